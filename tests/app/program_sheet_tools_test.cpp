@@ -209,15 +209,28 @@ void chooseEntry(const QString& key, const QString& text) {
     pumpTurns(4);
 }
 
+std::string toolKeys();
+
 class SheetToolsProgramTest : public ProgramTest {
   protected:
     void TearDown() override {
-        // A tool writes its work before its tab goes, which may take a moment.
-        for (int i = 0; i < 3 && anyTabCloseButton(); ++i) {
-            closeEveryTool();
-            pumpUntil([] { return !anyTabCloseButton(); }, 5000);
+        // One tab at a time: a tool may ask before it goes (Primer Measure about its open
+        // drawing, any tool about work it could not write), and a tool writes its work first,
+        // which may take a moment.
+        for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+            QWidget* close = nullptr;
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) close = w;
+            }
+            if (!close) break;
+            const QPointer<QWidget> tab(close);
+            click(close);
+            for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
+                if (QWidget* leave = waitShown(QString::fromLatin1(answer), 1000)) click(leave);
+            }
+            pumpUntil([tab] { return !tab || !tab->isVisible(); }, 5000);
         }
-        EXPECT_FALSE(anyTabCloseButton()) << shownKeys();
+        EXPECT_FALSE(anyTabCloseButton()) << toolKeys();
     }
 };
 
@@ -327,6 +340,119 @@ TEST_F(SheetToolsProgramTest, TheHandSketchPointsToolAddsAndRemovesACorner) {
     ASSERT_NO_FATAL_FAILURE(chooseMode("পয়েন্ট মুছুন"));
     tap(c + QPoint(0, -80));
     EXPECT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000)) << autosavedCorners();
+}
+
+// ---- Print Desk ----
+
+// A Primer Measure project (a QMK bundle) with a 400 × 300 ft plot and one dimension of its
+// lower side, written as a file of the computer.
+QString writeMeasureProject() {
+    const QString path = Program::instance().home() + "/road-plot.qmk";
+    const QString script = QStringLiteral(R"(
+import json, sys, zipfile
+manifest = {"format": "quillmark-project", "schemaVersion": 1, "projectId": "road-plot-1",
+            "toolSlug": "measure-primer", "projectName": "Road plot", "savedAt": "2026-01-01T00:00:00Z",
+            "documentPath": "document.json", "sourcePaths": []}
+plot = {"kind": "plot", "points": [[0, 0], [400, 0], [400, 300], [0, 300]],
+        "data": {"name": "Plot 1"}}
+dim = {"kind": "dimension", "points": [[0, 300], [400, 300]],
+       "data": {"id": "dim-a", "kind": "normal", "offset": 30}}
+document = {"version": "qmk-measure-v1", "name": "Road plot", "feetPerPixel": 1,
+            "drawingSettings": {}, "items": [plot, dim], "mapLayersData": []}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("manifest.json", json.dumps(manifest))
+    z.writestr("document.json", json.dumps(document))
+)");
+    const ToolOutput made =
+        runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    return made.status == 0 ? path : QString();
+}
+
+std::string toolKeys() {
+    std::string keys;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        const QString k = w->objectName();
+        if (w->isVisible() &&
+            (k.startsWith("measure-") || k.startsWith("print-desk") ||
+             k.startsWith("desktop-tab") || k.startsWith("unsaved") || k.startsWith("pd-") ||
+             k.startsWith("tool-header") || k.contains("dialog") || k.contains("sheet"))) {
+            keys += k.toStdString() + " ";
+        }
+    }
+    return keys;
+}
+
+TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVectorPdf) {
+    QM_NEED_OUTSIDE_TOOL(installed("qpdf") && installed("pdffonts") && installed("pdftotext") &&
+                             installed("python3"),
+                         "qpdf, pdffonts, pdftotext and python3");
+    const QString project = writeMeasureProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    answerFileDialog(project);
+    click(waitShown(QStringLiteral("measure-start-import")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-desk")));
+    // With more than one object the pick list asks which go.
+    if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
+    // The first visit offers the profile set-up; closed, the page with the drawing stays.
+    click(waitShown(QStringLiteral("pd-profile-close")));
+    QWidget* dim = waitShown(QStringLiteral("pd-dim-desk"), 10000);
+    ASSERT_NE(dim, nullptr) << toolKeys();
+    click(dim);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
+    pumpTurns(10);
+
+    // The header: the title and the mouza; the footer: a note.
+    const auto typeText = [](const QString& key, const QString& text) {
+        QWidget* edit = waitShown(key);
+        ASSERT_NE(edit, nullptr) << key.toStdString() << " among " << toolKeys();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        pumpTurns(4);
+    };
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeText(QStringLiteral("pd-header-title"), QStringLiteral("ROAD PLOT 42")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeText(QStringLiteral("pd-header-tapsilMouza"), QStringLiteral("Kashipur")));
+    click(waitShown(QStringLiteral("pd-step-chip-3")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeText(QStringLiteral("pd-footer-note"), QStringLiteral("Footer note 7")));
+    click(waitShown(QStringLiteral("pd-step-chip-4")));
+    const QStringList before = downloaded(QStringLiteral("pdf"));
+    click(waitShown(QStringLiteral("pd-final-pdf")));
+    pumpTurns(20);
+    ASSERT_TRUE(
+        pumpUntil([&] { return downloaded(QStringLiteral("pdf")).size() > before.size(); }, 60000));
+    QString saved;
+    for (const QString& file : downloaded(QStringLiteral("pdf"))) {
+        if (!before.contains(file)) saved = file;
+    }
+    ASSERT_FALSE(saved.isEmpty());
+
+    // A valid PDF whose words are text in embedded fonts: drawn as vectors, not as one picture.
+    const ToolOutput check = runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
+    EXPECT_EQ(check.status, 0) << check.output.toStdString();
+    const ToolOutput fonts = runProgram(QStringLiteral("pdffonts"), {saved});
+    ASSERT_EQ(fonts.status, 0) << fonts.output.toStdString();
+    const QStringList fontRows = fonts.output.split('\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(fontRows.isEmpty()) << fonts.output.toStdString();
+    for (const QString& row : fontRows) {
+        // name type encoding emb sub uni object ID: "emb" is the fourth field from the end.
+        const QStringList fields = row.split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(fields.size(), 7) << row.toStdString();
+        EXPECT_EQ(fields.at(fields.size() - 5), QStringLiteral("yes")) << row.toStdString();
+    }
+    const ToolOutput text = runProgram(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")});
+    ASSERT_EQ(text.status, 0) << text.output.toStdString();
+    for (const char* words : {"ROAD PLOT 42", "Kashipur", "Footer note 7"}) {
+        EXPECT_TRUE(text.output.contains(QString::fromUtf8(words)))
+            << words << " in " << text.output.toStdString();
+    }
 }
 
 // ---- Map Splice ----
