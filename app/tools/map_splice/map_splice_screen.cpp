@@ -76,6 +76,19 @@ void MapSpliceState::initState() {
     lifecycle_ = framework::AppLifecycle::instance().observe(
         guarded([this](framework::AppLifecycleState state) { saveOnPause(state); }));
     startAutosave();
+    // Leaving writes the latest change first, and asks when it cannot be written.
+    unsavedGuard_ = new UnsavedWorkGuard(
+        screen(), {[this, alive = aliveCheck()] { return alive() && holdsUnsavedWork(); },
+                   [this, alive = aliveCheck()] {
+                       return alive() ? saveProjectIfChanged(true) : framework::readyFuture();
+                   }});
+}
+
+bool MapSpliceState::holdsUnsavedWork() const {
+    if (!saveChain_ || !store_) return false;
+    if (saveChain_->holdsUnsavedWork()) return true;
+    // An empty project is never written, so it holds nothing to lose.
+    return project_.hasContent() && project_.toJsonText() != saveChain_->lastFingerprint();
 }
 
 void MapSpliceState::startAutosave() {
@@ -147,6 +160,7 @@ framework::Future<void> MapSpliceState::saveChain() const {
 }
 
 void MapSpliceState::dispose() {
+    delete unsavedGuard_.data();
     lifecycle_.reset();
     autosaveTimer_.reset();
     if (saveChain_) {
@@ -460,9 +474,9 @@ void MapSpliceState::buildStartPanel() {
         line->addWidget(spliceKeyedButton(QString::fromUtf8("পুনরুদ্ধার"),
                                           QStringLiteral("splice-last-work-restore"),
                                           [this] { restoreAutosave(); }));
-        auto* discard = spliceKeyedButton(QStringLiteral("✕"),
-                                          QStringLiteral("splice-last-work-discard"),
-                                          [this] { discardLastWork(); });
+        auto* discard =
+            spliceKeyedButton(QStringLiteral("✕"), QStringLiteral("splice-last-work-discard"),
+                              [this] { discardLastWork(); });
         discard->setToolTip(QString::fromUtf8("বাদ দিন"));
         line->addWidget(discard);
         startColumn_->addWidget(row);
@@ -482,8 +496,7 @@ void MapSpliceState::buildStartPanel() {
 
     startColumn_->addWidget(new QLabel(QString::fromUtf8("নতুন কাজ শুরু করুন")));
     startColumn_->addWidget(spliceKeyedButton(
-        QString::fromUtf8(
-            "নতুন প্রজেক্ট তৈরি\nনাম দিন — তারপর সিটগুলো যোগ করে জয়েন্টের কাজ শুরু করুন"),
+        QString::fromUtf8("নতুন প্রজেক্ট তৈরি\nনাম দিন — তারপর সিটগুলো যোগ করে জয়েন্টের কাজ শুরু করুন"),
         QStringLiteral("spl-start-create"), [this] { startNamedProject(); }));
     startColumn_->addWidget(spliceKeyedButton(
         QString::fromUtf8("প্রজেক্ট লোড করুন\nকম্পিউটারে আগে সেভ করা প্রজেক্ট (ZIP) বেছে নিন"),

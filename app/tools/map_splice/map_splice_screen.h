@@ -9,6 +9,7 @@
 // column), the step hint and the sheet panel. While a long action runs a busy overlay covers
 // everything and swallows input.
 
+#include <QPointer>
 #include <QSizeF>
 #include <chrono>
 #include <cstdint>
@@ -27,9 +28,10 @@
 #include "framework/screen.h"
 #include "maps/sources/map_source.h"
 #include "shell/enums/sheet_tool_enums.h"
+#include "shell/kits/unsaved_work_guard.h"
+#include "shell/panels/saved_projects.h"
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/map_tool_autosave.h"
-#include "shell/panels/saved_projects.h"
 #include "tools/map_splice/map_splice_erase_target.h"
 #include "tools/map_splice/map_splice_magnifier.h"
 #include "tools/sheet_common/map_splice_model.h"
@@ -582,8 +584,13 @@ class MapSpliceState : public framework::ScreenState {
     std::optional<mapfolders::ToolProjectSummary> recoverableAutosave_;
     std::optional<std::string> projectDocumentUri_;
     std::shared_ptr<workfolders::AutosaveChain> saveChain_;
+    // Work not on disk: a write under way or failed, or a change the periodic save has not
+    // written yet.
+    bool holdsUnsavedWork() const;
     bool forcingSave_ = false;
     std::shared_ptr<void> autosaveTimer_;
+    // Asks before the tab goes while the latest work is not written.
+    QPointer<UnsavedWorkGuard> unsavedGuard_;
     framework::Future<void> autosaveReady_ = framework::readyFuture();
     framework::ListenerHandle lifecycle_;
     std::shared_ptr<bool> alive_;

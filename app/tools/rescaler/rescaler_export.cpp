@@ -227,11 +227,39 @@ framework::Future<void> RescalerState::sendPartToPrintDesk(bool quiet) {
         }
     }
     if (!sourceDpi || !(*sourceDpi > 0)) sourceDpi = 300;
+    // The part at its true scale through the Rescaler's own render: a JPEG of quality 85 within
+    // 12 million pixels, without watermark, page or legend.
+    std::optional<double> inchPerMile;
+    if (const SheetLayer* reference = project_.scaleReferenceMap()) {
+        if (reference->inchPerMile && *reference->inchPerMile > 0) {
+            inchPerMile = reference->inchPerMile;
+        }
+    }
     auto alive = guardedFlag();
     return runSheetToolAction<nlohmann::ordered_json>(
                actionHost(), kPrintDeskBusyText,
-               [run, part, sourceDpi] {
-                   return renderAreaForPrintDesk(*run, part, rescalerHandoffSender(), sourceDpi);
+               [run, part, sourceDpi, inchPerMile] {
+                   RescalerExportRequest request;
+                   request.project = run->project;
+                   request.sources = run->sources;
+                   request.rect = part;
+                   request.options.format = "jpg";
+                   request.pixelBudget = kPrintDeskPixelBudget;
+                   request.jpegQuality = kPrintDeskJpegQuality;
+                   request.watermark = false;
+                   request.watermarkText = run->watermarkText;
+                   request.call = run->call;
+                   request.folder = run->folder;
+                   return renderRescalerExport(std::move(request))
+                       .then([inchPerMile, sourceDpi](const SheetExportResult& result) {
+                           HandoffImage image;
+                           image.width = result.width;
+                           image.height = result.height;
+                           image.bytes = result.bytes;
+                           image.mimeType = "image/jpeg";
+                           return buildSheetPrintDeskHandoff(
+                               image, inchPerMile, rescalerHandoffSender(), result.dpi, *sourceDpi);
+                       });
                })
         .then([this, alive, quiet](
                   const std::optional<nlohmann::ordered_json>& handoff) -> framework::Future<void> {

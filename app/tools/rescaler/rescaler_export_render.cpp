@@ -98,6 +98,8 @@ RescalerPage rescalerPageFor(double imageWidthPt, double imageHeightPt, bool rec
     } else {
         page.factor = options.enlarge ? options.scaleFactor : 1 / options.scaleFactor;
     }
+    // A factor that cannot place the image (none typed, zero, endless) keeps the map's scale.
+    if (!std::isfinite(page.factor) || !(page.factor > 0)) page.factor = 1;
     const double placedW = imageWidthPt * page.factor;
     const double placedH = imageHeightPt * page.factor;
     const double left = (page.pageWidthPt - placedW) / 2;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <cmath>
 #include <sstream>
 
 #include "shell/kits/dialog_frame.h"
@@ -467,6 +468,14 @@ TEST(RescalerExportPage, ThePaperTurnsWithTheImageAndTheFactorScalesIt) {
     const RescalerPage over = rescalerPageFor(200, 100, true, huge);
     EXPECT_DOUBLE_EQ(over.imageRect.width(), 2000);
     EXPECT_LT(over.imageRect.left, 0);
+    // A factor that cannot place the image keeps the map's scale.
+    for (const double bad : {0.0, -2.0, std::nan("")}) {
+        ExportOptions broken;
+        broken.scaleFactor = bad;
+        EXPECT_DOUBLE_EQ(rescalerPageFor(200, 100, true, broken).factor, 1) << bad;
+        broken.enlarge = false;
+        EXPECT_DOUBLE_EQ(rescalerPageFor(200, 100, true, broken).factor, 1) << bad;
+    }
     ExportOptions fit = legal;
     fit.preserveScale = false;
     EXPECT_DOUBLE_EQ(rescalerPageFor(200, 100, true, fit).factor,

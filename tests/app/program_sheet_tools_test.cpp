@@ -1,0 +1,624 @@
+// The sheet tools, the hand sketch and Print Desk in the assembled program, opened from the
+// catalogue and driven with the mouse and keyboard as a user drives them; what they write is
+// judged by outside readers.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "tests/app/program_fixture.h"
+#include "tests/support/outside_tools.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// Files under the home folder's Downloads with the extension, newest last.
+QStringList downloaded(const QString& extension) {
+    QStringList files;
+    QDirIterator it(Program::instance().home() + "/Downloads", QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (file.endsWith("." + extension)) files << file;
+    }
+    files.sort();
+    return files;
+}
+
+struct ToolOutput {
+    int status = -1;
+    QString output;
+};
+ToolOutput runProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    ToolOutput run;
+    if (!process.waitForFinished(60000)) return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAll());
+    return run;
+}
+bool installed(const char* program) {
+    return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
+}
+
+// The value after "key:" on its own line of pdfinfo's output.
+QString infoField(const QString& output, const QString& key) {
+    for (const QString& line : output.split('\n')) {
+        if (line.startsWith(key + ":")) return line.mid(key.size() + 1).trimmed();
+    }
+    return QString();
+}
+
+// A scanned sheet: a white page with a grid of coloured marks, written as a PNG at 300 DPI.
+QString writeSheet(const QString& name, QColor ink, int width = 600, int height = 400) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(ink, 4));
+        for (int x = 40; x < width; x += 80) painter.drawLine(x, 0, x, height);
+        for (int y = 40; y < height; y += 80) painter.drawLine(0, y, width, y);
+    }
+    image.setDotsPerMeterX(11811);  // 300 DPI
+    image.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+// A sheet with a thick dark frame and a dark block: the sheet tools paint its dark ink in the
+// sheet's own colour and leave the paper clear.
+QString writeFramedSheet(const QString& name, int width = 600, int height = 400) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(0, 0, width, 14, Qt::black);
+        painter.fillRect(0, height - 14, width, 14, Qt::black);
+        painter.fillRect(0, 0, 14, height, Qt::black);
+        painter.fillRect(width - 14, 0, 14, height, Qt::black);
+        painter.fillRect(width / 3, height / 3, width / 6, height / 6, Qt::black);
+    }
+    image.setDotsPerMeterX(11811);  // 300 DPI
+    image.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+// Where pixels of about `colour` lie in the widget's last frame; empty when none do.
+QRect paintedBox(QWidget* widget, QColor colour) {
+    const QImage frame = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = frame.devicePixelRatio();
+    int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb p = row[x];
+            if (std::abs(qRed(p) - colour.red()) < 24 &&
+                std::abs(qGreen(p) - colour.green()) < 24 &&
+                std::abs(qBlue(p) - colour.blue()) < 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) return QRect();
+    return QRect(QPoint(int(left / ratio), int(top / ratio)),
+                 QPoint(int(right / ratio), int(bottom / ratio)));
+}
+
+// The point at (fx, fy) of a box.
+QPoint within(const QRect& box, double fx, double fy) {
+    return QPoint(box.left() + int(std::lround(fx * box.width())),
+                  box.top() + int(std::lround(fy * box.height())));
+}
+
+// The next native file dialog answers `path`.
+void answerFileDialog(const QString& path) {
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(path.toStdString())})}}}));
+}
+
+// The app data folder the program's tools keep their work in.
+QString appDataFolder() {
+    const auto files = Program::instance().callNative("quillmark/app_dir", "getFilesDir");
+    return files && files->is<std::string>() ? QString::fromStdString(files->as<std::string>())
+                                             : QString();
+}
+
+void typeInto(const QString& key, const QString& text) {
+    auto* field = qobject_cast<QLineEdit*>(waitShown(key));
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    pumpTurns(2);
+}
+
+// Answers the name prompt of the sheet tools.
+void answerNamePrompt(const QString& name) {
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("name-prompt-field"), name));
+    click(waitShown(QStringLiteral("name-prompt-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
+}
+
+// A drag with the left button held, in steps, on a widget.
+void drag(QWidget* widget, QPoint from, QPoint to) {
+    ASSERT_NE(widget, nullptr);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step) {
+        const QPointF at = from + (to - from) * (step / 8.0);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        pumpTurns(1);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+    pumpTurns(4);
+}
+
+// The keys of the shown widgets, for a failure's message.
+std::string shownKeys() {
+    std::string keys;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) {
+            keys += w->objectName().toStdString() + " ";
+        }
+    }
+    return keys;
+}
+
+// Clicks the keyed button until `shown` appears (a first tap may only select).
+void clickUntilShown(const QString& key, const QString& shown) {
+    for (int i = 0; i < 3 && !findShown(shown); ++i) {
+        click(waitShown(key, 5000));
+        pumpUntil([&] { return findShown(shown) != nullptr; }, 5000);
+    }
+    ASSERT_NE(findShown(shown), nullptr) << shown.toStdString() << " among " << shownKeys();
+}
+
+void chooseEntry(const QString& key, const QString& text) {
+    auto* box = qobject_cast<QComboBox*>(waitShown(key));
+    ASSERT_NE(box, nullptr) << key.toStdString();
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0);
+    box->setFocus();
+    while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+    pumpTurns(4);
+}
+
+std::string toolKeys();
+
+class SheetToolsProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        // One tab at a time: a tool may ask before it goes (Primer Measure about its open
+        // drawing, any tool about work it could not write), and a tool writes its work first,
+        // which may take a moment.
+        for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+            QWidget* close = nullptr;
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) close = w;
+            }
+            if (!close) break;
+            const QPointer<QWidget> tab(close);
+            click(close);
+            for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
+                if (QWidget* leave = waitShown(QString::fromLatin1(answer), 1000)) click(leave);
+            }
+            pumpUntil([tab] { return !tab || !tab->isVisible(); }, 5000);
+        }
+        EXPECT_FALSE(anyTabCloseButton()) << toolKeys();
+    }
+};
+
+// ---- the Rescaler ----
+
+TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadScale) {
+    QM_NEED_OUTSIDE_TOOL(installed("pdfinfo") && installed("qpdf"), "pdfinfo and qpdf");
+    const QString sheet = writeSheet(QStringLiteral("sabek.png"), Qt::darkRed);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+
+    // The base map is uploaded into its card and given its scale.
+    answerFileDialog(sheet);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilShown(QStringLiteral("resc-map-card-1"), QStringLiteral("sheet-scale-dialog")));
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+
+    // "প্রিন্ট / সেভ" → a part: dragged on the canvas and confirmed.
+    click(waitShown(QStringLiteral("sheet-tool-header-print")));
+    click(waitShown(QStringLiteral("export-choice-part")));
+    QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QPoint centre = canvas->rect().center();
+    ASSERT_NO_FATAL_FAILURE(drag(canvas, centre - QPoint(40, 60), centre + QPoint(40, 60)));
+    click(waitShown(QStringLiteral("resc-bar-part-confirm")));
+
+    // The part's own options: PDF on Legal paper, the CAD scale kept.
+    ASSERT_NE(waitShown(QStringLiteral("resc-export-dialog")), nullptr);
+    auto* preserve =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("resc-export-preserve")));
+    ASSERT_NE(preserve, nullptr);
+    EXPECT_TRUE(preserve->isChecked());
+    ASSERT_NO_FATAL_FAILURE(
+        chooseEntry(QStringLiteral("resc-export-paper"), QStringLiteral("Legal")));
+    click(waitShown(QStringLiteral("resc-export-confirm")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("legal-part")));
+
+    ASSERT_TRUE(pumpUntil([] { return !downloaded(QStringLiteral("pdf")).isEmpty(); }, 60000));
+    const QString saved = downloaded(QStringLiteral("pdf")).last();
+    EXPECT_TRUE(saved.endsWith("legal-part.pdf")) << saved.toStdString();
+    EXPECT_EQ(runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).status, 0);
+    const ToolOutput info = runProgram(QStringLiteral("pdfinfo"), {saved});
+    ASSERT_EQ(info.status, 0) << info.output.toStdString();
+    // A part taller than wide lies on an upright Legal page.
+    EXPECT_TRUE(infoField(info.output, QStringLiteral("Page size")).startsWith("612 x 1008 pts"))
+        << info.output.toStdString();
+    EXPECT_EQ(infoField(info.output, QStringLiteral("Producer")),
+              QStringLiteral("Quillmark Comparative Rescaler"));
+    EXPECT_TRUE(infoField(info.output, QStringLiteral("Keywords")).endsWith(";preserveScale=true"))
+        << info.output.toStdString();
+}
+
+// ---- the hand sketch ----
+
+// The corner count of the first plot of the hand sketch's autosaved document; -1 without one.
+int autosavedCorners() {
+    QDirIterator it(appDataFolder() + "/hand_sketch", {QStringLiteral("autosave.json")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        if (!root.contains("plots") && root.value("document").isObject()) {
+            root = root.value("document").toObject();
+        }
+        const QJsonArray plots = root.value("plots").toArray();
+        if (!plots.isEmpty()) return plots.first().toObject().value("points").toArray().size();
+    }
+    return -1;
+}
+
+TEST_F(SheetToolsProgramTest, TheHandSketchPointsToolAddsAndRemovesACorner) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+
+    // A rectangle drawn with the plot tool and closed on its first corner.
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+    tap(corners[0] + QPoint(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000)) << autosavedCorners();
+
+    // "পয়েন্ট যোগ করুন": the plot is picked, then a corner goes into the middle of its top side.
+    const auto chooseMode = [&](const char* entry) {
+        click(waitShown(QStringLiteral("hs-tool-points")));
+        click(waitShown(QStringLiteral("hs-menu-") + QString::fromUtf8(entry)));
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-menu-") + QString::fromUtf8(entry)));
+        pumpTurns(4);
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseMode("পয়েন্ট যোগ করুন"));
+    tap(c);
+    tap(c + QPoint(0, -80));
+    EXPECT_TRUE(pumpUntil([] { return autosavedCorners() == 5; }, 20000)) << autosavedCorners();
+
+    // "পয়েন্ট মুছুন": the corner just added goes again.
+    ASSERT_NO_FATAL_FAILURE(chooseMode("পয়েন্ট মুছুন"));
+    tap(c + QPoint(0, -80));
+    EXPECT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000)) << autosavedCorners();
+}
+
+// ---- Print Desk ----
+
+// A Primer Measure project (a QMK bundle) with a 400 × 300 ft plot and one dimension of its
+// lower side, written as a file of the computer.
+QString writeMeasureProject() {
+    const QString path = Program::instance().home() + "/road-plot.qmk";
+    const QString script = QStringLiteral(R"(
+import json, sys, zipfile
+manifest = {"format": "quillmark-project", "schemaVersion": 1, "projectId": "road-plot-1",
+            "toolSlug": "measure-primer", "projectName": "Road plot", "savedAt": "2026-01-01T00:00:00Z",
+            "documentPath": "document.json", "sourcePaths": []}
+plot = {"kind": "plot", "points": [[0, 0], [400, 0], [400, 300], [0, 300]],
+        "data": {"name": "Plot 1"}}
+dim = {"kind": "dimension", "points": [[0, 300], [400, 300]],
+       "data": {"id": "dim-a", "kind": "normal", "offset": 30}}
+document = {"version": "qmk-measure-v1", "name": "Road plot", "feetPerPixel": 1,
+            "drawingSettings": {}, "items": [plot, dim], "mapLayersData": []}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("manifest.json", json.dumps(manifest))
+    z.writestr("document.json", json.dumps(document))
+)");
+    const ToolOutput made =
+        runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    return made.status == 0 ? path : QString();
+}
+
+std::string toolKeys() {
+    std::string keys;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        const QString k = w->objectName();
+        if (w->isVisible() &&
+            (k.startsWith("measure-") || k.startsWith("print-desk") ||
+             k.startsWith("desktop-tab") || k.startsWith("unsaved") || k.startsWith("pd-") ||
+             k.startsWith("tool-header") || k.contains("dialog") || k.contains("sheet"))) {
+            keys += k.toStdString() + " ";
+        }
+    }
+    return keys;
+}
+
+TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVectorPdf) {
+    QM_NEED_OUTSIDE_TOOL(installed("qpdf") && installed("pdffonts") && installed("pdftotext") &&
+                             installed("python3"),
+                         "qpdf, pdffonts, pdftotext and python3");
+    const QString project = writeMeasureProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    answerFileDialog(project);
+    click(waitShown(QStringLiteral("measure-start-import")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr);
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-desk")));
+    // With more than one object the pick list asks which go.
+    if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
+    // The first visit offers the profile set-up; closed, the page with the drawing stays.
+    click(waitShown(QStringLiteral("pd-profile-close")));
+    QWidget* dim = waitShown(QStringLiteral("pd-dim-desk"), 10000);
+    ASSERT_NE(dim, nullptr) << toolKeys();
+    click(dim);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
+    pumpTurns(10);
+
+    // The header: the title and the mouza; the footer: a note.
+    const auto typeText = [](const QString& key, const QString& text) {
+        QWidget* edit = waitShown(key);
+        ASSERT_NE(edit, nullptr) << key.toStdString() << " among " << toolKeys();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        pumpTurns(4);
+    };
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeText(QStringLiteral("pd-header-title"), QStringLiteral("ROAD PLOT 42")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeText(QStringLiteral("pd-header-tapsilMouza"), QStringLiteral("Kashipur")));
+    click(waitShown(QStringLiteral("pd-step-chip-3")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeText(QStringLiteral("pd-footer-note"), QStringLiteral("Footer note 7")));
+    click(waitShown(QStringLiteral("pd-step-chip-4")));
+    const QStringList before = downloaded(QStringLiteral("pdf"));
+    click(waitShown(QStringLiteral("pd-final-pdf")));
+    pumpTurns(20);
+    ASSERT_TRUE(
+        pumpUntil([&] { return downloaded(QStringLiteral("pdf")).size() > before.size(); }, 60000));
+    QString saved;
+    for (const QString& file : downloaded(QStringLiteral("pdf"))) {
+        if (!before.contains(file)) saved = file;
+    }
+    ASSERT_FALSE(saved.isEmpty());
+
+    // A valid PDF whose words are text in embedded fonts: drawn as vectors, not as one picture.
+    const ToolOutput check = runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved});
+    EXPECT_EQ(check.status, 0) << check.output.toStdString();
+    const ToolOutput fonts = runProgram(QStringLiteral("pdffonts"), {saved});
+    ASSERT_EQ(fonts.status, 0) << fonts.output.toStdString();
+    const QStringList fontRows = fonts.output.split('\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(fontRows.isEmpty()) << fonts.output.toStdString();
+    for (const QString& row : fontRows) {
+        // name type encoding emb sub uni object ID: "emb" is the fourth field from the end.
+        const QStringList fields = row.split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(fields.size(), 7) << row.toStdString();
+        EXPECT_EQ(fields.at(fields.size() - 5), QStringLiteral("yes")) << row.toStdString();
+    }
+    const ToolOutput text = runProgram(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")});
+    ASSERT_EQ(text.status, 0) << text.output.toStdString();
+    for (const char* words : {"ROAD PLOT 42", "Kashipur", "Footer note 7"}) {
+        EXPECT_TRUE(text.output.contains(QString::fromUtf8(words)))
+            << words << " in " << text.output.toStdString();
+    }
+}
+
+// ---- Map Splice ----
+
+class MapSpliceProgramTest : public SheetToolsProgramTest {
+  protected:
+    void TearDown() override {
+        unblockAutosave();
+        SheetToolsProgramTest::TearDown();
+    }
+    QString autosaveFile() const { return appDataFolder() + "/mapsplice/autosave/project.json"; }
+    // A folder where the project file goes: every write of it fails.
+    void blockAutosave() {
+        QFile::remove(autosaveFile());
+        ASSERT_TRUE(QDir().mkpath(autosaveFile() + "/in-the-way"));
+    }
+    void unblockAutosave() {
+        const QString file = autosaveFile();
+        if (QFileInfo(file).isDir()) QDir(file).removeRecursively();
+    }
+
+    // A new project with its reference sheet uploaded and scaled.
+    void startWithASheet(const QString& path) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+        click(waitShown(QStringLiteral("spl-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
+        ASSERT_NO_FATAL_FAILURE(uploadInto(1, path));
+    }
+    void uploadInto(int sheet, const QString& path) {
+        answerFileDialog(path);
+        const QString card = QStringLiteral("splice-sheet-card-%1").arg(sheet);
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(card, QStringLiteral("sheet-scale-dialog")));
+        click(waitShown(QStringLiteral("sheet-scale-confirm")));
+        ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+        pumpTurns(10);
+    }
+    bool spliceShown() const { return findShown(QStringLiteral("splice-screen")) != nullptr; }
+};
+
+void pressEscape(QWidget* view) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && view->isAncestorOf(focus) ? focus : view, Qt::Key_Escape);
+    pumpTurns(2);
+}
+
+QWidget* shownTabCloseButton() {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return w;
+    }
+    return nullptr;
+}
+
+TEST_F(MapSpliceProgramTest, WorkThatCannotBeWrittenIsAskedAboutBeforeEscapeOrTheTabCloses) {
+    ASSERT_NO_FATAL_FAILURE(blockAutosave());
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeSheet(QStringLiteral("sheet-a.png"), Qt::blue)));
+
+    // Escape asks; "থাকুন" keeps the tool with its sheet.
+    for (int i = 0; i < 4 && !findShown(QStringLiteral("unsaved-work-dialog")) && spliceShown();
+         ++i) {
+        pressEscape(view);
+        pumpTurns(20);
+    }
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    auto* text = qobject_cast<QLabel*>(findShown(QStringLiteral("unsaved-work-text")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QString::fromUtf8("এই টুলের শেষ পরিবর্তনগুলো সেভ করা যায়নি।")));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    pumpTurns(10);
+    EXPECT_TRUE(spliceShown());
+
+    // The tab's close button asks too; "তবুও বন্ধ করুন" closes the tool.
+    QWidget* close = shownTabCloseButton();
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    EXPECT_TRUE(spliceShown());
+    click(findShown(QStringLiteral("unsaved-work-leave")));
+    ASSERT_TRUE(pumpUntil([&] { return !spliceShown(); }));
+}
+
+TEST_F(MapSpliceProgramTest, WrittenWorkLeavesWithoutAQuestionAndIsOfferedAgain) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeSheet(QStringLiteral("sheet-b.png"), Qt::blue)));
+    QWidget* close = shownTabCloseButton();
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(pumpUntil([&] { return !spliceShown(); }));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    EXPECT_TRUE(QFileInfo(autosaveFile()).isFile());
+
+    // Opened again, the start panel offers the work just left.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    EXPECT_NE(waitShown(QStringLiteral("splice-last-work")), nullptr);
+}
+
+TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage) {
+    QM_NEED_OUTSIDE_TOOL(installed("pngcheck"), "pngcheck");
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+    QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+    ASSERT_NE(canvas, nullptr);
+
+    // The joint: two points on the reference sheet, then the same places on sheet 2.
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    click(waitShown(QStringLiteral("point-count-two")));
+    ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+    pumpTurns(10);
+    const QColor reference(0xEF, 0x44, 0x44);
+    const QColor second(0x3B, 0x82, 0xF6);
+    const QRect one = paintedBox(canvas, reference);
+    ASSERT_TRUE(one.isValid() && one.width() > 40) << one.width();
+    for (const QPoint at : {within(one, 0.2, 0.25), within(one, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    pumpTurns(10);
+    const QRect two = paintedBox(canvas, second);
+    ASSERT_TRUE(two.isValid() && two.width() > 40) << two.width();
+    for (const QPoint at : {within(two, 0.2, 0.25), within(two, 0.8, 0.75)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("splice-wizard-advance")));
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("splice-wizard-card")));
+
+    // The whole map as a PNG.
+    click(waitShown(QStringLiteral("sheet-tool-header-print")));
+    click(waitShown(QStringLiteral("export-choice-full")));
+    click(waitShown(QStringLiteral("sheet-export-format-png")));
+    click(waitShown(QStringLiteral("sheet-export-confirm")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("joined")));
+    ASSERT_TRUE(pumpUntil([] { return !downloaded(QStringLiteral("png")).isEmpty(); }, 60000));
+    const QString saved = downloaded(QStringLiteral("png")).last();
+    EXPECT_TRUE(saved.endsWith("joined.png")) << saved.toStdString();
+    const ToolOutput check = runProgram(QStringLiteral("pngcheck"), {QStringLiteral("-v"), saved});
+    EXPECT_EQ(check.status, 0) << check.output.toStdString();
+
+    // Sheet 2 now lies on sheet 1: the joined map is about one sheet large, at the sheets' 300
+    // DPI, and both sheets' inks are in it.
+    QImage image(saved);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.width(), 600, 20);
+    EXPECT_NEAR(image.height(), 400, 20);
+    EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300, 1);
+    bool hasReference = false;
+    bool hasSecond = false;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - reference.red()) < 30 &&
+                std::abs(c.green() - reference.green()) < 30 &&
+                std::abs(c.blue() - reference.blue()) < 30) {
+                hasReference = true;
+            }
+            if (std::abs(c.red() - second.red()) < 30 &&
+                std::abs(c.green() - second.green()) < 30 &&
+                std::abs(c.blue() - second.blue()) < 30) {
+                hasSecond = true;
+            }
+        }
+    }
+    EXPECT_TRUE(hasReference);
+    EXPECT_TRUE(hasSecond);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
