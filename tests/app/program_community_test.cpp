@@ -212,3 +212,71 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+namespace {
+
+const std::string kDirectory = "/wp-json/quillmark-directory/v1";
+
+void openServices() {
+    click(waitShown(QStringLiteral("dock-services")));
+    ASSERT_NE(waitShown(QStringLiteral("services-landing")), nullptr);
+}
+
+// The latest query the directory was asked for experts with, or "<none>".
+std::string lastExpertsQuery() {
+    const auto asked = requestsTo(kDirectory + "/experts");
+    return asked.empty() ? std::string("<none>") : asked.back().query;
+}
+
+}  // namespace
+
+// The "কাজ দিন" page as the dock opens it: its hero, tiles and links lead to the pages they name.
+TEST_F(ProgramCommunityTest, TheServicesPagesButtonsOpenTheDirectoryTheMessagesAndTheJoinWizard) {
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", kDirectory + "/experts", ScriptedReply::json(200, "[]"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads",
+                         ScriptedReply::json(200, R"({"threads":[],"role":"visitor"})"));
+    service.replaceRoute(
+        "GET", kCommunity + "/experts/me",
+        ScriptedReply::json(200, R"({"expert":null,"categories":[{"id":2,"name":"জরিপ",
+            "slug":"survey"}],"min_categories":1})"));
+    openServices();
+
+    // Without categories from the service the built-in tiles show; a tile asks for its category.
+    QWidget* legal = waitShown(QStringLiteral("service-legal-advice"), 10000);
+    ASSERT_NE(legal, nullptr);
+    clickInList(legal);
+    ASSERT_NE(waitShown(QStringLiteral("expert-directory"), 10000), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return lastExpertsQuery().find("category=legal-advice") !=
+                                      std::string::npos; }, 10000))
+        << lastExpertsQuery();
+    EXPECT_NE(lastExpertsQuery().find("page=1"), std::string::npos) << lastExpertsQuery();
+    EXPECT_NE(lastExpertsQuery().find("per_page=20"), std::string::npos) << lastExpertsQuery();
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("expert-directory")));
+
+    // "সব বিশেষজ্ঞ দেখুন" opens the whole directory.
+    clickInList(waitShown(QStringLiteral("services-all-experts")));
+    ASSERT_NE(waitShown(QStringLiteral("expert-directory"), 10000), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return lastExpertsQuery().find("category=") == std::string::npos; },
+                          10000))
+        << lastExpertsQuery();
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("expert-directory")));
+
+    // The hero's "আমার বার্তা" opens the conversations.
+    clickInList(waitShown(QStringLiteral("services-messages")));
+    ASSERT_NE(waitShown(QStringLiteral("messages-inbox"), 10000), nullptr);
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+
+    // A user without an expert listing is taken into the join wizard.
+    clickInList(waitShown(QStringLiteral("services-join")));
+    ASSERT_NE(waitShown(QStringLiteral("join-expert-wizard"), 10000), nullptr);
+    click(waitShown(QStringLiteral("join-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("join-expert-wizard")));
+    EXPECT_NE(findShown(QStringLiteral("services-landing")), nullptr);
+}
+
+}  // namespace quillmark::program_test
