@@ -280,3 +280,45 @@ TEST_F(ProgramCommunityTest, TheServicesPagesButtonsOpenTheDirectoryTheMessagesA
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The home screen's "ব্যবহারবিধি" section shows the tutorial board; F5, the desktop's pull, asks
+// the service for the catalogue again, and the board shows what it answered.
+TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
+    const std::string tutorials = kCommunity + "/tutorials";
+    fakeService().replaceRoute("GET", tutorials, ScriptedReply::json(200, R"({
+      "channels": [{"id": "a", "name": "Quillmark", "order": 1}],
+      "categories": [{"id": "start", "name": "শুরু", "channel_id": "a", "order": 1}],
+      "videos": [
+        {"id": "v1", "title": "প্রথম ভিডিও", "url": "https://example.org/v1", "channel_id": "a",
+         "category_id": "start", "order": 1},
+        {"id": "v2", "title": "জমি ভাগ", "url": "https://example.org/v2", "channel_id": "a",
+         "category_id": "start", "order": 2}]})"));
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* section = waitShown(QStringLiteral("home-tools-tutorials"));
+    ASSERT_NE(section, nullptr);
+    click(section);
+    ASSERT_NE(waitShown(QStringLiteral("home-tutorials")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("home-tool-grid")), nullptr);
+
+    // The catalogue asked for at start may still be on its way; a pull joins a load in progress,
+    // so pull until one asks the service again.
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo(tutorials).empty(); }, 10000));
+    const std::size_t before = requestsTo(tutorials).size();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            QTest::keyClick(section, Qt::Key_F5);
+            return requestsTo(tutorials).size() > before;
+        },
+        10000));
+    ASSERT_NE(waitShown(QStringLiteral("tutorial-video-v2"), 10000), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("tutorial-group-start")), nullptr);
+
+    // "সকল টুলস" brings the tool tiles back.
+    click(waitShown(QStringLiteral("home-tools-all")));
+    ASSERT_TRUE(waitGone(QStringLiteral("home-tutorials")));
+    EXPECT_NE(waitShown(QStringLiteral("home-tool-grid")), nullptr);
+}
+
+}  // namespace quillmark::program_test
