@@ -20,6 +20,10 @@ const std::string kCommunity = "/wp-json/quillmark-community/v1";
 FakeWebService& fakeService() {
     static FakeWebService* service = [] {
         auto* s = new FakeWebService();
+        // The tools' own guide videos, asked for once at start.
+        s->route("GET", "/wp-json/quillmark-community/v1/tool-videos",
+                 ScriptedReply::json(200, R"({"videos":{"tetrawise":[
+                     {"title":"চার বাহুর জমি ভাগ","url":"https://youtu.be/abcdef123"}]}})"));
         qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
         return s;
     }();
@@ -319,6 +323,33 @@ TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
     click(waitShown(QStringLiteral("home-tools-all")));
     ASSERT_TRUE(waitGone(QStringLiteral("home-tutorials")));
     EXPECT_NE(waitShown(QStringLiteral("home-tool-grid")), nullptr);
+}
+
+}  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// A tool's header offers its guide videos: the button opens the sheet with the video the service
+// lists for that tool.
+TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    QWidget* guide = waitShown(QStringLiteral("tool-guide-button"), 10000);
+    ASSERT_NE(guide, nullptr);
+    click(guide);
+    ASSERT_NE(waitShown(QStringLiteral("tool-guide-sheet"), 10000), nullptr);
+    QWidget* video = waitShown(QStringLiteral("tool-guide-video-0"), 10000);
+    ASSERT_NE(video, nullptr);
+    bool titled = false;
+    for (QLabel* label : video->findChildren<QLabel*>())
+        titled = titled || label->text() == QStringLiteral("চার বাহুর জমি ভাগ");
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(findShown(QStringLiteral("tool-guide-video-1")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("tool-guide-empty")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("tool-guide-support")), nullptr);
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));
+    closeEveryTool();
 }
 
 }  // namespace quillmark::program_test
