@@ -353,3 +353,40 @@ TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The notifications page leads to the app's own notices: the inbox entry opens the inbox with its
+// popup switch and desktop card, and a notice opens read-only and closes at once.
+TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotice) {
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
+    fakeService().replaceRoute(
+        "GET", "/wp-json/quillmark/v1/page-notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":"n1","title":"নতুন নির্দেশনা",
+            "body":"মাপের আগে সেটিংস দেখুন","target":"all","delivery":"inbox",
+            "platform":"native","os":"windows"}]})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
+    clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+    ASSERT_NE(waitShown(QStringLiteral("page-notices-inbox"), 10000), nullptr);
+    EXPECT_NE(waitShown(QStringLiteral("page-notice-preference")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("polled-notice-info")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("notification-settings")), nullptr);
+
+    QWidget* row = waitShown(QStringLiteral("app-notice-n1"), 10000);
+    ASSERT_NE(row, nullptr);
+    clickInList(row);
+    ASSERT_NE(waitShown(QStringLiteral("app-page-notice"), 10000), nullptr);
+    EXPECT_EQ(textOf(waitShown(QStringLiteral("page-notice-title"))), "নতুন নির্দেশনা");
+    QWidget* close = waitShown(QStringLiteral("page-notice-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isEnabled()) << "opened from the inbox it has no countdown";
+    EXPECT_EQ(textOf(close), "বন্ধ করুন");
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("app-page-notice")));
+    EXPECT_NE(findShown(QStringLiteral("page-notices-inbox")), nullptr);
+}
+
+}  // namespace quillmark::program_test
