@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
+#include <QWheelEvent>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -369,8 +370,34 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     openProfile();
     clickInList(waitShown(QStringLiteral("quick-notices")));
     ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
+    // F5, the desktop's pull, loads the notifications again.
+    ASSERT_NE(waitShown(QStringLiteral("notices-empty"), 10000), nullptr);
+    const std::size_t notices = requestsTo(kCommunity + "/notices").size();
+    QWidget* list = waitShown(QStringLiteral("notifications-scroll"));
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_F5);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return requestsTo(kCommunity + "/notices").size() > notices; }, 10000));
+
     clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
-    ASSERT_NE(waitShown(QStringLiteral("page-notices-inbox"), 10000), nullptr);
+    QWidget* inbox = waitShown(QStringLiteral("page-notices-inbox"), 10000);
+    ASSERT_NE(inbox, nullptr);
+    // Turning the wheel further up at the top of the inbox pulls it: the notices are asked again.
+    const std::string pageNotices = "/wp-json/quillmark/v1/page-notices";
+    ASSERT_NE(waitShown(QStringLiteral("app-notice-n1"), 10000), nullptr);
+    pumpTurns(4);
+    const std::size_t asked = requestsTo(pageNotices).size();
+    auto* scroll = inbox->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const QPointF at(scroll->viewport()->width() / 2.0, 20);
+            QWheelEvent up(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &up);
+            return requestsTo(pageNotices).size() > asked;
+        },
+        10000));
     EXPECT_NE(waitShown(QStringLiteral("page-notice-preference")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("polled-notice-info")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("notification-settings")), nullptr);
