@@ -1,6 +1,7 @@
 // The profile page and the community pages as a user reaches them in the assembled program,
 // with the maker's service played by a fake one on 127.0.0.1: the messages and notices entries,
-// a notice that asks for the expert categories, and the owner's update rules.
+// a notice that asks for the expert categories, the owner's update rules, the reviews, the
+// services page, the home screen's tutorials, a tool's video guide and the app notice inbox.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
@@ -216,9 +217,6 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
     ASSERT_TRUE(waitGone(QStringLiteral("customer-reviews")));
 }
 
-}  // namespace quillmark::program_test
-
-namespace quillmark::program_test {
 namespace {
 
 const std::string kDirectory = "/wp-json/quillmark-directory/v1";
@@ -253,8 +251,9 @@ TEST_F(ProgramCommunityTest, TheServicesPagesButtonsOpenTheDirectoryTheMessagesA
     ASSERT_NE(legal, nullptr);
     clickInList(legal);
     ASSERT_NE(waitShown(QStringLiteral("expert-directory"), 10000), nullptr);
-    ASSERT_TRUE(pumpUntil([] { return lastExpertsQuery().find("category=legal-advice") !=
-                                      std::string::npos; }, 10000))
+    ASSERT_TRUE(pumpUntil(
+        [] { return lastExpertsQuery().find("category=legal-advice") != std::string::npos; },
+        10000))
         << lastExpertsQuery();
     EXPECT_NE(lastExpertsQuery().find("page=1"), std::string::npos) << lastExpertsQuery();
     EXPECT_NE(lastExpertsQuery().find("per_page=20"), std::string::npos) << lastExpertsQuery();
@@ -264,8 +263,8 @@ TEST_F(ProgramCommunityTest, TheServicesPagesButtonsOpenTheDirectoryTheMessagesA
     // "সব বিশেষজ্ঞ দেখুন" opens the whole directory.
     clickInList(waitShown(QStringLiteral("services-all-experts")));
     ASSERT_NE(waitShown(QStringLiteral("expert-directory"), 10000), nullptr);
-    ASSERT_TRUE(pumpUntil([] { return lastExpertsQuery().find("category=") == std::string::npos; },
-                          10000))
+    ASSERT_TRUE(
+        pumpUntil([] { return lastExpertsQuery().find("category=") == std::string::npos; }, 10000))
         << lastExpertsQuery();
     click(waitShown(QStringLiteral("expert-page-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("expert-directory")));
@@ -284,9 +283,6 @@ TEST_F(ProgramCommunityTest, TheServicesPagesButtonsOpenTheDirectoryTheMessagesA
     EXPECT_NE(findShown(QStringLiteral("services-landing")), nullptr);
 }
 
-}  // namespace quillmark::program_test
-
-namespace quillmark::program_test {
 
 // The home screen's "ব্যবহারবিধি" section shows the tutorial board; F5, the desktop's pull, asks
 // the service for the catalogue again, and the board shows what it answered.
@@ -326,9 +322,6 @@ TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
     EXPECT_NE(waitShown(QStringLiteral("home-tool-grid")), nullptr);
 }
 
-}  // namespace quillmark::program_test
-
-namespace quillmark::program_test {
 
 // A tool's header offers its guide videos: the button opens the sheet with the video the service
 // lists for that tool.
@@ -353,9 +346,6 @@ TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
     closeEveryTool();
 }
 
-}  // namespace quillmark::program_test
-
-namespace quillmark::program_test {
 
 // The notifications page leads to the app's own notices: the inbox entry opens the inbox with its
 // popup switch and desktop card, and a notice opens read-only and closes at once.
@@ -376,8 +366,8 @@ TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotic
     QWidget* list = waitShown(QStringLiteral("notifications-scroll"));
     ASSERT_NE(list, nullptr);
     QTest::keyClick(list, Qt::Key_F5);
-    ASSERT_TRUE(pumpUntil(
-        [&] { return requestsTo(kCommunity + "/notices").size() > notices; }, 10000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return requestsTo(kCommunity + "/notices").size() > notices; }, 10000));
 
     clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
     QWidget* inbox = waitShown(QStringLiteral("page-notices-inbox"), 10000);
