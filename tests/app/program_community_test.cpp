@@ -1,9 +1,11 @@
 // The profile page and the community pages as a user reaches them in the assembled program,
 // with the maker's service played by a fake one on 127.0.0.1: the messages and notices entries,
-// a notice that asks for the expert categories, and the owner's update rules.
+// a notice that asks for the expert categories, the owner's update rules, the reviews, the
+// services page, the home screen's tutorials, a tool's video guide and the app notice inbox.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
+#include <QWheelEvent>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -20,6 +22,10 @@ const std::string kCommunity = "/wp-json/quillmark-community/v1";
 FakeWebService& fakeService() {
     static FakeWebService* service = [] {
         auto* s = new FakeWebService();
+        // The tools' own guide videos, asked for once at start.
+        s->route("GET", "/wp-json/quillmark-community/v1/tool-videos",
+                 ScriptedReply::json(200, R"({"videos":{"tetrawise":[
+                     {"title":"চার বাহুর জমি ভাগ","url":"https://youtu.be/abcdef123"}]}})"));
         qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
         return s;
     }();
@@ -209,6 +215,195 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
 
     click(waitShown(QStringLiteral("expert-page-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("customer-reviews")));
+}
+
+namespace {
+
+const std::string kDirectory = "/wp-json/quillmark-directory/v1";
+
+void openServices() {
+    click(waitShown(QStringLiteral("dock-services")));
+    ASSERT_NE(waitShown(QStringLiteral("services-landing")), nullptr);
+}
+
+// The latest query the directory was asked for experts with, or "<none>".
+std::string lastExpertsQuery() {
+    const auto asked = requestsTo(kDirectory + "/experts");
+    return asked.empty() ? std::string("<none>") : asked.back().query;
+}
+
+}  // namespace
+
+// The "কাজ দিন" page as the dock opens it: its hero, tiles and links lead to the pages they name.
+TEST_F(ProgramCommunityTest, TheServicesPagesButtonsOpenTheDirectoryTheMessagesAndTheJoinWizard) {
+    FakeWebService& service = fakeService();
+    service.replaceRoute("GET", kDirectory + "/experts", ScriptedReply::json(200, "[]"));
+    service.replaceRoute("GET", kCommunity + "/messages/threads",
+                         ScriptedReply::json(200, R"({"threads":[],"role":"visitor"})"));
+    service.replaceRoute(
+        "GET", kCommunity + "/experts/me",
+        ScriptedReply::json(200, R"({"expert":null,"categories":[{"id":2,"name":"জরিপ",
+            "slug":"survey"}],"min_categories":1})"));
+    openServices();
+
+    // Without categories from the service the built-in tiles show; a tile asks for its category.
+    QWidget* legal = waitShown(QStringLiteral("service-legal-advice"), 10000);
+    ASSERT_NE(legal, nullptr);
+    clickInList(legal);
+    ASSERT_NE(waitShown(QStringLiteral("expert-directory"), 10000), nullptr);
+    ASSERT_TRUE(pumpUntil(
+        [] { return lastExpertsQuery().find("category=legal-advice") != std::string::npos; },
+        10000))
+        << lastExpertsQuery();
+    EXPECT_NE(lastExpertsQuery().find("page=1"), std::string::npos) << lastExpertsQuery();
+    EXPECT_NE(lastExpertsQuery().find("per_page=20"), std::string::npos) << lastExpertsQuery();
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("expert-directory")));
+
+    // "সব বিশেষজ্ঞ দেখুন" opens the whole directory.
+    clickInList(waitShown(QStringLiteral("services-all-experts")));
+    ASSERT_NE(waitShown(QStringLiteral("expert-directory"), 10000), nullptr);
+    ASSERT_TRUE(
+        pumpUntil([] { return lastExpertsQuery().find("category=") == std::string::npos; }, 10000))
+        << lastExpertsQuery();
+    click(waitShown(QStringLiteral("expert-page-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("expert-directory")));
+
+    // The hero's "আমার বার্তা" opens the conversations.
+    clickInList(waitShown(QStringLiteral("services-messages")));
+    ASSERT_NE(waitShown(QStringLiteral("messages-inbox"), 10000), nullptr);
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
+
+    // A user without an expert listing is taken into the join wizard.
+    clickInList(waitShown(QStringLiteral("services-join")));
+    ASSERT_NE(waitShown(QStringLiteral("join-expert-wizard"), 10000), nullptr);
+    click(waitShown(QStringLiteral("join-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("join-expert-wizard")));
+    EXPECT_NE(findShown(QStringLiteral("services-landing")), nullptr);
+}
+
+
+// The home screen's "ব্যবহারবিধি" section shows the tutorial board; F5, the desktop's pull, asks
+// the service for the catalogue again, and the board shows what it answered.
+TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
+    const std::string tutorials = kCommunity + "/tutorials";
+    fakeService().replaceRoute("GET", tutorials, ScriptedReply::json(200, R"({
+      "channels": [{"id": "a", "name": "Quillmark", "order": 1}],
+      "categories": [{"id": "start", "name": "শুরু", "channel_id": "a", "order": 1}],
+      "videos": [
+        {"id": "v1", "title": "প্রথম ভিডিও", "url": "https://example.org/v1", "channel_id": "a",
+         "category_id": "start", "order": 1},
+        {"id": "v2", "title": "জমি ভাগ", "url": "https://example.org/v2", "channel_id": "a",
+         "category_id": "start", "order": 2}]})"));
+    click(waitShown(QStringLiteral("dock-home")));
+    QWidget* section = waitShown(QStringLiteral("home-tools-tutorials"));
+    ASSERT_NE(section, nullptr);
+    click(section);
+    ASSERT_NE(waitShown(QStringLiteral("home-tutorials")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("home-tool-grid")), nullptr);
+
+    // The catalogue asked for at start may still be on its way; a pull joins a load in progress,
+    // so pull until one asks the service again.
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo(tutorials).empty(); }, 10000));
+    const std::size_t before = requestsTo(tutorials).size();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            QTest::keyClick(section, Qt::Key_F5);
+            return requestsTo(tutorials).size() > before;
+        },
+        10000));
+    ASSERT_NE(waitShown(QStringLiteral("tutorial-video-v2"), 10000), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("tutorial-group-start")), nullptr);
+
+    // "সকল টুলস" brings the tool tiles back.
+    click(waitShown(QStringLiteral("home-tools-all")));
+    ASSERT_TRUE(waitGone(QStringLiteral("home-tutorials")));
+    EXPECT_NE(waitShown(QStringLiteral("home-tool-grid")), nullptr);
+}
+
+
+// A tool's header offers its guide videos: the button opens the sheet with the video the service
+// lists for that tool.
+TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    QWidget* guide = waitShown(QStringLiteral("tool-guide-button"), 10000);
+    ASSERT_NE(guide, nullptr);
+    click(guide);
+    ASSERT_NE(waitShown(QStringLiteral("tool-guide-sheet"), 10000), nullptr);
+    QWidget* video = waitShown(QStringLiteral("tool-guide-video-0"), 10000);
+    ASSERT_NE(video, nullptr);
+    bool titled = false;
+    for (QLabel* label : video->findChildren<QLabel*>())
+        titled = titled || label->text() == QStringLiteral("চার বাহুর জমি ভাগ");
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(findShown(QStringLiteral("tool-guide-video-1")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("tool-guide-empty")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("tool-guide-support")), nullptr);
+    QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));
+    closeEveryTool();
+}
+
+
+// The notifications page leads to the app's own notices: the inbox entry opens the inbox with its
+// popup switch and desktop card, and a notice opens read-only and closes at once.
+TEST_F(ProgramCommunityTest, TheNotificationsPageOpensTheAppNoticeInboxAndANotice) {
+    fakeService().replaceRoute("GET", kCommunity + "/notices",
+                               ScriptedReply::json(200, R"({"notices":[],"unread":0})"));
+    fakeService().replaceRoute(
+        "GET", "/wp-json/quillmark/v1/page-notices",
+        ScriptedReply::json(200, R"({"notices":[{"id":"n1","title":"নতুন নির্দেশনা",
+            "body":"মাপের আগে সেটিংস দেখুন","target":"all","delivery":"inbox",
+            "platform":"native","os":"windows"}]})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-notices")));
+    ASSERT_NE(waitShown(QStringLiteral("notifications-page"), 10000), nullptr);
+    // F5, the desktop's pull, loads the notifications again.
+    ASSERT_NE(waitShown(QStringLiteral("notices-empty"), 10000), nullptr);
+    const std::size_t notices = requestsTo(kCommunity + "/notices").size();
+    QWidget* list = waitShown(QStringLiteral("notifications-scroll"));
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_F5);
+    ASSERT_TRUE(
+        pumpUntil([&] { return requestsTo(kCommunity + "/notices").size() > notices; }, 10000));
+
+    clickInList(waitShown(QStringLiteral("app-notice-inbox-entry"), 10000));
+    QWidget* inbox = waitShown(QStringLiteral("page-notices-inbox"), 10000);
+    ASSERT_NE(inbox, nullptr);
+    // Turning the wheel further up at the top of the inbox pulls it: the notices are asked again.
+    const std::string pageNotices = "/wp-json/quillmark/v1/page-notices";
+    ASSERT_NE(waitShown(QStringLiteral("app-notice-n1"), 10000), nullptr);
+    pumpTurns(4);
+    const std::size_t asked = requestsTo(pageNotices).size();
+    auto* scroll = inbox->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const QPointF at(scroll->viewport()->width() / 2.0, 20);
+            QWheelEvent up(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &up);
+            return requestsTo(pageNotices).size() > asked;
+        },
+        10000));
+    EXPECT_NE(waitShown(QStringLiteral("page-notice-preference")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("polled-notice-info")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("notification-settings")), nullptr);
+
+    QWidget* row = waitShown(QStringLiteral("app-notice-n1"), 10000);
+    ASSERT_NE(row, nullptr);
+    clickInList(row);
+    ASSERT_NE(waitShown(QStringLiteral("app-page-notice"), 10000), nullptr);
+    EXPECT_EQ(textOf(waitShown(QStringLiteral("page-notice-title"))), "নতুন নির্দেশনা");
+    QWidget* close = waitShown(QStringLiteral("page-notice-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isEnabled()) << "opened from the inbox it has no countdown";
+    EXPECT_EQ(textOf(close), "বন্ধ করুন");
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("app-page-notice")));
+    EXPECT_NE(findShown(QStringLiteral("page-notices-inbox")), nullptr);
 }
 
 }  // namespace quillmark::program_test

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -414,6 +415,14 @@ void HomeScreen::setInputs(const HomeScreenInputs& inputs) {
         header_ = fresh;
         fresh->show();
     }
+}
+
+void HomeScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5 && pullToRefresh()) {
+        event->accept();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 bool HomeScreen::pullToRefresh() {

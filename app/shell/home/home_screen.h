@@ -113,6 +113,8 @@ class HomeScreen : public QScrollArea {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // F5 is this desktop's pull: it refreshes the tutorials while they are shown.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildContent();

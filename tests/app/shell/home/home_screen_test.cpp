@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
@@ -125,6 +126,12 @@ TEST_F(HomeScreenTest, TutorialsSectionAndPullToRefresh) {
     EXPECT_FALSE(home->showsEmptyPinnedState());
     EXPECT_TRUE(home->pullToRefresh());
     EXPECT_EQ(refreshes, 1);
+    // F5 is the pull of this desktop: it refreshes the tutorials and nothing else.
+    QTest::keyClick(home.get(), Qt::Key_F5);
+    EXPECT_EQ(refreshes, 2);
+    home->selectSection(HomeTab::all);
+    QTest::keyClick(home.get(), Qt::Key_F5);
+    EXPECT_EQ(refreshes, 2);
 }
 
 TEST_F(HomeScreenTest, SlotsArePlacedAndTheHeroOpensCatalogueTools) {
