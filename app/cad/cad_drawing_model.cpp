@@ -194,21 +194,34 @@ Json CadDrawing::toJson() const {
     return primer::cadDrawingToJson(edits);
 }
 
-CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits given) {
-    return buildCadDrawing(source.is_object() ? Json(source) : Json::object(), std::move(given));
-}
+namespace {
 
-CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given) {
+// `takeRecords`: the caller handed the list over, so its records move into the model instead of
+// being copied (a large drawing's records are hundreds of megabytes, and the stored form and the
+// model's record list never read the source's own). Else they are copied so that edits never
+// reach the source.
+CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords) {
     CadDrawing model;
     model.edits = std::move(given);
     model.edits.source = source.is_object() ? std::move(source) : Json::object();
     model.edits.objects = Json::array();
 
-    // Records: map elements of "OBJECTS", copied so that edits never reach the source.
-    if (const Json* objects = listOrNone(model.edits.source, "OBJECTS")) {
-        for (const Json& record : *objects) {
-            if (record.is_object()) model.edits.objects.push_back(record);
+    // Records: map elements of "OBJECTS".
+    if (listOrNone(model.edits.source, "OBJECTS")) {
+        Json& listed = model.edits.source["OBJECTS"];
+        Json::array_t records;
+        records.reserve(listed.size());
+        for (Json& record : listed) {
+            if (!record.is_object()) continue;
+            if (takeRecords) {
+                records.push_back(std::move(record));
+            } else {
+                records.push_back(record);
+            }
         }
+        // What is left of a handed-over list is its place in the source map.
+        if (takeRecords) listed = Json::array();
+        model.edits.objects = Json(std::move(records));
     }
     Json& objects = model.edits.objects;
     // The object list is complete: from here on element addresses stay put.
@@ -310,6 +323,16 @@ CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given) {
 
     model.rebuildPointIndex();
     return model;
+}
+
+}  // namespace
+
+CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits given) {
+    return buildModel(source.is_object() ? Json(source) : Json::object(), std::move(given), false);
+}
+
+CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given) {
+    return buildModel(std::move(source), std::move(given), true);
 }
 
 CadDrawing cadDrawingFromStored(const Json& stored) {

@@ -292,6 +292,26 @@ TEST(CadDrawingModel, RecordsAreCopiesAndNonMapsAreDropped) {
     EXPECT_EQ(moved.handleIndex.at("10"), &moved.edits.objects[0]);
 }
 
+TEST(CadDrawingModel, AHandedOverListGivesItsRecordsToTheModel) {
+    const Json list =
+        listOf(Json::array({line(10, pt(0, 0), pt(1, 1)), 5, line(11, pt(2, 2), pt(3, 3))}),
+               Json{{"INSUNITS", 6}});
+    const CadDrawing copied = buildCadDrawing(list);
+    Json handed = list;
+    const CadDrawing taken = buildCadDrawing(std::move(handed));
+    // The records are the model's now: the source keeps only the place of its list.
+    EXPECT_EQ(taken.source()["OBJECTS"], Json::array());
+    EXPECT_EQ(taken.source()["HEADER"], (Json{{"INSUNITS", 6}}));
+    EXPECT_EQ(taken.edits.objects, copied.edits.objects);
+    EXPECT_EQ(taken.handleIndex.at("11"), &taken.edits.objects[1]);
+    EXPECT_EQ(taken.modelSpace.size(), 2u);
+    // The stored form does not tell the two apart: it carries the model's records either way.
+    const Json stored = taken.toJson();
+    EXPECT_EQ(stored, copied.toJson());
+    EXPECT_EQ(stored["source"]["OBJECTS"].size(), 2u);
+    EXPECT_EQ(cadDrawingFromStored(stored).toJson(), stored);
+}
+
 TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
     primer::CadViewEdits edits;
     edits.visibility = Json{{"HIDDEN", false}};
