@@ -321,14 +321,14 @@ TEST(DxfCompactEntities, APointHeavyDrawingGivesItsObjectListWithinFourTimesItsS
     EXPECT_EQ(run.signal, 0);
 }
 
-TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinElevenTimesItsSize) {
+TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinTenTimesItsSize) {
     // 200,000 entities in a survey's mix (about 30 MB): lines, polylines, texts, circles, arcs,
     // points and block references. The object list is maps of text keys, about a kilobyte an
-    // entity; the reading around it adds little.
+    // entity, each map at its final size; the reading around it adds little.
     if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
     const std::string file = testing::largeDxfText(200'000, testing::LargeDxfShape::ac1018Mix);
     ASSERT_GT(file.size(), 25u << 20);
-    const auto run = quillmark::test::runUnderAddressSpaceCap(11 * file.size(), [&] {
+    const auto run = quillmark::test::runUnderAddressSpaceCap(10 * file.size(), [&] {
         const Json list = readDxf(spanOf(file));
         std::map<std::string, int> kinds;
         for (const Json& record : list["OBJECTS"]) {
@@ -344,6 +344,45 @@ TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinElevenTimes
               "ARC 10000 CIRCLE 20000 INSERT 10000 LINE 80000 LWPOLYLINE 40000 POINT 10000 "
               "TEXT 30000 0");
     EXPECT_EQ(run.signal, 0);
+}
+
+// Drawings of one record per point: old-style polylines (a VERTEX record for each vertex) and
+// POINT entities. Each record is a map of its common keys with handle, owner and layer references
+// and a colour map, about a kilobyte; the list holds no more than that.
+TEST(DxfCompactEntities, DrawingsOfARecordPerPointGiveTheirObjectListsWithinTheirRecordsSize) {
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    struct Case {
+        LargeCase drawing;
+        std::size_t bytesPerPoint;  // the cap; the files take about 36 (VERTEX) and 35 (POINT)
+    };
+    // A vertex also has its entry in its polyline's vertex list and its two reals in the points.
+    const std::vector<Case> cases = {
+        {{"200,000 old-style polyline vertices", testing::LargeDxfShape::r12Polylines, 200'000,
+          2 + 200 * 1'002},
+         1'500},
+        {{"200,000 POINT entities", testing::LargeDxfShape::pointEntities, 200'000, 2 + 200'000},
+         1'300},
+    };
+    for (const auto& [c, bytesPerPoint] : cases) {
+        const std::string file = testing::largeDxfText(c.points, c.shape);
+        const std::size_t perPoint = file.size() / c.points;
+        const auto run = quillmark::test::runUnderAddressSpaceCap(c.points * bytesPerPoint, [&] {
+            const Json list = readDxf(spanOf(file));
+            std::size_t points = 0;
+            for (const Json& record : list["OBJECTS"]) {
+                if (record.value("entity", "") == "POLYLINE_2D") {
+                    points += cadPointCount(record["points"]);
+                } else if (record.value("entity", "") == "POINT") {
+                    ++points;
+                }
+            }
+            return std::to_string(list["OBJECTS"].size()) + " " + std::to_string(points) + " " +
+                   std::to_string(list["quillmarkDecodeWarnings"].get<int>());
+        });
+        EXPECT_EQ(run.answer, std::to_string(c.objects) + " " + std::to_string(c.points) + " 0")
+            << c.what << ", " << perPoint << " bytes a point in the file";
+        EXPECT_EQ(run.signal, 0) << c.what;
+    }
 }
 
 TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
