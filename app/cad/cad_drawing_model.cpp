@@ -200,7 +200,8 @@ namespace {
 // being copied (a large drawing's records are hundreds of megabytes, and the stored form and the
 // model's record list never read the source's own). Else they are copied so that edits never
 // reach the source.
-CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords) {
+CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords,
+                      CadSnapPoints snapPoints) {
     CadDrawing model;
     model.edits = std::move(given);
     model.edits.source = source.is_object() ? std::move(source) : Json::object();
@@ -321,18 +322,20 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
         model.edits.referenceBounds = computed.value_or(CadRect{0, 0, 100, 100});
     }
 
-    model.rebuildPointIndex();
+    if (snapPoints == CadSnapPoints::indexed) model.rebuildPointIndex();
     return model;
 }
 
 }  // namespace
 
 CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits given) {
-    return buildModel(source.is_object() ? Json(source) : Json::object(), std::move(given), false);
+    return buildModel(source.is_object() ? Json(source) : Json::object(), std::move(given), false,
+                      CadSnapPoints::indexed);
 }
 
-CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given) {
-    return buildModel(std::move(source), std::move(given), true);
+CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given,
+                           CadSnapPoints snapPoints) {
+    return buildModel(std::move(source), std::move(given), true, snapPoints);
 }
 
 CadDrawing cadDrawingFromStored(const Json& stored) {

@@ -385,6 +385,24 @@ TEST(DxfCompactEntities, DrawingsOfARecordPerPointGiveTheirObjectListsWithinThei
     }
 }
 
+TEST(DxfCompactEntities, PlotsAndLinesOfAPointHeavyDrawingNeedLittleBesideTheList) {
+    // The caller holds the decoded list; the outlines take one copy of it and their own points
+    // (16 bytes a point), no snapping points and no second copy of the records.
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file =
+        testing::largeDxfText(2'000'000, testing::LargeDxfShape::polylineVertices);
+    const Json list = readDxf(spanOf(file));
+    const auto run = quillmark::test::runUnderAddressSpaceCap(4 * file.size(), [&] {
+        const CadPlotsAndLines found = cadPlotsAndLines(list, 1.0);
+        std::size_t points = 0;
+        for (const CadOutline& line : found.lines) points += line.points.size();
+        return std::to_string(found.plots.size()) + " " + std::to_string(found.lines.size()) +
+               " " + std::to_string(points);
+    });
+    EXPECT_EQ(run.answer, "0 2000 2000000");
+    EXPECT_EQ(run.signal, 0);
+}
+
 TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
     if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
     std::string file = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n";
