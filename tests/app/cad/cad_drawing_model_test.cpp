@@ -256,6 +256,36 @@ TEST(CadDrawingModel, PointIndexSortsPointsThatAreNotNumbersLast) {
     EXPECT_TRUE(std::isnan(model.pointIndex[3].page.x));
 }
 
+TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
+    // Lines whose ends share few x values, some not numbers: the index is in the order of a
+    // stable sort of the points as read.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Json objects = Json::array();
+    std::vector<CadPointRecord> expected;
+    for (int i = 0; i < 200; ++i) {
+        const double x1 = i % 7 == 0 ? nan : (i * 5) % 9;
+        const double x2 = (i * 3) % 4;
+        objects.push_back(line(10 + i, pt(x1, i), pt(x2, -i)));
+        expected.push_back({std::to_string(10 + i), "0", {x1, static_cast<double>(i)}});
+        expected.push_back({std::to_string(10 + i), "0", {x2, static_cast<double>(-i)}});
+    }
+    primer::CadViewEdits edits;
+    edits.referenceBounds = CadRect{0, 0, 100, 100};
+    const CadDrawing model = buildCadDrawing(listOf(objects), edits);
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& l, const auto& r) {
+        if (std::isnan(l.page.x)) return false;
+        return std::isnan(r.page.x) || l.page.x < r.page.x;
+    });
+    ASSERT_EQ(model.pointIndex.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(model.pointIndex[i].handle, expected[i].handle) << i;
+        // Page y is 100 - y + margin (not a number either where x is not one).
+        if (!std::isnan(expected[i].page.x)) {
+            EXPECT_DOUBLE_EQ(model.pointIndex[i].page.y, 140 - expected[i].page.y) << i;
+        }
+    }
+}
+
 TEST(CadDrawingModel, SkippedKindsCountedOnlyForUndrawnEntities) {
     Json objects = Json::array();
     std::int64_t h = 10;
