@@ -1,10 +1,10 @@
 // Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, 1 million POINT entities
 // (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and 1 million old-style POLYLINE
 // vertices (36 MB), into the compact drawing and into the object list (the polylines and the mix
-// are compared with GDAL's ogrinfo, the points with ezdxf when it is there). Each benchmark reads the
-// file made on the spot, measures the peak memory of a process that reads it, and runs the outside
-// peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the same run,
-// printing our time and peak beside the peer's and the ratios.
+// are compared with GDAL's ogrinfo, the points with ezdxf when it is there). Each benchmark reads
+// the file made on the spot, measures the peak memory of a process that reads it, and runs the
+// outside peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the same
+// run, printing our time and peak beside the peer's and the ratios.
 //
 //   bench_dxf_reader                       the benchmarks
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
@@ -180,10 +180,10 @@ BENCHMARK(BM_ReadObjectList_1MR12Vertices)->Unit(benchmark::kSecond)->Iterations
 int writeFile(int argc, char** argv) {
     const std::size_t points = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 3'000'000;
     const char* shape = argc > 4 ? argv[4] : "polylines";
-    const LargeDxfShape chosen = std::strcmp(shape, "points") == 0  ? LargeDxfShape::pointEntities
+    const LargeDxfShape chosen = std::strcmp(shape, "points") == 0   ? LargeDxfShape::pointEntities
                                  : std::strcmp(shape, "ac1018") == 0 ? LargeDxfShape::ac1018Mix
                                  : std::strcmp(shape, "r12") == 0    ? LargeDxfShape::r12Polylines
-                                                                     : LargeDxfShape::polylineVertices;
+                                                                  : LargeDxfShape::polylineVertices;
     std::ofstream(argv[2], std::ios::binary) << quillmark::testing::largeDxfText(points, chosen);
     return 0;
 }

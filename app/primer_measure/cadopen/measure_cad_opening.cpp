@@ -258,8 +258,8 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
                services](const cad::CadObjectList& list) -> Future<std::optional<double>> {
             // The decoder's answer stays with its future: the model takes over one copy's
             // records instead of copying the list and then its records again.
-            decoded->drawing = std::make_shared<cad::CadDrawing>(
-                cad::buildCadDrawing(cad::CadObjectList(list)));
+            decoded->drawing =
+                std::make_shared<cad::CadDrawing>(cad::buildCadDrawing(cad::CadObjectList(list)));
             const std::optional<double> known =
                 cad::feetPerCadUnit(cad::cadInsUnits(decoded->drawing->source()));
             auto s = weak.lock();

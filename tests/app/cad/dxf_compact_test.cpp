@@ -350,7 +350,8 @@ TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinTenTimesIts
 // POINT entities. Each record is a map of its common keys with handle, owner and layer references
 // and a colour map, about a kilobyte; the list holds no more than that.
 TEST(DxfCompactEntities, DrawingsOfARecordPerPointGiveTheirObjectListsWithinTheirRecordsSize) {
-    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
     struct Case {
         LargeCase drawing;
         std::size_t bytesPerPoint;  // the cap; the files take about 36 (VERTEX) and 35 (POINT)
@@ -388,7 +389,8 @@ TEST(DxfCompactEntities, DrawingsOfARecordPerPointGiveTheirObjectListsWithinThei
 TEST(DxfCompactEntities, PlotsAndLinesOfAPointHeavyDrawingNeedLittleBesideTheList) {
     // The caller holds the decoded list; the outlines take one copy of it and their own points
     // (16 bytes a point), no snapping points and no second copy of the records.
-    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
     const std::string file =
         testing::largeDxfText(2'000'000, testing::LargeDxfShape::polylineVertices);
     const Json list = readDxf(spanOf(file));
@@ -396,8 +398,8 @@ TEST(DxfCompactEntities, PlotsAndLinesOfAPointHeavyDrawingNeedLittleBesideTheLis
         const CadPlotsAndLines found = cadPlotsAndLines(list, 1.0);
         std::size_t points = 0;
         for (const CadOutline& line : found.lines) points += line.points.size();
-        return std::to_string(found.plots.size()) + " " + std::to_string(found.lines.size()) +
-               " " + std::to_string(points);
+        return std::to_string(found.plots.size()) + " " + std::to_string(found.lines.size()) + " " +
+               std::to_string(points);
     });
     EXPECT_EQ(run.answer, "0 2000 2000000");
     EXPECT_EQ(run.signal, 0);
