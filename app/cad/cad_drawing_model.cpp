@@ -166,12 +166,26 @@ CadAffine CadDrawing::pageTransform() const {
 }
 
 void CadDrawing::rebuildPointIndex() {
+    // 80 bytes a point, more than a point's record: the index is made at its final size, as one
+    // that grows holds its old and its new room at once.
+    static constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
+    std::size_t count = 0;
+    for (const Json* record : modelSpace) {
+        for (const char* key : kPointKeys) {
+            if (const Json* value = member(*record, key); value && value->is_array()) ++count;
+        }
+        if (const Json* points = member(*record, "points"); points && points->is_array()) {
+            count += cadPointCount(*points);
+        }
+    }
     pointIndex.clear();
+    pointIndex.shrink_to_fit();
+    pointIndex.reserve(count);
     const CadAffine toPageSpace = pageTransform();
     for (const Json* record : modelSpace) {
         const std::string handle = cadHandleKey(record->value("handle", Json()));
         const std::string layer = layerNameOf(*record);
-        for (const char* key : {"start", "end", "center", "ins_pt", "point"}) {
+        for (const char* key : kPointKeys) {
             if (const Json* value = member(*record, key); value && value->is_array()) {
                 pointIndex.push_back({handle, layer, toPageSpace.map(readCadPoint(*value))});
             }
@@ -339,9 +353,43 @@ CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given,
 }
 
 CadDrawing cadDrawingFromStored(const Json& stored) {
-    primer::CadViewEdits edits = primer::cadDrawingFromJson(stored);
-    Json source = std::move(edits.source);
-    return buildCadDrawing(std::move(source), std::move(edits));
+    const Json* source = member(stored, "source");
+    const Json* records = source && source->is_object() ? member(*source, "OBJECTS") : nullptr;
+    if (!records) {
+        primer::CadViewEdits edits = primer::cadDrawingFromJson(stored);
+        Json whole = std::move(edits.source);
+        return buildCadDrawing(std::move(whole), std::move(edits));
+    }
+    // The edits are read from the stored form without its records, which are then copied once,
+    // into the source the model takes over: reading the whole form would copy them twice (as the
+    // source's and as the record list that the model replaces).
+    Json::object_t bareSource;
+    bareSource.reserve(source->size());
+    for (const auto& [key, value] : source->items()) {
+        if (key != "OBJECTS") bareSource.emplace(key, Json(value));
+    }
+    Json::object_t bare;
+    bare.reserve(stored.size());
+    for (const auto& [key, value] : stored.items()) {
+        if (key == "source") {
+            bare.emplace(key, Json(std::move(bareSource)));
+        } else {
+            bare.emplace(key, Json(value));
+        }
+    }
+    primer::CadViewEdits edits = primer::cadDrawingFromJson(Json(std::move(bare)));
+    // The source again in its own key order, its records in their place.
+    Json::object_t whole;
+    whole.reserve(source->size());
+    for (const auto& [key, value] : source->items()) {
+        if (key == "OBJECTS") {
+            whole.emplace(key, Json(value));
+        } else {
+            whole.emplace(key, std::move(edits.source[key]));
+        }
+    }
+    edits.objects = nullptr;
+    return buildCadDrawing(Json(std::move(whole)), std::move(edits));
 }
 
 }  // namespace quillmark::cad

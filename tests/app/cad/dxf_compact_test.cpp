@@ -405,6 +405,28 @@ TEST(DxfCompactEntities, PlotsAndLinesOfAPointHeavyDrawingNeedLittleBesideTheLis
     EXPECT_EQ(run.signal, 0);
 }
 
+TEST(DxfCompactEntities, AStoredDrawingGivesItsModelOneCopyOfItsRecords) {
+    // A stored drawing of 2 million polyline vertices (its points nested, 80 bytes each) is
+    // opened as a model: the model holds one copy of the records and its snapping points (80
+    // bytes a point each, the index made at its final size), nothing more.
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const Json stored = [] {
+        const std::string file =
+            testing::largeDxfText(2'000'000, testing::LargeDxfShape::polylineVertices);
+        return buildCadDrawing(readDxf(spanOf(file))).toJson();
+    }();
+    // 180 bytes a point: a second copy of the records or an index that grows does not fit.
+    const auto run = quillmark::test::runUnderAddressSpaceCap(2'000'000 * 180, [&] {
+        const CadDrawing model = cadDrawingFromStored(stored);
+        std::size_t points = 0;
+        for (const Json* record : model.modelSpace) points += cadPointCount((*record)["points"]);
+        return std::to_string(points) + " " + std::to_string(model.pointIndex.size());
+    });
+    EXPECT_EQ(run.answer, "2000000 2000000");
+    EXPECT_EQ(run.signal, 0);
+}
+
 TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
     if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
     std::string file = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n";
