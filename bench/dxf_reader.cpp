@@ -9,7 +9,8 @@
 //   bench_dxf_reader                       the benchmarks
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
 //   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the compact drawing,
-//       the object list, or the drawing model and its stored form), for /usr/bin/time -v
+//       the object list, or the editor's opening: its stored form and the workspace's model),
+//       for /usr/bin/time -v
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -195,11 +196,16 @@ int readFile(int argc, char** argv) {
     const std::size_t heapBefore = ::mallinfo2().uordblks;
     std::size_t heldBytes = 0;
     if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
-        // What opening a DXF in the editor holds: the model over the list, and its stored form.
-        auto model = quillmark::cad::buildCadDrawing(quillmark::cad::readDxf(bytesOf(file)));
-        const auto stored = model.toJson();
+        // What opening a DXF in the editor holds: the opening's model over the list gives the
+        // document its stored form, and the CAD workspace then makes its own model from that.
+        using namespace quillmark::cad;
+        const auto stored = [&] {
+            const CadDrawing opened = buildCadDrawing(readDxf(bytesOf(file)), {}, CadSnapPoints::none);
+            return opened.toJson();
+        }();
+        const CadDrawing workspace = cadDrawingFromStored(stored);
         heldBytes = ::mallinfo2().uordblks - heapBefore;
-        benchmark::DoNotOptimize(stored.size());
+        benchmark::DoNotOptimize(workspace.pointIndex.size());
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
         auto list = quillmark::cad::readDxf(bytesOf(file));
         heldBytes = ::mallinfo2().uordblks - heapBefore;
