@@ -362,7 +362,8 @@ CadDrawing cadDrawingFromStored(const Json& stored) {
     }
     // The edits are read from the stored form without its records, which are then copied once,
     // into the source the model takes over: reading the whole form would copy them twice (as the
-    // source's and as the record list that the model replaces).
+    // source's and as the record list that the model replaces). The copy keeps polyline points
+    // flat, as a model over a decoded list holds them; the stored form nests them again.
     Json::object_t bareSource;
     bareSource.reserve(source->size());
     for (const auto& [key, value] : source->items()) {
@@ -382,7 +383,12 @@ CadDrawing cadDrawingFromStored(const Json& stored) {
     Json::object_t whole;
     whole.reserve(source->size());
     for (const auto& [key, value] : source->items()) {
-        if (key == "OBJECTS") {
+        if (key == "OBJECTS" && value.is_array()) {
+            Json::array_t copies;
+            copies.reserve(value.size());
+            for (const Json& record : value) copies.push_back(flatCadRecord(record));
+            whole.emplace(key, Json(std::move(copies)));
+        } else if (key == "OBJECTS") {
             whole.emplace(key, Json(value));
         } else {
             whole.emplace(key, std::move(edits.source[key]));

@@ -388,6 +388,26 @@ TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
     EXPECT_EQ(back.toJson(), stored);
 }
 
+TEST(CadDrawingModel, AStoredDrawingsModelHoldsPlainPointsFlat) {
+    Json plain = entity("LWPOLYLINE", 10);
+    plain["points"] = Json::array({pt(0, 0), pt(4, 0), pt(4, 3)});
+    Json withZ = entity("LWPOLYLINE", 11);
+    withZ["points"] = Json::array({Json::array({0.0, 0.0, 1.0}), Json::array({1.0, 1.0, 1.0})});
+    Json odd = entity("POLYLINE_2D", 12);
+    odd["points"] = Json::array({pt(0, 0), "x", pt(1, 1)});
+    const Json stored = buildCadDrawing(listOf(Json::array({plain, withZ, odd}))).toJson();
+    ASSERT_EQ(stored["source"]["OBJECTS"][0]["points"], plain["points"]);
+
+    const CadDrawing model = cadDrawingFromStored(stored);
+    EXPECT_EQ(model.handleIndex.at("10")->at("points"),
+              Json::array({0.0, 0.0, 4.0, 0.0, 4.0, 3.0}));
+    // Only the nested form holds a z or an entry that is no point.
+    EXPECT_EQ(model.handleIndex.at("11")->at("points"), withZ["points"]);
+    EXPECT_EQ(model.handleIndex.at("12")->at("points"), odd["points"]);
+    EXPECT_EQ(model.pointIndex.size(), 3u + 2u + 2u);
+    EXPECT_EQ(model.toJson(), stored);
+}
+
 TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {
     const Json source = listOf(Json::array({line(10, pt(0, 0), pt(10, 10))}));
     const CadDrawing bare = cadDrawingFromStored(Json{{"source", source}});

@@ -407,8 +407,8 @@ TEST(DxfCompactEntities, PlotsAndLinesOfAPointHeavyDrawingNeedLittleBesideTheLis
 
 TEST(DxfCompactEntities, AStoredDrawingGivesItsModelOneCopyOfItsRecords) {
     // A stored drawing of 2 million polyline vertices (its points nested, 80 bytes each) is
-    // opened as a model: the model holds one copy of the records and its snapping points (80
-    // bytes a point each, the index made at its final size), nothing more.
+    // opened as a model: the model holds one copy of the records, their points flat (32 bytes a
+    // point), and its snapping points (80 bytes a point, the index made at its final size).
     if (!quillmark::test::kAddressSpaceCapUsable)
         GTEST_SKIP() << "sanitizers reserve address space";
     const Json stored = [] {
@@ -416,14 +416,20 @@ TEST(DxfCompactEntities, AStoredDrawingGivesItsModelOneCopyOfItsRecords) {
             testing::largeDxfText(2'000'000, testing::LargeDxfShape::polylineVertices);
         return buildCadDrawing(readDxf(spanOf(file))).toJson();
     }();
-    // 180 bytes a point: a second copy of the records or an index that grows does not fit.
-    const auto run = quillmark::test::runUnderAddressSpaceCap(2'000'000 * 180, [&] {
+    // 130 bytes a point: nested points, a second copy of the records or an index that grows do
+    // not fit.
+    const auto run = quillmark::test::runUnderAddressSpaceCap(2'000'000 * 130, [&] {
         const CadDrawing model = cadDrawingFromStored(stored);
         std::size_t points = 0;
-        for (const Json* record : model.modelSpace) points += cadPointCount((*record)["points"]);
-        return std::to_string(points) + " " + std::to_string(model.pointIndex.size());
+        std::size_t flat = 0;
+        for (const Json* record : model.modelSpace) {
+            points += cadPointCount((*record)["points"]);
+            flat += isFlatCadPoints((*record)["points"]) ? 1 : 0;
+        }
+        return std::to_string(points) + " " + std::to_string(flat) + " " +
+               std::to_string(model.pointIndex.size());
     });
-    EXPECT_EQ(run.answer, "2000000 2000000");
+    EXPECT_EQ(run.answer, "2000000 2000 2000000");
     EXPECT_EQ(run.signal, 0);
 }
 
