@@ -1,14 +1,16 @@
-// Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, and 1 million POINT
-// entities (35 MB), into the compact drawing and into the object list (the 54 MB object list is
-// compared with GDAL's ogrinfo, the others with ezdxf when it is there). Each benchmark reads the
-// file made on the spot, measures the peak memory of a process that reads it, and runs the outside
-// peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the same run,
-// printing our time and peak beside the peer's and the ratios.
+// Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, 1 million POINT entities
+// (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and 1 million old-style POLYLINE
+// vertices (36 MB), into the compact drawing and into the object list (the polylines and the mix
+// are compared with GDAL's ogrinfo, the points with ezdxf when it is there). Each benchmark reads
+// the file made on the spot, measures the peak memory of a process that reads it, and runs the
+// outside peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the same
+// run, printing our time and peak beside the peer's and the ratios.
 //
 //   bench_dxf_reader                       the benchmarks
-//   bench_dxf_reader --write PATH [points] [points|polylines|ac1018]   writes the generated file
+//   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
 //   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the compact drawing,
-//       the object list, or the drawing model and its stored form), for /usr/bin/time -v
+//       the object list, or the editor's opening: its stored form and the workspace's model),
+//       for /usr/bin/time -v
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -171,12 +173,18 @@ void BM_ReadObjectList_1MPointEntities(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadObjectList_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_ReadObjectList_1MR12Vertices(benchmark::State& state) {
+    runReading(state, LargeDxfShape::r12Polylines, 1'000'000, readObjectList, true, true);
+}
+BENCHMARK(BM_ReadObjectList_1MR12Vertices)->Unit(benchmark::kSecond)->Iterations(1);
+
 int writeFile(int argc, char** argv) {
     const std::size_t points = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 3'000'000;
     const char* shape = argc > 4 ? argv[4] : "polylines";
-    const LargeDxfShape chosen = std::strcmp(shape, "points") == 0  ? LargeDxfShape::pointEntities
+    const LargeDxfShape chosen = std::strcmp(shape, "points") == 0   ? LargeDxfShape::pointEntities
                                  : std::strcmp(shape, "ac1018") == 0 ? LargeDxfShape::ac1018Mix
-                                                                     : LargeDxfShape::polylineVertices;
+                                 : std::strcmp(shape, "r12") == 0    ? LargeDxfShape::r12Polylines
+                                                                  : LargeDxfShape::polylineVertices;
     std::ofstream(argv[2], std::ios::binary) << quillmark::testing::largeDxfText(points, chosen);
     return 0;
 }
@@ -188,11 +196,16 @@ int readFile(int argc, char** argv) {
     const std::size_t heapBefore = ::mallinfo2().uordblks;
     std::size_t heldBytes = 0;
     if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
-        // What opening a DXF in the editor holds: the model over the list, and its stored form.
-        auto model = quillmark::cad::buildCadDrawing(quillmark::cad::readDxf(bytesOf(file)));
-        const auto stored = model.toJson();
+        // What opening a DXF in the editor holds: the opening's model over the list gives the
+        // document its stored form, and the CAD workspace then makes its own model from that.
+        using namespace quillmark::cad;
+        const auto stored = [&] {
+            const CadDrawing opened = buildCadDrawing(readDxf(bytesOf(file)), {}, CadSnapPoints::none);
+            return opened.toJson();
+        }();
+        const CadDrawing workspace = cadDrawingFromStored(stored);
         heldBytes = ::mallinfo2().uordblks - heapBefore;
-        benchmark::DoNotOptimize(stored.size());
+        benchmark::DoNotOptimize(workspace.pointIndex.size());
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
         auto list = quillmark::cad::readDxf(bytesOf(file));
         heldBytes = ::mallinfo2().uordblks - heapBefore;

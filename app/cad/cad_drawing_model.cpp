@@ -166,12 +166,26 @@ CadAffine CadDrawing::pageTransform() const {
 }
 
 void CadDrawing::rebuildPointIndex() {
+    // 80 bytes a point, more than a point's record: the index is made at its final size, as one
+    // that grows holds its old and its new room at once.
+    static constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
+    std::size_t count = 0;
+    for (const Json* record : modelSpace) {
+        for (const char* key : kPointKeys) {
+            if (const Json* value = member(*record, key); value && value->is_array()) ++count;
+        }
+        if (const Json* points = member(*record, "points"); points && points->is_array()) {
+            count += cadPointCount(*points);
+        }
+    }
     pointIndex.clear();
+    pointIndex.shrink_to_fit();
+    pointIndex.reserve(count);
     const CadAffine toPageSpace = pageTransform();
     for (const Json* record : modelSpace) {
         const std::string handle = cadHandleKey(record->value("handle", Json()));
         const std::string layer = layerNameOf(*record);
-        for (const char* key : {"start", "end", "center", "ins_pt", "point"}) {
+        for (const char* key : kPointKeys) {
             if (const Json* value = member(*record, key); value && value->is_array()) {
                 pointIndex.push_back({handle, layer, toPageSpace.map(readCadPoint(*value))});
             }
@@ -194,21 +208,35 @@ Json CadDrawing::toJson() const {
     return primer::cadDrawingToJson(edits);
 }
 
-CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits given) {
-    return buildCadDrawing(source.is_object() ? Json(source) : Json::object(), std::move(given));
-}
+namespace {
 
-CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given) {
+// `takeRecords`: the caller handed the list over, so its records move into the model instead of
+// being copied (a large drawing's records are hundreds of megabytes, and the stored form and the
+// model's record list never read the source's own). Else they are copied so that edits never
+// reach the source.
+CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords,
+                      CadSnapPoints snapPoints) {
     CadDrawing model;
     model.edits = std::move(given);
     model.edits.source = source.is_object() ? std::move(source) : Json::object();
     model.edits.objects = Json::array();
 
-    // Records: map elements of "OBJECTS", copied so that edits never reach the source.
-    if (const Json* objects = listOrNone(model.edits.source, "OBJECTS")) {
-        for (const Json& record : *objects) {
-            if (record.is_object()) model.edits.objects.push_back(record);
+    // Records: map elements of "OBJECTS".
+    if (listOrNone(model.edits.source, "OBJECTS")) {
+        Json& listed = model.edits.source["OBJECTS"];
+        Json::array_t records;
+        records.reserve(listed.size());
+        for (Json& record : listed) {
+            if (!record.is_object()) continue;
+            if (takeRecords) {
+                records.push_back(std::move(record));
+            } else {
+                records.push_back(record);
+            }
         }
+        // What is left of a handed-over list is its place in the source map.
+        if (takeRecords) listed = Json::array();
+        model.edits.objects = Json(std::move(records));
     }
     Json& objects = model.edits.objects;
     // The object list is complete: from here on element addresses stay put.
@@ -308,14 +336,66 @@ CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given) {
         model.edits.referenceBounds = computed.value_or(CadRect{0, 0, 100, 100});
     }
 
-    model.rebuildPointIndex();
+    if (snapPoints == CadSnapPoints::indexed) model.rebuildPointIndex();
     return model;
 }
 
+}  // namespace
+
+CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits given) {
+    return buildModel(source.is_object() ? Json(source) : Json::object(), std::move(given), false,
+                      CadSnapPoints::indexed);
+}
+
+CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits given,
+                           CadSnapPoints snapPoints) {
+    return buildModel(std::move(source), std::move(given), true, snapPoints);
+}
+
 CadDrawing cadDrawingFromStored(const Json& stored) {
-    primer::CadViewEdits edits = primer::cadDrawingFromJson(stored);
-    Json source = std::move(edits.source);
-    return buildCadDrawing(std::move(source), std::move(edits));
+    const Json* source = member(stored, "source");
+    const Json* records = source && source->is_object() ? member(*source, "OBJECTS") : nullptr;
+    if (!records) {
+        primer::CadViewEdits edits = primer::cadDrawingFromJson(stored);
+        Json whole = std::move(edits.source);
+        return buildCadDrawing(std::move(whole), std::move(edits));
+    }
+    // The edits are read from the stored form without its records, which are then copied once,
+    // into the source the model takes over: reading the whole form would copy them twice (as the
+    // source's and as the record list that the model replaces). The copy keeps polyline points
+    // flat, as a model over a decoded list holds them; the stored form nests them again.
+    Json::object_t bareSource;
+    bareSource.reserve(source->size());
+    for (const auto& [key, value] : source->items()) {
+        if (key != "OBJECTS") bareSource.emplace(key, Json(value));
+    }
+    Json::object_t bare;
+    bare.reserve(stored.size());
+    for (const auto& [key, value] : stored.items()) {
+        if (key == "source") {
+            bare.emplace(key, Json(std::move(bareSource)));
+        } else {
+            bare.emplace(key, Json(value));
+        }
+    }
+    primer::CadViewEdits edits = primer::cadDrawingFromJson(Json(std::move(bare)));
+    // The source again in its own key order, its records in their place.
+    Json::object_t whole;
+    whole.reserve(source->size());
+    for (const auto& [key, value] : source->items()) {
+        if (key == "OBJECTS" && value.is_array()) {
+            Json::array_t copies;
+            copies.reserve(value.size());
+            for (const Json& record : value) copies.push_back(flatCadRecord(record));
+            whole.emplace(key, Json(std::move(copies)));
+        } else if (key == "OBJECTS") {
+            whole.emplace(key, Json(value));
+        } else {
+            whole.emplace(key, std::move(edits.source[key]));
+        }
+    }
+    edits.objects = nullptr;
+    return buildCadDrawing(Json(std::move(whole)), std::move(edits));
 }
 
 }  // namespace quillmark::cad

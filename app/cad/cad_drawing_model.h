@@ -95,7 +95,8 @@ class CadDrawing {
     CadDrawing(CadDrawing&&) = default;
     CadDrawing& operator=(CadDrawing&&) = default;
 
-    // The source list as given, the records now ("objects", a list of maps) and the view edits.
+    // The source list as given (its records moved out when it was handed over), the records now
+    // ("objects", a list of maps) and the view edits.
     // `edits.referenceBounds` is always set once the model is built.
     primer::CadViewEdits edits;
 
@@ -149,8 +150,15 @@ class CadDrawing {
 // Throws std::invalid_argument when "OBJECTS", a block's "entities" or an entity's "points" is
 // present but not a list.
 CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits edits = {});
-// The same, keeping `source` itself rather than a copy.
-CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits edits = {});
+// Whether a model gets its snapping points (`pointIndex`): a model that only reads the records
+// does without them (they take 80 bytes a point, more than the points' records).
+enum class CadSnapPoints { indexed, none };
+
+// The same over a list handed over: the model keeps `source` itself, and its records move into
+// the model's record list rather than being copied, so the source's "OBJECTS" is left an empty
+// list (the stored form carries the model's records in its place).
+CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits edits = {},
+                           CadSnapPoints snapPoints = CadSnapPoints::indexed);
 
 // Reads a stored form (throws the measure document's type error for a wrong shape).
 CadDrawing cadDrawingFromStored(const nlohmann::ordered_json& stored);

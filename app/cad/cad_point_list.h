@@ -66,6 +66,40 @@ inline nlohmann::ordered_json nestedCadPoints(const nlohmann::ordered_json& poin
     return nlohmann::ordered_json(std::move(nested));
 }
 
+// The flat form of a nested list whose every entry is [x, y] of two numbers; none for anything
+// else (an entry with a z, or with a value that is not a number, keeps the nested form, which
+// alone holds it). nestedCadPoints gives the list back as it was.
+inline std::optional<nlohmann::ordered_json> flatCadPoints(const nlohmann::ordered_json& points) {
+    if (!points.is_array() || points.empty() || isFlatCadPoints(points)) return std::nullopt;
+    nlohmann::ordered_json::array_t flat;
+    flat.reserve(2 * points.size());
+    for (const nlohmann::ordered_json& point : points) {
+        if (!point.is_array() || point.size() != 2 || !point[0].is_number() ||
+            !point[1].is_number()) {
+            return std::nullopt;
+        }
+        flat.push_back(point[0]);
+        flat.push_back(point[1]);
+    }
+    return nlohmann::ordered_json(std::move(flat));
+}
+
+// A copy of a stored record with its "points" flat where flatCadPoints allows: the form a model
+// holds (two numbers a point rather than a list of its own).
+inline nlohmann::ordered_json flatCadRecord(const nlohmann::ordered_json& record) {
+    if (!record.is_object()) return record;
+    const auto points = record.find("points");
+    if (points == record.end()) return record;
+    std::optional<nlohmann::ordered_json> flat = flatCadPoints(*points);
+    if (!flat) return record;
+    nlohmann::ordered_json::object_t map;
+    map.reserve(record.size());
+    for (const auto& [key, value] : record.items()) {
+        map.emplace_back(key, key == "points" ? std::move(*flat) : value);
+    }
+    return nlohmann::ordered_json(std::move(map));
+}
+
 // A copy of a record with its flat "points" nested: the form stored drawings keep.
 inline nlohmann::ordered_json storedCadRecord(const nlohmann::ordered_json& record) {
     if (!record.is_object()) return record;

@@ -85,7 +85,9 @@ CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list, std::optional<doubl
     CadPlotsAndLines result;
     result.insUnits = cadInsUnits(list);
     const double scale = feetPerUnit ? *feetPerUnit : feetPerCadUnit(result.insUnits).value_or(1.0);
-    const CadDrawing drawing = buildCadDrawing(list);
+    // One copy of the list, whose records the model then takes over (a model over the caller's
+    // list would copy the list and then its records); outlines need no snapping points.
+    const CadDrawing drawing = buildCadDrawing(CadObjectList(list), {}, CadSnapPoints::none);
     for (const Json* entity : drawing.modelSpace) {
         const Json* kindValue = member(*entity, "entity");
         const std::string kind =

@@ -846,6 +846,13 @@ std::size_t DxfReader::append(Json record) {
         if (found == record.end() || !found->is_array()) continue;
         for (const Json& ref : *found) provisional = provisional || isProvisional(ref);
     }
+    // A record's map grows by doubling as its keys come, so a text or a block reference would
+    // keep up to twice the room it needs (a text's twenty keys take room for thirty-two): the room
+    // is given back once the record is made.
+    if (record.is_object()) {
+        Json::object_t& map = record.get_ref<Json::object_t&>();
+        if (map.capacity() > map.size()) map.shrink_to_fit();
+    }
     objects_.push_back(std::move(record));
     if (provisional) fixups_.insert(objects_.size() - 1);
     return objects_.size() - 1;

@@ -16,6 +16,9 @@ enum class LargeDxfShape {
     // entity, three-decimal coordinates, and a mix of LINE, LWPOLYLINE, TEXT, CIRCLE, ARC, POINT
     // and INSERT; `points` counts the entities (about 190 bytes each).
     ac1018Mix,
+    // Old-style (R12) POLYLINE entities of `perEntity` VERTEX records each, closed by a SEQEND:
+    // a vertex takes about 36 bytes of the file.
+    r12Polylines,
 };
 
 // The entities section of an AC1018 drawing of `entities` entities in a survey's usual mix.
@@ -82,7 +85,10 @@ inline void appendAc1018Entities(std::string& out, std::size_t entities) {
 inline std::string largeDxfText(std::size_t points, LargeDxfShape shape,
                                 std::size_t perEntity = 1000) {
     std::string out;
-    out.reserve(points * (shape == LargeDxfShape::pointEntities ? 31 : 19) + 4096);
+    const std::size_t perPoint = shape == LargeDxfShape::pointEntities  ? 31
+                                 : shape == LargeDxfShape::r12Polylines ? 37
+                                                                        : 19;
+    out.reserve(points * perPoint + 4096);
     out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
     out += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n5\n10\n2\nSURVEY\n70\n0\n62\n3\n";
     out += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
@@ -116,7 +122,17 @@ inline std::string largeDxfText(std::size_t points, LargeDxfShape shape,
         out += "  0\nENDSEC\n  0\nEOF\n";
         return out;
     }
-    if (shape == LargeDxfShape::pointEntities) {
+    if (shape == LargeDxfShape::r12Polylines) {
+        for (std::size_t done = 0; done < points;) {
+            const std::size_t count = points - done < perEntity ? points - done : perEntity;
+            out += "0\nPOLYLINE\n8\nSURVEY\n66\n1\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n";
+            for (std::size_t k = 0; k < count; ++k, ++done) {
+                out += "0\nVERTEX\n8\nSURVEY\n";
+                out.append(coordinates, static_cast<std::size_t>(coordinate(done)));
+            }
+            out += "0\nSEQEND\n8\nSURVEY\n";
+        }
+    } else if (shape == LargeDxfShape::pointEntities) {
         for (std::size_t i = 0; i < points; ++i) {
             out += "0\nPOINT\n8\nSURVEY\n";
             out.append(coordinates, static_cast<std::size_t>(coordinate(i)));

@@ -256,7 +256,12 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
     return services.decode(file)
         .then([weak, decoded,
                services](const cad::CadObjectList& list) -> Future<std::optional<double>> {
-            decoded->drawing = std::make_shared<cad::CadDrawing>(cad::buildCadDrawing(list));
+            // The decoder's answer stays with its future: the model takes over one copy's
+            // records instead of copying the list and then its records again. It only gives the
+            // document its stored form, so it needs no snapping points (the CAD workspace makes
+            // its own model from that form).
+            decoded->drawing = std::make_shared<cad::CadDrawing>(cad::buildCadDrawing(
+                cad::CadObjectList(list), {}, cad::CadSnapPoints::none));
             const std::optional<double> known =
                 cad::feetPerCadUnit(cad::cadInsUnits(decoded->drawing->source()));
             auto s = weak.lock();

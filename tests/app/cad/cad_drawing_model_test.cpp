@@ -256,6 +256,36 @@ TEST(CadDrawingModel, PointIndexSortsPointsThatAreNotNumbersLast) {
     EXPECT_TRUE(std::isnan(model.pointIndex[3].page.x));
 }
 
+TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
+    // Lines whose ends share few x values, some not numbers: the index is in the order of a
+    // stable sort of the points as read.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Json objects = Json::array();
+    std::vector<CadPointRecord> expected;
+    for (int i = 0; i < 200; ++i) {
+        const double x1 = i % 7 == 0 ? nan : (i * 5) % 9;
+        const double x2 = (i * 3) % 4;
+        objects.push_back(line(10 + i, pt(x1, i), pt(x2, -i)));
+        expected.push_back({std::to_string(10 + i), "0", {x1, static_cast<double>(i)}});
+        expected.push_back({std::to_string(10 + i), "0", {x2, static_cast<double>(-i)}});
+    }
+    primer::CadViewEdits edits;
+    edits.referenceBounds = CadRect{0, 0, 100, 100};
+    const CadDrawing model = buildCadDrawing(listOf(objects), edits);
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& l, const auto& r) {
+        if (std::isnan(l.page.x)) return false;
+        return std::isnan(r.page.x) || l.page.x < r.page.x;
+    });
+    ASSERT_EQ(model.pointIndex.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(model.pointIndex[i].handle, expected[i].handle) << i;
+        // Page y is 100 - y + margin (not a number either where x is not one).
+        if (!std::isnan(expected[i].page.x)) {
+            EXPECT_DOUBLE_EQ(model.pointIndex[i].page.y, 140 - expected[i].page.y) << i;
+        }
+    }
+}
+
 TEST(CadDrawingModel, SkippedKindsCountedOnlyForUndrawnEntities) {
     Json objects = Json::array();
     std::int64_t h = 10;
@@ -290,6 +320,26 @@ TEST(CadDrawingModel, RecordsAreCopiesAndNonMapsAreDropped) {
     // A moved model keeps its indexes pointing at its own records.
     CadDrawing moved = std::move(model);
     EXPECT_EQ(moved.handleIndex.at("10"), &moved.edits.objects[0]);
+}
+
+TEST(CadDrawingModel, AHandedOverListGivesItsRecordsToTheModel) {
+    const Json list =
+        listOf(Json::array({line(10, pt(0, 0), pt(1, 1)), 5, line(11, pt(2, 2), pt(3, 3))}),
+               Json{{"INSUNITS", 6}});
+    const CadDrawing copied = buildCadDrawing(list);
+    Json handed = list;
+    const CadDrawing taken = buildCadDrawing(std::move(handed));
+    // The records are the model's now: the source keeps only the place of its list.
+    EXPECT_EQ(taken.source()["OBJECTS"], Json::array());
+    EXPECT_EQ(taken.source()["HEADER"], (Json{{"INSUNITS", 6}}));
+    EXPECT_EQ(taken.edits.objects, copied.edits.objects);
+    EXPECT_EQ(taken.handleIndex.at("11"), &taken.edits.objects[1]);
+    EXPECT_EQ(taken.modelSpace.size(), 2u);
+    // The stored form does not tell the two apart: it carries the model's records either way.
+    const Json stored = taken.toJson();
+    EXPECT_EQ(stored, copied.toJson());
+    EXPECT_EQ(stored["source"]["OBJECTS"].size(), 2u);
+    EXPECT_EQ(cadDrawingFromStored(stored).toJson(), stored);
 }
 
 TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
@@ -336,6 +386,26 @@ TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
     EXPECT_TRUE(back.selection.empty());
     EXPECT_EQ(back.revision, 0);
     EXPECT_EQ(back.toJson(), stored);
+}
+
+TEST(CadDrawingModel, AStoredDrawingsModelHoldsPlainPointsFlat) {
+    Json plain = entity("LWPOLYLINE", 10);
+    plain["points"] = Json::array({pt(0, 0), pt(4, 0), pt(4, 3)});
+    Json withZ = entity("LWPOLYLINE", 11);
+    withZ["points"] = Json::array({Json::array({0.0, 0.0, 1.0}), Json::array({1.0, 1.0, 1.0})});
+    Json odd = entity("POLYLINE_2D", 12);
+    odd["points"] = Json::array({pt(0, 0), "x", pt(1, 1)});
+    const Json stored = buildCadDrawing(listOf(Json::array({plain, withZ, odd}))).toJson();
+    ASSERT_EQ(stored["source"]["OBJECTS"][0]["points"], plain["points"]);
+
+    const CadDrawing model = cadDrawingFromStored(stored);
+    EXPECT_EQ(model.handleIndex.at("10")->at("points"),
+              Json::array({0.0, 0.0, 4.0, 0.0, 4.0, 3.0}));
+    // Only the nested form holds a z or an entry that is no point.
+    EXPECT_EQ(model.handleIndex.at("11")->at("points"), withZ["points"]);
+    EXPECT_EQ(model.handleIndex.at("12")->at("points"), odd["points"]);
+    EXPECT_EQ(model.pointIndex.size(), 3u + 2u + 2u);
+    EXPECT_EQ(model.toJson(), stored);
 }
 
 TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {

@@ -321,14 +321,14 @@ TEST(DxfCompactEntities, APointHeavyDrawingGivesItsObjectListWithinFourTimesItsS
     EXPECT_EQ(run.signal, 0);
 }
 
-TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinElevenTimesItsSize) {
+TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinTenTimesItsSize) {
     // 200,000 entities in a survey's mix (about 30 MB): lines, polylines, texts, circles, arcs,
     // points and block references. The object list is maps of text keys, about a kilobyte an
-    // entity; the reading around it adds little.
+    // entity, each map at its final size; the reading around it adds little.
     if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
     const std::string file = testing::largeDxfText(200'000, testing::LargeDxfShape::ac1018Mix);
     ASSERT_GT(file.size(), 25u << 20);
-    const auto run = quillmark::test::runUnderAddressSpaceCap(11 * file.size(), [&] {
+    const auto run = quillmark::test::runUnderAddressSpaceCap(10 * file.size(), [&] {
         const Json list = readDxf(spanOf(file));
         std::map<std::string, int> kinds;
         for (const Json& record : list["OBJECTS"]) {
@@ -343,6 +343,93 @@ TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinElevenTimes
     EXPECT_EQ(run.answer,
               "ARC 10000 CIRCLE 20000 INSERT 10000 LINE 80000 LWPOLYLINE 40000 POINT 10000 "
               "TEXT 30000 0");
+    EXPECT_EQ(run.signal, 0);
+}
+
+// Drawings of one record per point: old-style polylines (a VERTEX record for each vertex) and
+// POINT entities. Each record is a map of its common keys with handle, owner and layer references
+// and a colour map, about a kilobyte; the list holds no more than that.
+TEST(DxfCompactEntities, DrawingsOfARecordPerPointGiveTheirObjectListsWithinTheirRecordsSize) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    struct Case {
+        LargeCase drawing;
+        std::size_t bytesPerPoint;  // the cap; the files take about 36 (VERTEX) and 35 (POINT)
+    };
+    // A vertex also has its entry in its polyline's vertex list and its two reals in the points.
+    const std::vector<Case> cases = {
+        {{"200,000 old-style polyline vertices", testing::LargeDxfShape::r12Polylines, 200'000,
+          2 + 200 * 1'002},
+         1'500},
+        {{"200,000 POINT entities", testing::LargeDxfShape::pointEntities, 200'000, 2 + 200'000},
+         1'300},
+    };
+    for (const auto& [c, bytesPerPoint] : cases) {
+        const std::string file = testing::largeDxfText(c.points, c.shape);
+        const std::size_t perPoint = file.size() / c.points;
+        const auto run = quillmark::test::runUnderAddressSpaceCap(c.points * bytesPerPoint, [&] {
+            const Json list = readDxf(spanOf(file));
+            std::size_t points = 0;
+            for (const Json& record : list["OBJECTS"]) {
+                if (record.value("entity", "") == "POLYLINE_2D") {
+                    points += cadPointCount(record["points"]);
+                } else if (record.value("entity", "") == "POINT") {
+                    ++points;
+                }
+            }
+            return std::to_string(list["OBJECTS"].size()) + " " + std::to_string(points) + " " +
+                   std::to_string(list["quillmarkDecodeWarnings"].get<int>());
+        });
+        EXPECT_EQ(run.answer, std::to_string(c.objects) + " " + std::to_string(c.points) + " 0")
+            << c.what << ", " << perPoint << " bytes a point in the file";
+        EXPECT_EQ(run.signal, 0) << c.what;
+    }
+}
+
+TEST(DxfCompactEntities, PlotsAndLinesOfAPointHeavyDrawingNeedLittleBesideTheList) {
+    // The caller holds the decoded list; the outlines take one copy of it and their own points
+    // (16 bytes a point), no snapping points and no second copy of the records.
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file =
+        testing::largeDxfText(2'000'000, testing::LargeDxfShape::polylineVertices);
+    const Json list = readDxf(spanOf(file));
+    const auto run = quillmark::test::runUnderAddressSpaceCap(4 * file.size(), [&] {
+        const CadPlotsAndLines found = cadPlotsAndLines(list, 1.0);
+        std::size_t points = 0;
+        for (const CadOutline& line : found.lines) points += line.points.size();
+        return std::to_string(found.plots.size()) + " " + std::to_string(found.lines.size()) + " " +
+               std::to_string(points);
+    });
+    EXPECT_EQ(run.answer, "0 2000 2000000");
+    EXPECT_EQ(run.signal, 0);
+}
+
+TEST(DxfCompactEntities, AStoredDrawingGivesItsModelOneCopyOfItsRecords) {
+    // A stored drawing of 2 million polyline vertices (its points nested, 80 bytes each) is
+    // opened as a model: the model holds one copy of the records, their points flat (32 bytes a
+    // point), and its snapping points (80 bytes a point, the index made at its final size).
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const Json stored = [] {
+        const std::string file =
+            testing::largeDxfText(2'000'000, testing::LargeDxfShape::polylineVertices);
+        return buildCadDrawing(readDxf(spanOf(file))).toJson();
+    }();
+    // 130 bytes a point: nested points, a second copy of the records or an index that grows do
+    // not fit.
+    const auto run = quillmark::test::runUnderAddressSpaceCap(2'000'000 * 130, [&] {
+        const CadDrawing model = cadDrawingFromStored(stored);
+        std::size_t points = 0;
+        std::size_t flat = 0;
+        for (const Json* record : model.modelSpace) {
+            points += cadPointCount((*record)["points"]);
+            flat += isFlatCadPoints((*record)["points"]) ? 1 : 0;
+        }
+        return std::to_string(points) + " " + std::to_string(flat) + " " +
+               std::to_string(model.pointIndex.size());
+    });
+    EXPECT_EQ(run.answer, "2000000 2000 2000000");
     EXPECT_EQ(run.signal, 0);
 }
 
