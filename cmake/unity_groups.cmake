@@ -1,6 +1,7 @@
 # Unity groups: the .cpp files of each library and test program that compile as one
 # translation unit. Written by scripts/unity-groups; run it again after adding sources.
 set(QM_UNITY_GROUPS_app_icons_tests "icons/icons_test_main.cpp,icons/badges_test.cpp,icons/font_icon_test.cpp,icons/nav_caption_glyphs_test.cpp,icons/shell_art_test.cpp,icons/tool_glyphs_test.cpp")
+set(QM_UNITY_GROUPS_app_program_tests "program_pictures_test.cpp,program_test.cpp")
 set(QM_UNITY_GROUPS_app_ui_tests "painter_warning_guard_test.cpp,bengali_backspace_test.cpp")
 set(QM_UNITY_GROUPS_cad_unit_gui_tests "ac1018_drawing_test.cpp,ac1018_map_reference_test.cpp,ac1018_sections_test.cpp,ac1018_values_test.cpp,legacy_qme_test.cpp")
 set(QM_UNITY_GROUPS_cad_unit_tests "dxf_entities_test.cpp,dxf_reader_test.cpp,dxf_tables_test.cpp,dxf_tokens_test.cpp|cad_block_refs_test.cpp,cad_entity_text_test.cpp")
@@ -13,7 +14,7 @@ set(QM_UNITY_GROUPS_easy_measure_ui_tests "canvas/layers_angles_test.cpp,canvas/
 set(QM_UNITY_GROUPS_easy_measure_unit_plain_tests "tools/plot_sheet_logic_test.cpp,workspace/easy_map_model_test.cpp")
 set(QM_UNITY_GROUPS_easy_measure_unit_tests "tools/easy_cut_line_test.cpp,tools/easy_gestures_test.cpp,tools/easy_sharers_division_test.cpp,workspace/easy_survey_logic_test.cpp,document/easy_document_test.cpp,document/easy_view_test.cpp,document/easy_autosave_trigger_test.cpp|tools/easy_hit_tests_test.cpp,tools/easy_point_edit_test.cpp,tools/easy_tools_logic_test.cpp,document/easy_view_settings_test.cpp")
 set(QM_UNITY_GROUPS_export_ui_tests "svg/svg_images_test.cpp,svg/svg_style_test.cpp,svg/svg_tree_test.cpp,svg/svg_values_test.cpp,drawing/svg_paragraph_test.cpp|svg/svg_render_test.cpp,svg/svg_text_test.cpp")
-set(QM_UNITY_GROUPS_export_unit_tests "drawing/svg_canvas_recorder_test.cpp,drawing/svg_canvas_test.cpp")
+set(QM_UNITY_GROUPS_export_unit_tests "drawing/svg_canvas_paint_test.cpp,drawing/svg_canvas_recorder_test.cpp,drawing/svg_canvas_test.cpp")
 set(QM_UNITY_GROUPS_freeform_interop_tests "assembly/outputs_interop_test.cpp,support/unknown_commands.cpp|print/print_road_page_test.cpp,print/print_pdf_native_test.cpp")
 set(QM_UNITY_GROUPS_freeform_native_tests "export/export_probe_test.cpp,maps/map_road_page_test.cpp,project/project_device_native_test.cpp,support/unknown_commands.cpp")
 set(QM_UNITY_GROUPS_freeform_ui_frame_tests "frame/autosave_and_tabs_test.cpp,frame/frame_test.cpp,frame/page_test.cpp,partition/mouza_plot_selector_test.cpp,support/unknown_commands.cpp")
@@ -92,7 +93,7 @@ set(QM_UNITY_GROUPS_qm_freeform_tools "annotation_bars.cpp,cad_boundary_tool.cpp
 set(QM_UNITY_GROUPS_qm_freeform_wizard "calculation_step.cpp,drawing_commands.cpp,map_underlay_state.cpp,step_bar.cpp,step_bar_dock.cpp,wizard_step_bars.cpp,workspace_measurement.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_workspace "command_group.cpp,project_tabs.cpp,undo_history.cpp,workflow_phase.cpp,workspace_settings_store.cpp,freeform_workspace.cpp,freeform_workspace_settings.cpp,freeform_workspace_view.cpp")
 set(QM_UNITY_GROUPS_qm_maps_archive "archive_browser_state.cpp,archive_catalogue_readings.cpp,archive_catalogue_widgets.cpp,archive_empty_state.cpp,archive_map_pick.cpp,archive_message.cpp,archive_screen_actions.cpp,archive_screen_view.cpp,download_progress_dialog.cpp,map_loading_overlay.cpp,map_preview_page.cpp,mouza_archive_client.cpp|archive_filter_chip.cpp,archive_filter_row.cpp,archive_map_download.cpp,mouza_archive_actions.cpp,mouza_favorites.cpp|mouza_archive_browser.cpp,mouza_saved_maps.cpp")
-set(QM_UNITY_GROUPS_qm_maps_base_map "app_base_map.cpp,base_map_hub.cpp,base_map_layers.cpp,georef_detail_tile_provider.cpp,google_attribution.cpp,map_hub_config.cpp,map_hub_http_remote.cpp,map_hub_service.cpp,saved_map_images_card.cpp,tile_cache.cpp,tile_http.cpp,tile_layer_coordinator.cpp|arcgis_tile_fetcher.cpp,google_tiles_client.cpp")
+set(QM_UNITY_GROUPS_qm_maps_base_map "app_base_map.cpp,base_map_hub.cpp,base_map_layers.cpp,georef_detail_tile_provider.cpp,google_attribution.cpp,map_hub_config.cpp,map_hub_http_remote.cpp,map_hub_overlay.cpp,map_hub_service.cpp,saved_map_images_card.cpp,tile_cache.cpp,tile_http.cpp|tile_layer_coordinator.cpp,arcgis_tile_fetcher.cpp,google_tiles_client.cpp")
 set(QM_UNITY_GROUPS_qm_maps_georef "bake_loader.cpp,control_point_fit.cpp,control_point_handle.cpp,coordinate_search.cpp,georef_guidance.cpp,georef_kmz_flow.cpp,georef_landing_page.cpp,georef_map_list.cpp,georef_project_zip.cpp,georef_projects.cpp,kmz_quality_dialog.cpp,kmz_result_dialog.cpp|georef_kmz_writer.cpp,georef_overlay.cpp,georef_refine_panel.cpp,map_nudge_pad.cpp|georef_landing.cpp,install_georef.cpp,map_image_pane.cpp")
 set(QM_UNITY_GROUPS_qm_maps_model "geo_records.cpp,google_tiles_status.cpp,kml_geometry.cpp,map_camera.cpp,map_tile.cpp,map_view_controller.cpp,overlay_tile_slot.cpp,tile_image_keys.cpp,tile_sources.cpp")
 set(QM_UNITY_GROUPS_qm_maps_render "layer_render.cpp,map_georeference.cpp,map_layer_render_worker.cpp")
