@@ -1,12 +1,14 @@
 // The Primer Measure editor's main road in the assembled program, opened from the launcher: a
 // JPEG map opened through the open-file dialog and given its scale, two plots drawn on the
 // canvas, one divided by its sharers' shares, the drawing exported as DXF (judged by ezdxf) and
-// sent to Print Desk, where it arrives as a layer of the page.
+// as the PDF of its paper (judged by qpdf), and sent to Print Desk, where it arrives as a layer
+// of the page.
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "tests/app/program_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -79,8 +81,9 @@ class ProgramPrimerRoadTest : public ProgramTest {
     }
 };
 
-TEST_F(ProgramPrimerRoadTest, AMapIsPlottedDividedExportedAsDxfAndSentToPrintDesk) {
+TEST_F(ProgramPrimerRoadTest, AMapIsPlottedDividedExportedAsDxfAndPdfAndSentToPrintDesk) {
     QM_NEED_OUTSIDE_TOOL(!validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
+    QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty(), "qpdf");
     const QString home = Program::instance().home();
     const QString jpeg = home + "/mouza.jpg";
     {
@@ -176,6 +179,24 @@ TEST_F(ProgramPrimerRoadTest, AMapIsPlottedDividedExportedAsDxfAndSentToPrintDes
                  dxf});
     ASSERT_TRUE(ezdxf.waitForFinished(60000));
     EXPECT_EQ(ezdxf.exitCode(), 0) << ezdxf.readAll().toStdString();
+
+    // The whole drawing on its paper as PDF, saved to the downloads and checked by qpdf.
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-model")));
+    click(waitShown(QStringLiteral("print-area-all")));
+    click(waitShown(QStringLiteral("model-output-save")));
+    QString pdf;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QStringList found = downloaded(home).filter(QStringLiteral(".pdf"));
+        if (!found.isEmpty()) pdf = home + found.first();
+        return !pdf.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString();
+    QProcess qpdf;
+    qpdf.setProcessChannelMode(QProcess::MergedChannels);
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
 
     // Sent to Print Desk with every plot: the desk opens in its own tab with the drawing as
     // the page's layer, painted on the page.
