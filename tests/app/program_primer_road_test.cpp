@@ -1,10 +1,11 @@
 // The Primer Measure editor's main road in the assembled program, opened from the launcher: a
 // JPEG map opened through the open-file dialog and given its scale, two plots drawn on the
 // canvas, one divided by its sharers' shares, the drawing exported as DXF (judged by ezdxf) and
-// as the PDF of its paper (judged by qpdf), and sent to Print Desk, where it arrives as a layer
-// of the page.
+// as the PDF of its paper (judged by qpdf), a DXF opened in a new tab with its lines painted,
+// and the map's drawing sent to Print Desk, where it arrives as a layer of the page.
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -81,7 +82,7 @@ class ProgramPrimerRoadTest : public ProgramTest {
     }
 };
 
-TEST_F(ProgramPrimerRoadTest, AMapIsPlottedDividedExportedAsDxfAndPdfAndSentToPrintDesk) {
+TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAndSentToPrintDesk) {
     QM_NEED_OUTSIDE_TOOL(!validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
     QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty(), "qpdf");
     const QString home = Program::instance().home();
@@ -197,6 +198,46 @@ TEST_F(ProgramPrimerRoadTest, AMapIsPlottedDividedExportedAsDxfAndPdfAndSentToPr
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
     ASSERT_TRUE(qpdf.waitForFinished(60000));
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+
+    // A DXF opened beside the map in a project tab of its own.
+    const QString dxfIn = home + "/plan.dxf";
+    {
+        QFile file(dxfIn);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\n"
+                   "ENTITIES\n0\nLINE\n5\n30\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
+                   "0\nLINE\n5\n31\n8\n0\n10\n100\n20\n50\n30\n0\n11\n100\n21\n150\n31\n0\n"
+                   "0\nENDSEC\n0\nEOF\n");
+    }
+    click(waitShown(QStringLiteral("tool-header-new-tab")));
+    QWidget* dxfCard = waitShown(QStringLiteral("measure-start-dxf"));
+    ASSERT_NE(dxfCard, nullptr) << shownKeys("");
+    chooseNext(dxfIn);
+    click(dxfCard);
+    ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("plan")));
+    // Its lines are painted on the canvas of the new editor, far from the canvas's own colour.
+    QWidget* second = waitShown(QStringLiteral("tool-session-2"));
+    ASSERT_NE(second, nullptr) << shownKeys("");
+    QWidget* dxfCanvas = nullptr;
+    int linePixels = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : second->findChildren<QWidget*>(QStringLiteral("measure-canvas"))) {
+            if (w->isVisible()) dxfCanvas = w;
+        }
+        if (!dxfCanvas) return false;
+        const QImage seen = dxfCanvas->grab().toImage();
+        const QColor ground = seen.pixelColor(2, 2);
+        linePixels = 0;
+        for (int y = 0; y < seen.height() * 3 / 5; ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                linePixels += std::abs(seen.pixelColor(x, y).lightness() - ground.lightness()) > 60;
+            }
+        }
+        return linePixels > 150;
+    })) << linePixels;
+    // Back to the map's editor.
+    click(waitShown(QStringLiteral("desktop-tab-1")));
+    ASSERT_NE(waitShown(QStringLiteral("tool-session-1")), nullptr);
 
     // Sent to Print Desk with every plot: the desk opens in its own tab with the drawing as
     // the page's layer, painted on the page.
