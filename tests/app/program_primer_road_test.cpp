@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <optional>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "tests/app/program_fixture.h"
@@ -67,6 +69,16 @@ class ProgramPrimerRoadTest : public ProgramTest {
         QDirIterator it(home, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) files << it.next().mid(home.size());
         return files;
+    }
+
+    // The number of the shown tool session ("tool-session-N"), or none.
+    static std::optional<int> shownSession() {
+        static const QRegularExpression name(QStringLiteral("^tool-session-(\\d+)$"));
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            const QRegularExpressionMatch m = name.match(w->objectName());
+            if (w->isVisible() && m.hasMatch()) return m.captured(1).toInt();
+        }
+        return std::nullopt;
     }
 
     // The keys of the shown widgets, for failure messages.
@@ -209,6 +221,8 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
                    "0\nLINE\n5\n31\n8\n0\n10\n100\n20\n50\n30\n0\n11\n100\n21\n150\n31\n0\n"
                    "0\nENDSEC\n0\nEOF\n");
     }
+    const std::optional<int> mapSession = shownSession();
+    ASSERT_TRUE(mapSession.has_value()) << shownKeys("");
     click(waitShown(QStringLiteral("tool-header-new-tab")));
     QWidget* dxfCard = waitShown(QStringLiteral("measure-start-dxf"));
     ASSERT_NE(dxfCard, nullptr) << shownKeys("");
@@ -216,7 +230,9 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     click(dxfCard);
     ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("plan")));
     // Its lines are painted on the canvas of the new editor, far from the canvas's own colour.
-    QWidget* second = waitShown(QStringLiteral("tool-session-2"));
+    ASSERT_TRUE(pumpUntil([&] { return shownSession() && shownSession() != mapSession; }))
+        << shownKeys("");
+    QWidget* second = waitShown(QStringLiteral("tool-session-%1").arg(*shownSession()));
     ASSERT_NE(second, nullptr) << shownKeys("");
     QWidget* dxfCanvas = nullptr;
     int linePixels = 0;
@@ -236,8 +252,9 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
         return linePixels > 150;
     })) << linePixels;
     // Back to the map's editor.
-    click(waitShown(QStringLiteral("desktop-tab-1")));
-    ASSERT_NE(waitShown(QStringLiteral("tool-session-1")), nullptr);
+    click(waitShown(QStringLiteral("desktop-tab-%1").arg(*mapSession)));
+    ASSERT_NE(waitShown(QStringLiteral("tool-session-%1").arg(*mapSession)), nullptr)
+        << shownKeys("");
 
     // Sent to Print Desk with every plot: the desk opens in its own tab with the drawing as
     // the page's layer, painted on the page.
