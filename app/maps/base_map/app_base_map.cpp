@@ -1,8 +1,10 @@
 #include "maps/base_map/app_base_map.h"
 
+#include "maps/base_map/map_hub_overlay.h"
 #include "maps/base_map/map_hub_service.h"
 #include "maps/base_map/tile_cache.h"
 #include "maps/view/map_surface.h"
+#include "services/account/launch_external.h"
 #include "services/client/app_connections_service.h"
 #include "shell/app_services.h"
 
@@ -21,6 +23,16 @@ Clock seamClock() {
 }
 
 }  // namespace
+
+MapHubView mapHubViewOf(MapHubService& service) {
+    MapHubView view;
+    view.hubAvailable = service.hubAvailable();
+    view.provider = service.activeProvider().value();
+    view.policy = service.policy().value();
+    view.notice = service.activeNotice();
+    view.configMobileAppUrl = service.config().value().mobileAppUrl;
+    return view;
+}
 
 GoogleTilesPair& googleTilesPair() {
     static GoogleTilesPair* pair =
@@ -46,6 +58,13 @@ TileLayerCoordinator& tileLayerCoordinator() {
         // Every open map view follows the coordinator's changes of its layers.
         static framework::ListenerHandle forward =
             made->layersChanged().listen([] { baseMapChanges().notifyListeners(); });
+        // And shows the imagery's attribution and the hub's notices over it.
+        mapSurfaceDecorator() = [made](MapSurface& surface) {
+            attachMapHubOverlay(
+                surface, *made, [] { return mapHubViewOf(mapHubService()); }, seamClock(),
+                appServiceSeams().timers,
+                [](const std::string& address) { (void)launchExternal(address); });
+        };
         return made;
     }();
     return *coordinator;

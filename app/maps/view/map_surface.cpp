@@ -99,6 +99,11 @@ class MapSurface::Bridge : public MapCameraOwner {
     MapSurface* surface_;
 };
 
+std::function<void(MapSurface&)>& mapSurfaceDecorator() {
+    static std::function<void(MapSurface&)> decorator;
+    return decorator;
+}
+
 MapSurface::MapSurface(MapViewDescription description, BaseMapLayersBuilder baseLayers,
                        QWidget* parent)
     : QWidget(parent),
@@ -134,6 +139,7 @@ MapSurface::MapSurface(MapViewDescription description, BaseMapLayersBuilder base
     animation_ = std::make_unique<framework::AnimationController>(
         std::chrono::milliseconds(kCameraMoveDuration), this);
     syncOverlaySlots();
+    if (baseLayersBuilder_ && mapSurfaceDecorator()) mapSurfaceDecorator()(*this);
 }
 
 MapSurface::~MapSurface() {
@@ -163,6 +169,7 @@ void MapSurface::setDescription(MapViewDescription description) {
     syncOverlaySlots();
     // Images are decoded again only for ids whose bytes changed (checked when drawn).
     update();
+    viewChanges_.notifyListeners();
 }
 
 void MapSurface::refreshBaseLayers() {
@@ -260,6 +267,7 @@ void MapSurface::cameraChanged() {
     scheduleBaseTiles();
     update();
     if (description_.onCameraMove) description_.onCameraMove(camera());
+    viewChanges_.notifyListeners();
 }
 
 void MapSurface::jumpTo(const GeoPosition& centre, double zoom) {

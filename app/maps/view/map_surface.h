@@ -126,6 +126,10 @@ using BaseMapLayersBuilder = std::function<std::vector<BaseMapRaster>(GoogleTile
 // view with a base-map builder asks it again.
 framework::ChangeNotifier& baseMapChanges();
 
+// Called once for every map view that shows a base map, when it is made: what the base map's
+// owner lays over the view (its attribution and notices). Empty: nothing is laid over.
+std::function<void(class MapSurface&)>& mapSurfaceDecorator();
+
 // The tiles the surface keeps decoded, across all layers (oldest dropped first).
 inline constexpr int kMapSurfaceTileCacheLimit = 384;
 // Base-map tiles are asked for once the camera has been still this long.
@@ -148,6 +152,8 @@ class MapSurface : public QWidget {
     void refreshBaseLayers();
     int baseLayerGeneration() const { return baseGeneration_; }
     const MapViewDescription& description() const { return description_; }
+    // Told after every camera change and every new description.
+    framework::ChangeNotifier& viewChanges() { return viewChanges_; }
 
     bool isMapReady() const { return ready_; }
     GeoCamera camera() const;
@@ -232,6 +238,7 @@ class MapSurface : public QWidget {
     void longPressFired();
 
     MapViewDescription description_;
+    framework::ChangeNotifier viewChanges_;
     BaseMapLayersBuilder baseLayersBuilder_;
     std::vector<BaseMapRaster> baseLayers_;
     int baseGeneration_ = 0;

@@ -96,7 +96,10 @@ void startAfreshOnMap(MeasureMapSession& session, const mapfolders::MapSourcePtr
     editor.selection.clear();
     state.pickedPoints.clear();
     document.name = fileNameStem(QString::fromStdString(fileName)).toStdString();
-    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
+    // Every style that comes in is normalised: the writers read its sizes as numbers.
+    document.drawingStyle = normalizeDrawingSettings(
+        document.drawingStyle.is_object() ? std::optional<Json>(document.drawingStyle)
+                                          : std::nullopt);
     document.drawingStyle["showGrid"] = false;
     editor.gridVisible = false;
     document.feetPerPixel = 0;

@@ -1,3 +1,4 @@
+#include "primer_measure/document/measure_settings.h"
 #include "primer_measure/maps/measure_survey_editing.h"
 
 #include "shell/kits/app_dialogs.h"
@@ -12,7 +13,10 @@ void applySurveyImport(MeasureMapSession& session, const SurveyProjectInstall& i
     session.sources.releaseAll(editor);
     installSurveyProject(editor, install);
     MeasureDocument& document = editor.document;
-    if (!document.drawingStyle.is_object()) document.drawingStyle = Json::object();
+    // Every style that comes in is normalised: the writers read its sizes as numbers.
+    document.drawingStyle = normalizeDrawingSettings(
+        document.drawingStyle.is_object() ? std::optional<Json>(document.drawingStyle)
+                                          : std::nullopt);
     document.drawingStyle["showGrid"] = false;
     document.currentPoints.clear();
     document.nativeLineDraft.clear();

@@ -104,20 +104,24 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
     run->setStartValue(in ? 0.0 : 1.0);
     run->setEndValue(in ? 1.0 : 0.0);
     QPointer<QWidget> target = panel;
+    // A later slide of the same panel sets its own effect, which deletes this one while this
+    // animation may still run.
+    QPointer<QGraphicsOpacityEffect> effect = fade;
     const framework::Curve curve = framework::Curves::easeOutCubic;
-    auto apply = [target, fade, fullHeight, curve](double t) {
+    auto apply = [target, effect, fullHeight, curve](double t) {
         if (!target) return;
         target->setMaximumHeight(static_cast<int>(std::lround(curve.transform(t) * fullHeight)));
-        fade->setOpacity(t);
+        if (effect) effect->setOpacity(t);
     };
     apply(in ? 0.0 : 1.0);
     QObject::connect(run, &QVariantAnimation::valueChanged, panel,
                      [apply](const QVariant& value) { apply(value.toDouble()); });
-    QObject::connect(run, &QVariantAnimation::finished, panel, [target, in] {
+    QObject::connect(run, &QVariantAnimation::finished, panel, [target, effect, in] {
         if (!target) return;
         if (in) {
             target->setMaximumHeight(QWIDGETSIZE_MAX);
-            target->setGraphicsEffect(nullptr);
+            // Only this slide's own effect; a later slide's stays until that one ends.
+            if (effect && target->graphicsEffect() == effect) target->setGraphicsEffect(nullptr);
         } else {
             retire(target);
         }

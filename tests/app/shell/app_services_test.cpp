@@ -82,7 +82,9 @@ TEST_F(AppServicesTest, ServicesStartFromTheirStartingValues) {
     EXPECT_FALSE(push.session().has_value());
 
     MapHubService& hub = mapHubService();
-    EXPECT_EQ(hub.config().value(), MapHubConfig::defaults("https://tiles.test"));
+    // The mobile app's download page lies on the web host.
+    EXPECT_EQ(hub.config().value(), MapHubConfig::defaults("https://tiles.test",
+                                                           "https://service.test/app-download/"));
     EXPECT_EQ(hub.config().value().pollSeconds, 300);
     EXPECT_FALSE(hub.policy().value().has_value());
     EXPECT_EQ(hub.activeProvider().value(), MapProvider::google);

@@ -5,6 +5,7 @@
 
 #include "maps_test_support.h"
 #include "primer_measure/document/measure_settings.h"
+#include "primer_measure/dxf/annotation_dxf.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/measure_saving.h"
@@ -70,6 +71,22 @@ TEST_F(MapOpening, PictureBecomesTheProjectMap) {
     EXPECT_EQ(oldSource->closed, 1);
     EXPECT_EQ(closedCount(), 2);  // the old map and the PNG one; the JPEG one is open
     EXPECT_TRUE(editor->dirty);
+}
+
+// A new editor's drawing carries no style yet; the map's drawing gets the whole one, so that its
+// exports find every size they write.
+TEST_F(MapOpening, APictureOverAnUnstyledDrawingGetsTheWholeStyle) {
+    editor->document.drawingStyle = Json::object();
+    ASSERT_EQ(open(pickedPicture("mouza.jpg", 400, 300, "JPEG"), false), "");
+    const Json& style = editor->document.drawingStyle;
+    EXPECT_EQ(style["showGrid"], false);
+    for (const char* key : {"lineWidthFt", "fontHeightFt", "dimensionLineWidthFt"}) {
+        EXPECT_NO_THROW(EXPECT_GT(primer::settingsNumber(style, key), 0)) << key;
+    }
+    editor->document.feetPerPixel = 1;
+    editor->document.items.push_back(
+        primer::MeasureItem{"plot", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}});
+    EXPECT_NO_THROW(primer::writeAnnotationDxf(editor->document));
 }
 
 TEST_F(MapOpening, AddedMapsStandBesideTheFirstAtTheDrawingsScale) {

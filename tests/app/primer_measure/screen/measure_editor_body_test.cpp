@@ -169,6 +169,33 @@ TEST_F(EditorBodyTest, PanelsGrowInAndShrinkAwayWithMotionOn) {
     EXPECT_EQ(column(body).size(), 4u);
 }
 
+// Closed while it still grows, the panel shrinks away with a fade of its own; the growing
+// slide's fade is gone by then and is no longer touched.
+TEST_F(EditorBodyTest, APanelClosedWhileItGrowsShrinksAway) {
+    setMotion(framework::MotionLevel::full);
+    openSquares(1);
+    EditorBody body(*state, parts, anchor);
+    body.resize(400, 700);
+    body.show();
+    state->openPanel = "dimension";
+    body.rebuild();
+    QPointer<QWidget> panel = body.bottomPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() > 0; }));
+    ASSERT_LT(panel->maximumHeight(), QWIDGETSIZE_MAX) << "still growing";
+    state->openPanel.reset();
+    body.rebuild();
+    ASSERT_TRUE(pumpUntil([&] { return panel.isNull(); }));
+    EXPECT_EQ(column(body).size(), 4u);
+    // Opened again and left to grow, it ends without a fade.
+    state->openPanel = "dimension";
+    body.rebuild();
+    panel = body.bottomPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return panel->maximumHeight() == QWIDGETSIZE_MAX; }));
+    EXPECT_EQ(panel->graphicsEffect(), nullptr);
+}
+
 TEST_F(EditorBodyTest, WithoutCanvasOrPanelBuilderTheSlotsStayEmpty) {
     openSquares(1);
     state->openPanel = "plot";

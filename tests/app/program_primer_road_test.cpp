@@ -1,0 +1,285 @@
+// The Primer Measure editor's main road in the assembled program, opened from the launcher: a
+// JPEG map opened through the open-file dialog and given its scale, two plots drawn on the
+// canvas, one divided by its sharers' shares, the drawing exported as DXF (judged by ezdxf) and
+// as the PDF of its paper (judged by qpdf), a DXF opened in a new tab with its lines painted,
+// and the map's drawing sent to Print Desk, where it arrives as a layer of the page.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <optional>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "tests/app/program_fixture.h"
+#include "tests/support/outside_tools.h"
+
+namespace quillmark::program_test {
+namespace {
+
+class ProgramPrimerRoadTest : public ProgramTest {
+  protected:
+    // The editor asks before its tab closes over unsaved work: the work is left.
+    void TearDown() override {
+        for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
+            if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
+                click(discard);
+            } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {
+                click(leave);
+            } else {
+                for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                    if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                        click(w);
+                        break;
+                    }
+                }
+            }
+            pumpTurns(20);
+        }
+        EXPECT_FALSE(anyTabCloseButton()) << shownKeys("");
+    }
+    // Scripts the next open-file dialog and the next folder dialog.
+    void chooseNext(const QString& path) {
+        Program::instance().callNative(
+            "quillmark/windows", "fileDialogTestMode",
+            EncodableValue(EncodableMap{
+                {"answers", embedding::EncodableList{EncodableValue(
+                                embedding::EncodableList{EncodableValue(path.toStdString())})}}}));
+    }
+    void chooseFolder(const QString& path) {
+        Program::instance().callNative(
+            "quillmark/windows", "folderDialogTestMode",
+            EncodableValue(EncodableMap{
+                {"answers", embedding::EncodableList{EncodableValue(path.toStdString())}}}));
+    }
+    // Answers the name question (of a new project, of a plot's dag).
+    void nameProject(const QString& name) {
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+        ASSERT_NE(field, nullptr) << shownKeys("");
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        click(waitShown(QStringLiteral("project-name-ok")));
+        ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+    }
+    // Every file under the home folder, by its path inside it.
+    static QStringList downloaded(const QString& home) {
+        QStringList files;
+        QDirIterator it(home, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << it.next().mid(home.size());
+        return files;
+    }
+
+    // The number of the shown tool session ("tool-session-N"), or none.
+    static std::optional<int> shownSession() {
+        static const QRegularExpression name(QStringLiteral("^tool-session-(\\d+)$"));
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            const QRegularExpressionMatch m = name.match(w->objectName());
+            if (w->isVisible() && m.hasMatch()) return m.captured(1).toInt();
+        }
+        return std::nullopt;
+    }
+
+    // The keys of the shown widgets, for failure messages.
+    static std::string shownKeys(const QString& prefix) {
+        QStringList names;
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(prefix) &&
+                !w->objectName().startsWith("home-") && !w->objectName().startsWith("survey-"))
+                names << w->objectName();
+        }
+        names.removeDuplicates();
+        return names.join(QLatin1Char(' ')).toStdString();
+    }
+};
+
+TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAndSentToPrintDesk) {
+    QM_NEED_OUTSIDE_TOOL(!validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
+    QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty(), "qpdf");
+    const QString home = Program::instance().home();
+    const QString jpeg = home + "/mouza.jpg";
+    {
+        QImage map(800, 600, QImage::Format_RGB32);
+        map.fill(QColor(236, 230, 210));
+        ASSERT_TRUE(map.save(jpeg, "JPG"));
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
+    ASSERT_NE(device, nullptr) << shownKeys("measure");
+    // The map from the device, the new project's folder and its name.
+    chooseNext(jpeg);
+    chooseFolder(home + "/projects");
+    click(device);
+    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+    ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("mouza1")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
+    ASSERT_NE(canvas, nullptr) << shownKeys("");
+    pumpTurns(20);
+    // The map's scale: 16 inches to the mile.
+    click(waitShown(QStringLiteral("map-scale-preset-16")));
+    click(waitShown(QStringLiteral("map-scale-apply")));
+    pumpTurns(10);
+
+    // Two plots side by side: the palette's plot panel, four corners, finish, the dag number.
+    const QPoint middle = canvas->rect().center();
+    const auto drawPlot = [&](int left, const QString& dag) {
+        if (!findShown(QStringLiteral("ribbon-draw-plot"))) {
+            click(waitShown(QStringLiteral("measure-tool-plot")));
+        }
+        click(waitShown(QStringLiteral("ribbon-draw-plot")));
+        for (const QPoint corner :
+             {QPoint(left, -80), QPoint(left + 100, -80), QPoint(left + 100, 40), QPoint(left, 40)}) {
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
+            pumpTurns(4);
+        }
+        click(waitShown(QStringLiteral("measure-status-finish")));
+        nameProject(dag);
+    };
+    ASSERT_NO_FATAL_FAILURE(drawPlot(-160, QStringLiteral("12")));
+    ASSERT_NO_FATAL_FAILURE(drawPlot(20, QStringLiteral("13")));
+    pumpTurns(10);
+
+    // The first plot divided by its sharers' shares 1 : 2 : 1.
+    click(waitShown(QStringLiteral("measure-tool-select")));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + QPoint(-110, -20));
+    pumpTurns(6);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-partRatio")));
+    auto* shares = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("measure-partition-first")));
+    ASSERT_NE(shares, nullptr) << shownKeys("");
+    shares->selectAll();
+    QTest::keyClicks(shares, QStringLiteral("1,2,1"));
+    auto* names = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("measure-partition-names")));
+    ASSERT_NE(names, nullptr);
+    names->selectAll();
+    QTest::keyClicks(names, QStringLiteral("Ka,Kha,Ga"));
+    click(waitShown(QStringLiteral("measure-partition-run")));
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-partition-run"))) << shownKeys("");
+
+    // The drawing as DXF (the pieces the division selected let go, so the whole drawing goes),
+    // saved to the downloads and read by ezdxf: the second plot and the three pieces of the
+    // first, each closed and labelled with its dag.
+    click(waitShown(QStringLiteral("ribbon-clear-selection")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-export-dxf")));
+    QString dxf;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QStringList found = downloaded(home).filter(QStringLiteral(".dxf"));
+        if (!found.isEmpty()) dxf = home + found.first();
+        return !dxf.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString();
+    QProcess ezdxf;
+    ezdxf.setProcessChannelMode(QProcess::MergedChannels);
+    ezdxf.start(validators::ezdxfPython(),
+                {QStringLiteral("-c"),
+                 QStringLiteral(
+                     "import sys\n"
+                     "from ezdxf import recover\n"
+                     "d, auditor = recover.readfile(sys.argv[1])\n"
+                     "msp = d.modelspace()\n"
+                     "closed = [e for e in msp if e.dxftype() in ('POLYLINE', 'LWPOLYLINE')\n"
+                     "          and e.is_closed]\n"
+                     "texts = ' '.join(e.dxf.text for e in msp.query('TEXT MTEXT')\n"
+                     "                 if e.dxftype() == 'TEXT') + ' ' + ' '.join(\n"
+                     "    e.text for e in msp.query('MTEXT'))\n"
+                     "print(len(auditor.errors), len(closed), texts)\n"
+                     "ok = (not auditor.has_errors and len(closed) == 4\n"
+                     "      and texts.count('12') == 3 and texts.count('13') == 1)\n"
+                     "sys.exit(0 if ok else 1)\n"),
+                 dxf});
+    ASSERT_TRUE(ezdxf.waitForFinished(60000));
+    EXPECT_EQ(ezdxf.exitCode(), 0) << ezdxf.readAll().toStdString();
+
+    // The whole drawing on its paper as PDF, saved to the downloads and checked by qpdf.
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-model")));
+    click(waitShown(QStringLiteral("print-area-all")));
+    click(waitShown(QStringLiteral("model-output-save")));
+    QString pdf;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QStringList found = downloaded(home).filter(QStringLiteral(".pdf"));
+        if (!found.isEmpty()) pdf = home + found.first();
+        return !pdf.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString();
+    QProcess qpdf;
+    qpdf.setProcessChannelMode(QProcess::MergedChannels);
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+
+    // A DXF opened beside the map in a project tab of its own.
+    const QString dxfIn = home + "/plan.dxf";
+    {
+        QFile file(dxfIn);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\n"
+                   "ENTITIES\n0\nLINE\n5\n30\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
+                   "0\nLINE\n5\n31\n8\n0\n10\n100\n20\n50\n30\n0\n11\n100\n21\n150\n31\n0\n"
+                   "0\nENDSEC\n0\nEOF\n");
+    }
+    const std::optional<int> mapSession = shownSession();
+    ASSERT_TRUE(mapSession.has_value()) << shownKeys("");
+    click(waitShown(QStringLiteral("tool-header-new-tab")));
+    QWidget* dxfCard = waitShown(QStringLiteral("measure-start-dxf"));
+    ASSERT_NE(dxfCard, nullptr) << shownKeys("");
+    chooseNext(dxfIn);
+    click(dxfCard);
+    ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("plan")));
+    // Its lines are painted on the canvas of the new editor, far from the canvas's own colour.
+    ASSERT_TRUE(pumpUntil([&] { return shownSession() && shownSession() != mapSession; }))
+        << shownKeys("");
+    QWidget* second = waitShown(QStringLiteral("tool-session-%1").arg(*shownSession()));
+    ASSERT_NE(second, nullptr) << shownKeys("");
+    QWidget* dxfCanvas = nullptr;
+    int linePixels = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : second->findChildren<QWidget*>(QStringLiteral("measure-canvas"))) {
+            if (w->isVisible()) dxfCanvas = w;
+        }
+        if (!dxfCanvas) return false;
+        const QImage seen = dxfCanvas->grab().toImage();
+        const QColor ground = seen.pixelColor(2, 2);
+        linePixels = 0;
+        for (int y = 0; y < seen.height() * 3 / 5; ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                linePixels += std::abs(seen.pixelColor(x, y).lightness() - ground.lightness()) > 60;
+            }
+        }
+        return linePixels > 150;
+    })) << linePixels;
+    // Back to the map's editor.
+    click(waitShown(QStringLiteral("desktop-tab-%1").arg(*mapSession)));
+    ASSERT_NE(waitShown(QStringLiteral("tool-session-%1").arg(*mapSession)), nullptr)
+        << shownKeys("");
+
+    // Sent to Print Desk with every plot: the desk opens in its own tab with the drawing as
+    // the page's layer, painted on the page.
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-desk")));
+    click(waitShown(QStringLiteral("print-desk-pick-send")));
+    if (QWidget* sample = waitShown(QStringLiteral("pd-profile-sample"), 10000)) click(sample);
+    QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"), 30000);
+    ASSERT_NE(stage, nullptr) << shownKeys("pd-");
+    ASSERT_NE(waitShown(QStringLiteral("pd-layer-0")), nullptr) << shownKeys("pd-");
+    // The plots' outlines are drawn in the handed-over line colour: strongly red pixels.
+    int red = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage page = stage->grab().toImage();
+        red = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        }
+        return red > 200;
+    })) << red;
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
