@@ -202,6 +202,12 @@ TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) 
         {"mouza-map", {}, nullptr},
         {"surveyor-memo", {}, nullptr},
         {"print-desk-v2", {"pd-profile-start"}, "pd-step-header"},
+        {"measure-primer", {}, "measure-app-style"},
+        {"measure-primer", {"measure-app-style"}, "style-sheet"},
+        // The point file taken point by point brings up the survey preview and its panels.
+        {"freeform-divider", {"start-card-survey", "autoplot-manual"}, "survey-summary"},
+        {"freeform-divider", {"header-project", "project-survey-hub"}, "survey-hub"},
+        {"map-splice", {}, "spl-start-create"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slug);
