@@ -98,6 +98,116 @@ QStringList textsWithLatinDigits() {
     return found;
 }
 
+// Latin words the pages write on purpose, anywhere: file formats, units and the names of systems
+// and programs, as the pages' own texts spell them.
+const QStringList& latinWordsOnPurpose() {
+    static const QStringList words =
+        QStringLiteral(
+            // File formats and units.
+            "PDF JPG JPEG PNG TIFF ZIP DXF DWG CSV TXT PTS XYZ KMZ KML QMK QME SVG GPS RTK CAD DPI "
+            "px "
+            // Names of programs, services and systems.
+            "Quillmark QUILLMARK AutoCAD Google Tetrawise WhatsApp Windows "
+            // The style button's sample of letters.
+            "Aa")
+            .split(u' ');
+    return words;
+}
+
+// Phrases the pages write in English or half in English, as their own texts have them: the
+// tools' English names, and labels the pages keep in English.
+const QStringList& latinPhrasesOnPurpose() {
+    static const QStringList phrases = {
+        QStringLiteral("Freeform Divider"),
+        QStringLiteral("Freeform-এ"),
+        QStringLiteral("Map Splice"),
+        QStringLiteral("Map Converter"),
+        QStringLiteral("Comparative Rescaler"),
+        QStringLiteral("Import Project"),
+        QStringLiteral("Import · ফাইল"),
+        QStringLiteral("Insert · মৌজা নকশা"),
+        QStringLiteral("Device থেকে"),
+        QStringLiteral("Cloud থেকে"),
+        QStringLiteral("Project লোড"),
+        QStringLiteral("Project খুলুন"),
+        QStringLiteral("Projects"),
+        QStringLiteral("Manual plot ও dimension drawing"),
+        QStringLiteral("হাত নকশা to Digital রিপোর্ট"),
+        QStringLiteral("canvas-এ"),
+        QStringLiteral("Dimension-এর"),
+        QStringLiteral("Convert type"),
+        QStringLiteral("PROFESSIONAL SURVEY DOCUMENT"),
+        QStringLiteral("AutoSave"),
+        QStringLiteral("RESET"),
+        QStringLiteral("Scale Set"),
+        QStringLiteral("Calibration"),
+        QStringLiteral("Manage"),
+        QStringLiteral("Rotate"),
+        QStringLiteral("Print Desk"),
+        QStringLiteral("header, footer, layout"),
+        QStringLiteral("নতুন খালি Project প্রস্তুত"),
+        QStringLiteral("নতুন Project · autosave প্রস্তুত"),
+        QStringLiteral("Dimension স্টাইল"),
+        QStringLiteral("নকশার Undo করা যাবে"),
+        QStringLiteral("বাইরের সীমা (Convex hull)"),
+    };
+    return phrases;
+}
+
+// Whole texts the pages write in English: the hand sketch editor's tool bar labels; and what the
+// test itself brought in, the point file's name and its points' code.
+const QStringList& latinTextsOnPurpose() {
+    static const QStringList texts = {QStringLiteral("Point"),
+                                      QStringLiteral("Dimension"),
+                                      QStringLiteral("Dim +"),
+                                      QStringLiteral("Auto Dim"),
+                                      QStringLiteral("Text"),
+                                      QStringLiteral("Leader Note"),
+                                      QStringLiteral("Modify"),
+                                      QStringLiteral("Drawing Check"),
+                                      QStringLiteral("Drawing Aid"),
+                                      QStringLiteral("Font Size"),
+                                      QStringLiteral("Style"),
+                                      QStringLiteral("Layers"),
+                                      QStringLiteral("Print/Save"),
+                                      QStringLiteral("⬚ Shapes"),
+                                      QStringLiteral("frame-points.csv"),
+                                      QStringLiteral("BND")};
+    return texts;
+}
+
+// Whether `text` is the name of an icon-font glyph that the widget draws as that glyph
+// ("straighten"): lower-case letters, digits and "_", three characters at least.
+bool isIconName(const QString& text) {
+    static const QRegularExpression name(QStringLiteral("^[a-z][a-z0-9_]{2,}$"));
+    return name.match(text).hasMatch();
+}
+
+// Every shown text in the window holding a Latin word the pages do not write on purpose, as
+// "key: word in text". Letters standing alone are names (the sides "N", "E", a formula's "a",
+// "A4"); what the user typed into a field and icon-font glyphs, drawn from the icon font or
+// named by their glyph's name, are left out.
+QStringList textsWithLatinWords() {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    QStringList found;
+    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || qobject_cast<QLineEdit*>(widget)) continue;
+        // The signed-in user's address is the user's own.
+        if (widget->objectName() == QStringLiteral("profile-email")) continue;
+        if (widget->font().family().startsWith(QStringLiteral("Material Icons"))) continue;
+        QString text = shownText(widget);
+        if (isIconName(text) || latinTextsOnPurpose().contains(text.trimmed())) continue;
+        for (const QString& phrase : latinPhrasesOnPurpose())
+            text.replace(phrase, QStringLiteral(" "));
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const QString latin = it.next().captured();
+            if (latin.size() == 1 || latinWordsOnPurpose().contains(latin)) continue;
+            found << widget->objectName() + ": " + latin + " in \"" + shownText(widget).left(60) +
+                         "\"";
+        }
+    }
+    return found;
+}
 
 class ProgramFrameTest : public ProgramTest {
   protected:
@@ -121,6 +231,34 @@ TEST_F(ProgramFrameTest, TheFontCheckFindsAPictographTheFontsLack) {
     QFont font(QStringLiteral("SolaimanLipi"));
     EXPECT_EQ(boxedCharacters(QString::fromUcs4(U"\U000F0001", 1), font).size(), 2);
     EXPECT_TRUE(boxedCharacters(QStringLiteral("জমি পরিমাপ 12"), font).isEmpty());
+}
+
+TEST_F(ProgramFrameTest, TheLatinCheckFindsAnEnglishWordButNotTheFormatsAndNames) {
+    struct Case {
+        QString text;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ফাইল Save করুন"), {QStringLiteral("Save")}},
+        {QStringLiteral("PDF সেভ · Freeform Divider · A4"), {}},
+        {QStringLiteral("Print Desk-তে সাজান, then print"),
+         {QStringLiteral("then"), QStringLiteral("print")}},
+        {QStringLiteral("straighten"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto* label = new QLabel(c.text, programView());
+        label->setObjectName(QStringLiteral("latin-check-sample"));
+        label->show();
+        QStringList words;
+        for (const QString& entry : textsWithLatinWords()) {
+            if (entry.startsWith(QStringLiteral("latin-check-sample: "))) {
+                words << entry.mid(20).section(u' ', 0, 0);
+            }
+        }
+        EXPECT_EQ(words, c.found);
+        delete label;
+    }
 }
 
 TEST_F(ProgramFrameTest, TheHomeScreenDrawsEveryIconAndSymbol) {
@@ -184,13 +322,14 @@ void closeOpenDialogs() {
 }
 
 // Deeper pages: each tool's first page, and the panel or step a newcomer opens next from it.
-TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) {
-    struct Case {
-        const char* slug;
-        std::vector<const char*> clicks;  // keys pressed in turn after the tool opened
-        const char* shown;                // the key that shows the page is there
-    };
-    const Case cases[] = {
+struct ToolPanel {
+    const char* slug;
+    std::vector<const char*> clicks;  // keys pressed in turn after the tool opened
+    const char* shown;                // the key that shows the page is there
+};
+
+const std::vector<ToolPanel>& toolPanels() {
+    static const std::vector<ToolPanel> panels = {
         {"measure-primer-easy", {}, "easy-start-card"},
         {"measure-primer-easy", {"tool-header-more"}, "easy-menu-prefs"},
         // Survey points placed on a blank sheet bring up the workspace with its rail.
@@ -209,22 +348,32 @@ TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) 
         {"freeform-divider", {"header-project", "project-survey-hub"}, "survey-hub"},
         {"map-splice", {}, "spl-start-create"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.slug);
-        ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
-        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
-        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
-        pumpTurns(30);
-        for (const char* key : c.clicks) {
-            QWidget* control = waitShown(QString::fromLatin1(key));
-            ASSERT_NE(control, nullptr) << key;
-            click(control);
-            pumpTurns(20);
-        }
-        if (c.shown) {
-            ASSERT_NE(waitShown(QString::fromLatin1(c.shown)), nullptr) << c.shown;
-        }
-        pumpTurns(10);
+    return panels;
+}
+
+// Opens the panel's tool from the catalogue and presses its way to the panel; a point file
+// answers the file dialog a press may open.
+void openToolPanel(const ToolPanel& panel) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(panel.slug)));
+    ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+    pumpTurns(30);
+    for (const char* key : panel.clicks) {
+        QWidget* control = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(control, nullptr) << key;
+        click(control);
+        pumpTurns(20);
+    }
+    if (panel.shown) {
+        ASSERT_NE(waitShown(QString::fromLatin1(panel.shown)), nullptr) << panel.shown;
+    }
+    pumpTurns(10);
+}
+
+TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) {
+    for (const ToolPanel& panel : toolPanels()) {
+        SCOPED_TRACE(panel.slug);
+        ASSERT_NO_FATAL_FAILURE(openToolPanel(panel));
         EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
         closeOpenDialogs();
         closeEveryTool();
@@ -326,6 +475,52 @@ TEST_F(ProgramFrameTest, TheMapScrubberWritesItsNumbersInBengaliDigits) {
     pumpTurns(20);
     EXPECT_TRUE(textsWithLatinDigits().isEmpty())
         << textsWithLatinDigits().join('\n').toStdString();
+}
+
+// Every tool's first page and the panels opened from the pages write Bengali but for the formats,
+// units, names and English labels of their own texts.
+TEST_F(ProgramFrameTest, TheToolPagesWriteBengaliButTheirOwnLatinNames) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    // The pages of the dock first.
+    for (const char* dock : {"dock-home", "dock-search", "dock-services", "dock-profile"}) {
+        SCOPED_TRACE(dock);
+        QWidget* button = waitShown(QString::fromLatin1(dock));
+        ASSERT_NE(button, nullptr);
+        click(button);
+        pumpTurns(30);
+        EXPECT_TRUE(textsWithLatinWords().isEmpty())
+            << textsWithLatinWords().join('\n').toStdString();
+    }
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
+    pumpTurns(10);
+    EXPECT_TRUE(textsWithLatinWords().isEmpty()) << textsWithLatinWords().join('\n').toStdString();
+    QStringList slugs;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        const QString key = card->objectName();
+        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
+            slugs << key.mid(11);
+        }
+    }
+    ASSERT_GE(slugs.size(), 20);
+    for (const QString& slug : slugs) {
+        SCOPED_TRACE(slug.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(slug));
+        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+        pumpTurns(30);
+        EXPECT_TRUE(textsWithLatinWords().isEmpty())
+            << textsWithLatinWords().join('\n').toStdString();
+        closeOpenDialogs();
+        closeEveryTool();
+    }
+    for (const ToolPanel& panel : toolPanels()) {
+        SCOPED_TRACE(panel.slug);
+        ASSERT_NO_FATAL_FAILURE(openToolPanel(panel));
+        EXPECT_TRUE(textsWithLatinWords().isEmpty())
+            << textsWithLatinWords().join('\n').toStdString();
+        closeOpenDialogs();
+        closeEveryTool();
+    }
 }
 
 }  // namespace
