@@ -150,6 +150,7 @@ const QStringList& latinPhrasesOnPurpose() {
         QStringLiteral("Dimension স্টাইল"),
         QStringLiteral("নকশার Undo করা যাবে"),
         QStringLiteral("বাইরের সীমা (Convex hull)"),
+        QStringLiteral("Style · রং ও পটভূমি"),
     };
     return phrases;
 }
@@ -510,6 +511,13 @@ TEST_F(ProgramFrameTest, TheToolPagesWriteBengaliButTheirOwnLatinNames) {
         pumpTurns(30);
         EXPECT_TRUE(textsWithLatinWords().isEmpty())
             << textsWithLatinWords().join('\n').toStdString();
+        // The menu of the tool's header, where it has one.
+        if (QWidget* more = findShown(QStringLiteral("tool-header-more"))) {
+            click(more);
+            pumpTurns(30);
+            EXPECT_TRUE(textsWithLatinWords().isEmpty())
+                << "menu: " << textsWithLatinWords().join('\n').toStdString();
+        }
         closeOpenDialogs();
         closeEveryTool();
     }
