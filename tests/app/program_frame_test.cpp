@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
@@ -107,7 +108,7 @@ const QStringList& latinWordsOnPurpose() {
             "PDF JPG JPEG PNG TIFF ZIP DXF DWG CSV TXT PTS XYZ KMZ KML QMK QME SVG GPS RTK CAD DPI "
             "px "
             // Names of programs, services and systems.
-            "Quillmark QUILLMARK AutoCAD Google Tetrawise WhatsApp Windows "
+            "Quillmark QUILLMARK AutoCAD Google Tetrawise WhatsApp Windows Downloads "
             // The style button's sample of letters.
             "Aa")
             .split(u' ');
@@ -151,6 +152,7 @@ const QStringList& latinPhrasesOnPurpose() {
         QStringLiteral("নকশার Undo করা যাবে"),
         QStringLiteral("বাইরের সীমা (Convex hull)"),
         QStringLiteral("Style · রং ও পটভূমি"),
+        QStringLiteral("File Explorer"),
     };
     return phrases;
 }
@@ -496,6 +498,39 @@ TEST_F(ProgramFrameTest, TheToolPagesWriteBengaliButTheirOwnLatinNames) {
     ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
     pumpTurns(10);
     EXPECT_TRUE(textsWithLatinWords().isEmpty()) << textsWithLatinWords().join('\n').toStdString();
+    // The pages the profile page's entries open, each from a fresh profile page.
+    // (The tutorials and privacy entries open the web browser; the about entry a dialog.)
+    for (const char* entry : {"row-tool-settings", "row-experts", "row-reviews", "row-about"}) {
+        SCOPED_TRACE(entry);
+        click(waitShown(QStringLiteral("dock-profile")));
+        ASSERT_NE(waitShown(QStringLiteral("profile-page")), nullptr);
+        QWidget* row = waitShown(QString::fromLatin1(entry));
+        ASSERT_NE(row, nullptr);
+        for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(row, 0, 40);
+                break;
+            }
+        }
+        pumpTurns(2);
+        click(row);
+        if (QString::fromLatin1(entry) == QStringLiteral("row-about")) {
+            EXPECT_NE(waitShown(QStringLiteral("about-dialog"), 10000), nullptr);
+        } else {
+            // The entry's page covers the profile page.
+            EXPECT_TRUE(waitGone(QStringLiteral("profile-page"), 10000));
+        }
+        pumpTurns(40);
+        EXPECT_TRUE(textsWithLatinWords().isEmpty())
+            << textsWithLatinWords().join('\n').toStdString();
+        closeOpenDialogs();
+        // Escape goes back to the profile page.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : programView(), Qt::Key_Escape);
+        pumpTurns(20);
+    }
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
     QStringList slugs;
     for (QWidget* card : programView()->findChildren<QWidget*>()) {
         const QString key = card->objectName();
