@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGlyphRun>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -157,8 +158,8 @@ const QStringList& latinPhrasesOnPurpose() {
     return phrases;
 }
 
-// Whole texts the pages write in English: the hand sketch editor's tool bar labels; and what the
-// test itself brought in, the point file's name and its points' code.
+// Whole texts the pages write in English: the hand sketch editor's tool bar labels, the Map Splice
+// rail's; and what the test itself brought in, the point file's name and its points' code.
 const QStringList& latinTextsOnPurpose() {
     static const QStringList texts = {QStringLiteral("Point"),
                                       QStringLiteral("Dimension"),
@@ -175,7 +176,10 @@ const QStringList& latinTextsOnPurpose() {
                                       QStringLiteral("Print/Save"),
                                       QStringLiteral("⬚ Shapes"),
                                       QStringLiteral("frame-points.csv"),
-                                      QStringLiteral("BND")};
+                                      QStringLiteral("BND"),
+                                      QStringLiteral("Undo"),
+                                      QStringLiteral("Redo"),
+                                      QStringLiteral("Move Point")};
     return texts;
 }
 
@@ -327,9 +331,25 @@ void closeOpenDialogs() {
 // Deeper pages: each tool's first page, and the panel or step a newcomer opens next from it.
 struct ToolPanel {
     const char* slug;
-    std::vector<const char*> clicks;  // keys pressed in turn after the tool opened
-    const char* shown;                // the key that shows the page is there
+    // Keys pressed in turn after the tool opened; "key=text" types the text into that field.
+    std::vector<const char*> clicks;
+    const char* shown;  // the key that shows the page is there
+    // What the file dialog a press opens answers.
+    void (*answer)() = answerTheNextFileDialogWithPoints;
 };
+
+// The next file dialog answers with a small blank map sheet.
+void answerTheNextFileDialogWithASheet() {
+    const QString sheet = Program::instance().home() + "/frame-sheet.png";
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(sheet));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(sheet.toStdString())})}}}));
+}
 
 const std::vector<ToolPanel>& toolPanels() {
     static const std::vector<ToolPanel> panels = {
@@ -350,21 +370,36 @@ const std::vector<ToolPanel>& toolPanels() {
         {"freeform-divider", {"start-card-survey", "autoplot-manual"}, "survey-summary"},
         {"freeform-divider", {"header-project", "project-survey-hub"}, "survey-hub"},
         {"map-splice", {}, "spl-start-create"},
+        // A first sheet added to a new project is walked through the cleaning guide.
+        {"map-splice",
+         {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+          "splice-new-map-create", "sheet-scale-confirm"},
+         "splice-guide-panel",
+         answerTheNextFileDialogWithASheet},
     };
     return panels;
 }
 
-// Opens the panel's tool from the catalogue and presses its way to the panel; a point file
+// Opens the panel's tool from the catalogue and presses its way to the panel; the panel's file
 // answers the file dialog a press may open.
 void openToolPanel(const ToolPanel& panel) {
-    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
+    ASSERT_NO_FATAL_FAILURE(panel.answer());
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(panel.slug)));
     ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
     pumpTurns(30);
-    for (const char* key : panel.clicks) {
-        QWidget* control = waitShown(QString::fromLatin1(key));
-        ASSERT_NE(control, nullptr) << key;
+    for (const char* step : panel.clicks) {
+        const QString key = QString::fromUtf8(step).section(u'=', 0, 0);
+        QWidget* control = waitShown(key);
+        ASSERT_NE(control, nullptr) << step;
         click(control);
+        if (QString::fromUtf8(step).contains(u'=')) {
+            // Typed as key presses that carry their text: Bengali has no key code of its own.
+            for (const QChar c : QString::fromUtf8(step).section(u'=', 1)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(
+                    QApplication::focusWidget() ? QApplication::focusWidget() : control, &press);
+            }
+        }
         pumpTurns(20);
     }
     if (panel.shown) {
