@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QWheelEvent>
 
-#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyphs.h"
 #include "tests/app/services/client/fake_web_service.h"
 
 namespace quillmark::program_test {
@@ -73,6 +73,34 @@ TEST_F(ProgramCommunityTest, TheProfilePagesMessageEntriesOpenTheConversations) 
         click(waitShown(QStringLiteral("messages-back")));
         ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox"))) << entry;
     }
+}
+
+TEST_F(ProgramCommunityTest, AConversationDrawsItsAttachAndSendButtons) {
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads",
+        ScriptedReply::json(200, R"({"threads":[{"id":7,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"},"last_message":"জমির মাপ",)"
+                                 R"("unread":0}],"role":"visitor"})"));
+    fakeService().replaceRoute(
+        "GET", kCommunity + "/messages/threads/7",
+        ScriptedReply::json(200, R"({"thread":{"id":7,"expert":{"id":3,"name":"রহিম"},)"
+                                 R"("visitor":{"id":4,"name":"করিম"}},"messages":[]})"));
+    openProfile();
+    clickInList(waitShown(QStringLiteral("quick-messages")));
+    clickInList(waitShown(QStringLiteral("thread-7"), 10000));
+    QWidget* attach = waitShown(QStringLiteral("chat-attach"), 10000);
+    ASSERT_NE(attach, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("chat-send")), nullptr);
+    pumpTurns(10);
+    // The attach button shows a pictograph of its own, drawn.
+    ASSERT_FALSE(shownText(attach).trimmed().isEmpty());
+    EXPECT_EQ(boxedCharacters(shownText(attach), attach->font()), QString());
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    // Back from the conversation, then from the inbox.
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("conversation")));
+    click(waitShown(QStringLiteral("messages-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("messages-inbox")));
 }
 
 TEST_F(ProgramCommunityTest, TheProfilePagesNoticesEntryOpensTheNoticesAndTheirEditors) {
@@ -185,10 +213,12 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
     EXPECT_NE(findShown(QStringLiteral("reviews-write")), nullptr);
 
     clickInList(helpful);
-    ASSERT_TRUE(pumpUntil([] {
-        QWidget* marked = findShown(QStringLiteral("helpful-11"));
-        return marked && textOf(marked) == "ধন্যবাদ · ৭";
-    }, 10000));
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            QWidget* marked = findShown(QStringLiteral("helpful-11"));
+            return marked && textOf(marked) == "ধন্যবাদ · ৭";
+        },
+        10000));
     EXPECT_FALSE(findShown(QStringLiteral("helpful-11"))->isEnabled());
     EXPECT_EQ(requestsTo(reviews + "/11/helpful").size(), 1u);
 

@@ -4,80 +4,22 @@
 #include <QApplication>
 #include <QFile>
 #include <QGlyphRun>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
-#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyphs.h"
 
 namespace quillmark::program_test {
 namespace {
 
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-// The text a label or button shows, rich text read as the user sees it.
-QString shownText(QWidget* widget) {
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        if (label->textFormat() == Qt::PlainText) return label->text();
-        return Qt::mightBeRichText(label->text())
-                   ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
-                   : label->text();
-    }
-    // A bar whose percentage is not drawn shows no text.
-    if (auto* bar = qobject_cast<QProgressBar*>(widget); bar && !bar->isTextVisible()) return {};
-    // Buttons and the program's own painted texts carry a text property.
-    return widget->property("text").toString();
-}
-
-// Whether `font`, with its fallbacks, draws the one code point `c` as the missing-glyph box:
-// shaped as Qt draws it, a glyph index of 0 is the font's own box.
-bool drawsAsBox(const QString& c, const QFont& font) {
-    QTextLayout layout(c, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        if (run.glyphIndexes().contains(0u)) return true;
-    }
-    return false;
-}
-
-// The characters of `text` that `font` draws as the missing-glyph box.
-QString boxedCharacters(const QString& text, const QFont& font) {
-    QString boxed;
-    for (const char32_t code : text.toUcs4()) {
-        const QString c = QString::fromUcs4(&code, 1);
-        // White space, joiners and variation selectors have no glyph of their own.
-        if (c.at(0).isSpace() || QChar::category(code) == QChar::Other_Format ||
-            (code >= 0xFE00 && code <= 0xFE0F)) {
-            continue;
-        }
-        if (!boxed.contains(c) && drawsAsBox(c, font)) boxed += c;
-    }
-    return boxed;
-}
-
-// Every shown text in the window that draws a missing-glyph box, as "key: characters".
-QStringList boxedTexts() {
-    QStringList found;
-    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
-        if (!widget->isVisible()) continue;
-        const QString text = shownText(widget);
-        if (text.trimmed().isEmpty()) continue;
-        const QString boxed = boxedCharacters(text, widget->font());
-        if (!boxed.isEmpty()) {
-            QWidget* keyed = widget;
-            while (keyed && keyed->objectName().isEmpty()) keyed = keyed->parentWidget();
-            found << (keyed ? keyed->objectName() : QStringLiteral("?")) + ": " + boxed + " in \"" +
-                         text.left(40) + "\"";
-        }
-    }
-    return found;
-}
 
 // Every shown text in the window that holds a Latin digit, but those the pages write in Latin
 // digits on purpose: what the user typed into a field, the catalogue's group counts, the area
@@ -98,6 +40,121 @@ QStringList textsWithLatinDigits() {
     return found;
 }
 
+// Latin words the pages write on purpose, anywhere: file formats, units and the names of systems
+// and programs, as the pages' own texts spell them.
+const QStringList& latinWordsOnPurpose() {
+    static const QStringList words =
+        QStringLiteral(
+            // File formats and units.
+            "PDF JPG JPEG PNG TIFF ZIP DXF DWG CSV TXT PTS XYZ KMZ KML QMK QME SVG GPS RTK CAD DPI "
+            "px "
+            // Names of programs, services and systems.
+            "Quillmark QUILLMARK AutoCAD Google Tetrawise WhatsApp Windows Downloads "
+            // The style button's sample of letters.
+            "Aa")
+            .split(u' ');
+    return words;
+}
+
+// Phrases the pages write in English or half in English, as their own texts have them: the
+// tools' English names, and labels the pages keep in English.
+const QStringList& latinPhrasesOnPurpose() {
+    static const QStringList phrases = {
+        QStringLiteral("Freeform Divider"),
+        QStringLiteral("Freeform-এ"),
+        QStringLiteral("Map Splice"),
+        QStringLiteral("Map Converter"),
+        QStringLiteral("Comparative Rescaler"),
+        QStringLiteral("Import Project"),
+        QStringLiteral("Import · ফাইল"),
+        QStringLiteral("Insert · মৌজা নকশা"),
+        QStringLiteral("Device থেকে"),
+        QStringLiteral("Cloud থেকে"),
+        QStringLiteral("Project লোড"),
+        QStringLiteral("Project খুলুন"),
+        QStringLiteral("Projects"),
+        QStringLiteral("Manual plot ও dimension drawing"),
+        QStringLiteral("হাত নকশা to Digital রিপোর্ট"),
+        QStringLiteral("canvas-এ"),
+        QStringLiteral("Dimension-এর"),
+        QStringLiteral("Convert type"),
+        QStringLiteral("PROFESSIONAL SURVEY DOCUMENT"),
+        QStringLiteral("AutoSave"),
+        QStringLiteral("RESET"),
+        QStringLiteral("Scale Set"),
+        QStringLiteral("Calibration"),
+        QStringLiteral("Manage"),
+        QStringLiteral("Rotate"),
+        QStringLiteral("Print Desk"),
+        QStringLiteral("header, footer, layout"),
+        QStringLiteral("নতুন খালি Project প্রস্তুত"),
+        QStringLiteral("নতুন Project · autosave প্রস্তুত"),
+        QStringLiteral("Dimension স্টাইল"),
+        QStringLiteral("নকশার Undo করা যাবে"),
+        QStringLiteral("বাইরের সীমা (Convex hull)"),
+        QStringLiteral("Style · রং ও পটভূমি"),
+        QStringLiteral("File Explorer"),
+    };
+    return phrases;
+}
+
+// Whole texts the pages write in English: the hand sketch editor's tool bar labels, the Map Splice
+// rail's; and what the test itself brought in, the point file's name and its points' code.
+const QStringList& latinTextsOnPurpose() {
+    static const QStringList texts = {QStringLiteral("Point"),
+                                      QStringLiteral("Dimension"),
+                                      QStringLiteral("Dim +"),
+                                      QStringLiteral("Auto Dim"),
+                                      QStringLiteral("Text"),
+                                      QStringLiteral("Leader Note"),
+                                      QStringLiteral("Modify"),
+                                      QStringLiteral("Drawing Check"),
+                                      QStringLiteral("Drawing Aid"),
+                                      QStringLiteral("Font Size"),
+                                      QStringLiteral("Style"),
+                                      QStringLiteral("Layers"),
+                                      QStringLiteral("Print/Save"),
+                                      QStringLiteral("⬚ Shapes"),
+                                      QStringLiteral("frame-points.csv"),
+                                      QStringLiteral("BND"),
+                                      QStringLiteral("Undo"),
+                                      QStringLiteral("Redo"),
+                                      QStringLiteral("Move Point")};
+    return texts;
+}
+
+// Whether `text` is the name of an icon-font glyph that the widget draws as that glyph
+// ("straighten"): lower-case letters, digits and "_", three characters at least.
+bool isIconName(const QString& text) {
+    static const QRegularExpression name(QStringLiteral("^[a-z][a-z0-9_]{2,}$"));
+    return name.match(text).hasMatch();
+}
+
+// Every shown text in the window holding a Latin word the pages do not write on purpose, as
+// "key: word in text". Letters standing alone are names (the sides "N", "E", a formula's "a",
+// "A4"); what the user typed into a field and icon-font glyphs, drawn from the icon font or
+// named by their glyph's name, are left out.
+QStringList textsWithLatinWords() {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    QStringList found;
+    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || qobject_cast<QLineEdit*>(widget)) continue;
+        // The signed-in user's address is the user's own.
+        if (widget->objectName() == QStringLiteral("profile-email")) continue;
+        if (widget->font().family().startsWith(QStringLiteral("Material Icons"))) continue;
+        QString text = shownText(widget);
+        if (isIconName(text) || latinTextsOnPurpose().contains(text.trimmed())) continue;
+        for (const QString& phrase : latinPhrasesOnPurpose())
+            text.replace(phrase, QStringLiteral(" "));
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const QString latin = it.next().captured();
+            if (latin.size() == 1 || latinWordsOnPurpose().contains(latin)) continue;
+            found << widget->objectName() + ": " + latin + " in \"" + shownText(widget).left(60) +
+                         "\"";
+        }
+    }
+    return found;
+}
 
 class ProgramFrameTest : public ProgramTest {
   protected:
@@ -121,6 +178,34 @@ TEST_F(ProgramFrameTest, TheFontCheckFindsAPictographTheFontsLack) {
     QFont font(QStringLiteral("SolaimanLipi"));
     EXPECT_EQ(boxedCharacters(QString::fromUcs4(U"\U000F0001", 1), font).size(), 2);
     EXPECT_TRUE(boxedCharacters(QStringLiteral("জমি পরিমাপ 12"), font).isEmpty());
+}
+
+TEST_F(ProgramFrameTest, TheLatinCheckFindsAnEnglishWordButNotTheFormatsAndNames) {
+    struct Case {
+        QString text;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ফাইল Save করুন"), {QStringLiteral("Save")}},
+        {QStringLiteral("PDF সেভ · Freeform Divider · A4"), {}},
+        {QStringLiteral("Print Desk-তে সাজান, then print"),
+         {QStringLiteral("then"), QStringLiteral("print")}},
+        {QStringLiteral("straighten"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto* label = new QLabel(c.text, programView());
+        label->setObjectName(QStringLiteral("latin-check-sample"));
+        label->show();
+        QStringList words;
+        for (const QString& entry : textsWithLatinWords()) {
+            if (entry.startsWith(QStringLiteral("latin-check-sample: "))) {
+                words << entry.mid(20).section(u' ', 0, 0);
+            }
+        }
+        EXPECT_EQ(words, c.found);
+        delete label;
+    }
 }
 
 TEST_F(ProgramFrameTest, TheHomeScreenDrawsEveryIconAndSymbol) {
@@ -184,13 +269,30 @@ void closeOpenDialogs() {
 }
 
 // Deeper pages: each tool's first page, and the panel or step a newcomer opens next from it.
-TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) {
-    struct Case {
-        const char* slug;
-        std::vector<const char*> clicks;  // keys pressed in turn after the tool opened
-        const char* shown;                // the key that shows the page is there
-    };
-    const Case cases[] = {
+struct ToolPanel {
+    const char* slug;
+    // Keys pressed in turn after the tool opened; "key=text" types the text into that field.
+    std::vector<const char*> clicks;
+    const char* shown;  // the key that shows the page is there
+    // What the file dialog a press opens answers.
+    void (*answer)() = answerTheNextFileDialogWithPoints;
+};
+
+// The next file dialog answers with a small blank map sheet.
+void answerTheNextFileDialogWithASheet() {
+    const QString sheet = Program::instance().home() + "/frame-sheet.png";
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(sheet));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(sheet.toStdString())})}}}));
+}
+
+const std::vector<ToolPanel>& toolPanels() {
+    static const std::vector<ToolPanel> panels = {
         {"measure-primer-easy", {}, "easy-start-card"},
         {"measure-primer-easy", {"tool-header-more"}, "easy-menu-prefs"},
         // Survey points placed on a blank sheet bring up the workspace with its rail.
@@ -202,23 +304,54 @@ TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) 
         {"mouza-map", {}, nullptr},
         {"surveyor-memo", {}, nullptr},
         {"print-desk-v2", {"pd-profile-start"}, "pd-step-header"},
+        {"measure-primer", {}, "measure-app-style"},
+        {"measure-primer", {"measure-app-style"}, "style-sheet"},
+        // The point file taken point by point brings up the survey preview and its panels.
+        {"freeform-divider", {"start-card-survey", "autoplot-manual"}, "survey-summary"},
+        {"freeform-divider", {"header-project", "project-survey-hub"}, "survey-hub"},
+        {"map-splice", {}, "spl-start-create"},
+        // A first sheet added to a new project is walked through the cleaning guide.
+        {"map-splice",
+         {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+          "splice-new-map-create", "sheet-scale-confirm"},
+         "splice-guide-panel",
+         answerTheNextFileDialogWithASheet},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.slug);
-        ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
-        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
-        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
-        pumpTurns(30);
-        for (const char* key : c.clicks) {
-            QWidget* control = waitShown(QString::fromLatin1(key));
-            ASSERT_NE(control, nullptr) << key;
-            click(control);
-            pumpTurns(20);
+    return panels;
+}
+
+// Opens the panel's tool from the catalogue and presses its way to the panel; the panel's file
+// answers the file dialog a press may open.
+void openToolPanel(const ToolPanel& panel) {
+    ASSERT_NO_FATAL_FAILURE(panel.answer());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(panel.slug)));
+    ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+    pumpTurns(30);
+    for (const char* step : panel.clicks) {
+        const QString key = QString::fromUtf8(step).section(u'=', 0, 0);
+        QWidget* control = waitShown(key);
+        ASSERT_NE(control, nullptr) << step;
+        click(control);
+        if (QString::fromUtf8(step).contains(u'=')) {
+            // Typed as key presses that carry their text: Bengali has no key code of its own.
+            for (const QChar c : QString::fromUtf8(step).section(u'=', 1)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(
+                    QApplication::focusWidget() ? QApplication::focusWidget() : control, &press);
+            }
         }
-        if (c.shown) {
-            ASSERT_NE(waitShown(QString::fromLatin1(c.shown)), nullptr) << c.shown;
-        }
-        pumpTurns(10);
+        pumpTurns(20);
+    }
+    if (panel.shown) {
+        ASSERT_NE(waitShown(QString::fromLatin1(panel.shown)), nullptr) << panel.shown;
+    }
+    pumpTurns(10);
+}
+
+TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) {
+    for (const ToolPanel& panel : toolPanels()) {
+        SCOPED_TRACE(panel.slug);
+        ASSERT_NO_FATAL_FAILURE(openToolPanel(panel));
         EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
         closeOpenDialogs();
         closeEveryTool();
@@ -320,6 +453,92 @@ TEST_F(ProgramFrameTest, TheMapScrubberWritesItsNumbersInBengaliDigits) {
     pumpTurns(20);
     EXPECT_TRUE(textsWithLatinDigits().isEmpty())
         << textsWithLatinDigits().join('\n').toStdString();
+}
+
+// Every tool's first page and the panels opened from the pages write Bengali but for the formats,
+// units, names and English labels of their own texts.
+TEST_F(ProgramFrameTest, TheToolPagesWriteBengaliButTheirOwnLatinNames) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    // The pages of the dock first.
+    for (const char* dock : {"dock-home", "dock-search", "dock-services", "dock-profile"}) {
+        SCOPED_TRACE(dock);
+        QWidget* button = waitShown(QString::fromLatin1(dock));
+        ASSERT_NE(button, nullptr);
+        click(button);
+        pumpTurns(30);
+        EXPECT_TRUE(textsWithLatinWords().isEmpty())
+            << textsWithLatinWords().join('\n').toStdString();
+    }
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
+    pumpTurns(10);
+    EXPECT_TRUE(textsWithLatinWords().isEmpty()) << textsWithLatinWords().join('\n').toStdString();
+    // The pages the profile page's entries open, each from a fresh profile page.
+    // (The tutorials and privacy entries open the web browser; the about entry a dialog.)
+    for (const char* entry : {"row-tool-settings", "row-experts", "row-reviews", "row-about"}) {
+        SCOPED_TRACE(entry);
+        click(waitShown(QStringLiteral("dock-profile")));
+        ASSERT_NE(waitShown(QStringLiteral("profile-page")), nullptr);
+        QWidget* row = waitShown(QString::fromLatin1(entry));
+        ASSERT_NE(row, nullptr);
+        for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(row, 0, 40);
+                break;
+            }
+        }
+        pumpTurns(2);
+        click(row);
+        if (QString::fromLatin1(entry) == QStringLiteral("row-about")) {
+            EXPECT_NE(waitShown(QStringLiteral("about-dialog"), 10000), nullptr);
+        } else {
+            // The entry's page covers the profile page.
+            EXPECT_TRUE(waitGone(QStringLiteral("profile-page"), 10000));
+        }
+        pumpTurns(40);
+        EXPECT_TRUE(textsWithLatinWords().isEmpty())
+            << textsWithLatinWords().join('\n').toStdString();
+        closeOpenDialogs();
+        // Escape goes back to the profile page.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : programView(), Qt::Key_Escape);
+        pumpTurns(20);
+    }
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
+    QStringList slugs;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        const QString key = card->objectName();
+        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
+            slugs << key.mid(11);
+        }
+    }
+    ASSERT_GE(slugs.size(), 20);
+    for (const QString& slug : slugs) {
+        SCOPED_TRACE(slug.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(slug));
+        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+        pumpTurns(30);
+        EXPECT_TRUE(textsWithLatinWords().isEmpty())
+            << textsWithLatinWords().join('\n').toStdString();
+        // The menu of the tool's header, where it has one.
+        if (QWidget* more = findShown(QStringLiteral("tool-header-more"))) {
+            click(more);
+            pumpTurns(30);
+            EXPECT_TRUE(textsWithLatinWords().isEmpty())
+                << "menu: " << textsWithLatinWords().join('\n').toStdString();
+        }
+        closeOpenDialogs();
+        closeEveryTool();
+    }
+    for (const ToolPanel& panel : toolPanels()) {
+        SCOPED_TRACE(panel.slug);
+        ASSERT_NO_FATAL_FAILURE(openToolPanel(panel));
+        EXPECT_TRUE(textsWithLatinWords().isEmpty())
+            << textsWithLatinWords().join('\n').toStdString();
+        closeOpenDialogs();
+        closeEveryTool();
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shell/common/text_forms.h"
 #include "shell/images/image_decoding.h"
 #include "storage/files/file_writes.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -79,30 +80,34 @@ framework::Future<std::optional<std::string>> pickAvatarImage(AvatarPickSources 
     if (!sources.appDataFolder) sources.appDataFolder = appDataFolderResolver();
     FolderResolver folder = sources.appDataFolder;
     using Result = std::optional<std::string>;
-    return sources.pickFile().then([folder](const std::optional<storage::PickedFile>& picked)
-                                       -> framework::Future<Result> {
-        if (!picked) return framework::readyFuture(Result());
-        if (static_cast<std::int64_t>(picked->bytes.size()) > kMaxAvatarSourceBytes) {
-            throw AvatarFormatError("ছবিটি খুব বড়");
-        }
-        QByteArray bytes(reinterpret_cast<const char*>(picked->bytes.data()),
-                         static_cast<qsizetype>(picked->bytes.size()));
-        return framework::runInBackground(
-                   std::move(bytes), [](QByteArray& input) { return prepareAvatarJpeg(input); })
-            .then([folder](const std::optional<QByteArray>& jpeg) {
-                if (!jpeg) throw AvatarFormatError("ছবিটি পড়া যায়নি");
-                const QByteArray data = *jpeg;
-                return folder().then([data](const std::optional<std::string>& path)
-                                         -> framework::Future<Result> {
-                    if (!path) throw std::runtime_error("no app data folder");
-                    // Replaced in one step: a crash leaves the old picture or the new.
-                    const std::string target = *path + "/" + kAvatarFileName;
-                    return storage::writeFileAtomically(target, data.toStdString()).then([target] {
-                        return Result(target);
+    framework::Future<Result> saved = sources.pickFile().then(
+        [folder](const std::optional<storage::PickedFile>& picked) -> framework::Future<Result> {
+            if (!picked) return framework::readyFuture(Result());
+            if (static_cast<std::int64_t>(picked->bytes.size()) > kMaxAvatarSourceBytes) {
+                throw AvatarFormatError("ছবিটি খুব বড়");
+            }
+            QByteArray bytes(reinterpret_cast<const char*>(picked->bytes.data()),
+                             static_cast<qsizetype>(picked->bytes.size()));
+            return framework::runInBackground(
+                       std::move(bytes), [](QByteArray& input) { return prepareAvatarJpeg(input); })
+                .then([folder](const std::optional<QByteArray>& jpeg) {
+                    if (!jpeg) throw AvatarFormatError("ছবিটি পড়া যায়নি");
+                    const QByteArray data = *jpeg;
+                    return folder().then([data](const std::optional<std::string>& path)
+                                             -> framework::Future<Result> {
+                        if (!path) throw std::runtime_error("no app data folder");
+                        // Replaced in one step: a crash leaves the old picture or the new.
+                        const std::string target = *path + "/" + kAvatarFileName;
+                        return storage::writeFileAtomically(target, data.toStdString())
+                            .then([target] { return Result(target); });
                     });
                 });
-            });
-    });
+        });
+    // The picture is converted and written on a worker after the pick has answered: from the
+    // pick to the written file it counts among the store saves the program's exit and a test's
+    // clean-up wait for.
+    saved.whenComplete([saving = processStoreSaves().begin()] {});
+    return saved;
 }
 
 framework::Future<std::optional<std::string>> uploadAvatarFile(const std::string& path,

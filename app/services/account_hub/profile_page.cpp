@@ -384,7 +384,7 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
     if (env_.openUpdateRules) {
         auto* rules = new AccountSection(
             QString(), {row("row-update-rules", "tune", QStringLiteral("বাধ্যতামূলক আপডেটের নিয়ম"),
-                            QStringLiteral("সার্ভিসের মালিকের জন্য: কোন build সতর্কতা পাবে, কোনটি "
+                            QStringLiteral("সার্ভিসের মালিকের জন্য: কোন সংস্করণ সতর্কতা পাবে, কোনটি "
                                            "বন্ধ হবে"),
                             openWith(env_.openUpdateRules))});
         framework::setKey(rules, QStringLiteral("section-update-rules"));

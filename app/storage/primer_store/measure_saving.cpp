@@ -11,6 +11,7 @@
 #include "storage/files/qmk_bundle_tasks.h"
 #include "storage/files/storage_errors.h"
 #include "storage/files/storage_folders.h"
+#include "storage/files/store_saves.h"
 #include "storage/primer_store/pending_file_write.h"
 #include "storage/primer_store/project_name_prompt.h"
 #include "storage/workfolders/storage_setup.h"
@@ -235,14 +236,14 @@ Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
     std::string styleText = measureStyleText(*editor);
     if (!editor->documentOpen) {
         // Only the drawing style to keep; a failure stays silent until the next change.
-        return storage::appDataFolder()
-            .then([styleText](const std::string& folder) {
-                return writeStyleFile(folder, styleText);
-            })
-            .then([weak] {
-                if (auto e = weak.lock()) e->dirty = false;
-            })
-            .catchError([](std::exception_ptr) {});
+        return processStoreSaves().track(storage::appDataFolder()
+                                             .then([styleText](const std::string& folder) {
+                                                 return writeStyleFile(folder, styleText);
+                                             })
+                                             .then([weak] {
+                                                 if (auto e = weak.lock()) e->dirty = false;
+                                             })
+                                             .catchError([](std::exception_ptr) {}));
     }
 
     editor->dirty = false;
@@ -254,7 +255,9 @@ Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
         const std::string id = ensureProjectId(editor->document);
         const Json map = buildMeasureProjectMap(*editor);
         const std::string key = editor->autosaveKey;
-        done =
+        // The autosave runs on after the editor has moved on or closed: from the encoding to
+        // the style file it counts among the store saves the program's exit and tests wait for.
+        done = processStoreSaves().track(
             storage::encodeQmkBundle(map, id, name).then([=](const Bytes& bytes) -> Future<void> {
                 auto e = weak.lock();
                 if (!e) return readyFuture();
@@ -264,7 +267,7 @@ Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
                 });
                 e->saveChain = write;
                 return write;
-            });
+            }));
     } catch (...) {
         done = Future<void>::failed(std::current_exception());
     }

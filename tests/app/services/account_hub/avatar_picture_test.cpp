@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "storage/files/store_saves.h"
 #include "tests/app/services/client/service_client_fixture.h"
 
 using namespace quillmark;
@@ -292,4 +293,19 @@ TEST_F(AvatarUploadTest, DeletesTheServiceCopyWithOnlyTheAuthorizationAndIgnores
                      std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh)});
     ASSERT_TRUE(awaitFuture(unreachable));
     EXPECT_FALSE(unreachable.hasError());
+}
+
+TEST_F(AvatarPictureTest, APictureStillBeingWrittenIsFinishedByTheStoreSavesWait) {
+    QImage source(40, 20, QImage::Format_RGB32);
+    source.fill(Qt::blue);
+    // The pick returns at once; the conversion and the write run on after it, counted.
+    auto picked = pickAvatarImage(sources(bytesOf(encoded(source, "png"))));
+    EXPECT_GE(storeSavesUnderWay(), 1);
+    ASSERT_TRUE(waitForStoreSaves(30000));
+    EXPECT_EQ(storeSavesUnderWay(), 0);
+    ASSERT_TRUE(picked.isCompleted());
+    ASSERT_FALSE(picked.hasError());
+    QFile written(avatarPath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(decoded(written.readAll()).size(), QSize(40, 20));
 }

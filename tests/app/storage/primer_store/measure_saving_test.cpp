@@ -7,6 +7,7 @@
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
+#include "storage/files/store_saves.h"
 
 namespace {
 
@@ -55,6 +56,19 @@ TEST_F(MeasureSaving, WithoutADocumentOnlyTheStyleIsKept) {
     EXPECT_EQ(readWhole(appFolder + "/measure-style.json"), R"({"lineWidth":1.5})");
     EXPECT_FALSE(std::filesystem::exists(bundlePath()));
     EXPECT_FALSE(editor->dirty);
+}
+
+TEST_F(MeasureSaving, AnAutosaveStillUnderWayIsFinishedByTheStoreSavesWait) {
+    openDocument("দাগ ৯");
+    editor->dirty = true;
+    // Nobody holds the autosave: the program's exit or a test's clean-up waits for it all the same.
+    (void)autosaveMeasureProject(editor);
+    EXPECT_GE(storeSavesUnderWay(), 1);
+    ASSERT_TRUE(waitForStoreSaves());
+    EXPECT_EQ(storeSavesUnderWay(), 0);
+    EXPECT_EQ(readBundle(fileBytes(bundlePath())).manifest.at("projectName"), "দাগ ৯");
+    EXPECT_FALSE(std::filesystem::exists(appFolder + "/" + editor->autosaveKey + ".pending"));
+    EXPECT_EQ(readWhole(appFolder + "/measure-style.json"), R"({"fontHeightFt":2})");
 }
 
 TEST_F(MeasureSaving, FirstSaveNamesTheProjectAndStoresItsMapFiles) {
