@@ -21,56 +21,6 @@ namespace {
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
-// Every shown widget with a key, for the message of a step that found nothing.
-std::string shownKeys() {
-    std::string keys;
-    for (QWidget* w : programView()->findChildren<QWidget*>()) {
-        const QString name = w->objectName();
-        if (!w->isVisible() || name.isEmpty() || name.startsWith(QStringLiteral("qt_"))) continue;
-        keys += name.toStdString() + " ";
-    }
-    return keys;
-}
-
-QStringList filesUnder(const QString& folder) {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
-    return files;
-}
-
-QString newFileEndingWith(const QString& folder, const QStringList& before, const QString& end) {
-    for (const QString& file : filesUnder(folder)) {
-        if (!before.contains(file) && file.endsWith(end, Qt::CaseInsensitive)) return file;
-    }
-    return QString();
-}
-
-// Mouse events go to whatever lies at their place in the window: a click waits until the widget
-// is what shows there (a sheet sliding in, a list scrolling) and then lands on it.
-void clickOnTop(QWidget* w, QPoint at) {
-    ASSERT_NE(w, nullptr);
-    QWidget* window = w->window();
-    const bool onTop = pumpUntil([&] {
-        QWidget* hit = window->childAt(w->mapTo(window, at));
-        return hit && (hit == w || w->isAncestorOf(hit));
-    });
-    QWidget* hit = window->childAt(w->mapTo(window, at));
-    std::string chain;
-    for (QWidget* h = hit; h; h = h->parentWidget()) {
-        chain += h->objectName().toStdString() + "(" + h->metaObject()->className() + ") < ";
-    }
-    std::string inside;
-    if (hit) {
-        for (QWidget* c : hit->findChildren<QWidget*>()) {
-            if (!c->objectName().isEmpty()) inside += c->objectName().toStdString() + (c->isVisible() ? "+ " : "- ");
-        }
-    }
-    ASSERT_TRUE(onTop) << w->objectName().toStdString() << " is covered by " << chain << " holding " << inside;
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    pumpTurns(4);
-}
-
 class EasyRoadTest : public ProgramTest {
   protected:
     void TearDown() override { closeEveryTool(); }
