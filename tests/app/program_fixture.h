@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +252,56 @@ inline void openFromCatalogue(const QString& slug) {
     QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
     ASSERT_NE(card, nullptr) << slug.toStdString();
     click(card);
+}
+
+// Every shown widget with a key, for the message of a step that found nothing.
+inline std::string shownKeys() {
+    std::string keys;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (!w->isVisible() || name.isEmpty() || name.startsWith(QStringLiteral("qt_"))) continue;
+        keys += name.toStdString() + " ";
+    }
+    return keys;
+}
+
+// The files under a folder and its sub-folders, by path.
+inline QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+}
+
+// A file under `folder` that is not in `before` and whose name ends with `end`, or "".
+inline QString newFileEndingWith(const QString& folder, const QStringList& before,
+                                 const QString& end) {
+    for (const QString& file : filesUnder(folder)) {
+        if (!before.contains(file) && file.endsWith(end, Qt::CaseInsensitive)) return file;
+    }
+    return QString();
+}
+
+// Mouse events go to whatever lies at their place in the window: a click waits until the widget
+// is what shows there (a sheet sliding in, a list scrolling) and then lands on it. A widget that
+// stays covered fails with the chain of what covers it.
+inline void clickOnTop(QWidget* w, QPoint at) {
+    ASSERT_NE(w, nullptr);
+    QWidget* window = w->window();
+    auto hitThere = [&] { return window->childAt(w->mapTo(window, at)); };
+    const bool onTop = pumpUntil([&] {
+        QWidget* hit = hitThere();
+        return hit && (hit == w || w->isAncestorOf(hit));
+    });
+    if (!onTop) {
+        std::string chain;
+        for (QWidget* h = hitThere(); h; h = h->parentWidget()) {
+            chain += h->objectName().toStdString() + "(" + h->metaObject()->className() + ") < ";
+        }
+        FAIL() << w->objectName().toStdString() << " is covered by " << chain;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(4);
 }
 
 }  // namespace quillmark::program_test

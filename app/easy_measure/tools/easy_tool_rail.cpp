@@ -338,7 +338,7 @@ QWidget* buildSurveyPointsRow(EasyWorkspace& workspace) {
     QWidget* text = rowText(QStringLiteral("পয়েন্টে (+) ট্যাপ করে বিস্তারিত দেখুন বা মুছুন"),
                             "easy-survey-points-hint", 11, 600);
     QWidget* row = modeInfoRow(QColor(0x38, 0xBD, 0xF8), QIcon(), QColor(0x38, 0xBD, 0xF8),
-                               {kit::plainLabel(QStringLiteral("☝"), 13, 700, QColor(0x38, 0xBD, 0xF8)),
+                               {kit::plainLabel(QStringLiteral("⁙"), 13, 700, QColor(0x38, 0xBD, 0xF8)),
                                 text, closeToPanChip(workspace, "easy-survey-points-close")});
     return keyedBar(row, "easy-survey-points-row");
 }
@@ -352,7 +352,7 @@ QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
     column->setSpacing(1);
     column->addWidget(rowText(texts.headline, "easy-survey-plot-headline"));
     column->addWidget(rowText(texts.guide, "easy-survey-plot-guide", 10, 500));
-    std::vector<QWidget*> children{kit::plainLabel(QStringLiteral("⌇"), 14, 700, Qt::white), lines};
+    std::vector<QWidget*> children{kit::plainLabel(QStringLiteral("✎"), 14, 700, Qt::white), lines};
     if (texts.canUndo) {
         children.push_back(
             keyedChip(QStringLiteral("↶"), "easy-survey-plot-undo", [ws] { undo(ws->model()); }));
@@ -380,9 +380,9 @@ QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
     QWidget* text = rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
     QWidget* bar = modeBar(
         rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)), QIcon(),
-        {kit::plainLabel(QStringLiteral("✥"), 14, 700, Qt::white), text,
-         keyedChip(QStringLiteral("⟲"), "easy-survey-align-left", turn(-1)),
-         keyedChip(QStringLiteral("⟳"), "easy-survey-align-right", turn(1)),
+        {kit::plainLabel(QStringLiteral("✋"), 14, 700, Qt::white), text,
+         keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
+         keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
          keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
                    [ws] { ws->selectTool(toolmode::kPan); })},
         QColor(0xD9, 0x77, 0x06, 128));
@@ -393,7 +393,7 @@ QWidget* buildMarkerRow(EasyWorkspace& workspace) {
     QWidget* text = rowText(QStringLiteral("যেখানে reference point দরকার সেখানে ট্যাপ করুন"),
                             "easy-marker-hint", 11, 600);
     QWidget* row = modeInfoRow(QColor(0xF4, 0x3F, 0x5E), QIcon(), QColor(0xF4, 0x3F, 0x5E),
-                               {kit::plainLabel(QStringLiteral("📍"), 13, 700, QColor(0xF4, 0x3F, 0x5E)),
+                               {kit::plainLabel(QStringLiteral("◎"), 13, 700, QColor(0xF4, 0x3F, 0x5E)),
                                 text, closeToPanChip(workspace, "easy-marker-close")});
     return keyedBar(row, "easy-marker-row");
 }

@@ -1,9 +1,6 @@
 #include "maps/georef/georef_tool_screen.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -24,6 +21,7 @@
 #include "maps/georef/georef_screen.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/app_dialogs.h"
+#include "storage/files/file_picking.h"
 
 namespace quillmark::georef {
 
@@ -47,19 +45,14 @@ std::vector<PixelPoint> imagePointsOf(const nlohmann::ordered_json& settings) {
 
 }  // namespace
 
-framework::Future<std::optional<PickedMapFile>> pickMapImageFile(QWidget* context) {
-    const QString path = QFileDialog::getOpenFileName(
-        context, QString(), QString(),
-        QStringLiteral("Maps (*.png *.jpg *.jpeg *.webp *.bmp *.pdf *.tif *.tiff)"));
-    if (path.isEmpty()) return framework::readyFuture(std::optional<PickedMapFile>());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return framework::Future<std::optional<PickedMapFile>>::failed(
-            std::make_exception_ptr(std::runtime_error("unreadable file")));
-    }
-    const QByteArray bytes = file.readAll();
-    return framework::readyFuture(std::optional<PickedMapFile>(
-        PickedMapFile{ImageBytes(bytes.begin(), bytes.end()), QFileInfo(path).fileName()}));
+framework::Future<std::optional<PickedMapFile>> pickMapImageFile(QWidget*) {
+    // The system's open-file dialog belongs to the native side, which also reads the file.
+    return storage::pickSingleFile({"application/pdf", "image/*", "image/tiff"})
+        .then([](const std::optional<storage::PickedFile>& file) -> std::optional<PickedMapFile> {
+            if (!file) return std::nullopt;
+            return PickedMapFile{ImageBytes(file->bytes.begin(), file->bytes.end()),
+                                 QString::fromStdString(file->name)};
+        });
 }
 
 namespace {

@@ -38,7 +38,8 @@ struct PickedMapFile {
 };
 using MapFilePicker = std::function<framework::Future<std::optional<PickedMapFile>>()>;
 
-// The file dialog for map files: pictures, PDFs and TIFFs.
+// The native open-file dialog for map files (pictures, PDFs and TIFFs), the chosen file read by
+// the native side; none when the user cancelled. `context` is unused (kept for the callers).
 framework::Future<std::optional<PickedMapFile>> pickMapImageFile(QWidget* context);
 
 // An operation that fetches a map: its bytes and its file name.

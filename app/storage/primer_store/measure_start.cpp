@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/keys.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
@@ -56,8 +57,24 @@ Future<std::optional<double>> showNewDxfUnitDialog(QWidget* context) {
 
 void applyNewDxfDrawing(MeasureEditor& editor, double feetPerUnit, const std::string& name) {
     editor.document.items.clear();
+    // The drafts of the drawing left behind must not reappear in the new one.
+    editor.document.currentPoints.clear();
+    editor.document.nativeLineDraft.clear();
+    editor.document.nativeDraftBulge = Json::object();
+    editor.document.nativeLineDraftBulge = Json::object();
     editor.cadDrawing.reset();
     editor.cadReferenceBounds.reset();
+    // The style the user had stays; whatever it lacks takes its default, as in a drawing started
+    // from nothing (an unreadable style gives the defaults alone).
+    try {
+        const Json& style = editor.document.drawingStyle;
+        editor.document.drawingStyle =
+            normalizeDrawingSettings(style.is_object() && !style.empty()
+                                         ? std::optional<Json>(style)
+                                         : std::nullopt);
+    } catch (const std::exception&) {
+        editor.document.drawingStyle = normalizeDrawingSettings(std::nullopt);
+    }
     editor.document.drawingStyle["showGrid"] = true;
     editor.gridVisible = true;
     editor.documentOpen = true;

@@ -12,6 +12,7 @@
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_reshape.h"
 #include "easy_measure/tools/easy_selection_bar.h"
+#include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_selection_actions.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
@@ -209,6 +210,9 @@ TEST_F(EasyToolsScreenTest, CopyThenPasteAtATappedPoint) {
     s.chooseEditAction("paste");
     pumpTurns();
     EXPECT_FALSE(key("easy-action-confirm")->isVisible());
+    // The select tool's row gives way to the action bar while the paste waits for its tap.
+    ASSERT_EQ(s.model().toolMode, toolmode::kSelectTool);
+    EXPECT_EQ(s.toolSide()->modeBar(), nullptr);
     EXPECT_EQ(labelText("easy-action-bar-text"),
               QStringLiteral("Paste: ক্যানভাসের কাঙ্ক্ষিত জায়গায় ট্যাপ করুন"));
     click({150, 160});

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "primer_measure/document/measure_settings.h"
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
 #include "shell/panels/panel_buttons.h"
@@ -298,6 +299,28 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
     editor->nameAtLastDocumentSave = "পুরনো";
     editor->document.projectMap = Json{{"qmkProjectId", "old"}, {"surveyCrs", "BD"}};
     editor->document.items.push_back({"plot", {{0, 0}, {1, 0}, {1, 1}}, Json::object()});
+    // Half-drawn work of the old drawing and a style that holds only the user's own line width.
+    editor->document.currentPoints = {{0, 0}, {5, 5}};
+    editor->document.nativeLineDraft = {{1, 1}, {2, 2}};
+    editor->document.nativeDraftBulge = Json{{"0", 0.5}};
+    editor->document.nativeLineDraftBulge = Json{{"0", 0.25}};
+    const Json defaults = primer::normalizeDrawingSettings(std::nullopt);
+    ASSERT_TRUE(defaults.is_object());
+    ASSERT_GT(defaults.size(), 2u);
+    // The user's own value of the first numeric or switch setting.
+    std::string ownKey;
+    Json ownValue;
+    for (const auto& [key, value] : defaults.items()) {
+        if (value.is_number()) ownValue = value.get<double>() + 1.5;
+        if (value.is_boolean()) ownValue = !value.get<bool>();
+        if (!ownValue.is_null() && key != "showGrid") {
+            ownKey = key;
+            break;
+        }
+        ownValue = Json();
+    }
+    ASSERT_FALSE(ownKey.empty());
+    editor->document.drawingStyle = Json{{ownKey, ownValue}};
     editor->restoreCandidate = kProject;
     editor->refresh();
 
@@ -323,6 +346,15 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
     EXPECT_TRUE(editor->document.items.empty());
     EXPECT_TRUE(editor->mapLayers.empty());
     EXPECT_EQ(editor->document.drawingStyle.at("showGrid"), true);
+    // The drafts are gone; the style holds every default key besides the user's own.
+    EXPECT_TRUE(editor->document.currentPoints.empty());
+    EXPECT_TRUE(editor->document.nativeLineDraft.empty());
+    EXPECT_TRUE(editor->document.nativeDraftBulge.empty());
+    EXPECT_TRUE(editor->document.nativeLineDraftBulge.empty());
+    for (const auto& [key, value] : defaults.items()) {
+        EXPECT_TRUE(editor->document.drawingStyle.contains(key)) << key;
+    }
+    EXPECT_EQ(editor->document.drawingStyle.at(ownKey), ownValue) << ownKey;
     EXPECT_TRUE(editor->documentOpen);
     EXPECT_FALSE(editor->restoreCandidate.has_value());
     EXPECT_FALSE(editor->documentUri.has_value());

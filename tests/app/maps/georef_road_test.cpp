@@ -1,0 +1,189 @@
+// Georeferencing's main road through the assembled program, opened from the launcher: a scanned
+// map picked from the computer, three control points marked on it and then on the satellite map,
+// and the KMZ exported. The KMZ is judged by outside readers (unzip and xmllint for its parts,
+// ogrinfo for the KML inside).
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "tests/app/program_fixture.h"
+#include "tests/support/outside_tools.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class GeorefRoadTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+
+    void tapKey(const char* key) {
+        QWidget* w = waitShown(QString::fromUtf8(key), 60000);
+        ASSERT_NE(w, nullptr) << key << " not shown; shown: " << shownKeys();
+        // A row of a list that scrolls is brought into view first.
+        for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->ensureWidgetVisible(w);
+                pumpTurns(4);
+                break;
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(w, w->rect().center()));
+    }
+    void tapIn(const char* key, QPoint at) {
+        QWidget* w = waitShown(QString::fromUtf8(key), 60000);
+        ASSERT_NE(w, nullptr) << key << " not shown; shown: " << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(w, at));
+        pumpTurns(6);
+    }
+    QString text(const char* key) {
+        auto* label = qobject_cast<QLabel*>(findShown(QString::fromUtf8(key)));
+        return label ? label->text() : QString();
+    }
+};
+
+QString runTool(const QString& program, const QStringList& arguments, int* exitCode) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000)) {
+        *exitCode = -1;
+        return QStringLiteral("did not finish");
+    }
+    *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
+    const QString home = Program::instance().home();
+    const QStringList before = filesUnder(home);
+    const QString map = home + "/mouza.png";
+    {
+        QImage scan(1200, 900, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        for (int i = 100; i < 1100; ++i) {
+            scan.setPixelColor(i, 100, Qt::black);
+            scan.setPixelColor(i, 800, Qt::black);
+            if (i < 800) scan.setPixelColor(100, i, Qt::black);
+        }
+        ASSERT_TRUE(scan.save(map, "PNG"));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
+    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
+    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
+    }
+
+    // Three corners of the frame on the scan.
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr) << shownKeys();
+    pumpTurns(20);
+    const QPoint c(pane->width() / 2, pane->height() / 2);
+    for (QPoint at : {c + QPoint(-120, -90), c + QPoint(120, -90), c + QPoint(-120, 90)}) {
+        ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", at));
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
+
+    // The same three on the satellite map, in the same order.
+    QWidget* satellite = waitShown(QStringLiteral("mouza-map"), 60000);
+    ASSERT_NE(satellite, nullptr) << shownKeys();
+    pumpTurns(20);
+    const QPoint s(satellite->width() / 2, satellite->height() / 2);
+    ASSERT_TRUE(pumpUntil([&] {
+        return text("mouza-placement-title") == QStringLiteral("পয়েন্ট ১ বসান");
+    })) << text("mouza-placement-title").toStdString();
+    for (QPoint at : {s + QPoint(-100, -80), s + QPoint(100, -80), s + QPoint(-100, 80)}) {
+        ASSERT_NO_FATAL_FAILURE(tapIn("mouza-map", at));
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        return text("mouza-placement-title") == QStringLiteral("সব পয়েন্ট সম্পন্ন ✓");
+    })) << text("mouza-placement-title").toStdString();
+    EXPECT_EQ(text("mouza-placement-counter"), QStringLiteral("৩/৩"));
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-placement-next"));
+
+    // The preview step exports the KMZ.
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-refine-export"));
+    // For Google Earth, the KMZ itself.
+    ASSERT_NO_FATAL_FAILURE(tapKey("kmz-open-google-earth"));
+    // The smallest size: the main overlay and few detail tiles.
+    ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-quality-0"));
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* confirm = findShown(QStringLiteral("kmz-export-confirm"));
+        return confirm && confirm->isEnabled();
+    }, 60000)) << "blocked: " << text("kmz-export-blocked-reason").toStdString()
+               << " probe: " << text("kmz-export-probe-status").toStdString();
+    ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-confirm"));
+    ASSERT_NE(waitShown(QStringLiteral("kmz-export-complete"), 120000), nullptr) << shownKeys();
+    // The result dialog saves the file to the downloads folder.
+    if (newFileEndingWith(home, before, ".kmz").isEmpty() &&
+        findShown(QStringLiteral("kmz-export-save"))) {
+        ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-save"));
+    }
+    QString kmz;
+    ASSERT_TRUE(pumpUntil([&] { return !(kmz = newFileEndingWith(home, before, ".kmz")).isEmpty(); },
+                          60000))
+        << filesUnder(home).join(' ').toStdString() << " shown: " << shownKeys();
+
+    // The parts: doc.kml that reads as XML and names the overlay picture that the archive holds.
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    QM_NEED_OUTSIDE_TOOL(!unzip.isEmpty(), "unzip");
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    QM_NEED_OUTSIDE_TOOL(!xmllint.isEmpty(), "xmllint");
+    QTemporaryDir parts;
+    ASSERT_TRUE(parts.isValid());
+    int code = 0;
+    const QString unpacked = runTool(unzip, {QStringLiteral("-o"), kmz, QStringLiteral("-d"), parts.path()}, &code);
+    ASSERT_EQ(code, 0) << unpacked.toStdString();
+    const QString kml = parts.filePath(QStringLiteral("doc.kml"));
+    ASSERT_TRUE(QFile::exists(kml)) << unpacked.toStdString();
+    const QString lint = runTool(xmllint, {QStringLiteral("--noout"), kml}, &code);
+    EXPECT_EQ(code, 0) << lint.toStdString();
+    QFile kmlFile(kml);
+    ASSERT_TRUE(kmlFile.open(QIODevice::ReadOnly));
+    const QString kmlText = QString::fromUtf8(kmlFile.readAll());
+    EXPECT_TRUE(kmlText.contains(QStringLiteral("GroundOverlay"))) << kmlText.toStdString();
+    // Every picture the KML names is in the archive and decodes; every box has its sides in order.
+    const QRegularExpression href(QStringLiteral("<href>([^<]+)</href>"));
+    int pictures = 0;
+    for (auto it = href.globalMatch(kmlText); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        const QImage picture(parts.filePath(name));
+        EXPECT_FALSE(picture.isNull()) << name.toStdString() << " is missing or does not decode";
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0) << kmlText.toStdString();
+    const QRegularExpression box(QStringLiteral(
+        "<north>([-0-9.eE]+)</north><south>([-0-9.eE]+)</south><east>([-0-9.eE]+)</east>"
+        "<west>([-0-9.eE]+)</west>"));
+    int boxes = 0;
+    for (auto it = box.globalMatch(kmlText); it.hasNext();) {
+        const auto m = it.next();
+        EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble());
+        EXPECT_GT(m.captured(3).toDouble(), m.captured(4).toDouble());
+        ++boxes;
+    }
+    EXPECT_EQ(boxes, pictures);
+
+    // GDAL reads the KML with its overlay's box over Bangladesh.
+    const QString ogrinfo = QStandardPaths::findExecutable(QStringLiteral("ogrinfo"));
+    QM_NEED_OUTSIDE_TOOL(!ogrinfo.isEmpty(), "ogrinfo");
+    const QString info = runTool(ogrinfo, {QStringLiteral("-ro"), QStringLiteral("-al"),
+                                           QStringLiteral("-so"), kml}, &code);
+    EXPECT_EQ(code, 0) << info.toStdString();
+    EXPECT_FALSE(info.contains(QStringLiteral("FAILURE"))) << info.toStdString();
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
