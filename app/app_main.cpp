@@ -13,6 +13,7 @@
 #include "calculators/shares/install_shares.h"
 #include "community/experts/install_experts.h"
 #include "community/messages/install_community.h"
+#include "community/messages/messages_screens.h"
 #include "community/reviews/customer_reviews_screen.h"
 #include "community/reviews/helpful_marks.h"
 #include "community/tutorials/tutorial_install.h"
@@ -29,11 +30,13 @@
 #include "primer_measure/app/install_primer_measure.h"
 #include "services/account/sign_in_gate.h"
 #include "services/account_hub/install_account_hub.h"
+#include "services/account_hub/profile_page.h"
 #include "services/client/measure_defaults_service.h"
 #include "services/client/service_client.h"
 #include "services/client/tool_status_feed.h"
 #include "services/client/tool_status_records.h"
 #include "services/notices/install_notices.h"
+#include "services/notices/update_rules_console.h"
 #include "services/updates/release_check.h"
 #include "services/updates/update_offer_body.h"
 #include "shell/app_entry.h"
@@ -64,6 +67,7 @@
 #include "storage/files/atomic_file.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_install.h"
+#include "storage/files/store_saves.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/workfolders/install_workfolders.h"
@@ -165,6 +169,12 @@ void installHomeAndTabs(RootAppServices& services) {
     // The header's helpline, messages and notices buttons, and the page-notice layer.
     installCommunity(pages);
     installNotices(services);
+    // The profile page's messages and notices entries open what the header's buttons open; the
+    // service owner reaches the forced-update rules from there too.
+    ProfilePageEnvironment& profile = profilePageEnvironment();
+    profile.openMessages = [](QWidget* context) { community::openMessageThreads(context); };
+    profile.openNotices = [](QWidget* context) { openAppNotificationsPage(context); };
+    profile.openUpdateRules = [](QWidget* context) { openUpdateRulesScreen(context); };
     installHomeShell(rootGateEnvironment());
     // Nobody uses the program signed out: the sign-in screen stands in front of the home shell.
     installSignInGate(rootGateEnvironment());
@@ -207,9 +217,10 @@ QUILLMARK_APP_EXPORT int quillmarkAppMain(const quillmark::embedding::AppStartIn
 
 QUILLMARK_APP_EXPORT void quillmarkAppShutdown() {
     quillmark::stopApp();
-    // Writes queued while the screens closed (their autosaves) reach the disk before the process
-    // ends: the writer threads do not outlive it.
-    quillmark::waitForQueuedFileWrites();
+    // Saves still under way (preferences, caches, drafts, the autosaves of closed screens) and
+    // the writes they queue reach the disk before the process ends: the writer threads do not
+    // outlive it.
+    quillmark::waitForStoreSaves(5000);
 }
 
 QUILLMARK_APP_EXPORT void quillmarkAppUncaughtError(const char* what) {

@@ -21,11 +21,12 @@
 
 namespace quillmark::bench {
 
-// The R, G, B of one pixel of the made-up sheet.
-inline void sheetPixel(uint32_t x, uint32_t y, uint8_t* out) {
+// The R, G, B of one pixel of the made-up sheet; without `noise` the paper is one colour, as a
+// cleaned scan keeps it.
+inline void sheetPixel(uint32_t x, uint32_t y, uint8_t* out, bool withNoise = true) {
     uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u;
     h ^= h >> 15;
-    const int noise = int(h & 15) - 8;
+    const int noise = withNoise ? int(h & 15) - 8 : 0;
     int r = 236 + noise, g = 230 + noise, b = 214 + noise;  // paper
     if (x % 97 < 2 || y % 89 < 2) {                         // grid lines
         r = 70, g = 110, b = 170;

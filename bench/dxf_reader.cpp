@@ -1,5 +1,6 @@
 // Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, and 1 million POINT
-// entities (35 MB), into the compact drawing and into the object list. Each benchmark reads the
+// entities (35 MB), into the compact drawing and into the object list (the 54 MB object list is
+// compared with GDAL's ogrinfo, the others with ezdxf when it is there). Each benchmark reads the
 // file made on the spot, measures the peak memory of a process that reads it, and runs the outside
 // peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the same run,
 // printing our time and peak beside the peer's and the ratios.
@@ -156,7 +157,7 @@ void BM_ReadDrawing_1MPointEntities(benchmark::State& state) {
 BENCHMARK(BM_ReadDrawing_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadObjectList_3MVertices(benchmark::State& state) {
-    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readObjectList, true);
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readObjectList, true, true);
 }
 BENCHMARK(BM_ReadObjectList_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
 

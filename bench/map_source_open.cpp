@@ -1,15 +1,21 @@
-// Opening a large JPEG as a map source beside `vips thumbnail`: a 20,000 x 12,800 JPEG (4:2:0,
-// the most pixels the image readers take) made on the spot, opened by a process of ours with its 4,096 px preview (as the application
-// asks for it), and thumbnailed by vips to the same size as a PNG; run alternately, with the
-// median time, peak memory and the ratio printed.
+// Opening a large sheet as a map source beside `vips thumbnail`: a 20,000 x 12,800 JPEG (4:2:0,
+// the most pixels the image readers take) and a tiled LZW TIFF (tiles of 256, at most 16,000
+// pixels a side, so that it stays within the TIFF reader's 256,000,000 pixels and the map
+// sources' 128 MB), both made on the spot, opened by a process of ours with the 4,096 px preview
+// the application asks for, and thumbnailed by vips to the same size as a PNG; then the session
+// of open, 2,048 px overview and 16 full-resolution tiles against the same vips steps. Run
+// alternately, with the median time, peak memory and the ratio printed.
 //
 //   bench_map_source_open [--size W H] [--runs N]   the comparison (default 20000 12800, 3 runs)
-//   bench_map_source_open --open IN.jpg             one opening, for /usr/bin/time -v
+//   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
+
+#include <tiffio.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -95,6 +101,68 @@ int openOnce(const char* in, bool session) {
     return 0;
 }
 
+// The sheet as a tiled LZW TIFF with horizontal differencing, its paper without noise (as a
+// cleaned scan is kept), so that a large sheet stays a file the map sources take.
+bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t height) {
+    constexpr uint32_t kSide = 256;
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (tif == nullptr) return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_PREDICTOR, 2);
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, kSide);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, kSide);
+    std::vector<uint8_t> tile(size_t(kSide) * kSide * 3);
+    bool ok = true;
+    for (uint32_t ty = 0; ok && ty < height; ty += kSide) {
+        for (uint32_t tx = 0; ok && tx < width; tx += kSide) {
+            for (uint32_t y = 0; y < kSide; ++y) {
+                for (uint32_t x = 0; x < kSide; ++x) {
+                    quillmark::bench::sheetPixel(tx + x, ty + y,
+                                                 tile.data() + (size_t(y) * kSide + x) * 3, false);
+                }
+            }
+            ok = TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
+        }
+    }
+    ok = ok && TIFFWriteDirectory(tif) == 1;
+    TIFFClose(tif);
+    return ok;
+}
+
+// The open with its preview against `vips thumbnail`, then the session against the vips steps.
+bool compareSheet(const std::string& in, const std::string& kind, int width, int height, int runs,
+                  const quillmark::bench::ScratchFolder& folder) {
+    using namespace quillmark::bench;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    const std::string job = "map source open with a 4096 px preview, " + size + " " + kind;
+    bool ok = compareAlternating(
+        job.c_str(), {selfPath(), "--open", in}, "vips",
+        {"/usr/bin/vips", "thumbnail", in, folder.file("thumb.png"), std::to_string(kPreviewMax)},
+        runs);
+    const auto [left, top] = tileBlockCorner(width, height);
+    const int side = std::min({4 * kTile, width - left, height - top});
+    const std::string vipsSteps =
+        "/usr/bin/vips thumbnail '" + in + "' '" + folder.file("p.png") + "' " +
+        std::to_string(kPreviewMax) + " && /usr/bin/vips thumbnail '" + in + "' '" +
+        folder.file("o.png") + "' " + std::to_string(kOverview) + " && /usr/bin/vips crop '" + in +
+        "' '" + folder.file("t.png") + "' " + std::to_string(left) + " " + std::to_string(top) +
+        " " + std::to_string(side) + " " + std::to_string(side);
+    const std::string session = "map source session (open, " + std::to_string(kOverview) +
+                                " px overview, 16 tiles of " + std::to_string(kTile) + " px), " +
+                                size + " " + kind;
+    std::vector<std::string> peer;
+    if (programExists("/usr/bin/vips")) peer = {"/bin/sh", "-c", vipsSteps};
+    return compareAlternating(session.c_str(), {selfPath(), "--open", in, "--session"}, "vips",
+                              peer, runs) &&
+           ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,28 +181,19 @@ int main(int argc, char** argv) {
     }
     ScratchFolder folder;
     if (!folder.ok()) return 1;
-    const std::string in = folder.file("sheet.jpg");
-    if (!writeSheetJpeg(in, width, height, 90, true)) return 1;
-    const std::string job = "map source open with a 4096 px preview, " + std::to_string(width) +
-                            " x " + std::to_string(height) + " JPEG";
-    bool ok = compareAlternating(
-        job.c_str(), {selfPath(), "--open", in}, "vips",
-        {"/usr/bin/vips", "thumbnail", in, folder.file("thumb.png"), std::to_string(kPreviewMax)},
-        runs);
-    const auto [left, top] = tileBlockCorner(int(width), int(height));
-    const int side = std::min({4 * kTile, int(width) - left, int(height) - top});
-    const std::string vipsSteps =
-        "/usr/bin/vips thumbnail '" + in + "' '" + folder.file("p.png") + "' " +
-        std::to_string(kPreviewMax) + " && /usr/bin/vips thumbnail '" + in + "' '" +
-        folder.file("o.png") + "' " + std::to_string(kOverview) + " && /usr/bin/vips crop '" +
-        in + "' '" + folder.file("t.png") + "' " + std::to_string(left) + " " +
-        std::to_string(top) + " " + std::to_string(side) + " " + std::to_string(side);
-    const std::string session = "map source session (open, " + std::to_string(kOverview) +
-                                " px overview, 16 tiles of " + std::to_string(kTile) + " px)";
-    std::vector<std::string> peer;
-    if (programExists("/usr/bin/vips")) peer = {"/bin/sh", "-c", vipsSteps};
-    ok = compareAlternating(session.c_str(), {selfPath(), "--open", in, "--session"}, "vips",
-                            peer, runs) &&
-         ok;
+    const std::string jpeg = folder.file("sheet.jpg");
+    if (!writeSheetJpeg(jpeg, width, height, 90, true)) return 1;
+    bool ok = compareSheet(jpeg, "JPEG", int(width), int(height), runs, folder);
+    std::remove(jpeg.c_str());
+    const uint32_t tiffWidth = std::min<uint32_t>(width, 16000);
+    const uint32_t tiffHeight = std::min<uint32_t>(height, 16000);
+    const std::string tiff = folder.file("sheet.tif");
+    if (!writeSheetTiledTiff(tiff, tiffWidth, tiffHeight)) return 1;
+    std::error_code sizeError;
+    const auto tiffBytes = std::filesystem::file_size(tiff, sizeError);
+    const std::string kind = "tiled LZW TIFF (" +
+                             std::to_string(sizeError ? 0 : (tiffBytes + 500000) / 1000000) +
+                             " MB)";
+    ok = compareSheet(tiff, kind, int(tiffWidth), int(tiffHeight), runs, folder) && ok;
     return ok ? 0 : 1;
 }

@@ -247,12 +247,21 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
         const Json* points = listOf(entity, "points");
         const Json* bulges = listOf(entity, "bulges");
         const Json* widths = listOf(entity, "widths");
-        if (!points || points->size() < 2) return false;
+        if (!points || cadPointCount(*points) < 2) return false;
         std::vector<DxfPoint> vertices;
-        for (const Json& item : *points) {
-            const auto p = dxfPointOf(&item);
-            if (!p) return false;
-            vertices.push_back(*p);
+        if (isFlatCadPoints(*points)) {
+            for (std::size_t i = 0; i + 1 < points->size(); i += 2) {
+                const auto x = finiteReal((*points)[i]);
+                const auto y = finiteReal((*points)[i + 1]);
+                if (!x || !y) return false;
+                vertices.push_back({*x, *y, 0});
+            }
+        } else {
+            for (const Json& item : *points) {
+                const auto p = dxfPointOf(&item);
+                if (!p) return false;
+                vertices.push_back(*p);
+            }
         }
         const std::int64_t flag = wholeOf(entity, "flag").value_or(0);
         const double constWidth = realOf(entity, "const_width").value_or(0);

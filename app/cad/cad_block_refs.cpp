@@ -94,7 +94,7 @@ std::vector<CadPoint> cadGeometryPoints(const CadDrawing& drawing, const Json& r
         }
     }
     if (const Json* list = member(record, "points"); list && list->is_array()) {
-        for (const Json& point : *list) points.push_back(readCadPoint(point));
+        for (const CadPoint& point : readCadPoints(*list)) points.push_back(point);
     }
     if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
         for (const Json& entry : *vertices) {

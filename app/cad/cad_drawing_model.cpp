@@ -78,9 +78,7 @@ void addExtentOf(const Json& record, Extent& extent) {
         }
     }
     if (const Json* points = listOrNone(record, "points")) {
-        for (const Json& point : *points) {
-            if (point.is_array()) extent.add(readCadPoint(point));
-        }
+        forEachCadPoint(*points, [&](CadXY p) { extent.add({p.x, p.y}); });
     }
     const Json* center = member(record, "center");
     const Json* radius = member(record, "radius");
@@ -130,6 +128,17 @@ CadPoint readCadPoint(const Json& value) {
     return {coordinate(value[0]), coordinate(value[1])};
 }
 
+std::vector<CadPoint> readCadPoints(const Json& points) {
+    const std::size_t n = cadPointCount(points);
+    std::vector<CadPoint> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CadXY p = cadPointAt(points, i).value_or(CadXY{});
+        out.push_back({p.x, p.y});
+    }
+    return out;
+}
+
 std::string CadDrawing::layerNameOf(const Json& record) const {
     const Json* layer = member(record, "layer");
     if (!layer) return "0";
@@ -168,11 +177,9 @@ void CadDrawing::rebuildPointIndex() {
             }
         }
         if (const Json* points = member(*record, "points"); points && points->is_array()) {
-            for (const Json& point : *points) {
-                if (point.is_array()) {
-                    pointIndex.push_back({handle, layer, toPageSpace.map(readCadPoint(point))});
-                }
-            }
+            forEachCadPoint(*points, [&](CadXY p) {
+                pointIndex.push_back({handle, layer, toPageSpace.map({p.x, p.y})});
+            });
         }
     }
     // A coordinate that is not a number sorts last, so that the order stays well defined.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cad/cad_object_list.h"
+#include "cad/cad_point_list.h"
 #include "primer_measure/document/cad_view_edits.h"
 
 namespace quillmark::cad {
@@ -59,6 +60,9 @@ std::string cadHandleKey(const nlohmann::ordered_json& value);
 // (entry 0, entry 1) of a list of at least two numbers; (0, 0) for anything else. Entries that
 // are not numbers read as 0.
 CadPoint readCadPoint(const nlohmann::ordered_json& value);
+// The points of a polyline's "points" in either form (cad_point_list.h); an entry of the nested
+// form that is no list reads as (0, 0), as readCadPoint reads it.
+std::vector<CadPoint> readCadPoints(const nlohmann::ordered_json& points);
 
 // Page coordinates lie this far left of and above the reference rectangle's corner.
 inline constexpr double kCadPageMargin = 40.0;

@@ -82,12 +82,13 @@ bool polylineHit(const CadDrawing& drawing, const Json& record, const std::strin
         closed = (flag & 512) != 0;
         const Json* bulges = member(record, "bulges");
         if (const Json* points = member(record, "points"); points && points->is_array()) {
-            for (std::size_t j = 0; j < points->size(); ++j) {
+            const std::vector<CadPoint> read = readCadPoints(*points);
+            for (std::size_t j = 0; j < read.size(); ++j) {
                 double b = 0;
                 if (bulges && bulges->is_array() && j < bulges->size()) {
                     b = numberOr(&(*bulges)[j], 0);
                 }
-                vertices.push_back({readCadPoint((*points)[j]), b});
+                vertices.push_back({read[j], b});
             }
         }
     } else {

@@ -111,9 +111,9 @@ CadPoint cadEntityAnchor(const CadDrawing& drawing, const Json& record) {
     for (const char* key : {"start", "center", "ins_pt", "insertion_pt", "point", "corner1"}) {
         if (const Json* value = presentMember(record, key)) return readCadPoint(*value);
     }
-    if (const Json* points = member(record, "points");
-        points && points->is_array() && !points->empty()) {
-        return readCadPoint(points->front());
+    if (const Json* points = member(record, "points"); points && cadPointCount(*points) > 0) {
+        const CadXY first = cadPointAt(*points, 0).value_or(CadXY{});
+        return {first.x, first.y};
     }
     if (const Json* vertices = member(record, "vertex");
         vertices && vertices->is_array() && !vertices->empty()) {
@@ -134,7 +134,7 @@ CadRect cadShapeModelBounds(const CadDrawing& drawing, const Json& record) {
             }
         }
     } else if (const Json* list = member(record, "points"); list && list->is_array()) {
-        for (const Json& p : *list) points.push_back(readCadPoint(p));
+        points = readCadPoints(*list);
     }
     if (points.empty()) return CadRect{0, 0, 0, 0};
     CadRect box{points[0].x, points[0].y, points[0].x, points[0].y};
@@ -167,12 +167,9 @@ CadRect cadShapeModelBounds(const CadDrawing& drawing, const Json& record) {
 QPainterPath cadPolylinePath(const Json& record, CadPoint anchor) {
     QPainterPath path;
     const Json* list = member(record, "points");
-    if (!list || !list->is_array() || list->size() < 2) return path;
-    std::vector<CadPoint> points;
-    for (const Json& p : *list) {
-        const CadPoint q = readCadPoint(p);
-        points.push_back({q.x - anchor.x, q.y - anchor.y});
-    }
+    if (!list || cadPointCount(*list) < 2) return path;
+    std::vector<CadPoint> points = readCadPoints(*list);
+    for (CadPoint& q : points) q = {q.x - anchor.x, q.y - anchor.y};
     const Json* bulges = member(record, "bulges");
     const auto bulgeAt = [bulges](std::size_t j) {
         if (!bulges || !bulges->is_array() || j >= bulges->size()) return 0.0;

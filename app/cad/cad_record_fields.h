@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/cad_drawing_model.h"
+#include "cad/cad_point_list.h"
 
 namespace quillmark::cad::fields {
 

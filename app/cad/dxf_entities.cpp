@@ -182,17 +182,22 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         const double elevation = record.doubleOf(38);
         std::vector<double> bulges = record.vertexBulges;
         const bool anyBulge = record.anyBulge;
-        Json list = Json::array();
+        // The points are flat, x and y after each other (see cad_point_list.h).
+        Json::array_t flat;
+        flat.reserve(record.vertexXY.size() & ~std::size_t{1});
         for (std::size_t i = 0; i + 1 < record.vertexXY.size(); i += 2) {
             const double x = record.vertexXY[i];
             const double y = record.vertexXY[i + 1];
             if (ocs) {
                 const auto w = ocs->toWorld(x, y, elevation);
-                list.push_back(point2(w[0], w[1]));
+                flat.emplace_back(w[0]);
+                flat.emplace_back(w[1]);
             } else {
-                list.push_back(point2(x, y));
+                flat.emplace_back(x);
+                flat.emplace_back(y);
             }
         }
+        Json list(std::move(flat));
         if (ocs && ocs->n[2] < 0) {
             for (double& b : bulges) b = -b;
         }
@@ -463,18 +468,21 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
             entity.flag = static_cast<std::int16_t>((flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0));
             coordinates_.push_back(elevation);
             coordinates_.push_back(record.doubleOf(43));
+            Json::array_t flat;
+            flat.reserve(2 * vertices);
             for (std::size_t i = 0; i < vertices; ++i) {
                 const double x = record.vertexXY[2 * i];
                 const double y = record.vertexXY[2 * i + 1];
                 if (ocs) {
                     const auto w = ocs->toWorld(x, y, elevation);
-                    coordinates_.push_back(w[0]);
-                    coordinates_.push_back(w[1]);
+                    flat.emplace_back(w[0]);
+                    flat.emplace_back(w[1]);
                 } else {
-                    coordinates_.push_back(x);
-                    coordinates_.push_back(y);
+                    flat.emplace_back(x);
+                    flat.emplace_back(y);
                 }
             }
+            polylineLists_.emplace_back(std::move(flat));
             if (entity.bulges) {
                 const bool turned = ocs && ocs->n[2] < 0;
                 for (const double b : record.vertexBulges) coordinates_.push_back(turned ? -b : b);

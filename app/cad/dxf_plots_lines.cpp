@@ -107,7 +107,9 @@ CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list, std::optional<doubl
             }
             std::vector<CadOffset> pts;
             if (points) {
-                for (const Json& p : *points) pts.push_back(cadPointToFeet(p, scale));
+                for (const CadPoint& p : readCadPoints(*points)) {
+                    pts.push_back({p.x * scale, -p.y * scale});
+                }
             }
             std::vector<double> bs;
             if (bulges) {

@@ -360,6 +360,7 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.compact = std::move(compact_);
     drawing.contexts = std::move(contexts_);
     drawing.coordinates = std::move(coordinates_);
+    drawing.polylineLists = std::move(polylineLists_);
     drawing.ownedEntities = std::move(ownedEntities_);
     drawing.polylinePoints = std::move(polylinePoints_);
     drawing.polylineCoordinates = std::move(polylineCoordinates_);
@@ -374,14 +375,6 @@ std::int64_t fixedHandle(std::int64_t value, std::int64_t base) {
     return value < 0 ? base - value : value;
 }
 
-Json point2Of(double x, double y) {
-    Json::array_t point;
-    point.reserve(2);
-    point.emplace_back(x);
-    point.emplace_back(y);
-    return Json(std::move(point));
-}
-
 Json point3Of(double x, double y, double z) {
     Json::array_t point;
     point.reserve(3);
@@ -391,9 +384,19 @@ Json point3Of(double x, double y, double z) {
     return Json(std::move(point));
 }
 
+// `count` points in the flat form of cad_point_list.h, x and y taken from `next` in turn.
+template <typename Next>
+Json flatPointsOf(std::size_t count, Next&& next) {
+    Json::array_t points;
+    points.reserve(2 * count);
+    for (std::size_t i = 0; i < 2 * count; ++i) points.emplace_back(next());
+    return Json(std::move(points));
+}
+
 // The map form of a compact entity; its coordinates are taken off the front of the pool.
 Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& context,
-                       std::int64_t ownerHandle, std::deque<double>& pool, std::int64_t base) {
+                       std::int64_t ownerHandle, std::deque<double>& pool,
+                       std::deque<Json>& polylineLists, std::int64_t base) {
     auto next = [&pool] {
         const double value = pool.front();
         pool.pop_front();
@@ -443,14 +446,8 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             const double elevation = next();
             const double width = next();
             out["flag"] = static_cast<std::int64_t>(entity.flag);
-            Json::array_t points;
-            points.reserve(entity.vertices);
-            for (std::uint32_t i = 0; i < entity.vertices; ++i) {
-                const double x = next();
-                const double y = next();
-                points.push_back(point2Of(x, y));
-            }
-            out["points"] = Json(std::move(points));
+            out["points"] = std::move(polylineLists.front());
+            polylineLists.pop_front();
             if (entity.bulges) {
                 Json::array_t bulges;
                 bulges.reserve(entity.vertices);
@@ -481,15 +478,8 @@ CadObjectList DxfDrawing::toObjectList() && {
             polylineCoordinates.pop_front();
             return value;
         };
-        Json::array_t points;
-        points.reserve(made.count);
-        for (std::size_t i = 0; i < made.count; ++i) {
-            const double x = next();
-            const double y = next();
-            points.push_back(point2Of(x, y));
-        }
         Json& polyline = records[made.record];
-        polyline["points"] = Json(std::move(points));
+        polyline["points"] = flatPointsOf(made.count, next);
         if (made.bulges) {
             Json::array_t bulges;
             bulges.reserve(made.count);
@@ -538,7 +528,7 @@ CadObjectList DxfDrawing::toObjectList() && {
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
             const std::uint32_t context = compact.front().context;
             objects.push_back(compactEntityJson(compact.front(), contexts[context],
-                                                ownerHandles[context], coordinates,
+                                                ownerHandles[context], coordinates, polylineLists,
                                                 provisionalBase));
             compact.pop_front();
         }

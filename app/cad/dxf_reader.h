@@ -42,8 +42,9 @@ struct DxfCompactEntity {
     std::uint32_t context = 0;
     // The number of map records made before this entity: its place in the object list.
     std::uint32_t recordsBefore = 0;
-    // LWPOLYLINE vertices; the pool holds elevation, constant width, the x and y of each vertex
-    // and, when `bulges`, one bulge per vertex. A VERTEX_2D holds x, y, z and its bulge there.
+    // LWPOLYLINE vertices; the pool holds elevation, constant width and, when `bulges`, one bulge
+    // per vertex, while the points themselves wait in the drawing's `polylineLists` in the form the
+    // object list keeps. A VERTEX_2D holds x, y, z and its bulge in the pool.
     std::uint32_t vertices = 0;
     std::int16_t flag = 0;  // LWPOLYLINE and VERTEX_2D "flag"
     Kind kind = point;
@@ -77,6 +78,9 @@ struct DxfDrawing {
     std::deque<DxfCompactEntity> compact;
     std::vector<DxfEntityContext> contexts;
     std::deque<double> coordinates;
+    // The flat "points" of the compact LWPOLYLINEs in reading order, made as the object list holds
+    // them so that building the list moves them rather than holding them twice.
+    std::deque<nlohmann::ordered_json> polylineLists;
     // (record index of a block header or POLYLINE, the handle values of the entities it owns or
     // the vertices it lists, in order, runs of compact ones as counts)
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities;
@@ -272,6 +276,7 @@ class DxfReader {
     std::vector<std::uint32_t> codeMarks_ = std::vector<std::uint32_t>(1072, 0);
     std::uint32_t recordMark_ = 0;
     std::deque<double> coordinates_;
+    std::deque<nlohmann::ordered_json> polylineLists_;
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities_;
     std::vector<DxfDrawing::PolylinePoints> polylinePoints_;
     std::deque<double> polylineCoordinates_;

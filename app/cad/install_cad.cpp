@@ -1,6 +1,7 @@
 #include "cad/install_cad.h"
 
 #include <any>
+#include <memory>
 
 #include "cad/cad_unit_question.h"
 #include "cad/dxf_plots_lines.h"
@@ -30,11 +31,17 @@ framework::Future<CadObjectList> decodeCadFile(const storage::PickedFile& file) 
             std::make_exception_ptr(storage::StorageFormatError(notCadFileMessage())));
     }
     // Texts typed in legacy Bengali font encodings come back marked with "quillmarkLegacyFont";
-    // their Unicode form is added here, on the UI thread, once the worker has answered.
-    return framework::runInBackground(
-               file.bytes,
-               [](const std::vector<std::uint8_t>& bytes) { return readDxfInWorker(bytes); })
-        .then([](const CadObjectList& list) { return convertLegacyCadTexts(list); });
+    // their Unicode form is added here, on the UI thread, once the worker has answered. The worker
+    // hands its list over behind a pointer it keeps no hold of, so that the conversion takes the
+    // list over instead of copying it (a large drawing's list is hundreds of megabytes).
+    return framework::runInBackground(file.bytes,
+                                      [](const std::vector<std::uint8_t>& bytes) {
+                                          return std::make_shared<CadObjectList>(
+                                              readDxfInWorker(bytes));
+                                      })
+        .then([](const std::shared_ptr<CadObjectList>& list) {
+            return convertLegacyCadTexts(std::move(*list));
+        });
 }
 
 DxfPlotsAndLines dxfPlotsAndLinesFor(const CadObjectList& list, std::optional<double> feetPerUnit) {

@@ -14,6 +14,7 @@
 #include "memo/memo_editor_widgets.h"
 #include "memo/memo_terms_editor.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
@@ -420,7 +421,8 @@ void MemoEditorState::initState() {
         auto* inner = new QWidget();
         auto* row = new QHBoxLayout(inner);
         row->setSpacing(12);
-        auto* badge = new QLabel(QStringLiteral("👤"), inner);
+        auto* badge = new QLabel(inner);
+        badge->setPixmap(namedFontIcon("person", QColor(0x4F, 0x46, 0xE5), 24).pixmap(24, 24));
         badge->setFixedSize(42, 42);
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(

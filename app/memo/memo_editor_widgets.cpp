@@ -13,6 +13,7 @@
 #include "framework/text_field.h"
 #include "memo/memo_records.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_cards.h"
@@ -305,7 +306,9 @@ MemoDateButton::MemoDateButton(const QString& label, bool optional, const QStrin
 void MemoDateButton::setDate(const std::optional<QDate>& date) {
     date_ = date;
     const bool shown = date && date->isValid();
-    box_->setText(QStringLiteral("📅  ") + memoDateFieldText(shown ? date : std::nullopt));
+    box_->setText(memoDateFieldText(shown ? date : std::nullopt));
+    box_->setIcon(
+        namedFontIcon("event", shown ? QColor(0x0F, 0x1B, 0x2D) : QColor(0x8B, 0x98, 0xAC), 20));
     box_->setStyleSheet(
         QStringLiteral("QPushButton{background:#E9EBE8;border:none;border-radius:12px;"
                        "padding:0 12px;text-align:left;font-size:15pt;color:%1;}")

@@ -150,14 +150,16 @@ MapHubService& mapHubService() {
         c.noBackupFolder = noBackupFolderResolver();
         c.freeDiskBytes = freeDiskBytes;
         c.tileCache = &tileCache();
+        const MapHubConfig defaults = MapHubConfig::defaults(
+            appServiceSeams().tileServiceOrigin,
+            serviceAddress(appServiceSeams().webHost, kMobileAppDownloadPath));
         c.remote = appServiceSeams().mapHubRemote;
         if (!c.remote) {
             c.remote = std::make_shared<HttpMapHubRemote>(
-                seamHttp(), MapHubConfig::defaults(appServiceSeams().tileServiceOrigin),
-                [] { return clientHeaders().installationHeadersOrEmpty(); });
+                seamHttp(), defaults, [] { return clientHeaders().installationHeadersOrEmpty(); });
         }
         c.timers = seamTimers();
-        c.initialConfig = MapHubConfig::defaults(appServiceSeams().tileServiceOrigin);
+        c.initialConfig = defaults;
         return new MapHubService(std::move(c));
     }();
     return *service;

@@ -29,6 +29,15 @@ const std::vector<uint8_t>* bytesArgument(const EncodableMap* map, std::string_v
     return value == nullptr ? nullptr : value->getIf<std::vector<uint8_t>>();
 }
 
+std::optional<std::vector<uint8_t>> takeBytesArgument(EncodableValue& arguments,
+                                                      std::string_view key) {
+    if (!arguments.is<EncodableMap>()) return std::nullopt;
+    EncodableMap& map = arguments.as<EncodableMap>();
+    auto it = map.find(EncodableValue(std::string(key)));
+    if (it == map.end() || !it->second.is<std::vector<uint8_t>>()) return std::nullopt;
+    return std::move(it->second.as<std::vector<uint8_t>>());
+}
+
 std::optional<double> optionalNumberArgument(const EncodableMap* map, std::string_view key) {
     const EncodableValue* value = findArgument(map, key);
     if (value == nullptr) return std::nullopt;

@@ -21,6 +21,10 @@ const embedding::EncodableValue* findArgument(const embedding::EncodableMap* map
 
 std::optional<bool> optionalBoolArgument(const embedding::EncodableMap* map, std::string_view key);
 const std::vector<uint8_t>* bytesArgument(const embedding::EncodableMap* map, std::string_view key);
+// The bytes that bytesArgument reads, moved out of arguments the handler owns (left empty there),
+// so that a file's bytes are kept without another copy; none when bytesArgument reads none.
+std::optional<std::vector<uint8_t>> takeBytesArgument(embedding::EncodableValue& arguments,
+                                                      std::string_view key);
 // int32, int64 (converted) or double.
 std::optional<double> optionalNumberArgument(const embedding::EncodableMap* map,
                                              std::string_view key);

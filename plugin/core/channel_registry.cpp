@@ -64,6 +64,14 @@ bool ChannelRegistry::bindValueHandler(const std::string& channel, const std::st
     return true;
 }
 
+bool ChannelRegistry::bindTakingValueHandler(const std::string& channel, const std::string& method,
+                                             TakingValueHandler handler) {
+    MethodSpec* spec = findMutable(channel, method);
+    if (spec == nullptr) return false;
+    spec->takingHandler = std::move(handler);
+    return true;
+}
+
 bool ChannelRegistry::bindReplyHandler(const std::string& channel, const std::string& method,
                                        ReplyHandler handler) {
     MethodSpec* spec = findMutable(channel, method);
@@ -84,9 +92,12 @@ EncodableValue ChannelRegistry::describeChannels() const {
     return EncodableValue(std::move(channels));
 }
 
-Outcome runValueHandler(const ValueHandler& handler, const EncodableValue& arguments) {
+namespace {
+
+template <typename Run>
+Outcome runGuarded(const Run& run) {
     try {
-        return handler(arguments);
+        return run();
     } catch (const std::bad_alloc&) {
         return Outcome::failure(kBadAllocationMessage);
     } catch (const std::exception& e) {
@@ -94,6 +105,16 @@ Outcome runValueHandler(const ValueHandler& handler, const EncodableValue& argum
     } catch (...) {
         return Outcome::failure("native error");
     }
+}
+
+}  // namespace
+
+Outcome runValueHandler(const ValueHandler& handler, const EncodableValue& arguments) {
+    return runGuarded([&] { return handler(arguments); });
+}
+
+Outcome runValueHandler(const TakingValueHandler& handler, EncodableValue&& arguments) {
+    return runGuarded([&] { return handler(std::move(arguments)); });
 }
 
 void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const EncodableValue& arguments,
@@ -118,6 +139,19 @@ void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const Encodable
         return;
     }
     ExecutorPool* pool = pools_.forExecutor(spec->executor);
+    if (spec->takingHandler) {
+        // The task's own copy of the arguments is handed over, not copied again.
+        if (pool == nullptr) {
+            reply.send(runValueHandler(spec->takingHandler, EncodableValue(arguments)));
+            return;
+        }
+        const bool queued = pool->post(
+            [handler = spec->takingHandler, owned = EncodableValue(arguments), reply]() mutable {
+                reply.send(runValueHandler(handler, std::move(owned)));
+            });
+        if (!queued) reply.send(Outcome::failure("shutting down"));
+        return;
+    }
     if (pool == nullptr) {
         reply.send(runValueHandler(spec->valueHandler, arguments));
         return;

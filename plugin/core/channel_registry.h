@@ -38,6 +38,8 @@ class ChannelRegistry {
     // False (and the handler dropped) when the channel or method is not declared.
     bool bindValueHandler(const std::string& channel, const std::string& method,
                           ValueHandler handler);
+    bool bindTakingValueHandler(const std::string& channel, const std::string& method,
+                                TakingValueHandler handler);
     bool bindReplyHandler(const std::string& channel, const std::string& method,
                           ReplyHandler handler);
     const MethodSpec* findMethodSpec(const std::string& channel, const std::string& method) const;
@@ -73,5 +75,6 @@ inline constexpr const char* kBadAllocationMessage = "bad allocation";
 // Runs a value handler, turning exceptions into failures: "bad allocation" when memory ran out,
 // a standard exception's text, or "native error" for anything else.
 Outcome runValueHandler(const ValueHandler& handler, const embedding::EncodableValue& arguments);
+Outcome runValueHandler(const TakingValueHandler& handler, embedding::EncodableValue&& arguments);
 
 }  // namespace quillmark

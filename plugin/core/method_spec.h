@@ -14,6 +14,9 @@ namespace quillmark {
 
 // Takes the call's argument value (null when the call has none) and returns the answer.
 using ValueHandler = std::function<Outcome(const embedding::EncodableValue& arguments)>;
+// The same, for a handler that takes its arguments apart (a file's bytes moved into what it keeps):
+// the dispatcher hands it the call's arguments to own.
+using TakingValueHandler = std::function<Outcome(embedding::EncodableValue&& arguments)>;
 // Answers through the Reply, at once or later from any thread.
 using ReplyHandler = std::function<void(const embedding::EncodableValue& arguments, Reply reply)>;
 
@@ -27,10 +30,12 @@ struct MethodSpec {
     std::string failureCode;
     std::string badArgsCode;
     ValueHandler valueHandler;
+    TakingValueHandler takingHandler;
     ReplyHandler replyHandler;
 
     bool bound() const {
-        return static_cast<bool>(valueHandler) || static_cast<bool>(replyHandler);
+        return static_cast<bool>(valueHandler) || static_cast<bool>(takingHandler) ||
+               static_cast<bool>(replyHandler);
     }
 };
 

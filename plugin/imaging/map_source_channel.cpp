@@ -23,12 +23,22 @@ ValueHandler stateHandler(const std::shared_ptr<MapSources::State>& state, State
     return [state, method](const EncodableValue& arguments) { return method(*state, arguments); };
 }
 
+using TakingStateMethod = Outcome (*)(MapSources::State&, EncodableValue&&);
+
+TakingValueHandler takingStateHandler(const std::shared_ptr<MapSources::State>& state,
+                                      TakingStateMethod method) {
+    return [state, method](EncodableValue&& arguments) {
+        return method(*state, std::move(arguments));
+    };
+}
+
 }  // namespace
 
 void registerMapSourceMethods(ChannelRegistry& registry, const ExecutorPools& pools,
                               std::shared_ptr<MapSources::State> state) {
     const std::string channel = kNativeFilesChannel;
-    registry.bindValueHandler(channel, "openMapSource", stateHandler(state, openMapSource));
+    registry.bindTakingValueHandler(channel, "openMapSource",
+                                    takingStateHandler(state, openMapSource));
     registry.bindValueHandler(channel, "renderMapTile", stateHandler(state, renderMapTile));
     ExecutorPool* tiles = pools.tiles.get();
     registry.bindReplyHandler(channel, "renderMapTiles",

@@ -257,8 +257,8 @@ void openTiffPage(Source& source, const std::string& id, const std::vector<uint8
     source.tiffSource = std::make_unique<TiffSource>(path, source.pageIndex, kMapTiffSourceLimit);
 }
 
-void openDecodedImage(Source& source, const std::vector<uint8_t>& bytes, int32_t& pages) {
-    source.bytes = std::make_shared<const std::vector<uint8_t>>(bytes);
+void openDecodedImage(Source& source, std::vector<uint8_t>&& bytes, int32_t& pages) {
+    source.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     source.addDecoder(createRegionImage(source.bytes, nullptr));
     const ImageProbe probe = probeImage(source.bytes->data(), source.bytes->size());
     source.orientation = probe.orientation;
@@ -271,7 +271,7 @@ void openDecodedImage(Source& source, const std::vector<uint8_t>& bytes, int32_t
     pages = 1;
     // A second decoder lets two renders of one sheet decode at once; each holds its own
     // decoding state, so only smaller files on machines with threads to spare get one.
-    if (static_cast<int64_t>(bytes.size()) <= kSecondDecoderLimit &&
+    if (static_cast<int64_t>(source.bytes->size()) <= kSecondDecoderLimit &&
         std::thread::hardware_concurrency() >= 4) {
         try {
             source.addDecoder(createRegionImage(source.bytes, &first));
@@ -283,10 +283,12 @@ void openDecodedImage(Source& source, const std::vector<uint8_t>& bytes, int32_t
 
 }  // namespace
 
-Outcome openMapSource(MapSources::State& state, const EncodableValue& arguments) {
+Outcome openMapSource(MapSources::State& state, EncodableValue&& arguments) {
+    // The file's bytes are the call's own: an image keeps them as they are, moved, not copied.
+    std::optional<std::vector<uint8_t>> taken = takeBytesArgument(arguments, "bytes");
+    if (!taken) return Outcome::failure("Source bytes required");
     const EncodableMap* map = asArgumentMap(arguments);
-    const std::vector<uint8_t>* bytes = bytesArgument(map, "bytes");
-    if (bytes == nullptr) return Outcome::failure("Source bytes required");
+    std::vector<uint8_t>* bytes = &*taken;
     const int64_t page = clampToInt32(optionalIntArgument(map, "page").value_or(1));
 
     auto source = std::make_shared<Source>();
@@ -298,8 +300,10 @@ Outcome openMapSource(MapSources::State& state, const EncodableValue& arguments)
     } else if (isTiff(bytes->data(), bytes->size())) {
         openTiffPage(*source, id, *bytes, pages);
     } else {
-        openDecodedImage(*source, *bytes, pages);
+        openDecodedImage(*source, std::move(*bytes), pages);
     }
+    // A PDF or TIFF source reads its temporary file from here on.
+    taken.reset();
     // "hq" is the application library's own quality switch; tiles are rendered alike.
 
     const int32_t previewMax = static_cast<int32_t>(

@@ -141,7 +141,8 @@ void writeNewTempFile(const std::u16string& path, const std::vector<uint8_t>& by
 int sweepStaleMapTempFiles(const std::u16string& folder, int64_t cutoffSeconds);
 
 // The method bodies, callable without a channel.
-Outcome openMapSource(MapSources::State& state, const embedding::EncodableValue& arguments);
+// Takes the arguments apart: the file's bytes move into the source.
+Outcome openMapSource(MapSources::State& state, embedding::EncodableValue&& arguments);
 Outcome closeMapSource(MapSources::State& state, const embedding::EncodableValue& arguments);
 Outcome cancelMapTiles(MapSources::State& state, const embedding::EncodableValue& arguments);
 

@@ -1,6 +1,8 @@
 // The program's frame as a user meets it: every icon and symbol on the home screen and on tool
 // pages draws (none comes out as a font's missing-glyph box), and numbers follow the digit style.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QRegularExpression>
@@ -141,6 +143,108 @@ TEST_F(ProgramFrameTest, TheLandMeasurementPageDrawsEveryIconAndSymbol) {
         for (int x = 0; x < face.width(); ++x) inked += qAlpha(face.pixel(x, y)) > 0 ? 1 : 0;
     }
     EXPECT_GT(inked, 10);
+}
+
+// Escape until no dialog or sheet of the program is open.
+void closeOpenDialogs() {
+    for (int i = 0; i < 4 && QApplication::activeModalWidget(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : programView(), Qt::Key_Escape);
+        pumpTurns(10);
+    }
+}
+
+// Deeper pages: each tool's first page, and the panel or step a newcomer opens next from it.
+TEST_F(ProgramFrameTest, TheToolPagesAndTheirFirstPanelsDrawEveryIconAndSymbol) {
+    struct Case {
+        const char* slug;
+        std::vector<const char*> clicks;  // keys pressed in turn after the tool opened
+        const char* shown;                // the key that shows the page is there
+    };
+    const Case cases[] = {
+        {"measure-primer-easy", {}, "easy-start-card"},
+        {"measure-primer-easy", {"tool-header-more"}, "easy-menu-prefs"},
+        // Survey points placed on a blank sheet bring up the workspace with its rail.
+        {"measure-primer-easy", {"easy-start-survey", "easy-survey-place"}, "easy-tool-rail"},
+        {"hand-sketch-to-digital-report", {}, "hs-start-page"},
+        {"hand-sketch-to-digital-report", {"hs-start-new"}, "hs-toolbar"},
+        {"comparative-rescaler", {}, "resc-landing"},
+        {"mouza-map-on-google-map", {}, nullptr},
+        {"mouza-map", {}, nullptr},
+        {"surveyor-memo", {}, nullptr},
+        {"print-desk-v2", {"pd-profile-start"}, "pd-step-header"},
+    };
+    const QString points = Program::instance().home() + "/frame-points.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+            "3,1100.000,2100.000,10.0,BND\n");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slug);
+        Program::instance().callNative(
+            "quillmark/windows", "fileDialogTestMode",
+            EncodableValue(EncodableMap{
+                {"answers", embedding::EncodableList{EncodableValue(embedding::EncodableList{
+                                EncodableValue(points.toStdString())})}}}));
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+        pumpTurns(30);
+        for (const char* key : c.clicks) {
+            QWidget* control = waitShown(QString::fromLatin1(key));
+            ASSERT_NE(control, nullptr) << key;
+            click(control);
+            pumpTurns(20);
+        }
+        if (c.shown) {
+            ASSERT_NE(waitShown(QString::fromLatin1(c.shown)), nullptr) << c.shown;
+        }
+        pumpTurns(10);
+        EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+        closeOpenDialogs();
+        closeEveryTool();
+    }
+}
+
+// The program's top-level windows that show besides its own window, by class and key.
+QStringList strayWindows() {
+    QStringList found;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == programView() || !window->isVisible()) continue;
+        if (window->windowType() == Qt::ToolTip) continue;  // goes by itself
+        found << QString::fromLatin1(window->metaObject()->className()) + ":" +
+                     window->objectName();
+    }
+    return found;
+}
+
+// Every tool of the catalogue, opened and closed again, leaves no window of its own behind.
+TEST_F(ProgramFrameTest, EveryToolClosedLeavesNoWindowBehind) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
+    QStringList slugs;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        const QString key = card->objectName();
+        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
+            slugs << key.mid(11);
+        }
+    }
+    ASSERT_GE(slugs.size(), 20);
+    ASSERT_TRUE(strayWindows().isEmpty()) << strayWindows().join(' ').toStdString();
+    for (const QString& slug : slugs) {
+        SCOPED_TRACE(slug.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(slug));
+        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+        pumpTurns(30);
+        closeOpenDialogs();
+        closeEveryTool();
+        ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+        pumpTurns(20);
+        EXPECT_TRUE(strayWindows().isEmpty()) << strayWindows().join(' ').toStdString();
+    }
 }
 
 TEST_F(ProgramFrameTest, TheMapScrubberWritesItsNumbersInBengaliDigits) {

@@ -7,6 +7,7 @@
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
 #include "storage/files/file_writes.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -70,13 +71,14 @@ framework::Future<void> saveLandUnitFile(const FolderResolver& folder, LandUnitF
                                          const Json& value) {
     // The content is taken now, so the write carries the list as it was when it started.
     std::string text = landUnitFileText(value);
-    return resolveFolder(folder)
-        .then([kind, text = std::move(text)](
-                  const std::optional<std::string>& path) -> framework::Future<void> {
-            if (!path || path->empty()) return framework::readyFuture();
-            return storage::writeFileAtomically(landUnitFilePath(*path, kind), text);
-        })
-        .catchError([](std::exception_ptr) {});
+    return processStoreSaves().track(
+        resolveFolder(folder)
+            .then([kind, text = std::move(text)](
+                      const std::optional<std::string>& path) -> framework::Future<void> {
+                if (!path || path->empty()) return framework::readyFuture();
+                return storage::writeFileAtomically(landUnitFilePath(*path, kind), text);
+            })
+            .catchError([](std::exception_ptr) {}));
 }
 
 framework::Future<ConverterFiles> readConverterFiles(const FolderResolver& folder) {

@@ -6,6 +6,7 @@
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "storage/files/atomic_file.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -60,11 +61,13 @@ framework::Future<HissaStoredState> HissaStore::load(const QDateTime& now) {
 
 void HissaStore::write(const std::string& name, std::string bytes) {
     // One continuation on the shared folder future per write: they run in the order asked.
-    folder()
-        .then([name, bytes = std::move(bytes)](const std::optional<std::string>& dir) {
-            if (dir && !dir->empty()) queueFileWrite(*dir + "/" + name, bytes, {});
-        })
-        .catchError([](std::exception_ptr) {});
+    // Counted until the write is queued, so the program's exit waits for it.
+    processStoreSaves().track(
+        folder()
+            .then([name, bytes = std::move(bytes)](const std::optional<std::string>& dir) {
+                if (dir && !dir->empty()) queueFileWrite(*dir + "/" + name, bytes, {});
+            })
+            .catchError([](std::exception_ptr) {}));
 }
 
 void HissaStore::writeDraft(const HissaDraft& draft) {

@@ -10,6 +10,7 @@
 #include "shell/common/json_text.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark::khatian {
 
@@ -32,12 +33,18 @@ std::optional<Json> readFileJson(const std::string& path) {
 framework::Future<bool> writeJsonIn(framework::Future<Folder> folder, const std::string& name,
                                     const Json& value) {
     std::string bytes = encodeJsonText(value);
-    return folder
-        .then([name, bytes = std::move(bytes)](const Folder& dir) -> framework::Future<bool> {
-            if (!dir) return framework::readyFuture(false);
-            return storage::writeFileAtomically(*dir + "/" + name, bytes).then([] { return true; });
-        })
-        .catchError([](std::exception_ptr) { return false; });
+    framework::Future<bool> written =
+        folder
+            .then([name, bytes = std::move(bytes)](const Folder& dir) -> framework::Future<bool> {
+                if (!dir) return framework::readyFuture(false);
+                return storage::writeFileAtomically(*dir + "/" + name, bytes).then([] {
+                    return true;
+                });
+            })
+            .catchError([](std::exception_ptr) { return false; });
+    // Counted among the store saves until it ends, so the program's exit waits for it.
+    written.whenComplete([saving = processStoreSaves().begin()] {});
+    return written;
 }
 
 }  // namespace

@@ -1,16 +1,33 @@
 #include "community/reviews/customer_reviews_screen.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "community/experts/expert_widgets.h"
+#include "community/experts/page_bar.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_icons.h"
+#include "community/messages/message_bubble.h"
+#include "community/messages/messages_screens.h"
+#include "community/reviews/helpful_marks.h"
 #include "community/reviews/review_form.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
+#include "framework/theme.h"
+#include "services/notices/notice_page_frame.h"
+#include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "services/client/rest_clients.h"
 #include "shell/app_keys.h"
 #include "shell/app_services.h"
@@ -33,24 +50,200 @@ QLabel* label(const QString& text, const QString& key, QWidget* parent) {
     return l;
 }
 
-// `onEdit` is offered on the viewer's own review.
-QWidget* reviewCard(const CustomerReview& review, QWidget* parent, std::function<void()> onEdit) {
-    auto* card = new QWidget(parent);
-    framework::setKey(card, QStringLiteral("review-%1").arg(review.id));
-    auto* column = new QVBoxLayout(card);
-    column->addWidget(label(review.name, QStringLiteral("review-name"), card));
-    if (!review.district.isEmpty())
-        column->addWidget(label(review.district, QStringLiteral("review-place"), card));
-    column->addWidget(
-        label(QString(review.rating, QChar(u'★')), QStringLiteral("review-stars"), card));
-    column->addWidget(label(review.text, QStringLiteral("review-comment"), card));
-    if (review.isMine && onEdit) {
-        auto* edit = new QPushButton(QStringLiteral("সম্পাদনা"), card);
-        framework::setKey(edit, QStringLiteral("review-edit-%1").arg(review.id));
-        QObject::connect(edit, &QPushButton::clicked, edit, [onEdit](bool) { onEdit(); });
-        column->addWidget(edit);
+QString bn(long long value) {
+    return QString::fromStdString(bengaliDigitsOf(std::to_string(value)));
+}
+
+const QColor kWhatsAppGreen(0x16, 0xA3, 0x4A);
+const QColor kWhatsAppGreenDark(0x4A, 0xDE, 0x80);
+
+QColor whatsAppGreen(const QWidget* context) {
+    return framework::themeOf(context).brightness == framework::Brightness::dark ? kWhatsAppGreenDark : kWhatsAppGreen;
+}
+
+// The helpful mark of a card: "উপকারী" or, once given, a disabled "ধন্যবাদ", with the count.
+QPushButton* helpfulButton(long long id, int count, bool marked, std::function<void()> onTap,
+                           QWidget* parent) {
+    const QString word = marked ? QStringLiteral("ধন্যবাদ") : QStringLiteral("উপকারী");
+    const QString text = count < 1 ? word : word + QStringLiteral(" · ") + bn(count);
+    auto* button = new QPushButton(text, parent);
+    framework::setKey(button, QStringLiteral("helpful-%1").arg(id));
+    button->setMinimumHeight(40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(marked ? QStringLiteral("আপনি এই রিভিউটি উপকারী বলেছেন")
+                                     : QStringLiteral("এই রিভিউটি উপকারী বলুন"));
+    const framework::AppPalette& palette = framework::themeOf(parent).palette;
+    if (marked) {
+        const QColor primary = framework::themeOf(parent).primary;
+        QColor tint = primary;
+        tint.setAlphaF(0.10f);
+        button->setIcon(namedFontIcon("thumb_up", primary, 18));
+        button->setEnabled(false);
+        button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid "
+                                             "%1;border-radius:12px;padding:0 12px;}")
+                                  .arg(primary.name(), tint.name(QColor::HexArgb)));
+    } else {
+        button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;"
+                                             "border:1px solid %2;border-radius:12px;"
+                                             "padding:0 12px;}")
+                                  .arg(palette.ink.name(), palette.border.name()));
+        button->setIcon(namedFontIcon("thumb_up_off_alt", palette.ink, 18));
+        if (onTap) QObject::connect(button, &QPushButton::clicked, button, [onTap] { onTap(); });
     }
+    return button;
+}
+
+// The contact of a reviewer who allows it: the chat link with a greeting.
+QToolButton* whatsAppButton(const CustomerReview& review,
+                            std::function<void(const std::string&)> open, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    framework::setKey(button, QStringLiteral("review-whatsapp-%1").arg(review.id));
+    button->setToolTip(QStringLiteral("WhatsApp-এ যোগাযোগ করুন"));
+    button->setMinimumSize(40, 40);
+    const QColor green = whatsAppGreen(parent);
+    QColor tint = green;
+    tint.setAlphaF(0.14f);
+    button->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:none;border-radius:12px;}")
+                              .arg(tint.name(QColor::HexArgb)));
+    auto* icon = new CommunityIcon(CommunityGlyph::chat, 20, green, button);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->move(10, 10);
+    const std::string number = community::toInternationalBdMobile(
+        normaliseBdMobile(review.whatsApp).toStdString());
+    const std::string link = community::whatsAppChatLink(
+        number, "আসসালামু আলাইকুম, আপনার Quillmark রিভিউ দেখে যোগাযোগ করলাম।");
+    QObject::connect(button, &QToolButton::clicked, button, [open, link] { open(link); });
+    return button;
+}
+
+// One review in full: avatar, name, the meta line (verified buyer and day, or the day, or the
+// sample's place), stars and the whole comment; then the own review's chip and edit button and
+// the contact group.
+QWidget* reviewCard(const CustomerReview& review, bool marked, std::function<void()> onHelpful,
+                    std::function<void()> onEdit, std::function<void(const std::string&)> open,
+                    QWidget* parent) {
+    const framework::AppPalette& palette = framework::themeOf(parent).palette;
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* head = new QHBoxLayout();
+    head->setSpacing(12);
+    CommunityAvatar::Options avatar;
+    avatar.name = review.name;
+    avatar.photoUrl = review.avatarUrl;
+    avatar.radius = 14;
+    auto* photo = new CommunityAvatar(avatar, content);
+    framework::setKey(photo, QStringLiteral("review-photo-%1").arg(review.id));
+    head->addWidget(photo, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(3);
+    QLabel* name = label(review.name, QStringLiteral("review-name"), content);
+    name->setWordWrap(false);
+    name->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(palette.ink.name()));
+    texts->addWidget(name);
+    const bool verifiedBadge = review.status == QStringLiteral("verified") && !review.sample &&
+                               !review.isMine;
+    QString meta;
+    if (verifiedBadge) {
+        meta = QStringLiteral("যাচাইকৃত গ্রাহক · ") + relativeDayLabel(review.createdAt);
+    } else if (review.sample) {
+        meta = review.district;
+    } else if (review.createdAt) {
+        meta = relativeDayLabel(review.createdAt);
+    }
+    auto* metaRow = new QHBoxLayout();
+    metaRow->setSpacing(4);
+    if (verifiedBadge) {
+        auto* mark = new CommunityIcon(CommunityGlyph::verified, 14, palette.accentGreen, content);
+        framework::setKey(mark, QStringLiteral("review-verified-%1").arg(review.id));
+        metaRow->addWidget(mark);
+    }
+    QLabel* metaLabel = label(meta, QStringLiteral("review-meta"), content);
+    metaLabel->setWordWrap(false);
+    metaLabel->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(palette.mutedText.name()));
+    metaRow->addWidget(metaLabel, 1);
+    texts->addLayout(metaRow);
+    auto* stars = new experts::StarRating(review.rating, 16, content);
+    framework::setKey(stars, QStringLiteral("review-stars"));
+    texts->addWidget(stars, 0, Qt::AlignLeft);
+    head->addLayout(texts, 1);
+    column->addLayout(head);
+    QLabel* comment = label(review.text, QStringLiteral("review-comment"), content);
+    comment->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
+    column->addWidget(comment);
+
+    const bool contact = static_cast<bool>(onHelpful) || !review.whatsApp.isEmpty();
+    if (review.isMine || contact) {
+        auto* actions = new QHBoxLayout();
+        actions->setSpacing(8);
+        if (review.isMine) {
+            const bool published = review.status == QStringLiteral("verified");
+            auto* chipIcon = new CommunityIcon(
+                published ? CommunityGlyph::checkCircle : CommunityGlyph::hourglass, 14,
+                palette.accentGreen);
+            auto* chip = new InfoChip(
+                published ? QStringLiteral("আপনার রিভিউ") : QStringLiteral("যাচাই চলছে"), chipIcon,
+                content);
+            framework::setKey(chip, QStringLiteral("review-own-%1").arg(review.id));
+            actions->addWidget(chip);
+            if (onEdit) {
+                auto* edit = new QPushButton(namedFontIcon("edit", palette.accentGreen, 16),
+                                             QStringLiteral("সম্পাদনা"), content);
+                framework::setKey(edit, QStringLiteral("review-edit-%1").arg(review.id));
+                edit->setFlat(true);
+                QObject::connect(edit, &QPushButton::clicked, edit, [onEdit](bool) { onEdit(); });
+                actions->addWidget(edit);
+            }
+        }
+        actions->addStretch(1);
+        if (onHelpful)
+            actions->addWidget(helpfulButton(review.id, review.helpfulCount, marked, onHelpful,
+                                             content));
+        if (!review.whatsApp.isEmpty()) actions->addWidget(whatsAppButton(review, open, content));
+        column->addLayout(actions);
+    }
+    auto* card = new CommunityCard(content, 0, {}, parent);
+    framework::setKey(card, QStringLiteral("review-%1").arg(review.id));
     return card;
+}
+
+// Calls back when the watched widget changes size (the floating button keeps its corner).
+class ResizeFollower : public QObject {
+  public:
+    ResizeFollower(std::function<void()> onResize, QObject* parent)
+        : QObject(parent), onResize_(std::move(onResize)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && onResize_) onResize_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> onResize_;
+};
+
+// Shows what a layout holds at once (a widget added to a shown parent waits for the next turn).
+void showItems(QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QWidget* widget = layout->itemAt(i)->widget()) widget->show();
+    }
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Out of the page at once (finders see only the new build); deleted after the
+            // event that may have come from one of its buttons.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
 }
 
 }  // namespace
@@ -60,8 +253,87 @@ CustomerReviewsScreenState::CustomerReviewsScreenState(CustomerReviewsScreenOpti
 
 void CustomerReviewsScreenState::initState() {
     openFormOnArrival_ = options_.openFormOnArrival;
+    if (!options_.openLink) {
+        options_.openLink = [](QWidget* context, const std::string& address) {
+            community::openExternalLink(context, address);
+        };
+    }
     createWidgets();
+    // A mark given anywhere shows on the cards at once.
+    keep(helpfulMarkStore().ids().listen(guarded([this] { markNeedsRebuild(); })));
+    helpfulMarkStore().ensureLoaded();
     loadFirstPage();
+    // The placeholders show from the first frame.
+    build();
+}
+
+bool CustomerReviewsScreenState::isMarked(const CustomerReview& review) const {
+    return helpfulMarkStore().isMarked(review);
+}
+
+void CustomerReviewsScreenState::replaceReview(long long id, const CustomerReview& record) {
+    auto found = std::find_if(reviews_.begin(), reviews_.end(),
+                              [id](const CustomerReview& r) { return r.id == id; });
+    if (found == reviews_.end()) return;
+    setState([&] { *found = record; });
+}
+
+framework::Future<void> CustomerReviewsScreenState::markHelpful(long long id) {
+    auto found = std::find_if(reviews_.begin(), reviews_.end(),
+                              [id](const CustomerReview& r) { return r.id == id; });
+    if (sampleMode_ || found == reviews_.end() || isMarked(*found)) return framework::readyFuture();
+    const CustomerReview before = *found;
+    CustomerReview optimistic = before;
+    optimistic.helpfulMarked = true;
+    optimistic.helpfulMarkKnown = true;
+    optimistic.helpfulCount = before.helpfulCount + 1;
+    replaceReview(id, optimistic);
+    helpfulMarkStore().add(id);
+    framework::Future<HelpfulAnswer> answer;
+    try {
+        answer = postReviewHelpful(client(), id);
+    } catch (...) {
+        answer = framework::Future<HelpfulAnswer>::failed(std::current_exception());
+    }
+    framework::Promise<void> finished;
+    auto apply = guarded([this, id, before](const framework::Future<HelpfulAnswer>& f) {
+        if (!mounted()) return;
+        if (!f.hasError()) {
+            const HelpfulAnswer result = f.value();
+            const long long count =
+                result.helpfulCount >= 0
+                    ? result.helpfulCount
+                    : (result.already ? before.helpfulCount : before.helpfulCount + 1);
+            CustomerReview done = before;
+            done.helpfulMarked = true;
+            done.helpfulMarkKnown = true;
+            done.helpfulCount = static_cast<int>(count);
+            replaceReview(id, done);
+            if (result.already)
+                showMessage(QStringLiteral("আপনি আগেই এই রিভিউটি উপকারী বলেছেন — ধন্যবাদ!"));
+            return;
+        }
+        QString message = QStringLiteral("উপকারী বলা যায়নি, আবার চেষ্টা করুন");
+        try {
+            std::rethrow_exception(f.error());
+        } catch (const CommunityRestError& error) {
+            message = communityRouteNotEnabled(error)
+                          ? QStringLiteral("উপকারী চিহ্ন দেওয়ার সুবিধা শীঘ্রই আসছে")
+                          : QStringLiteral("উপকারী বলা যায়নি — ") +
+                                QString::fromStdString(error.message);
+        } catch (...) {
+        }
+        CustomerReview undone = before;
+        undone.helpfulMarked = false;
+        replaceReview(id, undone);
+        helpfulMarkStore().remove(id);
+        showMessage(message);
+    });
+    answer.onComplete([apply, finished](const framework::Future<HelpfulAnswer>& f) mutable {
+        apply(f);
+        finished.complete();
+    });
+    return finished.future();
 }
 
 framework::Future<void> CustomerReviewsScreenState::loadFirstPage() {
@@ -134,6 +406,7 @@ framework::Future<void> CustomerReviewsScreenState::loadNextPage() {
         answer = framework::Future<CustomerReviewPage>::failed(std::current_exception());
     }
     auto apply = guarded([this, ticket, next](const framework::Future<CustomerReviewPage>& f) {
+        if (!mounted()) return;
         if (!f.hasError()) {
             if (requestCounter_ == ticket) {
                 const CustomerReviewPage& received = f.value();
@@ -309,78 +582,199 @@ void CustomerReviewsScreenState::showMessage(const QString& text) {
 void CustomerReviewsScreenState::createWidgets() {
     QWidget* root = screen();
     auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(experts::expertPageBar(root, QStringLiteral("সব রিভিউ"),
+                                             QStringLiteral("reviews-title")));
+    auto* scroll = new PullRefreshScroll(guarded([this] { loadFirstPage(); }), root);
+    framework::setKey(scroll, QStringLiteral("reviews-scroll"));
+    scroll_ = scroll;
+    QVBoxLayout* rows = scroll->column();
+    rows->setContentsMargins(16, 12, 16, 140);
+    rows->setSpacing(12);
+    header_ = new QVBoxLayout();
+    header_->setSpacing(12);
+    rows->addLayout(header_);
+    auto* list = new QWidget();
+    framework::setKey(list, QStringLiteral("reviews-list"));
+    listLayout_ = new QVBoxLayout(list);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setSpacing(12);
+    rows->addWidget(list);
+    rows->addStretch(1);
+    QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, root,
+                     guarded([this](int) { scrolled(); }));
+    column->addWidget(scroll, 1);
+    // Built after the window showed: shown at once, not on the next turn.
+    for (QWidget* widget : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) widget->show();
+    list->show();
+    scroll->widget()->show();
 
-    sortRow_ = new QWidget(root);
-    framework::setKey(sortRow_, QStringLiteral("reviews-sort"));
-    auto* sortLayout = new QHBoxLayout(sortRow_);
+    write_ = new QPushButton(namedFontIcon("rate_review", Qt::white, 18),
+                             QStringLiteral("আপনার রিভিউ দিন"), root);
+    framework::setKey(write_, QStringLiteral("reviews-write"));
+    write_->setMinimumHeight(48);
+    write_->setCursor(Qt::PointingHandCursor);
+    write_->setStyleSheet(QStringLiteral(
+        "QPushButton{color:white;font-weight:700;border:none;border-radius:16px;"
+        "background:#234E43;padding:0 18px;}"));
+    QObject::connect(write_, &QPushButton::clicked, write_,
+                     guarded([this](bool) { writeReview(); }));
+    root->installEventFilter(new ResizeFollower(guarded([this] { placeWriteButton(); }), root));
+}
+
+void CustomerReviewsScreenState::placeWriteButton() {
+    if (!write_) return;
+    QWidget* root = screen();
+    write_->adjustSize();
+    write_->move(root->width() - write_->width() - 20, root->height() - write_->height() - 20);
+    write_->raise();
+}
+
+// Pages on while the end of the list is near, unless a load runs or samples show.
+void CustomerReviewsScreenState::scrolled() {
+    auto* scroll = static_cast<QScrollArea*>(scroll_);
+    if (!scroll || !hasMore_ || loadingMore_ || loading_ || sampleMode_) return;
+    QScrollBar* bar = scroll->verticalScrollBar();
+    if (std::max(0, bar->maximum() - bar->value()) < 500) loadNextPage();
+}
+
+void CustomerReviewsScreenState::buildHeader() {
+    QWidget* parent = static_cast<QScrollArea*>(scroll_)->widget();
+    clearLayout(header_);
+    if (loading_) {
+        auto* skeletons = new QWidget(parent);
+        framework::setKey(skeletons, QStringLiteral("reviews-loading"));
+        auto* rows = new QVBoxLayout(skeletons);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(10);
+        for (int lines : {2, 3, 3}) rows->addWidget(makeSkeletonCard(lines, skeletons));
+        header_->addWidget(skeletons);
+        return;
+    }
+    if (errorMessage_) {
+        auto* failed = new LoadFailedCard(*errorMessage_, guarded([this] { loadFirstPage(); }),
+                                          false, parent);
+        framework::setKey(failed, QStringLiteral("reviews-error"));
+        header_->addWidget(failed);
+        return;
+    }
+    if (page_) {
+        auto* summary = new experts::RatingSummary(page_->averageRating, page_->verifiedCount,
+                                                   page_->distribution,
+                                                   QStringLiteral("গ্রাহকদের মূল্যায়ন"), parent);
+        framework::setKey(summary, QStringLiteral("reviews-summary"));
+        header_->addWidget(summary);
+    }
+    if (sampleMode_) {
+        auto* note = new SampleNote(QStringLiteral("নমুনা রিভিউ — সরাসরি রিভিউ শীঘ্রই আসছে"), parent);
+        framework::setKey(note, QStringLiteral("reviews-sample-notice"));
+        header_->addWidget(note);
+        return;
+    }
+    // The sort segments: one of equal width per order, the chosen one on the card surface.
+    const framework::AppPalette& palette = framework::themeOf(parent).palette;
+    auto* segments = new QWidget(parent);
+    framework::setKey(segments, QStringLiteral("reviews-sort"));
+    segments->setAttribute(Qt::WA_StyledBackground, true);
+    segments->setObjectName(QStringLiteral("reviews-sort"));
+    segments->setStyleSheet(QStringLiteral("#reviews-sort{background:%1;border-radius:14px;}")
+                                .arg(palette.raisedSurface.name()));
+    auto* row = new QHBoxLayout(segments);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
     for (ReviewSort sort : {ReviewSort::top, ReviewSort::latest, ReviewSort::oldest}) {
         const auto& data = dataOf(sort);
-        auto* button = new QPushButton(
-            QString::fromUtf8(data.label.data(), qsizetype(data.label.size())), sortRow_);
+        const QString text = QString::fromUtf8(data.label.data(), qsizetype(data.label.size()));
+        auto* button = new QPushButton(text, segments);
+        framework::setKey(button, QStringLiteral("segment-") + text);
         button->setCheckable(true);
-        framework::setKey(button,
-                          QStringLiteral("reviews-sort-") +
-                              QString::fromLatin1(data.key.data(), qsizetype(data.key.size())));
+        button->setChecked(sort == sort_);
+        button->setMinimumHeight(44);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(
+            sort == sort_
+                ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;"
+                                 "border-radius:11px;font-weight:700;}")
+                      .arg(palette.cardSurface.name(), palette.ink.name())
+                : QStringLiteral("QPushButton{background:transparent;color:%1;border:none;}")
+                      .arg(palette.mutedText.name()));
         QObject::connect(button, &QPushButton::clicked, button,
                          guarded([this, sort](bool) { pickSort(sort); }));
-        sortLayout->addWidget(button);
-        sortButtons_.push_back(button);
+        row->addWidget(button, 1);
     }
-    column->addWidget(sortRow_);
+    header_->addWidget(segments);
+}
 
-    sampleNotice_ = label(QStringLiteral("নমুনা রিভিউ — সরাসরি রিভিউ শীঘ্রই আসছে"),
-                          QStringLiteral("reviews-sample-notice"), root);
-    column->addWidget(sampleNotice_);
-
-    loadingView_ = label(QStringLiteral("…"), QStringLiteral("reviews-loading"), root);
-    column->addWidget(loadingView_);
-
-    errorView_ = new QWidget(root);
-    framework::setKey(errorView_, QStringLiteral("reviews-error"));
-    auto* errorColumn = new QVBoxLayout(errorView_);
-    errorColumn->addWidget(
-        label(QStringLiteral("লোড করা যায়নি"), QStringLiteral("reviews-error-title"), errorView_));
-    errorMessageLabel_ = label(QString(), QStringLiteral("reviews-error-message"), errorView_);
-    errorColumn->addWidget(errorMessageLabel_);
-    auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা করুন"), errorView_);
-    framework::setKey(retry, QStringLiteral("reviews-retry"));
-    QObject::connect(retry, &QPushButton::clicked, retry,
-                     guarded([this](bool) { loadFirstPage(); }));
-    errorColumn->addWidget(retry);
-    column->addWidget(errorView_);
-
-    auto* scroll = new QScrollArea(root);
-    scroll->setWidgetResizable(true);
-    list_ = new QWidget(scroll);
-    framework::setKey(list_, QStringLiteral("reviews-list"));
-    listLayout_ = new QVBoxLayout(list_);
-    scroll->setWidget(list_);
-    column->addWidget(scroll, 1);
-
-    auto* write = new QPushButton(QStringLiteral("আপনার রিভিউ দিন"), root);
-    framework::setKey(write, QStringLiteral("reviews-write"));
-    QObject::connect(write, &QPushButton::clicked, write, guarded([this](bool) { writeReview(); }));
-    column->addWidget(write);
+void CustomerReviewsScreenState::buildList() {
+    QWidget* list = listLayout_->parentWidget();
+    clearLayout(listLayout_);
+    const bool showList = !loading_ && !errorMessage_;
+    list->setVisible(showList);
+    if (!showList) return;
+    if (reviews_.empty()) {
+        auto* empty = new EmptyState(CommunityGlyph::verified, QStringLiteral("এখনও কোনো রিভিউ নেই"),
+                                     QStringLiteral("আপনার অভিজ্ঞতা প্রথম জানান"), nullptr, list);
+        framework::setKey(empty, QStringLiteral("reviews-empty"));
+        listLayout_->addWidget(empty);
+        return;
+    }
+    auto open = guarded([this](const std::string& address) {
+        if (options_.openLink) options_.openLink(screen(), address);
+    });
+    int position = 0;
+    for (const CustomerReview& review : reviews_) {
+        const long long id = review.id;
+        std::function<void()> onHelpful;
+        if (!sampleMode_ && !review.sample) onHelpful = guarded([this, id] { markHelpful(id); });
+        std::function<void()> onEdit;
+        if (review.isMine) onEdit = guarded([this] { writeReview(); });
+        QWidget* card = reviewCard(review, isMarked(review), onHelpful, onEdit, open, list);
+        listLayout_->addWidget(new StaggeredEntrance(card, position++, 4, list));
+    }
+    if (sampleMode_) {
+        auto* whatsApp = new QPushButton(namedFontIcon("chat", Qt::white, 18),
+                                         QStringLiteral("WhatsApp-এ অভিজ্ঞতা জানান"), list);
+        framework::setKey(whatsApp, QStringLiteral("reviews-whatsapp"));
+        whatsApp->setMinimumHeight(48);
+        whatsApp->setCursor(Qt::PointingHandCursor);
+        whatsApp->setStyleSheet(QStringLiteral("QPushButton{color:white;font-weight:700;"
+                                               "border:none;border-radius:14px;background:%1;}")
+                                    .arg(whatsAppGreen(list).name()));
+        QObject::connect(whatsApp, &QPushButton::clicked, whatsApp, guarded([this](bool) {
+            const std::string number =
+                community::toInternationalBdMobile(community::messagesScreenLinks().supportPhone);
+            if (options_.openLink) options_.openLink(screen(), community::whatsAppChatLink(number));
+        }));
+        listLayout_->addWidget(whatsApp);
+    } else if (hasMore_) {
+        if (loadingMore_) {
+            auto* spinner = new QProgressBar(list);
+            framework::setKey(spinner, QStringLiteral("reviews-loading-more"));
+            spinner->setRange(0, 0);
+            spinner->setFixedSize(120, 6);
+            spinner->setTextVisible(false);
+            listLayout_->addWidget(spinner, 0, Qt::AlignHCenter);
+        } else {
+            auto* more = new QPushButton(QStringLiteral("আরও দেখুন"), list);
+            framework::setKey(more, QStringLiteral("reviews-load-more"));
+            more->setFlat(true);
+            more->setCursor(Qt::PointingHandCursor);
+            QObject::connect(more, &QPushButton::clicked, more,
+                             guarded([this](bool) { loadNextPage(); }));
+            listLayout_->addWidget(more, 0, Qt::AlignHCenter);
+        }
+    }
 }
 
 void CustomerReviewsScreenState::build() {
-    if (!sortRow_) return;
-    sortRow_->setVisible(!sampleMode_);
-    sampleNotice_->setVisible(sampleMode_);
-    for (std::size_t i = 0; i < sortButtons_.size(); ++i)
-        sortButtons_[i]->setChecked(static_cast<int>(i) == static_cast<int>(sort_));
-    loadingView_->setVisible(loading_);
-    const bool showError = !loading_ && errorMessage_.has_value();
-    errorView_->setVisible(showError);
-    errorMessageLabel_->setText(errorMessage_.value_or(QString()));
-    list_->setVisible(!loading_ && !showError);
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const CustomerReview& review : reviews_)
-        listLayout_->addWidget(reviewCard(review, list_, guarded([this] { writeReview(); })));
-    listLayout_->addStretch(1);
+    if (!header_) return;
+    buildHeader();
+    buildList();
+    showItems(header_);
+    showItems(listLayout_);
+    write_->setVisible(!loading_);
+    placeWriteButton();
 }
 
 framework::Screen* buildCustomerReviewsScreen(CustomerReviewsScreenOptions options,

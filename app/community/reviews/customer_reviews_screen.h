@@ -1,7 +1,14 @@
 #pragma once
-// The community page of the customers' reviews of the service: its state (page, list, sort,
-// loading, sample mode, error, the request counter that lets only the newest first-page load
-// change the screen) and the first-page load that turns every outcome into one of its states.
+// The community page of the customers' reviews of the service ("সব রিভিউ"): its state (page,
+// list, sort, loading, sample mode, error, the request counter that lets only the newest
+// first-page load change the screen), the rating summary and sort segments, loading
+// placeholders and the failure card, the review cards with their helpful marks and WhatsApp
+// contact, paging by scrolling or "আরও দেখুন", pull to refresh and the write button.
+// Controls by key: "reviews-title", "reviews-scroll", "reviews-loading", "reviews-error",
+// "reviews-summary" ("rating-bar-<stars>"), "reviews-sort" ("segment-<label>"),
+// "reviews-sample-notice", "reviews-list", "review-<id>" ("review-photo-<id>", "helpful-<id>",
+// "review-whatsapp-<id>", "review-edit-<id>"), "reviews-empty", "reviews-load-more",
+// "reviews-loading-more", "reviews-whatsapp", "reviews-write".
 
 #include <QString>
 #include <cstdint>
@@ -16,6 +23,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -31,6 +39,9 @@ struct CustomerReviewsScreenOptions {
     // Replaces the screen's own review-writing flow (sign-in test, permission check, form,
     // post) outside sample mode, with the screen as context; the screen's own flow when empty.
     std::function<void(QWidget* context)> writeReview;
+    // Opens an address outside the program (the WhatsApp contacts); the community's link
+    // opener, which says when a link cannot be opened, when empty.
+    std::function<void(QWidget* context, const std::string& address)> openLink;
 };
 
 class CustomerReviewsScreenState : public framework::ScreenState {
@@ -55,6 +66,9 @@ class CustomerReviewsScreenState : public framework::ScreenState {
     framework::Future<void> loadFirstPage();
     // Loads the page after the last one applied, unless a first-page load overtakes it.
     framework::Future<void> loadNextPage();
+    // Marks a service review helpful at once and asks the service; the answer corrects the
+    // count, a failure undoes the mark. Nothing for samples or a review already marked.
+    framework::Future<void> markHelpful(long long id);
     // The sort control: a different order is stored, then the first page is loaded again.
     void pickSort(ReviewSort sort);
     void showSampleReviews();
@@ -69,6 +83,12 @@ class CustomerReviewsScreenState : public framework::ScreenState {
 
   private:
     void createWidgets();
+    void buildHeader();
+    void buildList();
+    void placeWriteButton();
+    void scrolled();
+    bool isMarked(const CustomerReview& review) const;
+    void replaceReview(long long id, const CustomerReview& record);
     void showMessage(const QString& text);
     CommunityRestClient& client();
     void startReview();
@@ -89,14 +109,10 @@ class CustomerReviewsScreenState : public framework::ScreenState {
     std::optional<QString> errorMessage_;
     std::int64_t requestCounter_ = 0;
 
-    QWidget* sortRow_ = nullptr;
-    std::vector<QAbstractButton*> sortButtons_;
-    QLabel* sampleNotice_ = nullptr;
-    QLabel* loadingView_ = nullptr;
-    QWidget* errorView_ = nullptr;
-    QLabel* errorMessageLabel_ = nullptr;
-    QWidget* list_ = nullptr;
+    QWidget* scroll_ = nullptr;
+    QVBoxLayout* header_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
+    QPushButton* write_ = nullptr;
 };
 
 // The screen widget with a fresh state; mounted when first shown.

@@ -25,6 +25,7 @@
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::easy {
 
@@ -344,7 +345,8 @@ DivisionReportDialog::DivisionReportDialog(EasyWorkspaceModel& model, std::vecto
     column->setSpacing(10);
 
     auto* heading = new QHBoxLayout();
-    auto* icon = new QLabel(QStringLiteral("🧾"), this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(namedFontIcon("receipt_long", QColor(0x3B, 0x82, 0xF6), 20).pixmap(20, 20));
     icon->setStyleSheet(QStringLiteral("color: #3B82F6;"));
     auto* title = new QLabel(QStringLiteral("বন্টন রিপোর্ট (A4)"), this);
     title->setObjectName(QStringLiteral("division-report-title"));

@@ -13,6 +13,7 @@
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::easy {
@@ -184,24 +185,35 @@ QWidget* buildProjectBar(EasyWorkspace& workspace, QWidget* parent) {
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(6);
     EasyWorkspace* ws = &workspace;
-    const auto chip = [&](const char* key, const QString& text, std::function<void()> tap) {
+    const auto chip = [&](const char* key, const QString& text, std::function<void()> tap,
+                          const char* glyph = nullptr) {
         auto* button = new QToolButton(bar);
         framework::setKey(button, QString::fromUtf8(key));
         button->setText(text);
+        if (glyph) {
+            button->setIcon(namedFontIcon(glyph, Qt::white, 16));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
         button->setFont(kit::kitFont(12, 700));
         button->setCursor(Qt::PointingHandCursor);
         QObject::connect(button, &QToolButton::clicked, bar,
                          [run = ws->guarded(std::move(tap))]() mutable { run(); });
         row->addWidget(button);
     };
-    chip("easy-project-save", QStringLiteral("💾 Save Project"), [ws] {
-        ws->setProjectPanelOpen(false);
-        saveProjectZip(*ws).catchError([](std::exception_ptr) {});
-    });
-    chip("easy-project-load", QStringLiteral("📂 Load Project"), [ws] {
-        ws->setProjectPanelOpen(false);
-        importProjectZip(*ws).catchError([](std::exception_ptr) {});
-    });
+    chip(
+        "easy-project-save", QStringLiteral("Save Project"),
+        [ws] {
+            ws->setProjectPanelOpen(false);
+            saveProjectZip(*ws).catchError([](std::exception_ptr) {});
+        },
+        "save");
+    chip(
+        "easy-project-load", QStringLiteral("Load Project"),
+        [ws] {
+            ws->setProjectPanelOpen(false);
+            importProjectZip(*ws).catchError([](std::exception_ptr) {});
+        },
+        "folder");
     chip("easy-project-close", QStringLiteral("×"), [ws] { ws->setProjectPanelOpen(false); });
     bar->adjustSize();
     return bar;

@@ -3,12 +3,14 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/document/easy_report_outputs.h"
 #include "easy_measure/model/easy_json_rules.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/keys.h"
@@ -305,6 +307,25 @@ EasyGeoUnderlay::EasyGeoUnderlay(std::shared_ptr<EasyWorkspaceModel> model, QWid
     view_->setRenderHint(QPainter::SmoothPixmapTransform);
     listener_ = model_->listen([this] { scheduleSync(); });
     sync();
+    // The image exports take the picture of the satellite map from the underlay shown last.
+    registerSatelliteCaptureSource(this, [this](QSize size) { return capture(size); });
+}
+
+std::optional<QImage> EasyGeoUnderlay::capture(QSize size) {
+    if (!surface_ || width() <= 0 || height() <= 0) return std::nullopt;
+    if (size.width() <= 0 || size.height() <= 0) return std::nullopt;
+    // The layer's own pixels at the scale that makes the picture exactly as wide as asked.
+    const double ratio = static_cast<double>(size.width()) / width();
+    QImage picture(QSize(size.width(), static_cast<int>(std::lround(height() * ratio))),
+                   QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) return std::nullopt;
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(ratio, ratio);
+    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return picture;
 }
 
 void EasyGeoUnderlay::scheduleSync() {
@@ -317,6 +338,7 @@ void EasyGeoUnderlay::scheduleSync() {
 }
 
 EasyGeoUnderlay::~EasyGeoUnderlay() {
+    unregisterSatelliteCaptureSource(this);
     listener_.reset();
 }
 

@@ -3,6 +3,7 @@
 // laid over the satellite map (its settings, its bounds and the map shapes it turns into) and the
 // map widget that lies under the drawing canvas and follows the workspace's view.
 
+#include <QImage>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -139,6 +140,10 @@ class EasyGeoUnderlay : public QWidget {
     void sync();
     void scheduleSync();
     int syncCount() const { return syncCount_; }
+    // The satellite map as shown, `size.width()` wide (its height in the layer's proportions);
+    // none before the map is there or for an empty size. The image exports ask for it through
+    // the capture source the underlay registers while it lives.
+    std::optional<QImage> capture(QSize size);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

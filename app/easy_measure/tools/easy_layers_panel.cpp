@@ -24,6 +24,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
@@ -315,7 +316,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
             break;
         }
         case LayerKind::dimension: {
-            icon = QStringLiteral("📐");
+            icon = QStringLiteral("architecture");
             title = QStringLiteral("Dimension");
             empty = QStringLiteral("কোনো Dimension নেই");
             const QColor colour =
@@ -390,7 +391,9 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(2);
     auto* header = new QHBoxLayout();
-    header->addWidget(kit::plainLabel(icon, 13, 700, QColor(0x93, 0xC5, 0xFD), box));
+    QLabel* sign = kit::plainLabel(QString(), 13, 700, QColor(0x93, 0xC5, 0xFD), box);
+    showSign(sign, icon, 15, QColor(0x93, 0xC5, 0xFD));
+    header->addWidget(sign);
     auto* heading = kit::plainLabel(title, 13, 700, QColor(0xF1, 0xF5, 0xF9), box);
     heading->setWordWrap(false);
     header->addWidget(heading);

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -29,7 +31,9 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/home_panels/style_hint.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 
@@ -53,6 +57,8 @@ class RailButton : public QWidget {
         setFixedSize(50, height);
         setCursor(Qt::PointingHandCursor);
         setToolTip(label_);
+        // What the button shows, readable as a label's text is.
+        setProperty("text", sign_);
     }
     void setLook(bool active, std::optional<QColor> ownFill, bool dark) {
         active_ = active;
@@ -77,7 +83,7 @@ class RailButton : public QWidget {
         p.setPen(content);
         p.setFont(kit::kitFont(18, 700));
         const int labelTop = height() - 20;
-        p.drawText(QRect(0, 2, width(), labelTop - 2), Qt::AlignCenter, sign_);
+        paintSign(p, sign_, QRectF(0, 3, width(), labelTop - 4), content);
         p.setFont(kit::kitFont(9, active_ ? 800 : 600));
         p.drawText(QRect(1, labelTop, width() - 2, 20),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
@@ -113,7 +119,8 @@ class OptionRow : public QWidget {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 10, 16, 10);
         row->setSpacing(14);
-        auto* sign = kit::plainLabel(option.sign, 22, 700, QColor(0x60, 0xA5, 0xFA), this);
+        auto* sign = kit::plainLabel(QString(), 22, 700, QColor(0x60, 0xA5, 0xFA), this);
+        showSign(sign, option.sign, 24, QColor(0x60, 0xA5, 0xFA));
         sign->setFixedWidth(28);
         row->addWidget(sign);
         auto* texts = new QVBoxLayout();
@@ -240,14 +247,155 @@ bool requireBase(EasyWorkspace& workspace) {
 }
 
 QWidget* buildModeBar(EasyWorkspace& workspace) {
-    const std::string& mode = workspace.model().toolMode;
+    const EasyWorkspaceModel& model = workspace.model();
+    const std::string& mode = model.toolMode;
     if (mode == toolmode::kCalibrate) return buildCalibrateRow(workspace);
-    if (mode == toolmode::kSelectTool) return buildSelectRow(workspace);
+    if (mode == toolmode::kLineTool) return buildLineToolRow(workspace);
+    if (mode == toolmode::kCircle) return buildCircleRow(workspace);
+    // While a manage action runs its own action bar guides the selection.
+    if (mode == toolmode::kSelectTool) {
+        return model.editAction ? nullptr : buildSelectRow(workspace);
+    }
+    // The manual split keeps its own bar with the fine-move pad (installManualSplitBar).
+    if (mode == toolmode::kSurveyPoints) return buildSurveyPointsRow(workspace);
+    if (mode == toolmode::kSurveyPlot) return buildSurveyPlotRow(workspace);
+    if (mode == toolmode::kSurveyAlign) return buildSurveyAlignRow(workspace);
+    if (mode == toolmode::kMarker) return buildMarkerRow(workspace);
     if (mode == toolmode::kDimension || mode == toolmode::kTotalDimension) {
         return buildDimensionRow(workspace);
     }
-    if (mode == toolmode::kLineTool) return buildLineToolRow(workspace);
     return nullptr;
+}
+
+namespace {
+
+QWidget* keyedChip(const QString& label, const char* key, std::function<void()> onTap) {
+    QWidget* made = modeChip(label, std::move(onTap));
+    framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
+    return made;
+}
+
+QWidget* closeToPanChip(EasyWorkspace& workspace, const char* key) {
+    EasyWorkspace* ws = &workspace;
+    return keyedChip(QStringLiteral("×"), key, [ws] { ws->selectTool(toolmode::kPan); });
+}
+
+QLabel* rowText(const QString& text, const char* key, int size = 12, int weight = 700) {
+    auto* label = kit::plainLabel(text, size, weight, Qt::white);
+    label->setWordWrap(true);
+    framework::setKey(label, QString::fromLatin1(key));
+    return label;
+}
+
+QLinearGradient rowFill(const QColor& from, const QColor& to) {
+    QLinearGradient fill(0, 0, 1, 0);
+    fill.setCoordinateMode(QGradient::ObjectMode);
+    fill.setColorAt(0, from);
+    fill.setColorAt(1, to);
+    return fill;
+}
+
+QWidget* keyedBar(QWidget* bar, const char* key) {
+    framework::setKey(bar, QString::fromLatin1(key));
+    return bar;
+}
+
+}  // namespace
+
+SurveyPlotRowTexts surveyPlotRowTexts(const EasyWorkspaceModel& model) {
+    const auto& points = model.drawing().currentPoints;
+    const auto n = static_cast<long long>(points.size());
+    SurveyPlotRowTexts texts;
+    if (n == 0) {
+        texts.headline = QStringLiteral("প্রথম কোণার পয়েন্টে ট্যাপ করুন");
+    } else if (n < 3) {
+        texts.headline = bengaliNumber(n) + QStringLiteral("টি পয়েন্ট — পরের পয়েন্টে ট্যাপ করুন");
+    } else {
+        // The area as the canvas writes plot areas.
+        const double feet = model.drawing().feetPerPixel;
+        const double squareFeet = easycanvas::polygonArea(points) * feet * feet;
+        texts.headline =
+            bengaliNumber(n) + QStringLiteral("টি পয়েন্ট · ") +
+            QString::fromStdString(easycanvas::formatAreaForSettings(model.settings(), squareFeet));
+    }
+    texts.guide = n < 3 ? QStringLiteral("শুধু পয়েন্টে বসবে — বাহুর মাপ সাথে সাথে দেখাবে")
+                        : QStringLiteral("প্রথম পয়েন্টে আবার ট্যাপ করলে বা \"শেষ করুন\" চাপলে প্লট হবে");
+    texts.canUndo = n >= 1;
+    texts.canFinish = n >= 3;
+    return texts;
+}
+
+QWidget* buildCircleRow(EasyWorkspace& workspace) {
+    QWidget* text = rowText(QStringLiteral("মানচিত্রে ট্যাপ করুন — বৃত্ত বসাতে"), "easy-circle-hint");
+    QWidget* bar = modeBar(rowFill(QColor(0x0D, 0x94, 0x88), QColor(0x05, 0x96, 0x69)), QIcon(),
+                           {kit::plainLabel(QStringLiteral("◯"), 14, 700, Qt::white), text,
+                            closeToPanChip(workspace, "easy-circle-close")},
+                           QColor(0x0D, 0x94, 0x88, 128));
+    return keyedBar(bar, "easy-circle-row");
+}
+
+QWidget* buildSurveyPointsRow(EasyWorkspace& workspace) {
+    QWidget* text = rowText(QStringLiteral("পয়েন্টে (+) ট্যাপ করে বিস্তারিত দেখুন বা মুছুন"),
+                            "easy-survey-points-hint", 11, 600);
+    QWidget* row = modeInfoRow(QColor(0x38, 0xBD, 0xF8), QIcon(), QColor(0x38, 0xBD, 0xF8),
+                               {kit::plainLabel(QStringLiteral("☝"), 13, 700, QColor(0x38, 0xBD, 0xF8)),
+                                text, closeToPanChip(workspace, "easy-survey-points-close")});
+    return keyedBar(row, "easy-survey-points-row");
+}
+
+QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
+    EasyWorkspace* ws = &workspace;
+    const SurveyPlotRowTexts texts = surveyPlotRowTexts(workspace.model());
+    auto* lines = new QWidget();
+    auto* column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    column->addWidget(rowText(texts.headline, "easy-survey-plot-headline"));
+    column->addWidget(rowText(texts.guide, "easy-survey-plot-guide", 10, 500));
+    std::vector<QWidget*> children{kit::plainLabel(QStringLiteral("⌇"), 14, 700, Qt::white), lines};
+    if (texts.canUndo) {
+        children.push_back(
+            keyedChip(QStringLiteral("↶"), "easy-survey-plot-undo", [ws] { undo(ws->model()); }));
+    }
+    if (texts.canFinish) {
+        children.push_back(keyedChip(QStringLiteral("শেষ করুন"), "easy-survey-plot-finish", [ws] {
+            ws->finishPlot().catchError([](std::exception_ptr) {});
+        }));
+    }
+    children.push_back(closeToPanChip(workspace, "easy-survey-plot-close"));
+    QWidget* bar = modeBar(rowFill(QColor(0x05, 0x96, 0x69), QColor(0x0E, 0x74, 0x90)), QIcon(),
+                           children, QColor(0x05, 0x96, 0x69, 128));
+    return keyedBar(bar, "easy-survey-plot-row");
+}
+
+QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
+    EasyWorkspace* ws = &workspace;
+    auto turn = [ws](double degrees) {
+        return [ws, degrees] {
+            if (ws->model().drawing().surveyPoints.empty()) return;
+            rotateSurveyPoints(ws->model(), degrees);
+            ws->model().commit("সার্ভে পয়েন্ট ঘোরানো");
+        };
+    };
+    QWidget* text = rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
+    QWidget* bar = modeBar(
+        rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)), QIcon(),
+        {kit::plainLabel(QStringLiteral("✥"), 14, 700, Qt::white), text,
+         keyedChip(QStringLiteral("⟲"), "easy-survey-align-left", turn(-1)),
+         keyedChip(QStringLiteral("⟳"), "easy-survey-align-right", turn(1)),
+         keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
+                   [ws] { ws->selectTool(toolmode::kPan); })},
+        QColor(0xD9, 0x77, 0x06, 128));
+    return keyedBar(bar, "easy-survey-align-row");
+}
+
+QWidget* buildMarkerRow(EasyWorkspace& workspace) {
+    QWidget* text = rowText(QStringLiteral("যেখানে reference point দরকার সেখানে ট্যাপ করুন"),
+                            "easy-marker-hint", 11, 600);
+    QWidget* row = modeInfoRow(QColor(0xF4, 0x3F, 0x5E), QIcon(), QColor(0xF4, 0x3F, 0x5E),
+                               {kit::plainLabel(QStringLiteral("📍"), 13, 700, QColor(0xF4, 0x3F, 0x5E)),
+                                text, closeToPanChip(workspace, "easy-marker-close")});
+    return keyedBar(row, "easy-marker-row");
 }
 
 QWidget* buildLineToolRow(EasyWorkspace& workspace) {
@@ -259,7 +407,7 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace) {
         framework::setKey(modeChipTapTarget(made), QString::fromLatin1(key));
         return made;
     };
-    QWidget* undo =
+    QWidget* undoChip =
         chip(QStringLiteral("↶"), "easy-line-undo", [ws] { undoActiveLinePoint(ws->model()); });
     QWidget* save = chip(QStringLiteral("সেভ"), "easy-line-save", [ws] {
         if (saveLineFromToolRow(ws->model())) ws->scheduleAutosave();
@@ -272,7 +420,7 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace) {
     fill.setCoordinateMode(QGradient::ObjectMode);
     fill.setColorAt(0, QColor(0x0E, 0x74, 0x90));
     fill.setColorAt(1, QColor(0x25, 0x63, 0xEB));
-    QWidget* bar = modeBar(fill, QIcon(), {status, undo, save, clear, close},
+    QWidget* bar = modeBar(fill, QIcon(), {status, undoChip, save, clear, close},
                            QColor(0x0E, 0x74, 0x90, 128));
     framework::setKey(bar, QStringLiteral("easy-line-row"));
     return bar;
@@ -309,32 +457,107 @@ void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees) {
 
 // ---- the scrolling column ----
 
+namespace {
+
+// A band that fades from the rail's ground at its outer edge to nothing towards the middle, with
+// an arrow at that edge.
+class RailEdgeHint : public QWidget {
+  public:
+    RailEdgeHint(bool atTop, QWidget* parent) : QWidget(parent), atTop_(atTop) {
+        setFixedHeight(atTop ? 18 : 26);
+    }
+    void setColours(const QColor& fade, const QColor& arrow) {
+        fade_ = fade;
+        arrow_ = arrow;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient band(0, atTop_ ? 0 : height(), 0, atTop_ ? height() : 0);
+        QColor clear = fade_;
+        clear.setAlpha(0);
+        band.setColorAt(0, fade_);
+        band.setColorAt(1, clear);
+        p.fillRect(rect(), band);
+        // An arrow 18 across, at the band's outer edge.
+        const double cx = width() / 2.0;
+        const double edge = atTop_ ? 3.0 : height() - 3.0;
+        const double back = atTop_ ? edge + 6.0 : edge - 6.0;
+        QPainterPath arrow;
+        arrow.moveTo(cx - 6, back);
+        arrow.lineTo(cx, edge);
+        arrow.lineTo(cx + 6, back);
+        p.setPen(QPen(arrow_, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(arrow);
+    }
+
+  private:
+    bool atTop_;
+    QColor fade_{255, 255, 255, 247};
+    QColor arrow_{0x47, 0x55, 0x69};
+};
+
+class RailThumb : public QWidget {
+  public:
+    using QWidget::QWidget;
+    void setColour(const QColor& colour) {
+        colour_ = colour;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour_);
+        p.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+
+  private:
+    QColor colour_{0x94, 0xA3, 0xB8, 200};
+};
+
+}  // namespace
+
 EasyToolRailScroll::EasyToolRailScroll(QWidget* column, QWidget* parent) : QScrollArea(parent) {
     framework::setKey(this, QStringLiteral("easy-tool-rail-scroll"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The place shows in a thin thumb of our own over the column, which keeps its full width.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setStyleSheet(QStringLiteral("background: transparent;"));
     setWidget(column);
     column->installEventFilter(this);
-    strip_ = new QWidget(this);
-    framework::setKey(strip_, QStringLiteral("easy-tool-rail-more"));
-    strip_->setAttribute(Qt::WA_StyledBackground);
-    strip_->setStyleSheet(QStringLiteral("background: rgba(255,255,255,235);"));
-    auto* row = new QVBoxLayout(strip_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* text = kit::plainLabel(QString(), 8, 700, QColor(0x47, 0x55, 0x69), strip_);
-    text->setAlignment(Qt::AlignCenter);
-    text->setObjectName(QStringLiteral("text"));
-    row->addWidget(text);
-    strip_->installEventFilter(this);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshStrip(); });
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { refreshStrip(); });
+
+    topHint_ = new RailEdgeHint(true, this);
+    framework::setKey(topHint_, QStringLiteral("easy-tool-rail-less"));
+    topHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    topHint_->hide();
+    bottomHint_ = new RailEdgeHint(false, this);
+    framework::setKey(bottomHint_, QStringLiteral("easy-tool-rail-more"));
+    bottomHint_->setToolTip(sheetLabel(QStringLiteral("easy.toolsMore")));
+    bottomHint_->setCursor(Qt::PointingHandCursor);
+    bottomHint_->installEventFilter(this);
+    bottomHint_->hide();
+    thumb_ = new RailThumb(this);
+    framework::setKey(thumb_, QStringLiteral("easy-tool-rail-thumb"));
+    thumb_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    thumb_->hide();
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleHints(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleHints(); });
     animation_ = new QVariantAnimation(this);
     animation_->setDuration(260);
-    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    // Ease-out cubic (0.215, 0.61, 0.355, 1).
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+    animation_->setEasingCurve(easeOut);
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
 }
@@ -358,40 +581,73 @@ void EasyToolRailScroll::scrollDown() {
     animation_->start();
 }
 
+void EasyToolRailScroll::setHintColours(const QColor& fade, const QColor& arrow) {
+    static_cast<RailEdgeHint*>(topHint_)->setColours(fade, arrow);
+    static_cast<RailEdgeHint*>(bottomHint_)->setColours(fade, arrow);
+    static_cast<RailThumb*>(thumb_)->setColour(arrow);
+}
+
 void EasyToolRailScroll::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    refreshStrip();
+    placeHints();
+    scheduleHints();
 }
 
 bool EasyToolRailScroll::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == strip_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == bottomHint_ && event->type() == QEvent::MouseButtonRelease) {
         scrollDown();
         return true;
     }
     if (watched == widget() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-        refreshStrip();
+        scheduleHints();
     }
     return QScrollArea::eventFilter(watched, event);
 }
 
-void EasyToolRailScroll::refreshStrip() {
-    const bool scrollable = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
-    strip_->setVisible(scrollable);
-    if (!scrollable) return;
-    const bool more = canScrollDown();
-    auto* text = strip_->findChild<QLabel*>(QStringLiteral("text"));
-    if (text) {
-        text->setText(more ? QStringLiteral("▾ ") + sheetLabel(QStringLiteral("easy.toolsMore"))
-                           : QStringLiteral("▴"));
-    }
-    strip_->setToolTip(more ? sheetLabel(QStringLiteral("easy.toolsMore")) : QString());
-    // At the end the strip is only a sign: taps reach the tools beneath.
-    strip_->setAttribute(Qt::WA_TransparentForMouseEvents, !more);
-    strip_->setCursor(more ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const int h = more ? 26 : 18;
-    strip_->setGeometry(0, height() - h, width(), h);
-    strip_->raise();
+void EasyToolRailScroll::scheduleHints() {
+    // The thumb follows at once; the hints change between events, never inside a scroll.
+    placeHints();
+    if (hintsPending_) return;
+    hintsPending_ = true;
+    QPointer<EasyToolRailScroll> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            self->hintsPending_ = false;
+            self->applyHints();
+        },
+        Qt::QueuedConnection);
+}
+
+void EasyToolRailScroll::applyHints() {
+    const bool up = canScrollUp();
+    const bool down = canScrollDown();
+    if (up == up_ && down == down_) return;
+    if (!isVisible()) return;
+    up_ = up;
+    down_ = down;
+    topHint_->setVisible(up_);
+    bottomHint_->setVisible(down_);
+    placeHints();
+}
+
+void EasyToolRailScroll::placeHints() {
+    topHint_->setGeometry(0, 0, width(), topHint_->height());
+    bottomHint_->setGeometry(0, height() - bottomHint_->height(), width(), bottomHint_->height());
+    topHint_->raise();
+    bottomHint_->raise();
+    QScrollBar* bar = verticalScrollBar();
+    const int range = bar->maximum() - bar->minimum();
+    thumb_->setVisible(range > 0);
+    if (range <= 0) return;
+    const int view = viewport()->height();
+    const int total = view + range;
+    const int h = std::max(16, view * view / std::max(1, total));
+    const int y = (view - h) * (bar->value() - bar->minimum()) / range;
+    thumb_->setGeometry(width() - 3, y, 3, h);
+    thumb_->raise();
 }
 
 // ---- the tool side ----
@@ -484,10 +740,10 @@ void EasyToolSide::buildRail() {
         selectMode(toolmode::kPan, false),
         [ws] { return ws->model().toolMode == toolmode::kPan && !ws->plotPickAction(); });
     buttons->addWidget(divider(column), 0, Qt::AlignHCenter);
-    add("easy-tool-line", QStringLiteral("📏"), QStringLiteral("লাইন"),
+    add("easy-tool-line", QStringLiteral("straighten"), QStringLiteral("লাইন"),
         selectMode(toolmode::kLineTool, true), modeIs(toolmode::kLineTool));
     add(
-        "easy-tool-dimension", QStringLiteral("📐"), QStringLiteral("ডাইমেনশন"),
+        "easy-tool-dimension", QStringLiteral("architecture"), QStringLiteral("ডাইমেনশন"),
         [ws] { chooseDimensionMode(*ws).catchError([](std::exception_ptr) {}); },
         [ws] {
             const std::string& t = ws->model().toolMode;
@@ -585,9 +841,11 @@ bool EasyToolSide::actionMode() const {
 
 void EasyToolSide::rebuildModeBar() {
     const EasyWorkspaceModel& m = workspace_.model();
-    const QString content =
-        QString::number(m.calibrationPoints.size()) + QLatin1Char('/') +
-        (m.toolMode == toolmode::kLineTool ? lineToolStatusText(m) : QString());
+    // What the rows show beside their mode: a change of it builds the bar again.
+    QString content = QString::number(m.calibrationPoints.size()) + QLatin1Char('/') +
+                      (m.toolMode == toolmode::kLineTool ? lineToolStatusText(m) : QString()) +
+                      QLatin1Char('/') + QString::fromStdString(m.editAction.value_or(""));
+    if (m.toolMode == toolmode::kSurveyPlot) content += surveyPlotRowTexts(m).headline;
     if (modeBar_ && modeBarFor_ == m.toolMode && modeBarContent_ == content) return;
     if (modeBar_) {
         // Out of the tree at once; deleted when control returns to the loop.
@@ -628,6 +886,9 @@ void EasyToolSide::refresh(bool content) {
     const bool action = actionMode();
     const bool railShown = content && !action && !workspace_.rotatePanelOpen();
     rail_->setVisible(railShown && !railHidden_);
+    scroll_->setHintColours(
+        workspace_.darkTheme() ? QColor(0x0F, 0x17, 0x2A, 242) : QColor(255, 255, 255, 247),
+        workspace_.darkTheme() ? QColor(0x94, 0xA3, 0xB8) : QColor(0x47, 0x55, 0x69));
     rail_->setStyleSheet(workspace_.darkTheme()
                              ? QStringLiteral("#easy-tool-rail{background: rgba(15,23,42,242); "
                                               "border-radius: 14px;}")

@@ -60,9 +60,34 @@ framework::Future<std::optional<QString>> showGroupedOptionSheet(QWidget* contex
 bool requireBase(EasyWorkspace& workspace);
 
 // The floating bar of the tool mode now chosen, or null when the mode has none: the calibration,
-// selection, dimension and line tool rows; the modes whose tools are not part of the workspace
-// have no bar.
+// line tool, circle, selection (not while a manage action runs), survey points, survey plot,
+// survey alignment, marker and dimension rows. The manual split shows a bar of its own.
 QWidget* buildModeBar(EasyWorkspace& workspace);
+
+// The circle row ("easy-circle-row"): its prompt and close ("easy-circle-close", back to pan).
+QWidget* buildCircleRow(EasyWorkspace& workspace);
+// The survey points info row ("easy-survey-points-row") with close ("easy-survey-points-close").
+QWidget* buildSurveyPointsRow(EasyWorkspace& workspace);
+// The survey plot row ("easy-survey-plot-row"): the two lines of `surveyPlotRowTexts`, undo of
+// the last point ("easy-survey-plot-undo") from one point on, "শেষ করুন"
+// ("easy-survey-plot-finish") from three, and close ("easy-survey-plot-close").
+QWidget* buildSurveyPlotRow(EasyWorkspace& workspace);
+// The survey alignment row ("easy-survey-align-row"): turn left and right by a degree
+// ("easy-survey-align-left" / "-right", each one history entry) and "সম্পন্ন"
+// ("easy-survey-align-done", back to pan).
+QWidget* buildSurveyAlignRow(EasyWorkspace& workspace);
+// The marker info row ("easy-marker-row") with close ("easy-marker-close").
+QWidget* buildMarkerRow(EasyWorkspace& workspace);
+
+// The survey plot row's texts for the outline being drawn: how many points and, from three on,
+// the area as the canvas writes it; the guide below; which buttons it offers.
+struct SurveyPlotRowTexts {
+    QString headline;
+    QString guide;
+    bool canUndo = false;
+    bool canFinish = false;
+};
+SurveyPlotRowTexts surveyPlotRowTexts(const EasyWorkspaceModel& model);
 
 // The line tool's row (key "easy-line-row"): the prompt or the total length
 // ("easy-line-status"), then undo ("easy-line-undo"), "সেভ" ("easy-line-save"), "ক্লিয়ার"
@@ -74,26 +99,41 @@ QWidget* buildLineToolRow(EasyWorkspace& workspace);
 // kept in [−180, 180). Nothing without survey points. Notifies; the caller records the history.
 void rotateSurveyPoints(EasyWorkspaceModel& model, double degrees);
 
-// The rail's column in a scroll area (key "easy-tool-rail-scroll"). While more lies below it
-// shows the strip "নিচে আরও টুল" with a down arrow (key "easy-tool-rail-more"), whose tap
-// scrolls by 70 % of the visible height, at most to the end, in 260 ms; scrolled to the end it
-// shows an up arrow without text that takes no taps; a column that fits shows no strip.
+// The rail's column in a scroll area (key "easy-tool-rail-scroll") with its edge hints. While
+// tools lie above, a band 18 high fades in from the top edge with an up arrow; it takes no taps,
+// they reach the tools beneath ("easy-tool-rail-less"). While tools lie below, a band 26 high
+// fades in from the bottom edge with a down arrow (key "easy-tool-rail-more", tooltip "নিচে আরও
+// টুল"), whose tap scrolls by 70 % of the visible height, at most to the end, in 260 ms. A thin
+// thumb (3 wide, corners 2) shows the place while the column scrolls; a column that fits shows
+// neither thumb nor hints. The hints follow the scroll after the event that moved it.
 class EasyToolRailScroll : public QScrollArea {
   public:
     explicit EasyToolRailScroll(QWidget* column, QWidget* parent = nullptr);
     bool canScrollDown() const;
     bool canScrollUp() const;
-    QWidget* strip() const { return strip_; }
-    // The scroll of a tap on the strip; nothing at the end.
+    QWidget* strip() const { return bottomHint_; }
+    QWidget* topHint() const { return topHint_; }
+    QWidget* thumb() const { return thumb_; }
+    // The scroll of a tap on the bottom hint; nothing at the end.
     void scrollDown();
+    // The fade colour (the rail's own ground) and the arrow colour of the hints.
+    void setHintColours(const QColor& fade, const QColor& arrow);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void refreshStrip();
-    QWidget* strip_ = nullptr;
+    // Takes the new flags after the current event, when they changed and the rail is shown.
+    void scheduleHints();
+    void applyHints();
+    void placeHints();
+    QWidget* topHint_ = nullptr;
+    QWidget* bottomHint_ = nullptr;
+    QWidget* thumb_ = nullptr;
+    bool up_ = false;
+    bool down_ = false;
+    bool hintsPending_ = false;
     QVariantAnimation* animation_ = nullptr;
 };
 

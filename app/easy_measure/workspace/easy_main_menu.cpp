@@ -55,7 +55,6 @@ framework::Future<void> clearAllConfirmed(EasyWorkspace& workspace) {
 }  // namespace
 
 std::vector<EasyMenuGroup> easyMainMenuGroups() {
-    // The tool bar's place has no entry: the rail does not move in this build.
     return {
         {QStringLiteral("প্রজেক্ট"),
          {{"project-import", QStringLiteral("⇩"), QStringLiteral("ইম্পোর্ট প্রজেক্ট"),
@@ -98,7 +97,8 @@ std::vector<EasyMenuGroup> easyMainMenuGroups() {
         {QStringLiteral("প্রদর্শন ও সেটিংস"),
          {{"view", QStringLiteral("◐"), QStringLiteral("ভিউ সেটিংস"), QString()},
           {"style", QStringLiteral("Aa"), QStringLiteral("লেখা / লাইন সাইজ"), QString()},
-          {"prefs", QStringLiteral("🎨"), QStringLiteral("রং পছন্দ"), QString()}}},
+           {"prefs", QStringLiteral("palette"), QStringLiteral("রং পছন্দ"), QString()},
+           {"toolbar", QStringLiteral("⇅"), QStringLiteral("টুলবার উপরে/নিচে"), QString()}}},
         {QStringLiteral("অন্যান্য"),
          {{"history", QStringLiteral("↺"), QStringLiteral("হিস্টোরি"), QString()},
           {"help", QStringLiteral("ⓘ"), QStringLiteral("নির্দেশনা ও ব্যবহারবিধি"), QString()}}},
@@ -144,6 +144,17 @@ framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::st
         workspace.setHistoryOpen(!workspace.historyOpen());
         return framework::readyFuture();
     }
+    if (key == "toolbar") {
+        if (EasyToolSide* side = workspace.toolSide()) {
+            side->setRailAtTop(!side->railAtTop());
+            workspace.showHint(side->railAtTop() ? QStringLiteral("✓ টুলবার উপরে সরানো হয়েছে")
+                                                 : QStringLiteral("✓ টুলবার নিচে সরানো হয়েছে"));
+        }
+        return framework::readyFuture();
+    }
+    // Every entry of the menu has its branch above; anything else is a fault of the caller.
+    qWarning("easy main menu: no action for \"%s\"", key.c_str());
+    workspace.showHint(QString::fromUtf8(kUnknownMenuEntryMessage));
     return framework::readyFuture();
 }
 

@@ -38,10 +38,14 @@ struct EasyMenuGroup {
     std::vector<EasyMenuEntry> entries;
 };
 
-// The menu's groups in order, holding only the entries whose functions this build has.
+// The menu's groups in order.
 std::vector<EasyMenuGroup> easyMainMenuGroups();
 
-// Runs the entry of `key` (nothing for an unknown key); completes when its action did.
+// What the user reads when a key without an action reaches the menu.
+inline constexpr const char* kUnknownMenuEntryMessage = "এই কাজটি এখনো পাওয়া যাচ্ছে না।";
+
+// Runs the entry of `key` (an unknown key logs a warning and shows kUnknownMenuEntryMessage);
+// completes when its action did. "toolbar" moves the tool rail between the bottom and the top.
 framework::Future<void> runMainMenuEntry(EasyWorkspace& workspace, const std::string& key,
                                          ReportSaver saver = {});
 

@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_text_field.h"
@@ -181,7 +182,7 @@ class ColourPrefsPanel : public QWidget {
         saveRow->addWidget(field_, 1);
         CompactDialogButtonOptions save;
         save.label = QStringLiteral("সেভ");
-        save.icon = signIcon(QStringLiteral("💾"), Qt::white);
+        save.icon = namedFontIcon("save", Qt::white, 24);
         save.key = QStringLiteral("easy-colour-preset-save");
         save.variant = CompactButtonVariant::accent;
         save.minimumSize = QSize(64, 44);
@@ -416,7 +417,7 @@ framework::Future<void> openColourPrefs(QWidget* context, EasyWorkspaceModel& mo
                              [m, onChange](QWidget*) -> QWidget* {
                                  auto holder = std::make_shared<QWidget*>(nullptr);
                                  CompactDialogOptions o;
-                                 o.icon = signIcon(QStringLiteral("🎨"), kPink);
+                                 o.icon = namedFontIcon("palette", kPink, 24);
                                  o.accent = kPink;
                                  o.title = QStringLiteral("রং পছন্দ");
                                  o.content = {new ColourPrefsPanel(*m, onChange)};

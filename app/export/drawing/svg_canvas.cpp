@@ -1,5 +1,6 @@
 #include "export/drawing/svg_canvas.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>

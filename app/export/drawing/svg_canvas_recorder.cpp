@@ -1,6 +1,8 @@
 #include "export/drawing/svg_canvas_recorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "export/drawing/svg_text.h"
 
@@ -98,6 +100,95 @@ void SvgCanvasRecorder::lineTo(double x, double y) {
 void SvgCanvasRecorder::rect(double x, double y, double w, double h) {
     path.push_back("M " + svgNumber(x) + " " + svgNumber(y) + " h " + svgNumber(w) + " v " +
                    svgNumber(h) + " h " + svgNumber(-w) + " Z");
+}
+
+void SvgCanvasRecorder::roundRect(double x, double y, double w, double h, double radius) {
+    // NaN anywhere stays NaN (and so writes 0), as the corner sums would.
+    double r = std::abs(radius);
+    r = std::min({r, std::abs(w) / 2, std::abs(h) / 2});
+    if (std::isnan(radius) || std::isnan(w) || std::isnan(h)) r = std::nan("");
+    if (r < 0) r = 0;
+    const auto n = [](double v) { return svgNumber(v); };
+    path.push_back("M " + n(x + r) + " " + n(y) + " H " + n(x + w - r) + " Q " + n(x + w) + " " +
+                   n(y) + " " + n(x + w) + " " + n(y + r) + " V " + n(y + h - r) + " Q " +
+                   n(x + w) + " " + n(y + h) + " " + n(x + w - r) + " " + n(y + h) + " H " +
+                   n(x + r) + " Q " + n(x) + " " + n(y + h) + " " + n(x) + " " + n(y + h - r) +
+                   " V " + n(y + r) + " Q " + n(x) + " " + n(y) + " " + n(x + r) + " " + n(y) +
+                   " Z");
+}
+
+void SvgCanvasRecorder::arc(double cx, double cy, double radius, double startAngle,
+                            double endAngle) {
+    constexpr double kTurn = 2 * 3.14159265358979323846;
+    const double r = std::isnan(radius) ? 0.0 : std::abs(radius);
+    const double start = zeroIfNan(startAngle);
+    const double end = zeroIfNan(endAngle);
+    double sweep = end - start;
+    if (sweep < 0) sweep = std::fmod(sweep, kTurn) + kTurn;
+    const auto point = [&](double angle) {
+        return svgNumber(cx + r * std::cos(angle)) + " " + svgNumber(cy + r * std::sin(angle));
+    };
+    path.push_back((path.empty() ? "M " : "L ") + point(start));
+    const std::string radii = svgNumber(r) + " " + svgNumber(r);
+    if (std::abs(sweep) >= 6.283184307179586) {
+        path.push_back("A " + radii + " 0 1 1 " + point(start + kTurn / 2));
+        path.push_back("A " + radii + " 0 1 1 " + point(start));
+        return;
+    }
+    const char* large = std::abs(sweep) > kTurn / 2 ? "1" : "0";
+    path.push_back("A " + radii + " 0 " + large + " 1 " + point(end));
+}
+
+void SvgCanvasRecorder::fill() {
+    if (path.empty()) return;
+    addElement("<path d=\"" + joined(path) + "\" fill=\"" + escapeSvgText(fillStyle) +
+               "\" stroke=\"none\" " + styleAttributes() + "/>");
+}
+
+void SvgCanvasRecorder::stroke() {
+    if (path.empty()) return;
+    addElement("<path d=\"" + joined(path) + "\" fill=\"none\" stroke=\"" +
+               escapeSvgText(strokeStyle) + "\" stroke-width=\"" + svgNumber(lineWidth) +
+               "\" stroke-linecap=\"" + escapeSvgText(lineCap) + "\" stroke-linejoin=\"" +
+               escapeSvgText(lineJoin) + "\" " + styleAttributes() + "/>");
+}
+
+namespace {
+
+std::string textAnchorOf(std::string_view align) {
+    if (align == "center") return "middle";
+    if (align == "right" || align == "end") return "end";
+    return "start";
+}
+
+std::string dominantBaselineOf(std::string_view baseline) {
+    if (baseline == "top") return "text-before-edge";
+    if (baseline == "hanging") return "hanging";
+    if (baseline == "middle") return "central";
+    if (baseline == "ideographic") return "ideographic";
+    if (baseline == "bottom") return "text-after-edge";
+    return "alphabetic";
+}
+
+}  // namespace
+
+void SvgCanvasRecorder::fillText(const std::string& text, double x, double y) {
+    addTextElement(text, x, y, "fill=\"" + escapeSvgText(fillStyle) + "\"");
+}
+
+void SvgCanvasRecorder::strokeText(const std::string& text, double x, double y) {
+    addTextElement(text, x, y,
+                   "fill=\"none\" stroke=\"" + escapeSvgText(strokeStyle) + "\" stroke-width=\"" +
+                       svgNumber(lineWidth) + "\"");
+}
+
+void SvgCanvasRecorder::addTextElement(const std::string& text, double x, double y,
+                                       const std::string& paint) {
+    addElement("<text x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" " + paint +
+               " style=\"font:" + escapeSvgText(font) + "\" text-anchor=\"" +
+               textAnchorOf(textAlign) + "\" dominant-baseline=\"" +
+               dominantBaselineOf(textBaseline) + "\" " + styleAttributes() + ">" +
+               escapeSvgText(text) + "</text>");
 }
 
 void SvgCanvasRecorder::clip() {

@@ -68,6 +68,13 @@ class SvgCanvasRecorder {
     void moveTo(double x, double y);
     void lineTo(double x, double y);
     void rect(double x, double y, double width, double height);
+    // A rectangle with four equal corners drawn as quadratic curves; the radius is taken as its
+    // magnitude and kept within half of either side.
+    void roundRect(double x, double y, double width, double height, double radius);
+    // An arc of the circle from the start angle to the end angle (radians), always clockwise on
+    // the page; a full turn is written as two half arcs. Joined to the path by a line when the
+    // path already holds segments.
+    void arc(double cx, double cy, double radius, double startAngle, double endAngle);
     // Makes the current path the clip (replacing, never intersecting, the clip in force); an
     // empty path leaves the clip as it is.
     void clip();
@@ -77,6 +84,14 @@ class SvgCanvasRecorder {
     std::string styleAttributes() const;
     // Appends the element, inside `<g clip-path="url(#ID)">…</g>` while a clip is in force.
     void addElement(const std::string& element);
+    // The current path filled with the fill style, or stroked with the stroke settings; nothing
+    // for an empty path.
+    void fill();
+    void stroke();
+    // One text element at (x, y) in the present font, alignment and baseline: filled with the
+    // fill style, or outlined with the stroke style and line width.
+    void fillText(const std::string& text, double x, double y);
+    void strokeText(const std::string& text, double x, double y);
     // An image element over (x, y, width, height); with a source rectangle a nested viewport
     // whose view box is that rectangle. Nothing for an empty reference.
     void drawImage(const std::string& reference, int pixelWidth, int pixelHeight, double x,
@@ -102,6 +117,9 @@ class SvgCanvasRecorder {
     std::string font = "10px sans-serif";
     std::string textAlign = "start";
     std::string textBaseline = "alphabetic";
+
+  private:
+    void addTextElement(const std::string& text, double x, double y, const std::string& paint);
 };
 
 // A recorder with the start values for a page of this size.

@@ -41,6 +41,18 @@ ViewTransform precisionLoupeView(const ViewTransform& canvasView, CanvasPoint po
     return {zoom, centre - plan.x * zoom, centre - plan.y * zoom};
 }
 
+void LoupeCrosshairPainter::paint(QPainter& painter, double width, double height) const {
+    const QPointF centre(width / 2, height / 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(0xEF, 0x44, 0x44), 1.2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(centre.x(), 0), QPointF(centre.x(), height));
+    painter.drawLine(QPointF(0, centre.y()), QPointF(width, centre.y()));
+    painter.drawEllipse(centre, 9.0, 9.0);
+    painter.restore();
+}
+
 void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, CanvasPoint pointer,
                          const std::string& label, const CanvasRect& rect) {
     const QRectF box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -55,13 +67,10 @@ void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, 
     const FreeformCanvasPainter content(
         workspace, precisionLoupeView(ViewTransform::ofWorkspace(workspace), pointer), true);
     content.paint(painter, {box.width(), box.height()});
+    // Cross-hair on the magnified pointer position.
+    LoupeCrosshairPainter().paint(painter, box.width(), box.height());
     painter.restore();
 
-    // Cross-hair on the magnified pointer position.
-    const QPointF centre = box.center();
-    painter.setPen(QPen(QColor(0xDC, 0x26, 0x26), 1.2));
-    painter.drawLine(QPointF(centre.x() - 10, centre.y()), QPointF(centre.x() + 10, centre.y()));
-    painter.drawLine(QPointF(centre.x(), centre.y() - 10), QPointF(centre.x(), centre.y() + 10));
     painter.setPen(QPen(QColor(0x0F, 0x17, 0x2A), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(frame);

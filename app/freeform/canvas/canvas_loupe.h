@@ -38,6 +38,13 @@ CanvasRect precisionLoupeRect(CanvasPoint pointer, ViewportSize canvas);
 // the middle of the loupe.
 ViewTransform precisionLoupeView(const ViewTransform& canvasView, CanvasPoint pointer);
 
+// The cross-hair over the loupe's content: in #EF4444, 1.2 wide, a vertical and a horizontal
+// line through the centre from edge to edge and a ring of radius 9 around the centre.
+class LoupeCrosshairPainter {
+  public:
+    void paint(QPainter& painter, double width, double height) const;
+};
+
 // Paints the loupe (content, cross-hair, frame, `label` and the hint) into `rect`.
 void paintPrecisionLoupe(QPainter& painter, const FreeformWorkspace& workspace, CanvasPoint pointer,
                          const std::string& label, const CanvasRect& rect);

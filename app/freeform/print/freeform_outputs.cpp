@@ -18,7 +18,8 @@
 #include "freeform/export/page_capture.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/print/freeform_print_pdf.h"
-#include "freeform/print/recording_canvas.h"
+#include "export/drawing/svg_canvas.h"
+#include "freeform/canvas/vector_text_target.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/json_text.h"
@@ -27,7 +28,6 @@
 #include "storage/files/storage_folders.h"
 #include "tools/print_desk/model/pd_files.h"
 #include "tools/print_desk/output/pd_printing.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 #include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::freeform {
@@ -90,204 +90,6 @@ std::string base36(std::int64_t value) {
     return std::string(buffer, end);
 }
 
-std::string colourText(ArgbColour argb) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%06x", static_cast<unsigned>(argb & 0xFFFFFFu));
-    return buffer;
-}
-
-double alphaOf(ArgbColour argb) {
-    return static_cast<double>((argb >> 24) & 0xFFu) / 255.0;
-}
-
-std::string escapeXml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string pathData(const VectorPath& path) {
-    std::string d;
-    path.forEachSegment([&d](int verb, const std::vector<double>& n) {
-        auto pairs = [&d, &n](const char* command, std::size_t count) {
-            if (n.size() < count) return;
-            d += command;
-            for (std::size_t i = 0; i < count; ++i) {
-                d += (i == 0 ? "" : " ") + freeformSvgNumber(n[i]);
-            }
-        };
-        switch (verb) {
-            case 0:
-                pairs("M", 2);
-                break;
-            case 1:
-                pairs("L", 2);
-                break;
-            case 2:
-                pairs("Q", 4);
-                break;
-            case 3:
-                pairs("C", 6);
-                break;
-            default:
-                d += "Z";
-        }
-    });
-    return d;
-}
-
-const char* capName(StrokeCap cap) {
-    switch (cap) {
-        case StrokeCap::round:
-            return "round";
-        case StrokeCap::square:
-            return "square";
-        default:
-            return "butt";
-    }
-}
-
-const char* joinName(StrokeJoin join) {
-    switch (join) {
-        case StrokeJoin::round:
-            return "round";
-        case StrokeJoin::bevel:
-            return "bevel";
-        default:
-            return "miter";
-    }
-}
-
-std::string base64(const Bytes& bytes) {
-    const QByteArray raw(reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<qsizetype>(bytes.size()));
-    return raw.toBase64().toStdString();
-}
-
-// The display list of a recorded page as one SVG document. Groups become nested g elements that
-// carry their opacity; a transform or clip inside a group opens a further g that the group's
-// restore closes with it.
-std::string svgDocument(const printdesk::VectorOpList& ops, double width, double height,
-                        const std::function<std::optional<Bytes>(const std::string&)>& image) {
-    std::string defs;
-    std::string body;
-    std::vector<int> open;  // per group: the g elements it opened
-    open.push_back(0);
-    int clips = 0;
-    for (const printdesk::VectorOp& op : ops) {
-        if (const auto* group = std::get_if<printdesk::OpacityOp>(&op)) {
-            body += "<g opacity=\"" + freeformSvgNumber(group->opacity) + "\">";
-            open.push_back(1);
-        } else if (std::get_if<printdesk::RestoreOp>(&op)) {
-            if (open.size() <= 1) continue;
-            for (int i = 0; i < open.back(); ++i) body += "</g>";
-            open.pop_back();
-        } else if (const auto* t = std::get_if<printdesk::TransformOp>(&op)) {
-            body += "<g transform=\"matrix(" + freeformSvgNumber(t->a) + " " +
-                    freeformSvgNumber(t->b) + " " + freeformSvgNumber(t->c) + " " +
-                    freeformSvgNumber(t->d) + " " + freeformSvgNumber(t->e) + " " +
-                    freeformSvgNumber(t->f) + ")\">";
-            ++open.back();
-        } else if (const auto* clip = std::get_if<printdesk::ClipOp>(&op)) {
-            const std::string id = "fc" + std::to_string(++clips);
-            defs += "<clipPath id=\"" + id + "\" clipPathUnits=\"userSpaceOnUse\"><path d=\"" +
-                    pathData(clip->path) + "\"" + (clip->evenOdd ? " clip-rule=\"evenodd\"" : "") +
-                    "/></clipPath>";
-            body += "<g clip-path=\"url(#" + id + ")\">";
-            ++open.back();
-        } else if (const auto* path = std::get_if<printdesk::PathOp>(&op)) {
-            std::string element = "<path d=\"" + pathData(path->path) + "\"";
-            if (path->fill) {
-                element += " fill=\"" + colourText(*path->fill) + "\"";
-                if (alphaOf(*path->fill) < 1) {
-                    element += " fill-opacity=\"" + freeformSvgNumber(alphaOf(*path->fill)) + "\"";
-                }
-                if (path->evenOdd) element += " fill-rule=\"evenodd\"";
-            } else {
-                element += " fill=\"none\"";
-            }
-            if (path->stroke) {
-                element += " stroke=\"" + colourText(*path->stroke) + "\" stroke-width=\"" +
-                           freeformSvgNumber(path->strokeWidth) + "\" stroke-linecap=\"" +
-                           capName(path->cap) + "\" stroke-linejoin=\"" + joinName(path->join) +
-                           "\"";
-                if (alphaOf(*path->stroke) < 1) {
-                    element +=
-                        " stroke-opacity=\"" + freeformSvgNumber(alphaOf(*path->stroke)) + "\"";
-                }
-                if (path->dash && !path->dash->empty()) {
-                    element += " stroke-dasharray=\"";
-                    for (std::size_t i = 0; i < path->dash->size(); ++i) {
-                        element += (i ? " " : "") + freeformSvgNumber((*path->dash)[i]);
-                    }
-                    element += "\"";
-                }
-            }
-            body += element + "/>";
-        } else if (const auto* text = std::get_if<printdesk::TextOp>(&op)) {
-            const char* anchor = text->align == printdesk::PdTextAlign::centre  ? "middle"
-                                 : text->align == printdesk::PdTextAlign::right ? "end"
-                                                                                : "start";
-            std::string element =
-                "<text x=\"" + freeformSvgNumber(text->x) + "\" y=\"" + freeformSvgNumber(text->y) +
-                "\" font-family=\"SolaimanLipi\" font-size=\"" + freeformSvgNumber(text->size) +
-                "\" text-anchor=\"" + anchor + "\" fill=\"" + colourText(text->colour) + "\"";
-            if (text->bold) element += " font-weight=\"bold\"";
-            if (text->italic) element += " font-style=\"italic\"";
-            if (text->halo && text->haloWidth > 0) {
-                element += " stroke=\"" + colourText(*text->halo) + "\" stroke-width=\"" +
-                           freeformSvgNumber(text->haloWidth) + "\" paint-order=\"stroke\"";
-            }
-            body += element + ">" + escapeXml(text->text) + "</text>";
-        } else if (const auto* picture = std::get_if<printdesk::ImageOp>(&op)) {
-            const std::optional<Bytes> png = image(picture->key);
-            // A picture that could not be encoded stays out; the rest of the page does not.
-            if (!png || png->empty()) continue;
-            const std::string reference = "data:image/png;base64," + base64(*png);
-            body += "<image x=\"" + freeformSvgNumber(picture->rect.x) + "\" y=\"" +
-                    freeformSvgNumber(picture->rect.y) + "\" width=\"" +
-                    freeformSvgNumber(picture->rect.w) + "\" height=\"" +
-                    freeformSvgNumber(picture->rect.h) + "\" preserveAspectRatio=\"none\" href=\"" +
-                    reference + "\" xlink:href=\"" + reference + "\"/>";
-        }
-    }
-    while (!open.empty()) {
-        for (int i = 0; i < open.back(); ++i) body += "</g>";
-        open.pop_back();
-    }
-    const Json metadata = {{"source", "freeform_divider"}, {"version", 1}};
-    std::string document =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-        "width=\"" +
-        freeformSvgNumber(width) + "\" height=\"" + freeformSvgNumber(height) +
-        "\" viewBox=\"0 0 " + freeformSvgNumber(width) + " " + freeformSvgNumber(height) + "\">";
-    document += "<metadata>" + escapeXml(encodeJsonText(metadata)) + "</metadata>";
-    if (!defs.empty()) document += "<defs>" + defs + "</defs>";
-    document += body + "</svg>";
-    return document;
-}
-
 Bytes pngBytes(const QImage& image) {
     QByteArray encoded;
     QBuffer buffer(&encoded);
@@ -295,6 +97,25 @@ Bytes pngBytes(const QImage& image) {
     if (!image.save(&buffer, "PNG")) throw std::runtime_error("PNG encoding failed");
     return Bytes(encoded.begin(), encoded.end());
 }
+
+// The SVG page keeps the names and captions of the canvas painters as text.
+class FreeformSvgCanvas : public drawing_export::SvgCanvas, public VectorTextTarget {
+  public:
+    using SvgCanvas::SvgCanvas;
+
+    void drawTextRun(const QPainter& painter, const QString& text, QPointF origin,
+                     const QFont& font, const QColor& colour, std::optional<QColor> halo,
+                     double haloWidth) override {
+        if (text.isEmpty()) return;
+        // A font given in points measures 96 units per inch on the page.
+        const double size =
+            font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+        if (!(size > 0) || !beginPainterCall(painter)) return;
+        drawBaselineText(text.toStdString(), origin, font.weight() >= QFont::DemiBold, colour,
+                         size, halo ? haloWidth : 0, halo);
+        endPainterCall();
+    }
+};
 
 std::string jobNameOf(const FreeformPrintPreset& preset) {
     const QString title = preset.headerFooter.headerTitle.trimmed();
@@ -368,24 +189,21 @@ std::string freeformSvgNumber(double value) {
 
 std::string renderFreeformSvg(FreeformWorkspace& workspace, double fontScale, double lineScale,
                               QSizeF page, double lineFactor) {
-    const double width = page.width() > 0 ? page.width() : 1;
-    const double height = page.height() > 0 ? page.height() : 1;
-    printdesk::VectorCanvas target;
-    RecordingCanvas canvas(target, QSizeF(width, height));
+    drawing_export::SvgCanvasRecorder recorder =
+        drawing_export::createSvgCanvasRecorder(page.width(), page.height());
+    const QSizeF size(recorder.width, recorder.height);
+    FreeformSvgCanvas canvas(recorder);
     {
         QPainter painter(&canvas);
         try {
-            paintFreeformForExport(workspace, painter, QSizeF(width, height), fontScale, lineScale,
-                                   false, lineFactor);
+            paintFreeformForExport(workspace, painter, size, fontScale, lineScale, false,
+                                   lineFactor);
         } catch (...) {
             painter.end();
             throw;
         }
     }
-    canvas.resolveImages();
-    const printdesk::VectorOpList ops = target.finish();
-    return svgDocument(ops, width, height,
-                       [&canvas](const std::string& key) { return canvas.imageBytes(key); });
+    return drawing_export::resolveSvgImages(canvas, drawing_export::buildVectorSvg(recorder));
 }
 
 framework::Future<Bytes> renderFreeformPng(FreeformWorkspace& workspace, double fontScale,

@@ -22,6 +22,7 @@
 #include "framework/tween.h"
 #include "maps/archive/archive_filter_chip.h"
 #include "maps/archive/mouza_saved_maps.h"
+#include "shell/icons/font_icon.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/support_contact.h"
 
@@ -80,29 +81,29 @@ QIcon heartIcon(bool filled) {
     return QIcon(pixmap);
 }
 
-// A short mark standing for a division's icon.
+// The icon-font glyph standing for a division's icon.
 QString divisionMark(DivisionIcon icon) {
     switch (icon) {
         case DivisionIcon::city:
-            return u8("🏙");
+            return QStringLiteral("location_city");
         case DivisionIcon::boat:
-            return u8("⛴");
+            return QStringLiteral("directions_boat");
         case DivisionIcon::tree:
-            return u8("🌳");
+            return QStringLiteral("park");
         case DivisionIcon::leaf:
-            return u8("🍃");
+            return QStringLiteral("eco");
         case DivisionIcon::water:
-            return u8("🌊");
+            return QStringLiteral("waves");
         case DivisionIcon::mountain:
-            return u8("⛰");
+            return QStringLiteral("landscape");
         case DivisionIcon::tractor:
-            return u8("🚜");
+            return QStringLiteral("agriculture");
         case DivisionIcon::seedling:
-            return u8("🌱");
+            return QStringLiteral("grass");
         case DivisionIcon::mapPin:
             break;
     }
-    return u8("📍");
+    return QStringLiteral("place");
 }
 
 QColor kindColour(ArchiveTileKind kind, const QColor& accent) {
@@ -171,7 +172,8 @@ void DivisionCell::paintEvent(QPaintEvent*) {
     painter.setFont(mark);
     painter.setPen(selected_ ? QColor(Qt::white) : accent_);
     const QRectF top(box.left(), box.top() + 6, box.width(), box.height() * 0.45);
-    painter.drawText(top, Qt::AlignCenter, divisionMark(icon()));
+    paintSign(painter, divisionMark(icon()), QRectF(top.center() - QPointF(13, 13), QSizeF(26, 26)),
+              selected_ ? QColor(Qt::white) : accent_);
     QFont name = font();
     name.setPixelSize(12);
     name.setWeight(selected_ ? QFont::Bold : QFont::DemiBold);

@@ -14,6 +14,7 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -223,11 +224,13 @@ framework::Future<void> MouzaArchiveClient::writeCachedListing(const std::string
     const std::string name = archiveKeyHash(folderToken) + ".json";
     const std::string text =
         folderListingJson(listing).dump(-1, ' ', false, Json::error_handler_t::replace);
-    return listingsFolder()
-        .then([name, text](const std::optional<std::string>& folder) {
-            if (folder) writeFileAtomically(*folder + "/" + name, text);
-        })
-        .catchError([](std::exception_ptr) {});
+    // The listing lands after the screen has shown it: a store save the program's exit waits for.
+    return processStoreSaves().track(
+        listingsFolder()
+            .then([name, text](const std::optional<std::string>& folder) {
+                if (folder) writeFileAtomically(*folder + "/" + name, text);
+            })
+            .catchError([](std::exception_ptr) {}));
 }
 
 framework::Future<MouzaFolderListing> MouzaArchiveClient::listFolder(

@@ -13,43 +13,21 @@
 
 namespace quillmark {
 
-MapHubConfig MapHubConfig::defaults(const std::string& tileServiceOrigin) {
+MapHubConfig MapHubConfig::defaults(const std::string& tileServiceOrigin,
+                                    const std::string& mobileAppUrl) {
     static const char* kBase = "/arcgis/rest/services/static-basemap-tiles-service/v1/arcgis/";
     MapHubConfig config;
     config.arcgisImageryTemplate = tileServiceOrigin + kBase + "imagery/static/tile/{z}/{y}/{x}";
     config.arcgisLabelsTemplate =
         tileServiceOrigin + kBase + "imagery/labels/static/tile/{z}/{y}/{x}";
     config.arcgisStreetsTemplate = tileServiceOrigin + kBase + "streets/static/tile/{z}/{y}/{x}";
+    config.mobileAppUrl = mobileAppUrl;
     return config;
 }
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// An integer, or a finite number taken without its fraction; none for anything else.
-std::optional<std::int64_t> wholeNumber(const Json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto found = object.find(key);
-    if (found == object.end()) return std::nullopt;
-    if (found->is_number_integer()) return found->get<std::int64_t>();
-    if (found->is_number_float()) {
-        const double value = found->get<double>();
-        if (std::isfinite(value) && std::fabs(value) < 9.0e18) {
-            return static_cast<std::int64_t>(std::trunc(value));
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<double> realNumber(const Json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number()) return std::nullopt;
-    const double value = found->get<double>();
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 constexpr std::int64_t kHubIntMost = 1099511627776;
 
@@ -115,6 +93,30 @@ std::optional<SystemTime> readHubInstant(const Json* value) {
     const std::string text = readHubText(value);
     if (text.empty()) return std::nullopt;
     return parseIsoDateTime(text);
+}
+
+std::optional<DesktopMapNotice> readDesktopNotice(const Json* value) {
+    if (!value || !value->is_object()) return std::nullopt;
+    const std::string mode = readHubText(member(*value, "mode"));
+    DesktopMapNotice notice;
+    if (mode == "off") {
+        notice.mode = DesktopMapNotice::Mode::off;
+    } else if (mode == "notice") {
+        notice.mode = DesktopMapNotice::Mode::notice;
+    } else if (mode == "force") {
+        notice.mode = DesktopMapNotice::Mode::force;
+    } else {
+        return std::nullopt;
+    }
+    notice.onLimit = readHubBool(member(*value, "on_limit"), false);
+    notice.textBn = readHubText(member(*value, "text_bn"));
+    notice.textEn = readHubText(member(*value, "text_en"));
+    notice.link = readHubText(member(*value, "link"));
+    if (!notice.link.starts_with("https://")) notice.link.clear();
+    notice.qr = readHubBool(member(*value, "qr"), true);
+    notice.until = readHubInstant(member(*value, "until"));
+    notice.revision = readHubInt(member(*value, "rev"), 0);
+    return notice;
 }
 
 // The template when it is a secure web address with the three tile numbers and no access key of
@@ -215,40 +217,68 @@ std::optional<TileProviderPolicy> parseTileProviderPolicy(std::string_view body,
     const std::string mobile = readHubText(member(json, "mobile_app_url"));
     if (mobile.starts_with("https://")) policy.mobileAppUrl = mobile;
     policy.userScope = readHubText(member(json, "scope")) == "user";
+    policy.notice = readDesktopNotice(member(json, "notice"));
     return policy;
+}
+
+std::optional<DesktopMapNotice> parseDesktopMapNotice(std::string_view body) {
+    const Json json = parseJsonLimited<Json>(body.begin(), body.end(), nullptr, false);
+    if (json.is_discarded()) return std::nullopt;
+    return readDesktopNotice(&json);
 }
 
 std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHubConfig& base) {
     // The parser refuses text that is not well-formed UTF-8.
     const Json json = parseJsonLimited<Json>(body.begin(), body.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    MapHubConfig config = base;
+    const Json empty = Json::object();
+    const auto objectAt = [&](const Json& parent, const char* key) -> const Json& {
+        const Json* found = member(parent, key);
+        return found && found->is_object() ? *found : empty;
+    };
+    const Json& providers = objectAt(json, "providers");
+    const Json& cache = objectAt(json, "cache");
     const MapHubConfig defaults;
-    config.pollSeconds = static_cast<int>(std::clamp<std::int64_t>(
-        wholeNumber(json, "poll_seconds").value_or(defaults.pollSeconds), 120, 7200));
-    const auto cacheEntry = json.find("cache");
-    const Json cache = cacheEntry != json.end() ? *cacheEntry : Json();
-    config.cacheMinMb = std::clamp<std::int64_t>(
-        wholeNumber(cache, "min_mb").value_or(defaults.cacheMinMb), 40, 16384);
-    config.cacheMaxMb = std::clamp<std::int64_t>(
-        wholeNumber(cache, "max_mb").value_or(defaults.cacheMaxMb), config.cacheMinMb, 32768);
-    config.cacheDefaultMb =
-        std::clamp<std::int64_t>(wholeNumber(cache, "default_mb").value_or(defaults.cacheDefaultMb),
-                                 config.cacheMinMb, config.cacheMaxMb);
-    config.cacheFreeShare =
-        std::clamp(realNumber(cache, "free_share").value_or(defaults.cacheFreeShare), 0.01, 0.5);
-    config.cacheClearEpoch = 0;
-    if (cache.is_object()) {
-        const auto epoch = cache.find("clear_epoch");
-        if (epoch != cache.end() && epoch->is_number_integer()) {
-            config.cacheClearEpoch = epoch->get<std::int64_t>();
+    MapHubConfig config = base;
+
+    config.providerOrder.clear();
+    const Json* order = member(json, "order");
+    const Json fallbackOrder = Json::array({"google", "arcgis"});
+    for (const Json& entry : order && order->is_array() ? *order : fallbackOrder) {
+        if (!entry.is_string()) continue;
+        const std::optional<MapProvider> named = providerNamed(entry.get<std::string>());
+        if (!named || *named == MapProvider::none) continue;
+        if (std::find(config.providerOrder.begin(), config.providerOrder.end(), *named) ==
+            config.providerOrder.end()) {
+            config.providerOrder.push_back(*named);
         }
     }
-    config.userClearCooldownHours = static_cast<int>(std::clamp<std::int64_t>(
-        wholeNumber(json, "user_clear_cooldown_hours").value_or(defaults.userClearCooldownHours), 0,
-        1440));
-    const Json* providers = member(json, "providers");
-    readArcgisSettings(providers ? member(*providers, "arcgis") : nullptr, base, config);
+
+    config.cacheMinMb = readHubInt(member(cache, "min_mb"), defaults.cacheMinMb, 20, 8192);
+    config.cacheMaxMb =
+        readHubInt(member(cache, "max_mb"), defaults.cacheMaxMb, config.cacheMinMb, 16384);
+    const Json* share = member(cache, "free_share");
+    double freeShare = defaults.cacheFreeShare;
+    if (share && share->is_number() && std::isfinite(share->get<double>())) {
+        freeShare = share->get<double>();
+    }
+    config.cacheFreeShare = std::clamp(freeShare, 0.01, 0.5);
+    config.pollSeconds =
+        static_cast<int>(readHubInt(member(json, "poll_seconds"), defaults.pollSeconds, 60, 3600));
+
+    config.googleEnabled = readHubBool(member(objectAt(providers, "google"), "enabled"), true);
+    config.arcgisEnabled = readHubBool(member(objectAt(providers, "arcgis"), "enabled"), true);
+    readArcgisSettings(member(providers, "arcgis"), base, config);
+
+    // A missing default stays as it is, even below the minimum just read.
+    config.cacheDefaultMb = readHubInt(member(cache, "default_mb"), defaults.cacheDefaultMb,
+                                       config.cacheMinMb, config.cacheMaxMb);
+    config.cacheClearEpoch = readHubInt(member(cache, "clear_epoch"), 0);
+    config.userClearCooldownHours = static_cast<int>(readHubInt(
+        member(json, "user_clear_cooldown_hours"), defaults.userClearCooldownHours, 0, 720));
+    const std::string mobile = readHubText(member(json, "mobile_app_url"));
+    config.mobileAppUrl = mobile.starts_with("https://") ? mobile : base.mobileAppUrl;
+    config.desktopNotice = readDesktopNotice(member(json, "desktop_notice"));
     return config;
 }
 

@@ -16,6 +16,30 @@ namespace quillmark {
 inline constexpr const char* kDefaultArcgisAttribution =
     "Powered by Esri · Esri, Maxar, Earthstar Geographics";
 
+// A notice of the map hub for desktop users. "force" takes the base map away while it is in
+// force; the map screens show its texts, link and QR code.
+struct DesktopMapNotice {
+    enum class Mode { off, notice, force };
+    Mode mode = Mode::off;
+    // Shown only once the allowance is used up.
+    bool onLimit = false;
+    std::string textBn;
+    std::string textEn;
+    // Empty unless it is a secure web address.
+    std::string link;
+    bool qr = true;
+    std::optional<SystemTime> until;
+    std::int64_t revision = 0;
+
+    bool operator==(const DesktopMapNotice&) const = default;
+};
+
+// None unless the value is an object whose trimmed "mode" is exactly "off", "notice" or "force".
+std::optional<DesktopMapNotice> parseDesktopMapNotice(std::string_view json);
+inline bool isForceNotice(const std::optional<DesktopMapNotice>& notice) {
+    return notice && notice->mode == DesktopMapNotice::Mode::force;
+}
+
 struct MapHubConfig {
     // Seconds between two maintenance ticks of the map hub service.
     int pollSeconds = 300;
@@ -44,14 +68,19 @@ struct MapHubConfig {
     double cacheFreeShare = 0.1;
     // Raised by the service to have every installation clear its tile cache; 0 never clears.
     std::int64_t cacheClearEpoch = 0;
-    // Hours after a clearing by the user before the next one (0..1,440).
+    // Hours after a clearing by the user before the next one (0..720).
     int userClearCooldownHours = 24;
+    // The mobile app's download page (a secure web address).
+    std::string mobileAppUrl;
+    std::optional<DesktopMapNotice> desktopNotice;
 
     bool operator==(const MapHubConfig&) const = default;
 
     // The configuration used before the first successful fetch, with the templates on the
-    // public basemap tile service at `tileServiceOrigin` (scheme and host).
-    static MapHubConfig defaults(const std::string& tileServiceOrigin);
+    // public basemap tile service at `tileServiceOrigin` (scheme and host) and the download page
+    // of the mobile app.
+    static MapHubConfig defaults(const std::string& tileServiceOrigin,
+                                 const std::string& mobileAppUrl = {});
 };
 
 // A lease of the map hub: which provider may be used, with which keys and how many network tiles.
@@ -76,18 +105,22 @@ struct TileProviderPolicy {
     // Empty unless it is a secure web address.
     std::string mobileAppUrl;
     bool userScope = false;
+    std::optional<DesktopMapNotice> notice;
 
     bool operator==(const TileProviderPolicy&) const = default;
 };
 
-// Reads a configuration reply: a JSON object in strict UTF-8, else none. "poll_seconds" (kept
-// within 120..7,200), the "cache" object ("default_mb", "min_mb", "max_mb", "free_share",
-// "clear_epoch") and "user_clear_cooldown_hours" are read with their limits; what the reply leaves
-// out, or gives in the wrong kind, keeps its default; every other field is taken from `base`.
-// The ArcGIS settings of "providers" -> "arcgis" are read too: each template is kept only when it
-// is a secure web address with {z}, {x} and {y} and no token, key or apikey parameter (else
-// `base`'s template), "tile_px" is 256 or 512, "max_native_zoom" 10..22, an empty attribution takes
-// the default one.
+// Reads a configuration reply: a JSON object in strict UTF-8, else none. Every value is read
+// tolerantly (a number or a text holding a whole number for integers; a missing or unreadable
+// value takes its default, a readable one is kept within its limits): "poll_seconds" 60..3,600,
+// "order" (the known providers in their first places; google then arcgis when it is not a list),
+// "providers" -> "google"/"arcgis" -> "enabled", the "cache" object ("min_mb" 20..8,192,
+// "max_mb" min..16,384, "default_mb" min..max, "free_share" 0.01..0.5, "clear_epoch" at least 0),
+// "user_clear_cooldown_hours" 0..720, "mobile_app_url" (kept when secure, else `base`'s) and
+// "desktop_notice". The ArcGIS settings of "providers" -> "arcgis": each template is kept only
+// when it is a secure web address with {z}, {x} and {y} and no token, key or apikey parameter
+// (else `base`'s template), "tile_px" is 256 or 512, "max_native_zoom" 10..22, an empty
+// attribution takes the default one.
 std::optional<MapHubConfig> parseMapHubConfig(std::string_view body, const MapHubConfig& base);
 
 // Reads a lease answer (a JSON object in strict UTF-8) taken at `now`: none when it is not one,

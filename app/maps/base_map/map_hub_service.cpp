@@ -158,6 +158,16 @@ bool MapHubService::providerPasses(MapProvider provider, const TileProviderPolic
     return false;
 }
 
+std::optional<DesktopMapNotice> MapHubService::activeNotice() const {
+    if (!hubAvailable_) return std::nullopt;
+    const SystemTime now = c_.clock();
+    const std::optional<TileProviderPolicy>& policy = policy_.value();
+    const std::optional<DesktopMapNotice>& candidate =
+        !policy || now >= policy->expires ? config_.value().desktopNotice : policy->notice;
+    if (!candidate || (candidate->until && now >= *candidate->until)) return std::nullopt;
+    return candidate;
+}
+
 void MapHubService::chooseProvider() {
     // Without the hub the Google tiles are used without a lease.
     if (!hubAvailable_) {
@@ -166,7 +176,7 @@ void MapHubService::chooseProvider() {
     }
     const SystemTime now = c_.clock();
     const std::optional<TileProviderPolicy>& policy = policy_.value();
-    if (!policy || now >= policy->expires) {
+    if (isForceNotice(activeNotice()) || !policy || now >= policy->expires) {
         activeProvider_.setValue(MapProvider::none);
         return;
     }

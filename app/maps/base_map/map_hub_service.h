@@ -81,8 +81,12 @@ class MapHubService {
     virtual void restartMaintenanceTimer();
     // Uploads the pending usage counts and events; a failed upload keeps them for the next one.
     virtual framework::Future<void> uploadUsage();
-    // Sets the active provider from the configuration and the tile provider policy.
+    // Sets the active provider from the configuration and the tile provider policy; a desktop
+    // notice in force with the mode "force" leaves no provider.
     virtual void chooseProvider();
+    // The desktop notice in force: the configuration's while there is no current lease, else the
+    // lease's; none without the hub or once its "until" has passed.
+    std::optional<DesktopMapNotice> activeNotice() const;
     // Cancels the maintenance timer, starts the usage upload, and sweeps the tile cache, then
     // saves its index. Nothing is awaited.
     virtual void pause();

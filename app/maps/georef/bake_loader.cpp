@@ -5,13 +5,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "shell/common/bengali_qstring.h"
+#include "tools/tetrawise/solver/tw_screen_timers.h"
 
 namespace quillmark::georef {
 
@@ -125,16 +125,24 @@ BakeLoader::BakeLoader(BakeLoaderInputs inputs, QWidget* parent)
     tipText_->setStyleSheet(QStringLiteral("color:rgba(255,255,255,168);"));
     column->addWidget(tipText_);
     tipText_->setText(QString::fromUtf8(kTips[0]));
-    tipTimer_ = new QTimer(this);
-    tipTimer_->setInterval(kBakeTipPeriodMs);
-    connect(tipTimer_, &QTimer::timeout, this, &BakeLoader::advanceTip);
+    // The tip moves on with the placement's phase timer, only while the loader is shown.
+    tipTimer_ = new tetrawise::PlacementPhaseTimer([this] { return isVisible(); },
+                                                   [this] { showTip(); }, this);
     tipTimer_->start();
     setProgress(0, false, false);
 }
 
+int BakeLoader::tipIndex() const {
+    return tipTimer_->phase();
+}
+
 void BakeLoader::advanceTip() {
-    tip_ = (tip_ + 1) % static_cast<int>(kTips.size());
-    tipText_->setText(QString::fromUtf8(kTips[static_cast<std::size_t>(tip_)]));
+    tipTimer_->tick();
+}
+
+void BakeLoader::showTip() {
+    const auto tip = static_cast<std::size_t>(tipTimer_->phase()) % kTips.size();
+    tipText_->setText(QString::fromUtf8(kTips[tip]));
 }
 
 void BakeLoader::setProgress(double progress, bool workerReady, bool finished) {

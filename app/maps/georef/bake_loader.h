@@ -14,11 +14,12 @@
 
 class QLabel;
 class QProgressBar;
-class QTimer;
+
+namespace quillmark::tetrawise {
+class PlacementPhaseTimer;
+}
 
 namespace quillmark::georef {
-
-inline constexpr int kBakeTipPeriodMs = 3400;
 
 // The value the bar shows: 1 once finished, else the progress within 0 .. 0.99.
 double bakeShownValue(double progress, bool finished);
@@ -46,8 +47,8 @@ class BakeLoader : public QWidget {
 
     void setProgress(double progress, bool workerReady, bool finished);
     int stage() const { return stage_; }
-    int tipIndex() const { return tip_; }
-    // Moves to the next tip (the loader's timer does this every 3.4 s).
+    int tipIndex() const;
+    // One tick of the phase timer (every 3.4 s): the next tip, while the loader is shown.
     void advanceTip();
 
   protected:
@@ -58,7 +59,6 @@ class BakeLoader : public QWidget {
     BakeLoaderInputs inputs_;
     QImage preview_;
     int stage_ = 0;
-    int tip_ = 0;
     QLabel* previewLabel_ = nullptr;
     QLabel* heading_ = nullptr;
     QLabel* stageText_ = nullptr;
@@ -66,7 +66,8 @@ class BakeLoader : public QWidget {
     QLabel* percent_ = nullptr;
     std::vector<QLabel*> steps_;
     QLabel* tipText_ = nullptr;
-    QTimer* tipTimer_ = nullptr;
+    void showTip();
+    tetrawise::PlacementPhaseTimer* tipTimer_ = nullptr;
 };
 
 }  // namespace quillmark::georef

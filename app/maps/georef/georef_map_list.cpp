@@ -106,6 +106,11 @@ std::vector<maps::MapGroundOverlay> otherGeorefMapOverlays(const std::vector<Geo
 framework::Future<std::vector<std::uint8_t>> georefSourcePreview(
     const std::vector<std::uint8_t>& bytes, bool pdf, mapsources::MapNativeCall call) {
     if (!call) call = mapsources::hostMapNativeCall();
+    try {
+        mapsources::checkMapSourceSize(bytes, pdf);
+    } catch (...) {
+        return framework::Future<std::vector<std::uint8_t>>::failed(std::current_exception());
+    }
     // A PDF page is pictured at most 4000 pixels on its longer side, a TIFF at 4096.
     // Built by moves, so that the file's bytes are copied once, into the call.
     EncodableMap arguments;

@@ -22,6 +22,7 @@
 #include "framework/motion.h"
 #include "shell/common/bengali_text.h"
 #include "storage/workfolders/desk_prefs.h"
+#include "tools/tetrawise/solver/tw_screen_timers.h"
 
 namespace quillmark::georef {
 
@@ -358,16 +359,16 @@ void RefineSettingsPanel::startHint() {
 
 void RefineSettingsPanel::requestHint(workfolders::DeskPrefs& prefs) {
     std::weak_ptr<bool> alive = alive_;
-    workfolders::maybePeekRefineSettings(
-        [this, alive] {
-            const auto a = alive.lock();
-            return a && *a && isVisible() && !expanded_;
-        },
-        [this, alive] {
-            const auto a = alive.lock();
-            if (a && *a && isVisible() && !expanded_) startHint();
-        },
-        prefs);
+    const auto live = [alive] {
+        const auto a = alive.lock();
+        return a && *a;
+    };
+    tetrawise::scheduleRefineSettingsHint([this, live] { return live() && isVisible(); },
+                                          [this, live] { return live() && expanded_; },
+                                          [this, live] {
+                                              if (live() && isVisible() && !expanded_) startHint();
+                                          },
+                                          prefs);
 }
 
 // --- the render strip -----------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "maps/georef/map_image_pane.h"
 #include "maps/sources/map_detail_source.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "storage/workfolders/desk_prefs.h"
 
@@ -929,8 +930,9 @@ QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
     QObject::connect(draftButton_, &QToolButton::clicked, bar,
                      [this] { saveGeorefWorkspace(true); });
     row->addWidget(draftButton_);
-    saveButton_ = iconButton(QStringLiteral("💾"), QStringLiteral("প্রজেক্ট সেভ"),
-                             QStringLiteral("mouza-project-save"));
+    saveButton_ =
+        iconButton(QString(), QStringLiteral("প্রজেক্ট সেভ"), QStringLiteral("mouza-project-save"));
+    saveButton_->setIcon(namedFontIcon("save", QColor(0x33, 0x41, 0x55), 20));
     QObject::connect(saveButton_, &QToolButton::clicked, bar,
                      [this] { saveGeorefWorkspace(false); });
     row->addWidget(saveButton_);
@@ -1257,7 +1259,9 @@ void GeorefScreenState::syncUi() {
         searchButton_->setVisible(tab_ == 1);
         draftButton_->setEnabled(!saving_);
         saveButton_->setEnabled(!saving_);
-        saveButton_->setText(saving_ ? QStringLiteral("⌛") : QStringLiteral("💾"));
+        saveButton_->setText(saving_ ? QStringLiteral("⌛") : QString());
+        saveButton_->setIcon(saving_ ? QIcon()
+                                     : namedFontIcon("save", QColor(0x33, 0x41, 0x55), 20));
     }
     if (!workspace_) return;
     if (searchCard_) searchCard_->setVisible(match);
@@ -1280,11 +1284,7 @@ void GeorefScreenState::syncUi() {
     // The card's one-time hint is asked for after its first frame on screen.
     if (!match && !refineHintAsked_) {
         refineHintAsked_ = true;
-        afterThisFrame([this] {
-            if (settingsPanel_)
-                settingsPanel_->requestHint(args_.hintPrefs ? *args_.hintPrefs
-                                                            : workfolders::deskPrefs());
-        });
+        settingsPanel_->requestHint(args_.hintPrefs ? *args_.hintPrefs : workfolders::deskPrefs());
     }
     settingsPanel_->setInputs({cleaning_, opacity_, labels_, isFitReady()});
     gpsButton_->setEnabled(!locating());

@@ -194,7 +194,7 @@ void MapImagePane::renderZoomDetail() {
     const double visibleH = bottom - top;
     if (visibleW < 2 || visibleH < 2) return;
     const double limit =
-        std::clamp(std::round(std::max(width(), height()) * devicePixelRatioF()), 1024.0, 4096.0);
+        std::clamp(std::round(std::max(width(), height()) * devicePixelRatioF()), 2048.0, 8192.0);
     const double longest = std::max(visibleW, visibleH);
     if (longest >= limit) {
         // The scan itself is already as sharp as the screen can show.

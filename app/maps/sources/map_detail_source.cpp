@@ -159,6 +159,11 @@ ImageRegionSource::ImageRegionSource(Bytes bytes, MapNativeCall call)
 framework::Future<std::optional<ImageSourceInfo>> ImageRegionSource::ensureOpen() {
     using Answer = std::optional<ImageSourceInfo>;
     if (state_->pendingOpen) return *state_->pendingOpen;
+    if (state_->bytes.size() > kNativeTiffSourceLimit && hasTiffSignature(state_->bytes)) {
+        // The plug-in would refuse it for its size; it is not copied into a call to hear so.
+        state_->pendingOpen = framework::readyFuture(Answer());
+        return *state_->pendingOpen;
+    }
     EncodableMap arguments{{key("bytes"), EncodableValue(state_->bytes)},
                            {key("pdf"), EncodableValue(false)},
                            {key("page"), integerValue(1)},

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "storage/files/native_method.h"
+#include "storage/files/storage_errors.h"
 #include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::mapsources {
@@ -24,6 +25,19 @@ void sendWithoutWaiting(const MapNativeCall& call, const std::string& method,
     } catch (...) {
         // A call that cannot even be started is as ignorable as one that fails later.
     }
+}
+
+bool hasTiffSignature(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 8 || bytes[0] != bytes[1]) return false;
+    if (bytes[0] == 'I') return bytes[3] == 0 && (bytes[2] == 42 || bytes[2] == 43);
+    if (bytes[0] == 'M') return bytes[2] == 0 && (bytes[3] == 42 || bytes[3] == 43);
+    return false;
+}
+
+void checkMapSourceSize(const std::vector<std::uint8_t>& bytes, bool pdf) {
+    if (pdf || bytes.size() <= kNativeTiffSourceLimit || !hasTiffSignature(bytes)) return;
+    throw storage::NativeCallError(workfolders::kNativeFilesChannel, "openMapSource",
+                                   "native-file-error", kTiffSourceTooLargeMessage);
 }
 
 std::optional<double> numberValue(const EncodableValue* value) {

@@ -5,10 +5,12 @@
 // must show the native side's own message. Injectable so that tests can stand in for the native
 // side.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "embedding/encodable_value.h"
 #include "framework/future.h"
@@ -24,6 +26,21 @@ MapNativeCall hostMapNativeCall();
 // Sends a call whose answer nobody waits for; its failure is ignored.
 void sendWithoutWaiting(const MapNativeCall& call, const std::string& method,
                         const embedding::EncodableValue& arguments);
+
+// The most bytes of a TIFF map that `openMapSource` takes; it refuses more with
+// kTiffSourceTooLargeMessage.
+inline constexpr std::size_t kNativeTiffSourceLimit = 134'217'728;
+inline constexpr const char* kTiffSourceTooLargeMessage = "TIFF source exceeds 128 MB";
+
+// Whether the bytes begin as a TIFF file does (byte order "II" or "MM", then 42, or 43 for
+// BigTIFF, in that order): what makes the native side open them as a TIFF.
+bool hasTiffSignature(const std::vector<std::uint8_t>& bytes);
+
+// Throws, before the file's bytes are copied into a call, what `openMapSource` would answer for
+// their size alone: TIFF bytes over kNativeTiffSourceLimit not sent as a PDF. The error is the
+// native side's own (storage::NativeCallError, "native-file-error"), so callers show the message
+// they showed when the plug-in refused the file, without the file crossing the channel first.
+void checkMapSourceSize(const std::vector<std::uint8_t>& bytes, bool pdf);
 
 // A number of the codec (32- or 64-bit integer or double) as a double; none for anything else.
 std::optional<double> numberValue(const embedding::EncodableValue* value);

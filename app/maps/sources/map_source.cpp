@@ -76,8 +76,15 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(const storage::Pic
     const MapQuality quality = options.quality.value_or(appMeasurePreferences().value().mapQuality);
     MapNativeCall call = options.call ? std::move(options.call) : hostMapNativeCall();
     RasterCache* cache = options.cache;
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(file.bytes);
     const bool isPdf = storage::fileExtensionOf(file) == "pdf";
+    // Refused before the bytes are copied at all: a file the plug-in would refuse for its size
+    // would otherwise be held four times over on its way there.
+    try {
+        checkMapSourceSize(file.bytes, isPdf);
+    } catch (...) {
+        return framework::Future<std::shared_ptr<MapSource>>::failed(std::current_exception());
+    }
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(file.bytes);
     const std::string name = file.name;
 
     // Built by moves: a braced list, and a map copied into its value, would each copy the file's

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "cad/cad_point_list.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "shell/common/number_text.h"
@@ -52,14 +53,18 @@ Json cadDrawingToJson(const CadViewEdits& drawing) {
         sourceMap.reserve(drawing.source.size() + 1);
         for (const auto& [key, value] : drawing.source.items()) {
             if (objectsNow && key == "OBJECTS") {
-                sourceMap.emplace(key, Json(drawing.objects));
+                sourceMap.emplace(key, cad::storedCadRecords(drawing.objects));
+            } else if (key == "OBJECTS") {
+                sourceMap.emplace(key, cad::storedCadRecords(value));
             } else {
                 sourceMap.emplace(key, Json(value));
             }
         }
     }
     Json source(std::move(sourceMap));
-    if (objectsNow && !source.contains("OBJECTS")) source["OBJECTS"] = drawing.objects;
+    if (objectsNow && !source.contains("OBJECTS")) {
+        source["OBJECTS"] = cad::storedCadRecords(drawing.objects);
+    }
     Json::object_t storedMap;
     storedMap.reserve(10);
     Json stored(std::move(storedMap));
@@ -239,7 +244,17 @@ void transformRecord(const RecordIndex& index, Json* textProperties, Json& recor
         if (auto it = record.find(key); it != record.end()) transformCoordinate(*it, k, ox, oy);
     }
     if (auto points = record.find("points"); points != record.end() && points->is_array()) {
-        for (Json& point : *points) transformCoordinate(point, k, ox, oy);
+        if (cad::isFlatCadPoints(*points)) {
+            for (std::size_t i = 0; i + 1 < points->size(); i += 2) {
+                Json& x = (*points)[i];
+                Json& y = (*points)[i + 1];
+                if (!x.is_number() || !y.is_number()) continue;
+                x = x.get<double>() * k + ox;
+                y = y.get<double>() * k + oy;
+            }
+        } else {
+            for (Json& point : *points) transformCoordinate(point, k, ox, oy);
+        }
     }
     for (const char* key : kLengthFields) {
         if (auto it = record.find(key); it != record.end() && it->is_number()) {

@@ -272,7 +272,9 @@ QRectF CadLayout::plotArea() const {
                     if (value && value->is_array()) box.add(point2(value));
                 }
                 if (const Json* points = member(*entity, "points"); points && points->is_array()) {
-                    for (const Json& p : *points) box.add(point2(&p));
+                    for (const cad::CadPoint& p : cad::readCadPoints(*points)) {
+                        box.add(QPointF(p.x, p.y));
+                    }
                 }
             }
             return box.rect().value_or(wholePaper);

@@ -120,6 +120,21 @@ framework::Future<std::optional<QImage>> fetchAddressPicture(const std::string& 
 
 }  // namespace
 
+namespace {
+
+// Runs an entry's action; an entry the program left without one says so instead of doing
+// nothing.
+void runProfileAction(const ProfilePageEnvironment::Action& action, QWidget& page) {
+    if (action) {
+        action(&page);
+        return;
+    }
+    qCritical("A profile page entry has no action");
+    framework::showToast(&page, QStringLiteral("এই অংশটি এখন খোলা যাচ্ছে না"), true);
+}
+
+}  // namespace
+
 ProfilePageEnvironment withProfileDefaults(ProfilePageEnvironment env) {
     if (!env.localPictureFile) {
         env.localPictureFile = [] { return sessionService().localAvatarFile(); };
@@ -251,9 +266,7 @@ QWidget* ProfilePage::buildQuickLinks() {
         };
     };
     const auto openWith = [](const ProfilePageEnvironment::Action& action) {
-        return [action](ProfilePage& page) {
-            if (action) action(&page);
-        };
+        return [action](ProfilePage& page) { runProfileAction(action, page); };
     };
     std::vector<QuickAction> actions = {
         {QStringLiteral("quick-messages"), hubIcon(QStringLiteral("forum")),
@@ -303,9 +316,7 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
         return static_cast<QWidget*>(new AccountMenuRow(config));
     };
     const auto openWith = [](const ProfilePageEnvironment::Action& action) {
-        return [action](ProfilePage& page) {
-            if (action) action(&page);
-        };
+        return [action](ProfilePage& page) { runProfileAction(action, page); };
     };
     const AuthSession none;
     const AuthSession& session = inputs_.session ? *inputs_.session : none;
@@ -369,6 +380,15 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
     appLayout->addWidget(appLabel);
     if (env_.updateCard) {
         if (QWidget* card = env_.updateCard(appBlock)) appLayout->addWidget(card);
+    }
+    if (env_.openUpdateRules) {
+        auto* rules = new AccountSection(
+            QString(), {row("row-update-rules", "tune", QStringLiteral("বাধ্যতামূলক আপডেটের নিয়ম"),
+                            QStringLiteral("সার্ভিসের মালিকের জন্য: কোন build সতর্কতা পাবে, কোনটি "
+                                           "বন্ধ হবে"),
+                            openWith(env_.openUpdateRules))});
+        framework::setKey(rules, QStringLiteral("section-update-rules"));
+        appLayout->addWidget(rules);
     }
     items.push_back(appBlock);
 
@@ -712,11 +732,11 @@ void ProfilePage::openAccountDeletion() {
 }
 
 void ProfilePage::openSettings() {
-    if (env_.openSettings) env_.openSettings(this);
+    runProfileAction(env_.openSettings, *this);
 }
 
 void ProfilePage::openNotices() {
-    if (env_.openNotices) env_.openNotices(this);
+    runProfileAction(env_.openNotices, *this);
 }
 
 Future<void> showProfileHelp(QWidget* context,

@@ -62,6 +62,8 @@ struct ProfilePageEnvironment {
     Action openExperts;
     Action openReviews;
     Action openSettings;
+    // The service owner's forced-update rules console; its row shows only when set.
+    Action openUpdateRules;
     // Pushes the account deletion page for the session; `afterDeletion` runs once the account is
     // gone.
     std::function<void(QWidget* context, const AuthSession& session,

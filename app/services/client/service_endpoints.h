@@ -12,6 +12,8 @@ inline constexpr std::string_view kCommunityPath = "/wp-json/quillmark-community
 inline constexpr std::string_view kDirectoryPath = "/wp-json/quillmark-directory/v1";
 inline constexpr std::string_view kAppConnectionsPath = "/wp-json/quillmark/v1/app-connections";
 inline constexpr std::string_view kMapHubPath = "/wp-json/quillmark/v1/map-hub";
+// The mobile app's download page on the maker's web site.
+inline constexpr std::string_view kMobileAppDownloadPath = "/app-download/";
 inline constexpr std::string_view kUserProfilePath = "/wp-json/wp/v2/users/me";
 
 // `host` (scheme and host, a trailing slash dropped) followed by `path`.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "community/experts/my_expert_section.h"
 #include "community/messages/community_rest_client.h"
 #include "framework/theme.h"
 #include "services/client/account_service.h"
@@ -37,6 +38,18 @@ NoticesEntrySources appNoticesEntrySources() {
 
 }  // namespace
 
+framework::Future<std::any> openAppNotificationsPage(QWidget* context) {
+    NotificationsPageSources page;
+    page.entry = appNoticesEntrySources();
+    page.openCategoryEditor = [](QWidget* at) {
+        return experts::openCategoryUpdateFromNotice(at);
+    };
+    page.openCertificateUpload = [](QWidget* at) {
+        return experts::openCertificateUploadFromNotice(at);
+    };
+    return openNotificationsPage(context, std::move(page));
+}
+
 void installNotices(RootAppServices& services) {
     services.layers.pageNoticeHost = [](QWidget* parent) -> QWidget* {
         PageNoticeHostSources sources;
@@ -49,9 +62,7 @@ void installNotices(RootAppServices& services) {
     header.noticeBell = [](QWidget* parent) -> QWidget* {
         NotificationBellSources sources;
         sources.openNotifications = [](QWidget* context) {
-            NotificationsPageSources page;
-            page.entry = appNoticesEntrySources();
-            return openNotificationsPage(context, std::move(page));
+            return openAppNotificationsPage(context);
         };
         return new NotificationBell(framework::themeOf(parent).palette.ink, std::move(sources),
                                     parent);

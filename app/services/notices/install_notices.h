@@ -4,10 +4,20 @@
 // the unread-messages counter and count refresh the messages button reads. Call once before the
 // root application mounts, after the service client is installed.
 
+#include <QWidget>
+#include <any>
+
+#include "framework/future.h"
+
 namespace quillmark {
 
 struct RootAppServices;
 
 void installNotices(RootAppServices& services);
+
+// Pushes the notifications page as the app shows it wherever it is opened (the bell, the
+// profile page): the app notices entry at the top, and the expert listing's category editor and
+// certificate upload behind the notices that ask for them.
+framework::Future<std::any> openAppNotificationsPage(QWidget* context);
 
 }  // namespace quillmark

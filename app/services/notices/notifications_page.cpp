@@ -349,6 +349,13 @@ void NotificationsPage::tapNotice(const CommunityNotice& notice) {
             afterSave(QStringLiteral("সনদ জমা হয়েছে — অ্যাডমিন যাচাই করবেন")));
         return;
     }
+    if (notice.action == "categories" || notice.action == "certificate") {
+        // A page opened without the expert editors cannot do what the notice asks; it says so
+        // and still shows the notice.
+        qCritical("The notifications page has no editor for \"%s\" notices",
+                  notice.action.c_str());
+        framework::showToast(this, QStringLiteral("এই কাজটি এখন খোলা যাচ্ছে না"), true);
+    }
     showNoticeDetailsSheet(this, notice);
 }
 

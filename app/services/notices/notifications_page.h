@@ -33,7 +33,8 @@ struct NotificationsPageSources {
     // The app notices entry at the top (left out when it has no unread count source).
     NoticesEntrySources entry;
     // The expert listing's category editor and certificate upload; each completes with whether
-    // the user saved something. When one is missing its notices open the details sheet.
+    // the user saved something. When one is missing its notices say so (an error toast) and
+    // open the details sheet.
     std::function<framework::Future<bool>(QWidget* context)> openCategoryEditor;
     std::function<framework::Future<bool>(QWidget* context)> openCertificateUpload;
 };

@@ -11,6 +11,7 @@
 #include "shell/common/json_text.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/file_writes.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -328,6 +329,8 @@ void PageNoticeService::save() {
                          if (!lives(alive)) return;
                          if (--pendingSaves_ == 0) saveChain_.reset();
                      });
+    // Counted among the process's store saves, which the program's exit waits for.
+    processStoreSaves().track(*saveChain_);
 }
 
 framework::Future<void> PageNoticeService::savesDone() const {

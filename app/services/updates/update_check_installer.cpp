@@ -14,13 +14,27 @@
 #include <QUrl>
 #include <cerrno>
 
+#include "storage/files/native_method.h"
+#include "storage/files/storage_errors.h"
+
 namespace quillmark {
 
-WindowsUpdateException::WindowsUpdateException(std::string code, std::string detail)
-    : std::runtime_error(detail.empty() ? "WindowsUpdateException(" + code + ")"
-                                        : "WindowsUpdateException(" + code + ": " + detail + ")"),
-      code_(std::move(code)),
-      detail_(std::move(detail)) {}
+bool& inAppInstallBuildSwitch() {
+    static bool enabled = false;
+    return enabled;
+}
+
+bool inAppInstallEnabled(const std::optional<WindowsUpdateEntry>& windowsEntry) {
+    return windowsEntry.has_value() && inAppInstallBuildSwitch();
+}
+
+std::string& installerPublisherSetting() {
+    static std::string* publisher = [] {
+        const QByteArray set = qgetenv("QUILLMARK_INSTALLER_PUBLISHER");
+        return new std::string(set.isEmpty() ? "Quillmark" : set.toStdString());
+    }();
+    return *publisher;
+}
 
 std::string updateFolder() {
     // The folder the native updater accepts installers from. It must belong to this user and be
@@ -132,6 +146,47 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
         if (digest != entry.sha256) return fail("hash", digest);
         QFile::remove(installerPath);
         if (!QFile::rename(partPath, installerPath)) return fail("network", "cannot rename");
+        fetchSignature();
+    }
+
+    // The detached signature beside the installer; without one the native updater refuses the
+    // installer as untrusted, which tells the user more than a download error would.
+    void fetchSignature() {
+        auto self = shared_from_this();
+        QObject::disconnect(reply_, nullptr, nullptr, nullptr);
+        reply_->deleteLater();
+        QNetworkRequest request(
+            QUrl(QString::fromStdString(entry.url + kInstallerSignatureSuffix)));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        reply_ = manager_->get(request);
+        headTimer_.start(options.headLimit);
+        QObject::connect(reply_, &QNetworkReply::readyRead, [self] {
+            if (self->reply_->bytesAvailable() + self->signature_.size() >
+                kMaxInstallerSignatureBytes) {
+                self->signatureDone(false);
+                return;
+            }
+            self->signature_ += self->reply_->readAll();
+        });
+        QObject::connect(reply_, &QNetworkReply::finished, [self] {
+            const int status =
+                self->reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const bool ok = self->reply_->error() == QNetworkReply::NoError && status == 200;
+            if (ok) self->signature_ += self->reply_->readAll();
+            self->signatureDone(ok && self->signature_.size() <= kMaxInstallerSignatureBytes);
+        });
+    }
+
+    void signatureDone(bool keep) {
+        if (done_) return;
+        if (keep && !signature_.isEmpty()) {
+            QFile file(installerPath + QString::fromLatin1(kInstallerSignatureSuffix));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(signature_);
+                file.close();
+            }
+        }
         finish();
         promise.complete(installerPath.toStdString());
     }
@@ -169,6 +224,7 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
     QTimer idleTimer_;
     QFile part_;
     QCryptographicHash hash_{QCryptographicHash::Sha256};
+    QByteArray signature_;
     std::int64_t received_ = 0;
     int listener_ = -1;
     bool headSeen_ = false;
@@ -200,6 +256,63 @@ framework::Future<std::string> downloadInstaller(
     job->start();
     // The job keeps itself alive through its connections until it ends.
     return result.whenComplete([job] {});
+}
+
+framework::Future<InstallerLaunchAnswer> launchInstaller(const std::string& installerPath,
+                                                         const WindowsUpdateEntry& entry,
+                                                         NativeMethodInvoker invoke) {
+    using embedding::EncodableList;
+    using embedding::EncodableMap;
+    using embedding::EncodableValue;
+    if (!inAppInstallBuildSwitch()) {
+        return framework::Future<InstallerLaunchAnswer>::failed(
+            std::make_exception_ptr(WindowsUpdateException("unsupported")));
+    }
+    if (!invoke) {
+        invoke = [](const std::string& channel, const std::string& method,
+                    const EncodableValue& arguments) {
+            return storage::invokeNativeMethod(channel, method, arguments);
+        };
+    }
+    const QString folder = QFileInfo(QString::fromStdString(installerPath)).absolutePath();
+    const QString log = folder + QStringLiteral("/install-") + QString::number(entry.versionCode) +
+                        QStringLiteral(".log");
+    const EncodableMap arguments{
+        {EncodableValue("path"), EncodableValue(installerPath)},
+        {EncodableValue("sha256"), EncodableValue(entry.sha256)},
+        {EncodableValue("size"), EncodableValue(static_cast<std::int64_t>(entry.size))},
+        {EncodableValue("publisher"), EncodableValue(installerPublisherSetting())},
+        {EncodableValue("arguments"),
+         EncodableValue(EncodableList{
+             EncodableValue("/VERYSILENT"), EncodableValue("/SUPPRESSMSGBOXES"),
+             EncodableValue("/NORESTART"), EncodableValue("/CLOSEAPPLICATIONS"),
+             EncodableValue("/LOG=\"" + log.toStdString() + "\"")})},
+    };
+    framework::Future<EncodableValue> answer;
+    try {
+        answer = invoke("quillmark/updater", "installUpdate", EncodableValue(arguments));
+    } catch (...) {
+        answer = framework::Future<EncodableValue>::failed(std::current_exception());
+    }
+    return answer
+        .then([](const EncodableValue& value) {
+            const auto* map = value.getIf<EncodableMap>();
+            return map ? *map : InstallerLaunchAnswer();
+        })
+        .catchError([](std::exception_ptr error) -> InstallerLaunchAnswer {
+            try {
+                std::rethrow_exception(error);
+            } catch (const storage::NativeCallError& e) {
+                const std::string& code = e.code();
+                const std::string detail = std::string(e.what()).empty() ? code : e.what();
+                if (code == "hash-mismatch") throw WindowsUpdateException("hash", detail);
+                if (code == "untrusted") throw WindowsUpdateException("untrusted", detail);
+                if (code == "wrong-publisher") throw WindowsUpdateException("publisher", detail);
+                throw WindowsUpdateException("launch", detail);
+            } catch (const storage::MissingNativeMethodError&) {
+                throw WindowsUpdateException("unsupported");
+            }
+        });
 }
 
 }  // namespace quillmark

@@ -6,17 +6,20 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "framework/navigator.h"
 #include "framework/theme.h"
 #include "services/updates/platform_wording.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
 #include "shell/settings/link_launcher.h"
+#include "shell/settings/service_links.h"
 
 namespace quillmark {
 
@@ -124,12 +127,42 @@ std::string updateOfferSubtitle(const AppUpdateEntry& entry) {
     return text;
 }
 
-UpdateOfferBody::UpdateOfferBody(UpdateOffer offer, LinkLauncher launch, QWidget* parent)
+std::string updateErrorText(const std::string& code) {
+    if (code == "network")
+        return "নতুন সংস্করণ নামানো যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।";
+    if (code == "size" || code == "hash") {
+        return "নামানো ফাইলটি সার্ভারের তথ্যের সাথে মেলেনি, তাই ইনস্টল করা হয়নি। আবার চেষ্টা "
+               "করুন।";
+    }
+    if (code == "untrusted" || code == "publisher") {
+        return "ফাইলটিতে Quillmark-এর ডিজিটাল স্বাক্ষর পাওয়া যায়নি, তাই ইনস্টল করা হয়নি। " +
+               serviceWebHostName() + " থেকে নামিয়ে নিন।";
+    }
+    return "ইনস্টলার চালু করা যায়নি। আবার চেষ্টা করুন, না হলে " + serviceWebHostName() +
+           " থেকে নামিয়ে নিন।";
+}
+
+UpdateOfferBody::UpdateOfferBody(UpdateOffer offer, LinkLauncher launch, QWidget* parent,
+                                 InstallSteps steps)
     : QWidget(parent),
       offer_(std::move(offer)),
       launch_(std::move(launch)),
+      steps_(std::move(steps)),
+      inApp_(inAppInstallEnabled(offer_.windowsEntry)),
       alive_(std::make_shared<bool>(true)) {
     if (!launch_) launch_ = [](const std::string& link) { return launchLink(link); };
+    if (!steps_.download) {
+        steps_.download = [](const WindowsUpdateEntry& entry,
+                             std::shared_ptr<InstallCancelToken> token,
+                             std::function<void(std::int64_t, std::int64_t)> progress) {
+            return downloadInstaller(entry, std::move(token), std::move(progress));
+        };
+    }
+    if (!steps_.launch) {
+        steps_.launch = [](const std::string& installer, const WindowsUpdateEntry& entry) {
+            return launchInstaller(installer, entry);
+        };
+    }
     framework::setKey(this, QStringLiteral("update-offer-body"));
     setAttribute(Qt::WA_TranslucentBackground, false);
     setMaximumWidth(560);
@@ -180,18 +213,39 @@ UpdateOfferBody::UpdateOfferBody(UpdateOffer offer, LinkLauncher launch, QWidget
     primary_->setStyleSheet(QStringLiteral(
         "QPushButton{color:white;font-weight:700;border:none;border-radius:14px;"
         "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #2F7A5F,stop:1 #234E43);}"));
-    connect(primary_, &QPushButton::clicked, this, [this] { openDownloadPage(); });
+    connect(primary_, &QPushButton::clicked, this, [this] {
+        if (inApp_) {
+            startInAppUpdate();
+        } else {
+            openDownloadPage();
+        }
+    });
     layout->addWidget(primary_);
 
+    auto textButton = [this, layout](const QString& text, const char* key) {
+        auto* button = new QPushButton(text, this);
+        framework::setKey(button, QString::fromLatin1(key));
+        button->setFlat(true);
+        button->setMinimumHeight(40);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("color:%1;border:none;").arg(kMuted.name()));
+        layout->addWidget(button);
+        return button;
+    };
+    if (inApp_) {
+        website_ = textButton(QStringLiteral("ওয়েবসাইট থেকে নামান"), "update-offer-website");
+        connect(website_, &QPushButton::clicked, this, [this] { openDownloadPage(); });
+        if (!offer_.blocking) {
+            cancel_ = textButton(QStringLiteral("বাতিল"), "update-offer-cancel");
+            connect(cancel_, &QPushButton::clicked, this, [this] {
+                if (cancelToken_) cancelToken_->cancel();
+            });
+        }
+    }
     if (!offer_.blocking) {
-        auto* later = new QPushButton(QStringLiteral("পরে দেখব"), this);
-        framework::setKey(later, QStringLiteral("update-offer-later"));
-        later->setFlat(true);
-        later->setMinimumHeight(40);
-        later->setCursor(Qt::PointingHandCursor);
-        later->setStyleSheet(QStringLiteral("color:%1;border:none;").arg(kMuted.name()));
+        later_ = textButton(QStringLiteral("পরে দেখব"), "update-offer-later");
+        QPushButton* later = later_;
         connect(later, &QPushButton::clicked, later, [later] { framework::closeModal(later); });
-        layout->addWidget(later);
     }
     rebuild();
 }
@@ -211,7 +265,13 @@ void UpdateOfferBody::rebuild() {
             QStringLiteral("update-offer-lock"), QStringLiteral("চালিয়ে যেতে আপডেট করা প্রয়োজন"),
             QColor(0x92, 0x5B, 0x0A), QColor(0xFE, 0xF3, 0xC7), QStringLiteral("🔒"), this));
     }
-    if (linkFailed_) {
+    if (inApp_ && phase_) {
+        dynamic_->addWidget(progressBlock());
+    } else if (errorText_) {
+        dynamic_->addWidget(noticeRow(QStringLiteral("update-offer-error"), q(*errorText_),
+                                      QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2),
+                                      QStringLiteral("!"), this));
+    } else if (linkFailed_) {
         dynamic_->addWidget(noticeRow(
             QStringLiteral("update-offer-error"), q(PlatformWording::downloadPageFailedText()),
             QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2), QStringLiteral("!"), this));
@@ -239,8 +299,153 @@ void UpdateOfferBody::rebuild() {
             dynamic_->addWidget(list);
         }
     }
-    primary_->setText(linkFailed_ ? QStringLiteral("আবার চেষ্টা করুন")
-                                  : QStringLiteral("এখনই আপডেট করুন"));
+    if (!inApp_) {
+        primary_->setText(linkFailed_ ? QStringLiteral("আবার চেষ্টা করুন")
+                                      : QStringLiteral("এখনই আপডেট করুন"));
+        return;
+    }
+    // In-app mode: while a step runs only an optional download can be cancelled; after a
+    // failure the retry and the website stand in for the later button.
+    primary_->setText(errorText_ ? QStringLiteral("আবার চেষ্টা করুন")
+                                 : QStringLiteral("এখনই আপডেট করুন"));
+    primary_->setVisible(!phase_);
+    website_->setVisible(!phase_ && errorText_);
+    if (cancel_) cancel_->setVisible(phase_ == UpdateInstallPhase::downloading);
+    if (later_) later_->setVisible(!phase_ && !errorText_);
+}
+
+QWidget* UpdateOfferBody::progressBlock() {
+    auto* block = new QWidget(this);
+    framework::setKey(block, QStringLiteral("update-progress"));
+    auto* rows = new QVBoxLayout(block);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    const std::int64_t size = offer_.windowsEntry ? offer_.windowsEntry->size : 0;
+    QString text;
+    auto* bar = new QProgressBar(block);
+    framework::setKey(bar, QStringLiteral("update-progress-bar"));
+    bar->setFixedHeight(8);
+    bar->setTextVisible(false);
+    bar->setStyleSheet(QStringLiteral(
+        "QProgressBar{background:#E4ECE6;border:none;border-radius:4px;}"
+        "QProgressBar::chunk{background:#2F7A5F;border-radius:4px;}"));
+    switch (*phase_) {
+        case UpdateInstallPhase::downloading: {
+            const std::int64_t percent =
+                size < 1 ? 0
+                         : static_cast<std::int64_t>(std::llround(
+                               static_cast<double>(received_) * 100.0 / static_cast<double>(size)));
+            text = QStringLiteral("নামানো হচ্ছে… ") + q(bengaliDigitsOf(std::to_string(percent))) +
+                   QStringLiteral("%");
+            if (size >= 1) {
+                text += QStringLiteral("  ·  ") + q(formatByteSize(received_)) +
+                        QStringLiteral(" / ") + q(formatByteSize(size));
+                bar->setRange(0, 1000);
+                bar->setValue(static_cast<int>(std::min<std::int64_t>(
+                    1000, received_ * 1000 / std::max<std::int64_t>(size, 1))));
+            } else {
+                bar->setRange(0, 0);
+            }
+            break;
+        }
+        case UpdateInstallPhase::verifying:
+            text = QStringLiteral("ফাইলটি আসল Quillmark কিনা যাচাই হচ্ছে…");
+            bar->setRange(0, 0);
+            break;
+        case UpdateInstallPhase::launching:
+            text = QStringLiteral(
+                "ইনস্টল শুরু হয়েছে। Quillmark এখন বন্ধ হয়ে নতুন সংস্করণে আপডেট হবে।");
+            bar->setRange(0, 1);
+            bar->setValue(1);
+            break;
+    }
+    auto* label = new QLabel(text, block);
+    framework::setKey(label, QStringLiteral("update-progress-text"));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(kInk.name()));
+    rows->addWidget(label);
+    rows->addWidget(bar);
+    return block;
+}
+
+void UpdateOfferBody::guardPops() {
+    if (popGuard_.active()) return;
+    if (framework::Route* route = framework::Route::of(this)) {
+        std::weak_ptr<bool> alive = alive_;
+        popGuard_ = route->addPopGuard([this, alive] {
+            const auto flag = alive.lock();
+            return !flag || !*flag || !phase_;
+        });
+    }
+}
+
+void UpdateOfferBody::startInAppUpdate() {
+    if (!inApp_ || phase_ || !offer_.windowsEntry) return;
+    guardPops();
+    cancelToken_ = std::make_shared<InstallCancelToken>();
+    phase_ = UpdateInstallPhase::downloading;
+    received_ = 0;
+    lastPercent_ = -1;
+    errorText_.reset();
+    rebuild();
+    const WindowsUpdateEntry entry = *offer_.windowsEntry;
+    std::weak_ptr<bool> alive = alive_;
+    auto shown = [alive] {
+        const auto flag = alive.lock();
+        return flag && *flag;
+    };
+    auto progress = [this, shown](std::int64_t bytes, std::int64_t total) {
+        const int percent = total < 1 ? 0 : static_cast<int>(bytes * 100 / total);
+        if (percent == lastPercent_ || !shown()) return;
+        lastPercent_ = percent;
+        received_ = bytes;
+        rebuild();
+    };
+    framework::Future<std::string> download;
+    try {
+        download = steps_.download(entry, cancelToken_, progress);
+    } catch (...) {
+        download = framework::Future<std::string>::failed(std::current_exception());
+    }
+    download
+        .then([this, shown, entry](const std::string& installer) {
+            if (!shown()) return framework::readyFuture(InstallerLaunchAnswer());
+            phase_ = UpdateInstallPhase::verifying;
+            rebuild();
+            return steps_.launch(installer, entry);
+        })
+        .then([this, shown](const InstallerLaunchAnswer&) {
+            if (!shown()) return;
+            // The native updater closes the main window once the installer runs.
+            phase_ = UpdateInstallPhase::launching;
+            rebuild();
+        })
+        .catchError([this, shown](std::exception_ptr error) {
+            if (shown()) installFailed(error);
+        });
+}
+
+void UpdateOfferBody::installFailed(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const WindowsUpdateException& e) {
+        qWarning("[update] Windows installer not started: %s", e.what());
+        phase_.reset();
+        if (e.code() == "cancelled") {
+            errorText_.reset();
+        } else {
+            errorText_ = updateErrorText(e.code());
+        }
+    } catch (const std::exception& e) {
+        qWarning("[update] Windows update failed: %s", e.what());
+        phase_.reset();
+        errorText_ = updateErrorText("launch");
+    } catch (...) {
+        qWarning("[update] Windows update failed: unknown error");
+        phase_.reset();
+        errorText_ = updateErrorText("launch");
+    }
+    rebuild();
 }
 
 framework::Future<void> UpdateOfferBody::openDownloadPage() {

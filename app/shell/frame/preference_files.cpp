@@ -74,14 +74,19 @@ framework::Future<void> writePreferenceText(const AppFolderSource& folder, std::
         return framework::Future<void>::failed(
             std::make_exception_ptr(std::runtime_error("the app data folder is not known")));
     }
-    return folder().then(
+    return preferenceFileSaves().track(folder().then(
         [fileName = std::move(fileName), text = std::move(text)](const std::string& base) {
             return framework::runInBackground(std::make_pair(base + fileName, text), [](auto& job) {
                 if (!writeFileAtomically(job.first, job.second)) {
                     throw std::runtime_error("cannot write " + job.first);
                 }
             });
-        });
+        }));
+}
+
+StoreSaves& preferenceFileSaves() {
+    static StoreSaves* saves = new StoreSaves();
+    return *saves;
 }
 
 }  // namespace quillmark

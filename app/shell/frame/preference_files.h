@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/future.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -27,7 +28,11 @@ framework::Future<std::optional<std::string>> readPreferenceText(const AppFolder
 
 // Replaces the file with exactly `text` (no line end added), flushed to disk before the rename
 // that puts it in place; fails when that is not possible, leaving the old file whole.
+// Each write counts among the saves of `preferenceFileSaves` until it ends.
 framework::Future<void> writePreferenceText(const AppFolderSource& folder, std::string fileName,
                                             std::string text);
+
+// The writes of these files under way; `done()` completes when all have ended.
+StoreSaves& preferenceFileSaves();
 
 }  // namespace quillmark

@@ -1,5 +1,6 @@
 #include "shell/gate/root_gate.h"
 
+#include <QDateTime>
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
@@ -11,6 +12,8 @@
 #include "services/updates/push_registration.h"
 #include "services/updates/release_status.h"
 #include "services/updates/update_check.h"
+#include "services/updates/update_checker.h"
+#include "storage/workfolders/desk_prefs.h"
 #include "shell/gate/notification_offer.h"
 #include "shell/gate/sign_out_hook.h"
 #include "shell/gate/update_sheet.h"
@@ -93,8 +96,8 @@ void RootGateState::runStartup() {
     });
     refreshTimer_ = env_.timers->periodic(
         std::chrono::duration_cast<std::chrono::milliseconds>(kUpdateCheckPeriod),
-        guarded([this] { runUpdateCheck(); }));
-    runUpdateCheck();
+        guarded([this] { runUpdateCheck(false); }));
+    runUpdateCheck(true);
 }
 
 void RootGateState::cancelRefreshTimer() {
@@ -151,23 +154,50 @@ void RootGateState::offerNotifications() {
     });
 }
 
-void RootGateState::runUpdateCheck() {
-    if (updateCheckRunning_) return;
+void RootGateState::runUpdateCheck(bool force) {
+    if (updateCheckRunning_ || !shell_) return;
     updateCheckRunning_ = true;
+    if (force) {
+        fetchUpdate();
+        return;
+    }
+    framework::Future<std::optional<QDateTime>> last;
+    try {
+        last = workfolders::lastUpdateCheckTimeIn(env_.appDataFolder);
+    } catch (...) {
+        last = framework::readyFuture(std::optional<QDateTime>());
+    }
+    last.onComplete(guarded([this](const framework::Future<std::optional<QDateTime>>& read) {
+        std::optional<QDateTime> when;
+        if (!read.hasError()) when = read.value();
+        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+            env_.clock().time_since_epoch());
+        const auto then = when ? std::chrono::microseconds(when->toMSecsSinceEpoch() * 1000)
+                               : std::chrono::microseconds::min();
+        if (!shell_ || (when && now - then <= kUpdateCheckSpacing)) {
+            finishUpdateCheck();
+            return;
+        }
+        fetchUpdate();
+    }));
+}
+
+void RootGateState::fetchUpdate() {
     framework::Future<std::optional<UpdateCheckResult>> check;
     try {
         check = env_.updates->checkForUpdate();
     } catch (...) {
-        updateCheckRunning_ = false;
+        finishUpdateCheck();
         return;
     }
     check.onComplete(
         guarded([this](const framework::Future<std::optional<UpdateCheckResult>>& done) {
             std::optional<UpdateCheckResult> answer;
             if (!done.hasError()) answer = done.value();
-            // A failed or empty answer shows nothing.
-            if (!answer || !mounted() || (!answer->mandatory && !answer->available)) {
-                updateCheckRunning_ = false;
+            // A failed or empty answer shows nothing; a store installation is updated by the
+            // store.
+            if (!answer || !mounted() || !shell_ || !answer->available || installedFromStore()) {
+                finishUpdateCheck();
                 return;
             }
             framework::Future<void> sheet;
@@ -176,11 +206,10 @@ void RootGateState::runUpdateCheck() {
                                         answer->windowsEntry);
             } catch (const std::exception& e) {
                 qWarning("The update sheet could not be shown: %s", e.what());
-                updateCheckRunning_ = false;
+                finishUpdateCheck();
                 return;
             }
-            sheet.onComplete(
-                guarded([this](const framework::Future<void>&) { updateCheckRunning_ = false; }));
+            sheet.onComplete(guarded([this](const framework::Future<void>&) { finishUpdateCheck(); }));
         }));
 }
 
@@ -200,7 +229,7 @@ void RootGateState::onLifecycleChanged(framework::AppLifecycleState state) {
                 env_.mapHub->restartMaintenanceTimer();
             });
             reloadSession();
-            runUpdateCheck();
+            runUpdateCheck(false);
             return;
         case framework::AppLifecycleState::inactive:
             return;

@@ -19,6 +19,8 @@ class ServiceTimer;
 class RootGateState : public framework::ScreenState {
   public:
     static constexpr std::chrono::seconds kUpdateCheckPeriod{1800};
+    // An unforced update check asks again only once the last fetch is older than this.
+    static constexpr std::chrono::microseconds kUpdateCheckSpacing{1'799'999'999};
 
     explicit RootGateState(RootGateEnvironment environment);
     ~RootGateState() override;
@@ -27,8 +29,10 @@ class RootGateState : public framework::ScreenState {
     // still mounted, rebuilds it. The timers stay stopped until the next start-up.
     framework::Future<void> signOutAndRebuild();
     // Asks for the newest Windows build and shows the update sheet when one is due; refused
-    // while a check runs.
-    void runUpdateCheck();
+    // while a check runs or before the shell shows. Unless forced, it asks only when the last
+    // successful fetch is unknown or more than 30 minutes old, so regaining the window's focus
+    // does not bring an optional offer back again and again.
+    void runUpdateCheck(bool force);
     // The push-permission offer (never shown where push messages are not available); refused
     // while one runs.
     void offerNotifications();
@@ -52,6 +56,8 @@ class RootGateState : public framework::ScreenState {
   private:
     void runStartup();
     void reloadSession();
+    void fetchUpdate();
+    void finishUpdateCheck() { updateCheckRunning_ = false; }
 
     RootGateEnvironment env_;
     std::unique_ptr<ServiceTimer> refreshTimer_;

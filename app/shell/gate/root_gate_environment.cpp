@@ -5,6 +5,7 @@
 #include "shell/app_observables.h"
 #include "shell/app_services.h"
 #include "shell/program_name_page.h"
+#include "storage/files/storage_folders.h"
 
 namespace quillmark {
 
@@ -24,6 +25,8 @@ RootGateEnvironment withAppDefaults(RootGateEnvironment e) {
     if (!e.loadMeasurePreferences)
         e.loadMeasurePreferences = [] { return loadMeasurePreferences(); };
     if (!e.timers) e.timers = &uiTimers();
+    if (!e.clock) e.clock = appServiceSeams().clock ? appServiceSeams().clock : Clock(systemNow);
+    if (!e.appDataFolder) e.appDataFolder = storage::appDataFolderResolver();
     if (!e.observeLifecycle) {
         e.observeLifecycle = [](std::function<void(framework::AppLifecycleState)> observer) {
             return framework::AppLifecycle::instance().observe(std::move(observer));

@@ -9,7 +9,9 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "services/client/clock.h"
 #include "services/updates/release_status.h"
+#include "storage/files/app_folders.h"
 
 class QWidget;
 
@@ -40,6 +42,10 @@ struct RootGateEnvironment {
     // Starts loading the stored measuring preferences (once per process).
     std::function<framework::Future<void>()> loadMeasurePreferences;
     TimerFactory* timers = nullptr;
+    // The clock against which background update checks are spaced, and the folder whose update
+    // state records the last successful manifest fetch.
+    Clock clock;
+    FolderResolver appDataFolder;
     LifecycleObservation observeLifecycle;
     // Refreshes the server records that follow the app connections (tool statuses, measuring
     // display defaults): at start-up and on every resume. Nothing when empty.

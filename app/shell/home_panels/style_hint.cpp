@@ -15,6 +15,7 @@
 #include "shell/app_services.h"
 #include "shell/frame/motion_level.h"
 #include "storage/files/atomic_file.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -144,7 +145,9 @@ void StyleHintPulse::load() {
     } catch (...) {
         return;
     }
-    folder.onComplete([this, alive](const framework::Future<std::optional<std::string>>& f) {
+    // The first showing's moment is written once the folder is known: a store save until then.
+    folder.onComplete([this, alive, saving = processStoreSaves().begin()](
+                          const framework::Future<std::optional<std::string>>& f) {
         const auto live = alive.lock();
         if (!live || !*live) return;
         if (f.hasError() || !f.value() || f.value()->empty()) return;

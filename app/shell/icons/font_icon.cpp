@@ -4,10 +4,12 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTextLayout>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -181,6 +183,36 @@ QIcon namedFontIcon(const char* name, const QColor& colour, int size) {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+bool isNamedIconSign(const QString& sign) {
+    if (sign.size() < 3 || !sign.front().isLower()) return false;
+    return std::all_of(sign.begin(), sign.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+}
+
+void paintSign(QPainter& painter, const QString& sign, const QRectF& box, const QColor& colour) {
+    if (isNamedIconSign(sign)) {
+        const qreal side = std::min(box.width(), box.height());
+        const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+        const QByteArray name = sign.toLatin1();
+        paintFontIcon(painter, ToolIcon{0, name.constData()}, square, colour);
+        return;
+    }
+    painter.save();
+    painter.setPen(colour);
+    painter.drawText(box, Qt::AlignCenter, sign);
+    painter.restore();
+}
+
+void showSign(QLabel* label, const QString& sign, int size, const QColor& colour) {
+    if (!isNamedIconSign(sign)) {
+        label->setText(sign);
+        return;
+    }
+    const QByteArray name = sign.toLatin1();
+    label->setPixmap(namedFontIcon(name.constData(), colour, size).pixmap(size, size));
 }
 
 }  // namespace quillmark

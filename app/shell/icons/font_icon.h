@@ -11,6 +11,7 @@
 
 #include "shell/registry/tool_catalog.h"
 
+class QLabel;
 class QPainter;
 
 namespace quillmark {
@@ -35,6 +36,17 @@ bool paintFontIcon(QPainter& painter, const ToolIcon& icon, const QRectF& box,
 // `colour`: the neutral mark where the font cannot show it. For places that would otherwise
 // write a pictograph as text, which the program's fonts do not carry.
 QIcon namedFontIcon(const char* name, const QColor& colour, int size);
+
+// Signs of rails, menus and headers are short texts ("Aa", "✎") or, where the fonts carry no
+// fitting symbol, the name of an icon-font glyph ("straighten"): a name is a lower-case letter
+// followed by lower-case letters, digits and "_", three characters at least.
+bool isNamedIconSign(const QString& sign);
+// Draws `sign` centred in `box`: a named glyph in `colour` sized to the box, any other sign as
+// text in the painter's current font, in `colour`.
+void paintSign(QPainter& painter, const QString& sign, const QRectF& box, const QColor& colour);
+// Shows `sign` on `label`: a named glyph as a picture of `size` logical pixels in `colour`, any
+// other sign as the label's text.
+void showSign(QLabel* label, const QString& sign, int size, const QColor& colour);
 
 // The neutral mark: a rounded square outline with a dot, in `colour`.
 void paintNeutralIconMark(QPainter& painter, const QRectF& box, const QColor& colour);

@@ -25,26 +25,10 @@ class Ring : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double w = std::min(width(), height());
-        const QRectF ring = QRectF(0, 0, w, w).adjusted(0.12 * w, 0.12 * w, -0.12 * w, -0.12 * w);
-        const auto arcs = shareRingArcs(*parts_);
-        QPen pen(kitColor(kitcolor::rule), 0.17 * w, Qt::SolidLine, Qt::FlatCap);
-        if (arcs.empty()) {
-            painter.setPen(pen);
-            painter.drawEllipse(ring);
-            return;
-        }
-        constexpr double degrees = 180.0 / std::numbers::pi;
-        for (const ShareArc& arc : arcs) {
-            const double drawn = std::max(0.0, arc.sweep - 0.02);
-            if (drawn <= 0) continue;
-            pen.setColor(arc.colour);
-            painter.setPen(pen);
-            // Qt counts angles counter-clockwise in 1/16 degree; the ring runs clockwise.
-            painter.drawArc(ring, static_cast<int>(std::lround(-arc.start * degrees * 16)),
-                            static_cast<int>(std::lround(-drawn * degrees * 16)));
-        }
+        std::vector<DonutSlice> slices;
+        slices.reserve(parts_->size());
+        for (const SharePart& part : *parts_) slices.push_back({part.colour, part.value});
+        ShareDonutPainter(std::move(slices)).paint(painter, QSizeF(size()));
     }
 
   private:
@@ -71,6 +55,35 @@ class Swatch : public QWidget {
 };
 
 }  // namespace
+
+void ShareDonutPainter::paint(QPainter& painter, QSizeF size) const {
+    const double w = size.width();
+    const QRectF ring =
+        QRectF(QPointF(0, 0), size).adjusted(0.12 * w, 0.12 * w, -0.12 * w, -0.12 * w);
+    std::vector<SharePart> parts;
+    parts.reserve(slices_.size());
+    for (const DonutSlice& slice : slices_) parts.push_back({slice.colour, QString(), slice.value});
+    const auto arcs = shareRingArcs(parts);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    QPen pen(kitColor(kitcolor::rule), 0.17 * w, Qt::SolidLine, Qt::FlatCap);
+    if (arcs.empty()) {
+        painter.setPen(pen);
+        painter.drawEllipse(ring);
+    }
+    constexpr double degrees = 180.0 / std::numbers::pi;
+    for (const ShareArc& arc : arcs) {
+        const double drawn = std::max(0.0, arc.sweep - 0.02);
+        if (drawn <= 0) continue;
+        pen.setColor(arc.colour);
+        painter.setPen(pen);
+        // Qt counts angles counter-clockwise in 1/16 degree; the ring runs clockwise.
+        painter.drawArc(ring, static_cast<int>(std::lround(-arc.start * degrees * 16)),
+                        static_cast<int>(std::lround(-drawn * degrees * 16)));
+    }
+    painter.restore();
+}
 
 std::vector<ShareArc> shareRingArcs(const std::vector<SharePart>& parts) {
     double total = 0;

@@ -2,10 +2,13 @@
 // The share ring: a 132 × 132 ring chart of the parts with a legend beside it.
 
 #include <QColor>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
 #include "shell/panels/kit_style.h"
+
+class QPainter;
 
 namespace quillmark {
 
@@ -33,6 +36,28 @@ std::vector<ShareArc> shareRingArcs(const std::vector<SharePart>& parts);
 QString sharePercentText(double value);
 // The line after the eighth legend row: "… আরও " with the count beyond eight and "টি".
 QString shareMoreText(int partsBeyondEight);
+
+// One slice of a share donut: its colour and its value (any unit; slices share by value/total).
+struct DonutSlice {
+    QColor colour;
+    double value = 0;
+    bool operator==(const DonutSlice&) const = default;
+};
+
+// The ring of a share chart over a square canvas of width w: the ring's rectangle is the canvas
+// shrunk by 0.12 w on every side, stroked 0.17 w wide with butt caps; the slices run clockwise
+// from twelve o'clock, each 0.02 rad short of its share; with no positive total one full ring in
+// #EFF1ED.
+class ShareDonutPainter {
+  public:
+    explicit ShareDonutPainter(std::vector<DonutSlice> slices) : slices_(std::move(slices)) {}
+    void paint(QPainter& painter, QSizeF size) const;
+    // True when `old` shows other slices.
+    bool shouldRepaint(const ShareDonutPainter& old) const { return slices_ != old.slices_; }
+
+  private:
+    std::vector<DonutSlice> slices_;
+};
 
 class ShareBar : public KitWidget {
     Q_OBJECT

@@ -141,4 +141,15 @@ framework::Future<std::optional<QDateTime>> lastUpdateCheckTime() {
         .catchError([](std::exception_ptr) { return std::optional<QDateTime>(); });
 }
 
+framework::Future<std::optional<QDateTime>> lastUpdateCheckTimeIn(FolderResolver appFolder) {
+    if (!appFolder) return framework::readyFuture(std::optional<QDateTime>());
+    return fileIn(appFolder, "update_state.json")
+        .then([](const std::optional<std::string>& file) -> std::optional<QDateTime> {
+            if (!file) return std::nullopt;
+            const std::optional<Json> state = readObject(*file);
+            return state ? lastCheckOf(*state) : std::nullopt;
+        })
+        .catchError([](std::exception_ptr) { return std::optional<QDateTime>(); });
+}
+
 }  // namespace quillmark::workfolders

@@ -68,6 +68,8 @@ void maybePeekRefineSettings(std::function<bool()> stillOpen, std::function<void
 // The time of the last update check: "last_check" of the update state when it is a text that
 // reads as a date and time; nothing otherwise.
 framework::Future<std::optional<QDateTime>> lastUpdateCheckTime();
+// The same, from "update_state.json" of `appFolder`.
+framework::Future<std::optional<QDateTime>> lastUpdateCheckTimeIn(FolderResolver appFolder);
 // The same, from an update state already read.
 std::optional<QDateTime> lastCheckOf(const nlohmann::ordered_json& updateState);
 

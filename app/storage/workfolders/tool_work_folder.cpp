@@ -10,6 +10,7 @@
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
 #include "storage/files/file_writes.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark::workfolders {
 
@@ -145,22 +146,25 @@ framework::Future<void> ToolWorkFolder::saveRecord(std::string recordText,
         });
     }
     const std::string record = projectFile();
-    return chain
-        .then([record, recordText = std::move(recordText)]() mutable {
-            // The record names only files that are complete on disk by now; it replaces the one
-            // before in one step, so a reader finds either that record or this one.
-            return storage::writeFileAtomically(record, std::move(recordText));
-        })
-        .then([folder, named, keys, copies] {
-            copies->recorded = named;
-            for (auto* table : {&copies->paths, &copies->wanted}) {
-                std::erase_if(*table,
+    // A tool's autosave may be under way after its screen has closed: the program's exit (and a
+    // test's end) waits for it among the store saves.
+    return processStoreSaves().track(
+        chain
+            .then([record, recordText = std::move(recordText)]() mutable {
+                // The record names only files that are complete on disk by now; it replaces the one
+                // before in one step, so a reader finds either that record or this one.
+                return storage::writeFileAtomically(record, std::move(recordText));
+            })
+            .then([folder, named, keys, copies] {
+                copies->recorded = named;
+                for (auto* table : {&copies->paths, &copies->wanted}) {
+                    std::erase_if(*table,
+                                  [&keys](const auto& entry) { return !keys.count(entry.first); });
+                }
+                std::erase_if(copies->bytes,
                               [&keys](const auto& entry) { return !keys.count(entry.first); });
-            }
-            std::erase_if(copies->bytes,
-                          [&keys](const auto& entry) { return !keys.count(entry.first); });
-            return framework::runInBackground([folder, named] { pruneSources(folder, named); });
-        });
+                return framework::runInBackground([folder, named] { pruneSources(folder, named); });
+            }));
 }
 
 std::optional<nlohmann::ordered_json> readRecordObject(const std::string& path) {

@@ -15,6 +15,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/progress_underline.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_page.h"
 #include "storage/files/storage_folders.h"
@@ -388,9 +389,13 @@ void LandMeasureState::createPage() {
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setFixedHeight(40);
     auto* row = new QWidget();
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(14, 4, 14, 4);
+    auto* rowColumn = new QVBoxLayout(row);
+    rowColumn->setContentsMargins(14, 4, 14, 0);
+    rowColumn->setSpacing(1);
+    auto* rowLayout = new QHBoxLayout();
+    rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(6);
+    rowColumn->addLayout(rowLayout, 1);
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
             auto* chevron = new QLabel(QStringLiteral("›"));
@@ -403,6 +408,9 @@ void LandMeasureState::createPage() {
         stepChips_.push_back(chip);
     }
     rowLayout->addStretch(1);
+    stepProgress_ = new ProgressUnderline(QColor(0x4F, 0x46, 0xE5));
+    stepProgress_->setObjectName(QStringLiteral("lm-steps-progress"));
+    rowColumn->addWidget(stepProgress_);
     strip->setWidget(row);
 
     auto* body = new QWidget();
@@ -457,6 +465,10 @@ void LandMeasureState::refreshHeader() {
 
 void LandMeasureState::refreshStepChips() {
     const LandPhase phase = document_.phase;
+    // A third of the line per step reached.
+    stepProgress_->setProgress(phase == LandPhase::drawing ? 1.0 / 3
+                               : phase == LandPhase::input ? 2.0 / 3
+                                                           : 1.0);
     for (int i = 0; i < 3; ++i) {
         const bool done =
             (i == 0 && phase != LandPhase::drawing) || (i == 1 && phase == LandPhase::result);

@@ -37,6 +37,7 @@ class QLabel;
 
 namespace quillmark {
 class ToolPage;
+class ProgressUnderline;
 class ToolIconButton;
 }  // namespace quillmark
 
@@ -270,6 +271,8 @@ class LandMeasureState : public framework::ScreenState {
     ToolIconButton* redoButton_ = nullptr;
     QWidget* stepBar_ = nullptr;
     std::vector<QLabel*> stepChips_;
+    // The line under the chips that grows with the steps done.
+    ProgressUnderline* stepProgress_ = nullptr;
     QWidget* figureBox_ = nullptr;
     LandCanvas* canvas_ = nullptr;
     QWidget* stepArea_ = nullptr;

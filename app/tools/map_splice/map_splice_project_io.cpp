@@ -35,7 +35,8 @@ framework::Future<void> MapSpliceState::resetSpliceProject() {
             setState([&] {
                 closeAllSources();
                 sourceFiles_.clear();
-                project_ = SpliceProject();
+                // Back to the blank two sheets a new project starts on.
+                project_ = newSpliceProject();
                 projectDocumentUri_.reset();
                 started_ = false;
                 resetToolState();
@@ -211,13 +212,11 @@ framework::Future<void> MapSpliceState::discardLastWork() {
             if (!confirmed || !alive() || !store_) return framework::readyFuture();
             const std::string folder = store_->folder();
             // A write under way finishes before its folder goes.
-            return saveChain()
-                .catchError([](std::exception_ptr) {})
-                .then(guarded([this, folder] {
-                    std::error_code ignored;
-                    std::filesystem::remove_all(folder, ignored);
-                    setState([&] { recoverableAutosave_.reset(); });
-                }));
+            return saveChain().catchError([](std::exception_ptr) {}).then(guarded([this, folder] {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+                setState([&] { recoverableAutosave_.reset(); });
+            }));
         });
 }
 

@@ -11,8 +11,9 @@
 #include "shell/kits/dialog_frame.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "tools/map_splice/map_splice_print_handoff.h"
+#include "tools/rescaler/rescaler_export_dialog.h"
+#include "tools/rescaler/rescaler_export_render.h"
 #include "tools/rescaler/rescaler_screen.h"
-#include "tools/sheet_common/sheet_export_dialog.h"
 #include "tools/sheet_common/sheet_export_flow.h"
 #include "tools/sheet_common/sheet_export_render.h"
 #include "tools/sheet_common/sheet_painter.h"
@@ -124,19 +125,26 @@ framework::Future<void> RescalerState::saveImage() {
             }
             const bool legendReady = legendReadyForExport(project_.legend);
             const SpliceProject exported = rescalerExportProject(project_);
-            const std::optional<SheetRect> region = exportRegion(exported, legendReady);
-            if (!region) return showMessage("দয়া করে আগে ম্যাপ আপলোড করুন।");
-            return showSheetExportDialog(screen(), exported, *region, legendReady)
-                .then([this, alive, exported](const std::optional<SheetExportChoice>& choice)
-                          -> framework::Future<void> {
-                    if (!choice || !alive()) return framework::readyFuture();
-                    // The legend card widens the rectangle only when it is asked for.
-                    const std::optional<SheetRect> area =
-                        exportRegion(exported, choice->includeLegend);
-                    if (!area) return framework::readyFuture();
-                    return exportSheets(
-                               exportRunFor(*this, exported, mapSources_, options_.prepareExport),
-                               *area, kRescalerExportName, *choice)
+            auto run = std::make_shared<SheetExportRun>(
+                exportRunFor(*this, exported, mapSources_, options_.prepareExport));
+            // The size shown covers the legend card whenever the card is ready.
+            const std::optional<SheetRect> whole = rescalerExportRect(exported, legendReady);
+            ExportPlanProvider plans = [run, whole](const std::string& format,
+                                                    std::optional<double> dpi) {
+                return planExportForRect(run->project, run->sources, whole, format, dpi);
+            };
+            return showExportOptionsDialog(screen(), false, legendReady, std::move(plans))
+                .then([this, alive,
+                       run](const std::optional<ExportOptions>& answer) -> framework::Future<void> {
+                    if (!answer || !alive()) return framework::readyFuture();
+                    // Of the answer the whole image takes the format, resolution, legend and
+                    // PDF quality; it is laid on a page of its own size.
+                    ExportOptions whole;
+                    whole.format = answer->format;
+                    whole.dpi = answer->dpi;
+                    whole.includeLegend = answer->includeLegend;
+                    whole.lossless = answer->lossless;
+                    return runRescalerExport(*run, kRescalerExportName, std::nullopt, whole)
                         .then([](bool) {});
                 });
         });
@@ -155,30 +163,40 @@ framework::Future<void> RescalerState::confirmPartSelection() {
     if (pendingExportFlow_ == RescExportFlow::partialPrint) return sendPartToPrintDesk(true);
     if (pendingExportFlow_ != RescExportFlow::partialSave) return framework::readyFuture();
     auto alive = guardedFlag();
-    const SpliceProject exported = rescalerExportProject(project_);
     const SheetRect part = *exportCropRect_;
-    return showSheetExportDialog(screen(), exported, part, false)
-        .then([this, alive, exported,
-               part](const std::optional<SheetExportChoice>& choice) -> framework::Future<void> {
-            if (!choice || !alive()) return framework::readyFuture();
-            return exportSheets(exportRunFor(*this, exported, mapSources_, options_.prepareExport),
-                                part, kSelectedMapName, *choice)
-                .then([this, alive](bool done) {
-                    if (done && alive()) endPartSelection();
+    auto run = std::make_shared<SheetExportRun>(
+        exportRunFor(*this, rescalerExportProject(project_), mapSources_, options_.prepareExport));
+    ExportPlanProvider plans = [run, part](const std::string& format, std::optional<double> dpi) {
+        return planExportForRect(run->project, run->sources, part, format, dpi);
+    };
+    return showExportOptionsDialog(screen(), true, false, std::move(plans))
+        .then([this, alive, run,
+               part](const std::optional<ExportOptions>& answer) -> framework::Future<void> {
+            // A cancelled dialog leaves the part selected for another try.
+            if (!answer || !alive()) return framework::readyFuture();
+            ExportOptions options = *answer;
+            options.includeLegend = false;
+            // Once the options are given the selection ends, whatever the export does.
+            return runRescalerExport(*run, kSelectedMapName, part, options)
+                .then([this, alive](bool) {
+                    if (alive()) endPartSelection();
                 });
         });
 }
 
 framework::Future<void> RescalerState::quickExportSelectedPart(const std::string& format) {
     if (!exportCropRect_) return framework::readyFuture();
-    SheetExportChoice choice;
-    choice.format = format;
+    ExportOptions options;
+    options.format = format;
+    options.paper = "none";  // no page: a PDF page is the image's own size
+    const SheetRect part = *exportCropRect_;
+    SheetExportRun run =
+        exportRunFor(*this, rescalerExportProject(project_), mapSources_, options_.prepareExport);
     auto alive = guardedFlag();
-    return exportSheets(exportRunFor(*this, rescalerExportProject(project_), mapSources_,
-                                     options_.prepareExport),
-                        *exportCropRect_, kSelectedMapName, choice)
-        .then([this, alive](bool done) {
-            if (!done || !alive()) return;
+    // Whatever the outcome, a cancelled name included, the rectangle goes afterwards.
+    return runRescalerExport(std::move(run), kSelectedMapName, part, options)
+        .then([this, alive](bool) {
+            if (!alive()) return;
             setState([&] {
                 exportCropRect_.reset();
                 tool_ = RescTool::move;
@@ -192,8 +210,7 @@ framework::Future<void> RescalerState::sendPartToPrintDesk(bool quiet) {
     const bool anyImage = std::any_of(project_.maps.begin(), project_.maps.end(),
                                       [](const SheetLayer& m) { return m.source.has_value(); });
     if (!anyImage) return showMessage(kNoMapText);
-    if (!exportCropRect_ || !(exportCropRect_->width() > 0) ||
-        !(exportCropRect_->height() > 0)) {
+    if (!exportCropRect_ || !(exportCropRect_->width() > 0) || !(exportCropRect_->height() > 0)) {
         return showMessage(kNoAreaSelectedText);
     }
     const SheetRect part = *exportCropRect_;
@@ -216,8 +233,8 @@ framework::Future<void> RescalerState::sendPartToPrintDesk(bool quiet) {
                [run, part, sourceDpi] {
                    return renderAreaForPrintDesk(*run, part, rescalerHandoffSender(), sourceDpi);
                })
-        .then([this, alive, quiet](const std::optional<nlohmann::ordered_json>& handoff)
-                  -> framework::Future<void> {
+        .then([this, alive, quiet](
+                  const std::optional<nlohmann::ordered_json>& handoff) -> framework::Future<void> {
             // A failure was shown by the runner; the part stays selected for another try.
             if (!handoff || !alive()) return framework::readyFuture();
             endPartSelection();

@@ -122,8 +122,8 @@ void RescalerState::buildRescalerToolbar() {
     add(toolRailButton(
         u("তুলনা"), QStringLiteral("◫"), QStringLiteral("resc-rail-compare"),
         [this] { toggleComparePanel(); }, comparePanelOpen_ || project_.split));
-    add(toolRailButton(u("পরিমাপ করুন"), QString::fromUtf8("📏"),
-                       QStringLiteral("resc-rail-measure"), [this] { sendToPrimer(); }));
+    add(toolRailButton(u("পরিমাপ করুন"), QStringLiteral("⟷"), QStringLiteral("resc-rail-measure"),
+                       [this] { sendToPrimer(); }));
     add(toolRailButton(
         u("সাংকেতিক"), QStringLiteral("☰"), QStringLiteral("resc-rail-legend"),
         [this] { openLegendMenu(); }, tool_ == RescTool::legend));
@@ -142,7 +142,7 @@ void RescalerState::buildRescalerToolbar() {
         u("ইরেজ"), QStringLiteral("⌫"), QStringLiteral("resc-rail-erase"), [this] { startErase(); },
         tool_ == RescTool::brush || tool_ == RescTool::pen));
     add(toolRailButton(
-        u(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), QString::fromUtf8(project_.bound ? "🔗" : "⛓"),
+        u(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), QString::fromUtf8(project_.bound ? "⚭" : "⛓"),
         QStringLiteral("resc-rail-bind"), [this] { toggleBound(); }, project_.bound));
     row->addStretch(1);
 }

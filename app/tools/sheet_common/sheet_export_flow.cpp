@@ -66,52 +66,42 @@ std::string safeExportFileName(const std::string& typed) {
 
 namespace {
 
-framework::Future<bool> renderAndDeliver(std::shared_ptr<SheetExportRun> run, SheetRect region,
-                                         std::string name, SheetExportChoice choice,
-                                         bool printMode) {
-    const std::string format = printMode ? "pdf" : normalizeExportFormat(choice.format);
-    return runSheetToolAction(run->host, kExportBusyText, [=]() -> framework::Future<void> {
-        const SheetExportPlan plan =
-            planSheetExport(run->project, region, format, std::nullopt, choice.dpi);
-        SheetExportRequest request;
-        request.project = run->project;
-        request.sources = run->sources;
-        request.plan = plan;
-        request.format = format;
-        request.jpegQuality = choice.jpegQuality;
-        request.title = name;
-        request.includeLegend = choice.includeLegend;
-        request.pdfHighQuality = choice.pdfHighQuality;
-        request.watermarkText = run->watermarkText;
-        request.call = run->call;
-        request.folder = run->folder;
-        return renderSheetExport(std::move(request))
-            .then([run, name, plan, printMode](const SheetExportResult& result) {
-                if (printMode) {
-                    const auto [widthInches, heightInches] = plan.physicalSize();
-                    auto print = run->print ? run->print : printPdfWithPaperSize;
-                    return print(result.bytes, name, heightInches, widthInches);
-                }
-                auto save = run->save ? run->save
-                                      : [](std::vector<std::uint8_t> bytes, std::string file,
-                                           std::string mime) {
-                                            return storage::saveExportFile(
-                                                std::move(bytes), std::move(file), std::move(mime));
-                                        };
-                return save(result.bytes, name + "." + result.format, result.mimeType)
-                    .then([](const std::string&) {});
-            });
-    });
+framework::Future<SheetExportResult> renderSpliceFile(const SheetExportRun& run,
+                                                      const SheetRect& region,
+                                                      const std::string& name,
+                                                      const SheetExportChoice& choice,
+                                                      const std::string& format) {
+    SheetExportRequest request;
+    request.project = run.project;
+    request.sources = run.sources;
+    request.plan = planSheetExport(run.project, region, format, std::nullopt, choice.dpi);
+    request.format = format;
+    request.jpegQuality = choice.jpegQuality;
+    request.title = name;
+    request.includeLegend = choice.includeLegend;
+    request.pdfHighQuality = choice.pdfHighQuality;
+    request.watermarkText = run.watermarkText;
+    request.call = run.call;
+    request.folder = run.folder;
+    return renderSheetExport(std::move(request));
+}
+
+framework::Future<void> saveRendered(const SheetExportRun& run, const std::string& name,
+                                     const SheetExportResult& result) {
+    auto save = run.save ? run.save
+                         : [](std::vector<std::uint8_t> bytes, std::string file, std::string mime) {
+                               return storage::saveExportFile(std::move(bytes), std::move(file),
+                                                              std::move(mime));
+                           };
+    return save(result.bytes, name + "." + result.format, result.mimeType)
+        .then([](const std::string&) {});
 }
 
 }  // namespace
 
-framework::Future<bool> exportSheets(SheetExportRun run, SheetRect region, std::string offeredName,
-                                     SheetExportChoice choice, bool printMode) {
+framework::Future<bool> exportNamedSheets(SheetExportRun run, std::string offeredName,
+                                          const char* busyText, SheetExportRender render) {
     auto shared = std::make_shared<SheetExportRun>(std::move(run));
-    if (printMode) {
-        return renderAndDeliver(shared, region, safeExportFileName(offeredName), choice, true);
-    }
     auto prompt = shared->promptName
                       ? shared->promptName
                       : [](QWidget* context, const QString& title, const QString& initial) {
@@ -119,11 +109,39 @@ framework::Future<bool> exportSheets(SheetExportRun run, SheetRect region, std::
                         };
     return prompt(shared->context, QString::fromUtf8(kExportNamePrompt),
                   QString::fromStdString(offeredName))
-        .then([shared, region, choice](const std::optional<std::string>& typed) {
+        .then([shared, busyText, render](const std::optional<std::string>& typed) {
             const std::string name = typed ? safeExportFileName(*typed) : std::string();
             if (name.empty()) return framework::readyFuture(false);
-            return renderAndDeliver(shared, region, name, choice, false);
+            return runSheetToolAction(shared->host, busyText, [shared, render, name] {
+                return render(*shared, name).then([shared, name](const SheetExportResult& result) {
+                    return saveRendered(*shared, name, result);
+                });
+            });
         });
+}
+
+framework::Future<bool> exportSheets(SheetExportRun run, SheetRect region, std::string offeredName,
+                                     SheetExportChoice choice, bool printMode) {
+    if (!printMode) {
+        const std::string format = normalizeExportFormat(choice.format);
+        return exportNamedSheets(
+            std::move(run), std::move(offeredName), kExportBusyText,
+            [region, choice, format](const SheetExportRun& r, const std::string& name) {
+                return renderSpliceFile(r, region, name, choice, format);
+            });
+    }
+    auto shared = std::make_shared<SheetExportRun>(std::move(run));
+    const std::string name = safeExportFileName(offeredName);
+    return runSheetToolAction(shared->host, kExportBusyText, [=]() -> framework::Future<void> {
+        const SheetExportPlan plan =
+            planSheetExport(shared->project, region, "pdf", std::nullopt, choice.dpi);
+        return renderSpliceFile(*shared, region, name, choice, "pdf")
+            .then([shared, name, plan](const SheetExportResult& result) {
+                const auto [widthInches, heightInches] = plan.physicalSize();
+                auto print = shared->print ? shared->print : printPdfWithPaperSize;
+                return print(result.bytes, name, heightInches, widthInches);
+            });
+    });
 }
 
 }  // namespace quillmark::sheets

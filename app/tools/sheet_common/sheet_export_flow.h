@@ -75,6 +75,17 @@ struct SheetExportRun {
     std::string folder;  // the app's export folder when empty
 };
 
+// Renders the file of a named export inside the busy overlay.
+using SheetExportRender =
+    std::function<framework::Future<SheetExportResult>(const SheetExportRun&, const std::string&)>;
+
+// Asks for the file name (the offered name pre-filled; an empty or cancelled name ends it), then,
+// under the busy overlay with `busyText`, renders the file and saves it as the name with the
+// file's extension. Answers true when the file was saved; failures are shown by the host's
+// message and answer false.
+framework::Future<bool> exportNamedSheets(SheetExportRun run, std::string offeredName,
+                                          const char* busyText, SheetExportRender render);
+
 // Runs one export or print of `region`. Outside print mode the file name is asked first (the
 // offered name pre-filled; an empty or cancelled name ends it). Answers true when the file was
 // saved or sent to the printer; failures are shown by the host's message and answer false.

@@ -43,21 +43,28 @@ const SpliceSheetLayer* exportScaleSheet(const SpliceProject& project) {
 SheetExportPlan planSheetExport(const SpliceProject& project, const SheetRect& region,
                                 const std::string& format, std::optional<std::int64_t> pixelBudget,
                                 std::optional<double> requestedDpi) {
+    return planSheetExportOver(exportScaleSheet(project), region, format, pixelBudget, requestedDpi,
+                               true);
+}
+
+SheetExportPlan planSheetExportOver(const SpliceSheetLayer* sheet, const SheetRect& region,
+                                    const std::string& format,
+                                    std::optional<std::int64_t> pixelBudget,
+                                    std::optional<double> requestedDpi, bool raiseSides) {
     const ExportLimits limits = exportLimits(format);
     SheetExportPlan plan;
     plan.region = region;
     plan.sideLimit = limits.sideLimit;
     plan.pixelBudget = pixelBudget ? *pixelBudget : limits.pixelBudget;
 
-    const SpliceSheetLayer* sheet = exportScaleSheet(project);
     const double sheetScale = sheet ? sheet->effectiveScale() : 1.0;
     plan.sourceDpi = sheet && isPositiveFiniteValue(sheet->dpi) ? *sheet->dpi : 300.0;
     plan.requestedDpi = requestedDpi && std::isfinite(*requestedDpi) && *requestedDpi > 0
                             ? *requestedDpi
                             : plan.sourceDpi;
 
-    const double w = std::max(region.width(), 1e-9);
-    const double h = std::max(region.height(), 1e-9);
+    const double w = raiseSides ? std::max(region.width(), 1e-9) : region.width();
+    const double h = raiseSides ? std::max(region.height(), 1e-9) : region.height();
     const double unitsPerInch = sheetScale * plan.sourceDpi;
     const double widthInches = std::max(w / unitsPerInch, 1e-12);
     const double heightInches = std::max(h / unitsPerInch, 1e-12);
@@ -100,7 +107,7 @@ std::string mapScaleTag(bool preserveScale, double inchPerMile) {
         value = buffer;
     }
     return "QUILLMARK_MAP_SCALE_V1;inchPerMile=" + value +
-           ";preserveScale=" + (preserveScale ? "1" : "0");
+           ";preserveScale=" + (preserveScale ? "true" : "false");
 }
 
 std::int64_t estimateExportBytes(const SheetExportPlan& plan, const std::string& format,

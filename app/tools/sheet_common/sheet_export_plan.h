@@ -50,6 +50,12 @@ SheetExportPlan planSheetExport(const SpliceProject& project, const SheetRect& r
                                 const std::string& format,
                                 std::optional<std::int64_t> pixelBudget = {},
                                 std::optional<double> requestedDpi = {});
+// The same over a given scale sheet (none: one world unit per image pixel at 300 DPI). Map Splice
+// raises the rectangle's sides to at least 1e-9 first; the Rescaler takes them as they are.
+SheetExportPlan planSheetExportOver(const SpliceSheetLayer* scaleSheet, const SheetRect& region,
+                                    const std::string& format,
+                                    std::optional<std::int64_t> pixelBudget,
+                                    std::optional<double> requestedDpi, bool raiseSides);
 
 // Rows painted and streamed at a time: 8,000,000 div width, kept within 16 … 1024.
 std::int64_t exportRowsPerBand(std::int64_t width);
@@ -57,7 +63,7 @@ std::int64_t exportRowsPerBand(std::int64_t width);
 // The world rectangle that output rows [top, bottom) and columns [left, right) cover.
 SheetRect bandWorldRect(const SheetRect& region, const SheetRect& band, double pixelsPerUnit);
 
-// "QUILLMARK_MAP_SCALE_V1;inchPerMile=<value with 6 decimals, or 0>;preserveScale=<1|0>".
+// "QUILLMARK_MAP_SCALE_V1;inchPerMile=<value with 6 decimals, or 0>;preserveScale=<true|false>".
 std::string mapScaleTag(bool preserveScale, double inchPerMile);
 
 // Estimated file size in bytes of a plan in a format.

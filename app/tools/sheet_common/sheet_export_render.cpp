@@ -296,20 +296,33 @@ framework::Future<SheetExportResult> renderSheetExport(SheetExportRequest reques
     stream.output.format = format;
     stream.output.width = static_cast<int>(plan.width);
     stream.output.height = static_cast<int>(plan.height);
-    stream.output.dpi = plan.effectiveDpi;
+    stream.output.dpi = request.fileDpi.value_or(plan.effectiveDpi);
     stream.output.jpegQuality = quality;
-    stream.output.softwareName = kSpliceSoftwareName;
+    stream.output.softwareName = request.softwareName;
     if (format == "pdf") {
         PdfPageInfo page;
         page.pageWidthPt = static_cast<double>(plan.width) / plan.effectiveDpi * 72;
         page.pageHeightPt = static_cast<double>(plan.height) / plan.effectiveDpi * 72;
         page.imageWidth = page.pageWidthPt;
         page.imageHeight = page.pageHeightPt;
+        if (const auto& placed = request.pdfPlacement) {
+            page.pageWidthPt = placed->pageWidthPt;
+            page.pageHeightPt = placed->pageHeightPt;
+            page.imageLeft = placed->imageRect.left;
+            page.imageTop = placed->imageRect.top;
+            page.imageWidth = placed->imageRect.width();
+            page.imageHeight = placed->imageRect.height();
+        }
         page.title = request.title;
-        page.subject = sheetExportPdfSubject(request.project, plan.effectiveDpi);
+        page.subject = request.pdfSubject
+                           ? *request.pdfSubject
+                           : sheetExportPdfSubject(request.project, plan.effectiveDpi);
         const SpliceSheetLayer* scale = request.project.scaleReferenceMap();
-        page.keywords = mapScaleTag(true, scale && scale->inchPerMile ? *scale->inchPerMile : 0);
-        page.producer = kSpliceSoftwareName;
+        page.keywords =
+            request.pdfKeywords
+                ? *request.pdfKeywords
+                : mapScaleTag(true, scale && scale->inchPerMile ? *scale->inchPerMile : 0);
+        page.producer = request.softwareName;
         page.lossless = request.pdfHighQuality;
         page.jpegQuality = quality;
         stream.output.pdfPage = page;

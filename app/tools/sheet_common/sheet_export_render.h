@@ -104,6 +104,21 @@ struct SheetExportRequest {
     // The app's export folder when empty.
     std::string folder;
     ExportWorkerEntry workerEntry = exportWorkerMain;
+    // Where the image lies on its PDF page, in points from the page's top-left corner; the page
+    // is the image's own size when none.
+    struct PdfPlacement {
+        double pageWidthPt = 0;
+        double pageHeightPt = 0;
+        SheetRect imageRect;
+    };
+    std::optional<PdfPlacement> pdfPlacement;
+    // The DPI written into the file; the plan's effective DPI when none.
+    std::optional<double> fileDpi;
+    // The writer's software name, also the PDF's producer.
+    std::string softwareName = kSpliceSoftwareName;
+    // The PDF's subject and keywords; Map Splice's own when none.
+    std::optional<std::string> pdfSubject;
+    std::optional<std::string> pdfKeywords;
 };
 
 // Renders the plan's region into one file of the format. Fails with kNoMapText when no sheet is

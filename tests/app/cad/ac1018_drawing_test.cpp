@@ -3,6 +3,7 @@
 #include <map>
 
 #include "ac1018_test_support.h"
+#include "cad/cad_point_list.h"
 #include "primer_measure/document/cad_view_edits.h"
 
 namespace quillmark::cad {
@@ -49,7 +50,11 @@ TEST(Ac1018Drawing, ARoundTripThroughTheReaderKeepsGeometryTextsBlocksAndLayers)
              {"entity", "start",  "end",        "center", "radius",   "start_angle", "end_angle",
               "points", "bulges", "flag",       "point",  "bulge",    "corner1",     "corner4",
               "ins_pt", "height", "text_value", "text",   "rotation", "tag"}) {
-            if (record.contains(key)) kept[key] = record[key];
+            // The reader keeps points flat, the stored form nests them.
+            if (record.contains(key)) {
+                kept[key] =
+                    std::string(key) == "points" ? nestedCadPoints(record[key]) : record[key];
+            }
         }
         return kept;
     };

@@ -14,6 +14,12 @@
 
 #include "../../support/address_space_cap.h"
 #include "../../support/large_dxf.h"
+#include "cad/cad_ac1018_writer.h"
+#include "cad/cad_drawing_model.h"
+#include "cad/cad_hit_tests.h"
+#include "cad/cad_painting.h"
+#include "cad/cad_point_list.h"
+#include "cad/dxf_plots_lines.h"
 #include "cad/dxf_reader.h"
 #include "dxf_test_support.h"
 
@@ -167,6 +173,99 @@ TEST(DxfEntityRecords, TheFirstValueOfARepeatedCodeCounts) {
     EXPECT_EQ(list["quillmarkDecodeWarnings"], 0);
 }
 
+// The reader's polylines hold their points flat; stored drawings hold them nested. A drawing read
+// from DXF and the same drawing read back from its stored form must look, pick, measure and write
+// alike.
+TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
+    const auto bytes = asciiDxf(
+        drawing({{0, "LWPOLYLINE"}, {5, "A1"},  {70, "1"},     {10, "0"},  {20, "0"}, {42, "0.5"},
+                 {10, "40"},        {20, "0"},  {10, "40"},    {20, "30"}, {10, "0"}, {20, "30"},
+                 {0, "POLYLINE"},   {5, "A2"},  {0, "VERTEX"}, {10, "50"}, {20, "5"}, {0, "VERTEX"},
+                 {10, "70"},        {20, "25"}, {0, "SEQEND"}}));
+    const Json list = readDxf(bytes);
+    const CadDrawing flat = buildCadDrawing(list);
+    const Json stored = flat.toJson();
+    const CadDrawing nested = cadDrawingFromStored(stored);
+
+    const auto polylineOf = [](const Json& objects, const char* kind) {
+        for (const Json& record : objects) {
+            if (record.value("entity", "") == kind) return record;
+        }
+        return Json();
+    };
+    const Json& readObjects = list["OBJECTS"];
+    const Json& storedObjects = stored["source"]["OBJECTS"];
+    const Json lw = polylineOf(readObjects, "LWPOLYLINE");
+    ASSERT_TRUE(isFlatCadPoints(lw["points"]));
+    EXPECT_EQ(cadPointCount(lw["points"]), 4u);
+    EXPECT_EQ(polylineOf(storedObjects, "LWPOLYLINE")["points"],
+              Json::parse("[[0.0,0.0],[40.0,0.0],[40.0,30.0],[0.0,30.0]]"));
+    EXPECT_EQ(polylineOf(readObjects, "POLYLINE_2D")["points"],
+              Json::parse("[50.0,5.0,70.0,25.0]"));
+    EXPECT_EQ(polylineOf(storedObjects, "POLYLINE_2D")["points"],
+              Json::parse("[[50.0,5.0],[70.0,25.0]]"));
+
+    // The page the drawing is laid out on and its snapping points.
+    EXPECT_EQ(flat.referenceBounds().left, nested.referenceBounds().left);
+    EXPECT_EQ(flat.referenceBounds().right, nested.referenceBounds().right);
+    EXPECT_EQ(flat.referenceBounds().top, nested.referenceBounds().top);
+    EXPECT_EQ(flat.referenceBounds().bottom, nested.referenceBounds().bottom);
+    ASSERT_EQ(flat.pointIndex.size(), nested.pointIndex.size());
+    ASSERT_EQ(flat.pointIndex.size(), 6u);
+    for (std::size_t i = 0; i < flat.pointIndex.size(); ++i) {
+        EXPECT_EQ(flat.pointIndex[i].page, nested.pointIndex[i].page) << i;
+    }
+    // Bounds (the bulge's arc included), the painted path and picking.
+    const Json* flatLw = flat.handleIndex.at("161");
+    const Json* nestedLw = nested.handleIndex.at("161");
+    const CadRect a = cadShapeModelBounds(flat, *flatLw);
+    const CadRect b = cadShapeModelBounds(nested, *nestedLw);
+    EXPECT_EQ(std::vector<double>({a.left, a.top, a.right, a.bottom}),
+              std::vector<double>({b.left, b.top, b.right, b.bottom}));
+    EXPECT_LT(a.top, 0.0);  // the bulged side swings below the first side
+    EXPECT_EQ(cadPolylinePath(*flatLw, {}), cadPolylinePath(*nestedLw, {}));
+    for (const CadPoint at : {CadPoint{40, 15}, CadPoint{20, 30}, CadPoint{20, 15}}) {
+        const bool hit = cadEntityHit(flat, *flatLw, CadAffine{}, 0, at, 0.5, nullptr);
+        EXPECT_EQ(hit, cadEntityHit(nested, *nestedLw, CadAffine{}, 0, at, 0.5, nullptr));
+        EXPECT_EQ(hit, at.x != 20 || at.y != 15) << at.x << " " << at.y;
+    }
+    // Plots and lines for the measuring tools.
+    const CadPlotsAndLines fromFlat = cadPlotsAndLines(list, 1.0);
+    const CadPlotsAndLines fromNested = cadPlotsAndLines(stored["source"], 1.0);
+    ASSERT_EQ(fromFlat.plots.size(), 1u);
+    ASSERT_EQ(fromFlat.lines.size(), 1u);
+    ASSERT_EQ(fromFlat.plots[0].points.size(), fromNested.plots[0].points.size());
+    for (std::size_t i = 0; i < fromFlat.plots[0].points.size(); ++i) {
+        EXPECT_EQ(fromFlat.plots[0].points[i].x, fromNested.plots[0].points[i].x);
+        EXPECT_EQ(fromFlat.plots[0].points[i].y, fromNested.plots[0].points[i].y);
+    }
+    EXPECT_EQ(fromFlat.lines[0].points.size(), 2u);
+    EXPECT_EQ(fromNested.lines[0].points.size(), 2u);
+    // The AC1018 writer takes either form.
+    Json flatStored = stored;
+    for (Json& record : flatStored["source"]["OBJECTS"]) {
+        if (record.value("entity", "") == "LWPOLYLINE") record["points"] = lw["points"];
+    }
+    const DxfExportResult written = exportCadDxf(std::nullopt, stored, 6);
+    const DxfExportResult writtenFlat = exportCadDxf(std::nullopt, flatStored, 6);
+    EXPECT_EQ(written.skipped, writtenFlat.skipped);
+    EXPECT_EQ(written.bytes, writtenFlat.bytes);
+    EXPECT_NE(std::string(written.bytes.begin(), written.bytes.end()).find("AcDbPolyline"),
+              std::string::npos);
+}
+
+TEST(CadPointForms, AFlatListOfOddLengthEndsInNoPoint) {
+    const Json flat = Json::parse("[1.0, 2.0, 3.0]");
+    EXPECT_EQ(cadPointCount(flat), 1u);
+    EXPECT_EQ(nestedCadPoints(flat), Json::parse("[[1.0, 2.0]]"));
+    const Json nested = Json::parse(R"([[1, 2], "x", [3]])");
+    EXPECT_EQ(cadPointCount(nested), 3u);
+    EXPECT_FALSE(cadPointAt(nested, 1).has_value());
+    EXPECT_EQ(cadPointAt(nested, 2)->x, 0.0);
+    EXPECT_EQ(cadPointCount(Json::array()), 0u);
+    EXPECT_EQ(cadPointCount(Json(7)), 0u);
+}
+
 std::span<const std::uint8_t> spanOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -196,6 +295,30 @@ TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
         EXPECT_EQ(run.answer, std::to_string(c.objects) + " 0") << c.what;
         EXPECT_EQ(run.signal, 0) << c.what;
     }
+}
+
+TEST(DxfCompactEntities, APointHeavyDrawingGivesItsObjectListWithinFourTimesItsSize) {
+    // Survey polylines: 2 million vertices (36 MB). Their points are two reals each in the object
+    // list, so the list stays near the file's size.
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file =
+        testing::largeDxfText(2'000'000, testing::LargeDxfShape::polylineVertices);
+    ASSERT_GT(file.size(), 30u << 20);
+    const auto run = quillmark::test::runUnderAddressSpaceCap(4 * file.size(), [&] {
+        const Json list = readDxf(spanOf(file));
+        std::size_t points = 0;
+        std::size_t polylines = 0;
+        for (const Json& record : list["OBJECTS"]) {
+            if (record.value("entity", "") != "LWPOLYLINE") continue;
+            ++polylines;
+            points += cadPointCount(record["points"]);
+        }
+        return std::to_string(polylines) + " " + std::to_string(points) + " " +
+               std::to_string(list["quillmarkDecodeWarnings"].get<int>());
+    });
+    EXPECT_EQ(run.answer, "2000 2000000 0");
+    EXPECT_EQ(run.signal, 0);
 }
 
 TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinElevenTimesItsSize) {

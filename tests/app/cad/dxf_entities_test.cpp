@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "dxf_test_support.h"
 
@@ -56,7 +57,10 @@ TEST(DxfEntities, TheSmallDrawingIsReadInWorldCoordinates) {
     ASSERT_EQ(polylines.size(), 2u);
     EXPECT_EQ(polylines[0]["flag"], 512);
     EXPECT_FALSE(polylines[0].contains("bulges"));
-    EXPECT_EQ(polylines[0]["points"], Json::parse("[[0.0,0.0],[10.0,0.0],[10.0,8.0],[0.0,8.0]]"));
+    // The reader keeps points flat, x and y in turn; the stored form nests them.
+    EXPECT_EQ(polylines[0]["points"], Json::parse("[0.0,0.0,10.0,0.0,10.0,8.0,0.0,8.0]"));
+    EXPECT_EQ(nestedCadPoints(polylines[0]["points"]),
+              Json::parse("[[0.0,0.0],[10.0,0.0],[10.0,8.0],[0.0,8.0]]"));
     EXPECT_EQ(polylines[1]["flag"], 0);
     EXPECT_EQ(polylines[1]["bulges"], Json::array({1.0, 0.0}));
     EXPECT_EQ(polylines[1]["layer"], Json::array({5, 1, 0x10, 0x10}));
@@ -196,7 +200,9 @@ TEST(DxfSequences, APolylineGathersItsVerticesUntilSeqend) {
         const Json list = readDxf(entitiesDxf(records));
         EXPECT_EQ(list["quillmarkDecodeWarnings"], c.warnings);
         const Json polyline = only(list, "POLYLINE_2D");
-        EXPECT_EQ(polyline["points"], Json::parse("[[0.0,0.0],[4.0,0.0],[4.0,3.0]]"));
+        EXPECT_EQ(polyline["points"], Json::parse("[0.0,0.0,4.0,0.0,4.0,3.0]"));
+        EXPECT_EQ(nestedCadPoints(polyline["points"]),
+                  Json::parse("[[0.0,0.0],[4.0,0.0],[4.0,3.0]]"));
         EXPECT_FALSE(polyline.contains("bulges"));
         const auto vertices = recordsOf(list, "VERTEX_2D");
         ASSERT_EQ(vertices.size(), 3u);

@@ -102,6 +102,31 @@ TEST_F(ChannelRegistryTest, HandlersRunOnTheirExecutor) {
     EXPECT_TRUE(oddOnUi);  // an unknown executor number runs inline
 }
 
+TEST_F(ChannelRegistryTest, TakingHandlersOwnTheirArgumentsOnEveryExecutor) {
+    // A taking handler may move the bytes out of its arguments; it runs where a value handler
+    // would, and its failures are answered alike.
+    std::atomic<bool> workerOnUi{true};
+    std::vector<uint8_t> taken;
+    registry_->bindTakingValueHandler(kChannel, "worker", [&](EncodableValue&& arguments) {
+        workerOnUi = queue_.onUiThread();
+        auto& map = arguments.as<EncodableMap>();
+        taken = std::move(map.at(EncodableValue("bytes")).as<std::vector<uint8_t>>());
+        return Outcome::success(EncodableValue(int32_t(taken.size())));
+    });
+    registry_->bindTakingValueHandler(kChannel, "inline",
+                                      [](EncodableValue&&) -> Outcome { throw std::bad_alloc(); });
+    const Answer worker =
+        call("worker", EncodableValue(EncodableMap{
+                           {EncodableValue("bytes"), EncodableValue(std::vector<uint8_t>(5, 7))}}));
+    ASSERT_TRUE(worker.ok()) << worker.message;
+    EXPECT_EQ(worker.value, EncodableValue(int32_t{5}));
+    EXPECT_EQ(taken, std::vector<uint8_t>(5, 7));
+    EXPECT_FALSE(workerOnUi);
+    const Answer failed = call("inline");
+    EXPECT_EQ(failed.code, "fail-code");
+    EXPECT_EQ(failed.message, "bad allocation");
+}
+
 TEST_F(ChannelRegistryTest, ThrowingHandlersAnswerWithTheFailureCode) {
     registry_->bindValueHandler(kChannel, "worker", [](const EncodableValue& args) -> Outcome {
         if (args.isNull()) throw std::runtime_error("disk on fire");

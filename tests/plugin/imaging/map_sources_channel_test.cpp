@@ -20,11 +20,13 @@
 
 #include "embedding/method_channel.h"
 #include "plugin/desktop/storage_setup.h"
+#include "plugin/imaging/map_sources.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "private_temp_folder.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/imaging/map_fixtures.h"
+#include "tests/plugin/imaging/tiff_fixtures.h"
 #include "tests/support/address_space_cap.h"
 #include "tests/support/hostile_images.h"
 
@@ -353,6 +355,87 @@ TEST_F(MapSourceChannel, HugeDeclaredImagesAreRefusedBeforeTheyGrowTheProcess) {
             endCappedChild(passed, refused.message + " / " + wide.message + " / " + sheet.message);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MapSourceChannel, ATiledTiffOpensAndRendersByTilesInBoundedMemory) {
+    // 12,288 x 10,240 pixels in tiles of 256: 480 MiB as decoded pixels, a few MiB as LZW. In a
+    // process that may grow by 256 MiB only, the preview and a full-resolution tile come from the
+    // tiles they touch, through the source's block cache, never from the whole picture. Each tile
+    // is one colour, of its column and row.
+    if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    constexpr uint32_t kWidth = 12288, kHeight = 10240, kSide = 256;
+    const auto colourOf = [](uint32_t x, uint32_t y) {
+        return std::array<uint8_t, 4>{uint8_t(x / kSide * 5), uint8_t(y / kSide * 6), 90, 255};
+    };
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("tiled.tif")).toStdString();
+    tifftest::Fixture fixture;
+    fixture.width = kWidth;
+    fixture.height = kHeight;
+    fixture.compression = COMPRESSION_LZW;
+    fixture.tiled = true;
+    fixture.tileWidth = fixture.tileLength = kSide;
+    ASSERT_TRUE(tifftest::writeFixture(path, fixture, colourOf));
+    const Bytes bytes = tifftest::readFile(path);
+    ASSERT_LT(bytes.size(), 32u << 20);
+    const auto sameColour = [&](const QImage& image, int px, int py, uint32_t x, uint32_t y) {
+        const auto want = colourOf(x, y);
+        const QRgb got = image.pixel(px, py);
+        return qRed(got) == want[0] && qGreen(got) == want[1] && qBlue(got) == want[2];
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!capAddressSpace(256ll << 20)) endCappedChild(false, "no cap");
+            const Answer opened = call("openMapSource", map({{"bytes", bytesValue(bytes)}}));
+            if (!opened.ok()) endCappedChild(false, "open: " + opened.message);
+            const QImage preview = imageOf(opened.at("preview"));
+            bool passed = opened.at("width") == EncodableValue(double(kWidth)) &&
+                          opened.at("height") == EncodableValue(double(kHeight)) &&
+                          opened.at("tiff") == EncodableValue(true) &&
+                          preview.size() == QSize(2048, 1707);
+            // The middle of tile (10, 7) in the preview, one sixth of the size.
+            passed = passed && sameColour(preview, (10 * 256 + 128) / 6, (7 * 256 + 128) / 6,
+                                          10 * 256, 7 * 256);
+            // A 512 px tile at full resolution across four tiles of the file.
+            const Answer tile = call("renderMapTile", map({{"id", EncodableValue(idOf(opened))},
+                                                           {"left", EncodableValue(6000.0)},
+                                                           {"top", EncodableValue(5000.0)},
+                                                           {"right", EncodableValue(6512.0)},
+                                                           {"bottom", EncodableValue(5512.0)},
+                                                           {"width", EncodableValue(512)},
+                                                           {"height", EncodableValue(512)}}));
+            const QImage sharp = imageOf(tile.value);
+            passed =
+                passed && tile.ok() && sharp.size() == QSize(512, 512) &&
+                sameColour(sharp, 0, 0, 6000, 5000) && sameColour(sharp, 511, 511, 6511, 5511) &&
+                sameColour(sharp, 144, 120, 6144, 5120) && sameColour(sharp, 143, 119, 6143, 5119);
+            close(idOf(opened));
+            endCappedChild(passed && mapTempFiles().isEmpty(),
+                           "tile: " + tile.message + ", preview " +
+                               std::to_string(preview.width()) + " x " +
+                               std::to_string(preview.height()));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MapSourceOpening, AnImageKeepsTheCallsOwnBytes) {
+    // The bytes of the call become the source's: moved, not copied (a large sheet is hundreds
+    // of megabytes, and the call already holds them).
+    Bytes bytes = pngBytes(gradient(300, 200));
+    const uint8_t* const data = bytes.data();
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+    auto state = createMapSourcesState();
+    const Outcome opened = openMapSource(*state, EncodableValue(std::move(arguments)));
+    ASSERT_EQ(opened.kind, int32_t(Outcome::kSuccess)) << opened.message;
+    ASSERT_EQ(state->sources.size(), 1u);
+    const auto& source = *state->sources.begin()->second;
+    ASSERT_TRUE(source.bytes);
+    EXPECT_EQ(source.bytes->data(), data);
+    EXPECT_EQ(source.width, 300.0);
+    EXPECT_EQ(source.height, 200.0);
+    closeAllMapSources(state);
 }
 
 TEST_F(MapSourceChannel, TwoOpensOfOneFileAreTwoSourcesWithTheirOwnFiles) {

@@ -16,6 +16,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/sheet_labels.h"
 #include "tools/hand_sketch/document/sketch_outputs.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -249,7 +250,8 @@ QWidget* makeSketchProjectsSheetBody(QWidget* parent, std::shared_ptr<SketchProj
         auto* empty = new QWidget(body);
         empty->setObjectName(QStringLiteral("hs-projects-empty"));
         auto* lines = new QVBoxLayout(empty);
-        auto* icon = new QLabel(QStringLiteral("📁"), empty);
+        auto* icon = new QLabel(empty);
+        icon->setPixmap(namedFontIcon("folder", QColor(0x8B, 0x98, 0xAC), 40).pixmap(40, 40));
         icon->setAlignment(Qt::AlignHCenter);
         auto* head = new QLabel(q("এখনো কোনো Project নেই"), empty);
         head->setAlignment(Qt::AlignHCenter);
@@ -337,7 +339,8 @@ QWidget* makeSketchCheckSheetBody(QWidget* parent, const std::vector<SketchIssue
                                                   "12px;padding:12px;font-weight:700;"));
     column->addWidget(summary);
     for (std::size_t i = 0; i < issues.size(); ++i) {
-        auto* row = new QPushButton(QStringLiteral("📍  ") + q(issues[i].message), body);
+        auto* row = new QPushButton(q(issues[i].message), body);
+        row->setIcon(namedFontIcon("place", QColor(0xDC, 0x26, 0x26), 18));
         row->setObjectName(QStringLiteral("hs-check-issue-") + QString::number(i));
         row->setFlat(true);
         row->setStyleSheet(

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/common/text_forms.h"
+#include "shell/icons/font_icon.h"
 #include "tools/hand_sketch/document/sketch_outputs.h"
 #include "tools/hand_sketch/editor/sketch_editor_outputs.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -99,7 +100,8 @@ QWidget* makeSketchReportSheetBody(QWidget* parent, std::shared_ptr<SketchReport
     toggle->setCursor(Qt::PointingHandCursor);
     auto* toggleRow = new QHBoxLayout(toggle);
     toggleRow->setContentsMargins(4, 6, 4, 6);
-    auto* icon = new QLabel(QStringLiteral("📄"), toggle);
+    auto* icon = new QLabel(toggle);
+    showSign(icon, QStringLiteral("description"), 20, QColor(0x0F, 0x1B, 0x2D));
     auto* heading = new QLabel(q("রিপোর্টের তথ্য (মৌজা, খতিয়ান, দাগ, মালিক)"), toggle);
     heading->setStyleSheet(QStringLiteral("font-weight:700;color:#0F1B2D;"));
     auto* chevron =
@@ -154,8 +156,8 @@ QWidget* makeSketchReportSheetBody(QWidget* parent, std::shared_ptr<SketchReport
         const char* key;
         const char* icon;
     };
-    for (const Row row : {Row{"reportpng", "🧾"}, Row{"png", "🖼"}, Row{"svg", "✎"},
-                          Row{"dxf", "📐"}, Row{"project", "💾"}}) {
+    for (const Row row : {Row{"reportpng", "receipt_long"}, Row{"png", "🖼"}, Row{"svg", "✎"},
+                          Row{"dxf", "architecture"}, Row{"project", "save"}}) {
         const SketchOutputFormat* format = sketchOutputFormat(row.key);
         if (!format) continue;
         auto* box = new QWidget(body);
@@ -166,7 +168,9 @@ QWidget* makeSketchReportSheetBody(QWidget* parent, std::shared_ptr<SketchReport
                                .arg(q(row.key)));
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(12, 6, 6, 6);
-        line->addWidget(new QLabel(q(row.icon), box));
+        auto* sign = new QLabel(box);
+        showSign(sign, q(row.icon), 20, QColor(0x0F, 0x1B, 0x2D));
+        line->addWidget(sign);
         auto* label = new QLabel(q(format->label), box);
         label->setStyleSheet(QStringLiteral("font-weight:600;color:#0F1B2D;"));
         line->addWidget(label, 1);

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "shell/icons/font_icon.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 
@@ -106,7 +107,7 @@ std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor) {
     buttons.push_back(toolButton(editor, "edge", "বাহু", "▭", true));
     buttons.push_back(toolButton(editor, "curve", "কার্ভ", "⌒"));
     buttons.push_back(toolButton(editor, "hatch", "হ্যাচ", "▨"));
-    buttons.push_back(toolButton(editor, "side", "বাহুর মাপ", "📏"));
+    buttons.push_back(toolButton(editor, "side", "বাহুর মাপ", "straighten"));
     buttons.push_back(toolButton(editor, "dimension", "Dimension", "⟷"));
     buttons.push_back(commandButton(
         "advdim", "Dim +", "∡", [&editor] { editor.openAdvancedDimension(); },
@@ -122,13 +123,15 @@ std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor) {
         commandButton("check", "Drawing Check", "✓", [&editor] { editor.runDrawingCheck(); }));
     buttons.push_back(
         commandButton("font", "Font Size", "Aa", [&editor] { editor.editFontScale(); }));
-    buttons.push_back(commandButton("style", "Style", "🎨", [&editor] { editor.editStyle(); }));
+    buttons.push_back(
+        commandButton("style", "Style", "palette", [&editor] { editor.editStyle(); }));
     // Second group, after the divider.
     auto second = [&buttons](SketchToolButton button) {
         button.group = 1;
         buttons.push_back(std::move(button));
     };
-    second(commandButton("solve", "মাপে আঁকুন", "📐", [&editor] { editor.openMeasureForTarget(); }));
+    second(commandButton("solve", "মাপে আঁকুন", "architecture",
+                         [&editor] { editor.openMeasureForTarget(); }));
     second(commandButton(
         "compare", "তুলনা", "⧉", [&editor] { editor.toggleCompare(); },
         editor.compareIndex.has_value()));
@@ -156,7 +159,8 @@ QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<
     column->setSpacing(2);
     const char* iconColor = button.active ? (button.warning ? "#DC2626" : "#103D32")
                                           : (button.warning ? "#B91C1C" : "#4A5A70");
-    auto* icon = new QLabel(QString::fromStdString(button.icon), tile);
+    auto* icon = new QLabel(tile);
+    showSign(icon, QString::fromStdString(button.icon), 20, QColor(QString::fromLatin1(iconColor)));
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedHeight(22);
     icon->setStyleSheet(

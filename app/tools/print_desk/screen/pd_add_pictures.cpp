@@ -31,7 +31,7 @@ std::optional<PdPageSize> naturalSizeOf(const std::string& mime, const std::stri
         if (!text) return std::nullopt;
         const PdSvgHandle svg = parseSvgCached(*text);
         if (!svg) return std::nullopt;
-        const QSizeF size = svg->naturalSize();
+        const QSizeF size = svgNaturalSize(*svg);
         // A picture of no size cannot be fitted; it gets the size of an unknown picture.
         if (!usableSize(size.width(), size.height())) return fallback;
         return PdPageSize{size.width(), size.height()};

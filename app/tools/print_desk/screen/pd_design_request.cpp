@@ -163,7 +163,7 @@ PdDesignRequestSheet::PdDesignRequestSheet(const PdDocument& page, std::function
 
     PdActionButtonSpec chat;
     chat.label = QStringLiteral("WhatsApp-এ খুলুন");
-    chat.icon = QStringLiteral("💬");
+    chat.icon = QStringLiteral("chat");
     chat.primary = true;
     chat.key = QStringLiteral("pd-design-chat");
     chat.action = [this] { send(true); };

@@ -12,6 +12,7 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/tool_header_bar.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_delete.h"
@@ -100,9 +101,10 @@ PdHeaderAction::PdHeaderAction(const QString& icon, const QString& label, const 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 2, 4, 2);
     column->setSpacing(0);
-    auto* glyph = new QLabel(icon, this);
+    auto* glyph = new QLabel(this);
     glyph->setAlignment(Qt::AlignCenter);
     glyph->setFont(printDeskFont(wide ? 17 : 19));
+    showSign(glyph, icon, wide ? 20 : 22, glyph->palette().color(QPalette::WindowText));
     glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(glyph);
     label_ = new QLabel(label, this);
@@ -176,7 +178,7 @@ void PdHeaderBar::rebuild() {
             [c] { startNewPad(*c, true); }, wide_);
         framework::setKey(fresh, QStringLiteral("pd-header-new"));
         auto* reset = new PdHeaderAction(
-            QStringLiteral("🧹"), QStringLiteral("বডি রিসেট"),
+            QStringLiteral("cleaning_services"), QStringLiteral("বডি রিসেট"),
             QStringLiteral("শুধু প্রিন্ট পেজের বডি রিসেট করুন"), [c] { resetBody(*c); }, wide_);
         framework::setKey(reset, QStringLiteral("pd-header-reset-body"));
         config.trailing = {blank, fresh, reset};

@@ -241,7 +241,7 @@ void buildHeaderStep(QVBoxLayout& column, PdController& controller,
         memo->addChild(caption);
         const std::string iso = page.headerText("dateIso");
         PdActionButtonSpec box;
-        box.icon = QStringLiteral("📅");
+        box.icon = QStringLiteral("event");
         box.label = iso.empty() ? QStringLiteral("তারিখ নির্বাচন করুন") : q(formatHeaderDate(iso));
         box.action = actions.pickHeaderDate;
         if (iso.empty()) box.fill = QColor(0xF8, 0xFA, 0xFC);
@@ -304,7 +304,7 @@ void buildHeaderStep(QVBoxLayout& column, PdController& controller,
         if (actions.openProfileSetup) {
             profile->addChild(button(QStringLiteral("আমার তথ্য সেটআপ (ধাপে ধাপে)"),
                                      actions.openProfileSetup, QStringLiteral("pd-profile-setup"),
-                                     QStringLiteral("🪪"), true));
+                                     QStringLiteral("badge"), true));
         }
         profile->addChild(button(
             QStringLiteral("স্থায়ী সার্ভেয়ার তথ্য আপডেট"),

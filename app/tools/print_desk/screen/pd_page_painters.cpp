@@ -86,14 +86,28 @@ bool PdPagePreviewPainter::shouldRepaint(const PdPagePreviewPainter& old) const 
 QrPreviewPainter::QrPreviewPainter(std::shared_ptr<const QrMatrix> matrix)
     : matrix_(std::move(matrix)) {}
 
-void QrPreviewPainter::paint(QPainter& painter, QSizeF size) const {
+QrCodePainter::QrCodePainter(std::shared_ptr<const QrMatrix> matrix)
+    : matrix_(std::move(matrix)) {}
+
+void QrCodePainter::paint(QPainter& painter, QSizeF size) const {
     if (!matrix_ || matrix_->count <= 0) return;
     const double side = std::min(size.width(), size.height());
-    const VectorPath modules = qrModulesPath(
-        *matrix_, PdVecRect{(size.width() - side) / 2, (size.height() - side) / 2, side, side});
+    const VectorPath modules = qrModulesPath(*matrix_, PdVecRect{0, 0, side, side});
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillPath(toFillPath(modules, false), QColor(0, 0, 0));
+    painter.restore();
+}
+
+bool QrCodePainter::shouldRepaint(const QrCodePainter& old) const {
+    return matrix_ != old.matrix_;
+}
+
+void QrPreviewPainter::paint(QPainter& painter, QSizeF size) const {
+    const double side = std::min(size.width(), size.height());
+    painter.save();
+    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
+    QrCodePainter(matrix_).paint(painter, {side, side});
     painter.restore();
 }
 

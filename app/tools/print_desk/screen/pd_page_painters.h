@@ -49,8 +49,21 @@ class PdPagePreviewPainter {
     PdImageCache* images_ = nullptr;
 };
 
-// The dark modules of a QR matrix in the largest square centred in the box, with a quiet zone of
-// two modules on each side, in opaque black.
+// A QR code from the canvas origin: with s the canvas's shorter side and m = s / (count + 4),
+// each dark module (row r, column c) fills ((c + 2) m, (r + 2) m) to ((c + 3) m, (r + 3) m) in
+// opaque black, leaving a quiet zone of two modules; the light ones show what lies behind.
+class QrCodePainter {
+  public:
+    explicit QrCodePainter(std::shared_ptr<const QrMatrix> matrix);
+    void paint(QPainter& painter, QSizeF size) const;
+    // True when `old` shows another matrix object.
+    bool shouldRepaint(const QrCodePainter& old) const;
+
+  private:
+    std::shared_ptr<const QrMatrix> matrix_;
+};
+
+// The QR code painter in the largest square centred in the box.
 class QrPreviewPainter {
   public:
     explicit QrPreviewPainter(std::shared_ptr<const QrMatrix> matrix);

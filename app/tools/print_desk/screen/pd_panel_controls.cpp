@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::printdesk {
@@ -94,7 +95,13 @@ PdButtonLook pdActionButtonLook(const PdActionButtonSpec& spec) {
 
 PdActionButton::PdActionButton(PdActionButtonSpec spec, QWidget* parent)
     : QPushButton(parent), spec_(std::move(spec)), look_(pdActionButtonLook(spec_)) {
-    setText(spec_.icon.isEmpty() ? spec_.label : spec_.icon + QStringLiteral("  ") + spec_.label);
+    if (isNamedIconSign(spec_.icon)) {
+        setText(spec_.label);
+        setIcon(namedFontIcon(spec_.icon.toLatin1().constData(), look_.text, 18));
+    } else {
+        setText(spec_.icon.isEmpty() ? spec_.label
+                                     : spec_.icon + QStringLiteral("  ") + spec_.label);
+    }
     setFont(printDeskFont(13, true));
     setMinimumHeight(spec_.compact ? 38 : 44);
     setToolTip(spec_.tooltip);

@@ -30,7 +30,7 @@ QFont printDeskFont(double pixelSize, bool bold = false);
 struct PdActionButtonSpec {
     QString label;
     std::function<void()> action;  // none: the button is shown faded and ignores taps
-    QString icon;                  // a glyph before the label; empty: none
+    QString icon;  // a glyph before the label (text or an icon-font name); empty: none
     bool primary = false;
     bool destructive = false;
     bool compact = false;

@@ -292,7 +292,7 @@ QWidget* buildTextCard(PdPropertiesSheet& sheet, PdController& controller, const
     if (element.flag("customLabel") && linkAction) {
         PdActionButtonSpec link;
         link.label = QStringLiteral("রং ও সংযুক্ত প্লট");
-        link.icon = QStringLiteral("🔗");
+        link.icon = QStringLiteral("link");
         link.compact = true;
         link.key = QStringLiteral("pd-props-link");
         link.action = linkAction;

@@ -33,6 +33,7 @@
 #include "storage/files/storage_folders.h"
 #include "tools/tetrawise/screens/tw_division_screen.h"
 #include "tools/tetrawise/screens/tw_measurement_edit.h"
+#include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_part_editor.h"
 #include "tools/tetrawise/screens/tw_report_outputs.h"  // reports
 #include "tools/tetrawise/screens/tw_reports.h"         // reports
@@ -342,8 +343,6 @@ void TetrawiseState::restoreRead(const TwDisplaySettings& settings,
 void TetrawiseState::dispose() {
     lifecycle_.reset();
     writeTwAutosave();
-    for (const auto& handle : fieldHandles_) handle->reset();
-    fieldHandles_.clear();
     inputFields_.clear();
 }
 
@@ -506,31 +505,16 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
                           QStringLiteral("tw-measure-close"));
         column->addWidget(label(q(edit.hint), 13, 400, kSlate, QStringLiteral("tw-measure-hint")));
         column->addSpacing(10);
-        auto* fieldRow = new QHBoxLayout();
-        auto* field = new framework::TextField();
-        field->setObjectName(QStringLiteral("tw-measure-field"));
-        field->setText(dialog->text.value());
-        field->setMinimumHeight(58);
-        QFont big = field->font();
-        big.setPixelSize(20);
-        big.setWeight(QFont::DemiBold);
-        field->setFont(big);
-        field->setAlignment(Qt::AlignCenter);
-        field->setStyleSheet(
-            QStringLiteral("background: #EEF0F3; border: 1px solid rgba(79,70,229,64); "
-                           "border-radius: 12px; padding: 0 12px;"));
-        QObject::connect(field, &framework::TextField::edited, field,
-                         [field, dialog](const QString& text) {
-                             const QString normal = q(normaliseTwInput(text.toStdString()));
-                             if (normal != text) {
-                                 field->setText(normal);
-                                 field->setCursorPosition(static_cast<int>(normal.size()));
-                             }
-                             dialog->text.setValue(normal);
-                         });
-        fieldRow->addWidget(field, 1);
-        fieldRow->addWidget(label(q(edit.unit), 12, 600, kGrey, QStringLiteral("tw-measure-unit")));
-        column->addLayout(fieldRow);
+        TwNumberFieldOptions options;
+        options.text = dialog->text.value();
+        options.suffix = q(edit.unit);
+        options.accent = kBlue;
+        options.large = true;
+        options.autofocus = true;
+        options.key = QStringLiteral("tw-measure-field");
+        options.onChanged = [dialog](const QString& text) { dialog->text.setValue(text); };
+        auto* field = new TwNumberField(std::move(options));
+        column->addWidget(field);
         field->setFocus();
         if (edit.showLocks) {
             column->addSpacing(12);
@@ -956,49 +940,15 @@ void TetrawiseState::rebuildStepContent() {
 QWidget* TetrawiseState::numberField(const std::string& key, const QString& hint,
                                      const QColor& accent,
                                      std::function<void(const std::string&)> onChanged) {
-    auto* field = new framework::TextField();
-    field->setObjectName(QStringLiteral("tw-input-") + q(key));
-    field->setPlaceholderText(hint);
-    field->setAlignment(Qt::AlignCenter);
-    field->setMinimumHeight(50);
-    QFont font = field->font();
-    font.setPixelSize(16);
-    font.setWeight(QFont::DemiBold);
-    field->setFont(font);
-    QColor border = accent;
-    border.setAlphaF(0.25f);
-    field->setStyleSheet(QStringLiteral("background: #EEF0F3; border: 1px solid rgba(%1,%2,%3,64); "
-                                        "border-radius: 12px; padding: 0 12px;")
-                             .arg(accent.red())
-                             .arg(accent.green())
-                             .arg(accent.blue()));
-    TextController* controller = inputField(key);
-    field->setText(controller->value());
-    QObject::connect(field, &framework::TextField::edited, field,
-                     [field, controller, onChanged = std::move(onChanged)](const QString& text) {
-                         const QString normal = q(normaliseTwInput(text.toStdString()));
-                         if (normal != text) {
-                             const int cursor = static_cast<int>(normal.size());
-                             field->setText(normal);
-                             field->setCursorPosition(cursor);
-                         }
-                         controller->setValue(normal);
-                         onChanged(normal.toStdString());
-                     });
-    auto handle =
-        std::make_shared<framework::ListenerHandle>(controller->listen([field, controller] {
-            if (field->text() != controller->value()) {
-                field->setText(controller->value());
-                field->setCursorPosition(static_cast<int>(controller->value().size()));
-            }
-        }));
-    // The listener goes with the field, or with the fields themselves at the end of the page.
-    QObject::connect(field, &QObject::destroyed, [handle]() mutable { handle->reset(); });
-    fieldHandles_.erase(std::remove_if(fieldHandles_.begin(), fieldHandles_.end(),
-                                       [](const auto& h) { return !h->active(); }),
-                        fieldHandles_.end());
-    fieldHandles_.push_back(handle);
-    return field;
+    TwNumberFieldOptions options;
+    options.controller = inputField(key);
+    options.hint = hint;
+    options.accent = accent;
+    options.key = QStringLiteral("tw-input-") + q(key);
+    options.onChanged = [onChanged = std::move(onChanged)](const QString& text) {
+        onChanged(text.toStdString());
+    };
+    return new TwNumberField(std::move(options));
 }
 
 QWidget* TetrawiseState::buildCanvasCard() {
@@ -1614,15 +1564,15 @@ void TetrawiseState::openTwSettings() {
         for (std::size_t i = 0; i < kTwSizeKeys.size(); ++i) {
             auto* row = new QHBoxLayout();
             row->addWidget(label(q(sizeLabels[i]), 13, 600, kSlate), 1);
-            auto* field = new framework::TextField();
-            field->setObjectName(QStringLiteral("tw-settings-size-") +
-                                 QString::fromLatin1(kTwSizeKeys[i].key));
+            TwNumberFieldOptions options;
+            options.text = q(working->sizes[i]);
+            options.key =
+                QStringLiteral("tw-settings-size-") + QString::fromLatin1(kTwSizeKeys[i].key);
+            options.onChanged = [working, i](const QString& text) {
+                working->sizes[i] = text.toStdString();
+            };
+            auto* field = new TwNumberField(std::move(options));
             field->setFixedWidth(110);
-            field->setAlignment(Qt::AlignCenter);
-            field->setText(q(working->sizes[i]));
-            QObject::connect(
-                field, &framework::TextField::textChanged, field,
-                [working, i](const QString& text) { working->sizes[i] = text.toStdString(); });
             row->addWidget(field);
             column->addLayout(row);
         }

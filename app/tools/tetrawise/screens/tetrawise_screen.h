@@ -188,7 +188,6 @@ class TetrawiseState : public framework::ScreenState {
     TwPartOutlines partOutlines_;
     double zoomAtGestureStart_ = 1.0;
     std::map<std::string, std::unique_ptr<TextController>> inputFields_;
-    std::vector<std::shared_ptr<framework::ListenerHandle>> fieldHandles_;
     std::function<void(const QString&)> toastSink_;
     framework::ListenerHandle lifecycle_;
 

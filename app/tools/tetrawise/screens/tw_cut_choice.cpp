@@ -237,7 +237,7 @@ QWidget* buildTwCutChoice(TwDivisionPanel& panel, TwSolver& solver) {
         auto* field = panel.pooledField("angle", q("০"), QStringLiteral("°"), true);
         children.push_back(
             column({text(q("কাটার লাইনের কোণ (০° = উত্তর-দক্ষিণ, ৯০° = পূর্ব-পশ্চিম)"), 12, 600, kSlate),
-                    row({field, text(QStringLiteral("°"), 14, 700, kGrey, {}, false)}, 4, false)},
+                    field},
                    4));
     }
     if (spec.cut == TwCutMode::sideLength) {
@@ -321,10 +321,7 @@ QWidget* buildTwRoadChoice(TwDivisionPanel& panel, TwSolver& solver) {
     children.push_back(modes);
     if (spec.road != TwRoadMode::none) {
         auto* field = panel.pooledField("road", q("১০"), q("ফুট"), true);
-        children.push_back(
-            column({text(q("রাস্তার প্রস্থ"), 12, 600, kSlate),
-                    row({field, text(q("ফুট"), 12, 600, kGrey, {}, false)}, 4, false)},
-                   4));
+        children.push_back(column({text(q("রাস্তার প্রস্থ"), 12, 600, kSlate), field}, 4));
     }
     if (spec.road == TwRoadMode::side) {
         std::vector<QWidget*> chips;

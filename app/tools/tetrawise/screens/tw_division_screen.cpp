@@ -16,6 +16,7 @@
 #include "tools/tetrawise/screens/tw_cut_choice.h"
 #include "tools/tetrawise/screens/tw_division_report.h"
 #include "tools/tetrawise/screens/tw_division_widgets.h"
+#include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/solver/tw_division.h"
@@ -375,60 +376,64 @@ void TwDivisionPanel::pushFieldTexts() {
     }
 }
 
+void TwDivisionPanel::takeFieldEdit(const std::string& key, const QString& shown) {
+    setFieldText(key, shown);
+    const std::string t = shown.toStdString();
+    if (key == "road") {
+        editSpec([t](TwDivisionSpec& s) { s.roadWidth = twReadPanelNumber(t); }, key);
+        return;
+    }
+    if (key == "angle") {
+        editSpec([t](TwDivisionSpec& s) { s.angleDeg = twReadPanelNumber(t); }, key);
+        return;
+    }
+    const std::size_t dash = key.find('-');
+    const std::string kind = key.substr(0, dash);
+    const std::size_t j = std::stoul(key.substr(dash + 1));
+    editSpec(
+        [kind, j, t](TwDivisionSpec& s) {
+            if (j >= s.owners.size()) return;
+            if (kind == "name") {
+                s.owners[j].name = t.empty() ? defaultOwnerName(j) : t;
+            } else if (kind == "share") {
+                s.owners[j].share = t;
+            } else {
+                s.owners[j].length = t;
+            }
+        },
+        key);
+}
+
 framework::TextField* TwDivisionPanel::pooledField(const std::string& key, const QString& hint,
                                                    const QString& suffix, bool number) {
     framework::TextField* field = nullptr;
+    const QString fieldKey = QStringLiteral("tw-div-field-") + q(key);
     if (const auto found = pool_.find(key); found != pool_.end()) {
         field = found->second;
+    } else if (number) {
+        // Numbers go through the screens' one number field and its input filter.
+        TwNumberFieldOptions options;
+        options.text = fieldText(key);
+        options.hint = hint;
+        options.suffix = suffix;
+        options.key = fieldKey;
+        options.onChanged = [this, key](const QString& text) { takeFieldEdit(key, text); };
+        field = new TwNumberField(std::move(options), this);
+        pool_.emplace(key, field);
     } else {
         field = new framework::TextField(this);
-        field->setObjectName(QStringLiteral("tw-div-field-") + q(key));
+        field->setObjectName(fieldKey);
         field->setMinimumHeight(42);
         field->setStyleSheet(
             QStringLiteral("background: #EEF0F3; border: 1px solid #E0E3DE; "
                            "border-radius: 10px; padding: 0 10px;"));
-        QObject::connect(
-            field, &framework::TextField::edited, this,
-            [this, key, field, number](const QString& typed) {
-                QString shown = typed;
-                if (number) {
-                    shown = q(normaliseTwInput(typed.toStdString()));
-                    if (shown != typed) {
-                        field->setText(shown);
-                        field->setCursorPosition(static_cast<int>(shown.size()));
-                    }
-                }
-                setFieldText(key, shown);
-                const std::string t = shown.toStdString();
-                if (key == "road") {
-                    editSpec([t](TwDivisionSpec& s) { s.roadWidth = twReadPanelNumber(t); }, key);
-                    return;
-                }
-                if (key == "angle") {
-                    editSpec([t](TwDivisionSpec& s) { s.angleDeg = twReadPanelNumber(t); }, key);
-                    return;
-                }
-                const std::size_t dash = key.find('-');
-                const std::string kind = key.substr(0, dash);
-                const std::size_t j = std::stoul(key.substr(dash + 1));
-                editSpec(
-                    [kind, j, t](TwDivisionSpec& s) {
-                        if (j >= s.owners.size()) return;
-                        if (kind == "name") {
-                            s.owners[j].name = t.empty() ? defaultOwnerName(j) : t;
-                        } else if (kind == "share") {
-                            s.owners[j].share = t;
-                        } else {
-                            s.owners[j].length = t;
-                        }
-                    },
-                    key);
-            });
+        QObject::connect(field, &framework::TextField::edited, this,
+                         [this, key](const QString& typed) { takeFieldEdit(key, typed); });
         pool_.emplace(key, field);
         field->setText(fieldText(key));
     }
     field->setPlaceholderText(hint);
-    field->setProperty("suffix", suffix);
+    if (auto* numberField = dynamic_cast<TwNumberField*>(field)) numberField->setSuffix(suffix);
     return field;
 }
 
@@ -619,8 +624,8 @@ QWidget* TwDivisionPanel::buildOwnerRow(std::size_t j) {
             const QString suffix = shareSuffix(spec);
             auto* share =
                 pooledField(ownerKey("share-", j), shareHint(spec.shareMode), suffix, true);
-            share->setMaximumWidth(110);
-            lineLayout->addWidget(row({share, text(suffix, 12, 600, kGrey, {}, false)}, 4, false));
+            share->setMaximumWidth(130);
+            lineLayout->addWidget(share);
         }
     }
     std::vector<QWidget*> rows = {line};
@@ -636,7 +641,7 @@ QWidget* TwDivisionPanel::buildOwnerRow(std::size_t j) {
                         QStringLiteral("tw-div-rest-length-box-") + index, 6);
         } else {
             auto* length = pooledField(ownerKey("len-", j), q("২০.৬"), q("ফুট.ইঞ্চি"), true);
-            value = row({length, text(q("ফুট.ইঞ্চি"), 12, 600, kGrey, {}, false)}, 4, false);
+            value = length;
         }
         auto* second = new QWidget();
         auto* secondLayout = new QHBoxLayout(second);

@@ -98,6 +98,8 @@ class TwDivisionPanel : public QWidget {
     // One change of the settings through the page's edit, then the fields synced except `key`.
     void editSpec(const std::function<void(TwDivisionSpec&)>& change,
                   const std::optional<std::string>& key = std::nullopt);
+    // A field's edit, already filtered when it is a number: stored and applied to the division.
+    void takeFieldEdit(const std::string& key, const QString& text);
 
     const TwShareFields& fields() const { return fields_; }
     // The field widget of a key, while it is shown.

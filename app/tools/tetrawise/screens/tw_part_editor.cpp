@@ -11,6 +11,7 @@
 #include "tools/tetrawise/screens/tw_division_report.h"
 #include "tools/tetrawise/screens/tw_division_screen.h"
 #include "tools/tetrawise/screens/tw_division_widgets.h"
+#include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/solver/tw_division.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
@@ -242,19 +243,11 @@ QWidget* buildTwPartEditor(TwSolver& solver, int owner,
             text(q(kTwLastOwnerNote), 12, 600, kAmber, QStringLiteral("tw-part-last-note")));
     } else {
         col->addWidget(text(q(shareLabel), 12, 700, kSlate, QStringLiteral("tw-part-share-label")));
-        auto* shareField = new framework::TextField();
-        shareField->setObjectName(QStringLiteral("tw-part-share"));
-        shareField->setText(q(values->share));
-        shareField->setMinimumHeight(50);
-        QObject::connect(shareField, &framework::TextField::edited, shareField,
-                         [values, shareField](const QString& t) {
-                             const QString normal = q(normaliseTwInput(t.toStdString()));
-                             if (normal != t) {
-                                 shareField->setText(normal);
-                                 shareField->setCursorPosition(static_cast<int>(normal.size()));
-                             }
-                             values->share = normal.toStdString();
-                         });
+        TwNumberFieldOptions shareOptions;
+        shareOptions.text = q(values->share);
+        shareOptions.key = QStringLiteral("tw-part-share");
+        shareOptions.onChanged = [values](const QString& t) { values->share = t.toStdString(); };
+        auto* shareField = new TwNumberField(std::move(shareOptions));
         col->addWidget(shareField);
     }
 
@@ -262,20 +255,13 @@ QWidget* buildTwPartEditor(TwSolver& solver, int owner,
     if (values->lengthShown) {
         col->addWidget(text(q(twSideName(twLockedSideOf(spec))) + q(" বাহু বরাবর মাপ (ফুট.ইঞ্চি)"), 12,
                             700, kSlate, QStringLiteral("tw-part-length-label")));
-        auto* lengthField = new framework::TextField();
-        lengthField->setObjectName(QStringLiteral("tw-part-length"));
-        lengthField->setPlaceholderText(q("২০.৬"));
-        lengthField->setText(q(values->length));
-        lengthField->setMinimumHeight(50);
-        QObject::connect(lengthField, &framework::TextField::edited, lengthField,
-                         [values, lengthField](const QString& t) {
-                             const QString normal = q(normaliseTwInput(t.toStdString()));
-                             if (normal != t) {
-                                 lengthField->setText(normal);
-                                 lengthField->setCursorPosition(static_cast<int>(normal.size()));
-                             }
-                             values->length = normal.toStdString();
-                         });
+        TwNumberFieldOptions lengthOptions;
+        lengthOptions.text = q(values->length);
+        lengthOptions.hint = q("২০.৬");
+        lengthOptions.suffix = q("ফুট.ইঞ্চি");
+        lengthOptions.key = QStringLiteral("tw-part-length");
+        lengthOptions.onChanged = [values](const QString& t) { values->length = t.toStdString(); };
+        auto* lengthField = new TwNumberField(std::move(lengthOptions));
         col->addWidget(lengthField);
     }
 

@@ -13,33 +13,11 @@
 #include <memory>
 
 #include "embedding/engine.h"
-#include "tests/support/real_plugin.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/support/real_plugin.h"
+#include "tests/support/tool_run.h"
 
 namespace quillmark::testing {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-};
-
-// Runs an outside program to its end (at most a minute) and answers its exit code and output.
-inline ToolRun runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return {};
-    return {process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
-}
-
-// The first of `tools` that is not installed, or an empty text when all are.
-inline QString missingTool(std::initializer_list<const char*> tools) {
-    for (const char* tool : tools) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            return QString::fromLatin1(tool);
-    }
-    return {};
-}
 
 class PdfPluginFixture : public ::testing::Test {
   protected:

@@ -92,21 +92,69 @@ TEST_F(EasyToolSideTest, RailFoldsAwayAndScrollsOnALowWindow) {
     auto* scroll = static_cast<EasyToolRailScroll*>(key("easy-tool-rail-scroll"));
     ASSERT_TRUE(scroll->canScrollDown());
     QWidget* strip = key("easy-tool-rail-more");
-    ASSERT_TRUE(strip->isVisible());
+    QWidget* above = key("easy-tool-rail-less");
+    ASSERT_NE(above, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return strip->isVisible(); }));
     EXPECT_EQ(strip->toolTip(), QStringLiteral("নিচে আরও টুল"));
+    EXPECT_FALSE(above->isVisible());
+    EXPECT_TRUE(key("easy-tool-rail-thumb")->isVisible());
     const int viewport = scroll->viewport()->height();
     const int maximum = scroll->verticalScrollBar()->maximum();
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rect().center());
     const int expected = std::min(maximum, static_cast<int>(std::lround(0.7 * viewport)));
     ASSERT_TRUE(pumpUntil([&] { return scroll->verticalScrollBar()->value() == expected; }));
     // Taps at the end reach the tools beneath; the strip is only a sign there.
+    // Every tap goes 70 % of the view further; the last one stops exactly at the end.
     while (scroll->canScrollDown()) {
+        const int target = std::min(
+            maximum, scroll->verticalScrollBar()->value() + static_cast<int>(std::lround(0.7 * viewport)));
         scroll->scrollDown();
-        pumpUntil([&] { return scroll->verticalScrollBar()->value() == maximum; });
+        ASSERT_TRUE(pumpUntil([&] { return scroll->verticalScrollBar()->value() == target; }));
     }
     EXPECT_EQ(scroll->verticalScrollBar()->value(), maximum);
-    EXPECT_TRUE(strip->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_TRUE(strip->toolTip().isEmpty());
+    // At the end only the top hint shows; taps on it reach the tool beneath.
+    ASSERT_TRUE(pumpUntil([&] { return above->isVisible() && !strip->isVisible(); }));
+    EXPECT_TRUE(above->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(above->toolTip().isEmpty());
+    QWidget* window = scroll->window();
+    // A point of the hint over a tool button: the hit there is the button, not the hint.
+    QPoint onHint;
+    QWidget* hit = nullptr;
+    for (int y = above->geometry().top(); y <= above->geometry().bottom() && !hit; ++y) {
+        const QPoint at = scroll->mapTo(window, QPoint(above->geometry().center().x(), y));
+        QWidget* under = window->childAt(at);
+        EXPECT_NE(under, above);
+        for (QWidget* w = under; w && w != scroll; w = w->parentWidget()) {
+            if (framework::keyOf(w).startsWith(QStringLiteral("easy-tool-"))) {
+                hit = w;
+                onHint = at;
+                break;
+            }
+        }
+    }
+    ASSERT_NE(hit, nullptr) << "no tool beneath the top hint";
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(hit));
+    const QString tool = framework::keyOf(hit);
+    const std::string modeBefore = state->model().toolMode;
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, onHint));
+    pumpTurns();
+    EXPECT_TRUE(state->model().toolMode != modeBefore || nav->routeCount() > 1 ||
+                state->plotPickAction().has_value())
+        << tool.toStdString();
+}
+
+TEST_F(EasyToolSideTest, ARailThatFitsShowsNoThumbAndNoHints) {
+    resizeTo(900, 1400);
+    openMapScreen();
+    loadMap();
+    pumpTurns();
+    auto* scroll = static_cast<EasyToolRailScroll*>(key("easy-tool-rail-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(key("easy-tool-rail")->isVisible());
+    EXPECT_FALSE(scroll->canScrollDown());
+    EXPECT_FALSE(key("easy-tool-rail-more")->isVisible());
+    EXPECT_FALSE(key("easy-tool-rail-less")->isVisible());
+    EXPECT_FALSE(key("easy-tool-rail-thumb")->isVisible());
 }
 
 TEST_F(EasyToolSideTest, FinishButtonGlowsWithThreePointsInTheDrawTool) {

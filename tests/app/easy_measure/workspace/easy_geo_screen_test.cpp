@@ -2,6 +2,7 @@
 // start with and without the device position, the satellite map under the canvas following the
 // view, the map controls and the project bar, laying a KMZ (and refusing a bad file), and the
 // map-and-KMZ panel with its sheet.
+#include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +11,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/document/easy_image_export.h"
 #include "easy_measure/tools/easy_geo_controls.h"
+#include "easy_measure/tools/easy_geo_overlay.h"
 #include "easy_measure/tools/easy_map_kmz_panel.h"
 #include "easy_measure/workspace/easy_geo_mode.h"
 #include "easy_measure/workspace/install_easy_measure.h"
@@ -109,6 +112,138 @@ TEST_F(EasyGeoScreenTest, TheGoogleMapSlugOpensTheWorkspaceOverTheSatelliteMap) 
     delete built;
     delete plain;
     pumpTurns();
+}
+
+// A tile service whose every tile is one magenta square.
+maps::BaseMapLayersBuilder magentaTiles(int* fetched) {
+    return [fetched](GoogleTileMapType) {
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(QColor(0xFF, 0x00, 0xFF));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "PNG");
+        const maps::TileBytes bytes(png.begin(), png.end());
+        maps::BaseMapRaster raster;
+        raster.id = "imagery";
+        raster.fetch = [fetched, bytes](int, int, int) {
+            ++*fetched;
+            return framework::readyFuture(std::optional<maps::TileBytes>(bytes));
+        };
+        return std::vector<maps::BaseMapRaster>{raster};
+    };
+}
+
+bool isMagenta(QColor c) { return c.red() > 200 && c.green() < 90 && c.blue() > 200; }
+
+// The JPG of the satellite-map workspace, chosen from the menu's image sheet, holds the satellite
+// picture under the drawing; the transparent PNG never does.
+TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
+    int fetched = 0;
+    installEasyMeasure();
+    // After the install, which points the base map at the app's map hub.
+    easyGeoBaseLayers() = magentaTiles(&fetched);
+    native.reply("quillmark/app_dir", "saveToDownloads",
+                 embedding::EncodableValue(embedding::EncodableMap{
+                     {"path", "/d/map.jpg"}, {"name", "map.jpg"}, {"uri", "file:///d/map.jpg"},
+                     {"folderUri", "file:///d"}, {"kind", "downloads"}, {"fellBack", false}}));
+    screen = place(dynamic_cast<EasyMeasureScreen*>(
+                       toolRegistry().builderFor("google-map-measure")(anchor)),
+                   QRect(0, 0, width, height));
+    ASSERT_NE(screen, nullptr);
+    state = screen->workspace();
+    ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
+    auto* underlay = dynamic_cast<EasyGeoUnderlay*>(framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
+    ASSERT_NE(underlay, nullptr);
+    // The map has drawn its tiles.
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto shot = underlay->capture(QSize(200, 100));
+        return fetched > 0 && shot && isMagenta(shot->pixelColor(100, shot->height() / 2));
+    })) << fetched << " "
+        << (underlay->capture(QSize(200, 100))
+                ? underlay->capture(QSize(200, 100))->pixelColor(100, 50).name().toStdString()
+                : std::string("no capture"));
+    // A plot in the middle of the view, in black.
+    const double cx = model().view.viewWidth / 2;
+    const double cy = model().view.viewHeight / 2;
+    EasyPlot plot;
+    for (auto [dx, dy] : {std::pair{-40.0, -40.0}, {40.0, -40.0}, {40.0, 40.0}, {-40.0, 40.0}}) {
+        const auto at = model().view.viewToImage({cx + dx, cy + dy});
+        plot.points.push_back({at.x, at.y});
+    }
+    model().drawing().plots.push_back(plot);
+    model().commit("প্লট");
+    pumpTurns();
+
+    auto saved = [&]() -> QImage {
+        const auto& args = native.calls.back().arguments.as<embedding::EncodableMap>();
+        const auto& bytes =
+            args.at(embedding::EncodableValue("bytes")).as<std::vector<std::uint8_t>>();
+        return QImage::fromData(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                           static_cast<qsizetype>(bytes.size())));
+    };
+    auto exportFromMenu = [&](const char* entry) {
+        click(screen, "tool-header-more");
+        auto waitTop = [&](const char* name) -> QWidget* {
+            QWidget* found = nullptr;
+            pumpUntil([&] {
+                QWidget* page = nav->routeCount() > 1 ? nav->currentRoute()->page() : nullptr;
+                found = page ? framework::findByKey<QWidget>(page, QString::fromUtf8(name)) : nullptr;
+                return found != nullptr;
+            });
+            return found;
+        };
+        QWidget* images = waitTop("easy-menu-images");
+        ASSERT_NE(images, nullptr);
+        QTest::mouseClick(images, Qt::LeftButton, {}, images->rect().center());
+        pumpTurns();
+        QWidget* choice = waitTop(entry);
+        ASSERT_NE(choice, nullptr) << entry;
+        QTest::mouseClick(choice, Qt::LeftButton, {}, choice->rect().center());
+        pumpTurns();
+    };
+    ASSERT_NO_FATAL_FAILURE(exportFromMenu("easy-image-jpg"));
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 1; }));
+    const auto& args = native.calls.back().arguments.as<embedding::EncodableMap>();
+    EXPECT_EQ(args.at(embedding::EncodableValue("mime")), embedding::EncodableValue("image/jpeg"));
+    const QImage jpg = saved();
+    ASSERT_FALSE(jpg.isNull()) << "the saved JPG does not decode";
+    EXPECT_EQ(jpg.width(), static_cast<int>(std::lround(model().view.viewWidth)));
+    // Beside the plot lies the satellite picture; the no-picture hint never showed.
+    EXPECT_TRUE(isMagenta(jpg.pixelColor(20, jpg.height() / 2))) << jpg.pixelColor(20, jpg.height() / 2).name().toStdString();
+    EXPECT_TRUE(isMagenta(jpg.pixelColor(jpg.width() - 20, 20)));
+    EXPECT_NE(state->hintText().value_or(QString()),
+              QStringLiteral("ম্যাপের ছবি পাওয়া যায়নি, শুধু ড্রইং সেভ হলো।"));
+
+    ASSERT_NO_FATAL_FAILURE(exportFromMenu("easy-image-png-transparent"));
+    ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 2; }));
+    const QImage png = saved();
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.pixelColor(20, png.height() / 2).alpha(), 0);
+    delete screen;
+    screen = nullptr;
+    state = nullptr;
+    pumpTurns(20);
+}
+
+// Without a satellite map on screen the JPG carries only the drawing and says so.
+TEST_F(EasyGeoScreenTest, AJpgWithoutTheSatellitePictureSaysSo) {
+    openGeoScreen();
+    EasyPlot plot;
+    plot.points = {{0, 0}, {40, 0}, {40, 40}};
+    model().drawing().plots.push_back(plot);
+    model().commit("প্লট");
+    // The underlay goes, and with it the capture source.
+    delete dynamic_cast<EasyGeoUnderlay*>(framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
+    std::optional<std::string> savedName;
+    auto done = exportJpg(model(), [&](ReportBytes, std::string name, std::string) {
+        savedName = name;
+        return framework::readyFuture<std::string>("/saved/" + name);
+    });
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(savedName, std::optional<std::string>("Primer_Measure.jpg"));
+    EXPECT_EQ(state->hintText().value_or(QString()),
+              QStringLiteral("ম্যাপের ছবি পাওয়া যায়নি, শুধু ড্রইং সেভ হলো।"));
 }
 
 TEST_F(EasyGeoScreenTest, WithoutTheDevicePositionTheViewStaysOverBangladesh) {

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+#include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/workspace/install_easy_measure.h"
 #include "framework/modal_route.h"
 #include "shell/registry/tool_registry.h"
@@ -97,6 +98,51 @@ TEST_F(MainMenuTest, EntriesReachTheirActions) {
     auto history = runMainMenuEntry(*state, "history");
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return history.isCompleted(); }));
     EXPECT_TRUE(state->historyOpen());
+}
+
+// "টুলবার উপরে/নিচে" from the header's menu hangs the rail from the top of its area and back.
+TEST_F(MainMenuTest, TheToolbarEntryMovesTheRailToTheTopAndBack) {
+    // Taller than the rail needs, so that standing and hanging differ.
+    resizeTo(900, 1400);
+    openScreen();
+    drawSquare();
+    quillmark::testing::pumpTurns(8);
+    QWidget* rail = key("easy-tool-rail");
+    ASSERT_NE(rail, nullptr);
+    ASSERT_TRUE(rail->isVisible());
+    const int standing = rail->geometry().top();
+    auto moveRail = [&] {
+        tap(screen->findChild<QWidget*>(QStringLiteral("tool-header-more")));
+        tap(waitForKey("easy-menu-toolbar"));
+        quillmark::testing::pumpUntil([&] { return topPage() == nullptr; });
+        quillmark::testing::pumpTurns(8);
+    };
+    moveRail();
+    EXPECT_TRUE(state->toolSide()->railAtTop());
+    EXPECT_EQ(hint(), QStringLiteral("✓ টুলবার উপরে সরানো হয়েছে"));
+    EXPECT_LT(rail->geometry().top(), standing);
+    moveRail();
+    EXPECT_FALSE(state->toolSide()->railAtTop());
+    EXPECT_EQ(hint(), QStringLiteral("✓ টুলবার নিচে সরানো হয়েছে"));
+    EXPECT_EQ(rail->geometry().top(), standing);
+}
+
+// Every entry of the menu reaches an action of its own; only a key outside it says the work is
+// not available.
+TEST_F(MainMenuTest, EveryMenuEntryHasAnAction) {
+    openScreen();
+    for (const EasyMenuGroup& group : easyMainMenuGroups()) {
+        for (const EasyMenuEntry& entry : group.entries) {
+            state->showHint(QString());
+            runMainMenuEntry(*state, entry.key);
+            quillmark::testing::pumpTurns(8);
+            EXPECT_NE(hint(), QString::fromUtf8(kUnknownMenuEntryMessage)) << entry.key;
+            while (QWidget* page = topPage()) framework::closeModal(page);
+            quillmark::testing::pumpTurns(4);
+        }
+    }
+    runMainMenuEntry(*state, "no-such-entry");
+    EXPECT_EQ(hint(), QString::fromUtf8(kUnknownMenuEntryMessage));
 }
 
 TEST_F(MainMenuTest, HubOffersThePresentActionsAndRunsTheChosenOne) {

@@ -11,10 +11,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "easy_measure/canvas/easy_canvas_rules.h"
 #include "easy_measure/document/easy_project_zip.h"
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_saved_projects.h"
 #include "easy_measure/tools/easy_survey_sheet.h"
+#include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_main_menu.h"
 #include "easy_measure/workspace/easy_survey_points.h"
@@ -321,6 +323,141 @@ TEST_F(EasySurveyScreenTest, TappingPointsInTheSurveyPlotToolMakesANamedPlot) {
     ASSERT_EQ(corners.size(), 3u);
     EXPECT_EQ(corners[2], (EasyPoint{points[2].px, points[2].py}));
     EXPECT_TRUE(s.model().drawing().currentPoints.empty());
+}
+
+// The survey plot row follows the outline: the count, from three points the area as the canvas
+// writes it and "শেষ করুন"; its undo takes the last point back; "শেষ করুন" names the plot.
+TEST_F(EasySurveyScreenTest, TheSurveyPlotRowCountsThePointsAndFinishesThePlot) {
+    EasyWorkspace& s = openWithPicker();
+    importField();
+    tap(key("easy-tool-survey"));
+    tapDialog("easy-survey-tool-plot");
+    waitClosed();
+    ASSERT_EQ(s.model().toolMode, toolmode::kSurveyPlot);
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-survey-plot-row") != nullptr; }));
+    auto text = [&](const char* name) {
+        auto* label = framework::findByKey<QLabel>(screen, QString::fromUtf8(name));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(text("easy-survey-plot-headline"), QStringLiteral("প্রথম কোণার পয়েন্টে ট্যাপ করুন"));
+    EXPECT_EQ(text("easy-survey-plot-guide"),
+              QStringLiteral("শুধু পয়েন্টে বসবে — বাহুর মাপ সাথে সাথে দেখাবে"));
+    EXPECT_EQ(key("easy-survey-plot-undo"), nullptr);
+    const auto points = s.model().drawing().surveyPoints;
+    click({points[0].px, points[0].py});
+    click({points[1].px, points[1].py});
+    ASSERT_TRUE(pumpUntil([&] {
+        return text("easy-survey-plot-headline") == QStringLiteral("২টি পয়েন্ট — পরের পয়েন্টে ট্যাপ করুন");
+    })) << text("easy-survey-plot-headline").toStdString();
+    EXPECT_NE(key("easy-survey-plot-undo"), nullptr);
+    EXPECT_EQ(key("easy-survey-plot-finish"), nullptr);
+
+    click({points[2].px, points[2].py});
+    // Points 1, 2 and 3 span half of the field's 3,000 × 1,000 m: 1.5 km² or 16,145,865.6 ft².
+    const double feet = s.model().drawing().feetPerPixel;
+    const double squareFeet =
+        polygonAreaSqft(s.model().drawing().currentPoints, feet);
+    EXPECT_NEAR(squareFeet, 1.5e6 / (0.3048 * 0.3048), 1.0);
+    const QString area = QString::fromStdString(
+        easycanvas::formatAreaForSettings(s.model().settings(), squareFeet));
+    ASSERT_TRUE(pumpUntil([&] {
+        return text("easy-survey-plot-headline") == QStringLiteral("৩টি পয়েন্ট · ") + area;
+    })) << text("easy-survey-plot-headline").toStdString();
+    EXPECT_EQ(text("easy-survey-plot-guide"),
+              QStringLiteral("প্রথম পয়েন্টে আবার ট্যাপ করলে বা \"শেষ করুন\" চাপলে প্লট হবে"));
+
+    // Undo takes the third point back, a tap puts it again.
+    tap(key("easy-survey-plot-undo"));
+    EXPECT_EQ(s.model().drawing().currentPoints.size(), 2u);
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-survey-plot-finish") == nullptr; }));
+    click({points[2].px, points[2].py});
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-survey-plot-finish") != nullptr; }));
+    tap(key("easy-survey-plot-finish"));
+    tapDialog("easy-dag-skip");
+    waitClosed();
+    ASSERT_EQ(s.model().drawing().plots.size(), 1u);
+    EXPECT_EQ(s.model().drawing().plots[0].points.size(), 3u);
+    EXPECT_TRUE(s.model().drawing().currentPoints.empty());
+
+    // Close goes back to pan and takes the row away.
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-survey-plot-close") != nullptr; }));
+    tap(key("easy-survey-plot-close"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    EXPECT_TRUE(pumpUntil([&] { return key("easy-survey-plot-row") == nullptr; }));
+}
+
+// The alignment row turns the points and their frame a degree per tap, each turn one history
+// entry; "সম্পন্ন" goes back to pan. The info rows of the survey points and the marker and the
+// circle row close to pan.
+TEST_F(EasySurveyScreenTest, TheSurveyAlignRowTurnsThePointsAndTheOtherRowsClose) {
+    EasyWorkspace& s = openWithPicker();
+    importField();
+    tap(key("easy-tool-survey"));
+    tapDialog("easy-survey-tool-align");
+    waitClosed();
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-survey-align-row") != nullptr; }));
+    const auto before = s.model().drawing().surveyPoints;
+    const double rotation = s.model().drawing().surveyFrame->rotDeg;
+    const std::size_t entries = s.model().history.size();
+    tap(key("easy-survey-align-right"));
+    EXPECT_EQ(s.model().history.current()->label, "সার্ভে পয়েন্ট ঘোরানো");
+    EXPECT_EQ(s.model().history.size(), entries + 1);
+    EXPECT_NEAR(s.model().drawing().surveyFrame->rotDeg, rotation + 1, 1e-9);
+    // The centre of the points' box stays; every point keeps its distance to it.
+    double cx = 0;
+    double cy = 0;
+    {
+        double l = 1e18, r = -1e18, t = 1e18, b = -1e18;
+        for (const auto& p : before) {
+            l = std::min(l, p.px), r = std::max(r, p.px), t = std::min(t, p.py), b = std::max(b, p.py);
+        }
+        cx = (l + r) / 2;
+        cy = (t + b) / 2;
+    }
+    const auto& after = s.model().drawing().surveyPoints;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(std::hypot(after[i].px - cx, after[i].py - cy),
+                    std::hypot(before[i].px - cx, before[i].py - cy), 1e-6);
+        EXPECT_GT(std::hypot(after[i].px - before[i].px, after[i].py - before[i].py), 0.5) << i;
+    }
+    tap(key("easy-survey-align-left"));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(after[i].px, before[i].px, 1e-6) << i;
+        EXPECT_NEAR(after[i].py, before[i].py, 1e-6) << i;
+    }
+    EXPECT_NEAR(s.model().drawing().surveyFrame->rotDeg, rotation, 1e-9);
+    tap(key("easy-survey-align-done"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+
+    struct Row {
+        const char* rail;
+        const char* row;
+        const char* close;
+        const char* hintKey;
+        QString hint;
+    };
+    for (const Row& r :
+         {Row{"easy-tool-marker", "easy-marker-row", "easy-marker-close", "easy-marker-hint",
+              QStringLiteral("যেখানে reference point দরকার সেখানে ট্যাপ করুন")},
+          Row{"easy-tool-circle", "easy-circle-row", "easy-circle-close", "easy-circle-hint",
+              QStringLiteral("মানচিত্রে ট্যাপ করুন — বৃত্ত বসাতে")}}) {
+        tap(key(r.rail));
+        ASSERT_TRUE(pumpUntil([&] { return key(r.row) != nullptr; })) << r.row;
+        auto* label = framework::findByKey<QLabel>(screen, QString::fromUtf8(r.hintKey));
+        ASSERT_NE(label, nullptr) << r.hintKey;
+        EXPECT_EQ(label->text(), r.hint);
+        tap(key(r.close));
+        EXPECT_EQ(s.model().toolMode, toolmode::kPan) << r.close;
+        EXPECT_TRUE(pumpUntil([&] { return key(r.row) == nullptr; })) << r.row;
+    }
+    tap(key("easy-tool-survey"));
+    tapDialog("easy-survey-tool-view");
+    waitClosed();
+    ASSERT_TRUE(pumpUntil([&] { return key("easy-survey-points-row") != nullptr; }));
+    tap(key("easy-survey-points-close"));
+    EXPECT_EQ(s.model().toolMode, toolmode::kPan);
+    // Pan itself shows no bar.
+    EXPECT_TRUE(pumpUntil([&] { return s.toolSide()->modeBar() == nullptr; }));
 }
 
 TEST_F(EasySurveyScreenTest, ThePlotToolNeedsThreePointsAndNoRunningPlot) {

@@ -8,8 +8,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 
+#include "export/drawing/svg_canvas.h"
 #include "export/drawing/svg_canvas_recorder.h"
 #include "svg_render_support.h"
 #include "tools/print_desk/render/pd_replay.h"
@@ -165,6 +167,88 @@ TEST_F(SvgAgainstLibrsvg, OwnSvgWriterRoundTrip) {
     markup += "</svg>";
     ASSERT_NE(markup.find("as-clip-1"), std::string::npos);
     expectSameDrawing("own_writer", markup);
+}
+
+// A page painted by a painter onto the SVG canvas, as the vector export paints it: a filled and
+// outlined rectangle, a clipped ellipse under a transform, a dashed polyline and a half-opaque
+// polygon.
+std::string paintedPage(const std::function<void(QPainter&)>& extra = nullptr) {
+    drawing_export::SvgCanvasRecorder recorder(100, 100);
+    drawing_export::SvgCanvas canvas(recorder);
+    {
+        QPainter painter(&canvas);
+        painter.setPen(QPen(QColor(0, 0, 128), 2));
+        painter.setBrush(QColor(34, 170, 102));
+        painter.drawRect(QRectF(5, 5, 40, 30));
+        painter.save();
+        painter.translate(70, 25);
+        painter.rotate(20);
+        painter.setClipRect(QRectF(-20, -20, 20, 40));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 30, 30));
+        painter.drawEllipse(QPointF(0, 0), 18, 12);
+        painter.restore();
+        painter.setOpacity(0.6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(128, 0, 128));
+        const QPointF polygon[] = {{55, 50}, {95, 55}, {80, 95}, {60, 85}};
+        painter.drawPolygon(polygon, 4);
+        painter.setOpacity(1);
+        painter.setPen(QPen(QColor(0, 128, 128), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF line[] = {{5, 90}, {20, 80}, {35, 95}, {50, 80}};
+        painter.drawPolyline(line, 4);
+        if (extra) extra(painter);
+    }
+    return drawing_export::resolveSvgImages(canvas, drawing_export::buildVectorSvg(recorder));
+}
+
+TEST_F(SvgAgainstLibrsvg, APagePaintedOnTheSvgCanvas) {
+    const std::string markup = paintedPage();
+    ASSERT_EQ(markup.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_NE(markup.find("clip-path=\"url(#as-clip-1)\""), std::string::npos) << markup;
+    expectSameDrawing("painted", markup);
+}
+
+TEST_F(SvgAgainstLibrsvg, TextAndImagesOfAPaintedPageAreWellFormedAndDrawn) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        QM_OUTSIDE_TOOL_MISSING("xmllint");
+    }
+    QImage swatch(4, 4, QImage::Format_ARGB32);
+    swatch.fill(QColor(0, 0, 255));
+    const std::string markup = paintedPage([&](QPainter& painter) {
+        painter.drawImage(QRectF(60, 5, 30, 10), swatch);
+        painter.setPen(Qt::black);
+        painter.setFont(QFont(QStringLiteral("SolaimanLipi"), 8));
+        painter.drawText(QPointF(5, 50), QStringLiteral("প্লট <১> & ২"));
+        if (auto* svg = drawing_export::SvgCanvas::of(painter)) {
+            svg->drawText("নাম \"ক\"", QPointF(50, 45), true, QColor(0, 0, 0), 6);
+        }
+    });
+    EXPECT_EQ(markup.find("@@as-img-"), std::string::npos);
+    EXPECT_NE(markup.find(">নাম &quot;ক&quot;</text>"), std::string::npos);
+    EXPECT_NE(markup.find("href=\"data:image/png;base64,"), std::string::npos);
+
+    const QString path = dir_.filePath(QStringLiteral("page.svg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(markup.data(), static_cast<qint64>(markup.size()));
+    file.close();
+    QProcess lint;
+    lint.setProcessChannelMode(QProcess::MergedChannels);
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAll().toStdString();
+
+    const QImage theirs = rsvgRaster(markup, dir_, QStringLiteral("page"));
+    ASSERT_FALSE(theirs.isNull());
+    // The queued image is drawn blue where it was placed (page units are 2 pixels here).
+    EXPECT_EQ(theirs.pixelColor(150, 20), QColor(0, 0, 255));
+    // The toolkit text arrives as a picture: something dark near where it was drawn.
+    int dark = 0;
+    for (int y = 84; y < 104; ++y) {
+        for (int x = 10; x < 80; ++x) dark += theirs.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 10);
 }
 
 }  // namespace

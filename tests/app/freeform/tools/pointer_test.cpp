@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
@@ -470,6 +472,33 @@ TEST(CanvasLoupe, ViewMagnifiesAroundThePointer) {
     EXPECT_NEAR(centre.y, 64, 1e-9);
 }
 
+TEST(CanvasLoupe, CrossHairRunsFromEdgeToEdgeWithARingAroundThePoint) {
+    PointerHarness h;
+    QImage image(400, 400, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPrecisionLoupe(painter, h.ws(), {200, 200}, "PRECISION", {100, 100, 228, 228});
+    painter.end();
+    // Red ink: the cross-hair's #EF4444 (antialiased over the light canvas).
+    auto red = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+    };
+    const int centre = 164;
+    for (const int along : {106, 130, 150, 180, 200, 222}) {
+        EXPECT_TRUE(red(centre, along) || red(centre - 1, along)) << "vertical at " << along;
+        EXPECT_TRUE(red(along, centre) || red(along, centre - 1)) << "horizontal at " << along;
+    }
+    // The ring of radius 9, and nothing between it and the lines.
+    EXPECT_TRUE(red(centre + 9, centre - 1) || red(centre + 9, centre)) << "ring";
+    EXPECT_TRUE(red(centre - 1, centre - 9) || red(centre, centre - 9)) << "ring";
+    const double d = 9 / std::sqrt(2.0);
+    EXPECT_TRUE(red(centre + static_cast<int>(d), centre + static_cast<int>(d)) ||
+                red(centre + static_cast<int>(d) - 1, centre + static_cast<int>(d) - 1));
+    EXPECT_FALSE(red(centre + 4, centre + 4));
+    EXPECT_FALSE(red(centre + 14, centre + 14));
+}
+
 TEST(CanvasLoupe, LabelNamesTheCurveToolOrTheSnap) {
     PointerHarness h;
     EXPECT_EQ(h.gestures->loupeLabel(), "PRECISION");
@@ -609,6 +638,20 @@ TEST(FreeformCanvasWidget, PaintsTheLoupeWhileAPrecisionPlacementIsHeld) {
     EXPECT_LT(frame.lightness(), 100);
     const QColor elsewhere = shot.pixelColor(200, 280);
     EXPECT_GT(elsewhere.lightness(), 200);
+    // The cross-hair runs across the whole loupe (centre 74, 128) with its ring of radius 9.
+    auto red = [&](int x, int y) {
+        for (const QPoint at : {QPoint(x, y), QPoint(x - 1, y), QPoint(x, y - 1)}) {
+            const QColor c = shot.pixelColor(at);
+            if (c.red() - c.green() > 60 && c.red() - c.blue() > 60) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(red(74, 70)) << "vertical line near the top edge";
+    EXPECT_TRUE(red(74, 186)) << "vertical line near the bottom edge";
+    EXPECT_TRUE(red(16, 128)) << "horizontal line near the left edge";
+    EXPECT_TRUE(red(132, 128)) << "horizontal line near the right edge";
+    EXPECT_TRUE(red(74, 119)) << "the ring above the centre";
+    EXPECT_FALSE(red(79, 123)) << "inside the ring, off the lines";
     QTest::touchEvent(h.widget.get(), screen).release(0, QPoint(300, 150));
     EXPECT_FALSE(h.widget->gestures().loupeVisible());
     ASSERT_GE(h.log->size(), 2u);

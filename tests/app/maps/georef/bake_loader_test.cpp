@@ -63,11 +63,18 @@ TEST(BakeLoader, TextsFollowTheProgress) {
         EXPECT_EQ(findByKey<QLabel>(&loader, QString::fromUtf8(step))->property("stepState"),
                   QStringLiteral("done"));
     }
-    // Four tips, then the first again.
+    // Hidden, the tip stays; shown, four tips, then the first again.
     const QString first = text("bake-tip");
-    for (int i = 0; i < 4; ++i) loader.advanceTip();
+    loader.advanceTip();
+    EXPECT_EQ(loader.tipIndex(), 0);
+    loader.show();
+    loader.advanceTip();
+    EXPECT_EQ(loader.tipIndex(), 1);
+    EXPECT_NE(text("bake-tip"), first);
+    for (int i = 0; i < 3; ++i) loader.advanceTip();
     EXPECT_EQ(loader.tipIndex(), 0);
     EXPECT_EQ(text("bake-tip"), first);
+    loader.hide();
 
     BakeLoader warped({QColor(0xFF1D9E75), map, 64, 48, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, true});
     EXPECT_TRUE(findByKey<QLabel>(&warped, QStringLiteral("bake-facts"))

@@ -1,7 +1,13 @@
-// The overlay's native zoom, the ground overlay's wrapped bounds and the detail tile cache.
+// The overlay's native zoom, the ground overlay's wrapped bounds and the detail tile cache, and
+// the refusal of a source preview the plug-in would refuse for its size.
 #include "maps/georef/georef_overlay.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "maps/georef/georef_map_list.h"
+#include "maps/sources/map_native_call.h"
 
 using namespace quillmark;
 using namespace quillmark::georef;
@@ -60,4 +66,30 @@ TEST(DetailTileCache, AnswersOnlyForItsKeyAndKeepsTheNewest64) {
     cache.resetTo(other);
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_FALSE(cache.get(other, 6, 0, 16).has_value());
+}
+
+TEST(GeorefSourcePreview, ATiffOverTheNativeLimitIsRefusedWithoutACall) {
+    // The plug-in refuses TIFF bytes over 128 MB; they are not copied into a call to hear so.
+    std::vector<std::uint8_t> bytes(mapsources::kNativeTiffSourceLimit + 1, 0);
+    bytes[0] = bytes[1] = 'I';
+    bytes[2] = 42;
+    int calls = 0;
+    const mapsources::MapNativeCall call = [&](const std::string&,
+                                               const embedding::EncodableValue&) {
+        ++calls;
+        return framework::Future<embedding::EncodableValue>::failed(
+            std::make_exception_ptr(std::runtime_error("unexpected")));
+    };
+    const auto refused = georefSourcePreview(bytes, false, call);
+    ASSERT_TRUE(refused.isCompleted());
+    ASSERT_TRUE(refused.hasError());
+    try {
+        std::rethrow_exception(refused.error());
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "TIFF source exceeds 128 MB");
+    }
+    EXPECT_EQ(calls, 0);
+    // As a PDF the same bytes go to the plug-in, which judges them itself.
+    (void)georefSourcePreview(bytes, true, call);
+    EXPECT_EQ(calls, 1);
 }

@@ -17,6 +17,7 @@
 #include "maps/georef/install_georef.h"
 #include "maps/georef/map_image_pane.h"
 #include "shell/registry/tool_registry.h"
+#include "tests/app/storage/files/storage_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -189,4 +190,80 @@ TEST(GeorefToolScreen, ThePickedMapFillsThePaneOnceTheWindowHasItsSize) {
     window->resize(1000, 700);
     pumpTurns(10);
     EXPECT_NEAR(shown().center().x(), pane->width() / 2.0, 1.0);
+}
+
+// Zoomed in with the zoom column, the pane of a picked TIFF (shown through its smaller preview)
+// asks the native side for a sharp rendering of the part it shows (the TIFF opened as a source
+// of its own, then that region) and paints it over the preview.
+TEST(GeorefToolScreen, AZoomedInMapIsRenderedSharpFromTheNativeSource) {
+    quillmark::testing::ScriptedNative native;
+    native.reply("quillmark/native_files", "openMapSource",
+                 embedding::EncodableValue(embedding::EncodableMap{
+                     {"id", std::string("scan-1")}, {"width", 6400.0}, {"height", 4800.0}}));
+    QImage sharp(64, 64, QImage::Format_RGB32);
+    sharp.fill(QColor(0x20, 0xA0, 0x40));
+    QByteArray sharpPng;
+    QBuffer sharpBuffer(&sharpPng);
+    sharpBuffer.open(QIODevice::WriteOnly);
+    sharp.save(&sharpBuffer, "PNG");
+    native.reply("quillmark/native_files", "renderMapTile",
+                 embedding::EncodableValue(std::vector<std::uint8_t>(sharpPng.begin(), sharpPng.end())));
+    native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
+
+    ToolFixture f;
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(QColor(200, 60, 60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const ImageBytes preview(bytes.begin(), bytes.end());
+    GeorefMapListHooks listHooks;
+    listHooks.chooseMapSource = [] {
+        return framework::readyFuture(std::optional<std::string>("device"));
+    };
+    listHooks.sourcePreview = [preview](const ImageBytes&, bool) {
+        return framework::readyFuture(preview);
+    };
+    f.state().setMapListHooks(std::move(listHooks));
+    // The TIFF's bytes go to the native side only; its preview is what the pane shows.
+    f.next = PickedMapFile{ImageBytes{0x49, 0x49, 0x2A, 0x00, 8, 0, 0, 0},
+                           QStringLiteral("mouza.tif")};
+    QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("georef-new-project")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::map; }));
+    pumpTurns(10);
+    auto* pane = f.screen->findChild<MapImagePane*>();
+    ASSERT_NE(pane, nullptr);
+    // At the fitted scale (below 1) nothing is asked.
+    ASSERT_LE(pane->scale(), 1.0);
+    QTest::qWait(300);
+    pumpTurns();
+    EXPECT_EQ(native.count("renderMapTile"), 0);
+
+    auto* zoomIn = findByKey<QToolButton>(pane, QStringLiteral("mouza-image-zoom-in"));
+    ASSERT_NE(zoomIn, nullptr);
+    for (int i = 0; i < 6; ++i) QTest::mouseClick(zoomIn, Qt::LeftButton);
+    ASSERT_GT(pane->scale(), 1.0);
+    ASSERT_TRUE(pumpUntil([&] { return native.count("renderMapTile") == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return pane->zoomDetailRect().has_value(); }));
+    EXPECT_EQ(native.count("openMapSource"), 1);
+    // The region asked for is the part of the preview the pane shows, in the TIFF's pixels.
+    const auto& request = native.calls.back().arguments.as<embedding::EncodableMap>();
+    const QPointF a = pane->viewportToScene(QPointF(0, 0));
+    const QPointF b = pane->viewportToScene(QPointF(pane->width(), pane->height()));
+    EXPECT_NEAR(request.at(embedding::EncodableValue("left")).as<double>(),
+                std::clamp(a.x(), 0.0, 1600.0) * 4, 1e-6);
+    EXPECT_NEAR(request.at(embedding::EncodableValue("bottom")).as<double>(),
+                std::clamp(b.y(), 0.0, 1200.0) * 4, 1e-6);
+    // What the pane shows in its middle is the sharp rendering, not the scan.
+    const QImage seen = pane->grab().toImage();
+    const QColor middle = seen.pixelColor(pane->width() / 2, pane->height() / 2);
+    EXPECT_LT(middle.red(), 80) << middle.name().toStdString();
+    EXPECT_GT(middle.green(), 130) << middle.name().toStdString();
+
+    // Back at the fitted view the detail goes.
+    QTest::mouseClick(findByKey<QToolButton>(pane, QStringLiteral("mouza-image-fit")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !pane->zoomDetailRect().has_value(); }));
 }

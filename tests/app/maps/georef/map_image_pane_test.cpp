@@ -213,12 +213,13 @@ TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
     quillmark::testing::pumpTurns(3);
     ASSERT_EQ(requests->size(), 1u);
     const ScriptedDetail::Request& request = requests->front();
-    // The visible part of the scan, as fractions of it, at 1,024 pixels on its longer side.
+    // The visible part of the scan, as fractions of it, at 2,048 pixels on its longer side (the
+    // pane's 500 pixels at ratio 1 are below the smallest detail size).
     const QPointF a = pane->viewportToScene(QPointF(0, 0));
     const QPointF b = pane->viewportToScene(QPointF(500, 500));
     EXPECT_NEAR(request.normalised.left(), std::max(0.0, a.x()) / 2000, 1e-9);
     EXPECT_NEAR(request.normalised.bottom(), std::min(1000.0, b.y()) / 1000, 1e-9);
-    EXPECT_EQ(std::max(request.width, request.height), 1024);
+    EXPECT_EQ(std::max(request.width, request.height), 2048);
 
     QImage sharp(request.width, request.height, QImage::Format_RGB32);
     sharp.fill(QColor(0xFF20A040));

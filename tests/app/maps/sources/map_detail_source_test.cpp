@@ -120,6 +120,22 @@ TEST(ImageRegionSource, AFailedOpenIsNotTriedAgain) {
     EXPECT_TRUE(native.of("closeMapSource").empty());
 }
 
+TEST(ImageRegionSource, ATiffOverTheNativeLimitIsNotSentToBeRefused) {
+    std::vector<std::uint8_t> bytes(mapsources::kNativeTiffSourceLimit + 1, 0);
+    bytes[0] = bytes[1] = 'M';
+    bytes[3] = 42;
+    FakeNativeFiles native;
+    ImageRegionSource source(std::move(bytes), native.call());
+    auto image = source.renderImage(QRectF(0, 0, 1, 1), 8, 8);
+    settle();
+    EXPECT_TRUE(image.isCompleted());
+    EXPECT_FALSE(image.value().has_value());
+    EXPECT_TRUE(native.calls.empty());
+    source.close();
+    settle();
+    EXPECT_TRUE(native.calls.empty());
+}
+
 TEST(ImageRegionSource, ClosedWhileOpeningClosesTheNewSourceOnce) {
     FakeNativeFiles native;
     ImageRegionSource source({1}, native.call());

@@ -10,6 +10,7 @@
 #include "map_sources_test_support.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "storage/files/storage_errors.h"
+#include "tests/support/address_space_cap.h"
 
 namespace quillmark::mapsources {
 namespace {
@@ -202,6 +203,67 @@ TEST(MapSourceOpen, NativeErrorPassesOnUnchanged) {
     } catch (...) {
         ADD_FAILURE() << "another error type";
     }
+}
+
+// TIFF bytes over the plug-in's limit are refused with its own error before they are copied into
+// the call; at the limit, as a PDF, or without the TIFF signature they go to the plug-in, which
+// judges them itself.
+TEST(MapSourceOpen, ATiffOverTheNativeLimitIsRefusedBeforeItCrossesTheChannel) {
+    storage::PickedFile file;
+    file.bytes.assign(kNativeTiffSourceLimit + 1, 0);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> head;
+        std::size_t size;
+        bool refused;
+    } cases[] = {
+        {"big.tif", {'I', 'I', 42, 0}, kNativeTiffSourceLimit + 1, true},
+        {"big.tif", {'M', 'M', 0, 43}, kNativeTiffSourceLimit + 1, true},
+        {"scan.jpg", {'I', 'I', 42, 0}, kNativeTiffSourceLimit + 1, true},
+        {"at-limit.tif", {'I', 'I', 42, 0}, kNativeTiffSourceLimit, false},
+        {"plan.pdf", {'I', 'I', 42, 0}, kNativeTiffSourceLimit + 1, false},
+        {"not-tiff.tif", {'I', 'M', 42, 0}, kNativeTiffSourceLimit + 1, false},
+        {"big.jpg", {0xFF, 0xD8, 0xFF, 0xE0}, kNativeTiffSourceLimit + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.size));
+        Opening opening;
+        file.name = c.name;
+        file.bytes.resize(c.size);
+        std::copy(c.head.begin(), c.head.end(), file.bytes.begin());
+        auto future = MapSource::open(
+            file, [] {}, 1, opening.options());
+        ASSERT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
+        EXPECT_EQ(opening.native.of("openMapSource").size(), c.refused ? 0u : 1u);
+        if (!c.refused) continue;
+        ASSERT_TRUE(future.hasError());
+        try {
+            std::rethrow_exception(future.error());
+        } catch (const storage::NativeCallError& e) {
+            EXPECT_STREQ(e.what(), "TIFF source exceeds 128 MB");
+            EXPECT_EQ(e.code(), "native-file-error");
+        } catch (...) {
+            ADD_FAILURE() << "another error type";
+        }
+    }
+}
+
+TEST(MapSourceOpen, TheRefusalCopiesNothing) {
+    // The file is held once by the caller; the refusal must not need another copy of it.
+    storage::PickedFile file;
+    file.name = "huge.tif";
+    file.bytes.assign(kNativeTiffSourceLimit + 1, 0);
+    file.bytes[0] = file.bytes[1] = 'I';
+    file.bytes[2] = 42;
+    Opening opening;
+    const auto run = test::runUnderAddressSpaceCap(32 << 20, [&] {
+        auto future = MapSource::open(
+            file, [] {}, 1, opening.options());
+        if (!future.isCompleted() || !future.hasError()) return std::string("not refused");
+        return errorText(future.error());
+    });
+    EXPECT_EQ(run.answer, "TIFF source exceeds 128 MB");
+    EXPECT_EQ(run.signal, 0);
 }
 
 TEST(MapSourceOpen, UndecodablePreviewFailsAndClosesTheNativeSource) {

@@ -62,6 +62,28 @@ TEST(CadViewEdits, CurrentObjectsReplaceTheSourceList) {
     EXPECT_EQ(written.at("deletedHandles"), Json::array({"3C", "4D", "6F"}));
 }
 
+TEST(CadViewEdits, PolylinePointsMoveInEitherFormAndAreStoredNested) {
+    // The DXF reader keeps a polyline's points flat (x, y, x, y ...); stored drawings and lists of
+    // other origin nest them. A geometry edit moves both, and the stored form nests the flat ones.
+    CadViewEdits drawing;
+    drawing.source = Json::parse(R"({"HEADER":{},"OBJECTS":[]})");
+    drawing.objects = Json::parse(R"([
+        {"entity":"LWPOLYLINE","handle":[0,1,161],"flag":512,"points":[0.0,0.0,4.0,0.0,4.0,3.0]},
+        {"entity":"LWPOLYLINE","handle":[0,1,162],"flag":0,"points":[[1.0,1.0],[2.0,5.0]]}])");
+    transformCadEntities(cadGeometryParts(drawing), {"161", "162"}, {0, 0}, 2.0,
+                         CadPlanePoint{10, 20});
+    EXPECT_EQ(drawing.objects[0]["points"], Json::parse("[10.0,20.0,18.0,20.0,18.0,26.0]"));
+    EXPECT_EQ(drawing.objects[1]["points"], Json::parse("[[12.0,22.0],[14.0,30.0]]"));
+    const Json written = cadDrawingToJson(drawing);
+    EXPECT_EQ(written.at("source").at("OBJECTS")[0]["points"],
+              Json::parse("[[10.0,20.0],[18.0,20.0],[18.0,26.0]]"));
+    EXPECT_EQ(written.at("source").at("OBJECTS")[1]["points"], drawing.objects[1]["points"]);
+    // Only the stored copy is nested; the drawing keeps its compact form.
+    EXPECT_EQ(drawing.objects[0]["points"].size(), 6u);
+    const CadViewEdits back = cadDrawingFromJson(written);
+    EXPECT_EQ(back.objects[0]["points"], written.at("source").at("OBJECTS")[0]["points"]);
+}
+
 TEST(CadViewEdits, MissingEditsAreEmpty) {
     const CadViewEdits drawing = cadDrawingFromJson(Json::parse(
         R"({"source":{},"visibility":null,"referenceBounds":"none","darkBackground":"false"})"));

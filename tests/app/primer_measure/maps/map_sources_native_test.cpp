@@ -1,5 +1,6 @@
 // The editor's map side against the real plug-in: the app's map source client opens a JPEG
-// through "openMapSource" and gets a detail tile of it rendered, and a project map's layer is
+// through "openMapSource" and gets a detail tile of it rendered, a TIFF over the plug-in's size
+// limit is refused with its message before it crosses the channel, and a project map's layer is
 // reopened as a native source whose tiles the editor's canvas painter fetches and draws.
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "shell/app_host.h"
+#include "storage/files/storage_errors.h"
 #include "tests/plugin/core/plugin_test_support.h"
+#include "tests/support/address_space_cap.h"
 
 namespace quillmark::test {
 namespace {
@@ -124,6 +127,35 @@ TEST_F(NativeMapSources, TheClientOpensAJpegAndGetsATileRendered) {
                                              {"height", embedding::EncodableValue(64)}}));
         return again.kind == Answer::Kind::error;
     }));
+}
+
+TEST_F(NativeMapSources, ATiffOverThePluginsLimitIsRefusedBeforeItCrossesTheChannel) {
+    // 128 MB and one byte of TIFF. Sent over the channel it would be copied into the message,
+    // decoded from it and held by the call, several times its size; in a process that may grow
+    // by 64 MiB only, the refusal comes with the plug-in's own message instead.
+    if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    storage::PickedFile file;
+    file.name = "huge.tif";
+    file.bytes.assign(mapsources::kNativeTiffSourceLimit + 1, 0);
+    file.bytes[0] = file.bytes[1] = 'I';
+    file.bytes[2] = 42;
+    mapsources::RasterCache cache(64LL << 20);
+    mapsources::MapSourceOpenOptions options;
+    options.quality = MapQuality::full;
+    options.cache = &cache;
+    const CappedRun run = runUnderAddressSpaceCap(64 << 20, [&] {
+        auto opening = mapsources::MapSource::open(
+            file, [] {}, 1, options);
+        if (!waitUntil([&] { return opening.isCompleted(); })) return std::string("no answer");
+        if (!opening.hasError()) return std::string("opened");
+        try {
+            std::rethrow_exception(opening.error());
+        } catch (const storage::NativeCallError& e) {
+            return e.code() + ": " + e.what();
+        }
+    });
+    EXPECT_EQ(run.answer, "native-file-error: TIFF source exceeds 128 MB");
+    EXPECT_EQ(run.signal, 0);
 }
 
 TEST_F(NativeMapSources, AProjectLayerIsReopenedNativelyAndPaintedFromItsTiles) {

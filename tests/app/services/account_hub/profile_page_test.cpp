@@ -407,3 +407,15 @@ TEST_F(ProfilePageTest, AboutShowsTheVersionInBengaliDigits) {
     ASSERT_NE(find("about-dialog"), nullptr);
     EXPECT_EQ(find<QLabel>("about-version")->text(), QStringLiteral("২.৪.১"));
 }
+
+TEST_F(ProfilePageTest, AnEntryTheProgramLeftWithoutAnActionSaysSo) {
+    // The world gives the page no messages or notices page to open.
+    open(true);
+    for (const char* entry : {"quick-messages", "quick-notices", "row-messages"}) {
+        window->host->clearSnackBars();
+        tap(find(entry));
+        pumpTurns(4);
+        EXPECT_EQ(window->messageText(), QStringLiteral("এই অংশটি এখন খোলা যাচ্ছে না")) << entry;
+    }
+    EXPECT_EQ(find("row-update-rules"), nullptr) << "the owner's entry shows only when wired";
+}

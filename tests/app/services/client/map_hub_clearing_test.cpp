@@ -13,6 +13,7 @@
 #include "service_fakes.h"
 #include "services/client/map_hub_state.h"
 #include "services/client/service_files.h"
+#include "services/client/service_files.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -75,15 +76,23 @@ TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
         {"values beyond the limits",
          R"({"poll_seconds":5,"cache":{"default_mb":99999,"min_mb":1,"max_mb":99999,)"
          R"("free_share":0.9},"user_clear_cooldown_hours":5000})",
-         120, 32768, 40, 32768, 0.5, 0, 1440},
+         60, 16384, 20, 16384, 0.5, 0, 720},
         {"default below the minimum, maximum below the minimum",
          R"({"poll_seconds":9000,"cache":{"default_mb":10,"min_mb":500,"max_mb":100,)"
          R"("free_share":0.001}})",
-         7200, 500, 500, 500, 0.01, 0, 24},
-        {"wrong kinds keep the defaults",
-         R"({"poll_seconds":"600","cache":{"default_mb":"1","clear_epoch":2.5},)"
-         R"("user_clear_cooldown_hours":null})",
-         300, 300, 100, 1024, 0.1, 0, 24},
+         3600, 500, 500, 500, 0.01, 0, 24},
+        {"a missing default stays 300 even below the minimum",
+         R"({"cache":{"min_mb":500,"max_mb":200,"default_mb":null}})", 300, 300, 500, 500, 0.1, 0,
+         24},
+        {"a default inside the bounds just read is raised to them",
+         R"({"cache":{"min_mb":500,"max_mb":200,"default_mb":250}})", 300, 500, 500, 500, 0.1, 0,
+         24},
+        {"texts holding whole numbers are read, other kinds keep the defaults",
+         R"({"poll_seconds":"900","cache":{"default_mb":"1","clear_epoch":2.5,)"
+         R"("free_share":"0.3"},"user_clear_cooldown_hours":null})",
+         900, 100, 100, 1024, 0.1, 2, 24},
+        {"a text that is not a number keeps the default",
+         R"({"poll_seconds":"soon","cache":{"clear_epoch":-4}})", 300, 300, 100, 1024, 0.1, 0, 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -103,6 +112,87 @@ TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseMapHubConfig(bad, base).has_value());
     }
+}
+
+TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
+    const MapHubConfig base = MapHubConfig::defaults("https://tiles.test", "https://maker.test/app-download/");
+    using P = MapProvider;
+    const struct {
+        const char* label;
+        std::string body;
+        std::vector<MapProvider> order;
+        bool google, arcgis;
+    } cases[] = {
+        {"no order: google then arcgis", "{}", {P::google, P::arcgis}, true, true},
+        {"unknown entries, none and repeats dropped",
+         R"({"order":["arcgis","none","google","arcgis","osm",3]})", {P::arcgis, P::google}, true,
+         true},
+        {"an empty list stays empty", R"({"order":[]})", {}, true, true},
+        {"a text instead of a list", R"({"order":"arcgis"})", {P::google, P::arcgis}, true, true},
+        {"the texts true and false keep the default, 0 switches off",
+         R"({"providers":{"google":{"enabled":"false"},"arcgis":{"enabled":0}}})",
+         {P::google, P::arcgis}, true, false},
+        {"booleans and 1", R"({"providers":{"google":{"enabled":false},"arcgis":{"enabled":"1"}}})",
+         {P::google, P::arcgis}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<MapHubConfig> config = parseMapHubConfig(c.body, base);
+        ASSERT_TRUE(config.has_value());
+        EXPECT_EQ(config->providerOrder, c.order);
+        EXPECT_EQ(config->googleEnabled, c.google);
+        EXPECT_EQ(config->arcgisEnabled, c.arcgis);
+        EXPECT_EQ(config->mobileAppUrl, "https://maker.test/app-download/");
+        EXPECT_FALSE(config->desktopNotice.has_value());
+    }
+    const auto mobile = [&](const std::string& url) {
+        return parseMapHubConfig(R"({"mobile_app_url":")" + url + R"("})", base)->mobileAppUrl;
+    };
+    EXPECT_EQ(mobile(" https://app.test/get "), "https://app.test/get");
+    EXPECT_EQ(mobile("http://app.test/get"), "https://maker.test/app-download/");
+}
+
+TEST(MapHubConfigParse, ReadsTheDesktopNotice) {
+    const MapHubConfig base = MapHubConfig::defaults("https://tiles.test");
+    const std::optional<MapHubConfig> config = parseMapHubConfig(
+        R"({"desktop_notice":{"mode":" force ","on_limit":1,"text_bn":" ম্যাপ বন্ধ ","text_en":"off",)"
+        R"("link":"https://maker.test/app","qr":false,"until":"2026-01-18T10:45:00+06:00","rev":"7"}})",
+        base);
+    ASSERT_TRUE(config && config->desktopNotice);
+    const DesktopMapNotice& notice = *config->desktopNotice;
+    EXPECT_EQ(notice.mode, DesktopMapNotice::Mode::force);
+    EXPECT_TRUE(isForceNotice(config->desktopNotice));
+    EXPECT_TRUE(notice.onLimit);
+    EXPECT_EQ(notice.textBn, "ম্যাপ বন্ধ");
+    EXPECT_EQ(notice.textEn, "off");
+    EXPECT_EQ(notice.link, "https://maker.test/app");
+    EXPECT_FALSE(notice.qr);
+    ASSERT_TRUE(notice.until.has_value());
+    EXPECT_EQ(*notice.until, parseIsoDateTime("2026-01-18T04:45:00Z"));
+    EXPECT_EQ(notice.revision, 7);
+
+    const struct {
+        const char* label;
+        std::string json;
+        bool present;
+    } cases[] = {
+        {"a mode in capitals is dropped", R"({"mode":"FORCE"})", false},
+        {"an unknown mode", R"({"mode":"loud"})", false},
+        {"not an object", R"("force")", false},
+        {"notice with the defaults", R"({"mode":"notice"})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<DesktopMapNotice> read = parseDesktopMapNotice(c.json);
+        EXPECT_EQ(read.has_value(), c.present);
+        if (read) {
+            EXPECT_TRUE(read->qr);
+            EXPECT_FALSE(read->onLimit);
+            EXPECT_FALSE(read->until.has_value());
+            EXPECT_EQ(read->link, "");
+        }
+    }
+    EXPECT_EQ(parseDesktopMapNotice(R"({"mode":"off","link":"http://maker.test/app"})")->link, "");
 }
 
 TEST(TileCacheBudget, FollowsAllowanceDefaultLimitsAndFreeSpace) {

@@ -270,6 +270,42 @@ TEST_F(MapHubTest, ProviderChoiceFollowsTheLeaseAndTheConfiguration) {
     EXPECT_EQ(hub->activeProvider().value(), MapProvider::none) << "an expired lease";
 }
 
+TEST_F(MapHubTest, AForceNoticeTakesTheBaseMapAwayWhileItIsInForce) {
+    DesktopMapNotice force;
+    force.mode = DesktopMapNotice::Mode::force;
+    force.until = clock.now + 2h;
+    MapHubConfigAnswer answer = configAnswer(300);
+    answer.config.desktopNotice = force;
+    remote->answer = answer;
+    auto load = hub->loadConfig();
+    ASSERT_TRUE(pumpUntil([&] { return load.isCompleted(); }));
+    TileProviderPolicy lease;
+    lease.provider = MapProvider::google;
+    lease.expires = clock.now + 1h;
+    lease.googleKey = "g";
+    lease.googleAllowance = 10;
+
+    // Without a current lease the configuration's notice is the one in force.
+    hub->policy().setValue(std::nullopt);
+    EXPECT_EQ(hub->activeNotice(), force);
+    // A lease without a notice of its own lifts it.
+    hub->policy().setValue(lease);
+    EXPECT_EQ(hub->activeNotice(), std::nullopt);
+    hub->chooseProvider();
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
+    // The lease's own force notice takes Google away; a passed "until" ends it.
+    lease.notice = force;
+    hub->policy().setValue(lease);
+    hub->chooseProvider();
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::none);
+    clock.now += 3h;
+    lease.expires = clock.now + 1h;
+    hub->policy().setValue(lease);
+    EXPECT_EQ(hub->activeNotice(), std::nullopt);
+    hub->chooseProvider();
+    EXPECT_EQ(hub->activeProvider().value(), MapProvider::google);
+}
+
 TEST(TileProviderPolicyParse, ReadsEveryFieldOfALeaseAnswer) {
     const SystemTime now = fromEpochMillis(1'750'000'000'000);
     const std::string body =

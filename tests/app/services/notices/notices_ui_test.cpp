@@ -479,6 +479,22 @@ TEST_F(NotificationsPageTest, TappingAnUnreadCategoriesNoticeMarksItAndOpensTheE
     EXPECT_EQ(page->view(), NotificationsView::list);
 }
 
+TEST_F(NotificationsPageTest, ANoticeWhoseEditorIsMissingSaysSoAndShowsItsDetails) {
+    route(200, R"({"notices":[{"id":4,"title":"সনদ","action":"certificate","read":true}]})");
+    auto client = makeClient();
+    NotificationsPage* page = openPage(client.get());
+    ASSERT_EQ(page->view(), NotificationsView::list);
+    page->tapNotice(page->notices()->at(0));
+    pumpTurns(6);
+    QWidget* bar = host->currentBar();
+    ASSERT_NE(bar, nullptr) << "an error toast";
+    QStringList texts;
+    for (QLabel* label : bar->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("এই কাজটি এখন খোলা যাচ্ছে না")))
+        << texts.join("|").toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return byKey<QLabel>(window.get(), "notice-detail-title"); }));
+}
+
 TEST_F(NotificationsPageTest, TheListShowsItsLoadingPlaceholdersUntilTheFirstAnswer) {
     route(200, R"({"notices":[{"id":9,"title":"খবর","body":"","read":true}]})");
     auto client = makeClient();

@@ -175,3 +175,21 @@ TEST(UpdateFolder, IsPrivateToThisUser) {
     EXPECT_THROW(updateFolder(), std::runtime_error);
     qunsetenv("TMPDIR");
 }
+
+TEST(LaunchInstaller, RefusesWithoutTouchingTheUpdaterWhileInAppInstallationIsOff) {
+    ASSERT_FALSE(inAppInstallBuildSwitch()) << "this build keeps in-app installation off";
+    EXPECT_FALSE(inAppInstallEnabled(WindowsUpdateEntry()));
+    int calls = 0;
+    auto invoke = [&](const std::string&, const std::string&, const embedding::EncodableValue&) {
+        ++calls;
+        return framework::readyFuture(embedding::EncodableValue());
+    };
+    WindowsUpdateEntry entry;
+    entry.versionCode = 120;
+    auto launched = launchInstaller("/tmp/none.exe", entry, invoke);
+    ASSERT_TRUE(awaitFuture(launched));
+    const auto error = failureOf<WindowsUpdateException>(launched);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), "unsupported");
+    EXPECT_EQ(calls, 0);
+}

@@ -15,9 +15,11 @@
 #include "shell/frame/focus_ring.h"
 #include "shell/frame/frame_timings.h"
 #include "shell/frame/motion_settings.h"
+#include "shell/frame/preference_files.h"
 #include "shell/frame/startup_veil.h"
 #include "shell/root_app.h"
 #include "storage/files/atomic_file.h"
+#include "storage/files/store_saves.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -75,7 +77,9 @@ TEST(FrameServicesTest, SlotsLayersAndAppearance) {
     appearanceStore().setStorage({});
     motionSettings().setStorage({});
     pumpTurns();
-    quillmark::waitForQueuedFileWrites();
+    // Writes asked for before the storage was taken away still end before the folder goes.
+    EXPECT_TRUE(quillmark::waitForStoreSaves());
+    EXPECT_EQ(preferenceFileSaves().underWay(), 0);
 }
 
 TEST(FrameTimingsTest, WindowsReportTheirFramesWhileListenedTo) {

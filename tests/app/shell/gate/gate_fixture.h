@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -104,6 +105,8 @@ class RootGateFixture : public ::testing::Test {
             return framework::readyFuture();
         };
         env.timers = &timers;
+        env.clock = clock.clock();
+        env.appDataFolder = fixedFolder(appFolder.path().toStdString());
         env.observeLifecycle = [this](std::function<void(framework::AppLifecycleState)> observer) {
             return lifecycle.listen([this, observer] { observer(lifecycle.state); });
         };
@@ -143,6 +146,8 @@ class RootGateFixture : public ::testing::Test {
 
     CallLog log;
     FakeClock clock;
+    // The app data folder, where the update state keeps the time of the last fetch.
+    QTemporaryDir appFolder;
     ManualTimers timers;
     FakeNative native;
     FakeLifecycle lifecycle;

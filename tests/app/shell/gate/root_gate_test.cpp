@@ -156,12 +156,12 @@ TEST_F(RootGateTest, RefreshTimerRunsTheUpdateCheckEveryThirtyMinutes) {
     start();
     settle();
     EXPECT_EQ(count("updates.check"), 1);
+    // An unforced check first reads when the last fetch was (none is recorded here).
     EXPECT_EQ(timers.fire(1800s), 1);
-    pumpTurns();
-    EXPECT_EQ(count("updates.check"), 2);
+    EXPECT_TRUE(pumpUntil([&] { return count("updates.check") == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
     EXPECT_EQ(timers.fire(1800s), 1) << "periodic: it fires again";
-    pumpTurns();
-    EXPECT_EQ(count("updates.check"), 3);
+    EXPECT_TRUE(pumpUntil([&] { return count("updates.check") == 3; }));
 }
 
 TEST_F(RootGateTest, ASecondUpdateCheckIsRefusedWhileOneRuns) {
@@ -182,7 +182,7 @@ TEST_F(RootGateTest, ASecondUpdateCheckIsRefusedWhileOneRuns) {
     updates->held[0].complete(std::nullopt);
     ASSERT_TRUE(pumpUntil([&] { return !gateState()->updateCheckRunning(); }));
     timers.fire(1800s);
-    EXPECT_EQ(count("updates.check"), 2);
+    EXPECT_TRUE(pumpUntil([&] { return count("updates.check") == 2; }));
 }
 
 TEST_F(RootGateTest, FailedUpdateCheckClearsTheRunningMarkAndShowsNothing) {
@@ -194,7 +194,7 @@ TEST_F(RootGateTest, FailedUpdateCheckClearsTheRunningMarkAndShowsNothing) {
     EXPECT_EQ(findByKey<QWidget>(view.get(), "update-sheet"), nullptr);
     updates->failing = false;
     timers.fire(1800s);
-    EXPECT_EQ(count("updates.check"), 2);
+    EXPECT_TRUE(pumpUntil([&] { return count("updates.check") == 2; }));
 }
 
 TEST_F(RootGateTest, ResumeRefreshesInOrderAndPauseRestsTheMapHub) {
@@ -208,7 +208,9 @@ TEST_F(RootGateTest, ResumeRefreshesInOrderAndPauseRestsTheMapHub) {
     lifecycle.moveTo(AppLifecycleState::resumed);
     EXPECT_EQ(log, (CallLog{"push.refreshPermission", "release.check", "appConnections.load",
                             "mapHub.loadConfig", "mapHub.restartMaintenanceTimer",
-                            "quillmark/auth_store.load", "updates.check"}));
+                            "quillmark/auth_store.load"}));
+    // The update check follows once the time of the last fetch is read.
+    EXPECT_TRUE(pumpUntil([&] { return count("updates.check") == 1; }));
     ASSERT_TRUE(pumpUntil([&] { return count("push.onSessionChanged(none)") == 1; }))
         << "the reloaded session is handed over";
 

@@ -132,6 +132,14 @@ class CustomerReviewsTest : public ::testing::Test {
         QWidget* w = find(key);
         return w && w->isVisibleTo(screen);
     }
+    // The texts of the labels inside the widget keyed `key`.
+    QStringList labelsIn(const QString& key) {
+        QStringList texts;
+        if (QWidget* w = find(key))
+            for (QLabel* label : w->findChildren<QLabel*>())
+                if (!label->text().isEmpty()) texts << label->text();
+        return texts;
+    }
     QString toastText() {
         QWidget* bar = host->currentBar();
         if (!bar) return {};
@@ -270,17 +278,21 @@ TEST_F(CustomerReviewsTest, RefusalsGoToSampleModeOrTheErrorViewKeepingTheEarlie
             EXPECT_FALSE(s.errorMessage().has_value());
             EXPECT_TRUE(shown(QStringLiteral("reviews-sample-notice")));
             EXPECT_FALSE(shown(QStringLiteral("reviews-sort")));
-            EXPECT_EQ(find<QLabel>(QStringLiteral("reviews-sample-notice"))->text(),
-                      QStringLiteral("নমুনা রিভিউ — সরাসরি রিভিউ শীঘ্রই আসছে"));
+            EXPECT_EQ(labelsIn(QStringLiteral("reviews-sample-notice")),
+                      QStringList{QStringLiteral("নমুনা রিভিউ — সরাসরি রিভিউ শীঘ্রই আসছে")});
         } else {
             EXPECT_EQ(s.errorMessage(), QString::fromStdString(*c.message));
             EXPECT_EQ(idsOf(s.reviews()), (std::vector<long long>{7, 8}));
             EXPECT_TRUE(s.hasMore());
             EXPECT_TRUE(shown(QStringLiteral("reviews-error")));
-            EXPECT_TRUE(shown(QStringLiteral("reviews-sort")));
-            EXPECT_EQ(find<QLabel>(QStringLiteral("reviews-error-title"))->text(),
+            // The failure card stands alone in the header: no summary, no sort, no list.
+            EXPECT_FALSE(shown(QStringLiteral("reviews-sort")));
+            EXPECT_FALSE(shown(QStringLiteral("reviews-list")));
+            QWidget* card = find(QStringLiteral("reviews-error"));
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(framework::findByKey<QLabel>(card, QStringLiteral("empty-title"))->text(),
                       QStringLiteral("লোড করা যায়নি"));
-            EXPECT_EQ(find<QLabel>(QStringLiteral("reviews-error-message"))->text(),
+            EXPECT_EQ(framework::findByKey<QLabel>(card, QStringLiteral("empty-message"))->text(),
                       QString::fromStdString(*c.message));
         }
     }
@@ -292,7 +304,8 @@ TEST_F(CustomerReviewsTest, RetryPassesThroughLoadingAndClearsTheErrorBeforeTheR
     auto& s = open();
     deliver(0);
     ASSERT_EQ(s.errorMessage(), QStringLiteral("বন্ধ"));
-    auto* retry = find<QAbstractButton>(QStringLiteral("reviews-retry"));
+    auto* retry = framework::findByKey<QAbstractButton>(find(QStringLiteral("reviews-error")),
+                                                        QStringLiteral("community-retry"));
     ASSERT_NE(retry, nullptr);
     EXPECT_EQ(retry->text(), QStringLiteral("আবার চেষ্টা করুন"));
     retry->click();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "render_probe.h"
 #include "shell/registry/tool_catalog.h"
 
@@ -89,4 +91,41 @@ TEST_F(FontIconTest, FontGlyphIsDrawnInTheGivenColour) {
         for (int x = 0; x < 48; ++x) accent += inkAt(image, QPointF(x, y)) == Ink::accent;
     }
     EXPECT_GT(accent, 100);
+}
+
+TEST_F(FontIconTest, SignsNameAGlyphOnlyWhenWrittenAsAGlyphName) {
+    struct Case {
+        const char* sign;
+        bool named;
+    };
+    for (const Case& c :
+         {Case{"straighten", true}, Case{"receipt_long", true}, Case{"looks_3", true},
+          Case{"Aa", false}, Case{"T", false}, Case{"ab", false}, Case{"Save", false},
+          Case{"✎", false}, Case{"3d_rotation", false}, Case{"save project", false}}) {
+        EXPECT_EQ(isNamedIconSign(QString::fromUtf8(c.sign)), c.named) << c.sign;
+    }
+}
+
+TEST_F(FontIconTest, ANamedSignDrawsItsGlyphAndOtherSignsTheirText) {
+    // Painted: the glyph fills the box in the given colour, a text sign draws its letters.
+    for (const char* sign : {"architecture", "Aa"}) {
+        const QImage image = render(QSize(48, 48), [&](QPainter& p) {
+            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+            paintSign(p, QString::fromUtf8(sign), QRectF(0, 0, 48, 48), kAccent);
+        });
+        int accent = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) accent += inkAt(image, QPointF(x, y)) == Ink::accent;
+        }
+        EXPECT_GT(accent, 40) << sign;
+    }
+    // On a label: a picture for a name, the text itself for anything else.
+    QLabel named;
+    showSign(&named, QStringLiteral("save"), 20, kMain);
+    EXPECT_TRUE(named.text().isEmpty());
+    EXPECT_FALSE(named.pixmap().isNull());
+    QLabel plain;
+    showSign(&plain, QStringLiteral("✎"), 20, kMain);
+    EXPECT_EQ(plain.text(), QStringLiteral("✎"));
+    EXPECT_TRUE(plain.pixmap().isNull());
 }

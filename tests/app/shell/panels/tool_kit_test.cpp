@@ -4,7 +4,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_counter.h"
 #include "shell/panels/number_inputs.h"
+#include "shell/panels/progress_underline.h"
 #include "shell/panels/result_displays.h"
 #include "shell/panels/share_bar.h"
 #include "shell/panels/steppers.h"
@@ -524,6 +527,61 @@ TEST(ShareBarTest, ZeroPartsListZeroAndAHalfPercentShowsTwoDecimals) {
     pumpTurns();
     EXPECT_EQ(findByKey<KitText>(findByKey<QWidget>(bar, "share-legend-0"), "share-value")->text(),
               QStringLiteral("১২.৫০%"));
+}
+
+// What a painter leaves on a transparent canvas of `size`.
+template <typename Painter>
+QImage paintedBy(const Painter& painter, QSize canvas, QSizeF size) {
+    QImage image(canvas, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    painter.paint(p, size);
+    p.end();
+    return image;
+}
+
+TEST(ShareDonutPainterTest, SlicesRunClockwiseFromTheTopAndAZeroTotalIsTheRuleRing) {
+    const QSize side(132, 132);
+    // The stroke is centred on the ring's rectangle, 0.12 w inside the canvas.
+    const int ringY = static_cast<int>(0.12 * 132);
+    const QImage two =
+        paintedBy(ShareDonutPainter({{Qt::red, 1}, {Qt::blue, 3}}), side, QSizeF(side));
+    EXPECT_EQ(two.pixelColor(72, ringY), QColor(Qt::red)) << "just right of twelve o'clock";
+    EXPECT_EQ(two.pixelColor(132 - ringY, 60), QColor(Qt::red)) << "three o'clock";
+    EXPECT_EQ(two.pixelColor(ringY, 66), QColor(Qt::blue)) << "nine o'clock";
+    EXPECT_EQ(two.pixelColor(66, 132 - ringY), QColor(Qt::blue)) << "six o'clock";
+    EXPECT_EQ(two.pixelColor(66, 66).alpha(), 0) << "the hole stays empty";
+
+    const QImage none =
+        paintedBy(ShareDonutPainter({{Qt::red, 0}, {Qt::blue, 0}}), side, QSizeF(side));
+    for (const QPoint at : {QPoint(66, ringY), QPoint(132 - ringY, 66), QPoint(ringY, 66)}) {
+        EXPECT_EQ(none.pixelColor(at), QColor(0xEF, 0xF1, 0xED)) << at.x() << "," << at.y();
+    }
+}
+
+TEST(ProgressUnderlinePainterTest, GrowsOrFadesWithTheProgress) {
+    const QColor accent(0x4F, 0x46, 0xE5);
+    struct Case {
+        double progress;
+        bool grow;
+        double inkAt25;  // share of the full colour at x = 25
+        double inkAt75;
+    };
+    // The line's ink down one column: a line 1.5 wide leaves 1.5 × 255 of alpha in all.
+    auto ink = [](const QImage& image, int x) {
+        int sum = 0;
+        for (int y = 0; y < image.height(); ++y) sum += image.pixelColor(x, y).alpha();
+        return sum / (1.5 * 255);
+    };
+    for (const Case& c : {Case{0.5, true, 1, 0}, Case{1.0, true, 1, 1}, Case{0.0, true, 0, 0},
+                          Case{0.0, false, 0, 0}, Case{0.5, false, 0.5, 0.5}}) {
+        // A box of 100 × 1: the line lies at y = 2, below the box.
+        const QImage image =
+            paintedBy(ProgressUnderlinePainter(c.progress, c.grow, accent), {100, 4}, {100, 1});
+        EXPECT_NEAR(ink(image, 25), c.inkAt25, 0.1) << c.progress << " grow " << c.grow;
+        EXPECT_NEAR(ink(image, 75), c.inkAt75, 0.1) << c.progress << " grow " << c.grow;
+        EXPECT_EQ(image.pixelColor(50, 0).alpha(), 0) << "nothing in the box itself";
+    }
 }
 
 TEST(CalculationStepsCardTest, FollowsShowStepsUntilTheFirstTap) {

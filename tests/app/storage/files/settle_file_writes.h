@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "storage/files/atomic_file.h"
+#include "storage/files/store_saves.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
@@ -17,6 +18,8 @@ inline void settleQueuedFileWrites() {
         if (QCoreApplication::instance() != nullptr) pumpTurns();
         waitForQueuedFileWrites();
     }
+    // The stores' saves whose folder comes later still, and what they queue.
+    waitForStoreSaves(2000);
 }
 
 }  // namespace quillmark::testing

@@ -347,7 +347,13 @@ TEST_F(MapSpliceProjectTest, ResetSavesTheWorkAndReturnsToTheStartPanel) {
     ASSERT_TRUE(pumpUntil([&] { return reset.isCompleted(); }));
     EXPECT_TRUE(fs::exists(autosaveFile()));
     EXPECT_TRUE(s.showsStartPanel());
-    EXPECT_TRUE(s.project().maps.empty());
+    // The blank project: the reference sheet and a second one, both without a file.
+    EXPECT_EQ(s.project().toJsonText(), newSpliceProject().toJsonText());
+    ASSERT_EQ(s.project().maps.size(), 2u);
+    EXPECT_EQ(s.project().maps[0].name, "সিট ১");
+    EXPECT_EQ(s.project().maps[0].group, RescGroup::base);
+    EXPECT_EQ(s.project().maps[1].name, "সিট ২");
+    EXPECT_FALSE(s.project().maps[0].source);
     EXPECT_TRUE(s.undoStack().empty());
     EXPECT_TRUE(s.mapSources().empty());
     ASSERT_TRUE(pumpUntil([&] { return files.of("closeMapSource").size() == 1; }));
@@ -376,7 +382,8 @@ TEST_F(MapSpliceProjectTest, TheAutosavedWorkComesBackWithItsFiles) {
     ASSERT_TRUE(pumpUntil([&] { return s.started(); }));
     pumpTurns();
     EXPECT_EQ(s.project().name, "kept work");
-    EXPECT_TRUE(toastLabels().contains(QString::fromUtf8("আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে")));
+    EXPECT_TRUE(
+        toastLabels().contains(QString::fromUtf8("আগের কাজ যেখানে ছিল সেখান থেকে খোলা হয়েছে")));
     ASSERT_EQ(s.project().maps.size(), 2u);
     ASSERT_TRUE(s.project().maps[1].source);
     EXPECT_EQ(s.project().maps[1].source->filename, "two.png");

@@ -116,11 +116,11 @@ TEST(SheetExportPlan, FormatsAndMimeTypes) {
 
 TEST(SheetExportPlan, ScaleTag) {
     EXPECT_EQ(mapScaleTag(true, 16),
-              "QUILLMARK_MAP_SCALE_V1;inchPerMile=16.000000;preserveScale=1");
+              "QUILLMARK_MAP_SCALE_V1;inchPerMile=16.000000;preserveScale=true");
     EXPECT_EQ(mapScaleTag(false, 4.0 / 3),
-              "QUILLMARK_MAP_SCALE_V1;inchPerMile=1.333333;preserveScale=0");
+              "QUILLMARK_MAP_SCALE_V1;inchPerMile=1.333333;preserveScale=false");
     for (double bad : std::vector<double>{0.0, -3.0, std::nan(""), INFINITY}) {
-        EXPECT_EQ(mapScaleTag(true, bad), "QUILLMARK_MAP_SCALE_V1;inchPerMile=0;preserveScale=1");
+        EXPECT_EQ(mapScaleTag(true, bad), "QUILLMARK_MAP_SCALE_V1;inchPerMile=0;preserveScale=true");
     }
 }
 

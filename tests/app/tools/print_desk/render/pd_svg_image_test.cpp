@@ -52,8 +52,10 @@ TEST(SvgVector, ParsesOnceAndKnowsItsNaturalSize) {
         {"<svg" + ns + R"( width="100" height="50" viewBox="0 0 10 5")" + body, QSizeF(100, 50)},
         {"<svg" + ns + R"( viewBox="0 0 40 20")" + body, QSizeF(40, 20)},
         {"<svg" + ns + body, QSizeF(300, 150)},
-        {"<svg" + ns + R"( width="80" viewBox="0,0,40,20")" + body, QSizeF(80, 40)},
-        {"<svg" + ns + R"( width="50%" height="60" viewBox="0 0 40 20")" + body, QSizeF(120, 60)},
+        // A missing or percentage side is the view box's side, not kept in proportion.
+        {"<svg" + ns + R"( width="80" viewBox="0,0,40,20")" + body, QSizeF(80, 20)},
+        {"<svg" + ns + R"( width="50%" height="60" viewBox="0 0 40 20")" + body, QSizeF(40, 60)},
+        {"<svg" + ns + R"( width="2in" viewBox="0 0 0 100")" + body, QSizeF(192, 150)},
         {"<svg", std::nullopt},
         {"not a picture", std::nullopt},
     };
@@ -61,7 +63,7 @@ TEST(SvgVector, ParsesOnceAndKnowsItsNaturalSize) {
         const PdSvgHandle svg = parseSvgCached(c.root);
         EXPECT_EQ(svg != nullptr, c.size.has_value()) << c.root;
         if (svg && c.size) {
-            EXPECT_EQ(svg->naturalSize(), *c.size) << c.root;
+            EXPECT_EQ(svgNaturalSize(*svg), *c.size) << c.root;
         }
         EXPECT_EQ(imageSizeOfSource(svgDataUrl(c.root)), c.size) << c.root;
     }

@@ -113,6 +113,30 @@ TEST(PdPagePainters, TheQrPreviewDrawsModulesInsideAQuietZone) {
     EXPECT_TRUE(dark(image, 50 + px(n + 1.5), px(2.5))) << "the top-right finder";
 }
 
+TEST(PdPagePainters, TheQrCodeStartsAtTheOriginWithModulesOfTheShorterSide) {
+    // A 21-module symbol on a 100 × 120 canvas: modules of 100 / 25 = 4 pixels, the first dark
+    // module (the finder's corner) from (8, 8) to (12, 12); the light background is left alone.
+    const auto matrix = std::make_shared<const QrMatrix>(*qrMatrixFor("QM"));
+    ASSERT_EQ(matrix->count, 21);
+    ASSERT_TRUE(matrix->isDark(0, 0));
+    QImage image(100, 120, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        QrCodePainter(matrix).paint(p, QSizeF(100, 120));
+    }
+    EXPECT_EQ(image.pixelColor(8, 8), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(11, 11), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(7, 8).alpha(), 0) << "the quiet zone";
+    EXPECT_EQ(image.pixelColor(8, 7).alpha(), 0) << "the quiet zone";
+    // The finder's white ring (module 1) shows the background.
+    EXPECT_EQ(image.pixelColor(13, 13).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(50, 110).alpha(), 0) << "below the square";
+    const auto other = std::make_shared<const QrMatrix>(*matrix);
+    EXPECT_FALSE(QrCodePainter(matrix).shouldRepaint(QrCodePainter(matrix)));
+    EXPECT_TRUE(QrCodePainter(other).shouldRepaint(QrCodePainter(matrix)));
+}
+
 TEST(PdPagePainters, FillPathsFollowTheRecordedVerbsAndTheFillRule) {
     VectorPath path;
     // Two nested squares drawn the same way round, then a curve piece.

@@ -18,6 +18,7 @@
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tools/tetrawise/screens/install_tetrawise.h"
+#include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/screens/tw_settings_backup.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
@@ -343,6 +344,30 @@ TEST(TetrawiseScreen, GesturesClampZoomAndAreNotUndoSteps) {
     EXPECT_TRUE(s.history().undoStack().empty());
 }
 
+TEST(TetrawiseScreen, EveryNumberOfTheSidesAndMethodStepsIsTheOneNumberField) {
+    Page page(false);
+    for (const char* key : {"N", "S", "E", "W"}) {
+        auto* field = dynamic_cast<TwNumberField*>(page.field(key));
+        ASSERT_NE(field, nullptr) << key;
+        EXPECT_FALSE(field->large());
+        EXPECT_GE(field->height(), TwNumberField::kHeight);
+        EXPECT_EQ(field->suffixLabel(), nullptr) << "no unit: the text has the whole box";
+        EXPECT_EQ(field->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        // Empty: the hint, in its smaller size; typed: the digits, through the one filter.
+        EXPECT_EQ(field->placeholderText(), u("০.০"));
+        EXPECT_EQ(field->font().pixelSize(), 15);
+    }
+    ASSERT_NO_FATAL_FAILURE(page.type("N", QStringLiteral("12.5")));
+    EXPECT_EQ(page.field("N")->text(), u("১২.৫"));
+    EXPECT_EQ(page.field("N")->font().pixelSize(), 16);
+    EXPECT_EQ(page.field("N")->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(page.state->inputField("N")->value(), u("১২.৫"));
+    // A change of the screen's text shows in the field.
+    page.state->inputField("N")->setValue(u("৩০"));
+    pumpTurns();
+    EXPECT_EQ(page.field("N")->text(), u("৩০"));
+}
+
 TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
     Page page(false);
     page.typeRectangle();
@@ -356,6 +381,16 @@ TEST(TetrawiseScreen, TappingASideCaptionEditsItThroughTheDialog) {
     EXPECT_EQ(page.text(QStringLiteral("tw-measure-title")), u("মূল জমির উত্তর বাহু"));
     auto* field = page.find<framework::TextField>(QStringLiteral("tw-measure-field"));
     EXPECT_EQ(field->text(), u("১০০"));
+    // The dialog's value is the large number field, focused at once, with its unit inside.
+    auto* numberField = dynamic_cast<TwNumberField*>(field);
+    ASSERT_NE(numberField, nullptr);
+    EXPECT_TRUE(numberField->large());
+    EXPECT_GE(field->height(), TwNumberField::kLargeHeight);
+    EXPECT_EQ(field->font().pixelSize(), 20);
+    EXPECT_TRUE(pumpUntil([&] { return field->window()->focusWidget() == field; }));
+    ASSERT_NE(numberField->suffixLabel(), nullptr);
+    EXPECT_EQ(numberField->suffixLabel()->text(), u("ফুট.ইঞ্চি"));
+    EXPECT_GT(numberField->suffixLabel()->x(), field->width() / 2);
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("101.6"));
     EXPECT_EQ(field->text(), u("১০১.৬"));
@@ -505,9 +540,15 @@ TEST(TetrawiseScreen, SettingsDialogSavesAppliesAndStores) {
     auto* arc = page.find<framework::TextField>(QStringLiteral("tw-settings-size-arcSize"));
     ASSERT_TRUE(arc);
     EXPECT_EQ(arc->text(), u("৪০"));
-    arc->setText(u("০"));
+    EXPECT_NE(dynamic_cast<TwNumberField*>(arc), nullptr) << "sizes are typed as numbers too";
+    arc->setFocus();
+    arc->selectAll();
+    QTest::keyClicks(arc, QStringLiteral("0"));
+    EXPECT_EQ(arc->text(), u("০"));
     auto* edge = page.find<framework::TextField>(QStringLiteral("tw-settings-size-edgeSize"));
-    edge->setText(QStringLiteral("18.9"));
+    edge->setFocus();
+    edge->selectAll();
+    QTest::keyClicks(edge, QStringLiteral("18.9"));
     // Nothing changes before the dialog is saved.
     EXPECT_EQ(s.solver().settings.lineCol, "#1e293b");
     page.clickKey(QStringLiteral("tw-settings-save"));

@@ -17,6 +17,7 @@
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tools/tetrawise/screens/tetrawise_screen.h"
+#include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_part_editor.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
@@ -254,6 +255,12 @@ TEST(TetrawiseDivisionStep, FrontageCutFillsLengthsFromTheParts) {
     EXPECT_EQ(page.spec().owners[1].length, "");
     ASSERT_TRUE(page.field("len-0"));
     EXPECT_EQ(page.field("len-0")->text(), u("৫০"));
+    // The frontage is typed into the screens' one number field, its unit inside the box.
+    auto* frontage = dynamic_cast<TwNumberField*>(page.field("len-0"));
+    ASSERT_NE(frontage, nullptr);
+    ASSERT_NE(frontage->suffixLabel(), nullptr);
+    EXPECT_EQ(frontage->suffixLabel()->text(), u("ফুট.ইঞ্চি"));
+    EXPECT_EQ(dynamic_cast<TwNumberField*>(page.field("name-0")), nullptr) << "names are text";
     EXPECT_TRUE(page.find(QStringLiteral("tw-div-rest-length-1")));
     EXPECT_FALSE(page.field("len-1"));
 

@@ -1,0 +1,491 @@
+// The main roads of the land measurement tool, Tetrawise, the inheritance calculator and the memo
+// book through the assembled program, each opened from the catalogue and driven with real mouse
+// and key events to its printed or saved PDF, which outside readers then judge.
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+
+#include "tests/app/program_fixture.h"
+#include "tests/support/outside_tools.h"
+#include "tests/support/tool_run.h"
+
+namespace quillmark::program_test {
+namespace {
+
+using quillmark::testing::missingTool;
+using quillmark::testing::runTool;
+using quillmark::testing::ToolRun;
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+QWidget* findShownOfClass(const char* className) {
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0) return w;
+    }
+    return nullptr;
+}
+
+QStringList shownKeys(const QString& prefix) {
+    QStringList keys;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(prefix)) keys << w->objectName();
+    }
+    return keys;
+}
+
+class ProgramRoadTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        Program::instance().callNative("quillmark/windows", "printTestMode",
+                                       EncodableValue(EncodableMap{{"mode", std::string("off")}}));
+        closeEveryTool();
+        EXPECT_FALSE(anyTabCloseButton());
+    }
+    QTemporaryDir dir;
+};
+
+// Types `text` into the shown field keyed `key` as keystrokes, after a click into it.
+void typeInto(const QString& key, const QString& text) {
+    QWidget* field = waitShown(key);
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    // A labelled input row: its text box.
+    if (!qobject_cast<QLineEdit*>(field)) {
+        if (auto* inner = field->findChild<QLineEdit*>()) field = inner;
+    }
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+    QTest::keyClicks(field, text);
+    pumpTurns(2);
+}
+
+QString shownText(const QString& key) {
+    QWidget* w = findShown(key);
+    return w ? w->property("text").toString() : QString();
+}
+
+// Sends the next print job to `output` instead of a printer.
+void printTo(const QString& output) {
+    const auto answer = Program::instance().callNative(
+        "quillmark/windows", "printTestMode",
+        EncodableValue(
+            EncodableMap{{"mode", std::string("skip")}, {"output", output.toStdString()}}));
+    ASSERT_TRUE(answer.has_value());
+}
+
+bool fileWritten(const QString& path) {
+    return pumpUntil([&] { return QFile::exists(path) && QFile(path).size() > 0; }, 60000);
+}
+
+// The reader's verdict on a written PDF: qpdf finds no damage.
+void expectSoundPdf(const QString& path) {
+    const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+}
+
+int pdfPages(const QString& path) {
+    const ToolRun info = runTool(QStringLiteral("pdfinfo"), {path});
+    for (const QString& line : info.out.split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// The share of non-white pixels of page `page` rendered small by pdftoppm.
+double inkShare(const QString& path, int page) {
+    QTemporaryDir out;
+    const QString stem = out.filePath(QStringLiteral("page"));
+    const ToolRun render =
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                 QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                 QString::number(page), QStringLiteral("-singlefile"), path, stem});
+    if (render.exitCode != 0) return -1;
+    const QImage image(stem + QStringLiteral(".png"));
+    if (image.isNull()) return -1;
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 200) ++inked;
+        }
+    }
+    return static_cast<double>(inked) / (image.width() * image.height());
+}
+
+// Files under the home folder's Downloads, by path.
+QStringList downloadedFiles() {
+    QStringList files;
+    QDirIterator it(Program::instance().home() + QStringLiteral("/Downloads"), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+}
+
+QString pdfText(const QString& path) {
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), path, QStringLiteral("-")})
+        .out;
+}
+
+TEST_F(ProgramRoadTest, LandMeasurementSidesAndADiagonalReachThePrintedReport) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdfimages", "pdftoppm"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    QWidget* canvas = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+    if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
+
+    // The line under the step chips: a third while drawing.
+    QWidget* progress = waitShown(QStringLiteral("lm-steps-progress"));
+    ASSERT_NE(progress, nullptr);
+    auto inked = [progress](double at) {
+        const QImage shot = progress->grab().toImage();
+        const int x = std::clamp(static_cast<int>(at * shot.width()), 0, shot.width() - 1);
+        for (int y = 0; y < shot.height(); ++y) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.blue() > 180 && c.red() < 140) return true;  // the indigo #4F46E5
+        }
+        return false;
+    };
+    EXPECT_TRUE(inked(0.1));
+    EXPECT_FALSE(inked(0.6));
+
+    // Four corners, a rectangle of sides 100 and 80 feet with its diagonal.
+    const QRect r = canvas->rect();
+    for (const QPoint& at : {r.center() + QPoint(-90, -60), r.center() + QPoint(90, -60),
+                             r.center() + QPoint(90, 60), r.center() + QPoint(-90, 60)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    }
+    click(waitShown(QStringLiteral("lm-finish")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-input")), nullptr);
+    EXPECT_TRUE(inked(0.6));
+    EXPECT_FALSE(inked(0.9));
+    click(waitShown(QStringLiteral("lm-method-diagonal")));
+    click(waitShown(QStringLiteral("lm-entry-pattern")));
+    const char* sides[] = {"100", "80", "100", "80"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(QStringLiteral("lm-field-side_%1").arg(i), QString::fromLatin1(sides[i])));
+    }
+    QStringList diagonals;
+    for (const QString& key : shownKeys(QStringLiteral("lm-field-diag"))) {
+        if (!key.startsWith(QStringLiteral("lm-field-label")) && !diagonals.contains(key))
+            diagonals << key;
+    }
+    ASSERT_EQ(diagonals.size(), 1) << diagonals.join(", ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(typeInto(diagonals.first(), QStringLiteral("128.0625")));
+    click(waitShown(QStringLiteral("lm-calculate")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-result")), nullptr)
+        << shownText(QStringLiteral("lm-error-message")).toStdString();
+    // 100 × 80 = 8,000 square feet.
+    EXPECT_TRUE(shownText(QStringLiteral("lm-total-sqft")).contains(QStringLiteral("৮,০০০")) ||
+                shownText(QStringLiteral("lm-total-sqft")).contains(QStringLiteral("৮০০০")))
+        << shownText(QStringLiteral("lm-total-sqft")).toStdString();
+    EXPECT_TRUE(inked(0.95));
+
+    // The report to the PDF printer.
+    const QString printed = dir.filePath(QStringLiteral("land-report.pdf"));
+    ASSERT_NO_FATAL_FAILURE(printTo(printed));
+    click(waitShown(QStringLiteral("lm-print")));
+    click(waitShown(QStringLiteral("lm-report-print")));
+    ASSERT_TRUE(fileWritten(printed)) << "nothing reached the PDF printer";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(printed));
+    // The report is two A4 pages of pictures (its Bengali is drawn, not set as text): no text
+    // layer, two page breaks, and ink on the first page.
+    EXPECT_EQ(pdfPages(printed), 2);
+    EXPECT_EQ(pdfText(printed), QStringLiteral("\f\f"));
+    const ToolRun images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), printed});
+    EXPECT_EQ(images.exitCode, 0) << images.out.toStdString();
+    EXPECT_NE(images.out.indexOf(QStringLiteral("jpeg")), -1) << images.out.toStdString();
+    EXPECT_GT(inkShare(printed, 1), 0.01);
+}
+
+// Clicks segment `index` of the segmented choice keyed `key` (its segments share the width).
+void chooseSegment(const QString& key, int index, int segments) {
+    QWidget* choice = waitShown(key);
+    ASSERT_NE(choice, nullptr) << key.toStdString();
+    const QPoint at(static_cast<int>((index + 0.5) * choice->width() / segments),
+                    choice->height() / 2);
+    QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(4);
+}
+
+// The buttons of a stepper, left to right (minus, plus).
+QList<QWidget*> stepperButtons(QWidget* stepper) {
+    QList<QWidget*> buttons;
+    for (QWidget* w : stepper->findChildren<QWidget*>()) {
+        if (w->isVisible() &&
+            qstrcmp(w->metaObject()->className(), "quillmark::PressableCard") == 0)
+            buttons << w;
+    }
+    std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) {
+        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+    });
+    return buttons;
+}
+
+TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachThePrinter) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdftoppm"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    // A rectangle of 120 by 90 feet: its diagonal is 150 feet.
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    QWidget* count = waitShown(QStringLiteral("tw-div-count"));
+    ASSERT_NE(count, nullptr);
+
+    // Three owners, a road along a side.
+    const QList<QWidget*> stepper = stepperButtons(count);
+    ASSERT_EQ(stepper.size(), 2);
+    click(stepper.last());
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-field-name-2")), nullptr);
+    const QStringList owners = {QStringLiteral("Rahim"), QStringLiteral("Karim"),
+                                QStringLiteral("Jamal")};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-div-field-name-%1").arg(i), owners[i]));
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("tw-div-road-mode"), 1, 3));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-road-side-N")), nullptr) << "the road's side";
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-row-2-0")), nullptr) << "three rows of parts";
+    EXPECT_EQ(shownText(QStringLiteral("tw-div-row-2-0")).contains(owners[2]), true)
+        << shownText(QStringLiteral("tw-div-row-2-0")).toStdString();
+
+    // The division report to the PDF printer.
+    QWidget* outputs = waitShown(QStringLiteral("tw-div-outputs-1"));
+    ASSERT_NE(outputs, nullptr);
+    const QString printed = dir.filePath(QStringLiteral("division-report.pdf"));
+    ASSERT_NO_FATAL_FAILURE(printTo(printed));
+    click(outputs->findChild<QWidget*>(QStringLiteral("action-tile-0")));
+    ASSERT_TRUE(fileWritten(printed)) << "nothing reached the PDF printer";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(printed));
+    const int printedPages = pdfPages(printed);
+    EXPECT_GE(printedPages, 1);
+    EXPECT_GT(inkShare(printed, 1), 0.01);
+
+    // The same report saved as a PDF keeps its text: the owners by name.
+    const QStringList before = downloadedFiles();
+    click(outputs->findChild<QWidget*>(QStringLiteral("action-tile-1")));
+    QString saved;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const QString& file : downloadedFiles()) {
+                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
+                    QFile(file).size() > 0)
+                    saved = file;
+            }
+            return !saved.isEmpty();
+        },
+        60000))
+        << "no saved report";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
+    EXPECT_EQ(pdfPages(saved), printedPages);
+    const QString text = pdfText(saved);
+    for (const QString& owner : owners) {
+        EXPECT_NE(text.indexOf(owner), -1) << owner.toStdString() << " in " << text.toStdString();
+    }
+    // 120 × 90 = 10,800 square feet; the 10-foot road along the north side takes 1,200 and each
+    // owner gets a third of the 9,600 left.
+    EXPECT_NE(text.indexOf(QStringLiteral("১০৮০০.০০ বর্গফুট")), -1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("৩২০০.০০")), 3) << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("১২০০.০০")), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("হিসাব মিলেছে")), -1) << text.toStdString();
+}
+
+TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
+    const QString missing = missingTool({"qpdf", "pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("inheritance-muslim")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-page")), nullptr);
+    for (const char* heir : {"wife", "son", "daughter"}) {
+        QWidget* row = waitShown(QStringLiteral("heir-row-") + QString::fromLatin1(heir));
+        ASSERT_NE(row, nullptr) << heir;
+        click(row->findChild<QWidget*>(QStringLiteral("stepper-plus")));
+    }
+    click(waitShown(QStringLiteral("inheritance-next")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("estate-land"), QStringLiteral("240")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("estate-name"), QStringLiteral("Abdul Karim")));
+    click(waitShown(QStringLiteral("inheritance-show-result")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-result")), nullptr);
+    // Of 240 shatak: 30, 140 and 70.
+    EXPECT_EQ(shownText(QStringLiteral("person-amount-0-0")), QStringLiteral("৩০.০০০ শতাংশ"));
+    EXPECT_EQ(shownText(QStringLiteral("person-amount-1-0")), QStringLiteral("১৪০.০০০ শতাংশ"));
+    EXPECT_EQ(shownText(QStringLiteral("person-amount-2-0")), QStringLiteral("৭০.০০০ শতাংশ"));
+    // Muslim law: the wife an eighth, the son twice the daughter of the rest.
+    EXPECT_EQ(shownText(QStringLiteral("person-share-0")), QStringLiteral("অংশ ৩/২৪ = ১/৮"));
+    EXPECT_EQ(shownText(QStringLiteral("person-share-1")), QStringLiteral("অংশ ১৪/২৪ = ৭/১২"));
+    EXPECT_EQ(shownText(QStringLiteral("person-share-2")), QStringLiteral("অংশ ৭/২৪ = ৭/২৪"));
+
+    // The share ring as painted: from twelve o'clock clockwise the wife's eighth, the son's
+    // seven twelfths and the daughter's seven twenty-fourths, each in its legend colour.
+    QWidget* ring = waitShown(QStringLiteral("share-ring"));
+    ASSERT_NE(ring, nullptr);
+    pumpTurns(4);
+    const QImage painted = ring->grab().toImage();
+    const double w = ring->width();
+    auto onRing = [&](double degreesFromTop) {
+        const double a = (degreesFromTop - 90) * 3.14159265358979 / 180;
+        const double radius = w / 2 - 0.12 * w;
+        return painted.pixelColor(static_cast<int>(w / 2 + radius * std::cos(a)),
+                                  static_cast<int>(w / 2 + radius * std::sin(a)));
+    };
+    auto swatch = [](int i) {
+        QWidget* line = findShown(QStringLiteral("share-legend-%1").arg(i));
+        for (QWidget* child : line ? line->findChildren<QWidget*>() : QList<QWidget*>()) {
+            if (child->size() == QSize(10, 10)) return child->grab().toImage().pixelColor(5, 5);
+        }
+        return QColor();
+    };
+    const QColor wife = swatch(0), son = swatch(1), daughter = swatch(2);
+    ASSERT_TRUE(wife.isValid() && son.isValid() && daughter.isValid());
+    EXPECT_NE(wife, son);
+    EXPECT_NE(son, daughter);
+    EXPECT_EQ(onRing(22), wife);
+    EXPECT_EQ(onRing(150), son);
+    EXPECT_EQ(onRing(300), daughter);
+
+    // The report saved as PDF lists the three shares.
+    const QStringList before = downloadedFiles();
+    QWidget* actions = waitShown(QStringLiteral("result-actions"));
+    ASSERT_NE(actions, nullptr);
+    click(actions->findChild<QWidget*>(QStringLiteral("action-tile-0")));
+    pumpTurns(10);
+    if (QWidget* confirm = findShown(QStringLiteral("report-sheet-confirm"))) click(confirm);
+    QString saved;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const QString& file : downloadedFiles()) {
+                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
+                    QFile(file).size() > 0)
+                    saved = file;
+            }
+            return !saved.isEmpty();
+        },
+        60000))
+        << "no saved report: " << shownKeys(QStringLiteral("report-")).join(", ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
+    const QString text = pdfText(saved);
+    EXPECT_NE(text.indexOf(QStringLiteral("Abdul Karim")), -1) << text.toStdString();
+    // One row per heir: share of 24, percent and land.
+    const struct {
+        const char* heir;
+        const char* share;
+        const char* percent;
+        const char* land;
+    } rows[] = {{"স্ত্রী", "৩/২৪", "১২.৫০%", "৩০.০০০"},
+                {"পুত্র", "১৪/২৪", "৫৮.৩৩%", "১৪০.০০০"},
+                {"কন্যা", "৭/২৪", "২৯.১৭%", "৭০.০০০"},
+                {"বণ্টিত সম্পত্তি", "২৪/২৪", "১০০.০০%", "২৪০.০০০"}};
+    const QStringList lines = text.split('\n');
+    for (const auto& row : rows) {
+        const QStringList cells = {QString::fromUtf8(row.heir), QString::fromUtf8(row.share),
+                                   QString::fromUtf8(row.percent), QString::fromUtf8(row.land)};
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+            return line.contains(cells[0]) && words.contains(cells[1]) &&
+                   words.contains(cells[2]) && words.contains(cells[3]);
+        });
+        EXPECT_TRUE(found) << row.heir << " in " << text.toStdString();
+    }
+}
+
+TEST_F(ProgramRoadTest, MemoWithTwoItemsAndAPaymentPrintsTwoToAPage) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdftoppm"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    click(waitShown(QStringLiteral("memo-list-new")));
+    ASSERT_NE(waitShown(QStringLiteral("memo-editor")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("memo-field-name"), QStringLiteral("Rahim Uddin")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("memo-field-phone"), QStringLiteral("01711000000")));
+    click(waitShown(QStringLiteral("memo-editor-add-item")));
+    const struct {
+        const char* name;
+        const char* qty;
+        const char* rate;
+    } items[] = {{"Boundary survey", "1", "3000"}, {"Map copy", "2", "500"}};
+    for (int i = 0; i < 2; ++i) {
+        const QString key = QStringLiteral("memo-item-%1").arg(i);
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(key + QStringLiteral("-name"), QString::fromLatin1(items[i].name)));
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(key + QStringLiteral("-qty"), QString::fromLatin1(items[i].qty)));
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(key + QStringLiteral("-rate"), QString::fromLatin1(items[i].rate)));
+    }
+    click(waitShown(QStringLiteral("memo-editor-add-payment")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("memo-payment-0-amount"), QStringLiteral("1500")));
+    pumpTurns(4);
+    EXPECT_EQ(shownText(QStringLiteral("memo-total")), QStringLiteral("৳ ৪,০০০"));
+    EXPECT_EQ(shownText(QStringLiteral("memo-paid")), QStringLiteral("৳ ১,৫০০"));
+    EXPECT_EQ(shownText(QStringLiteral("memo-due")), QStringLiteral("৳ ২,৫০০"));
+
+    // Both copies on one page, saved as PDF.
+    const QStringList before = downloadedFiles();
+    click(waitShown(QStringLiteral("memo-editor-print")));
+    ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("memo-output-mode"), 1, 2));
+    EXPECT_EQ(shownText(QStringLiteral("memo-output-mode-line")),
+              QStringLiteral("একই A4 পাতায় (landscape) দুইটি কপি ও কাটিং লাইন"));
+    click(waitShown(QStringLiteral("memo-output-save-pdf")));
+    QString saved;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const QString& file : downloadedFiles()) {
+                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
+                    QFile(file).size() > 0)
+                    saved = file;
+            }
+            return !saved.isEmpty();
+        },
+        60000))
+        << "no saved memo";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
+    // One landscape A4 page with both copies, the cutting line between them.
+    EXPECT_EQ(pdfPages(saved), 1);
+    EXPECT_NE(runTool(QStringLiteral("pdfinfo"), {saved}).out.indexOf(QStringLiteral("842 x 595")),
+              -1);
+    const QString text = pdfText(saved);
+    for (const QString& twice : {QStringLiteral("Rahim Uddin"), QStringLiteral("Boundary survey"),
+                                 QStringLiteral("Map copy"), QStringLiteral("৳ ৪,০০০"),
+                                 QStringLiteral("৳ ১,৫০০"), QStringLiteral("৳ ২,৫০০")}) {
+        EXPECT_GE(text.count(twice), 2) << twice.toStdString() << " in " << text.toStdString();
+    }
+    for (const QString& once : {QStringLiteral("প্রদানকারী কপি"), QStringLiteral("গ্রাহক কপি"),
+                                QStringLiteral("এখানে কাটুন")}) {
+        EXPECT_EQ(text.count(once), 1) << once.toStdString() << " in " << text.toStdString();
+    }
+
+    // The same two copies to the PDF printer: one sound page with ink.
+    const QString printed = dir.filePath(QStringLiteral("memo.pdf"));
+    ASSERT_NO_FATAL_FAILURE(printTo(printed));
+    click(waitShown(QStringLiteral("memo-editor-print")));
+    ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("memo-output-mode"), 1, 2));
+    click(waitShown(QStringLiteral("memo-output-print")));
+    ASSERT_TRUE(fileWritten(printed)) << "nothing reached the PDF printer";
+    ASSERT_NO_FATAL_FAILURE(expectSoundPdf(printed));
+    EXPECT_EQ(pdfPages(printed), 1);
+    EXPECT_GT(inkShare(printed, 1), 0.01);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
