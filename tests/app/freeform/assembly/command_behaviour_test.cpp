@@ -17,6 +17,7 @@
 #include "freeform/document/area_format.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
+#include "freeform/partition/partition_phase_state.h"
 #include "freeform/print/freeform_outputs.h"
 #include "services/updates/release_status.h"
 #include "shell/app_services.h"
@@ -334,6 +335,117 @@ TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategoryOntoT
     EXPECT_EQ(ws->document().drawingMode, std::optional<std::string>("curve"));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
     EXPECT_EQ(ws->activeTool()->id(), "cad-line");
+}
+
+// Bengali digits of a whole number, as the preview's counter and toasts write them.
+QString bengaliNumber(std::size_t n) {
+    QString text = QString::number(n);
+    for (QChar& c : text) c = QChar(0x09E6 + (c.unicode() - u'0'));
+    return text;
+}
+
+std::string subPlotsJson(const FreeformWorkspace& ws) {
+    std::string text;
+    for (const PlotRecord& item : ws.document().subPlots) {
+        text += std::visit([](const auto& record) { return record.toJson().dump(); }, item);
+        text += "\n";
+    }
+    return text;
+}
+
+TEST_F(FreeformDividerBehaviour, ThePatternPreviewStepsClosesAndKeepsThroughItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ws->updateSettings([](WorkspaceSettings& s) { s.subPlotAreaUnit = "katha"; });
+    const std::string before = subPlotsJson(*ws);
+    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
+    // The automatic division of the whole plot in three, from its first side.
+    const auto generate = [&] {
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-start")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-pick-bar")), nullptr) << toastTexts();
+        const std::vector<PlanePoint> v = solvedOutline();
+        ASSERT_EQ(v.size(), 3u);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                          onCanvas((v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2));
+        quillmark::testing::pumpTurns(3);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm"))) << toastTexts();
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
+        ASSERT_TRUE(pumpUntil([&] { return findShown<QWidget>(QStringLiteral("auto-apply")); }))
+            << toastTexts();
+    };
+    ASSERT_NO_FATAL_FAILURE(generate());
+    auto panelState = partitionPhaseStateOf(*ws).panelState;
+    ASSERT_NE(panelState, nullptr);
+    const std::size_t n = panelState->patterns.size();
+    ASSERT_GE(n, 2u) << "a triangle in three has more than one pattern";
+    const QString of = QStringLiteral("/") + bengaliNumber(n);
+    EXPECT_TRUE(
+        labelText(QStringLiteral("auto-pattern-counter")).startsWith(QStringLiteral("১") + of));
+    const std::string first = subPlotsJson(*ws);
+    EXPECT_NE(first, before) << "the first pattern is on the canvas";
+    const QImage firstPainted = painted();
+
+    // The arrows step through the patterns and wrap; stepping adds no undo step.
+    const std::size_t undoShown = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-next")));
+    EXPECT_TRUE(
+        labelText(QStringLiteral("auto-pattern-counter"), {}).startsWith(QStringLiteral("২") + of));
+    EXPECT_TRUE(pumpUntil([&] { return toastShown(*ws, "Pattern ২" + of.toStdString()); }))
+        << toastTexts();
+    EXPECT_NE(subPlotsJson(*ws), first);
+    EXPECT_NE(painted(), firstPainted) << "the second pattern is painted";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-prev")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-prev")));
+    EXPECT_TRUE(
+        labelText(QStringLiteral("auto-pattern-counter"), {}).startsWith(bengaliNumber(n) + of))
+        << "previous on the first wraps to the last";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-thumb-0")));
+    EXPECT_EQ(subPlotsJson(*ws), first);
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoShown);
+
+    // Generating closed the panel: the live preview is the floating card over the canvas. Its
+    // form button opens the panel again with the preview inside it; closing the panel brings
+    // the card back, and the card's close button puts the plot back as it was, without an
+    // undo step.
+    EXPECT_EQ(labelText(QStringLiteral("auto-preview-title")),
+              QStringLiteral("Live Pattern Preview"));
+    ASSERT_NE(findShown<QWidget>(QStringLiteral("auto-floating")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-form")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("auto-preview-title"), QStringLiteral("Pattern preview")),
+              QStringLiteral("Pattern preview"));
+    EXPECT_TRUE(
+        labelText(QStringLiteral("auto-pattern-counter")).startsWith(QStringLiteral("১") + of));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-next")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-panel-close")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-floating")), nullptr);
+    EXPECT_NE(subPlotsJson(*ws), before);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-close")));
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("auto-floating")) == nullptr; }));
+    EXPECT_EQ(subPlotsJson(*ws), before);
+    EXPECT_EQ(partitionPhaseStateOf(*ws).panelState, nullptr);
+
+    // Kept, the shown pattern stays, plots are then measured in decimals, and one undo step
+    // takes the whole division back.
+    const std::size_t undoClosed = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(generate());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-next")));
+    const std::string second = subPlotsJson(*ws);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-apply")));
+    EXPECT_TRUE(pumpUntil([&] { return toastShown(*ws, "নির্বাচিত pattern বন্টনে যুক্ত হয়েছে।"); }))
+        << toastTexts();
+    EXPECT_EQ(subPlotsJson(*ws), second);
+    EXPECT_EQ(ws->settings().subPlotAreaUnit, "decimal");
+    EXPECT_EQ(partitionPhaseStateOf(*ws).panelState, nullptr);
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoClosed + 1);
+    EXPECT_GT(undoClosed, undoBefore);
+    ws->undo();
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(subPlotsJson(*ws), before);
 }
 
 TEST_F(FreeformDividerBehaviour, TheMapLayersDialogShowsEditsAndRemovesALayer) {
