@@ -19,6 +19,7 @@
 #include "freeform/document/plot_records.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/print/freeform_outputs.h"
+#include "freeform/survey/survey_import.h"
 #include "services/updates/release_status.h"
 #include "shell/app_services.h"
 #include "shell/launcher/tool_launcher.h"
@@ -36,7 +37,9 @@ namespace {
 
 using quillmark::testing::pumpUntil;
 using testing::AssembledDividerPage;
+using testing::changedBox;
 using testing::findShown;
+using testing::tintedNear;
 using testing::toastShown;
 using testing::waitShown;
 using P = FreeformWorkflow;
@@ -335,6 +338,53 @@ TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategoryOntoT
     EXPECT_EQ(ws->document().drawingMode, std::optional<std::string>("curve"));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
     EXPECT_EQ(ws->activeTool()->id(), "cad-line");
+}
+
+TEST_F(FreeformDividerBehaviour, SurveyReferencePointsAreMarkedOnTheDividedPlotUntilHidden) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    const std::vector<PlanePoint> v = solvedOutline();
+    ASSERT_EQ(v.size(), 3u);
+    // One point on a corner, one inside the plot, one far off the canvas.
+    const PlanePoint inside{(v[0].x + v[1].x + v[2].x) / 3, (v[0].y + v[1].y + v[2].y) / 3};
+    const std::vector<std::pair<std::string, PlanePoint>> marks = {
+        {"BM1", v[0]}, {"P7", inside}, {"FAR", {v[0].x + 1e6, v[0].y}}};
+    const QColor ring(0xB7, 0x79, 0x1F);
+    const QColor cross(0x7C, 0x2D, 0x12);
+    const QImage before = painted();
+    // The points as the survey import writes them into the document.
+    ws->applyChange([&](ProjectDocument& d) {
+        std::vector<SurveyReferencePoint> points;
+        for (const auto& [id, at] : marks) points.push_back({id, at.x, at.y, std::nullopt, ""});
+        survey::writeSurveyReferencePoints(d, points);
+    });
+    const QImage shown = painted();
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(marks[i].first);
+        const QPoint c = screenAt(marks[i].second.x, marks[i].second.y);
+        // The ring of radius 4.2 and the arms of the cross out to 8 pixels.
+        // The corner has its own marks under the point; the inside of the plot has none.
+        if (i == 1) {
+            EXPECT_FALSE(tintedNear(before, c + QPoint(4, 0), 1, ring));
+        }
+        EXPECT_TRUE(testing::changedNear(before, shown, c, 5));
+        EXPECT_TRUE(tintedNear(shown, c + QPoint(4, 0), 1, ring) ||
+                    tintedNear(shown, c + QPoint(-4, 0), 1, ring));
+        EXPECT_TRUE(tintedNear(shown, c + QPoint(0, -7), 1, cross));
+        // The id stands 8 pixels right of the point and 10 above it.
+        EXPECT_TRUE(changedBox(before, shown).contains(c + QPoint(12, -10)));
+        EXPECT_TRUE(tintedNear(shown, c + QPoint(14, -10), 6, cross)) << "the id is not written";
+    }
+    // Hidden, or outside the result and division phases, they are not drawn.
+    ws->applyChange([](ProjectDocument& d) { survey::setSurveyPointsHidden(d, true); });
+    const QImage hidden = painted();
+    const QPoint c = screenAt(inside.x, inside.y);
+    EXPECT_FALSE(tintedNear(hidden, c + QPoint(0, -7), 1, cross));
+    ws->applyChange([](ProjectDocument& d) { survey::setSurveyPointsHidden(d, false); });
+    EXPECT_TRUE(tintedNear(painted(), c + QPoint(0, -7), 1, cross));
+    ws->setPhase(P::drawing);
+    quillmark::testing::pumpTurns(3);
+    EXPECT_FALSE(tintedNear(painted(), screenAt(inside.x, inside.y) + QPoint(0, -7), 1, cross));
 }
 
 // Bengali digits of a whole number, as the preview's counter and toasts write them.
