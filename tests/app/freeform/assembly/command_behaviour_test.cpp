@@ -1,7 +1,8 @@
 // What the commands of the assembled Freeform page do when the user reaches them through its
 // controls: the result breakdown, the hand-added plots and the division report, automatic
 // dimensions, the dimension tool, the plan rotation, the label bars, the CAD Tools palette, the
-// map layers and view settings, and the print hub's outputs.
+// map layers and view settings, survey reference points, a road along a curved side, the
+// division's pattern preview, and the print hub's outputs.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "freeform/document/area_format.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
+#include "freeform/geometry/boundary_geometry.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/print/freeform_outputs.h"
 #include "freeform/survey/survey_import.h"
@@ -385,6 +387,85 @@ TEST_F(FreeformDividerBehaviour, SurveyReferencePointsAreMarkedOnTheDividedPlotU
     ws->setPhase(P::drawing);
     quillmark::testing::pumpTurns(3);
     EXPECT_FALSE(tintedNear(painted(), screenAt(inside.x, inside.y) + QPoint(0, -7), 1, cross));
+}
+
+TEST_F(FreeformDividerBehaviour, ARoadDrawnAlongACurvedSideFollowsTheCurve) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    // The bottom side pulled down from its middle: a curve out of the plot.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-curve")));
+    const QPoint middle(350, 400);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(canvas, middle + QPoint(0, 10));
+    QTest::mouseMove(canvas, middle + QPoint(0, 30));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, 30));
+    quillmark::testing::pumpTurns(4);
+    closeDialogs();
+    ASSERT_EQ(ws->document().curves.size(), 1u);
+    // Measured in feet: the curved side and its height, then the two straight sides.
+    QPushButton* next = dockMain(QStringLiteral("পরিমাপ দিন"));
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    auto* feet = waitShown<QPushButton>(QStringLiteral("measurement-unit-ft"));
+    ASSERT_NE(feet, nullptr);
+    QTest::mouseClick(feet, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::inputting; }));
+    for (const char* value : {"30", "3", "40", "50"}) ASSERT_NO_FATAL_FAILURE(measureNext(value));
+    QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+    ASSERT_NE(calculate, nullptr);
+    QTest::mouseClick(calculate, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::result; })) << toastTexts();
+    if (auto* ok = findShown<QAbstractButton>(QStringLiteral("font-bar-ok"))) {
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+    QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+    ASSERT_NE(divide, nullptr);
+    QTest::mouseClick(divide, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::partition; }));
+    quillmark::testing::pumpTurns(3);
+
+    // Two points on the curved side, a third and two thirds along its samples.
+    const std::vector<PlanePoint> corners = solvedOutline();
+    ASSERT_EQ(corners.size(), 3u);
+    const std::vector<PlanePoint> outline =
+        boundaryGeometryOf(ws->document(), ws->zoom(), false).outline(corners, true);
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        if (std::hypot(outline[k].x - corners[1].x, outline[k].y - corners[1].y) < 1e-6) end = k;
+    }
+    ASSERT_GT(end, 6u) << "the first side is sampled along its curve";
+    const PlanePoint a = outline[end / 3];
+    const PlanePoint b = outline[2 * end / 3];
+    const PlanePoint apex = outline[end / 2];
+    const QImage before = painted();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-road")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-loc-inside")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-next")));
+    for (const PlanePoint& p : {a, b}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, onCanvas(p.x, p.y));
+        quillmark::testing::pumpTurns(3);
+    }
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-confirm-path")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-width-confirm")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-next")));
+    ASSERT_TRUE(pumpUntil([&] { return roadCount() == 1; })) << toastTexts();
+
+    const RoadRecord* road = nullptr;
+    for (const PlotRecord& item : ws->document().subPlots) {
+        if (const auto* r = std::get_if<RoadRecord>(&item)) road = r;
+    }
+    ASSERT_NE(road, nullptr);
+    EXPECT_TRUE(road->followsBoundaryCurve.value_or(false));
+    ASSERT_TRUE(road->centerline.has_value());
+    // The centre line is the curve between the two taps, not their chord: its middle point
+    // lies on the bulge side of the chord a-b.
+    ASSERT_GT(road->centerline->size(), 2u);
+    const auto& mid = (*road->centerline)[road->centerline->size() / 2];
+    const double chordSide = (b.x - a.x) * (apex.y - a.y) - (b.y - a.y) * (apex.x - a.x);
+    const double midSide = (b.x - a.x) * (mid.y - a.y) - (b.y - a.y) * (mid.x - a.x);
+    EXPECT_GT(chordSide * midSide, 0) << "the centre line cuts straight across the curve";
+    // The band is painted along the curve, at its apex.
+    EXPECT_TRUE(testing::changedNear(before, painted(), onCanvas(apex.x, apex.y), 6));
 }
 
 // Bengali digits of a whole number, as the preview's counter and toasts write them.
