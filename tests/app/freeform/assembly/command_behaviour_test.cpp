@@ -406,9 +406,10 @@ TEST_F(FreeformDividerBehaviour, ARoadDrawnAlongACurvedSideFollowsTheCurve) {
     QPushButton* next = dockMain(QStringLiteral("পরিমাপ দিন"));
     ASSERT_NE(next, nullptr);
     QTest::mouseClick(next, Qt::LeftButton);
-    auto* feet = waitShown<QPushButton>(QStringLiteral("measurement-unit-ft"));
+    auto* feet = waitShown<QPushButton>(QStringLiteral("unit-ft"));
     ASSERT_NE(feet, nullptr);
     QTest::mouseClick(feet, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("unit-confirm")));
     ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::inputting; }));
     for (const char* value : {"30", "3", "40", "50"}) ASSERT_NO_FATAL_FAILURE(measureNext(value));
     QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
