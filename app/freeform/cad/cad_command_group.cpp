@@ -39,19 +39,14 @@ std::vector<std::pair<std::string, CommandHandler>> cadCommandHandlers() {
     return {
         {kStartLineCommand,
          [](QWidget*, FreeformWorkspace& workspace, const std::any&) {
-             startLineCommand(workspace);
+             startCadLine(workspace);
              return framework::readyFuture();
          }},
         {kStartBoundaryCommand,
          [](QWidget*, FreeformWorkspace& workspace, const std::any& argument) {
-             startBoundaryRepeat(workspace);
              // Only the boolean true asks for dimensions; otherwise the setting decides.
              const bool* withDimensions = std::any_cast<bool>(&argument);
-             if (BoundaryCommandState* state = boundaryCommandState(workspace)) {
-                 state->addDimensions = (withDimensions && *withDimensions) ||
-                                        workspace.settings().autoDimensionOnBoundary;
-                 workspace.refreshSelection();
-             }
+             startCadBoundary(workspace, withDimensions && *withDimensions);
              return framework::readyFuture();
          }},
     };

@@ -47,6 +47,11 @@ void startLineCommand(FreeformWorkspace& workspace) {
     if (existed) workspace.showToast("নতুন Line command চালু হয়েছে।");
 }
 
+void startCadLine(FreeformWorkspace& workspace) {
+    startLineCommand(workspace);
+    workspace.showToast("Line: point দিতে থাকুন। Enter/Space বা শেষ করুন-এ command শেষ হবে।");
+}
+
 void finishLineChain(FreeformWorkspace& workspace) {
     LineCommandState* state = lineCommandState(workspace);
     if (!state) return;
@@ -123,7 +128,11 @@ bool placeTypedLineSegment(FreeformWorkspace& workspace, double length, double a
 
 // --- BO ---
 
-void startBoundaryRepeat(FreeformWorkspace& workspace) {
+namespace {
+
+// Makes the BO command active with no picked area (created with the setting's dimensions when
+// missing) on its tool.
+void activateBoundaryCommand(FreeformWorkspace& workspace) {
     WorkspaceUiState& ui = workspaceUiStateOf(workspace);
     if (!ui.boundaryCommand.has_value()) {
         BoundaryCommandState fresh;
@@ -136,8 +145,25 @@ void startBoundaryRepeat(FreeformWorkspace& workspace) {
     if (!workspace.activeTool() || workspace.activeTool()->id() != kCadBoundaryTool) {
         workspace.selectToolRemembering(kCadBoundaryTool);
     }
+}
+
+}  // namespace
+
+void startBoundaryRepeat(FreeformWorkspace& workspace) {
+    activateBoundaryCommand(workspace);
     workspace.refreshSelection();
     workspace.showToast("BO repeat—পরের বন্ধ অংশে tap করুন।");
+}
+
+void startCadBoundary(FreeformWorkspace& workspace, bool withDimensions) {
+    activateBoundaryCommand(workspace);
+    // Read again: switching the tool may have replaced the command state.
+    BoundaryCommandState* state = boundaryCommandState(workspace);
+    const bool withDims = withDimensions || workspace.settings().autoDimensionOnBoundary;
+    if (state) state->addDimensions = withDims;
+    workspace.refreshSelection();
+    workspace.showToast(std::string("BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন") +
+                        (withDims ? "—Dimension-ও তৈরি হবে" : "") + "।");
 }
 
 bool setBoundaryPick(FreeformWorkspace& workspace, PickedArea area) {

@@ -17,7 +17,11 @@ inline constexpr const char* kCadLineTool = "cad-line";
 inline constexpr const char* kCadBoundaryTool = "cad-boundary";
 
 // --- LINE ---
+// A fresh chain from the LINE command's own keys and bar (repeat after a finished chain).
 void startLineCommand(FreeformWorkspace& workspace);
+// The LINE command as the palette, the rail and the command id start it: a fresh chain, and the
+// hint of what to do next.
+void startCadLine(FreeformWorkspace& workspace);
 void finishLineChain(FreeformWorkspace& workspace);
 void endLineCommand(FreeformWorkspace& workspace);
 // Places a point of the running chain: the first point of a chain is only remembered, each
@@ -31,7 +35,12 @@ bool placeLinePoint(FreeformWorkspace& workspace, CanvasPoint point,
 bool placeTypedLineSegment(FreeformWorkspace& workspace, double length, double angleDegrees);
 
 // --- BO ---
+// The next pick of the BO command, from its bar or keys.
 void startBoundaryRepeat(FreeformWorkspace& workspace);
+// The BO command as the palette, the rail, the typed "bo" and the command id start it, adding
+// dimensions when `withDimensions` is set or the setting asks for them; with the hint of what to
+// do next, which says so when dimensions will be added.
+void startCadBoundary(FreeformWorkspace& workspace, bool withDimensions);
 // Records the closed area the boundary tool found under a tap; false (nothing recorded) without
 // an active BO command, or for an outline of fewer than 3 points or with a non-finite coordinate
 // or area.

@@ -114,6 +114,12 @@ ScalePanel::ScalePanel(FreeformWorkspace& workspace, QWidget* parent)
     auto* dpiColumn = new QVBoxLayout(dpiBox);
     dpiColumn->setContentsMargins(12, 10, 12, 10);
     dpiColumn->setSpacing(6);
+    auto* dpiTitle = new QLabel(QStringLiteral("Image DPI"), dpiBox);
+    framework::setKey(dpiTitle, QStringLiteral("map-dpi-title"));
+    QFont dpiTitleFont = dpiTitle->font();
+    dpiTitleFont.setBold(true);
+    dpiTitle->setFont(dpiTitleFont);
+    dpiColumn->addWidget(dpiTitle);
     auto* dpiInfo = new QLabel(layer ? dpiLine(*layer) : QString(), dpiBox);
     framework::setKey(dpiInfo, QStringLiteral("map-dpi-line"));
     dpiInfo->setWordWrap(true);

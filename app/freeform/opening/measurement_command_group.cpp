@@ -1,5 +1,7 @@
 #include "freeform/opening/measurement_command_group.h"
 
+#include <QButtonGroup>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -29,13 +31,28 @@ bool knownUnit(const std::string& unit) {
     return false;
 }
 
-QString unitLabel(const std::string& unit) {
-    if (unit == "ft") return QStringLiteral("ফুট");
-    if (unit == "link") return QStringLiteral("লিংক");
-    return QStringLiteral("ফুট-ইঞ্চি");
+struct UnitOption {
+    const char* unit;
+    const char* title;
+    const char* example;
+};
+
+// The offered units, in the sheet's order, with the example of how a value is typed in each.
+constexpr UnitOption kUnitOptions[] = {
+    {"ftin", "ফুট' ইঞ্চি", "যেমনঃ ১২' - ৬\""},
+    {"ft", "দশমিক ফুট", "যেমনঃ ১২.৫"},
+    {"link", "লিংক (Link)", "১ লিংক = ০.৬৬ ফুট"},
+};
+
+// The option's text: a radio mark, its title and, below, its example.
+QString unitOptionText(const UnitOption& option, bool selected) {
+    return QString::fromUtf8(selected ? "\u25C9  " : "\u25CB  ") + QString::fromUtf8(option.title) +
+           QStringLiteral("\n     ") + QString::fromUtf8(option.example);
 }
 
-// The plain sheet: one button per unit ("measurement-unit-" + key), the current one marked.
+// The unit sheet: title, subtitle, one option per unit ("unit-" + key) with the current one
+// selected, and "নিশ্চিত করুন" ("unit-confirm"), which closes it with the selected unit. A tap on
+// an option only selects it.
 framework::Future<std::optional<std::string>> defaultUnitSheet(QWidget* context,
                                                                FreeformWorkspace& workspace,
                                                                const std::string& current) {
@@ -43,16 +60,50 @@ framework::Future<std::optional<std::string>> defaultUnitSheet(QWidget* context,
         auto* content = new QWidget(parent);
         framework::setKey(content, QStringLiteral("measurement-unit-sheet"));
         auto* layout = new QVBoxLayout(content);
-        for (const char* unit : kMeasurementUnits) {
-            auto* button = new QPushButton(unitLabel(unit), content);
-            framework::setKey(button, QStringLiteral("measurement-unit-") + QLatin1String(unit));
+        layout->setSpacing(10);
+        auto* title = new QLabel(QString::fromUtf8("পরিমাপের একক"), content);
+        framework::setKey(title, QStringLiteral("unit-title"));
+        QFont titleFont = title->font();
+        titleFont.setPointSizeF(15);
+        titleFont.setBold(true);
+        title->setFont(titleFont);
+        layout->addWidget(title);
+        auto* subtitle =
+            new QLabel(QString::fromUtf8("ইনপুটগুলো পরবর্তীতে অটোমেটিক কনভার্ট হয়ে যাবে।"), content);
+        framework::setKey(subtitle, QStringLiteral("unit-subtitle"));
+        subtitle->setWordWrap(true);
+        subtitle->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
+        layout->addWidget(subtitle);
+
+        auto* group = new QButtonGroup(content);
+        group->setExclusive(true);
+        for (const UnitOption& option : kUnitOptions) {
+            auto* button = new QPushButton(unitOptionText(option, current == option.unit), content);
+            framework::setKey(button, QStringLiteral("unit-") + QLatin1String(option.unit));
+            button->setProperty("unit", QString::fromLatin1(option.unit));
             button->setCheckable(true);
-            button->setChecked(current == unit);
-            QObject::connect(button, &QPushButton::clicked, content, [content, unit] {
-                framework::closeModal(content, std::any(std::string(unit)));
+            button->setChecked(current == option.unit);
+            // The selected option is marked and framed more strongly.
+            button->setStyleSheet(QStringLiteral(
+                "QPushButton { text-align: left; padding: 10px; border: 1px solid #D5DBD3;"
+                " border-radius: 10px; background: white; }"
+                "QPushButton:checked { border: 2px solid #103D32; background: #E4F0EA; }"));
+            QObject::connect(button, &QPushButton::toggled, button, [button, option](bool on) {
+                button->setText(unitOptionText(option, on));
             });
+            group->addButton(button);
             layout->addWidget(button);
         }
+        auto* confirm = new QPushButton(QString::fromUtf8("নিশ্চিত করুন"), content);
+        framework::setKey(confirm, QStringLiteral("unit-confirm"));
+        confirm->setMinimumHeight(40);
+        QObject::connect(confirm, &QPushButton::clicked, content, [content, group] {
+            QAbstractButton* selected = group->checkedButton();
+            if (!selected) return;
+            framework::closeModal(content,
+                                  std::any(selected->property("unit").toString().toStdString()));
+        });
+        layout->addWidget(confirm);
         return content;
     };
     return showWorkspaceDialog(context, builder, workspace)
@@ -77,7 +128,21 @@ framework::Future<std::optional<std::string>> showMeasurementUnitSheet(QWidget* 
 
 bool setInputUnit(FreeformWorkspace& workspace, const std::string& unit) {
     if (workspace.document().points.size() < 3) return false;
-    workspace.applyChange([unit](ProjectDocument& document) { document.inputUnit = unit; }, false);
+    // A new unit starts the measuring over: the choices made for the old entries are dropped.
+    workspace.applyChange(
+        [unit](ProjectDocument& document) {
+            document.inputUnit = unit;
+            if (!document.measurementMethod) document.measurementMethod = "diagonal";
+            document.diagonalEntryMode.reset();
+            document.manualDiagonalIds.clear();
+            document.manualDiagonalConfirmed = false;
+            document.currentTriangulationIndex = 0;
+            document.currentAnglePatternIndex = 0;
+            document.unknownKeys.erase("tieLinePatternConfirmed");
+            document.polylineCommandActive = false;
+        },
+        false);
+    workspace.setEditingShape(false);
     workspace.setPhase(FreeformWorkflow::inputting);
     return true;
 }

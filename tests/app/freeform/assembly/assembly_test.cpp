@@ -58,10 +58,9 @@ TEST(FreeformDivider, EveryFeatureInstallsOnceIntoTheGroups) {
         if (layer.id.empty()) continue;
         EXPECT_TRUE(seen.insert(layer.id).second) << "layer twice: " << layer.id;
     }
-    for (const char* command :
-         {"start.createProject", "drawing.finishPolyline", "drawing.editShape",
-          "partition.openAuto", "settings.open",
-          "measurement.openUnitSheet", "survey.openPreview"}) {
+    for (const char* command : {"start.createProject", "drawing.finishPolyline",
+                                "drawing.editShape", "partition.openAuto", "settings.open",
+                                "measurement.openUnitSheet", "survey.openPreview"}) {
         EXPECT_TRUE(workspace.hasCommand(command)) << command;
     }
     // The bottom dock has an offer in the drawing phase, and the mouza map's offer wins over it
@@ -172,8 +171,7 @@ class FreeformDividerUse : public testing::FreeformPageFixture {
             return main && main->isVisible() && main->text() == label;
         });
         EXPECT_TRUE(shown) << "the dock does not show " << label.toStdString() << " (it shows "
-                           << (main ? main->text().toStdString() : std::string("nothing"))
-                           << ")";
+                           << (main ? main->text().toStdString() : std::string("nothing")) << ")";
         return shown ? main : nullptr;
     }
 
@@ -185,10 +183,12 @@ class FreeformDividerUse : public testing::FreeformPageFixture {
         QTest::mouseClick(next, Qt::LeftButton);
         QPushButton* feet = nullptr;
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            return (feet = testing::findKeyed<QPushButton>(QStringLiteral("measurement-unit-ft"))) !=
-                   nullptr;
+            return (feet = testing::findKeyed<QPushButton>(QStringLiteral("unit-ft"))) != nullptr;
         }));
         QTest::mouseClick(feet, Qt::LeftButton);
+        auto* confirm = testing::findKeyed<QPushButton>(QStringLiteral("unit-confirm"));
+        ASSERT_NE(confirm, nullptr);
+        QTest::mouseClick(confirm, Qt::LeftButton);
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::inputting; }));
         EXPECT_EQ(ws->document().inputUnit, std::optional<std::string>("ft"));
     }
@@ -200,7 +200,8 @@ class FreeformDividerUse : public testing::FreeformPageFixture {
         QTest::mouseClick(measure, Qt::LeftButton);
         QLineEdit* field = nullptr;
         ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
-            return (field = testing::findKeyed<QLineEdit>(QStringLiteral("measure-single"))) != nullptr;
+            return (field = testing::findKeyed<QLineEdit>(QStringLiteral("measure-single"))) !=
+                   nullptr;
         }));
         const std::size_t before = ws->document().numericInputs.size();
         field->selectAll();
@@ -209,14 +210,14 @@ class FreeformDividerUse : public testing::FreeformPageFixture {
         auto* save = testing::findKeyed<QPushButton>(QStringLiteral("measure-save"));
         ASSERT_NE(save, nullptr);
         QTest::mouseClick(save, Qt::LeftButton);
-        ASSERT_TRUE(quillmark::testing::pumpUntil(
-            [&] { return testing::findKeyed<QLineEdit>(QStringLiteral("measure-single")) == nullptr; }));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return testing::findKeyed<QLineEdit>(QStringLiteral("measure-single")) == nullptr;
+        }));
         // The dialog answers once it has faded out; the value is stored then.
         EXPECT_TRUE(quillmark::testing::pumpUntil([&] {
             return ws->document().numericInputs.size() == before + 1;
         })) << "the value was not stored";
     }
-
 };
 
 TEST_F(FreeformDividerUse, APlotDrawnWithTheMouseIsClosedNamedAndPainted) {

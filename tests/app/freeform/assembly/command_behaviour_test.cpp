@@ -1,7 +1,8 @@
 // What the commands of the assembled Freeform page do when the user reaches them through its
 // controls: the result breakdown, the hand-added plots and the division report, automatic
 // dimensions, the dimension tool, the plan rotation, the label bars, the CAD Tools palette, the
-// map layers and view settings, and the print hub's outputs.
+// map layers and view settings, survey reference points, a road along a curved side, the
+// division's pattern preview, and the print hub's outputs.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,10 @@
 #include "freeform/document/area_format.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
+#include "freeform/geometry/boundary_geometry.h"
+#include "freeform/partition/partition_phase_state.h"
 #include "freeform/print/freeform_outputs.h"
+#include "freeform/survey/survey_import.h"
 #include "services/updates/release_status.h"
 #include "shell/app_services.h"
 #include "shell/launcher/tool_launcher.h"
@@ -35,7 +39,9 @@ namespace {
 
 using quillmark::testing::pumpUntil;
 using testing::AssembledDividerPage;
+using testing::changedBox;
 using testing::findShown;
+using testing::tintedNear;
 using testing::toastShown;
 using testing::waitShown;
 using P = FreeformWorkflow;
@@ -334,6 +340,244 @@ TEST_F(FreeformDividerBehaviour, ThePaletteMovesAPinnedToolOutOfItsCategoryOntoT
     EXPECT_EQ(ws->document().drawingMode, std::optional<std::string>("curve"));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
     EXPECT_EQ(ws->activeTool()->id(), "cad-line");
+}
+
+TEST_F(FreeformDividerBehaviour, SurveyReferencePointsAreMarkedOnTheDividedPlotUntilHidden) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    const std::vector<PlanePoint> v = solvedOutline();
+    ASSERT_EQ(v.size(), 3u);
+    // One point on a corner, one inside the plot, one far off the canvas.
+    const PlanePoint inside{(v[0].x + v[1].x + v[2].x) / 3, (v[0].y + v[1].y + v[2].y) / 3};
+    const std::vector<std::pair<std::string, PlanePoint>> marks = {
+        {"BM1", v[0]}, {"P7", inside}, {"FAR", {v[0].x + 1e6, v[0].y}}};
+    const QColor ring(0xB7, 0x79, 0x1F);
+    const QColor cross(0x7C, 0x2D, 0x12);
+    const QImage before = painted();
+    // The points as the survey import writes them into the document.
+    ws->applyChange([&](ProjectDocument& d) {
+        std::vector<SurveyReferencePoint> points;
+        for (const auto& [id, at] : marks) points.push_back({id, at.x, at.y, std::nullopt, ""});
+        survey::writeSurveyReferencePoints(d, points);
+    });
+    const QImage shown = painted();
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(marks[i].first);
+        const QPoint c = screenAt(marks[i].second.x, marks[i].second.y);
+        // The ring of radius 4.2 and the arms of the cross out to 8 pixels.
+        // The corner has its own marks under the point; the inside of the plot has none.
+        if (i == 1) {
+            EXPECT_FALSE(tintedNear(before, c + QPoint(4, 0), 1, ring));
+        }
+        EXPECT_TRUE(testing::changedNear(before, shown, c, 5));
+        EXPECT_TRUE(tintedNear(shown, c + QPoint(4, 0), 1, ring) ||
+                    tintedNear(shown, c + QPoint(-4, 0), 1, ring));
+        EXPECT_TRUE(tintedNear(shown, c + QPoint(0, -7), 1, cross));
+        // The id stands 8 pixels right of the point and 10 above it.
+        EXPECT_TRUE(changedBox(before, shown).contains(c + QPoint(12, -10)));
+        EXPECT_TRUE(tintedNear(shown, c + QPoint(14, -10), 6, cross)) << "the id is not written";
+    }
+    // Hidden, or outside the result and division phases, they are not drawn.
+    ws->applyChange([](ProjectDocument& d) { survey::setSurveyPointsHidden(d, true); });
+    const QImage hidden = painted();
+    const QPoint c = screenAt(inside.x, inside.y);
+    EXPECT_FALSE(tintedNear(hidden, c + QPoint(0, -7), 1, cross));
+    ws->applyChange([](ProjectDocument& d) { survey::setSurveyPointsHidden(d, false); });
+    EXPECT_TRUE(tintedNear(painted(), c + QPoint(0, -7), 1, cross));
+    ws->setPhase(P::drawing);
+    quillmark::testing::pumpTurns(3);
+    EXPECT_FALSE(tintedNear(painted(), screenAt(inside.x, inside.y) + QPoint(0, -7), 1, cross));
+}
+
+TEST_F(FreeformDividerBehaviour, ARoadDrawnAlongACurvedSideFollowsTheCurve) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    // The bottom side pulled down from its middle: a curve out of the plot.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-curve")));
+    const QPoint middle(350, 400);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(canvas, middle + QPoint(0, 10));
+    QTest::mouseMove(canvas, middle + QPoint(0, 30));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, 30));
+    quillmark::testing::pumpTurns(4);
+    closeDialogs();
+    ASSERT_EQ(ws->document().curves.size(), 1u);
+    // Measured in feet: the curved side and its height, then the two straight sides.
+    QPushButton* next = dockMain(QStringLiteral("পরিমাপ দিন"));
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    auto* feet = waitShown<QPushButton>(QStringLiteral("unit-ft"));
+    ASSERT_NE(feet, nullptr);
+    QTest::mouseClick(feet, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("unit-confirm")));
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::inputting; }));
+    for (const char* value : {"30", "3", "40", "50"}) ASSERT_NO_FATAL_FAILURE(measureNext(value));
+    QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+    ASSERT_NE(calculate, nullptr);
+    QTest::mouseClick(calculate, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::result; })) << toastTexts();
+    if (auto* ok = findShown<QAbstractButton>(QStringLiteral("font-bar-ok"))) {
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+    QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+    ASSERT_NE(divide, nullptr);
+    QTest::mouseClick(divide, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::partition; }));
+    quillmark::testing::pumpTurns(3);
+
+    // Two points on the curved side, a third and two thirds along its samples.
+    const std::vector<PlanePoint> corners = solvedOutline();
+    ASSERT_EQ(corners.size(), 3u);
+    const std::vector<PlanePoint> outline =
+        boundaryGeometryOf(ws->document(), ws->zoom(), false).outline(corners, true);
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        if (std::hypot(outline[k].x - corners[1].x, outline[k].y - corners[1].y) < 1e-6) end = k;
+    }
+    ASSERT_GT(end, 6u) << "the first side is sampled along its curve";
+    const PlanePoint a = outline[end / 3];
+    const PlanePoint b = outline[2 * end / 3];
+    const PlanePoint apex = outline[end / 2];
+    const QImage before = painted();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-road")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-loc-inside")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-next")));
+    for (const PlanePoint& p : {a, b}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, onCanvas(p.x, p.y));
+        quillmark::testing::pumpTurns(3);
+    }
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-confirm-path")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-width-confirm")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("road-next")));
+    ASSERT_TRUE(pumpUntil([&] { return roadCount() == 1; })) << toastTexts();
+
+    const RoadRecord* road = nullptr;
+    for (const PlotRecord& item : ws->document().subPlots) {
+        if (const auto* r = std::get_if<RoadRecord>(&item)) road = r;
+    }
+    ASSERT_NE(road, nullptr);
+    EXPECT_TRUE(road->followsBoundaryCurve.value_or(false));
+    ASSERT_TRUE(road->centerline.has_value());
+    // The centre line is the curve between the two taps, not their chord: its middle point
+    // lies on the bulge side of the chord a-b.
+    ASSERT_GT(road->centerline->size(), 2u);
+    const auto& mid = (*road->centerline)[road->centerline->size() / 2];
+    const double chordSide = (b.x - a.x) * (apex.y - a.y) - (b.y - a.y) * (apex.x - a.x);
+    const double midSide = (b.x - a.x) * (mid.y - a.y) - (b.y - a.y) * (mid.x - a.x);
+    EXPECT_GT(chordSide * midSide, 0) << "the centre line cuts straight across the curve";
+    // The band is painted along the curve, at its apex.
+    EXPECT_TRUE(testing::changedNear(before, painted(), onCanvas(apex.x, apex.y), 6));
+}
+
+// Bengali digits of a whole number, as the preview's counter and toasts write them.
+QString bengaliNumber(std::size_t n) {
+    QString text = QString::number(n);
+    for (QChar& c : text) c = QChar(0x09E6 + (c.unicode() - u'0'));
+    return text;
+}
+
+std::string subPlotsJson(const FreeformWorkspace& ws) {
+    std::string text;
+    for (const PlotRecord& item : ws.document().subPlots) {
+        text += std::visit([](const auto& record) { return record.toJson().dump(); }, item);
+        text += "\n";
+    }
+    return text;
+}
+
+TEST_F(FreeformDividerBehaviour, ThePatternPreviewStepsClosesAndKeepsThroughItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ws->updateSettings([](WorkspaceSettings& s) { s.subPlotAreaUnit = "katha"; });
+    const std::string before = subPlotsJson(*ws);
+    const std::size_t undoBefore = ws->undoHistory().undoStack().size();
+    // The automatic division of the whole plot in three, from its first side.
+    const auto generate = [&] {
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-start")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-pick-bar")), nullptr) << toastTexts();
+        const std::vector<PlanePoint> v = solvedOutline();
+        ASSERT_EQ(v.size(), 3u);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                          onCanvas((v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2));
+        quillmark::testing::pumpTurns(3);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm"))) << toastTexts();
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
+        ASSERT_TRUE(pumpUntil([&] { return findShown<QWidget>(QStringLiteral("auto-apply")); }))
+            << toastTexts();
+    };
+    ASSERT_NO_FATAL_FAILURE(generate());
+    auto panelState = partitionPhaseStateOf(*ws).panelState;
+    ASSERT_NE(panelState, nullptr);
+    const std::size_t n = panelState->patterns.size();
+    ASSERT_GE(n, 2u) << "a triangle in three has more than one pattern";
+    const QString of = QStringLiteral("/") + bengaliNumber(n);
+    EXPECT_TRUE(
+        labelText(QStringLiteral("auto-pattern-counter")).startsWith(QStringLiteral("১") + of));
+    const std::string first = subPlotsJson(*ws);
+    EXPECT_NE(first, before) << "the first pattern is on the canvas";
+    const QImage firstPainted = painted();
+
+    // The arrows step through the patterns and wrap; stepping adds no undo step.
+    const std::size_t undoShown = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-next")));
+    EXPECT_TRUE(
+        labelText(QStringLiteral("auto-pattern-counter"), {}).startsWith(QStringLiteral("২") + of));
+    EXPECT_TRUE(pumpUntil([&] { return toastShown(*ws, "Pattern ২" + of.toStdString()); }))
+        << toastTexts();
+    EXPECT_NE(subPlotsJson(*ws), first);
+    EXPECT_NE(painted(), firstPainted) << "the second pattern is painted";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-prev")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-prev")));
+    EXPECT_TRUE(
+        labelText(QStringLiteral("auto-pattern-counter"), {}).startsWith(bengaliNumber(n) + of))
+        << "previous on the first wraps to the last";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-thumb-0")));
+    EXPECT_EQ(subPlotsJson(*ws), first);
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoShown);
+
+    // Generating closed the panel: the live preview is the floating card over the canvas. Its
+    // form button opens the panel again with the preview inside it; closing the panel brings
+    // the card back, and the card's close button puts the plot back as it was, without an
+    // undo step.
+    EXPECT_EQ(labelText(QStringLiteral("auto-preview-title")),
+              QStringLiteral("Live Pattern Preview"));
+    ASSERT_NE(findShown<QWidget>(QStringLiteral("auto-floating")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-form")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("auto-preview-title"), QStringLiteral("Pattern preview")),
+              QStringLiteral("Pattern preview"));
+    EXPECT_TRUE(
+        labelText(QStringLiteral("auto-pattern-counter")).startsWith(QStringLiteral("১") + of));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-next")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-panel-close")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-floating")), nullptr);
+    EXPECT_NE(subPlotsJson(*ws), before);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-close")));
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown<QWidget>(QStringLiteral("auto-floating")) == nullptr; }));
+    EXPECT_EQ(subPlotsJson(*ws), before);
+    EXPECT_EQ(partitionPhaseStateOf(*ws).panelState, nullptr);
+
+    // Kept, the shown pattern stays, plots are then measured in decimals, and one undo step
+    // takes the whole division back.
+    const std::size_t undoClosed = ws->undoHistory().undoStack().size();
+    ASSERT_NO_FATAL_FAILURE(generate());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-next")));
+    const std::string second = subPlotsJson(*ws);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-apply")));
+    EXPECT_TRUE(pumpUntil([&] { return toastShown(*ws, "নির্বাচিত pattern বন্টনে যুক্ত হয়েছে।"); }))
+        << toastTexts();
+    EXPECT_EQ(subPlotsJson(*ws), second);
+    EXPECT_EQ(ws->settings().subPlotAreaUnit, "decimal");
+    EXPECT_EQ(partitionPhaseStateOf(*ws).panelState, nullptr);
+    EXPECT_EQ(ws->undoHistory().undoStack().size(), undoClosed + 1);
+    EXPECT_GT(undoClosed, undoBefore);
+    ws->undo();
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(subPlotsJson(*ws), before);
 }
 
 TEST_F(FreeformDividerBehaviour, TheMapLayersDialogShowsEditsAndRemovesALayer) {

@@ -12,9 +12,11 @@
 
 #include "freeform/assembly/freeform_assembly.h"
 #include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/groups/feature_tools.h"
 #include "freeform/partition/palette_actions.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/store/project_store.h"
+#include "freeform/tools/partition_tools.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/support/unknown_commands.h"
 
@@ -105,8 +107,9 @@ class FreeformDividerControls : public AssembledDividerPage {
     }
 
     // Every control shown in `phase` clicked once, each from the phase with no tool active;
-    // answers how many were clicked.
-    int clickEveryControl(P phase, const std::set<QString>& skip = {}) {
+    // answers how many were clicked. The tool each click left active goes into `selected`.
+    int clickEveryControl(P phase, const std::set<QString>& skip = {},
+                          std::set<std::string>* selected = nullptr) {
         ws->setToolMode(std::nullopt);
         ws->setPhase(phase);
         quillmark::testing::pumpTurns(4);
@@ -122,6 +125,7 @@ class FreeformDividerControls : public AssembledDividerPage {
             try {
                 QTest::mouseClick(button, Qt::LeftButton);
                 quillmark::testing::pumpTurns(6);
+                if (selected && ws->activeTool()) selected->insert(ws->activeTool()->id());
                 closeDialogs();
             } catch (const std::exception& error) {
                 ADD_FAILURE() << key.toStdString() << " threw: " << error.what();
@@ -178,6 +182,69 @@ TEST_F(FreeformDividerControls, EveryControlOfThePageRunsARegisteredCommand) {
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
         ASSERT_NO_FATAL_FAILURE(click(chip));
         closeDialogs();
+    }
+    EXPECT_TRUE(unknown.ids.empty()) << unknown.ids.front();
+}
+
+// Whether taps or drags on the canvas reach something with `tool` active: a tool of the
+// feature kit with neither slot filled (and nothing inside it that handles the pointer) leaves
+// the user tapping at a canvas that never answers.
+bool handlesThePointer(CanvasTool* tool) {
+    if (!tool) return false;
+    if (dynamic_cast<PartitionAutoPickTool*>(tool) || dynamic_cast<PartitionTool*>(tool) ||
+        dynamic_cast<PartitionSplitTool*>(tool) || dynamic_cast<PartitionAreaFixTool*>(tool)) {
+        return true;
+    }
+    auto* feature = dynamic_cast<FeatureTool*>(tool);
+    if (!feature) return false;
+    if (feature->spec().onTap || feature->spec().onDragStart) return true;
+    return handlesThePointer(feature->spec().inner.get());
+}
+
+TEST_F(FreeformDividerControls, EveryToolTheControlsSelectIsInstalledAndAnswersThePointer) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    quillmark::testing::ExpectUnknownCommands unknown;
+    std::set<std::string> selected;
+    clickEveryControl(P::partition, {QStringLiteral("part-exit")}, &selected);
+    clickEveryControl(P::result, {}, &selected);
+    clickEveryControl(P::inputting, {}, &selected);
+    clickEveryControl(P::drawing, {QStringLiteral("rail-clear")}, &selected);
+    // The CAD palette's tiles select the drawing tools of the drawing phase.
+    ws->setToolMode(std::nullopt);
+    ws->setPhase(P::partition);
+    quillmark::testing::pumpTurns(4);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    QWidget* palette = waitShown<QWidget>(QStringLiteral("cad-tools-palette"));
+    ASSERT_NE(palette, nullptr);
+    std::vector<QString> chips;
+    for (auto* chip : palette->findChildren<QAbstractButton*>()) {
+        if (chip->objectName().startsWith(QLatin1String("cad-card-")))
+            chips.push_back(chip->objectName());
+    }
+    closeDialogs();
+    for (const QString& chip : chips) {
+        ws->setToolMode(std::nullopt);
+        ws->setPhase(P::partition);
+        quillmark::testing::pumpTurns(4);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+        ASSERT_NO_FATAL_FAILURE(click(chip));
+        if (ws->activeTool()) selected.insert(ws->activeTool()->id());
+        closeDialogs();
+    }
+    // The controls reach the pen, the CAD commands, the dimension tool and the partition tools;
+    // fewer means the table of controls lost its tools, not that every tool passed.
+    for (const char* id : {"draw", "cad-line", "cad-boundary", "dimension", "partition"}) {
+        EXPECT_TRUE(selected.count(id)) << id << " is selected by no control";
+    }
+    for (const std::string& id : selected) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(ws->toolFor(id), nullptr) << "selected but not installed";
+    }
+    // Every installed tool, reached by a control or by its own command flow.
+    ASSERT_GE(ws->tools().size(), selected.size());
+    for (const auto& [id, tool] : ws->tools()) {
+        EXPECT_TRUE(handlesThePointer(tool.get())) << id << " has no tap or drag handling";
     }
     EXPECT_TRUE(unknown.ids.empty()) << unknown.ids.front();
 }

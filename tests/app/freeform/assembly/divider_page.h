@@ -265,9 +265,12 @@ class AssembledDividerPage : public FreeformPageFixture {
         QPushButton* next = dockMain(QStringLiteral("পরিমাপ দিন"));
         ASSERT_NE(next, nullptr);
         QTest::mouseClick(next, Qt::LeftButton);
-        auto* feet = waitShown<QPushButton>(QStringLiteral("measurement-unit-ft"));
+        auto* feet = waitShown<QPushButton>(QStringLiteral("unit-ft"));
         ASSERT_NE(feet, nullptr);
         QTest::mouseClick(feet, Qt::LeftButton);
+        auto* confirm = waitShown<QPushButton>(QStringLiteral("unit-confirm"));
+        ASSERT_NE(confirm, nullptr);
+        QTest::mouseClick(confirm, Qt::LeftButton);
         ASSERT_TRUE(quillmark::testing::pumpUntil(
             [&] { return ws->phase() == FreeformWorkflow::inputting; }));
         for (const char* side : sides) ASSERT_NO_FATAL_FAILURE(measureNext(side));

@@ -112,10 +112,10 @@ TEST_F(FreeformDividerOutputs, TheHubsPdfAndSvgOpenInOutsidePrograms) {
                      "&quot;version&quot;:1}</metadata>"));
     // Painted through the SVG canvas: every element carries its own transform and opacity, the
     // triangle's labels stay text in the Bengali font, and no image placeholder is left.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                                       "<path d=\"M [^\"]+\" fill=\"none\" stroke=\"#[0-9a-f]{6}\" "
-                                       "stroke-width=\"[^\"]+\" stroke-linecap=\"\\w+\" "
-                                       "stroke-linejoin=\"\\w+\" transform=\"matrix\\("))
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("<path d=\"M [^\"]+\" fill=\"none\" stroke=\"#[0-9a-f]{6}\" "
+                                   "stroke-width=\"[^\"]+\" stroke-linecap=\"\\w+\" "
+                                   "stroke-linejoin=\"\\w+\" transform=\"matrix\\("))
                     .match(QString::fromUtf8(svg))
                     .hasMatch());
     EXPECT_TRUE(svg.contains("px SolaimanLipi\" text-anchor=")) << "labels are kept as text";

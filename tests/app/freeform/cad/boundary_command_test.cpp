@@ -37,7 +37,7 @@ TEST(BoundaryCommand, PickedSquareBecomesThirdBoundaryWithDecimalArea) {
 
     h.ws().runCommand(freeform::kStartBoundaryCommand);
     EXPECT_EQ(h.tool(), "cad-boundary");
-    EXPECT_EQ(h.lastToast(), "BO repeat—পরের বন্ধ অংশে tap করুন।");
+    EXPECT_EQ(h.lastToast(), "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন।");
     ASSERT_TRUE(freeform::setBoundaryPick(h.ws(), square(std::sqrt(435.6))));
     const auto revision = h.ws().revision();
 
@@ -65,6 +65,23 @@ TEST(BoundaryCommand, PickedSquareBecomesThirdBoundaryWithDecimalArea) {
     EXPECT_TRUE(h.key(Qt::Key_Escape));
     EXPECT_EQ(boundaryCommandState(h.ws()), nullptr);
     EXPECT_EQ(h.tool(), "draw");
+}
+
+TEST(BoundaryCommand, TheStartHintSaysWhenDimensionsComeAndTheRepeatAsksForTheNextArea) {
+    CadHarness h;
+    h.ws().runCommand(freeform::kStartBoundaryCommand, nullptr, true);
+    EXPECT_EQ(h.lastToast(),
+              "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।");
+    ASSERT_NE(boundaryCommandState(h.ws()), nullptr);
+    EXPECT_TRUE(boundaryCommandState(h.ws())->addDimensions);
+    freeform::startBoundaryRepeat(h.ws());
+    EXPECT_EQ(h.lastToast(), "BO repeat—পরের বন্ধ অংশে tap করুন।");
+    EXPECT_TRUE(boundaryCommandState(h.ws())->addDimensions) << "the repeat keeps the choice";
+    // The setting adds dimensions to every start.
+    h.ws().updateSettings([](freeform::WorkspaceSettings& s) { s.autoDimensionOnBoundary = true; });
+    h.ws().runCommand(freeform::kStartBoundaryCommand, nullptr, false);
+    EXPECT_EQ(h.lastToast(),
+              "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।");
 }
 
 TEST(BoundaryCommand, FinishingWithoutPickChangesNothing) {

@@ -18,8 +18,12 @@ TEST(LineCommand, StartRemembersToolAndSecondStartAnnouncesNewChain) {
     const std::string firstPath = lineCommandState(h.ws())->pathId;
     EXPECT_EQ(firstPath.rfind("LINEPATH_", 0), 0u);
 
+    // The command announces the new chain, then says what to do next.
     h.ws().runCommand(freeform::kStartLineCommand);
-    EXPECT_EQ(h.lastToast(), "নতুন Line command চালু হয়েছে।");
+    const auto& toasts = h.ws().toasts();
+    ASSERT_GE(toasts.size(), 2u);
+    EXPECT_EQ(toasts[toasts.size() - 2].text, "নতুন Line command চালু হয়েছে।");
+    EXPECT_EQ(h.lastToast(), "Line: point দিতে থাকুন। Enter/Space বা শেষ করুন-এ command শেষ হবে।");
     EXPECT_NE(lineCommandState(h.ws())->pathId, firstPath);
     EXPECT_EQ(h.ws().rememberedReturnTool(), std::optional<std::string>("draw"));
 }

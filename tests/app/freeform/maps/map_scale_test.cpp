@@ -137,6 +137,7 @@ TEST(ScalePanel, FieldsStartFromTheLayersScaleForm) {
     EXPECT_TRUE(h.find<QLineEdit>("map-dpi-input")->isEnabled());
     EXPECT_EQ(h.find<QLineEdit>("map-inches-per-mile")->text(), QStringLiteral("16"));
     EXPECT_EQ(h.find<QLineEdit>("map-ground-distance")->text(), QStringLiteral("3960"));
+    EXPECT_EQ(h.label("map-dpi-title"), QStringLiteral("Image DPI"));
     EXPECT_EQ(h.label("map-dpi-line"), QString::fromUtf8("Original: ৩০০ DPI · PNG pHYs"));
     EXPECT_EQ(
         h.label("map-scale-equivalent"),

@@ -3,6 +3,7 @@
 // the merged plot's source list.
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -116,12 +117,26 @@ TEST_F(CommandsTest, TheUnitSheetStoresTheChosenUnitAndLaterOffersTheLiveFontBar
             sheet = framework::findByKey<QWidget>(window.get(), "measurement-unit-sheet");
             return sheet != nullptr && sheet->isVisible();
         }));
-        auto* ftin = framework::findByKey<QPushButton>(sheet, "measurement-unit-ftin");
-        auto* link = framework::findByKey<QPushButton>(sheet, "measurement-unit-link");
+        auto* ftin = framework::findByKey<QPushButton>(sheet, "unit-ftin");
+        auto* link = framework::findByKey<QPushButton>(sheet, "unit-link");
         ASSERT_TRUE(ftin && link);
+        EXPECT_EQ(framework::findByKey<QLabel>(sheet, "unit-title")->text(),
+                  QStringLiteral("পরিমাপের একক"));
+        EXPECT_EQ(framework::findByKey<QLabel>(sheet, "unit-subtitle")->text(),
+                  QStringLiteral("ইনপুটগুলো পরবর্তীতে অটোমেটিক কনভার্ট হয়ে যাবে।"));
         EXPECT_TRUE(ftin->isChecked()) << "an unknown unit starts on feet and inches";
         EXPECT_FALSE(link->isChecked());
-        link->click();
+        // A tap on an option only selects it; the confirm button takes it.
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_TRUE(link->isChecked());
+        EXPECT_FALSE(ftin->isChecked());
+        EXPECT_TRUE(link->text().contains(QStringLiteral("লিংক (Link)")));
+        EXPECT_TRUE(link->text().contains(QStringLiteral("১ লিংক = ০.৬৬ ফুট")));
+        EXPECT_FALSE(ran.isCompleted()) << "the sheet stays open until confirmed";
+        EXPECT_EQ(workspace->document().inputUnit, std::optional<std::string>("chain"));
+        auto* confirm = framework::findByKey<QPushButton>(sheet, "unit-confirm");
+        ASSERT_NE(confirm, nullptr);
+        QTest::mouseClick(confirm, Qt::LeftButton);
         EXPECT_TRUE(await(ran));
         const std::int64_t revision = workspace->revision();
 
@@ -163,6 +178,50 @@ TEST_F(CommandsTest, TheSheetStartsOnTheDocumentsUnitAndADismissalChangesNothing
         QTest::qWait(kLiveFontBarDelayMs + 150);
         EXPECT_FALSE(freeform::fontBarOpen(*workspace));
     }
+}
+
+TEST_F(CommandsTest, ANewUnitStartsTheMeasuringChoicesOver) {
+    build();
+    drawPoints(4, "ft");
+    workspace->applyChange(
+        [](freeform::ProjectDocument& d) {
+            d.diagonalEntryMode = "manual";
+            d.manualDiagonalIds = {"a", "c"};
+            d.manualDiagonalConfirmed = true;
+            d.currentTriangulationIndex = 2;
+            d.currentAnglePatternIndex = 3;
+            d.polylineCommandActive = true;
+            d.unknownKeys["tieLinePatternConfirmed"] = true;
+            d.unknownKeys["kept"] = 1;
+        },
+        false);
+    workspace->setEditingShape(true);
+    const std::int64_t revision = workspace->revision();
+    freeform::setMeasurementUnitSheet([](QWidget*, FreeformWorkspace&, const std::string&) {
+        return framework::readyFuture(std::optional<std::string>("link"));
+    });
+    EXPECT_TRUE(await(workspace->runCommand("measurement.openUnitSheet", anchor)));
+    const freeform::ProjectDocument& d = workspace->document();
+    EXPECT_EQ(d.inputUnit, std::optional<std::string>("link"));
+    EXPECT_EQ(d.measurementMethod, std::optional<std::string>("diagonal"));
+    EXPECT_EQ(d.diagonalEntryMode, std::nullopt);
+    EXPECT_TRUE(d.manualDiagonalIds.empty());
+    EXPECT_EQ(d.manualDiagonalConfirmed, std::optional<bool>(false));
+    EXPECT_EQ(d.currentTriangulationIndex, std::optional<std::int64_t>(0));
+    EXPECT_EQ(d.currentAnglePatternIndex, std::optional<std::int64_t>(0));
+    EXPECT_EQ(d.polylineCommandActive, std::optional<bool>(false));
+    EXPECT_FALSE(d.unknownKeys.contains("tieLinePatternConfirmed"));
+    EXPECT_TRUE(d.unknownKeys.contains("kept"));
+    EXPECT_FALSE(workspace->editingShape());
+    EXPECT_GT(workspace->revision(), revision);
+    EXPECT_EQ(workspace->phase(), FreeformWorkflow::inputting);
+    EXPECT_FALSE(workspace->canUndo());
+
+    // A method already chosen stays.
+    workspace->applyChange([](freeform::ProjectDocument& d) { d.measurementMethod = "angle"; },
+                           false);
+    EXPECT_TRUE(await(workspace->runCommand("measurement.openUnitSheet", anchor)));
+    EXPECT_EQ(workspace->document().measurementMethod, std::optional<std::string>("angle"));
 }
 
 TEST_F(CommandsTest, AUnitNeedsThreeDrawnPoints) {

@@ -451,6 +451,8 @@ TEST_F(FreeformCanvasBars, TheLineBarFollowsTheCommandFromFirstPointToRepeat) {
     ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
     ASSERT_TRUE(waitText("line-tool-bar-message", QStringLiteral("প্রথম point দিন")));
+    EXPECT_TRUE(
+        toastShown(*ws, "Line: point দিতে থাকুন। Enter/Space বা শেষ করুন-এ command শেষ হবে।"));
     EXPECT_NE(findShown<QPushButton>(QStringLiteral("line-tool-finish")), nullptr);
     tapCanvas({300, 150});
     tapCanvas({420, 120});
@@ -494,6 +496,10 @@ TEST_F(FreeformCanvasBars, TheBoundaryBarFindsTheAreaAndFinishesIt) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-boundary")));
     closeDialogs();
     ASSERT_TRUE(waitText("boundary-tool-bar-message", QStringLiteral("বন্ধ অংশের ভিতরে tap করুন")));
+    // The start says what to do; a start with dimensions would say so too.
+    EXPECT_TRUE(toastShown(*ws, "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন।"));
+    EXPECT_FALSE(
+        toastShown(*ws, "BO: Line/Polyline দিয়ে ঘেরা অংশের ভিতরে tap করুন—Dimension-ও তৈরি হবে।"));
     EXPECT_EQ(findShown<QPushButton>(QStringLiteral("boundary-finish")), nullptr);
     tapCanvas({430, 360});
     ASSERT_TRUE(quillmark::testing::pumpUntil(
