@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/keys.h"
+#include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
@@ -58,6 +59,14 @@ void applyNewDxfDrawing(MeasureEditor& editor, double feetPerUnit, const std::st
     editor.document.items.clear();
     editor.cadDrawing.reset();
     editor.cadReferenceBounds.reset();
+    // The drawing keeps the style it had, filled in with every default. An editor that never held
+    // a drawing has an empty style: it starts from the defaults a new drawing takes (the current
+    // display defaults over the built-in ones), since the painter and the style panels read them
+    // from the style rather than assuming them.
+    const Json& style = editor.document.drawingStyle;
+    const bool kept = style.is_object() && !style.empty();
+    editor.document.drawingStyle =
+        normalizeDrawingSettings(kept ? std::optional<Json>(style) : std::nullopt);
     editor.document.drawingStyle["showGrid"] = true;
     editor.gridVisible = true;
     editor.documentOpen = true;
