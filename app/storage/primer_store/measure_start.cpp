@@ -57,6 +57,11 @@ Future<std::optional<double>> showNewDxfUnitDialog(QWidget* context) {
 
 void applyNewDxfDrawing(MeasureEditor& editor, double feetPerUnit, const std::string& name) {
     editor.document.items.clear();
+    // A plot or line half drawn on the drawing it replaces does not carry over.
+    editor.document.currentPoints.clear();
+    editor.document.nativeLineDraft.clear();
+    editor.document.nativeDraftBulge = Json::object();
+    editor.document.nativeLineDraftBulge = Json::object();
     editor.cadDrawing.reset();
     editor.cadReferenceBounds.reset();
     // The drawing keeps the style it had, filled in with every default. An editor that never held

@@ -299,6 +299,11 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
     editor->nameAtLastDocumentSave = "পুরনো";
     editor->document.projectMap = Json{{"qmkProjectId", "old"}, {"surveyCrs", "BD"}};
     editor->document.items.push_back({"plot", {{0, 0}, {1, 0}, {1, 1}}, Json::object()});
+    // A plot and a line half drawn, one side of each bent.
+    editor->document.currentPoints = {{0, 0}, {5, 0}};
+    editor->document.nativeDraftBulge = Json{{"0", 0.4}};
+    editor->document.nativeLineDraft = {{1, 1}, {2, 2}};
+    editor->document.nativeLineDraftBulge = Json{{"0", -0.2}};
     editor->restoreCandidate = kProject;
     editor->refresh();
 
@@ -322,6 +327,10 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
     EXPECT_EQ(encodeJsonText(editor->document.projectMap), R"({"cadFormat":"dxf-new"})");
     EXPECT_EQ(editor->document.name, "ঘর নকশা");
     EXPECT_TRUE(editor->document.items.empty());
+    EXPECT_TRUE(editor->document.currentPoints.empty());
+    EXPECT_TRUE(editor->document.nativeLineDraft.empty());
+    EXPECT_TRUE(editor->document.nativeDraftBulge.empty());
+    EXPECT_TRUE(editor->document.nativeLineDraftBulge.empty());
     EXPECT_TRUE(editor->mapLayers.empty());
     EXPECT_EQ(editor->document.drawingStyle.at("showGrid"), true);
     EXPECT_TRUE(editor->documentOpen);
