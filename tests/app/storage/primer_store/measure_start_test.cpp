@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "primer_measure/document/measure_settings.h"
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
 #include "shell/panels/panel_buttons.h"
@@ -17,7 +18,6 @@
 #include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_errors.h"
 #include "storage/primer_store/measure_editor_frame.h"
-#include "primer_measure/document/measure_settings.h"
 #include "storage/saved_projects/start_panel.h"
 
 namespace {
