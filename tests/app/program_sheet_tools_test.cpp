@@ -455,6 +455,60 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     }
 }
 
+// ---- Primer Measure's blank drawing ----
+
+// A blank DXF drawing started from the start page is written with the full drawing style: the
+// sizes, the shown labels and the map switch a painter reads, not only the grid it was given.
+TEST_F(SheetToolsProgramTest, ABlankDxfDrawingIsWrittenWithTheFullDrawingStyle) {
+    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
+    const QString bundle = appDataFolder() + "/measure-autosave.qmk";
+    QFile::remove(bundle);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    click(waitShown(QStringLiteral("measure-start-new-dxf")));
+    click(waitShown(QStringLiteral("new-dxf-unit-1")));
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(name, nullptr) << toolKeys();
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Blank sheet"));
+    // A named project asks where the project folder is.
+    const QString folder = Program::instance().home() + "/Quillmark projects";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(folder.toStdString())}}}));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << toolKeys();
+    ASSERT_TRUE(pumpUntil([&] { return QFile::exists(bundle); }, 30000)) << bundle.toStdString();
+    pumpTurns(10);
+
+    // The autosaved bundle read by Python's own zip and JSON readers.
+    const QString script = QStringLiteral(R"(
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    names = z.namelist()
+    document = json.loads(z.read("document.json" if "document.json" in names else names[-1]))
+style = document.get("drawingSettings", {})
+print(json.dumps({"name": document.get("name"), "feetPerPixel": document.get("feetPerPixel"),
+                  "style": style}))
+)");
+    const ToolOutput read =
+        runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script, bundle});
+    ASSERT_EQ(read.status, 0) << read.output.toStdString();
+    const QJsonObject saved = QJsonDocument::fromJson(read.output.trimmed().toUtf8()).object();
+    EXPECT_EQ(saved.value("name").toString(), QStringLiteral("Blank sheet"));
+    EXPECT_DOUBLE_EQ(saved.value("feetPerPixel").toDouble(), 3.280839895013123);
+    const QJsonObject style = saved.value("style").toObject();
+    EXPECT_TRUE(style.value("showGrid").toBool()) << read.output.toStdString();
+    for (const char* shown : {"showMap", "showArea", "showSegLabels", "showCornerDots"}) {
+        EXPECT_TRUE(style.value(shown).toBool()) << shown << " in " << read.output.toStdString();
+    }
+    for (const char* size : {"fontHeightFt", "lineWidthFt"}) {
+        EXPECT_GT(style.value(size).toDouble(), 0.0) << size << " in " << read.output.toStdString();
+    }
+}
+
 // ---- Map Splice ----
 
 class MapSpliceProgramTest : public SheetToolsProgramTest {

@@ -370,6 +370,54 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
     EXPECT_EQ(native.count("saveProjectDocument"), 0);
 }
 
+TEST_F(MeasureStart, NewDxfDrawingFromTheStartTileTakesTheStyleDefaults) {
+    // An editor that never held a drawing: its style is empty until something fills it.
+    mountFrame();
+    ASSERT_TRUE(editor->document.drawingStyle.empty());
+    tap(byKey("measure-start-new-dxf"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return dialogPage() && framework::findByKey<QWidget>(dialogPage(), "new-dxf-unit");
+    }));
+    tap(framework::findByKey<QPushButton>(dialogPage(), "new-dxf-unit-0"));
+    ASSERT_TRUE(pumpUntil([&] { return promptTitle() != ""; }));
+    answerNamePrompt("খালি নকশা");
+    ASSERT_TRUE(pumpUntil([&] { return editor->documentOpen; }));
+
+    Json expected = primer::normalizeDrawingSettings(std::nullopt);
+    expected["showGrid"] = true;
+    EXPECT_EQ(editor->document.drawingStyle, expected);
+    EXPECT_EQ(editor->document.feetPerPixel, 1.0);
+    EXPECT_EQ(editor->document.name, "খালি নকশা");
+}
+
+TEST_F(MeasureStart, NewDxfDrawingKeepsTheChosenStyleAndFillsTheRest) {
+    mountFrame();
+    openDocument("পুরনো");
+    // A style that holds one changed value and nothing else.
+    Json expected = primer::normalizeDrawingSettings(std::nullopt);
+    ASSERT_TRUE(expected.contains("showArea"));
+    const bool changed = !primer::settingsIsOn(expected, "showArea");
+    editor->document.drawingStyle = Json{{"showArea", changed}, {"showGrid", false}};
+    editor->refresh();
+
+    auto done = primer::startNewDxfDrawing(editor);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    tap(framework::findByKey<QPushButton>(dialogPage(), "new-work-open"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return dialogPage() && framework::findByKey<QWidget>(dialogPage(), "new-dxf-unit");
+    }));
+    tap(framework::findByKey<QPushButton>(dialogPage(), "new-dxf-unit-0"));
+    ASSERT_TRUE(pumpUntil([&] { return promptTitle() != ""; }));
+    answerNamePrompt("নকশা");
+    settle(done);
+    ASSERT_TRUE(done.value());
+
+    expected = primer::normalizeDrawingSettings(Json{{"showArea", changed}});
+    expected["showGrid"] = true;
+    EXPECT_EQ(editor->document.drawingStyle, expected);
+    EXPECT_EQ(primer::settingsIsOn(editor->document.drawingStyle, "showArea"), changed);
+}
+
 TEST_F(MeasureStart, UnitDialogAnswersFeetPerUnitOfEachRow) {
     const std::tuple<const char*, const char*, double> rows[] = {
         {"new-dxf-unit-0", "ফুট", 1.0},
