@@ -147,7 +147,10 @@ framework::Future<std::optional<SketchDocument>> readSketchStoreFile(HandSketchS
     return store.fileAt(name)
         .then([](const std::string& path) -> std::optional<SketchDocument> {
             QFile file(q(path));
-            if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+            // Far above any sketch within the point limits; a larger file is not read at all.
+            constexpr qint64 kSketchFileLimit = 15 * 1024 * 1024;
+            if (!file.exists() || file.size() > kSketchFileLimit) return std::nullopt;
+            if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
             const QByteArray bytes = file.readAll();
             return readSketchProjectBytes(std::string_view(bytes.constData(), bytes.size()));
         })
