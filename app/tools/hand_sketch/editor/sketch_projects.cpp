@@ -13,6 +13,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
@@ -222,11 +223,7 @@ QWidget* makeSketchProjectsSheetBody(QWidget* parent, std::shared_ptr<SketchProj
                        1);
     column->addLayout(buttons);
 
-    auto* note = new QLabel(
-        q("কাজ device-এ সঙ্গে সঙ্গে autosave হয়। এই কম্পিউটারে সর্বশেষ ") +
-            q(formatBengaliDigits("20")) +
-            q("টি Project থাকে; গুরুত্বপূর্ণ পুরোনো Project ফাইল হিসেবে (Device-এ রাখুন) রেখে দিন।"),
-        body);
+    auto* note = new QLabel(q(PlatformWording::autosaveNote(formatBengaliDigits("20"))), body);
     note->setObjectName(QStringLiteral("hs-projects-note"));
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral(
