@@ -214,6 +214,10 @@ std::string toolKeys();
 class SheetToolsProgramTest : public ProgramTest {
   protected:
     void TearDown() override {
+        closeTabs();
+        EXPECT_FALSE(anyTabCloseButton()) << toolKeys();
+    }
+    void closeTabs() {
         // One tab at a time: a tool may ask before it goes (Primer Measure about its open
         // drawing, any tool about work it could not write), and a tool writes its work first,
         // which may take a moment.
@@ -230,7 +234,6 @@ class SheetToolsProgramTest : public ProgramTest {
             }
             pumpUntil([tab] { return !tab || !tab->isVisible(); }, 5000);
         }
-        EXPECT_FALSE(anyTabCloseButton()) << toolKeys();
     }
 };
 
@@ -340,6 +343,71 @@ TEST_F(SheetToolsProgramTest, TheHandSketchPointsToolAddsAndRemovesACorner) {
     ASSERT_NO_FATAL_FAILURE(chooseMode("পয়েন্ট মুছুন"));
     tap(c + QPoint(0, -80));
     EXPECT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000)) << autosavedCorners();
+}
+
+// The text of the toast showing now; the message bar lies beside the program's view, not in it.
+QString shownToast() {
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && label->isVisible() && label->objectName() == "message-text" &&
+            label->parentWidget() && label->parentWidget()->objectName() == "app-toast") {
+            return label->text();
+        }
+    }
+    return {};
+}
+
+// The hand sketch's autosave as the store keeps it.
+QString sketchAutosaveFile() {
+    return appDataFolder() + "/hand_sketch/autosave.json";
+}
+
+QJsonObject readJsonFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) {
+    const QByteArray kept = R"({"version": 7,
+        "project": {"key": "hs-kept", "title": "আগের নকশা", "updatedAt": "2026-01-02T10:00:00.000"},
+        "plots": [{"name": "দাগ ১", "points": [{"x": 0, "y": 0}, {"x": 200, "y": 0},
+                                             {"x": 200, "y": 120}, {"x": 0, "y": 120}]}],
+        "lines": [], "dims": [], "texts": []})";
+    auto writeAutosave = [](const QByteArray& bytes) {
+        QDir().mkpath(appDataFolder() + "/hand_sketch");
+        QFile file(sketchAutosaveFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+
+    // A damaged autosave (a name that is no UTF-8) is refused and the start page stays.
+    QByteArray damaged = kept;
+    damaged.replace(QByteArray("দাগ ১"), QByteArray("\xff\xfe"));
+    ASSERT_NO_FATAL_FAILURE(writeAutosave(damaged));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-restore")));
+    ASSERT_TRUE(pumpUntil([] {
+        return shownToast() == QString::fromUtf8("সংরক্ষিত ড্রয়িং পড়া যায়নি");
+    })) << shownToast().toStdString();
+    EXPECT_EQ(findShown(QStringLiteral("hs-canvas")), nullptr);
+
+    // A sound one opens in the editor with an empty history; leaving writes it back.
+    ASSERT_NO_FATAL_FAILURE(writeAutosave(kept));
+    click(waitShown(QStringLiteral("hs-start-restore")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    auto* undo = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-undo")));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    closeTabs();
+    ASSERT_TRUE(pumpUntil([] {
+        const QJsonObject project = readJsonFile(sketchAutosaveFile()).value("project").toObject();
+        return project.value("key").toString() == "hs-kept" &&
+               project.value("updatedAt").toString() != "2026-01-02T10:00:00.000";
+    })) << QJsonDocument(readJsonFile(sketchAutosaveFile())).toJson().toStdString();
+    EXPECT_EQ(autosavedCorners(), 4);
+    EXPECT_EQ(readJsonFile(sketchAutosaveFile()).value("project").toObject().value("title"),
+              QString::fromUtf8("আগের নকশা"));
 }
 
 // ---- Print Desk ----
@@ -602,6 +670,50 @@ TEST_F(MapSpliceProgramTest, WrittenWorkLeavesWithoutAQuestionAndIsOfferedAgain)
     EXPECT_NE(waitShown(QStringLiteral("splice-last-work")), nullptr);
 }
 
+TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatching) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
+    ASSERT_NO_FATAL_FAILURE(uploadInto(2, writeFramedSheet(QStringLiteral("sit-2.png"))));
+
+    // Cancelled, nothing starts.
+    click(waitShown(QStringLiteral("splice-rail-joint")));
+    ASSERT_NE(waitShown(QStringLiteral("point-count-dialog")), nullptr);
+    click(waitShown(QStringLiteral("point-count-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("point-count-dialog")));
+    pumpTurns(4);
+    EXPECT_EQ(findShown(QStringLiteral("splice-wizard-card")), nullptr);
+
+    // The two rows: the two-point one recommended, each saying what it does.
+    struct Row {
+        const char* key;
+        const char* text;
+        const char* count;
+    };
+    const Row rows[] = {
+        {"align-two-points",
+         "২টি রেফারেন্স পয়েন্ট · প্রস্তাবিত\n"
+         "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।",
+         "০/২"},
+        {"align-more-points",
+         "২-এর বেশি পয়েন্ট\n"
+         "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
+         "০ পয়েন্ট"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        click(waitShown(QStringLiteral("splice-rail-joint")));
+        auto* option = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(row.key)));
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->text(), QString::fromUtf8(row.text));
+        click(option);
+        ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+        auto* count = qobject_cast<QLabel*>(waitShown(QStringLiteral("splice-wizard-count")));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), QString::fromUtf8(row.count));
+        click(waitShown(QStringLiteral("splice-wizard-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("splice-wizard-card")));
+    }
+}
+
 TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage) {
     QM_NEED_OUTSIDE_TOOL(installed("pngcheck"), "pngcheck");
     ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));
@@ -611,7 +723,7 @@ TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage
 
     // The joint: two points on the reference sheet, then the same places on sheet 2.
     click(waitShown(QStringLiteral("splice-rail-joint")));
-    click(waitShown(QStringLiteral("point-count-two")));
+    click(waitShown(QStringLiteral("align-two-points")));
     ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
     pumpTurns(10);
     const QColor reference(0xEF, 0x44, 0x44);

@@ -132,17 +132,4 @@ bool tutorialMatches(const TutorialCatalog& shown, const TutorialVideo& video,
     return videoGroupLabel(shown, video).toLower().contains(needle);
 }
 
-std::vector<ToolVideo> mergeGuideVideos(const std::vector<ToolVideo>& guide,
-                                        const std::vector<TutorialVideo>& catalogue) {
-    std::vector<ToolVideo> merged = guide;
-    std::set<QString> seen;
-    for (const ToolVideo& video : guide) seen.insert(guideVideoKey(qs(video.url)));
-    for (const TutorialVideo& video : catalogue) {
-        if (seen.insert(guideVideoKey(qs(video.url))).second) {
-            merged.push_back(static_cast<const ToolVideo&>(video));
-        }
-    }
-    return merged;
-}
-
 }  // namespace quillmark

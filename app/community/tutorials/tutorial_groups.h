@@ -36,9 +36,4 @@ TutorialCatalog catalogFromToolVideos(const ToolVideoMap& map);
 bool tutorialMatches(const TutorialCatalog& shown, const TutorialVideo& video,
                      const QString& query);
 
-// Every guide video in order (their duplicates stay), then each catalogue video whose identity
-// (video id of its link, else its trimmed lower-cased link) is not yet present.
-std::vector<ToolVideo> mergeGuideVideos(const std::vector<ToolVideo>& guide,
-                                        const std::vector<TutorialVideo>& catalogue);
-
 }  // namespace quillmark

@@ -14,6 +14,7 @@
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "services/updates/platform_wording.h"
 #include "shell/common/text_forms.h"
 #include "storage/files/file_picking.h"
 #include "storage/files/saved_exports.h"
@@ -82,7 +83,7 @@ std::string quotedName(const std::string& name) {
 
 std::string namedSaveMessage(const std::string& name, bool alsoOnDevice) {
     std::string text = quotedName(name) + " নামে প্রজেক্ট সেভ হয়েছে।";
-    if (alsoOnDevice) text += " · কম্পিউটারের Quillmark ফোল্ডারেও রাখা হয়েছে";
+    if (alsoOnDevice) text = PlatformWording::savedFolderNote(text);
     return text;
 }
 

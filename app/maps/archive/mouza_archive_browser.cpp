@@ -33,6 +33,7 @@
 #include "maps/archive/archive_screen_actions.h"
 #include "maps/archive/mouza_favorites.h"
 #include "maps/archive/mouza_saved_maps.h"
+#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_text.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/window_class.h"
@@ -510,9 +511,9 @@ void MouzaArchiveBrowser::rebuildSavedTab() {
     storage->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(24, 24));
     summaryRow->addWidget(storage);
     auto* lines = new QVBoxLayout;
-    auto* count = new QLabel(
-        u8(bengaliDigitsOf(static_cast<long long>(list.size())) + "টি ম্যাপ এই কম্পিউটারে সেভ আছে"),
-        summary);
+    auto* count = new QLabel(u8(PlatformWording::savedMapsCountText(
+                                 bengaliDigitsOf(static_cast<long long>(list.size())))),
+                             summary);
     framework::setKey(count, u8("saved-maps-summary-count"));
     count->setStyleSheet(QStringLiteral("font-weight:700;color:#065F46;"));
     lines->addWidget(count);

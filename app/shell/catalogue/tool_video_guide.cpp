@@ -110,12 +110,13 @@ QString guideVideoKey(const QString& url) {
     return QStringLiteral("url:") + url.trimmed().toLower();
 }
 
-std::vector<GuideVideo> toolGuideVideos(const ToolGuideSource& source, const std::string& slug) {
-    std::vector<GuideVideo> list = source.ownVideosFor(slug);
+std::vector<GuideVideo> mergeGuideVideos(const std::vector<GuideVideo>& guide,
+                                         const std::vector<GuideVideo>& catalogue) {
+    std::vector<GuideVideo> list = guide;
     std::set<QString> keys;
     for (const GuideVideo& video : list) keys.insert(guideVideoKey(video.url));
-    for (const GuideVideo& tutorial : source.tutorialsFor(slug)) {
-        if (keys.insert(guideVideoKey(tutorial.url)).second) list.push_back(tutorial);
+    for (const GuideVideo& video : catalogue) {
+        if (keys.insert(guideVideoKey(video.url)).second) list.push_back(video);
     }
     return list;
 }
@@ -162,7 +163,8 @@ bool ToolVideoGuideButton::showsDot() const {
 }
 
 void ToolVideoGuideButton::recount() {
-    count_ = static_cast<int>(toolGuideVideos(*source_, slug_).size());
+    count_ = static_cast<int>(
+        mergeGuideVideos(source_->ownVideosFor(slug_), source_->tutorialsFor(slug_)).size());
     dot_->setVisible(count_ > 0);
     setAccessibleName(guideButtonLabel(count_));
     update();
@@ -340,7 +342,8 @@ void ToolVideoGuideSheet::rebuild() {
     column->addLayout(header);
     column->addSpacing(16);
 
-    const std::vector<GuideVideo> videos = toolGuideVideos(*source_, slug_);
+    const std::vector<GuideVideo> videos =
+        mergeGuideVideos(source_->ownVideosFor(slug_), source_->tutorialsFor(slug_));
     if (!videos.empty()) {
         for (std::size_t i = 0; i < videos.size(); ++i) {
             auto* card = new ToolVideoCard(videos[i], images_, inner);

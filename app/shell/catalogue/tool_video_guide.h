@@ -42,8 +42,10 @@ void setToolGuideSource(std::shared_ptr<ToolGuideSource> source);
 // trimmed, lower-cased link.
 QString guideVideoKey(const QString& url);
 
-// The guide list: every own video in order, then each tutorial whose key is not yet listed.
-std::vector<GuideVideo> toolGuideVideos(const ToolGuideSource& source, const std::string& slug);
+// The guide list: every guide video in order (their duplicates stay), then each catalogue video
+// whose key is not yet listed, in catalogue order.
+std::vector<GuideVideo> mergeGuideVideos(const std::vector<GuideVideo>& guide,
+                                         const std::vector<GuideVideo>& catalogue);
 
 // The accessible label of the button for a count of videos.
 QString guideButtonLabel(int count);

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QRadialGradient>
 #include <QVBoxLayout>
@@ -14,8 +13,8 @@
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "services/account/splash_pieces.h"
 #include "shell/app_observables.h"
-#include "shell/frame/app_logo.h"
 #include "shell/frame/motion_level.h"
 
 namespace quillmark {
@@ -75,104 +74,15 @@ namespace {
 
 const QColor kVeilGreen(0x0B, 0x2B, 0x1F);
 
-// The logo from the image cache, or a drawn mark while it is not there.
-class VeilLogo : public QWidget {
-  public:
-    explicit VeilLogo(QWidget* parent) : QWidget(parent) {
-        framework::setKey(this, QStringLiteral("splash-logo"));
-        setFixedSize(96, 96);
-        precacheAppLogo(this).then([self = QPointer<VeilLogo>(this)](bool) {
-            if (self) self->update();
-        });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (auto logo = cachedAppLogo(framework::mediaSettingsOf(this).devicePixelRatio)) {
-            const QSize fitted = logo->size().scaled(size(), Qt::KeepAspectRatio);
-            const QRect target(
-                QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-            p.drawPixmap(target, *logo);
-            return;
-        }
-        const QRectF box = QRectF(rect()).adjusted(8, 8, -8, -8);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 30));
-        p.drawRoundedRect(box, 22, 22);
-        QPen pen(Qt::white, 3);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        // A surveyed plot: a quadrilateral with one dividing line.
-        QPainterPath plot;
-        plot.moveTo(box.left() + 18, box.bottom() - 20);
-        plot.lineTo(box.left() + 24, box.top() + 20);
-        plot.lineTo(box.right() - 16, box.top() + 26);
-        plot.lineTo(box.right() - 22, box.bottom() - 16);
-        plot.closeSubpath();
-        p.drawPath(plot);
-        p.drawLine(QPointF(box.center().x() + 2, box.top() + 23),
-                   QPointF(box.center().x() - 2, box.bottom() - 18));
-    }
-};
-
-// A turning arc; it stands still where animations are off.
-class VeilSpinner : public QWidget {
-  public:
-    explicit VeilSpinner(QWidget* parent)
-        : QWidget(parent), turn_(std::chrono::milliseconds(1000), this) {
-        framework::setKey(this, QStringLiteral("splash-progress"));
-        setFixedSize(28, 28);
-        listener_ = turn_.listen([this] { update(); });
-    }
-
-  protected:
-    void showEvent(QShowEvent* event) override {
-        QWidget::showEvent(event);
-        if (motionLevelOf(this) != MotionLevel::off) turn_.repeat();
-    }
-    void hideEvent(QHideEvent* event) override {
-        turn_.stop();
-        QWidget::hideEvent(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 40), 3));
-        const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-        p.drawEllipse(box);
-        QPen arc(Qt::white, 3);
-        arc.setCapStyle(Qt::RoundCap);
-        p.setPen(arc);
-        const int start = static_cast<int>(90 * 16 - turn_.value() * 360 * 16);
-        p.drawArc(box, start, 100 * 16);
-    }
-
-  private:
-    framework::AnimationController turn_;
-    framework::ListenerHandle listener_;
-};
-
-QLabel* veilChip(const QString& text, QWidget* parent) {
-    auto* chip = new QLabel(text, parent);
-    chip->setAlignment(Qt::AlignCenter);
-    chip->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; background: rgba(255,255,255,0.10);"
-        " border: 1px solid rgba(255,255,255,0.22); border-radius: 14px; padding: 4px 14px;"
-        " font-family: 'SolaimanLipi'; font-size: 14px; }"));
-    return chip;
-}
-
+// The logo with its glow, the tagline, the feature chips and the progress bar with the web host
+// line, from the shared splash pieces; the bar follows the content's entrance.
 QWidget* buildVeilContent(QWidget* parent) {
     auto* content = new QWidget(parent);
     framework::setKey(content, QStringLiteral("splash-content"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
-    column->addWidget(new VeilLogo(content), 0, Qt::AlignHCenter);
+    column->addWidget(new SplashLogo(content), 0, Qt::AlignHCenter);
 
     auto* tagline = new QLabel(QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"), content);
     framework::setKey(tagline, QStringLiteral("splash-tagline"));
@@ -193,13 +103,11 @@ QWidget* buildVeilContent(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addStretch(1);
-    for (const char* text : {"মাপ", "নকশা", "ভাগবণ্টন", "রিপোর্ট"}) {
-        row->addWidget(veilChip(QString::fromUtf8(text), chips));
-    }
+    for (const QString& text : splashChipTexts()) row->addWidget(new SplashChip(text, chips));
     row->addStretch(1);
     column->addWidget(chips);
     column->addSpacing(6);
-    column->addWidget(new VeilSpinner(content), 0, Qt::AlignHCenter);
+    column->addWidget(new SplashProgress(0, content), 0, Qt::AlignHCenter);
     return content;
 }
 
@@ -265,6 +173,7 @@ void StartupVeil::applyEntrance() {
         effect->setOpacity(t);
         if (t >= 1.0) content_->setGraphicsEffect(nullptr);
     }
+    if (auto* progress = content_->findChild<SplashProgress*>()) progress->setValue(t);
     // The content rises 10 pixels into place.
     content_->setContentsMargins(0, static_cast<int>(std::lround(10 * (1 - t))), 0, 0);
     update();

@@ -8,10 +8,10 @@
 
 #include "framework/keys.h"
 #include "framework/message_host.h"
+#include "services/updates/platform_wording.h"
 #include "services/updates/release_status.h"
 #include "shell/app_keys.h"
 #include "shell/launcher/launcher_glyphs.h"
-#include "shell/settings/service_links.h"
 #include "shell/settings/update_link.h"
 
 namespace quillmark {
@@ -28,12 +28,6 @@ QLabel* centredText(const QString& text, int pixelSize, bool bold, QWidget* pare
     font.setBold(bold);
     label->setFont(font);
     return label;
-}
-
-// The service's download page, for the user to type in when the browser could not be started.
-QString downloadPageAddress() {
-    const std::string host = serviceWebHostName();
-    return host.empty() ? QString() : QString::fromStdString("https://" + host + "/app-download");
 }
 
 }  // namespace
@@ -107,8 +101,9 @@ void ReleaseDisabledOverlay::rebuild() {
         col->addWidget(box);
     }
     auto* button =
-        new QPushButton(card && !card->button.empty() ? QString::fromStdString(card->button)
-                                                      : QStringLiteral("ওয়েবসাইট থেকে আপডেট করুন"),
+        new QPushButton(card && !card->button.empty()
+                            ? QString::fromStdString(card->button)
+                            : QString::fromStdString(PlatformWording::updateButtonLabel()),
                         column);
     framework::setKey(button, QStringLiteral("release-update-button"));
     button->setMinimumHeight(48);
@@ -140,8 +135,7 @@ void ReleaseDisabledOverlay::openUpdate() {
         if (!host) host = appMessengerKey().currentWidget();
         if (!host) return;
         framework::SnackBar bar;
-        bar.message = QStringLiteral("ওয়েবসাইট খোলা যায়নি। ব্রাউজারে ") + downloadPageAddress() +
-                      QStringLiteral(" খুলুন।");
+        bar.message = QString::fromStdString(PlatformWording::websiteFailedText());
         bar.duration = std::chrono::milliseconds(4000);
         bar.key = QStringLiteral("release-open-failed");
         (void)host->showSnackBar(std::move(bar));

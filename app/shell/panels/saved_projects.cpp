@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <array>
 
+#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/panels/kit_style.h"
 
@@ -69,8 +70,8 @@ QString deleteConfirmTitle(std::size_t count) {
 
 QString deleteConfirmText(const std::vector<SavedProjectItem>& projects) {
     if (projects.size() == 1) {
-        return QStringLiteral("“") + projects.front().name +
-               QStringLiteral("” কম্পিউটার থেকে স্থায়ীভাবে মুছে যাবে।");
+        return QString::fromStdString(
+            PlatformWording::permanentDeleteText(projects.front().name.toStdString()));
     }
     return QStringLiteral("বাছাই করা প্রজেক্টগুলো কম্পিউটার থেকে স্থায়ীভাবে মুছে যাবে।");
 }

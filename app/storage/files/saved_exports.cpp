@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "framework/message_host.h"
+#include "services/updates/platform_wording.h"
 #include "shell/common/text_forms.h"
 #include "storage/files/native_method.h"
 #include "storage/files/storage_errors.h"
@@ -149,7 +150,7 @@ framework::Future<SaveOpenResult> openSavedFileLocation(const SavedFile& file, b
 }
 
 std::string fileManagerUnavailableText(const SavedFile& file) {
-    return "File Explorer খোলা যায়নি। ফাইলটি এখানে আছে: " + file.path;
+    return PlatformWording::fileManagerFailedText(file.path);
 }
 
 framework::Future<SaveOpenResult> openSavedFileFromNotice(framework::MessageHost* host,

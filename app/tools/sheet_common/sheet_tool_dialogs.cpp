@@ -82,16 +82,25 @@ void showSheetToolToast(QWidget* context, const QString& text) {
 framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
                                                             const QString& title) {
     auto builder = [=](QWidget*) -> QWidget* {
-        auto* two = keyed(dialogAnswerButton(QString::fromUtf8("২টি রেফারেন্স পয়েন্ট"),
-                                             std::any(true), DialogButtonKind::filled),
-                          "point-count-two");
-        two->setToolTip(
-            QString::fromUtf8("২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।"));
-        auto* many = keyed(dialogAnswerButton(QString::fromUtf8("২-এর বেশি পয়েন্ট"), std::any(false),
-                                              DialogButtonKind::outlined),
-                           "point-count-many");
-        many->setToolTip(QString::fromUtf8(
-            "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।"));
+        // Each choice is a row: its title (the recommended one marked so) over what it does.
+        auto option = [](const char* title, const char* subtitle, bool recommended, bool answer,
+                         const char* key) {
+            const QString heading = QString::fromUtf8(title) +
+                                    (recommended ? QString::fromUtf8(" · প্রস্তাবিত") : QString());
+            auto* row = keyed(
+                dialogAnswerButton(
+                    heading + QLatin1Char('\n') + QString::fromUtf8(subtitle), std::any(answer),
+                    recommended ? DialogButtonKind::filled : DialogButtonKind::outlined),
+                key);
+            row->setToolTip(QString::fromUtf8(subtitle));
+            return row;
+        };
+        auto* two = option("২টি রেফারেন্স পয়েন্ট",
+                           "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।", true,
+                           true, "align-two-points");
+        auto* many = option("২-এর বেশি পয়েন্ট",
+                            "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
+                            false, false, "align-more-points");
         auto* cancel =
             keyed(dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any()), "point-count-cancel");
         auto* tip = dialogText(QString::fromUtf8(
@@ -102,7 +111,7 @@ framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
                        {},
                        {two, many, tip},
                        {cancel},
-                       380},
+                       400},
                       "point-count-dialog");
     };
     return showLightThemedDialogFor<bool>(context, builder);

@@ -21,26 +21,6 @@ namespace {
 
 constexpr const char* kRestoreFailed = "সংরক্ষিত ড্রয়িং পড়া যায়নি";
 constexpr const char* kNewProjectStatus = "নতুন Project · autosave প্রস্তুত";
-// A sketch file larger than this is not read (the same limit as an opened project file).
-constexpr qint64 kSketchFileLimit = 15 * 1024 * 1024;
-
-// Reads a stored sketch file: none when it is missing, too large, not JSON, not an object or
-// not a sketch.
-std::optional<SketchDocument> readSketchFile(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.exists() || file.size() > kSketchFileLimit) return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    try {
-        const Json value = parseJsonLimited<Json>(bytes.begin(), bytes.end());
-        if (!value.is_object()) return std::nullopt;
-        // The same check as every project file: a damaged autosave is refused, not half-read.
-        return SketchDocument::fromJson(validateSketchJson(value));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::optional<SketchFit> fitSketchToBox(const SketchDocument& document, QSizeF size, double top,
@@ -326,9 +306,7 @@ void SketchEditor::startNewProject() {
     underlayImage.reset();
     underlayBytes.reset();
     autosave_->setPhoto(std::nullopt);
-    store_.fileAt("autosave.json")
-        .then([](const std::string& path) { QFile::remove(QString::fromStdString(path)); })
-        .catchError([](std::exception_ptr) {});
+    deleteSketchAutosave(store_).catchError([](std::exception_ptr) {});
     page = "editor";
     autosave_->statusText().setValue(kNewProjectStatus);
     refresh();
@@ -382,16 +360,14 @@ framework::Future<void> SketchEditor::startDrawing(bool withPhoto) {
 }
 
 framework::Future<void> SketchEditor::restoreAutosave() {
-    return store_.fileAt("autosave.json")
-        .then(whileAlive([this](const std::string& path) -> framework::Future<void> {
-            auto read = readSketchFile(path);
+    return readSketchAutosave(store_).then(
+        whileAlive([this](std::optional<SketchDocument> read) -> framework::Future<void> {
             if (!read) {
                 notify(kRestoreFailed);
                 return framework::readyFuture();
             }
             return openDocument(std::move(*read));
-        }))
-        .catchError(whileAlive([this](std::exception_ptr) { notify(kRestoreFailed); }));
+        }));
 }
 
 void SketchEditor::backToStart() {

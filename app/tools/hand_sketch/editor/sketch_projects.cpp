@@ -13,6 +13,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
@@ -147,7 +148,10 @@ framework::Future<std::optional<SketchDocument>> readSketchStoreFile(HandSketchS
     return store.fileAt(name)
         .then([](const std::string& path) -> std::optional<SketchDocument> {
             QFile file(q(path));
-            if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+            // Far above any sketch within the point limits; a larger file is not read at all.
+            constexpr qint64 kSketchFileLimit = 15 * 1024 * 1024;
+            if (!file.exists() || file.size() > kSketchFileLimit) return std::nullopt;
+            if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
             const QByteArray bytes = file.readAll();
             return readSketchProjectBytes(std::string_view(bytes.constData(), bytes.size()));
         })
@@ -219,11 +223,7 @@ QWidget* makeSketchProjectsSheetBody(QWidget* parent, std::shared_ptr<SketchProj
                        1);
     column->addLayout(buttons);
 
-    auto* note = new QLabel(
-        q("কাজ device-এ সঙ্গে সঙ্গে autosave হয়। এই কম্পিউটারে সর্বশেষ ") +
-            q(formatBengaliDigits("20")) +
-            q("টি Project থাকে; গুরুত্বপূর্ণ পুরোনো Project ফাইল হিসেবে (Device-এ রাখুন) রেখে দিন।"),
-        body);
+    auto* note = new QLabel(q(PlatformWording::autosaveNote(formatBengaliDigits("20"))), body);
     note->setObjectName(QStringLiteral("hs-projects-note"));
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral(

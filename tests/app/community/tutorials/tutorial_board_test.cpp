@@ -196,7 +196,8 @@ TEST_F(TutorialBoardTest, GuideButtonCountsAVideoListedTwiceOnce) {
     EXPECT_EQ(button.accessibleName(), QStringLiteral("ভিডিও গাইড (1টি)"));
     EXPECT_TRUE(button.showsDot());
     EXPECT_EQ(source.toolTitleFor("no-such-tool"), QStringLiteral("এই টুল"));
-    const std::vector<GuideVideo> videos = toolGuideVideos(source, "tetrawise");
+    const std::vector<GuideVideo> videos =
+        mergeGuideVideos(source.ownVideosFor("tetrawise"), source.tutorialsFor("tetrawise"));
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(videos[0].thumbnailUrl,
               QStringLiteral("https://img.youtube.com/vi/abcdef1/hqdefault.jpg"));

@@ -187,20 +187,6 @@ TEST(TutorialGroupsTest, SearchMatchesTitleOrGroupLabel) {
     EXPECT_FALSE(tutorialMatches(catalog, video, QStringLiteral("plot")));
 }
 
-TEST(TutorialGroupsTest, MergedGuideCountsOneVideoOnce) {
-    ToolVideo own;
-    own.url = "https://www.youtube.com/watch?v=abcdef1";
-    TutorialVideo same;
-    same.url = "https://youtu.be/abcdef1";
-    TutorialVideo other;
-    other.url = " HTTPS://x.org/A ";
-    TutorialVideo otherAgain;
-    otherAgain.url = "https://x.org/a";
-    const auto merged = mergeGuideVideos({own, own}, {same, other, otherAgain});
-    ASSERT_EQ(merged.size(), 3u);
-    EXPECT_EQ(merged[2].url, " HTTPS://x.org/A ");
-}
-
 TEST(TutorialGroupsTest, VideoIdsOfLinks) {
     EXPECT_EQ(youTubeVideoId(QStringLiteral("https://youtu.be/abc123")), QStringLiteral("abc123"));
     EXPECT_FALSE(youTubeVideoId(QStringLiteral("https://www.youtube.com/watch?v=abc12")));

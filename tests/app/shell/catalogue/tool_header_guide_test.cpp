@@ -50,15 +50,27 @@ TEST(ToolVideoGuide, OwnVideosComeFirstAndTutorialsOfTheSameVideoAreDropped) {
                         video("tut-2", "https://www.youtube.com/watch?v=ZYXWVUTSRQP"),
                         video("tut-3", "  HTTPS://example.org/guide.mp4 "),
                         video("tut-4", "https://youtube.com/shorts/0123456789a")};
-    EXPECT_EQ(titles(toolGuideVideos(source, "tetrawise")),
+    EXPECT_EQ(titles(mergeGuideVideos(source.ownVideosFor("tetrawise"),
+                                      source.tutorialsFor("tetrawise"))),
               (std::vector<QString>{"own-1", "own-2", "tut-2", "tut-4"}));
+}
+
+TEST(ToolVideoGuide, ACatalogueVideoListedAgainWithAnotherSpellingIsCountedOnce) {
+    const GuideVideo own = video("own", "https://www.youtube.com/watch?v=abcdef1");
+    const auto merged = mergeGuideVideos(
+        {own, own}, {video("same", "https://youtu.be/abcdef1"), video("other", " HTTPS://x.org/A "),
+                     video("again", "https://x.org/a")});
+    EXPECT_EQ(titles(merged), (std::vector<QString>{"own", "own", "other"}));
+    EXPECT_EQ(merged[2].url, " HTTPS://x.org/A ");
 }
 
 TEST(ToolVideoGuide, OwnVideosSharingAKeyAreAllKept) {
     FakeGuideSource source;
     source.own = {video("a", "https://youtu.be/abcdefghijk"),
                   video("b", "https://youtube.com/embed/abcdefghijk")};
-    EXPECT_EQ(toolGuideVideos(source, "tetrawise").size(), 2u);
+    EXPECT_EQ(
+        mergeGuideVideos(source.ownVideosFor("tetrawise"), source.tutorialsFor("tetrawise")).size(),
+        2u);
     EXPECT_EQ(guideVideoKey("https://youtu.be/abcdefghijk"),
               guideVideoKey("https://m.youtube.com/watch?v=abcdefghijk"));
     // An id of the wrong length is no video id: the link itself is the key.

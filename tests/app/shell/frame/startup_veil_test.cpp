@@ -10,6 +10,7 @@
 #include "fake_timers.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "services/account/splash_pieces.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -109,9 +110,15 @@ TEST_F(StartupVeilTest, VeilBlocksInputUntilItFadesThenBecomesEmpty) {
     ASSERT_NE(tagline, nullptr);
     EXPECT_EQ(tagline->text(), QStringLiteral("জমি মাপ ও নকশার ডিজিটাল সহায়ক"));
     EXPECT_TRUE(tagline->font().bold());
+    EXPECT_NE(framework::findByKey<SplashLogo>(veil, QStringLiteral("splash-logo")), nullptr);
+    auto* progress = framework::findByKey<SplashProgress>(veil, QStringLiteral("splash-progress"));
+    ASSERT_NE(progress, nullptr);
+    // The bar fills as the content comes in.
+    ASSERT_TRUE(pumpUntil([&] { return veil->entrance() >= 1.0; }, 3000));
+    EXPECT_DOUBLE_EQ(progress->value(), 1.0);
     QStringList chips;
-    for (QLabel* chip :
-         framework::findByKey(veil, QStringLiteral("splash-chips"))->findChildren<QLabel*>()) {
+    for (SplashChip* chip :
+         framework::findByKey(veil, QStringLiteral("splash-chips"))->findChildren<SplashChip*>()) {
         chips << chip->text();
     }
     EXPECT_EQ(chips, (QStringList{QStringLiteral("মাপ"), QStringLiteral("নকশা"),

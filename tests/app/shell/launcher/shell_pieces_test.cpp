@@ -76,7 +76,7 @@ TEST_F(ShellPiecesTest, UpdateButtonThatCannotOpenThePageSaysWhereToGo) {
     QStringList texts;
     for (QLabel* label : host->currentBar()->findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains(
-        QStringLiteral("ওয়েবসাইট খোলা যায়নি। ব্রাউজারে https://survey.example/app-download খুলুন।")))
+        QStringLiteral("ওয়েবসাইট খোলা যায়নি। ব্রাউজারে survey.example/app-download খুলুন।")))
         << texts.join("|").toStdString();
     // The overlay stays for another try.
     EXPECT_TRUE(overlay->isVisible());

@@ -109,7 +109,7 @@ TEST_F(MapSpliceGesturesTest, AWizardPointFollowsTheDragWithoutAnUndoStep) {
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.startJointMatching();
-    press("point-count-two");
+    press("align-two-points");
     ASSERT_EQ(s.tool(), SplTool::wizard);
     s.updateProject([](SpliceProject& p) { p.snap = false; });
     s.placeWizardPoint({60, 30});

@@ -16,7 +16,7 @@ class MapSpliceJoiningTest : public MapSpliceFixture {
         load(1, "one.png", 1);
         load(2, "two.png", 2);
         state->startJointMatching();
-        press("point-count-two");
+        press("align-two-points");
         ASSERT_EQ(state->tool(), SplTool::wizard);
     }
     // A click on the canvas at a world point.
@@ -158,7 +158,7 @@ TEST_F(MapSpliceWizardPointsTest, PointUndoRedoFollowTheTwoPointLimit) {
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.startJointMatching();
-    press("point-count-two");
+    press("align-two-points");
     s.updateProject([](SpliceProject& p) { p.snap = false; });
     const std::size_t undoBefore = s.undoStack().size();
     s.placeWizardPoint({60, 30});
@@ -188,7 +188,7 @@ TEST_F(MapSpliceWizardPointsTest, AStepOneUndoIsNotRedoneOnTheTargetSide) {
     load(1, "one.png", 1);
     load(2, "two.png", 2);
     s.startJointMatching();
-    press("point-count-many");
+    press("align-more-points");
     ASSERT_FALSE(s.twoPointFit());
     s.updateProject([](SpliceProject& p) { p.snap = false; });
     for (SheetPoint p :

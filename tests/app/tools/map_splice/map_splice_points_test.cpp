@@ -19,7 +19,7 @@ class MapSplicePointsTest : public MapSpliceToolsFixture {
         confirmFirstScale();
         MapSpliceState& s = *state;
         s.startJointMatching();
-        press("point-count-two");
+        press("align-two-points");
         ASSERT_EQ(s.tool(), SplTool::wizard);
         const SpliceSheetLayer* one = s.project().findSheet(1);
         s.placeWizardPoint(one->placement().apply({60, 30}));
@@ -160,7 +160,7 @@ TEST_F(MapSplicePointsTest, AHeldFingerShowsTheMagnifierAndPlacesThePointOnRelea
     confirmFirstScale();
     MapSpliceState& s = *state;
     s.startJointMatching();
-    press("point-count-two");
+    press("align-two-points");
     ASSERT_EQ(s.tool(), SplTool::wizard);
     const SpliceSheetLayer* one = s.project().findSheet(1);
     const SheetPoint first = onScreen(one->placement().apply({60, 30}));

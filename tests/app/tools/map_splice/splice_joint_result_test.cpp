@@ -165,7 +165,7 @@ TEST_F(JointResultTest, ReviewingGoesOnToTheNextSheet) {
     auto done = s.reviewJointResult(2);
     press("fit-result-next");
     // The matching of the next sheet starts with its point count question.
-    press("point-count-two");
+    press("align-two-points");
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     ASSERT_TRUE(s.jointDraft());
     EXPECT_EQ(s.jointDraft()->sheetId, 3);

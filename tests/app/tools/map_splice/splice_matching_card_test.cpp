@@ -130,7 +130,7 @@ class MatchingCardTest : public MapSpliceFixture {
 };
 
 TEST_F(MatchingCardTest, TheCardFollowsThePointsOfBothSteps) {
-    startWizard("point-count-two");
+    startWizard("align-two-points");
     MapSpliceState& s = *state;
     ASSERT_NE(card("splice-wizard-card"), nullptr);
     EXPECT_EQ(text("splice-wizard-step"), QString::fromUtf8("১/২"));
@@ -180,7 +180,7 @@ TEST_F(MatchingCardTest, TheCardFollowsThePointsOfBothSteps) {
 }
 
 TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
-    startWizard("point-count-many");
+    startWizard("align-more-points");
     pick({20, 20}, 1);
     pick({150, 80}, 1);
     EXPECT_EQ(text("splice-wizard-count"), QString::fromUtf8("২ পয়েন্ট"));
@@ -194,7 +194,7 @@ TEST_F(MatchingCardTest, MorePointsAskForThreeWhenPressedAtTwo) {
 }
 
 TEST_F(MatchingCardTest, CollapsingMovesTheZoomButtonsUp) {
-    startWizard("point-count-two");
+    startWizard("align-two-points");
     auto zoomTop = [&] { return card("splice-zoom-in")->parentWidget()->y(); };
     EXPECT_EQ(zoomTop(), 200);
     EXPECT_TRUE(card("splice-wizard-explanation"));
@@ -208,7 +208,7 @@ TEST_F(MatchingCardTest, CollapsingMovesTheZoomButtonsUp) {
     pumpTurns();
     EXPECT_EQ(zoomTop(), 10);
     state->startJointMatching();
-    press("point-count-two");
+    press("align-two-points");
     EXPECT_TRUE(state->wizardCardCollapsed());
     EXPECT_EQ(zoomTop(), 70);
 }
@@ -225,7 +225,7 @@ TEST_F(MatchingCardTest, TheDropDownsRestartTheMatching) {
     state->updateProject([](SpliceProject& p) { addSpliceSheet(p); });  // sheet 4, no image
     MapSpliceState& s = *state;
     s.startJointMatching(3);
-    press("point-count-two");
+    press("align-two-points");
     pick({20, 20}, 1);
     auto* reference = card<QComboBox>("splice-wizard-reference");
     ASSERT_NE(reference, nullptr);

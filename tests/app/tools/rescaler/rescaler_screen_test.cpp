@@ -235,7 +235,7 @@ TEST_F(RescalerScreenTest, TwoPointMatchingFitsTheOverlayOntoTheBase) {
     load(2, "overlay.png", 2);
     // Both maps: 200 × 100 pixels centred on the origin at scale 1.
     s.startMatching();
-    press("point-count-two");
+    press("align-two-points");
     ASSERT_EQ(s.tool(), RescTool::wizard);
     EXPECT_EQ(s.undoStack().size(), 1u);
     EXPECT_EQ(s.currentMatchMap()->id, 1);
@@ -294,7 +294,7 @@ TEST_F(RescalerScreenTest, AClickOnTheCanvasWidgetTakesAPoint) {
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
     s.startMatching();
-    press("point-count-two");
+    press("align-two-points");
     auto* canvas = framework::findByKey<QWidget>(screen, "resc-canvas");
     ASSERT_NE(canvas, nullptr);
     ASSERT_TRUE(canvas->isVisible());
@@ -311,7 +311,7 @@ TEST_F(RescalerScreenTest, ManyPointModeAsksForThreeAndStepTwoCountsMustMatch) {
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
     s.startMatching();
-    press("point-count-many");
+    press("align-more-points");
     ASSERT_FALSE(s.twoPointMode());
     s.onCanvasTap(onScreen({-50, -25}));
     s.onCanvasTap(onScreen({50, 25}));
@@ -340,7 +340,7 @@ TEST_F(RescalerScreenTest, PointUndoRedoAndResetStayWithinTheirStep) {
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
     s.startMatching();
-    press("point-count-two");
+    press("align-two-points");
     s.onCanvasTap(onScreen({-50, -25}));
     s.onCanvasTap(onScreen({50, 25}));
     s.undoMatchPoint();
