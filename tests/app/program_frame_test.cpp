@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
@@ -404,6 +405,83 @@ TEST_F(ProgramFrameTest, EveryToolClosedLeavesNoWindowBehind) {
         pumpTurns(20);
         EXPECT_TRUE(strayWindows().isEmpty()) << strayWindows().join(' ').toStdString();
     }
+}
+
+// With more tools running than the tab strip can show, a chevron stands at each end that has tabs
+// beyond it; pressing it brings those tabs into view, and the chevrons go once the tabs fit.
+TEST_F(ProgramFrameTest, TheTabStripPointsToTabsBeyondItsEnds) {
+    const QStringList slugs{QStringLiteral("land-measurement"), QStringLiteral("map-splice"),
+                            QStringLiteral("measure-primer-easy"), QStringLiteral("surveyor-memo"),
+                            QStringLiteral("hand-sketch-to-digital-report"),
+                            QStringLiteral("comparative-rescaler")};
+    for (const QString& slug : slugs) {
+        SCOPED_TRACE(slug.toStdString());
+        if (QWidget* home = findShown(QStringLiteral("desktop-tab-home"))) click(home);
+        pumpTurns(10);
+        click(waitShown(QStringLiteral("dock-tools")));
+        QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
+        ASSERT_NE(card, nullptr) << shownKeys();
+        click(card);
+        pumpTurns(30);
+        closeOpenDialogs();
+    }
+    // A narrower window than the cases' own, so that six tabs cannot fit.
+    QWidget* window = programView()->window();
+    const QSize wide = window->size();
+    struct Restore {
+        QWidget* window;
+        QSize size;
+        ~Restore() { window->resize(size); }
+    } restore{window, wide};
+    window->resize(960, wide.height());
+    pumpTurns(20);
+    QWidget* strip = waitShown(QStringLiteral("desktop-tool-tabs"));
+    ASSERT_NE(strip, nullptr) << shownKeys();
+    auto* scroll = strip->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    ASSERT_TRUE(pumpUntil([&] { return bar->maximum() > 1; }))
+        << "six tabs fit a strip " << strip->width() << " wide";
+
+    const auto hintShown = [](const char* key) {
+        return findShown(QString::fromLatin1(key)) != nullptr;
+    };
+    // Scrolled to the start: only the forward chevron.
+    bar->setValue(0);
+    ASSERT_TRUE(pumpUntil([&] { return hintShown("desktop-tool-tabs-forward-hint"); }));
+    EXPECT_FALSE(hintShown("desktop-tool-tabs-back-hint"));
+    // The chevron stands over the strip's right end.
+    QWidget* forward = findShown(QStringLiteral("desktop-tool-tabs-forward-hint"));
+    EXPECT_EQ(forward->mapTo(strip, QPoint(forward->width(), 0)).x(), strip->width());
+
+    // Pressing it moves the tabs on, and the back chevron appears; at the very end only it stays.
+    for (int i = 0; i < 20 && hintShown("desktop-tool-tabs-forward-hint"); ++i) {
+        const int before = bar->value();
+        click(findShown(QStringLiteral("desktop-tool-tabs-forward-hint")));
+        pumpTurns(5);
+        ASSERT_GT(bar->value(), before);
+        EXPECT_TRUE(hintShown("desktop-tool-tabs-back-hint"));
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(hintShown("desktop-tool-tabs-forward-hint"));
+    ASSERT_TRUE(hintShown("desktop-tool-tabs-back-hint"));
+
+    // The back chevron returns to the start.
+    for (int i = 0; i < 20 && hintShown("desktop-tool-tabs-back-hint"); ++i) {
+        click(findShown(QStringLiteral("desktop-tool-tabs-back-hint")));
+        pumpTurns(5);
+    }
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(hintShown("desktop-tool-tabs-forward-hint"));
+
+    // Once the tabs fit again neither chevron shows.
+    closeOpenDialogs();
+    closeEveryTool();
+    closeEveryTool();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); })) << shownKeys();
+    pumpTurns(10);
+    EXPECT_FALSE(hintShown("desktop-tool-tabs-forward-hint"));
+    EXPECT_FALSE(hintShown("desktop-tool-tabs-back-hint"));
 }
 
 // With the default digits every tool's first page writes its numbers in Bengali digits, and so

@@ -16,7 +16,9 @@
 #include "framework/motion.h"
 #include "framework/theme.h"
 #include "shell/caption/title_bar_texts.h"
+#include "shell/icons/font_icon.h"
 #include "shell/icons/tool_badges.h"
+#include "shell/settings_page/start_steps.h"
 #include "shell/tabs/accessible_nodes.h"
 #include "shell/tabs/tab_commands.h"
 #include "shell/tabs/tool_session_manager.h"
@@ -211,8 +213,50 @@ DesktopTabStrip::DesktopTabStrip(ToolSessionManager& manager, QWidget* parent)
     rowLayout_->setSpacing(4);
     scroll->setWidget(row_);
     outer->addWidget(scroll);
+    scroll_ = scroll;
+    const auto makeHint = [this](const char* key, const QString& name, int direction) {
+        auto* hint = new QToolButton(this);
+        framework::setKey(hint, QString::fromLatin1(key));
+        hint->setAccessibleName(name);
+        hint->setToolTip(name);
+        hint->setAutoRaise(true);
+        hint->setCursor(Qt::PointingHandCursor);
+        hint->setFocusPolicy(Qt::NoFocus);
+        hint->hide();
+        connect(hint, &QToolButton::clicked, this, [this, direction] {
+            QScrollBar* bar = scroll_->horizontalScrollBar();
+            bar->setValue(bar->value() + direction * std::max(1, bar->pageStep() * 3 / 4));
+        });
+        return hint;
+    };
+    backHint_ = makeHint("desktop-tool-tabs-back-hint", QStringLiteral("আগের ট্যাব"), -1);
+    forwardHint_ = makeHint("desktop-tool-tabs-forward-hint", QStringLiteral("পরের ট্যাব"), 1);
+    endHints_ = new ScrollEndHints(scroll, [this] { placeEndHints(); });
     managerListener_ = manager_.listen([this] { rebuild(); });
     rebuild();
+}
+
+void DesktopTabStrip::placeEndHints() {
+    if (!backHint_ || !forwardHint_) return;
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    constexpr int kHintWidth = 28;
+    const int bandHeight = height() - 1;
+    const auto place = [&](QToolButton* hint, bool due, int x, const char* glyph) {
+        hint->setIcon(namedFontIcon(glyph, palette.ink, 20));
+        hint->setIconSize(QSize(20, 20));
+        hint->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; }")
+                                .arg(palette.cardSurface.name()));
+        hint->setGeometry(x, 0, kHintWidth, bandHeight);
+        hint->setVisible(due);
+        if (due) hint->raise();
+    };
+    place(backHint_, endHints_ && endHints_->back(), 0, "chevron_left");
+    place(forwardHint_, endHints_ && endHints_->forward(), width() - kHintWidth, "chevron_right");
+}
+
+void DesktopTabStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeEndHints();
 }
 
 void DesktopTabStrip::refreshTextScale() {
@@ -328,7 +372,10 @@ void DesktopTabStrip::paintEvent(QPaintEvent*) {
 
 void DesktopTabStrip::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) update();
+    if (event->type() == QEvent::PaletteChange) {
+        update();
+        placeEndHints();
+    }
     if (event->type() == QEvent::ParentChange) refreshTextScale();
 }
 

@@ -19,10 +19,12 @@
 class QLabel;
 class QToolButton;
 class QHBoxLayout;
+class QScrollArea;
 
 namespace quillmark {
 
 class ToolSessionManager;
+class ScrollEndHints;
 struct ToolSession;
 
 // The title a tool goes by: its catalogue title, else the known names of tools outside the
@@ -95,17 +97,25 @@ class DesktopTabStrip : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     void rebuild();
     DesktopTab* buildSessionTab(const std::shared_ptr<ToolSession>& session);
     void refreshTextScale();
+    // Shows the end hints the scroll position calls for and places them over the strip's ends.
+    void placeEndHints();
 
     ToolSessionManager& manager_;
     framework::ListenerHandle managerListener_;
     QWidget* row_;
     QHBoxLayout* rowLayout_;
+    QScrollArea* scroll_ = nullptr;
+    // More tabs than fit: a chevron at each end that has tabs beyond it scrolls them into view.
+    QToolButton* backHint_ = nullptr;
+    QToolButton* forwardHint_ = nullptr;
+    ScrollEndHints* endHints_ = nullptr;
     QPointer<DesktopTab> home_;
     // Session tabs stay as long as their session runs, so a change touches only what changed.
     struct SessionTab {
