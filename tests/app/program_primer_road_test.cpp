@@ -1,8 +1,9 @@
 // The Primer Measure editor's main road in the assembled program, opened from the launcher: a
 // JPEG map opened through the open-file dialog and given its scale, two plots drawn on the
-// canvas, one divided by its sharers' shares, the drawing exported as DXF (judged by ezdxf) and
-// as the PDF of its paper (judged by qpdf), a DXF opened in a new tab with its lines painted,
-// and the map's drawing sent to Print Desk, where it arrives as a layer of the page.
+// canvas, one divided by its sharers' shares, the drawing exported as DXF (judged by ezdxf), as
+// the PDF of its paper and as the measurement report (both judged by qpdf), a DXF opened in a new
+// tab with its lines painted, and the map's drawing sent to Print Desk, where it arrives as a
+// layer of the page.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -210,6 +211,29 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
     ASSERT_TRUE(qpdf.waitForFinished(60000));
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+
+    // The measurement report, once the paper's task has lifted the busy veil, saved to the
+    // downloads beside the paper's PDF: a PDF of A4 page pictures that qpdf finds sound, one
+    // page for the four plots shown.
+    const QStringList before = downloaded(home);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy"))) << shownKeys("measure-busy");
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-export-pdf")));
+    QString report;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& file : downloaded(home)) {
+            if (file.endsWith(QStringLiteral(".pdf")) && !before.contains(file)) report = home + file;
+        }
+        return !report.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), report});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    const QString reportCheck = QString::fromUtf8(qpdf.readAll());
+    EXPECT_EQ(qpdf.exitCode(), 0) << reportCheck.toStdString();
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), report});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(qpdf.readAll()).trimmed(), QStringLiteral("1"));
 
     // A DXF opened beside the map in a project tab of its own.
     const QString dxfIn = home + "/plan.dxf";
