@@ -1,8 +1,9 @@
 // The Primer Measure editor's main road in the assembled program, opened from the launcher: a
 // JPEG map opened through the open-file dialog and given its scale, two plots drawn on the
 // canvas, one divided by its sharers' shares, the drawing exported as DXF (judged by ezdxf), as
-// the PDF of its paper and as the measurement report (both judged by qpdf), a DXF opened in a new
-// tab with its lines painted, and the map's drawing sent to Print Desk, where it arrives as a
+// the PDF of its paper and as the measurement report (both judged by qpdf), the plots'
+// coordinate report whose Bengali texts and piece names pdftotext copies back, a DXF opened in a
+// new tab with its lines painted, and the map's drawing sent to Print Desk, where it arrives as a
 // layer of the page.
 #include <QDir>
 #include <QDirIterator>
@@ -98,6 +99,8 @@ class ProgramPrimerRoadTest : public ProgramTest {
 TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAndSentToPrintDesk) {
     QM_NEED_OUTSIDE_TOOL(!validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
     QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty(), "qpdf");
+    QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                         "pdftotext");
     const QString home = Program::instance().home();
     const QString jpeg = home + "/mouza.jpg";
     {
@@ -234,6 +237,36 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), report});
     ASSERT_TRUE(qpdf.waitForFinished(60000));
     EXPECT_EQ(QString::fromUtf8(qpdf.readAll()).trimmed(), QStringLiteral("1"));
+
+    // The plots' coordinate report, a PDF of vector pages whose texts copy back: pdftotext
+    // gives the pieces' names and the report's Bengali texts as they were written.
+    const QStringList beforeCoordinates = downloaded(home);
+    // The report takes the selection when there is one: every plot is wanted here.
+    click(waitShown(QStringLiteral("ribbon-clear-selection")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-coordinates")));
+    click(waitShown(QStringLiteral("plot-export-pdf-save")));
+    QString coordinates;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& file : downloaded(home)) {
+            if (file.endsWith(QStringLiteral(".pdf")) && !beforeCoordinates.contains(file))
+                coordinates = home + file;
+        }
+        return !coordinates.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {coordinates, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString copied = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* wanted : {"প্লটের কো-অর্ডিনেট বিবরণ", "mouza1", "১. প্লট ২", "দাগ নং: 13",
+                               "২. Ka", "৩. Kha", "৪. Ga", "দাগ নং: 12", "বাহু (ফুট)"}) {
+        EXPECT_TRUE(copied.contains(QString::fromUtf8(wanted))) << wanted << "\n"
+                                                                << copied.toStdString();
+    }
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), coordinates});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
 
     // A DXF opened beside the map in a project tab of its own.
     const QString dxfIn = home + "/plan.dxf";
