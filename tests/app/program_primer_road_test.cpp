@@ -268,6 +268,47 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     ASSERT_TRUE(qpdf.waitForFinished(60000));
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
 
+    // With the drawing's "plot number" switch on, the centre labels carry the pieces' names
+    // under their dag, and so does the DXF written next.
+    click(waitShown(QStringLiteral("measure-tab-style")));
+    click(waitShown(QStringLiteral("ribbon-all-settings")));
+    if (!findShown(QStringLiteral("style-showNames"))) {
+        click(waitShown(QStringLiteral("style-group-visibility-header")));
+    }
+    click(waitShown(QStringLiteral("style-showNames")));
+    click(waitShown(QStringLiteral("style-sheet-done")));
+    ASSERT_TRUE(waitGone(QStringLiteral("style-sheet"))) << shownKeys("style");
+    const QStringList beforeNamed = downloaded(home);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-export-dxf")));
+    QString namedDxf;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& file : downloaded(home)) {
+            if (file.endsWith(QStringLiteral(".dxf")) && !beforeNamed.contains(file))
+                namedDxf = home + file;
+        }
+        return !namedDxf.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    ezdxf.start(validators::ezdxfPython(),
+                {QStringLiteral("-c"),
+                 QStringLiteral(
+                     // ezdxf's recover mode reads a file without $DWGCODEPAGE as cp1252 even
+                     // when it is AC1027 (always UTF-8); its ordinary reader follows the version.
+                     "import sys, ezdxf\n"
+                     "d = ezdxf.readfile(sys.argv[1])\n"
+                     "auditor = d.audit()\n"
+                     "msp = d.modelspace()\n"
+                     "texts = [e.dxf.text for e in msp.query('TEXT')] + [\n"
+                     "    e.text for e in msp.query('MTEXT')]\n"
+                     "print([(e.code, e.message) for e in auditor.errors][:5], texts)\n"
+                     "ok = (not auditor.has_errors and all(n in texts for n in\n"
+                     "      ('Ka', 'Kha', 'Ga', 'প্লট ২', 'দাগ 12')))\n"
+                     "sys.exit(0 if ok else 1)\n"),
+                 namedDxf});
+    ASSERT_TRUE(ezdxf.waitForFinished(60000));
+    EXPECT_EQ(ezdxf.exitCode(), 0) << ezdxf.readAll().toStdString();
+
     // A DXF opened beside the map in a project tab of its own.
     const QString dxfIn = home + "/plan.dxf";
     {
