@@ -1,8 +1,10 @@
 // The Primer Measure editor's main road in the assembled program, opened from the launcher: a
 // JPEG map opened through the open-file dialog and given its scale, two plots drawn on the
-// canvas, one divided by its sharers' shares, the drawing exported as DXF (judged by ezdxf) and
-// as the PDF of its paper (judged by qpdf), a DXF opened in a new tab with its lines painted,
-// and the map's drawing sent to Print Desk, where it arrives as a layer of the page.
+// canvas, one divided by its sharers' shares, the drawing exported as DXF (judged by ezdxf), as
+// the PDF of its paper and as the measurement report (both judged by qpdf), the plots'
+// coordinate report whose Bengali texts and piece names pdftotext copies back, a DXF opened in a
+// new tab with its lines painted, and the map's drawing sent to Print Desk, where it arrives as a
+// layer of the page.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -97,6 +99,8 @@ class ProgramPrimerRoadTest : public ProgramTest {
 TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAndSentToPrintDesk) {
     QM_NEED_OUTSIDE_TOOL(!validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
     QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty(), "qpdf");
+    QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                         "pdftotext");
     const QString home = Program::instance().home();
     const QString jpeg = home + "/mouza.jpg";
     {
@@ -210,6 +214,100 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
     ASSERT_TRUE(qpdf.waitForFinished(60000));
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+
+    // The measurement report, once the paper's task has lifted the busy veil, saved to the
+    // downloads beside the paper's PDF: a PDF of A4 page pictures that qpdf finds sound, one
+    // page for the four plots shown.
+    const QStringList before = downloaded(home);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy"))) << shownKeys("measure-busy");
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-export-pdf")));
+    QString report;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& file : downloaded(home)) {
+            if (file.endsWith(QStringLiteral(".pdf")) && !before.contains(file)) report = home + file;
+        }
+        return !report.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), report});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    const QString reportCheck = QString::fromUtf8(qpdf.readAll());
+    EXPECT_EQ(qpdf.exitCode(), 0) << reportCheck.toStdString();
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), report});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(qpdf.readAll()).trimmed(), QStringLiteral("1"));
+
+    // The plots' coordinate report, a PDF of vector pages whose texts copy back: pdftotext
+    // gives the pieces' names and the report's Bengali texts as they were written.
+    const QStringList beforeCoordinates = downloaded(home);
+    // The report takes the selection when there is one: every plot is wanted here.
+    click(waitShown(QStringLiteral("ribbon-clear-selection")));
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-coordinates")));
+    click(waitShown(QStringLiteral("plot-export-pdf-save")));
+    QString coordinates;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& file : downloaded(home)) {
+            if (file.endsWith(QStringLiteral(".pdf")) && !beforeCoordinates.contains(file))
+                coordinates = home + file;
+        }
+        return !coordinates.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {coordinates, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString copied = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* wanted : {"প্লটের কো-অর্ডিনেট বিবরণ", "mouza1", "১. প্লট ২", "দাগ নং: 13",
+                               "২. Ka", "৩. Kha", "৪. Ga", "দাগ নং: 12", "বাহু (ফুট)"}) {
+        EXPECT_TRUE(copied.contains(QString::fromUtf8(wanted))) << wanted << "\n"
+                                                                << copied.toStdString();
+    }
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), coordinates});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+
+    // With the drawing's "plot number" switch on, the centre labels carry the pieces' names
+    // under their dag, and so does the DXF written next.
+    click(waitShown(QStringLiteral("measure-tab-style")));
+    click(waitShown(QStringLiteral("ribbon-all-settings")));
+    if (!findShown(QStringLiteral("style-showNames"))) {
+        click(waitShown(QStringLiteral("style-group-visibility-header")));
+    }
+    click(waitShown(QStringLiteral("style-showNames")));
+    click(waitShown(QStringLiteral("style-sheet-done")));
+    ASSERT_TRUE(waitGone(QStringLiteral("style-sheet"))) << shownKeys("style");
+    const QStringList beforeNamed = downloaded(home);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-export-dxf")));
+    QString namedDxf;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& file : downloaded(home)) {
+            if (file.endsWith(QStringLiteral(".dxf")) && !beforeNamed.contains(file))
+                namedDxf = home + file;
+        }
+        return !namedDxf.isEmpty();
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    ezdxf.start(validators::ezdxfPython(),
+                {QStringLiteral("-c"),
+                 QStringLiteral(
+                     // ezdxf's recover mode reads a file without $DWGCODEPAGE as cp1252 even
+                     // when it is AC1027 (always UTF-8); its ordinary reader follows the version.
+                     "import sys, ezdxf\n"
+                     "d = ezdxf.readfile(sys.argv[1])\n"
+                     "auditor = d.audit()\n"
+                     "msp = d.modelspace()\n"
+                     "texts = [e.dxf.text for e in msp.query('TEXT')] + [\n"
+                     "    e.text for e in msp.query('MTEXT')]\n"
+                     "print([(e.code, e.message) for e in auditor.errors][:5], texts)\n"
+                     "ok = (not auditor.has_errors and all(n in texts for n in\n"
+                     "      ('Ka', 'Kha', 'Ga', 'প্লট ২', 'দাগ 12')))\n"
+                     "sys.exit(0 if ok else 1)\n"),
+                 namedDxf});
+    ASSERT_TRUE(ezdxf.waitForFinished(60000));
+    EXPECT_EQ(ezdxf.exitCode(), 0) << ezdxf.readAll().toStdString();
 
     // A DXF opened beside the map in a project tab of its own.
     const QString dxfIn = home + "/plan.dxf";

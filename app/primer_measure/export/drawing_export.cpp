@@ -278,6 +278,15 @@ Future<void> exportDrawingAs(MeasureEditorState& state, const std::string& kind,
         }
     }
     const MeasureEditorPtr editor = state.editorPtr();
+    // The busy runner refuses a second task without a word; an export asked for while another
+    // task still runs (the menus stay open over the busy veil) says what it waits for instead
+    // of vanishing.
+    if (editor && editor->busy) {
+        state.toast(editor->busyText.isEmpty() ? QString::fromUtf8(kExportBusyText)
+                                               : editor->busyText,
+                    true);
+        return framework::readyFuture();
+    }
     const std::vector<std::size_t> selection = state.itemSelection();
     return runMeasureSaveTask(editor, QString::fromUtf8(kExportBusyText),
                               [editor, selection, kind, writers, services]() -> Future<void> {

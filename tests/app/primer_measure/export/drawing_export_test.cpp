@@ -196,5 +196,30 @@ TEST(ExportDrawingAs, AReadOnlyCadProjectRefusesVectorKindsOnly) {
     EXPECT_FALSE(editor->busy);
 }
 
+TEST(ExportDrawingAs, AnExportWhileAnotherTaskRunsSaysSoAndSavesNothing) {
+    quillmark::testing::ensureApp();
+    QWidget view;
+    auto editor = MeasureEditor::create(&view);
+    editor->documentOpen = true;
+    editor->document = fixtureDocument();
+    editor->busy = true;
+    editor->busyText = QStringLiteral("মডেল PDF তৈরি হচ্ছে…");
+    MeasureEditorState state(editor);
+    std::vector<std::pair<QString, bool>> toasts;
+    state.onToast = [&toasts](const QString& text, bool error) { toasts.emplace_back(text, error); };
+    std::vector<SavedFile> saved;
+    awaitValue(exportDrawingAs(state, "csv", capturingWriters(saved)).then([] { return 0; }));
+    EXPECT_TRUE(saved.empty());
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].first, QStringLiteral("মডেল PDF তৈরি হচ্ছে…"));
+    EXPECT_TRUE(toasts[0].second);
+    // The running task keeps its busy state; once it has ended the same export saves.
+    EXPECT_TRUE(editor->busy);
+    editor->busy = false;
+    awaitValue(exportDrawingAs(state, "csv", capturingWriters(saved)).then([] { return 0; }));
+    EXPECT_EQ(saved.size(), 1u);
+    EXPECT_EQ(toasts.size(), 1u);
+}
+
 }  // namespace
 }  // namespace quillmark::primer
