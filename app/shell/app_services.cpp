@@ -62,7 +62,7 @@ std::string configuredOrigin(const char* variable, std::string_view fallback) {
 AppServiceSeams& appServiceSeams() {
     static auto* seams = [] {
         auto* s = new AppServiceSeams();
-        if (const char* host = std::getenv("QUILLMARK_SERVICE_HOST")) s->webHost = host;
+        s->webHost = configuredOrigin("QUILLMARK_SERVICE_HOST", "");
         s->tileServiceOrigin =
             configuredOrigin("QUILLMARK_TILE_SERVICE_ORIGIN", kDefaultTileServiceOrigin);
         return s;

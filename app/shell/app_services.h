@@ -37,8 +37,8 @@ class UpdateChecker;
 class UserListsReset;
 
 struct AppServiceSeams {
-    // The service's web host: scheme and host, no trailing slash. Starts from the environment
-    // variable QUILLMARK_SERVICE_HOST when set.
+    // The service's web host (the map hub's too): scheme and host, no trailing slash. Starts from
+    // the environment variable QUILLMARK_SERVICE_HOST when that is an http(s) origin.
     std::string webHost;
     // Scheme and host of the public basemap tile service of the default map configuration.
     // Starts from QUILLMARK_TILE_SERVICE_ORIGIN when that is an http(s) origin, else from
