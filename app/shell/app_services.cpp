@@ -1,5 +1,7 @@
 #include "shell/app_services.h"
 
+#include <QUrl>
+#include <QtGlobal>
 #include <cstdlib>
 
 #include "maps/base_map/map_hub_http_remote.h"
@@ -34,11 +36,35 @@ std::string serviceAddress(std::string_view host, std::string_view path) {
     return address;
 }
 
+bool isWebOrigin(std::string_view text) {
+    const QUrl url(QString::fromUtf8(text.data(), qsizetype(text.size())), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return false;
+    // Scheme, host and port only: the paths are added to it.
+    return url.userInfo().isEmpty() && (url.path().isEmpty() || url.path() == QLatin1String("/")) &&
+           !url.hasQuery() && !url.hasFragment();
+}
+
+std::string configuredOrigin(const char* variable, std::string_view fallback) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) return std::string(fallback);
+    std::string origin(value);
+    if (!isWebOrigin(origin)) {
+        qWarning("%s is not an http(s) origin (\"%s\"); using %.*s", variable, value,
+                 int(fallback.size()), fallback.data());
+        return std::string(fallback);
+    }
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    return origin;
+}
+
 AppServiceSeams& appServiceSeams() {
     static auto* seams = [] {
         auto* s = new AppServiceSeams();
-        if (const char* host = std::getenv("QUILLMARK_SERVICE_HOST")) s->webHost = host;
-        s->tileServiceOrigin = "https://static-map-tiles-api.arcgis.com";
+        s->webHost = configuredOrigin("QUILLMARK_SERVICE_HOST", "");
+        s->tileServiceOrigin =
+            configuredOrigin("QUILLMARK_TILE_SERVICE_ORIGIN", kDefaultTileServiceOrigin);
         return s;
     }();
     return *seams;

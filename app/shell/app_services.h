@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/future.h"
 #include "services/client/auth_session.h"
@@ -36,10 +37,12 @@ class UpdateChecker;
 class UserListsReset;
 
 struct AppServiceSeams {
-    // The service's web host: scheme and host, no trailing slash. Starts from the environment
-    // variable QUILLMARK_SERVICE_HOST when set.
+    // The service's web host (the map hub's too): scheme and host, no trailing slash. Starts from
+    // the environment variable QUILLMARK_SERVICE_HOST when that is an http(s) origin.
     std::string webHost;
     // Scheme and host of the public basemap tile service of the default map configuration.
+    // Starts from QUILLMARK_TILE_SERVICE_ORIGIN when that is an http(s) origin, else from
+    // kDefaultTileServiceOrigin.
     std::string tileServiceOrigin;
     std::shared_ptr<HttpClient> http;
     std::shared_ptr<AuthServer> authServer;
@@ -54,6 +57,16 @@ struct AppServiceSeams {
     Clock clock;
     TimerFactory* timers = nullptr;
 };
+
+inline constexpr std::string_view kDefaultTileServiceOrigin =
+    "https://static-map-tiles-api.arcgis.com";
+
+// Whether `text` is an http or https origin: scheme, host and at most a port (a trailing "/" is
+// allowed), nothing else.
+bool isWebOrigin(std::string_view text);
+// The origin named by the environment variable, without trailing "/"; `fallback` when it is
+// unset or empty, and, with a warning, when it is not an http(s) origin.
+std::string configuredOrigin(const char* variable, std::string_view fallback);
 
 // The process-wide seams.
 AppServiceSeams& appServiceSeams();

@@ -1,6 +1,8 @@
 #include "maps/sources/map_detail_source.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -199,15 +201,25 @@ framework::Future<std::optional<QImage>> ImageRegionSource::renderImage(const QR
         [state, normalised, outW,
          outH](const std::optional<ImageSourceInfo>& info) -> framework::Future<Answer> {
             if (!info || state->closed) return framework::readyFuture(Answer());
+            // Screens may ask for more than the native renderer draws; it would refuse such a
+            // size outright, so the rendering is asked for at the most it draws, in the same
+            // proportions, and the viewer stretches it over the same rectangle.
+            const int longest = std::max(outW, outH);
+            int w = outW;
+            int h = outH;
+            if (longest > kNativeTileLimit) {
+                w = std::max(1, int(std::lround(double(outW) * kNativeTileLimit / longest)));
+                h = std::max(1, int(std::lround(double(outH) * kNativeTileLimit / longest)));
+            }
             EncodableMap arguments{
                 {key("id"), EncodableValue(info->id)},
                 {key("left"), EncodableValue(normalised.left() * info->width)},
                 {key("top"), EncodableValue(normalised.top() * info->height)},
                 {key("right"), EncodableValue(normalised.right() * info->width)},
                 {key("bottom"), EncodableValue(normalised.bottom() * info->height)},
-                {key("width"), integerValue(outW)},
-                {key("height"), integerValue(outH)},
-                {key("limit"), integerValue(4096)}};
+                {key("width"), integerValue(w)},
+                {key("height"), integerValue(h)},
+                {key("limit"), integerValue(kNativeTileLimit)}};
             return startCall(state->call, "renderMapTile", EncodableValue(std::move(arguments)))
                 .then([](const EncodableValue& reply) { return decodedImage(reply); })
                 .catchError([](std::exception_ptr) { return Answer(); });

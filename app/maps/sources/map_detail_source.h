@@ -87,6 +87,8 @@ class ImageRegionSource : public MapDetailSource {
     // The one open of the image, started by the first request and shared by every later one; a
     // failed open stays failed (none).
     framework::Future<std::optional<ImageSourceInfo>> ensureOpen();
+    // A size whose longer side passes kNativeTileLimit comes back at that limit, in the same
+    // proportions.
     framework::Future<std::optional<QImage>> renderImage(const QRectF& normalised, int outW,
                                                          int outH) override;
     // Closes the native source once its open has answered (exactly once).

@@ -32,6 +32,10 @@ void sendWithoutWaiting(const MapNativeCall& call, const std::string& method,
 inline constexpr std::size_t kNativeTiffSourceLimit = 134'217'728;
 inline constexpr const char* kTiffSourceTooLargeMessage = "TIFF source exceeds 128 MB";
 
+// The longest side, in pixels, that `renderMapTile` renders; it refuses a larger output and
+// lowers any larger "limit" to this.
+inline constexpr int kNativeTileLimit = 4096;
+
 // Whether the bytes begin as a TIFF file does (byte order "II" or "MM", then 42, or 43 for
 // BigTIFF, in that order): what makes the native side open them as a TIFF.
 bool hasTiffSignature(const std::vector<std::uint8_t>& bytes);

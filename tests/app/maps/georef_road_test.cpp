@@ -1,7 +1,8 @@
 // Georeferencing's main road through the assembled program, opened from the launcher: a scanned
-// map picked from the computer, three control points marked on it and then on the satellite map,
-// and the KMZ exported. The KMZ is judged by outside readers (unzip and xmllint for its parts,
+// map picked from the computer, three control points marked on it and then on the satellite map
+// (its tiles served by a fake tile service on 127.0.0.1), and the KMZ exported. The KMZ is judged by outside readers (unzip and xmllint for its parts,
 // ogrinfo for the KML inside).
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -12,16 +13,76 @@
 #include <QTemporaryDir>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/services/client/fake_web_service.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::program_test {
 namespace {
+
+using quillmark::testing::FakeWebService;
+using quillmark::testing::ScriptedReply;
+
+// Every tile the fake service serves: one flat colour no real imagery has.
+const QColor kTileColour(0x1d, 0xb9, 0x54);
+const std::string kImageryTiles =
+    "/arcgis/rest/services/static-basemap-tiles-service/v1/arcgis/imagery/static/tile/";
+
+// The fake tile service, listening before the program starts so that the program's settings
+// name it. It is the maker's service as well, for the map hub: its configuration keeps the
+// default tile addresses (on the fake) and its lease hands out the satellite imagery.
+FakeWebService& tileService() {
+    static FakeWebService* service = [] {
+        auto* s = new FakeWebService();
+        s->route("GET", "/wp-json/quillmark/v1/map-hub/config", ScriptedReply::json(200, "{}"));
+        s->route("POST", "/wp-json/quillmark/v1/map-hub/lease",
+                 ScriptedReply::json(200, R"({"provider":"arcgis","ttl_seconds":3600,
+                     "keys":{"arcgis":"fake-imagery-token"},"allowance":{"arcgis":100000}})"));
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(kTileColour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "PNG");
+        ScriptedReply reply = ScriptedReply::raw(200, png.toStdString());
+        reply.headers.emplace_back("Content-Type", "image/png");
+        s->routePrefix("GET", kImageryTiles, reply);
+        qputenv("QUILLMARK_TILE_SERVICE_ORIGIN", QByteArray::fromStdString(s->origin()));
+        qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
+        return s;
+    }();
+    return *service;
+}
+
+int tileRequests() {
+    int count = 0;
+    for (const auto& request : tileService().requests) {
+        if (request.path.rfind(kImageryTiles, 0) == 0) ++count;
+    }
+    return count;
+}
+
+// The share of the widget's painted pixels that are the fake tiles' colour.
+double tileColourShare(QWidget* widget) {
+    const QImage painted = widget->grab().toImage();
+    if (painted.isNull()) return 0;
+    qint64 hits = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (painted.pixelColor(x, y) == kTileColour) ++hits;
+        }
+    }
+    return double(hits) / (double(painted.width()) * painted.height());
+}
 
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
 class GeorefRoadTest : public ProgramTest {
   protected:
+    void SetUp() override {
+        tileService();
+        ProgramTest::SetUp();
+    }
     void TearDown() override { closeEveryTool(); }
 
     void tapKey(const char* key) {
@@ -104,6 +165,12 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
     ASSERT_TRUE(pumpUntil([&] {
         return text("mouza-placement-title") == QStringLiteral("পয়েন্ট ১ বসান");
     })) << text("mouza-placement-title").toStdString();
+    // The satellite map shows the fake service's tiles.
+    ASSERT_TRUE(pumpUntil([&] { return tileRequests() > 0; }, 30000))
+        << tileService().requests.size() << " requests, none for imagery tiles";
+    double share = 0;
+    EXPECT_TRUE(pumpUntil([&] { return (share = tileColourShare(satellite)) > 0.5; }, 30000))
+        << "tile colour covers " << share << " of the map";
     for (QPoint at : {s + QPoint(-100, -80), s + QPoint(100, -80), s + QPoint(-100, 80)}) {
         ASSERT_NO_FATAL_FAILURE(tapIn("mouza-map", at));
     }

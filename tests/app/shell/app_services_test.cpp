@@ -52,6 +52,38 @@ TEST_F(AppServicesTest, EndpointsAreTheWebHostFollowedByTheirPaths) {
     EXPECT_EQ(mapHubService().platform(), "windows");
 }
 
+TEST(ConfiguredOriginTest, OnlyHttpOriginsAreTakenFromTheEnvironment) {
+    const char* kVariable = "QUILLMARK_ORIGIN_TEST_VALUE";
+    const std::string fallback(kDefaultTileServiceOrigin);
+    struct Case {
+        const char* value;  // null: unset
+        std::string expected;
+    } cases[] = {
+        {nullptr, fallback},
+        {"", fallback},
+        {"http://127.0.0.1:8123", "http://127.0.0.1:8123"},
+        {"https://tiles.example.org/", "https://tiles.example.org"},
+        {"ftp://tiles.example.org", fallback},
+        {"file:///etc", fallback},
+        {"tiles.example.org", fallback},
+        {"javascript:alert(1)", fallback},
+        {"https://", fallback},
+        {"https://tiles.example.org/arcgis", fallback},
+        {"https://tiles.example.org?x=1", fallback},
+        {"https://user:secret@tiles.example.org", fallback},
+        {"http://bad host", fallback},
+    };
+    for (const Case& c : cases) {
+        if (c.value)
+            qputenv(kVariable, c.value);
+        else
+            qunsetenv(kVariable);
+        EXPECT_EQ(configuredOrigin(kVariable, kDefaultTileServiceOrigin), c.expected)
+            << (c.value ? c.value : "(unset)");
+    }
+    qunsetenv(kVariable);
+}
+
 TEST_F(AppServicesTest, ServicesStartFromTheirStartingValues) {
     CommunityRestClient& community = communityRestClient();
     EXPECT_EQ(community.requestTimeout(), 20s);

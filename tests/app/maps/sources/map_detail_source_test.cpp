@@ -104,6 +104,44 @@ TEST(ImageRegionSource, OpensOnceAtTheFirstRequestAndSharesTheOpen) {
     EXPECT_FALSE(late.value().has_value());
 }
 
+TEST(ImageRegionSource, ASizeOverTheNativeLimitIsAskedForAtTheLimitInProportion) {
+    // The georeferencing pane asks for up to 8192 pixels on a large screen; the native renderer
+    // refuses any output over its limit.
+    struct Case {
+        int outW, outH;
+        std::int32_t sentW, sentH;
+    } cases[] = {
+        {4096, 2048, 4096, 2048},  // at the limit: as asked
+        {8192, 4096, 4096, 2048},
+        {3000, 8192, 1500, 4096},
+        {8192, 8192, 4096, 4096},
+        {8192, 16, 4096, 8},
+        {8192, 1, 4096, 1},  // never below one pixel
+    };
+    for (const Case& c : cases) {
+        FakeNativeFiles native;
+        ImageRegionSource source({1, 2, 3}, native.call());
+        auto image = source.renderImage(QRectF(0, 0, 1, 1), c.outW, c.outH);
+        native.calls[0]->answer(openReply("img-1", 20000, 20000));
+        settle();
+        const auto renders = native.of("renderMapTile");
+        ASSERT_EQ(renders.size(), 1u);
+        const std::int32_t limit = *renders[0]->arg("limit").getIf<std::int32_t>();
+        const std::int32_t w = *renders[0]->arg("width").getIf<std::int32_t>();
+        const std::int32_t h = *renders[0]->arg("height").getIf<std::int32_t>();
+        EXPECT_EQ(limit, mapsources::kNativeTileLimit);
+        EXPECT_EQ(w, c.sentW) << c.outW << " x " << c.outH;
+        EXPECT_EQ(h, c.sentH) << c.outW << " x " << c.outH;
+        EXPECT_LE(std::max(w, h), limit);
+        renders[0]->answer(EncodableValue(pngOf(filledImage(w, h, Qt::blue))));
+        settle();
+        ASSERT_TRUE(image.value().has_value());
+        EXPECT_EQ(image.value()->size(), QSize(c.sentW, c.sentH));
+        source.close();
+        settle();
+    }
+}
+
 TEST(ImageRegionSource, AFailedOpenIsNotTriedAgain) {
     FakeNativeFiles native;
     ImageRegionSource source({1}, native.call());

@@ -97,6 +97,11 @@ class FakeWebService {
     void route(const std::string& method, const std::string& path, ScriptedReply reply) {
         routes_[{method, path}].push_back(std::move(reply));
     }
+    // Answers every request under `prefix` that has no route of its own; the longest prefix
+    // wins, and its reply repeats.
+    void routePrefix(const std::string& method, const std::string& prefix, ScriptedReply reply) {
+        prefixRoutes_[{method, prefix}] = std::move(reply);
+    }
     // Drops the route's replies still queued and answers with `reply` from now on.
     void replaceRoute(const std::string& method, const std::string& path, ScriptedReply reply) {
         routes_[{method, path}] = {std::move(reply)};
@@ -170,6 +175,15 @@ class FakeWebService {
         if (found != routes_.end() && !found->second.empty()) {
             reply = found->second.front();
             if (found->second.size() > 1) found->second.pop_front();
+        } else {
+            std::size_t longest = 0;
+            for (const auto& [key, prefixReply] : prefixRoutes_) {
+                if (key.first == request.method && request.path.rfind(key.second, 0) == 0 &&
+                    key.second.size() >= longest) {
+                    longest = key.second.size();
+                    reply = prefixReply;
+                }
+            }
         }
         if (reply.kind == ScriptedReply::Kind::hang) return false;
         if (reply.kind == ScriptedReply::Kind::drop) {
@@ -196,6 +210,7 @@ class FakeWebService {
     QTcpServer server_;
     std::vector<QPointer<QTcpSocket>> sockets_;
     std::map<std::pair<std::string, std::string>, std::deque<ScriptedReply>> routes_;
+    std::map<std::pair<std::string, std::string>, ScriptedReply> prefixRoutes_;
     int connectionCount_ = 0;
 };
 
