@@ -1,6 +1,7 @@
 # Unity groups: the .cpp files of each library and test program that compile as one
 # translation unit. Written by scripts/unity-groups; run it again after adding sources.
 set(QM_UNITY_GROUPS_app_icons_tests "icons/icons_test_main.cpp,icons/badges_test.cpp,icons/font_icon_test.cpp,icons/nav_caption_glyphs_test.cpp,icons/shell_art_test.cpp,icons/tool_glyphs_test.cpp")
+set(QM_UNITY_GROUPS_app_program_roads_tests "program_calculator_fields_test.cpp,program_roads_test.cpp")
 set(QM_UNITY_GROUPS_app_program_tests "program_pictures_test.cpp,program_test.cpp")
 set(QM_UNITY_GROUPS_app_ui_tests "painter_warning_guard_test.cpp,bengali_backspace_test.cpp")
 set(QM_UNITY_GROUPS_cad_unit_gui_tests "ac1018_drawing_test.cpp,ac1018_map_reference_test.cpp,ac1018_sections_test.cpp,ac1018_values_test.cpp,legacy_qme_test.cpp")
@@ -42,7 +43,7 @@ set(QM_UNITY_GROUPS_primer_measure_unit_tests "dxf/polygon_triangulation_test.cp
 set(QM_UNITY_GROUPS_print_desk_canvas_tests "screen/test_main.cpp,screen/pd_geometry_test.cpp,screen/pd_label_drag_test.cpp,screen/pd_snapshots_test.cpp,screen/pd_stage_test.cpp")
 set(QM_UNITY_GROUPS_qm_cad "cad_ac1018_entities.cpp,cad_ac1018_map_reference.cpp,cad_ac1018_prepare.cpp,cad_ac1018_routing.cpp,cad_ac1018_writer.cpp,cad_entity_text.cpp,cad_object_list.cpp,cad_unit_question.cpp,dxf_plots_lines.cpp,dxf_target_choice.cpp,dxf_tokens.cpp,install_cad.cpp|cad_block_refs.cpp,cad_drawing_model.cpp,cad_hit_tests.cpp,legacy_qme.cpp|dxf_entities.cpp,dxf_reader.cpp,dxf_tables.cpp")
 set(QM_UNITY_GROUPS_qm_calculators_area "area_calculator_screen.cpp,area_shapes.cpp,area_units.cpp,install_area_calculator.cpp,shape_drawings.cpp")
-set(QM_UNITY_GROUPS_qm_calculators_common "fade_in.cpp,sample_values.cpp,scroll_motion.cpp,turning_chevron.cpp")
+set(QM_UNITY_GROUPS_qm_calculators_common "fade_in.cpp,notice_room.cpp,sample_values.cpp,scroll_motion.cpp,turning_chevron.cpp")
 set(QM_UNITY_GROUPS_qm_calculators_converter "converter_icons.cpp,converter_outputs.cpp,converter_report.cpp,converter_settings_sheet.cpp,install_land_unit_converter.cpp,land_amounts.cpp,land_unit_store.cpp,land_units.cpp")
 set(QM_UNITY_GROUPS_qm_calculators_formula "formula_data.cpp,formula_figures.cpp,formula_icons.cpp|install_land_formula.cpp,land_formula_screen.cpp")
 set(QM_UNITY_GROUPS_qm_calculators_hissa "amount_rows.cpp,calc_glyphs.cpp,hissa_calculator_screen.cpp,hissa_dialogs.cpp,hissa_history_sheet.cpp,hissa_store.cpp,install_hissa.cpp")
