@@ -4,8 +4,11 @@
 
 #include <QCoreApplication>
 
+#include "tests/support/temp_folder_guard.h"
+
 int main(int argc, char** argv) {
+    quillmark::test_support::TempFolderGuard temp(argc, argv);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quillmark::test_support::runInGuardedTempFolder(temp, [] { return RUN_ALL_TESTS(); });
 }

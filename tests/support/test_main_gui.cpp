@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "tests/support/temp_folder_guard.h"
+
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
@@ -24,9 +26,10 @@ void failOnPainterWarnings(QtMsgType type, const QMessageLogContext& context, co
 }  // namespace
 
 int main(int argc, char** argv) {
+    quillmark::test_support::TempFolderGuard temp(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     previousHandler = qInstallMessageHandler(failOnPainterWarnings);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quillmark::test_support::runInGuardedTempFolder(temp, [] { return RUN_ALL_TESTS(); });
 }

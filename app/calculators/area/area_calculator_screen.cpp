@@ -7,11 +7,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 #include "calculators/area/area_shapes.h"
 #include "calculators/area/area_units.h"
 #include "calculators/area/shape_drawings.h"
+#include "calculators/common/notice_room.h"
 #include "framework/curves.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -52,6 +54,11 @@ const QString kDecimalUnit = QStringLiteral("শতাংশ");
 const QString kMoreUnitsClosed =
     QStringLiteral("আরও এককে দেখুন — বর্গগজ, হেক্টর, গন্ডা, কড়া, ক্রান্তি, তিল, অযুতাংশ");
 const QString kMoreUnitsOpen = QStringLiteral("কম দেখুন");
+// The unknown-side hint by the number of empty required inputs: none, one, more.
+const QStringList kUnknownSideHints = {
+    QStringLiteral("যে মাপটি জানেন না, তার ঘরটি খালি করে দিন।"),
+    QStringLiteral("ঠিক আছে — খালি ঘরটির মাপ নিচে বের হয়ে আসবে।"),
+    QStringLiteral("একটির বেশি ঘর খালি আছে। শুধু একটি ঘর খালি রাখুন।")};
 
 // The notice icons: a light bulb for advice and a round mark for errors, drawn in black so the
 // notice can tint them.
@@ -424,7 +431,11 @@ void AreaCalculatorState::createWidgets() {
     wantedRow->setObjectName(QStringLiteral("area-wanted-row"));
     hint_ = new NoticeBox(QString(), lightbulbIcon(), kHintText, kHintBackground);
     hint_->setObjectName(QStringLiteral("area-hint"));
-    wantedSection_ = column({new ToolCard(wantedRow, QMargins(14, 4, 14, 4)), hint_}, 0);
+    // The hint's text changes as fields empty and fill; its room does not, so the inputs below
+    // stay under the pointer.
+    wantedSection_ = column({new ToolCard(wantedRow, QMargins(14, 4, 14, 4)),
+                             new NoticeRoom(hint_, kUnknownSideHints)},
+                            0);
     wantedSection_->setObjectName(QStringLiteral("area-wanted-section"));
 
     // Inputs.
@@ -501,6 +512,7 @@ void AreaCalculatorState::createWidgets() {
 
     auto* list = new ToolPageList(
         {chooserSection, modeCard, wantedSection_, inputsSection, notices, resultSection_}, true);
+    list_ = list;
     ToolPageConfig config;
     config.title = kTitle;
     config.subtitle = shape_->name;
@@ -569,16 +581,15 @@ void AreaCalculatorState::build() {
     wantedSection_->setVisible(unknownSideMode_);
     if (unknownSideMode_) {
         const int empty = countEmptyInputs(*shape_, fieldTexts());
-        hint_->setText(empty == 0 ? QStringLiteral("যে মাপটি জানেন না, তার ঘরটি খালি করে দিন।")
-                       : empty == 1
-                           ? QStringLiteral("ঠিক আছে — খালি ঘরটির মাপ নিচে বের হয়ে আসবে।")
-                           : QStringLiteral("একটির বেশি ঘর খালি আছে। শুধু একটি ঘর খালি রাখুন।"));
+        hint_->setText(kUnknownSideHints[std::min(empty, 2)]);
     }
 
     shapeNote_->setVisible(shape_->note.has_value());
     if (shape_->note) shapeNote_->setText(*shape_->note);
 
     const AreaEvaluation evaluation = evaluate();
+    // The result panel below the inputs goes while they are incomplete; the inputs in view stay.
+    keepRoomInView(list_);
     errorBox_->setVisible(evaluation.message.has_value());
     if (evaluation.message) errorBox_->setText(*evaluation.message);
     updateResult(evaluation);

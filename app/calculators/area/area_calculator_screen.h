@@ -119,6 +119,7 @@ class AreaCalculatorState : public framework::ScreenState {
     NoticeBox* shapeNote_ = nullptr;
     NoticeBox* errorBox_ = nullptr;
     QWidget* resultSection_ = nullptr;
+    QScrollArea* list_ = nullptr;
     QWidget* solvedSection_ = nullptr;
     QVBoxLayout* solvedColumn_ = nullptr;
     std::vector<ResultCard*> solvedCards_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculators/common/notice_room.h"
 #include "calculators/common/scroll_motion.h"
 #include "calculators/hissa/amount_rows.h"
 #include "calculators/hissa/calc_glyphs.h"
@@ -82,8 +83,8 @@ void HissaCalculatorState::createWidgets() {
     framework::setKey(shareRow_, QStringLiteral("hissa-share-row"));
     auto* shareCard = new ToolCard(shareRow_, QMargins(14, 4, 14, 4));
 
-    notice_ = new NoticeBox(QStringLiteral("উপরের ঘরে অংশের সংখ্যাটি লিখলে নিচের হিসাব আসবে।"),
-                            calcGlyphIcon(CalcGlyph::lightbulb), kAmber, kAmberBackground);
+    const QString noShare = QStringLiteral("উপরের ঘরে অংশের সংখ্যাটি লিখলে নিচের হিসাব আসবে।");
+    notice_ = new NoticeBox(noShare, calcGlyphIcon(CalcGlyph::lightbulb), kAmber, kAmberBackground);
     framework::setKey(notice_, QStringLiteral("hissa-share-notice"));
 
     auto* rowsHolder = new QWidget();
@@ -115,7 +116,7 @@ void HissaCalculatorState::createWidgets() {
                                        hissaExplanationSteps(std::nullopt));
     framework::setKey(steps_, QStringLiteral("hissa-steps"));
 
-    list_ = new ToolPageList({shareCard, notice_, new FieldLabelRow(QStringLiteral("খতিয়ানের জমি")),
+    list_ = new ToolPageList({shareCard, new NoticeRoom(notice_, {noShare}), new FieldLabelRow(QStringLiteral("খতিয়ানের জমি")),
                               rowsCard_, buttons, steps_},
                              true);
     framework::setKey(list_, QStringLiteral("hissa-list"));

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "calculators/common/notice_room.h"
 #include "calculators/common/scroll_motion.h"
 #include "calculators/proportion/inline_calculator.h"
 #include "framework/message_host.h"
@@ -296,7 +297,7 @@ void ProportionCalculatorState::createWidgets() {
     calculator_ = new InlineCalculator(expression_.get());
     calculator_->setObjectName(QStringLiteral("proportion-inline-calculator"));
 
-    list_ = new ToolPageList({totalCard, notice_, amountsCaption, rowsCard, addSlot, stepsHolder,
+    list_ = new ToolPageList({totalCard, new NoticeRoom(notice_, {kNoTotal, kNoAmounts}), amountsCaption, rowsCard, addSlot, stepsHolder,
                               calculatorCaption, calculator_},
                              true);
     list_->setObjectName(QStringLiteral("proportion-list"));

@@ -5,24 +5,41 @@
 #include <QFile>
 #include <QStorageInfo>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 namespace quillmark {
 
 namespace {
 
+// Bumped when the kept paths are forgotten: a path kept under an older count is asked again.
+std::atomic<std::uint64_t>& knownFoldersEpoch() {
+    static std::atomic<std::uint64_t> epoch{0};
+    return epoch;
+}
+
+struct KnownFolder {
+    std::optional<std::string> path;
+    std::uint64_t epoch = 0;
+};
+
 FolderResolver nativeFolder(NativeCall native, std::string method) {
-    auto known = std::make_shared<std::optional<std::string>>();
+    auto known = std::make_shared<KnownFolder>();
     return [native = std::move(native), method = std::move(method), known]() {
-        if (*known) return framework::readyFuture(std::optional<std::string>(**known));
+        if (known->path && known->epoch == knownFoldersEpoch().load()) {
+            return framework::readyFuture(std::optional<std::string>(*known->path));
+        }
+        known->path.reset();
         if (!native) return framework::readyFuture(std::optional<std::string>());
+        const std::uint64_t asked = knownFoldersEpoch().load();
         return native("quillmark/app_dir", method, embedding::EncodableValue())
-            .then([known](const NativeReply& reply) -> std::optional<std::string> {
+            .then([known, asked](const NativeReply& reply) -> std::optional<std::string> {
                 if (!reply || !reply->is<std::string>()) return std::nullopt;
                 std::string path = reply->as<std::string>();
                 while (path.size() > 1 && path.back() == '/') path.pop_back();
                 if (path.empty()) return std::nullopt;
-                *known = path;
+                known->path = path;
+                known->epoch = asked;
                 return path;
             })
             .catchError([](std::exception_ptr) { return std::optional<std::string>(); });
@@ -56,6 +73,10 @@ FolderResolver nativeAppDataFolder(NativeCall native) {
 
 FolderResolver nativeNoBackupFolder(NativeCall native) {
     return nativeFolder(std::move(native), "getNoBackupFilesDir");
+}
+
+void forgetNativeAppFolders() {
+    knownFoldersEpoch().fetch_add(1);
 }
 
 FolderResolver fixedFolder(std::string path) {

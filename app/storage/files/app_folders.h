@@ -19,6 +19,10 @@ using FolderResolver = std::function<framework::Future<std::optional<std::string
 FolderResolver nativeAppDataFolder(NativeCall native);
 // The app's local, not backed-up folder ("getNoBackupFilesDir" on "quillmark/app_dir").
 FolderResolver nativeNoBackupFolder(NativeCall native);
+// Makes every native resolver ask again on its next use. The program's folders never change; a
+// test whose app folder goes at its end calls it (through `storage::forgetAppDataFolder`), so
+// that nothing later writes into a folder that is gone and makes it again.
+void forgetNativeAppFolders();
 
 // A resolver that always answers `path` (for a folder chosen by the caller).
 FolderResolver fixedFolder(std::string path);

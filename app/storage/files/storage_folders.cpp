@@ -112,9 +112,12 @@ FolderResolver noBackupFolderResolver() {
 }
 
 void forgetAppDataFolder() {
-    KeptFolder& kept = keptAppDataFolder();
-    std::lock_guard lock(kept.mutex);
-    kept.path.reset();
+    {
+        KeptFolder& kept = keptAppDataFolder();
+        std::lock_guard lock(kept.mutex);
+        kept.path.reset();
+    }
+    forgetNativeAppFolders();
 }
 
 }  // namespace quillmark::storage

@@ -35,7 +35,8 @@ framework::Future<nlohmann::ordered_json> readUpdateState();
 FolderResolver appDataFolderResolver();
 FolderResolver noBackupFolderResolver();
 
-// Forgets the kept app data folder (tests start each case from a fresh process state).
+// Forgets the kept app data folder and the paths the native resolvers keep (tests start each
+// case from a fresh process state).
 void forgetAppDataFolder();
 
 }  // namespace quillmark::storage

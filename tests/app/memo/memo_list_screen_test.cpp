@@ -19,6 +19,7 @@
 #include "shell/panels/tool_cards.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -66,6 +67,9 @@ class MemoListScreenTest : public ::testing::Test {
         delete screen;
         pumpTurns();
         resetMemoOutputServices();
+        // The store's draft and list saves land before the folder goes, or they would make it
+        // again.
+        quillmark::testing::settleQueuedFileWrites();
     }
 
     void show() {

@@ -25,6 +25,7 @@
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/prefs/app_measure_preferences.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tests/toolkit/framework/typing.h"
 
@@ -44,6 +45,8 @@ class ConverterFixture : public ::testing::Test {
         theme.reset();
         media.reset();
         pumpTurns();
+        // The history and presets saves land before the folder goes, or they would make it again.
+        quillmark::testing::settleQueuedFileWrites();
     }
 
     LandUnitConverterEnvironment environment() {

@@ -25,6 +25,7 @@
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
 #include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 
 using namespace quillmark;
 using framework::findByKey;
@@ -111,6 +112,7 @@ class HissaScreenTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
+    quillmark::testing::SettleWritesOnExit settleWrites;
     KitWindow window;
     HissaCalculatorScreen* screen = nullptr;
     HissaCalculatorState* state = nullptr;

@@ -29,6 +29,7 @@
 #include "shell/panels/tool_page.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;
@@ -122,6 +123,7 @@ class KhatianScreenTest : public ::testing::Test {
     QString toast() const { return window.messageText(); }
 
     QTemporaryDir dir;
+    quillmark::testing::SettleWritesOnExit settleWrites;
     KitWindow window{QSize(900, 1400)};
     KhatianAnalysisScreen* screen = nullptr;
     KhatianAnalysisScreenState* state = nullptr;

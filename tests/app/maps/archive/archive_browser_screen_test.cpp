@@ -81,13 +81,13 @@ class BrowserScreenTest : public ::testing::Test {
         c.webHost = service.origin();
         c.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh);
         c.loadSession = [] { return framework::readyFuture(std::optional<AuthSession>()); };
-        c.appDataFolder = fixedFolder(dir.path().toStdString());
+        c.appDataFolder = caseFolder();
         client = std::make_unique<MouzaArchiveClient>(std::move(c));
         MouzaFavorites::Collaborators f;
         f.webHost = service.origin();
         f.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh);
         f.loadSession = [] { return framework::readyFuture(std::optional<AuthSession>()); };
-        f.appDataFolder = fixedFolder(dir.path().toStdString());
+        f.appDataFolder = caseFolder();
         favorites = std::make_unique<MouzaFavorites>(std::move(f));
         saved = std::make_unique<MouzaSavedMaps>(fixedFolder(dir.path().toStdString()));
         // The saved maps load once per run: done before the tests set the list themselves.
@@ -107,10 +107,19 @@ class BrowserScreenTest : public ::testing::Test {
         window->show();
         pumpTurns();
     }
+    // The case's folder while the case runs; nothing once it has ended.
+    FolderResolver caseFolder() const {
+        return [open = folderOpen, path = dir.path().toStdString()] {
+            return framework::readyFuture(*open ? std::optional<std::string>(path)
+                                                : std::optional<std::string>());
+        };
+    }
     void TearDown() override {
         window.reset();
         pumpTurns();
         quillmark::testing::settleQueuedFileWrites();  // the saved maps' files, before `dir` goes
+        // Answers that arrive later write no offline copy into a folder that has gone.
+        *folderOpen = false;
         // The services' continuations hold their objects (the app keeps one of each for the
         // run): answers still travelling when a test ends must find them alive.
         static std::vector<std::shared_ptr<void>> retired;
@@ -185,6 +194,7 @@ class BrowserScreenTest : public ::testing::Test {
         pumpTurns();
     }
 
+    std::shared_ptr<bool> folderOpen = std::make_shared<bool>(true);
     QTemporaryDir dir;
     std::unique_ptr<quillmark::testing::TemporaryHome> home;
     FakeWebService service;

@@ -13,6 +13,7 @@
 #include "maps/archive/mouza_favorites.h"
 #include "services/client/qt_http_client.h"
 #include "tests/app/services/client/fake_web_service.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/app/shell/settings/settings_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -43,6 +44,12 @@ class ArchiveClientTest : public ::testing::Test {
         quillmark::testing::ensureApp();
         ASSERT_TRUE(dir.isValid());
         client = makeClient(service.origin());
+    }
+    void TearDown() override {
+        // The offline copies the client writes land before the folder goes, or they would make
+        // it again.
+        client.reset();
+        quillmark::testing::settleQueuedFileWrites();
     }
 
     std::unique_ptr<MouzaArchiveClient> makeClient(const std::string& origin) {

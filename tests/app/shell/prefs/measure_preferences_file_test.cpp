@@ -225,14 +225,20 @@ TEST(MeasurePreferencesLoad, BadFileKeepsTheHolderValue) {
     // flag is fresh.
     EXPECT_EXIT(
         {
-            QTemporaryDir temp;
-            const std::string folder = temp.path().toStdString();
-            std::ofstream(folder + "/tool-settings.json")
-                << R"({"decimals":"3","digits":"english"})";
-            const MeasurePreferences before = MeasurePreferences().copyWith({.showSteps = true});
-            appMeasurePreferences().setValue(before);
-            const bool loaded = loadMeasurePreferences(folder);
-            std::exit(!loaded && appMeasurePreferences().value() == before ? 0 : 1);
+            bool kept = false;
+            {
+                QTemporaryDir temp;
+                const std::string folder = temp.path().toStdString();
+                std::ofstream(folder + "/tool-settings.json")
+                    << R"({"decimals":"3","digits":"english"})";
+                const MeasurePreferences before =
+                    MeasurePreferences().copyWith({.showSteps = true});
+                appMeasurePreferences().setValue(before);
+                const bool loaded = loadMeasurePreferences(folder);
+                kept = !loaded && appMeasurePreferences().value() == before;
+            }
+            // The folder has gone before the exit, which runs no destructor.
+            std::exit(kept ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

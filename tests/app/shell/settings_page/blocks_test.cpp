@@ -24,6 +24,7 @@
 #include "shell/settings_page/profile_blocks.h"
 #include "shell/settings_page/service_blocks.h"
 #include "shell/settings_page/settings_glyph.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "shell/settings_page/settings_rows.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -63,6 +64,8 @@ class BlocksTest : public ::testing::Test {
         window.reset();
         pumpTurns();
         framework::setDefaultMotionSource(previousMotion);
+        // The appearance store's save lands before the folder goes, or it would make it again.
+        quillmark::testing::settleQueuedFileWrites();
     }
     // Shows `content` in the window's message host.
     template <class W>

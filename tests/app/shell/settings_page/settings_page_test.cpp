@@ -27,6 +27,7 @@
 #include "shell/prefs/result_units.h"
 #include "shell/settings_page/motion_chooser.h"
 #include "shell/settings_page/settings_rows.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
@@ -56,6 +57,8 @@ class SettingsPageTest : public ::testing::Test {
         window.reset();
         pumpTurns();
         appMeasurePreferences().setValue(MeasurePreferences{});
+        // The stores' saves land before the folder goes, or they would make it again.
+        quillmark::testing::settleQueuedFileWrites();
     }
 
     void open(int w, int h) {

@@ -22,4 +22,14 @@ inline void settleQueuedFileWrites() {
     waitForStoreSaves(2000);
 }
 
+// Declared in a fixture after its folder and before the window or screen that writes there: the
+// members go in reverse order, so this lets the screen's last saves land after the screen has gone
+// and before the folder does.
+struct SettleWritesOnExit {
+    SettleWritesOnExit() = default;
+    SettleWritesOnExit(const SettleWritesOnExit&) = delete;
+    SettleWritesOnExit& operator=(const SettleWritesOnExit&) = delete;
+    ~SettleWritesOnExit() { settleQueuedFileWrites(); }
+};
+
 }  // namespace quillmark::testing

@@ -127,4 +127,32 @@ TEST_F(StorageFoldersTest, UpdateStateWithoutAFolderIsEmpty) {
     EXPECT_TRUE(state.value().empty());
 }
 
+
+// The app data folder the native side named is kept for the process, until a case forgets it:
+// then the next use asks again and answers the new folder, not the one that has gone.
+TEST(NativeAppFolderTest, ForgettingTheKeptFoldersAsksTheNativeSideAgain) {
+    std::string answer = "/first/app";
+    int asked = 0;
+    const NativeCall native = [&](const std::string& channel, const std::string& method,
+                                  const embedding::EncodableValue&) {
+        EXPECT_EQ(channel, "quillmark/app_dir");
+        EXPECT_EQ(method, "getFilesDir");
+        ++asked;
+        return framework::readyFuture(NativeReply(embedding::EncodableValue(answer)));
+    };
+    const FolderResolver resolver = nativeAppDataFolder(native);
+    const auto folder = [&] {
+        const auto found = settle(resolver());
+        return found.isCompleted() && !found.hasError() ? found.value() : std::nullopt;
+    };
+    EXPECT_EQ(folder(), std::optional<std::string>("/first/app"));
+    answer = "/second/app";
+    EXPECT_EQ(folder(), std::optional<std::string>("/first/app"));
+    EXPECT_EQ(asked, 1);
+    storage::forgetAppDataFolder();
+    EXPECT_EQ(folder(), std::optional<std::string>("/second/app"));
+    EXPECT_EQ(folder(), std::optional<std::string>("/second/app"));
+    EXPECT_EQ(asked, 2);
+}
+
 }  // namespace

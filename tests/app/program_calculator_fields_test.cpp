@@ -1,0 +1,253 @@
+// The area, ratio and hissa calculators in the assembled program: a notice that appears,
+// disappears or changes its text above the fields never moves them, so a click aimed at a box
+// lands in that box. Each case clicks and types with real events and then clicks at the place a
+// field had before the notice changed.
+#include <QLineEdit>
+#include <QScrollArea>
+#include <functional>
+#include <vector>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+class CalculatorFieldsTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        closeEveryTool();
+        EXPECT_FALSE(anyTabCloseButton());
+    }
+};
+
+// The text box of a shown input keyed `key` (an input row or a number field).
+QLineEdit* lineIn(QWidget* holder) {
+    if (!holder) return nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(holder)) return line;
+    for (QLineEdit* line : holder->findChildren<QLineEdit*>()) {
+        if (line->isVisible()) return line;
+    }
+    return nullptr;
+}
+
+QLineEdit* shownLine(const QString& key) {
+    return lineIn(waitShown(key));
+}
+
+QPoint centreOnScreen(QWidget* w) {
+    return w->mapToGlobal(w->rect().center());
+}
+
+// A real click at a place of the program's window, delivered to whatever is drawn there now;
+// answers the widget that took it.
+QWidget* clickAt(const QPoint& global) {
+    QWidget* view = programView();
+    QWidget* target = view->childAt(view->mapFromGlobal(global));
+    if (!target) return nullptr;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(global));
+    pumpTurns(4);
+    return target;
+}
+
+void clearField(QLineEdit* line) {
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    pumpTurns(4);
+}
+
+QString noticeText(QWidget* notice) {
+    if (!notice || !notice->isVisible()) return QString();
+    QWidget* text = notice->findChild<QWidget*>(QStringLiteral("notice-text"));
+    return text ? text->property("text").toString() : QString();
+}
+
+struct FieldCase {
+    const char* name;
+    const char* slug;
+    const char* noticeKey;
+    // The fields to watch, in order, as the case finds them once the screen shows.
+    std::function<std::vector<QLineEdit*>()> fields;
+    // What is done before the positions are taken.
+    std::function<void()> prepare;
+    // Steps that each change the notice: the field to click (an index into the fields), the
+    // keys typed there ("" for none, "\b" to empty it), the notice text expected after.
+    struct Step {
+        int field;
+        const char* keys;
+        const char* notice;
+    };
+    std::vector<Step> steps;
+};
+
+class CalculatorFieldsCaseTest : public CalculatorFieldsTest,
+                                 public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(CalculatorFieldsCaseTest, FieldsStayUnderThePointerWhileTheNoticeChanges) {
+    const FieldCase& c = GetParam();
+    // Focus follows the clicks as in a window the user works in.
+    programView()->activateWindow();
+    pumpTurns(2);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+    const QString noticeKey = QString::fromLatin1(c.noticeKey);
+    ASSERT_TRUE(pumpUntil([&] { return findKeyed(noticeKey) != nullptr; }));
+    pumpTurns(6);
+    if (c.prepare) {
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+    }
+    // The start-up veil over the window has gone: what stays of it lets clicks through.
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            QWidget* veil = findShown(QStringLiteral("startup-veil"));
+            return !veil || veil->testAttribute(Qt::WA_TransparentForMouseEvents);
+        },
+        60000));
+    std::vector<QLineEdit*> fields = c.fields();
+    ASSERT_FALSE(fields.empty());
+    // The fields in sight, as the user scrolls to them.
+    for (QWidget* up = fields.back(); up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(fields.back(), 0, 120);
+            scroll->ensureWidgetVisible(fields.front(), 0, 120);
+            break;
+        }
+    }
+    pumpTurns(4);
+    for (QLineEdit* field : fields) ASSERT_NE(field, nullptr);
+    // Where the fields are once the page has settled after opening.
+    const auto placesNow = [&] {
+        std::vector<QPoint> out;
+        for (QLineEdit* field : fields) out.push_back(centreOnScreen(field));
+        return out;
+    };
+    std::vector<QPoint> places = placesNow();
+    int still = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        // The opening transition runs by the clock.
+        QTest::qWait(150);
+        // The first-start question about notices is answered as a user would.
+        if (QWidget* deny = findShown(QStringLiteral("page-notice-deny"))) {
+            QTest::mouseClick(deny, Qt::LeftButton, Qt::NoModifier, deny->rect().center());
+            still = 0;
+        }
+        const std::vector<QPoint> now = placesNow();
+        still = now == places ? still + 1 : 0;
+        bool settled = still >= 3;
+        places = now;
+        // And nothing of the opening is drawn over them any more.
+        QWidget* view = programView();
+        for (std::size_t i = 0; settled && i < fields.size(); ++i) {
+            QWidget* top = view->childAt(view->mapFromGlobal(places[i]));
+            settled = top == fields[i] || fields[i]->isAncestorOf(top);
+        }
+        return settled;
+    })) << [&] {
+        std::string over;
+        QWidget* view = programView();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            QWidget* top = view->childAt(view->mapFromGlobal(places[i]));
+            over += "field " + std::to_string(i) + " under " +
+                    (top ? std::string(top->metaObject()->className()) + " " +
+                               top->objectName().toStdString() + " " +
+                               top->property("text").toString().toStdString()
+                         : std::string("nothing")) +
+                    "; ";
+        }
+        return over;
+    }();
+    QString before = noticeText(findKeyed(noticeKey));
+    for (const FieldCase::Step& step : c.steps) {
+        SCOPED_TRACE(step.notice);
+        // The click goes to the place the field had: it must land in that field.
+        QLineEdit* field = fields[step.field];
+        QWidget* hit = clickAt(places[step.field]);
+        ASSERT_TRUE(hit == field || field->isAncestorOf(hit))
+            << "the click landed in "
+            << (hit ? std::string(hit->metaObject()->className()) + " " +
+                          hit->objectName().toStdString() + " of " +
+                          (hit->parentWidget() ? hit->parentWidget()->objectName().toStdString()
+                                               : std::string())
+                    : std::string("nothing"));
+        const QString keys = QString::fromUtf8(step.keys);
+        if (keys == QStringLiteral("\b")) {
+            clearField(field);
+        } else if (!keys.isEmpty()) {
+            QTest::keyClicks(field, keys);
+            pumpTurns(4);
+        }
+        pumpTurns(6);
+        const QString after = noticeText(findKeyed(noticeKey));
+        EXPECT_EQ(after, QString::fromUtf8(step.notice));
+        // The notice did change: otherwise this step shows nothing.
+        EXPECT_NE(after, before);
+        before = after;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(centreOnScreen(fields[i]), places[i]) << "field " << i << " moved";
+        }
+    }
+}
+
+std::vector<QLineEdit*> proportionFields() {
+    std::vector<QLineEdit*> out{shownLine(QStringLiteral("proportion-total"))};
+    QWidget* rows = waitShown(QStringLiteral("proportion-rows"));
+    if (!rows) return out;
+    for (QWidget* row : rows->findChildren<QWidget*>(QStringLiteral("proportion-row")))
+        out.push_back(lineIn(row->findChild<QWidget*>(QStringLiteral("row-amount"))));
+    return out;
+}
+
+std::vector<QLineEdit*> hissaFields() {
+    return {shownLine(QStringLiteral("hissa-share-row")), shownLine(QStringLiteral("hissa-row-0"))};
+}
+
+std::vector<QLineEdit*> areaFields() {
+    return {shownLine(QStringLiteral("area-input-l")), shownLine(QStringLiteral("area-input-w"))};
+}
+
+// The area calculator's second mode, chosen with a click on its half of the switch.
+void chooseUnknownSide() {
+    QWidget* mode = waitShown(QStringLiteral("area-mode"));
+    ASSERT_NE(mode, nullptr);
+    QTest::mouseClick(mode, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(mode->width() * 3 / 4, mode->height() / 2));
+    ASSERT_NE(waitShown(QStringLiteral("area-hint")), nullptr);
+    pumpTurns(6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCalculatorWithANoticeAboveItsFields, CalculatorFieldsCaseTest,
+    ::testing::Values(
+        // The share notice goes when a share is typed and comes back when it is emptied.
+        FieldCase{"hissa",
+                  "hissa-calculator",
+                  "hissa-share-notice",
+                  hissaFields,
+                  nullptr,
+                  {{0, "0.5", ""},
+                   {0, "\b", "উপরের ঘরে অংশের সংখ্যাটি লিখলে নিচের হিসাব আসবে।"},
+                   {0, "0.25", ""}}},
+        // The unknown-side hint counts the empty inputs as the samples go and a length comes.
+        FieldCase{"area",
+                  "area-calculator",
+                  "area-hint",
+                  areaFields,
+                  chooseUnknownSide,
+                  {{0, "", "একটির বেশি ঘর খালি আছে। শুধু একটি ঘর খালি রাখুন।"},
+                   {1, "33", "ঠিক আছে — খালি ঘরটির মাপ নিচে বের হয়ে আসবে।"},
+                   {0, "66", "যে মাপটি জানেন না, তার ঘরটি খালি করে দিন।"}}},
+        // The first click into a row empties the samples: the missing total shows above the
+        // rows; then the total, then an amount, take the notices away in turn.
+        FieldCase{"ratio",
+                  "ratio-calculator",
+                  "proportion-message",
+                  proportionFields,
+                  nullptr,
+                  {{2, "", "যত ভাগ করতে চান সেই মোট সংখ্যাটি লিখুন।"},
+                   {0, "100", "অন্তত একটি ঘরে বর্তমান পরিমাণ লিখুন।"},
+                   {1, "30", ""},
+                   {0, "\b", "যত ভাগ করতে চান সেই মোট সংখ্যাটি লিখুন।"}}}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace quillmark::program_test
