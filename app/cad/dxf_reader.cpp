@@ -955,7 +955,13 @@ std::size_t DxfReader::spaceBlockHeader(bool paper) {
 }
 
 Json DxfReader::layerRef(const DxfRecord& record) {
-    std::string name = dxfNameText(record.textOf(8).value_or(""));
+    return handleRef(handleValueOf(layerRecordOf(record)), 5);
+}
+
+std::size_t DxfReader::layerRecordOf(const DxfRecord& record) {
+    std::optional<std::string> text = record.textOf(8);
+    if (lastLayerText_ && text == lastLayerText_) return lastLayerRecord_;
+    std::string name = dxfNameText(text.value_or(""));
     if (name.empty()) name = "0";
     const std::string key = upperDxfText(name);
     auto found = layersByName_.find(key);
@@ -973,7 +979,9 @@ Json DxfReader::layerRef(const DxfRecord& record) {
         layer["plotflag"] = 1;
         found = layersByName_.emplace(key, append(std::move(layer))).first;
     }
-    return handleRef(handleValueOf(found->second), 5);
+    lastLayerText_ = std::move(text);
+    lastLayerRecord_ = found->second;
+    return found->second;
 }
 
 }  // namespace quillmark::cad
