@@ -8,9 +8,15 @@
 //
 //   bench_map_source_open [--size W H] [--runs N]   the comparison (default 20000 12800, 3 runs)
 //   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
+//   bench_map_source_open --write-jpeg OUT W H          writes the sheet JPEG the comparison uses
+//   bench_map_source_open --open IN --channel [--copied]
+//       one opening through the plug-in's channel, the application side building its call as a
+//       map source does (the bytes lent to the call and kept afterwards); --copied builds it the
+//       way that copies the file for the source and again for the call, to compare peaks
 
 #include <tiffio.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +27,9 @@
 
 #include "bench_images.h"
 #include "embedding/encodable_value.h"
+#include "embedding/engine.h"
+#include "embedding/method_channel.h"
+#include "plugin/core/quillmark_windows_plugin_c_api.h"
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/map_tile_rendering.h"
 #include "process_cost.h"
@@ -101,6 +110,64 @@ int openOnce(const char* in, bool session) {
     return 0;
 }
 
+int openThroughChannel(const char* in, bool copied) {
+    int argc = 1;
+    char name[] = "bench_map_source_open";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
+    quillmark::embedding::Engine engine(quillmark::embedding::EngineProject{});
+    QuillmarkWindowsPluginCApiRegisterWithRegistrar(
+        engine.getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+    std::shared_ptr<const std::vector<uint8_t>> kept;
+    EncodableMap arguments;
+    if (copied) {
+        kept = std::make_shared<const std::vector<uint8_t>>(bytes);
+        arguments.emplace(EncodableValue("bytes"), EncodableValue(bytes));
+    } else {
+        arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+    }
+    arguments.emplace(EncodableValue("pdf"), EncodableValue(false));
+    arguments.emplace(EncodableValue("page"), EncodableValue(1));
+    arguments.emplace(EncodableValue("previewMax"), EncodableValue(kPreviewMax));
+    arguments.emplace(EncodableValue("hq"), EncodableValue(false));
+    EncodableValue packed(std::move(arguments));
+    bool done = false;
+    std::string failure;
+    const quillmark::embedding::MethodChannel channel(engine.appMessenger(),
+                                                      "quillmark/native_files");
+    channel.invokeMethod(
+        "openMapSource", packed,
+        std::make_unique<quillmark::embedding::MethodResultFunctions>(
+            [&](const EncodableValue&) { done = true; },
+            [&](const std::string& code, const std::string& message, const EncodableValue*) {
+                failure = code + ": " + message;
+                done = true;
+            },
+            [&] {
+                failure = "not implemented";
+                done = true;
+            }));
+    if (!copied) {
+        kept = std::make_shared<const std::vector<uint8_t>>(std::move(
+            packed.as<EncodableMap>().at(EncodableValue("bytes")).as<std::vector<uint8_t>>()));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    engine.shutdown();
+    if (!done || !failure.empty()) {
+        std::fprintf(stderr, "open failed: %s\n", done ? failure.c_str() : "no answer");
+        return 1;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("opened through the channel (%s) in %.2f s, %zu bytes kept\n",
+                copied ? "copied" : "lent", took.count(), kept->size());
+    return 0;
+}
+
 // The sheet as a tiled LZW TIFF with horizontal differencing, its paper without noise (as a
 // cleaned scan is kept), so that a large sheet stays a file the map sources take.
 bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t height) {
@@ -167,6 +234,15 @@ bool compareSheet(const std::string& in, const std::string& kind, int width, int
 
 int main(int argc, char** argv) {
     using namespace quillmark::bench;
+    if (argc == 5 && std::strcmp(argv[1], "--write-jpeg") == 0) {
+        const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
+        const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
+        return writeSheetJpeg(argv[2], w, h, 90, true) ? 0 : 1;
+    }
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--open") == 0 &&
+        std::strcmp(argv[3], "--channel") == 0) {
+        return openThroughChannel(argv[2], argc == 5 && std::strcmp(argv[4], "--copied") == 0);
+    }
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0) {
         return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--session") == 0);
     }

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace quillmark::cad {
 
@@ -11,12 +12,25 @@ int handleByteSize(std::int64_t value) {
     return (bits + 7) / 8;
 }
 
+// Every entity holds a few of these: built straight into an array of its final size, where an
+// initializer list would build each element twice.
 nlohmann::ordered_json cadHandle(std::int64_t value) {
-    return nlohmann::ordered_json::array({0, handleByteSize(value), value});
+    nlohmann::ordered_json::array_t handle;
+    handle.reserve(3);
+    handle.emplace_back(0);
+    handle.emplace_back(handleByteSize(value));
+    handle.emplace_back(value);
+    return nlohmann::ordered_json(std::move(handle));
 }
 
 nlohmann::ordered_json cadHandleRef(std::int64_t value, int code) {
-    return nlohmann::ordered_json::array({code, handleByteSize(value), value, value});
+    nlohmann::ordered_json::array_t ref;
+    ref.reserve(4);
+    ref.emplace_back(code);
+    ref.emplace_back(handleByteSize(value));
+    ref.emplace_back(value);
+    ref.emplace_back(value);
+    return nlohmann::ordered_json(std::move(ref));
 }
 
 std::optional<double> feetPerCadUnit(std::int64_t insUnits) {

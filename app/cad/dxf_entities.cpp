@@ -426,7 +426,7 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
     DxfEntityContext context;
     context.owner = owner;
     context.entmode = entmode;
-    context.layer = layerRef(record)[2].get<std::int64_t>();
+    context.layer = handleValueOf(layerRecordOf(record));
     if (record.hasCode(62)) context.colorIndex = record.intOf(62);
     entity.context = contextOf(context);
     entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
@@ -535,7 +535,7 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     DxfEntityContext context;
     context.owner = sequence.record;
     context.entmode = sequence.entmode;
-    context.layer = layerRef(record)[2].get<std::int64_t>();
+    context.layer = handleValueOf(layerRecordOf(record));
     if (record.hasCode(62)) context.colorIndex = record.intOf(62);
     entity.context = contextOf(context);
     entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());

@@ -408,65 +408,69 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
     static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9};
     Json::object_t map;
     map.reserve(keys[entity.kind]);
-    Json out(std::move(map));
-    out["entity"] = kinds[entity.kind];
-    out["handle"] = cadHandle(fixedHandle(entity.handle, base));
-    out["ownerhandle"] = cadHandleRef(ownerHandle, 4);
-    out["entmode"] = context.entmode;
-    out["layer"] = cadHandleRef(fixedHandle(context.layer, base), 5);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    const auto put = [&entries](const char* key, Json value) {
+        entries.emplace_back(key, std::move(value));
+    };
+    put("entity", kinds[entity.kind]);
+    put("handle", cadHandle(fixedHandle(entity.handle, base)));
+    put("ownerhandle", cadHandleRef(ownerHandle, 4));
+    put("entmode", context.entmode);
+    put("layer", cadHandleRef(fixedHandle(context.layer, base), 5));
     Json::object_t color;
     color.reserve(1);
     color.emplace("index", context.colorIndex);
-    out["color"] = Json(std::move(color));
+    put("color", Json(std::move(color)));
     switch (entity.kind) {
         case DxfCompactEntity::point: {
             const double x = next(), y = next(), z = next();
-            out["point"] = point3Of(x, y, z);
+            put("point", point3Of(x, y, z));
             break;
         }
         case DxfCompactEntity::line: {
             const double x = next(), y = next(), z = next();
-            out["start"] = point3Of(x, y, z);
+            put("start", point3Of(x, y, z));
             const double x2 = next(), y2 = next(), z2 = next();
-            out["end"] = point3Of(x2, y2, z2);
+            put("end", point3Of(x2, y2, z2));
             break;
         }
         case DxfCompactEntity::circle:
         case DxfCompactEntity::arc: {
             const double x = next(), y = next(), z = next();
-            out["center"] = point3Of(x, y, z);
-            out["radius"] = next();
+            put("center", point3Of(x, y, z));
+            put("radius", next());
             if (entity.kind == DxfCompactEntity::arc) {
-                out["start_angle"] = next();
-                out["end_angle"] = next();
+                put("start_angle", next());
+                put("end_angle", next());
             }
             break;
         }
         case DxfCompactEntity::lwpolyline: {
             const double elevation = next();
             const double width = next();
-            out["flag"] = static_cast<std::int64_t>(entity.flag);
-            out["points"] = std::move(polylineLists.front());
+            put("flag", static_cast<std::int64_t>(entity.flag));
+            put("points", std::move(polylineLists.front()));
             polylineLists.pop_front();
             if (entity.bulges) {
                 Json::array_t bulges;
                 bulges.reserve(entity.vertices);
                 for (std::uint32_t i = 0; i < entity.vertices; ++i) bulges.emplace_back(next());
-                out["bulges"] = Json(std::move(bulges));
+                put("bulges", Json(std::move(bulges)));
             }
-            out["elevation"] = elevation;
-            if (width != 0) out["const_width"] = width;
+            put("elevation", elevation);
+            if (width != 0) put("const_width", width);
             break;
         }
         case DxfCompactEntity::vertex2d: {
-            out["flag"] = static_cast<std::int64_t>(entity.flag);
+            put("flag", static_cast<std::int64_t>(entity.flag));
             const double x = next(), y = next(), z = next();
-            out["point"] = point3Of(x, y, z);
-            out["bulge"] = next();
+            put("point", point3Of(x, y, z));
+            put("bulge", next());
             break;
         }
     }
-    return out;
+    return Json(std::move(map));
 }
 
 }  // namespace
@@ -955,7 +959,13 @@ std::size_t DxfReader::spaceBlockHeader(bool paper) {
 }
 
 Json DxfReader::layerRef(const DxfRecord& record) {
-    std::string name = dxfNameText(record.textOf(8).value_or(""));
+    return handleRef(handleValueOf(layerRecordOf(record)), 5);
+}
+
+std::size_t DxfReader::layerRecordOf(const DxfRecord& record) {
+    std::optional<std::string> text = record.textOf(8);
+    if (lastLayerText_ && text == lastLayerText_) return lastLayerRecord_;
+    std::string name = dxfNameText(text.value_or(""));
     if (name.empty()) name = "0";
     const std::string key = upperDxfText(name);
     auto found = layersByName_.find(key);
@@ -973,7 +983,9 @@ Json DxfReader::layerRef(const DxfRecord& record) {
         layer["plotflag"] = 1;
         found = layersByName_.emplace(key, append(std::move(layer))).first;
     }
-    return handleRef(handleValueOf(found->second), 5);
+    lastLayerText_ = std::move(text);
+    lastLayerRecord_ = found->second;
+    return found->second;
 }
 
 }  // namespace quillmark::cad

@@ -215,6 +215,8 @@ class DxfReader {
     std::size_t newBlockHeader(const std::string& name, std::int64_t handle);
     std::size_t spaceBlockHeader(bool paper);
     nlohmann::ordered_json layerRef(const DxfRecord& record);
+    // The LAYER record an entity's code 8 names, made when the table lacks it.
+    std::size_t layerRecordOf(const DxfRecord& record);
     std::size_t append(nlohmann::ordered_json record);
     // Appends a reference to a list key of a record already in objects.
     void appendRef(std::size_t record, const char* key, nlohmann::ordered_json ref);
@@ -287,6 +289,10 @@ class DxfReader {
     // Records that hold a provisional handle value somewhere in their handle keys.
     std::set<std::size_t> fixups_;
     std::unordered_map<std::string, std::size_t> layersByName_;
+    // The last code 8 text looked up and its LAYER record: long runs of entities (the vertices
+    // of a polyline above all) name one layer, and the name's folding and lookup are the cost.
+    std::optional<std::string> lastLayerText_;
+    std::size_t lastLayerRecord_ = 0;
     std::unordered_map<std::string, std::size_t> stylesByName_;
     std::unordered_map<std::string, std::string> legacyFontsByStyle_;
     std::unordered_map<std::string, std::size_t> blockHeadersByName_;

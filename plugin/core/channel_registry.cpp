@@ -28,13 +28,14 @@ ChannelRegistry::~ChannelRegistry() {
 void ChannelRegistry::registerChannel(ChannelSpec spec) {
     auto channel = std::make_unique<embedding::MethodChannel>(messenger_, spec.name);
     std::string name = spec.name;
-    channel->setMethodCallHandler([this, name, alive = alive_](
-                                      const embedding::MethodCall& call,
-                                      std::unique_ptr<embedding::MethodResult> result) {
-        // After the registry's destruction has begun the call is dropped unanswered.
-        if (!alive->load()) return;
-        dispatchMethodCall(findMethodSpec(name, call.method), call.arguments, std::move(result));
-    });
+    channel->setTakingMethodCallHandler(
+        [this, name, alive = alive_](embedding::MethodCall&& call,
+                                     std::unique_ptr<embedding::MethodResult> result) {
+            // After the registry's destruction has begun the call is dropped unanswered.
+            if (!alive->load()) return;
+            dispatchMethodCall(findMethodSpec(name, call.method), std::move(call.arguments),
+                               std::move(result));
+        });
     channels_.insert_or_assign(name, Entry{std::move(spec), std::move(channel)});
 }
 
@@ -117,15 +118,21 @@ Outcome runValueHandler(const TakingValueHandler& handler, EncodableValue&& argu
     return runGuarded([&] { return handler(std::move(arguments)); });
 }
 
-void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const EncodableValue& arguments,
-                                         std::unique_ptr<embedding::MethodResult> result) const {
+namespace {
+
+// One body for both ways of dispatching: read-only arguments are copied where a handler or its
+// task must own them, arguments handed over are moved there.
+template <typename Arguments>
+void dispatchToSpec(const MethodSpec* spec, Arguments&& arguments,
+                    std::unique_ptr<embedding::MethodResult> result,
+                    const PlatformThreadQueue& queue, const ExecutorPools& pools) {
     if (spec == nullptr || !spec->bound()) {
         result->notImplemented();
         return;
     }
     Reply reply(
         std::make_shared<Reply::State>(std::move(result), spec->failureCode, spec->badArgsCode),
-        queue_);
+        queue);
     if (spec->replyHandler) {
         try {
             spec->replyHandler(arguments, reply);
@@ -138,15 +145,15 @@ void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const Encodable
         }
         return;
     }
-    ExecutorPool* pool = pools_.forExecutor(spec->executor);
+    ExecutorPool* pool = pools.forExecutor(spec->executor);
     if (spec->takingHandler) {
-        // The task's own copy of the arguments is handed over, not copied again.
+        EncodableValue owned(std::forward<Arguments>(arguments));
         if (pool == nullptr) {
-            reply.send(runValueHandler(spec->takingHandler, EncodableValue(arguments)));
+            reply.send(runValueHandler(spec->takingHandler, std::move(owned)));
             return;
         }
-        const bool queued = pool->post(
-            [handler = spec->takingHandler, owned = EncodableValue(arguments), reply]() mutable {
+        const bool queued =
+            pool->post([handler = spec->takingHandler, owned = std::move(owned), reply]() mutable {
                 reply.send(runValueHandler(handler, std::move(owned)));
             });
         if (!queued) reply.send(Outcome::failure("shutting down"));
@@ -156,10 +163,22 @@ void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const Encodable
         reply.send(runValueHandler(spec->valueHandler, arguments));
         return;
     }
-    const bool queued = pool->post([handler = spec->valueHandler, arguments, reply] {
-        reply.send(runValueHandler(handler, arguments));
-    });
+    const bool queued = pool->post([handler = spec->valueHandler,
+                                    owned = EncodableValue(std::forward<Arguments>(arguments)),
+                                    reply] { reply.send(runValueHandler(handler, owned)); });
     if (!queued) reply.send(Outcome::failure("shutting down"));
+}
+
+}  // namespace
+
+void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, const EncodableValue& arguments,
+                                         std::unique_ptr<embedding::MethodResult> result) const {
+    dispatchToSpec(spec, arguments, std::move(result), queue_, pools_);
+}
+
+void ChannelRegistry::dispatchMethodCall(const MethodSpec* spec, EncodableValue&& arguments,
+                                         std::unique_ptr<embedding::MethodResult> result) const {
+    dispatchToSpec(spec, std::move(arguments), std::move(result), queue_, pools_);
 }
 
 }  // namespace quillmark

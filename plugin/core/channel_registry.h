@@ -47,6 +47,9 @@ class ChannelRegistry {
     // channel name -> {method name -> handler bound}, channels in byte-wise name order.
     embedding::EncodableValue describeChannels() const;
 
+    // Arguments given as an rvalue are moved to a taking handler (or its task), not copied.
+    void dispatchMethodCall(const MethodSpec* spec, embedding::EncodableValue&& arguments,
+                            std::unique_ptr<embedding::MethodResult> result) const;
     void dispatchMethodCall(const MethodSpec* spec, const embedding::EncodableValue& arguments,
                             std::unique_ptr<embedding::MethodResult> result) const;
 

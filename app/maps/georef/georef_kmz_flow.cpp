@@ -164,8 +164,8 @@ framework::Future<SourceResolution> measureMapSource(std::vector<std::uint8_t> s
     storage::PickedFile file;
     file.name = tiff ? "map.tif" : "map.pdf";
     file.bytes = std::move(source);
-    return mapsources::MapSource::open(file, {}).then(
-        [tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
+    return mapsources::MapSource::open(std::move(file), {})
+        .then([tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
             const int width = static_cast<int>(std::ceil(opened->sourceWidth()));
             const int height = static_cast<int>(std::ceil(opened->sourceHeight()));
             opened->close();
@@ -199,7 +199,7 @@ sourceRegionReader(std::vector<std::uint8_t> source, bool tiff) {
             storage::PickedFile file;
             file.name = session->tiff ? "map.tif" : "map.pdf";
             file.bytes = session->bytes;
-            session->opened = mapsources::MapSource::open(file, {});
+            session->opened = mapsources::MapSource::open(std::move(file), {});
         }
         const std::int64_t request = ++session->requests;
         return session->opened->then([left, top, right, bottom, width, height,

@@ -73,6 +73,18 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(const storage::Pic
                                                               std::function<void()> onChange,
                                                               int page,
                                                               MapSourceOpenOptions options) {
+    try {
+        checkMapSourceSize(file.bytes, storage::fileExtensionOf(file) == "pdf");
+    } catch (...) {
+        return framework::Future<std::shared_ptr<MapSource>>::failed(std::current_exception());
+    }
+    return open(storage::PickedFile(file), std::move(onChange), page, std::move(options));
+}
+
+framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFile&& file,
+                                                              std::function<void()> onChange,
+                                                              int page,
+                                                              MapSourceOpenOptions options) {
     const MapQuality quality = options.quality.value_or(appMeasurePreferences().value().mapQuality);
     MapNativeCall call = options.call ? std::move(options.call) : hostMapNativeCall();
     RasterCache* cache = options.cache;
@@ -84,24 +96,32 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(const storage::Pic
     } catch (...) {
         return framework::Future<std::shared_ptr<MapSource>>::failed(std::current_exception());
     }
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(file.bytes);
     const std::string name = file.name;
 
     // Built by moves: a braced list, and a map copied into its value, would each copy the file's
-    // bytes once more, and a large sheet is hundreds of megabytes.
+    // bytes once more, and a large sheet is hundreds of megabytes. The bytes are lent to the
+    // call's arguments, which are encoded before the call returns, and then taken back for the
+    // source to keep, so that the app side holds them once besides the encoded message.
     EncodableMap arguments;
-    arguments.emplace(EncodableValue("bytes"), EncodableValue(file.bytes));
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(file.bytes)));
     arguments.emplace(EncodableValue("pdf"), EncodableValue(isPdf));
     arguments.emplace(EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(page)));
     arguments.emplace(EncodableValue("previewMax"),
                       EncodableValue(static_cast<std::int32_t>(previewMaxOf(quality))));
     arguments.emplace(EncodableValue("hq"), EncodableValue(quality == MapQuality::full));
+    EncodableValue packed(std::move(arguments));
+    const auto takeBytesBack = [&packed] {
+        auto& map = packed.as<EncodableMap>();
+        return std::make_shared<const std::vector<std::uint8_t>>(
+            std::move(map.at(EncodableValue("bytes")).as<std::vector<std::uint8_t>>()));
+    };
     framework::Future<EncodableValue> reply;
     try {
-        reply = call("openMapSource", EncodableValue(std::move(arguments)));
+        reply = call("openMapSource", packed);
     } catch (...) {
         return framework::Future<std::shared_ptr<MapSource>>::failed(std::current_exception());
     }
+    auto bytes = takeBytesBack();
     return reply.then([=, onChange = std::move(onChange)](
                           const EncodableValue& answer) -> std::shared_ptr<MapSource> {
         const std::optional<MapSourceInfo> info = readMapSourceInfo(answer);
@@ -147,13 +167,15 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(const storage::Pic
     });
 }
 
-framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(
-    const std::string& name, const std::vector<std::uint8_t>& bytes, int page,
-    std::function<void()> onChange, MapSourceOpenOptions options) {
+framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(std::string name,
+                                                                std::vector<std::uint8_t> bytes,
+                                                                int page,
+                                                                std::function<void()> onChange,
+                                                                MapSourceOpenOptions options) {
     storage::PickedFile file;
-    file.name = name;
-    file.bytes = bytes;
-    return MapSource::open(file, std::move(onChange), page, std::move(options))
+    file.name = std::move(name);
+    file.bytes = std::move(bytes);
+    return MapSource::open(std::move(file), std::move(onChange), page, std::move(options))
         .then([](const MapSourcePtr& source) -> mapfolders::MapSourcePtr { return source; });
 }
 

@@ -67,8 +67,14 @@ class MapSource : public mapfolders::MapSource {
     // Opens `file` (only its name and bytes are used) on the 1-based `page`. Fails with
     // MapSourceError kMapOpenFailedMessage when the native side answers nothing usable; a
     // native failure passes on unchanged (storage::NativeCallError with the native message).
-    // `onChange` is called when new detail can be painted.
+    // `onChange` is called when new detail can be painted. A caller that moves the file in
+    // spares a copy of its bytes (the source keeps them for saving); one that keeps its file has
+    // it copied only once its size is accepted.
     static framework::Future<std::shared_ptr<MapSource>> open(const storage::PickedFile& file,
+                                                              std::function<void()> onChange,
+                                                              int page = 1,
+                                                              MapSourceOpenOptions options = {});
+    static framework::Future<std::shared_ptr<MapSource>> open(storage::PickedFile&& file,
                                                               std::function<void()> onChange,
                                                               int page = 1,
                                                               MapSourceOpenOptions options = {});
@@ -141,8 +147,10 @@ using MapSourcePtr = std::shared_ptr<MapSource>;
 // Opens `name` and `bytes` on the 1-based `page` for the map tools that hold their sources
 // through mapfolders::MapSource (the easy workspace's map transfer, the Map Scrubber); fails as
 // MapSource::open does.
-framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(
-    const std::string& name, const std::vector<std::uint8_t>& bytes, int page,
-    std::function<void()> onChange = {}, MapSourceOpenOptions options = {});
+framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(std::string name,
+                                                                std::vector<std::uint8_t> bytes,
+                                                                int page,
+                                                                std::function<void()> onChange = {},
+                                                                MapSourceOpenOptions options = {});
 
 }  // namespace quillmark::mapsources

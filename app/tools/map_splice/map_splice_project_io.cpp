@@ -109,7 +109,7 @@ framework::Future<std::vector<std::string>> MapSpliceState::installOpenedSpliceP
             file.bytes.assign(bytes->begin(), bytes->end());
         }
         mapsources::MapSource::open(
-            file, guarded([this] { repaintTick_.setValue(repaintTick_.value() + 1); }),
+            std::move(file), guarded([this] { repaintTick_.setValue(repaintTick_.value() + 1); }),
             sheet.source->page, options_.mapOptions)
             .onComplete([job, closeOpened, step,
                          key](const framework::Future<mapsources::MapSourcePtr>& opened) {

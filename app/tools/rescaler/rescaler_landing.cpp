@@ -269,8 +269,8 @@ framework::Future<std::vector<std::string>> RescalerState::installOpenedSheetPro
         if (const SourceBytes& bytes = map.source->bytes()) {
             file.bytes.assign(bytes->begin(), bytes->end());
         }
-        mapsources::MapSource::open(file, guarded([this] { onTileArrived(); }), map.source->page,
-                                    options_.mapOptions)
+        mapsources::MapSource::open(std::move(file), guarded([this] { onTileArrived(); }),
+                                    map.source->page, options_.mapOptions)
             .onComplete([job, closeOpened,
                          step](const framework::Future<mapsources::MapSourcePtr>& opened) {
                 if (opened.hasError()) {

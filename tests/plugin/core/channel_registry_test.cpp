@@ -1,6 +1,7 @@
 #include "plugin/core/channel_registry.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <new>
@@ -125,6 +126,29 @@ TEST_F(ChannelRegistryTest, TakingHandlersOwnTheirArgumentsOnEveryExecutor) {
     const Answer failed = call("inline");
     EXPECT_EQ(failed.code, "fail-code");
     EXPECT_EQ(failed.message, "bad allocation");
+}
+
+TEST_F(ChannelRegistryTest, TakingHandlerGetsTheDecodedArgumentsWithoutACopy) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own accounts";
+#else
+    // Blocks this large always come from their own mappings, so the bytes held in mappings
+    // while the handler runs count the copies of the payload: the caller's, the encoded message
+    // and the decoded arguments, and no fourth one made for the handler.
+    constexpr size_t kPayload = size_t{64} << 20;
+    size_t heldInHandler = 0;
+    registry_->bindTakingValueHandler(kChannel, "inline", [&](EncodableValue&& arguments) {
+        heldInHandler = mallinfo2().hblkhd;
+        const auto taken = std::move(arguments.as<std::vector<uint8_t>>());
+        return Outcome::success(EncodableValue(int32_t(taken.size() >> 20)));
+    });
+    const EncodableValue payload(std::vector<uint8_t>(kPayload, 3));
+    const Answer answer = call("inline", payload);
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    EXPECT_EQ(answer.value, EncodableValue(int32_t{64}));
+    EXPECT_GE(heldInHandler, 3 * kPayload);
+    EXPECT_LT(heldInHandler, 3 * kPayload + kPayload / 2);
+#endif
 }
 
 TEST_F(ChannelRegistryTest, ThrowingHandlersAnswerWithTheFailureCode) {

@@ -117,6 +117,17 @@ void MethodChannel::invokeMethod(const std::string& method, const EncodableValue
 
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
     if (!handler) {
+        setTakingMethodCallHandler(nullptr);
+        return;
+    }
+    setTakingMethodCallHandler(
+        [handler = std::move(handler)](MethodCall&& call, std::unique_ptr<MethodResult> result) {
+            handler(call, std::move(result));
+        });
+}
+
+void MethodChannel::setTakingMethodCallHandler(TakingMethodCallHandler handler) {
+    if (!handler) {
         messenger_->setMessageHandler(name_, nullptr);
         return;
     }
@@ -133,7 +144,8 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
             reply({});
             return;
         }
-        handler(*call, std::make_unique<ReplyMethodResult>(std::move(reply), codec));
+        // The decoded call is this message's own and goes out of scope here: hand it over.
+        handler(std::move(*call), std::make_unique<ReplyMethodResult>(std::move(reply), codec));
     });
 }
 

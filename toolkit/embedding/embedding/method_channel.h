@@ -55,6 +55,10 @@ class MethodResultFunctions : public MethodResult {
 
 using MethodCallHandler =
     std::function<void(const MethodCall& call, std::unique_ptr<MethodResult> result)>;
+// The same, given the decoded call to keep: its arguments can be moved on rather than copied,
+// which matters for calls that carry a whole file.
+using TakingMethodCallHandler =
+    std::function<void(MethodCall&& call, std::unique_ptr<MethodResult> result)>;
 
 class MethodChannel {
   public:
@@ -76,6 +80,8 @@ class MethodChannel {
     // A message that does not decode as a method call is answered not-implemented after
     // "Unable to construct method call from message on channel <name>" on standard error.
     void setMethodCallHandler(MethodCallHandler handler);
+    // As setMethodCallHandler, for a handler that takes the decoded call over.
+    void setTakingMethodCallHandler(TakingMethodCallHandler handler);
 
   private:
     BinaryMessenger* messenger_;

@@ -123,6 +123,24 @@ TEST(MapSourceOpen, ReadsTheReplyIntoTheSource) {
     EXPECT_EQ(opening.native.calls.size(), 1u);
 }
 
+TEST(MapSourceOpen, AFileMovedInIsKeptWithoutACopy) {
+    // The bytes go to the call and come back to the source: the source holds the very buffer
+    // the caller handed over, and the native side still saw them whole.
+    Opening opening;
+    storage::PickedFile file = fileNamed("sheet.jpg");
+    file.bytes.assign(4096, 9);
+    const std::uint8_t* buffer = file.bytes.data();
+    auto future = MapSource::open(
+        std::move(file), [] {}, 1, opening.options());
+    ASSERT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
+    const MapSourcePtr source = future.value();
+    EXPECT_EQ(source->bytes()->data(), buffer);
+    EXPECT_EQ(*source->bytes(), std::vector<std::uint8_t>(4096, 9));
+    const auto opens = opening.native.of("openMapSource");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0]->arg("bytes"), EncodableValue(std::vector<std::uint8_t>(4096, 9)));
+}
+
 TEST(MapSourceOpen, FastQualityAsksForASmallerPreview) {
     Opening opening;
     const MapSourcePtr source = opening.open("a.png", 1, MapQuality::fast).value();
