@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
@@ -19,6 +20,7 @@
 #include "freeform/project/freeform_start_page.h"
 #include "freeform/wizard/step_bar_dock.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/overlay_region.h"
 
 namespace quillmark::freeform {
 
@@ -65,6 +67,60 @@ void placeOverlay(QWidget* panel, const QRect& area) {
         panel->setMask(covered);
     }
 }
+
+// The overlay of the panels that share a composition name (its key): it spans the canvas area,
+// its cards are its children in panel order (the later drawn over the earlier), and it takes
+// pointer input only where a shown card does, so the canvas keeps the rest. The cards keep
+// their own rules for when and where they show; the region follows whenever one of them says its
+// own changed, and whenever the frame places them.
+class OverlayCardStack : public QWidget {
+  public:
+    OverlayCardStack(const QString& key, QWidget* parent) : QWidget(parent) {
+        framework::setKey(this, key);
+        setAttribute(Qt::WA_NoSystemBackground, true);
+    }
+
+    void addCard(QWidget* card) {
+        if (card->parentWidget() != this) card->setParent(this);
+        cards_.emplace_back(card);
+    }
+
+    void place(const QRect& area) {
+        setGeometry(area);
+        for (const QPointer<QWidget>& card : cards_) {
+            if (!card) continue;
+            card->show();
+            card->raise();
+            placeOverlay(card.data(), rect());
+        }
+        followCards();
+    }
+
+    void followCards() {
+        QRegion covered;
+        for (const QPointer<QWidget>& card : cards_) {
+            if (!card || !card->isVisibleTo(this) || card->size().isEmpty()) continue;
+            const QRegion own = card->mask().isEmpty() ? QRegion(card->rect()) : card->mask();
+            covered += own.translated(card->pos());
+        }
+        covered &= QRegion(rect());
+        // An empty mask would mean "all of it": a region outside the widget takes nothing.
+        setMask(covered.isEmpty() ? QRegion(-2, -2, 1, 1) : covered);
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == overlayRegionChangedEvent()) {
+            followCards();
+            return true;
+        }
+        if (event->type() == QEvent::ChildRemoved) followCards();
+        return QWidget::event(event);
+    }
+
+  private:
+    std::vector<QPointer<QWidget>> cards_;
+};
 
 // A panel's widget, or none when its builder gives none or fails (a failing panel must not take
 // the rest of the frame with it).
@@ -257,16 +313,40 @@ void FreeformWorkspaceFrame::rebuildOverlays(FreeformWorkspace& ws) {
             if (entry.widget == widget) return true;
         return false;
     };
+    // A kept card leaves its stack before the stack goes; it joins the new one below.
+    for (const KeptPanel& entry : previous) {
+        if (entry.widget && dynamic_cast<OverlayCardStack*>(entry.widget->parentWidget())) {
+            entry.widget->hide();
+            entry.widget->setParent(canvasArea_);
+        }
+    }
     for (QPointer<QWidget>& overlay : overlays_) {
         if (!wasKept(overlay.data())) retire(overlay.data());
     }
     overlays_.clear();
+    std::map<std::string, OverlayCardStack*> stacks;
     for (const WorkspacePanel& panel : ws.panelsIn(PanelSlot::overlay)) {
+        OverlayCardStack* stack = nullptr;
+        if (!panel.composition.empty()) {
+            auto found = stacks.find(panel.composition);
+            if (found == stacks.end()) {
+                stack =
+                    new OverlayCardStack(QString::fromStdString(panel.composition), canvasArea_);
+                found = stacks.emplace(panel.composition, stack).first;
+                overlays_.emplace_back(stack);
+            }
+            stack = found->second;
+        }
+        QWidget* parent = stack != nullptr ? static_cast<QWidget*>(stack) : canvasArea_;
         QWidget* built = panel.keepKey.empty() ? nullptr : takeKept(previous, panel.keepKey);
-        if (built == nullptr) built = buildPanel(panel, canvasArea_, ws);
+        if (built == nullptr) built = buildPanel(panel, parent, ws);
         if (built == nullptr) continue;
-        if (built->parentWidget() != canvasArea_) built->setParent(canvasArea_);
-        overlays_.emplace_back(built);
+        if (stack != nullptr) {
+            stack->addCard(built);
+        } else {
+            if (built->parentWidget() != canvasArea_) built->setParent(canvasArea_);
+            overlays_.emplace_back(built);
+        }
         if (!panel.keepKey.empty()) keptOverlays_.push_back({panel.keepKey, built});
     }
     // Kept panels that are no longer shown go.
@@ -350,7 +430,11 @@ void FreeformWorkspaceFrame::placeCanvasChildren() {
         if (!overlay) continue;
         overlay->show();
         overlay->raise();
-        placeOverlay(overlay.data(), area);
+        if (auto* stack = dynamic_cast<OverlayCardStack*>(overlay.data())) {
+            stack->place(area);
+        } else {
+            placeOverlay(overlay.data(), area);
+        }
     }
     if (startHost_ != nullptr && startHost_->isVisibleTo(canvasArea_)) {
         startHost_->setGeometry(area);

@@ -24,6 +24,7 @@
 #include "freeform/maps/two_point_calibration.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/overlay_region.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
@@ -447,12 +448,14 @@ void CalibrationCardHost::place() {
         setMask(QRegion(scroll_->geometry()));
     }
     placing_ = false;
+    announceOverlayRegion(this);
 }
 
 WorkspacePanel calibrationCardPanel(double order) {
     WorkspacePanel panel;
     panel.slot = PanelSlot::overlay;
     panel.order = order;
+    panel.composition = kMapsOverlayKey;
     panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new CalibrationCardHost(workspace, parent);
     };

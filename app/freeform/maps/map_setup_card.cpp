@@ -25,6 +25,7 @@
 #include "freeform/maps/scale_panel.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/overlay_region.h"
 
 namespace quillmark::freeform {
 
@@ -372,12 +373,14 @@ void MapSetupCardHost::placeCard() {
         setMask(QRegion(scroll_->geometry()));
     }
     placing_ = false;
+    announceOverlayRegion(this);
 }
 
 WorkspacePanel mapSetupCardPanel(double order) {
     WorkspacePanel panel;
     panel.slot = PanelSlot::overlay;
     panel.order = order;
+    panel.composition = kMapsOverlayKey;
     panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new MapSetupCardHost(workspace, parent);
     };

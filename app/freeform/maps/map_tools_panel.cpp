@@ -20,6 +20,7 @@
 #include "freeform/maps/printed_scale.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/overlay_region.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
@@ -229,12 +230,14 @@ void MapToolsPanelHost::place() {
         setMask(covered.isEmpty() ? QRegion(panel_->geometry()) : covered);
     }
     placing_ = false;
+    announceOverlayRegion(this);
 }
 
 WorkspacePanel mapToolsPanelOverlay(double order) {
     WorkspacePanel panel;
     panel.slot = PanelSlot::overlay;
     panel.order = order;
+    panel.composition = kMapsOverlayKey;
     panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new MapToolsPanelHost(workspace, parent);
     };

@@ -10,6 +10,7 @@
 #include "freeform/choice/mouza_partition.h"
 #include "freeform/document/project_document.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/overlay_region.h"
 
 namespace quillmark::freeform {
 
@@ -71,6 +72,7 @@ WorkspacePanel mouzaPlotSelectorPanel() {
     WorkspacePanel panel;
     panel.slot = PanelSlot::overlay;
     panel.order = kMouzaPlotSelectorOrder;
+    panel.composition = kMapsOverlayKey;
     panel.visible = mouzaPlotSelectorVisible;
     panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         // Covers the canvas; the frame lets only the card take input.

@@ -113,6 +113,10 @@ struct WorkspacePanel {
     // keeps it while the panel stays shown, so that a notification (a toast, say) leaves what is
     // typed or open in it alone. Empty: the widget is built again on every rebuild.
     std::string keepKey = {};
+    // Names the overlay this panel is one card of: the overlay panels that give the same name are
+    // built, in their order, into one overlay widget with that key, which takes pointer input only
+    // where one of its cards does. Empty: the panel is an overlay of its own.
+    std::string composition = {};
 };
 
 // One button of the frame's rail strip (key "rail-" + id).

@@ -6,7 +6,10 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
+#include "framework/keys.h"
 #include "freeform/maps/map_tools_panel.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 
@@ -26,6 +29,63 @@ class MapOverlayPage : public AssembledDividerPage {
         return pumpUntil([&] { return shownNow(key) == shown; });
     }
 };
+
+// Where a press at a point of the window lands, as Qt routes a user's press there.
+QWidget* pressedAt(QWidget* window, QWidget* inside, QPoint at) {
+    return window->childAt(inside->mapTo(window, at));
+}
+
+bool within(QWidget* hit, QWidget* target) {
+    return hit != nullptr && (hit == target || target->isAncestorOf(hit));
+}
+
+TEST_F(MapOverlayPage, TheMapCardsShareOneOverlayThatLeavesTheCanvasItsInput) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_TRUE(becomes("map-tools-toggle", true));
+    auto* overlay = findShown<QWidget>(QStringLiteral("maps-overlay"));
+    ASSERT_NE(overlay, nullptr);
+    // The cards are its children in drawing order: the tools panel under the setup card, the
+    // setup card under the calibration card.
+    std::vector<QString> order;
+    for (QObject* child : overlay->children()) {
+        if (auto* card = qobject_cast<QWidget*>(child)) order.push_back(framework::keyOf(card));
+    }
+    const auto at = [&](const char* key) {
+        return std::find(order.begin(), order.end(), QString::fromLatin1(key)) - order.begin();
+    };
+    ASSERT_LT(at("map-tools-host"), static_cast<long>(order.size()));
+    ASSERT_LT(at("map-setup-host"), static_cast<long>(order.size()));
+    ASSERT_LT(at("map-calibration-host"), static_cast<long>(order.size()));
+    EXPECT_LT(at("map-tools-host"), at("map-setup-host"));
+    EXPECT_LT(at("map-setup-host"), at("map-calibration-host"));
+
+    QWidget* window = canvas->window();
+    auto* toggle = findShown<ToolPill>(QStringLiteral("map-tools-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(within(pressedAt(window, toggle, toggle->rect().center()), toggle));
+    // Everywhere else the canvas takes the press: a click through the window draws a point.
+    const QPoint middle = canvas->rect().center();
+    EXPECT_EQ(pressedAt(window, canvas, middle), canvas);
+    const QPoint besidePill = toggle->mapTo(window, QPoint(-40, toggle->height() / 2));
+    EXPECT_EQ(window->childAt(besidePill), canvas);
+    const std::size_t before = ws->document().points.size();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      canvas->mapTo(window, middle));
+    EXPECT_TRUE(pumpUntil([&] { return ws->document().points.size() == before + 1; }));
+
+    // Opened, the panel is larger; its new pills take the press at once. (The frame built its
+    // overlays again on the new point: the pill is looked up anew.)
+    toggle = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return (toggle = findShown<ToolPill>(QStringLiteral("map-tools-toggle"))); }));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      toggle->mapTo(window, toggle->rect().center()));
+    ASSERT_TRUE(becomes("map-tool-import", true));
+    auto* import = findShown<QWidget>(QStringLiteral("map-tool-import"));
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(within(pressedAt(window, import, import->rect().center()), import));
+    EXPECT_EQ(pressedAt(window, canvas, middle), canvas);
+}
 
 TEST_F(MapOverlayPage, TheMapToolsFollowThePhaseAndOpenAndCloseByClicks) {
     ASSERT_NO_FATAL_FAILURE(openPage());

@@ -154,8 +154,12 @@ TEST(MouzaPlotSelectorInFrame, SitsAtTheTopCentreOfTheCanvasAndFollowsTheOpenPlo
     auto* selector = h.find<MouzaPlotSelector>(QStringLiteral("mouza-root-select"));
     ASSERT_NE(selector, nullptr);
     ASSERT_TRUE(selector->isVisible());
+    // The selector is the top card of the map cards' one overlay, which spans the canvas area.
     QWidget* canvasArea = selector->parentWidget()->parentWidget();
     ASSERT_NE(canvasArea, nullptr);
+    EXPECT_EQ(framework::keyOf(canvasArea), QStringLiteral("maps-overlay"));
+    ASSERT_NE(canvasArea->parentWidget(), nullptr);
+    EXPECT_EQ(canvasArea->geometry(), canvasArea->parentWidget()->rect());
     const QRect placed(selector->mapTo(canvasArea, QPoint(0, 0)), selector->size());
     EXPECT_EQ(placed.top(), 8);
     EXPECT_LE(std::abs(placed.center().x() - canvasArea->width() / 2), 1);
