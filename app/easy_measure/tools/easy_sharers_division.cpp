@@ -146,13 +146,6 @@ QString amountText(double amount) {
     return QString::number(amount, 'g', QLocale::FloatingPointShortest);
 }
 
-const std::array<std::pair<SliceDirection, const char*>, 4> kDirectionLabels{{
-    {SliceDirection::l2r, "বাম দিক থেকে ডানে"},
-    {SliceDirection::r2l, "ডান দিক থেকে বামে"},
-    {SliceDirection::t2b, "উপর থেকে নিচে"},
-    {SliceDirection::b2t, "নিচ থেকে উপরে"},
-}};
-
 }  // namespace
 
 EasySharersSheet::EasySharersSheet(std::shared_ptr<EasyWorkspaceModel> model, int plotIndex,
@@ -269,14 +262,16 @@ void EasySharersSheet::rebuild() {
     content->addWidget(kit::plainLabel(QStringLiteral("বন্টনের দিক (Direction)"), 12, 700,
                                        QColor(0x94, 0xA3, 0xB8), body));
     PanelDropdownOptions direction;
-    for (const auto& [value, label] : kDirectionLabels) {
-        direction.entries.push_back(
-            {QString::number(static_cast<int>(value)), QString::fromUtf8(label)});
+    const auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    for (const SliceDirection value : enumValues<SliceDirection>()) {
+        direction.entries.push_back({text(enumName(value)), text(dataOf(value).label)});
     }
-    direction.current = QString::number(static_cast<int>(direction_));
+    direction.current = text(enumName(direction_));
     direction.key = QStringLiteral("easy-sharers-direction");
     direction.onChange = [this](const QString& value) {
-        direction_ = static_cast<SliceDirection>(value.toInt());
+        direction_ = enumByName(value.toStdString(), SliceDirection::l2r);
     };
     content->addWidget(new PanelDropdown(std::move(direction), body));
     content->addWidget(

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "easy_measure/model/easy_workspace_model.h"
+#include "shell/enums/easy_measure_enums.h"
 
 class QVBoxLayout;
 
@@ -23,9 +24,6 @@ struct PlotSharer {
     std::string color = "#ef4444";
     double amount = 0;
 };
-
-// Where the cuts start: from the left, right, top or bottom of the map image.
-enum class SliceDirection { l2r, r2l, t2b, b2t };
 
 // The two default sharers at 50 % each.
 void resetSharers(std::vector<PlotSharer>& sharers);

@@ -18,6 +18,7 @@
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
 #include "freeform/survey/survey_point_file.h"
+#include "shell/enums/easy_measure_enums.h"
 #include "storage/files/file_picking.h"
 
 class QWidget;
@@ -106,8 +107,6 @@ framework::Future<void> importSurveyFile(EasyWorkspace& workspace);
 // Starts drawing a plot by tapping survey points (at least three needed; a plot being drawn in
 // another tool must be finished first).
 void startSurveyPlot(EasyWorkspace& workspace);
-
-enum class EasySurveyPlotTap { added, close, duplicate, miss };
 
 // The survey point under a tap (36 screen pixels) added as the next corner of the plot being
 // drawn; the first corner again closes a plot of three or more; a corner already taken is a

@@ -3,6 +3,7 @@
 // follows; "বাতিল" divides nothing.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 
 #include "easy_measure/tools/easy_canvas_widget.h"
@@ -77,6 +78,32 @@ TEST_F(EasySharersSheetTest, ThreeSharersByPercentDivideThePlotAndTheReportFollo
         return framework::findByKey<QWidget>(screen->window(),
                                              QStringLiteral("division-report-dialog")) != nullptr;
     }));
+}
+
+// The chooser lists the four directions by their labels in order; picking the third by keyboard
+// cuts from the top, so the first sharer gets the upper half.
+TEST_F(EasySharersSheetTest, DirectionChosenByKeyboardCutsFromTheTop) {
+    openSheetOnSquare();
+    auto* chooser = qobject_cast<QComboBox*>(anywhere(QStringLiteral("easy-sharers-direction")));
+    ASSERT_TRUE(chooser);
+    const QStringList labels = {QStringLiteral("পশ্চিম থেকে পূর্ব (Left to Right)"),
+                                QStringLiteral("পূর্ব থেকে পশ্চিম (Right to Left)"),
+                                QStringLiteral("উত্তর থেকে দক্ষিণ (Top to Bottom)"),
+                                QStringLiteral("দক্ষিণ থেকে উত্তর (Bottom to Top)")};
+    ASSERT_EQ(chooser->count(), labels.size());
+    for (int i = 0; i < chooser->count(); ++i) EXPECT_EQ(chooser->itemText(i), labels[i]) << i;
+    EXPECT_EQ(chooser->currentIndex(), 0);
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Down);
+    QTest::keyClick(chooser, Qt::Key_Down);
+    pumpTurns();
+    tapKey(QStringLiteral("easy-sharers-divide"));
+
+    const auto& plots = state->model().drawing().plots;
+    ASSERT_EQ(plots.size(), 2u);
+    for (const EasyPoint& p : plots[0].points) EXPECT_LE(p.y, 25 + 1e-6);
+    for (const EasyPoint& p : plots[1].points) EXPECT_GE(p.y, 25 - 1e-6);
+    for (const EasyPoint& p : plots[0].points) EXPECT_TRUE(p.x < 1e-6 || p.x > 100 - 1e-6);
 }
 
 TEST_F(EasySharersSheetTest, CancelDividesNothing) {
