@@ -480,10 +480,8 @@ TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
     small.save(&buffer, "PNG");
     const std::vector<std::uint8_t> preview(png.begin(), png.end());
     const auto answer = [&preview](const char* id, double width, double height) {
-        return embedding::EncodableValue(embedding::EncodableMap{{"id", std::string(id)},
-                                                                 {"width", width},
-                                                                 {"height", height},
-                                                                 {"preview", preview}});
+        return embedding::EncodableValue(embedding::EncodableMap{
+            {"id", std::string(id)}, {"width", width}, {"height", height}, {"preview", preview}});
     };
     {
         quillmark::testing::ScriptedNative native;
@@ -492,8 +490,7 @@ TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
     }
     {
         quillmark::testing::ScriptedNative native;
-        native.reply("quillmark/native_files", "openMapSource",
-                     answer("scan-0", 0.0, 0.0));
+        native.reply("quillmark/native_files", "openMapSource", answer("scan-0", 0.0, 0.0));
         native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
         EXPECT_EQ(failureOf(), kTiffSizeUnreadableMessage);
         pumpTurns(5);
@@ -501,8 +498,7 @@ TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
     }
     {
         quillmark::testing::ScriptedNative native;
-        native.reply("quillmark/native_files", "openMapSource",
-                     answer("scan-1", 6400.0, 4800.0));
+        native.reply("quillmark/native_files", "openMapSource", answer("scan-1", 6400.0, 4800.0));
         native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
         EXPECT_EQ(failureOf(), "(measured)");
     }
