@@ -128,7 +128,9 @@ class KmlParser {
                 xml_.skipCurrentElement();
             }
         }
-        if (xml_.hasError()) throw KmlReadError(xml_.errorString().toStdString());
+        if (xml_.hasError()) {
+            throw KmlReadError("KML পড়া যায়নি: " + xml_.errorString().toStdString());
+        }
         return std::move(document_);
     }
 
@@ -1026,6 +1028,9 @@ std::vector<GeoPoint> KmlDocument::allPoints() const {
 
 KmlDocument readKmlOrKmz(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K') return readKmz(bytes);
+    if (std::find(bytes.begin(), bytes.end(), std::uint8_t{'<'}) == bytes.end()) {
+        throw KmlReadError("এটি KML বা KMZ ফাইল নয়");
+    }
     KmlDocument document = parseKmlText(QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<qsizetype>(bytes.size())));
     dropUnfilledLinks(document.features);

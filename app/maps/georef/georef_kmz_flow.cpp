@@ -164,8 +164,8 @@ framework::Future<SourceResolution> measureMapSource(std::vector<std::uint8_t> s
     storage::PickedFile file;
     file.name = tiff ? "map.tif" : "map.pdf";
     file.bytes = std::move(source);
-    return mapsources::MapSource::open(std::move(file), {})
-        .then([tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
+    auto measured = mapsources::MapSource::open(std::move(file), {}).then(
+        [tiff, previewWidth, previewHeight](const mapsources::MapSourcePtr& opened) {
             const int width = static_cast<int>(std::ceil(opened->sourceWidth()));
             const int height = static_cast<int>(std::ceil(opened->sourceHeight()));
             opened->close();
@@ -175,6 +175,11 @@ framework::Future<SourceResolution> measureMapSource(std::vector<std::uint8_t> s
                                     std::max(height, 4 * previewHeight),
                                     sourceResolutionLabel(true, false)};
         });
+    if (!tiff) return measured;
+    // Whatever kept the native side from answering, the user is told which file could not be read.
+    return measured.catchError([](const std::exception_ptr&) -> SourceResolution {
+        throw KmzFormatError(kTiffSizeUnreadableMessage);
+    });
 }
 
 std::function<framework::Future<std::optional<ImageBytes>>(double, double, double, double, int,

@@ -27,6 +27,7 @@ namespace quillmark::georef {
 class GeorefScreenState;
 
 inline constexpr const char* kExportFailedMessage = "এক্সপোর্ট করা যায়নি";
+inline constexpr const char* kTiffSizeUnreadableMessage = "মূল TIFF-এর আকার পড়া যায়নি";
 inline constexpr const char* kSourceResolutionFailedMessage =
     "মূল ফাইলের রেজল্যুশন পড়া যায়নি। মান কমিয়ে এক্সপোর্ট করা হয়নি; আবার চেষ্টা করুন।";
 inline constexpr const char* kSourceRegionFailedMessage =

@@ -74,6 +74,19 @@ MeasureSurveyImportServices measureSurveyImportServices(MeasureEditorWiring& wir
     return services;
 }
 
+std::function<void(MeasureEditor&)> measureStartMapRelease(MeasureEditorWiring& wiring) {
+    std::weak_ptr<bool> alive = wiring.alive;
+    MeasureEditorWiring* w = &wiring;
+    return [alive, w](MeasureEditor& editor) {
+        MeasureEditorWiring* live = running(alive, w);
+        if (live != nullptr && live->maps) {
+            live->maps->sources.releaseAll(editor);
+        } else {
+            editor.mapLayers.clear();
+        }
+    };
+}
+
 void wireMeasureProjects(MeasureEditorWiring& wiring, MeasureEditorScreenParts& parts) {
     std::weak_ptr<bool> alive = wiring.alive;
     MeasureEditorWiring* w = &wiring;
@@ -94,6 +107,9 @@ void wireMeasureProjects(MeasureEditorWiring& wiring, MeasureEditorScreenParts& 
     // The start panel's restore card and project import reopen the project's maps natively.
     if (!parts.start.services.loadProjectMap) {
         parts.start.services.loadProjectMap = measureProjectMapLoader(wiring);
+    }
+    if (!parts.start.services.releaseMaps) {
+        parts.start.services.releaseMaps = measureStartMapRelease(wiring);
     }
     // Old QME projects go through the editor's own importer, which also brings their drawing
     // lists into the current item form.

@@ -21,6 +21,10 @@ MeasureProjectMapLoader measureProjectMapLoader(MeasureEditorWiring& wiring);
 // The survey import's services for an editor wired by `wiring`.
 MeasureSurveyImportServices measureSurveyImportServices(MeasureEditorWiring& wiring);
 
+// Closes the live map sources of the editor wired by `wiring` and clears its main source, for a
+// new drawing that replaces the maps (the start panel's "নতুন DXF").
+std::function<void(MeasureEditor&)> measureStartMapRelease(MeasureEditorWiring& wiring);
+
 // Adds the menu commands above to `parts` (a key that already has a command keeps it) and fills
 // the start panel's survey card when it is empty.
 void wireMeasureProjects(MeasureEditorWiring& wiring, MeasureEditorScreenParts& parts);

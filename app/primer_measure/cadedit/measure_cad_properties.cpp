@@ -270,6 +270,13 @@ framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
             });
             content.push_back(option);
         }
+        // Only the size changes: the user is told the coordinates stay as the drawing has them.
+        QWidget* note =
+            dialogText(QString::fromUtf8("টেমপ্লেটে ব্যবহৃত আসল একক বাছুন। স্থানাঙ্ক অপরিবর্তিত থাকবে; "
+                                         "মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার "
+                                         "ঠিক হবে।"));
+        framework::setKey(note, "cad-unit-note");
+        content.push_back(note);
         auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), false);
         framework::setKey(cancel, "cad-unit-cancel");
         auto* apply =

@@ -115,6 +115,7 @@ Future<bool> startNewDxfDrawing(const MeasureEditorPtr& editor,
         .then([weak, feet, services](const std::optional<std::string>& name) {
             auto e = weak.lock();
             if (!name || !shown(e)) return false;
+            if (services.releaseMaps) services.releaseMaps(*e);
             applyNewDxfDrawing(*e, *feet, *name);
             e->refresh();
             QTimer::singleShot(0, e->view(), [weak, zoom = services.zoomToFit] {

@@ -57,6 +57,9 @@ struct MeasureStartServices {
     // Puts an imported or restored project map in place with its map layers reopened as the
     // editor's map sources (loadMeasureProjectMap, the layers as decoded pictures, when empty).
     MeasureProjectMapLoader loadProjectMap;
+    // Lets go of the editor's map layers before a new drawing replaces them: the open native
+    // sources are closed and none stays the main one (the layers are only dropped when empty).
+    std::function<void(MeasureEditor&)> releaseMaps;
 };
 
 inline constexpr const char* kOpeningProjectBusy = "প্রজেক্ট খোলা হচ্ছে…";

@@ -337,6 +337,12 @@ TEST(EasyGeoKml, AnArchiveWithNothingToShowIsRefused) {
     EXPECT_EQ(readError(archiveOf({{"a.txt", "x"}})), "KMZ এর ভেতরে কোনো KML নেই");
     // "PK" and one more byte are too short for an archive: read as text, and refused as such.
     EXPECT_NE(readError(bytesOf("PKx")), "KMZ ফাইলটি খোলা যায়নি (zip নষ্ট)");
+    EXPECT_EQ(readError(bytesOf("PKx")), "এটি KML বা KMZ ফাইল নয়");
+    EXPECT_EQ(readError(bytesOf("hello, world")), "এটি KML বা KMZ ফাইল নয়");
+    // Malformed markup names the parser's own reason after the reader's words.
+    const std::string broken = readError(bytesOf("<kml><Document><Placemark></Document></kml>"));
+    EXPECT_TRUE(broken.starts_with("KML পড়া যায়নি: ")) << broken;
+    EXPECT_GT(broken.size(), std::string("KML পড়া যায়নি: ").size()) << broken;
     // Detail tiles alone are something to show.
     KmlDocument tiles;
     tiles.detailTiles.emplace_back("3/1/2", shared({1, 2, 3}));

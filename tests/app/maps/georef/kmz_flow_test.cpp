@@ -17,6 +17,7 @@
 #include "kmz_test_support.h"
 #include "maps/georef/georef_kmz_flow.h"
 #include "maps/georef/georef_screen.h"
+#include "tests/app/storage/files/storage_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -454,4 +455,51 @@ TEST(KmzExportFlow, ThePendingMapsDialogCountsInAsciiDigits) {
     EXPECT_EQ(kmzDocumentName(QStringLiteral("a.b.pdf")), "a.b.pdf");
     EXPECT_EQ(sourceResolutionLabel(true, false), QStringLiteral("PDF · অন্তত ৩০০ DPI ও ৪× প্রিভিউ"));
     EXPECT_EQ(sourceResolutionLabel(true, true), QStringLiteral("TIFF-এর মূল রেজল্যুশন"));
+}
+
+// A TIFF whose size the native side cannot give is named as such, whether the plug-in refuses
+// the file or answers without a size; the native source is released after a sizeless answer.
+TEST(KmzExportFlow, AnUnmeasurableTiffSaysItsSizeCouldNotBeRead) {
+    ensureApp();
+    const std::vector<std::uint8_t> tiff{0x49, 0x49, 0x2A, 0x00, 8, 0, 0, 0};
+    const auto failureOf = [&tiff] {
+        const auto measured = measureMapSource(tiff, true, 100, 80);
+        if (!pumpUntil([&] { return measured.isCompleted(); })) return std::string("(pending)");
+        if (!measured.hasError()) return std::string("(measured)");
+        try {
+            std::rethrow_exception(measured.error());
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    };
+    QImage small(16, 12, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    const std::vector<std::uint8_t> preview(png.begin(), png.end());
+    const auto answer = [&preview](const char* id, double width, double height) {
+        return embedding::EncodableValue(embedding::EncodableMap{
+            {"id", std::string(id)}, {"width", width}, {"height", height}, {"preview", preview}});
+    };
+    {
+        quillmark::testing::ScriptedNative native;
+        native.fail("quillmark/native_files", "openMapSource", "bad_tiff", "cannot decode");
+        EXPECT_EQ(failureOf(), kTiffSizeUnreadableMessage);
+    }
+    {
+        quillmark::testing::ScriptedNative native;
+        native.reply("quillmark/native_files", "openMapSource", answer("scan-0", 0.0, 0.0));
+        native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
+        EXPECT_EQ(failureOf(), kTiffSizeUnreadableMessage);
+        pumpTurns(5);
+        EXPECT_EQ(native.count("closeMapSource"), 1);
+    }
+    {
+        quillmark::testing::ScriptedNative native;
+        native.reply("quillmark/native_files", "openMapSource", answer("scan-1", 6400.0, 4800.0));
+        native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
+        EXPECT_EQ(failureOf(), "(measured)");
+    }
 }

@@ -241,6 +241,42 @@ TEST_F(MeasureStartMaps, AnImportedProjectReopensItsMapsAndAFailedImportKeepsThe
     EXPECT_EQ(sources().openCount(), 1u);
 }
 
+// A new DXF over a restored project with a map closes that map's native source, and no source
+// stays the main one of the map side.
+TEST_F(MeasureStartMaps, ANewDxfClosesTheMapSourcesOfTheDrawingItReplaces) {
+    const Bytes bundle = bundleOf(projectWith("দাগ ৯", {jpegA}), std::string(32, 'a'));
+    writeWhole(autosavePath(), std::string(bundle.begin(), bundle.end()));
+    MeasureEditorState& state = openScreen();
+    primer::MeasureEditor& e = state.editor();
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("measure-restore-card") != nullptr; }));
+    press("saved-projects-restore");
+    ASSERT_TRUE(pumpUntil([&] { return e.documentOpen && !e.busy; }));
+    ASSERT_EQ(sources().openCount(), 1u);
+    ASSERT_NE(sources().activeSource, nullptr);
+
+    // With a drawing open the start panel is gone; the new drawing runs with what the wiring
+    // gives the start panel.
+    primer::MeasureEditorWiring* wiring = primer::measureEditorWiring(state);
+    ASSERT_NE(wiring, nullptr);
+    primer::MeasureStartServices services;
+    services.releaseMaps = primer::measureStartMapRelease(*wiring);
+    auto started = primer::startNewDxfDrawing(state.editorPtr(), services);
+    press("new-work-open");
+    press("new-dxf-unit-0");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("project-name-field") != nullptr; }));
+    qobject_cast<QLineEdit*>(inScreen("project-name-field"))->setText(u8("নতুন নকশা"));
+    press("project-name-ok");
+    ASSERT_TRUE(pumpUntil([&] { return started.isCompleted(); }));
+    ASSERT_TRUE(started.value());
+
+    EXPECT_EQ(e.document.name, "নতুন নকশা");
+    EXPECT_TRUE(e.mapLayers.empty());
+    EXPECT_EQ(sources().openCount(), 0u);
+    EXPECT_EQ(sources().activeSource, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !closedIds().empty(); }));
+    EXPECT_EQ(closedIds(), std::vector<std::string>{"src-1"});
+}
+
 }  // namespace
 }  // namespace quillmark::testing
 

@@ -191,6 +191,14 @@ TEST_F(CadProperties, UnitDialogStartsAtTheDrawingUnitAndApplies) {
     auto* foot = framework::findByKey<QRadioButton>(dialogPage(), "cad-unit-2");
     ASSERT_TRUE(metre && foot);
     EXPECT_TRUE(metre->isChecked());
+    auto* note = framework::findByKey<QLabel>(dialogPage(), "cad-unit-note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    // The note is set as styled text; its words stand in it unchanged.
+    EXPECT_TRUE(note->text().contains(
+        QString::fromUtf8("টেমপ্লেটে ব্যবহৃত আসল একক বাছুন। স্থানাঙ্ক অপরিবর্তিত "
+                          "থাকবে; মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার ঠিক হবে।")))
+        << note->text().toStdString();
     foot->setChecked(true);
     QTest::mouseClick(framework::findByKey<QPushButton>(dialogPage(), "cad-unit-apply"),
                       Qt::LeftButton);
