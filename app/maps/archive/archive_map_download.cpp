@@ -16,6 +16,7 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
+#include "storage/primer_store/drive_keys.h"
 
 namespace quillmark {
 
@@ -88,26 +89,6 @@ ArchiveMapFile archiveMapFileFromPick(const std::string& token, const std::strin
     return map;
 }
 
-bool downloadKeyResting(const Json& cooldowns, int position, std::int64_t now) {
-    if (!cooldowns.is_object()) return false;
-    const auto entry = cooldowns.find(std::to_string(position));
-    if (entry == cooldowns.end() || !entry->is_number()) return false;
-    return !(entry->get<double>() < static_cast<double>(now));
-}
-
-std::vector<int> downloadKeyPositions(int keyCount, std::int64_t start, const Json& cooldowns,
-                                      std::int64_t now) {
-    std::vector<int> rotated;
-    if (keyCount <= 0) return rotated;
-    const auto first = static_cast<int>(((start % keyCount) + keyCount) % keyCount);
-    for (int step = 0; step < keyCount; ++step) rotated.push_back((first + step) % keyCount);
-    std::vector<int> awake;
-    for (const int position : rotated) {
-        if (!downloadKeyResting(cooldowns, position, now)) awake.push_back(position);
-    }
-    return awake.empty() ? rotated : awake;
-}
-
 std::vector<std::string> orderDownloadKeys(const std::vector<std::string>& keys, const Json& state,
                                            std::int64_t nowMs) {
     std::int64_t start = 0;
@@ -119,8 +100,11 @@ std::vector<std::string> orderDownloadKeys(const std::vector<std::string>& keys,
         if (found != state.end() && found->is_object()) cooldowns = *found;
     }
     std::vector<std::string> out;
+    const auto count = static_cast<std::int64_t>(keys.size());
+    // The stored start may be any integer; taken modulo the count before it narrows.
+    const int first = count > 0 ? static_cast<int>(start % count) : 0;
     for (const int position :
-         downloadKeyPositions(static_cast<int>(keys.size()), start, cooldowns, nowMs))
+         primer::driveKeyOrder(static_cast<int>(keys.size()), first, cooldowns, nowMs))
         out.push_back(keys[static_cast<std::size_t>(position)]);
     return out;
 }

@@ -32,14 +32,6 @@ std::string cloudFileIdFromLink(const std::optional<std::string>& link);
 ArchiveMapFile archiveMapFileFromPick(const std::string& token, const std::string& name,
                                       const std::optional<std::string>& link);
 
-// True while the key at `position` rests: its entry in `cooldowns` (keyed by the position written
-// as text) is a number not earlier than `now` (in the entries' own unit).
-bool downloadKeyResting(const nlohmann::ordered_json& cooldowns, int position, std::int64_t now);
-// The positions of `keyCount` keys in the order to try: from `start` (modulo the count) round the
-// list, leaving out resting keys; when every key rests, all of them in that order.
-std::vector<int> downloadKeyPositions(int keyCount, std::int64_t start,
-                                      const nlohmann::ordered_json& cooldowns, std::int64_t now);
-
 // The keys in the order to try: from "activeIndex" (modulo the count) round the list, leaving
 // out keys whose "cooldowns" entry is not yet past `nowMs` unless every key rests.
 std::vector<std::string> orderDownloadKeys(const std::vector<std::string>& keys,

@@ -8,9 +8,10 @@
 
 namespace quillmark::primer {
 
-// True while the key at `position` cools down: its entry in `cooldowns` (epoch seconds, keyed by
-// the position written as text) is not earlier than `nowSeconds`. Keys without a numeric entry
-// are never resting.
+// True while the key at `position` cools down: its entry in `cooldowns` (keyed by the position
+// written as text) is not earlier than `nowSeconds`. Only the comparison matters, so any clock
+// unit works as long as the entries and the time agree (the archive download keeps
+// milliseconds). Keys without a numeric entry are never resting.
 bool isDriveKeyResting(const nlohmann::ordered_json& cooldowns, int position,
                        std::int64_t nowSeconds);
 

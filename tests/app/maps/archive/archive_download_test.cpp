@@ -52,6 +52,9 @@ TEST(ArchiveDownloadRules, KeysStartAtTheLastGoodOneAndSkipRestingOnes) {
     EXPECT_EQ(order(R"({"activeIndex":1})"), (std::vector<std::string>{"B", "C", "A"}));
     EXPECT_EQ(order(R"({"activeIndex":5})"), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(order(R"({})"), abc);
+    // A stored start beyond the int range or below zero still lands on a key.
+    EXPECT_EQ(order(R"({"activeIndex":4294967297})"), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(order(R"({"activeIndex":-1})"), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(order(R"({"cooldowns":{"0":)" + future + "}}"), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(order(R"({"cooldowns":{"0":)" + past + "}}"), abc) << "a rest that has ended";
     // Every key resting: all are still tried, in the same order.
