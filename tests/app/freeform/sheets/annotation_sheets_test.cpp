@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 
+#include "freeform/measure/measurement_keys.h"
 #include "freeform/sheets/annotation_sheets.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "sheets_fixture.h"
