@@ -687,16 +687,18 @@ TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatchi
         const char* key;
         const char* text;
         const char* count;
+        QColor tint;
+        bool indigoTitle;
     };
     const Row rows[] = {
         {"align-two-points",
          "২টি রেফারেন্স পয়েন্ট · প্রস্তাবিত\n"
          "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।",
-         "০/২"},
+         "০/২", QColor(0xEE, 0xF0, 0xFF), true},
         {"align-more-points",
          "২-এর বেশি পয়েন্ট\n"
          "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
-         "০ পয়েন্ট"},
+         "০ পয়েন্ট", QColor(0xE9, 0xEB, 0xE8), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
@@ -704,6 +706,16 @@ TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatchi
         auto* option = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(row.key)));
         ASSERT_NE(option, nullptr);
         EXPECT_EQ(option->text(), QString::fromUtf8(row.text));
+        // The painted row: its tint beside the glyph, the title indigo only when recommended.
+        const QImage painted = option->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = painted.devicePixelRatio();
+        const QColor beside = painted.pixelColor(int(6 * ratio), painted.height() / 2 - 4);
+        EXPECT_LE(std::abs(beside.red() - row.tint.red()) +
+                      std::abs(beside.green() - row.tint.green()) +
+                      std::abs(beside.blue() - row.tint.blue()),
+                  6)
+            << beside.name().toStdString();
+        EXPECT_EQ(paintedBox(option, QColor(0x37, 0x30, 0xA3)).isValid(), row.indigoTitle);
         click(option);
         ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
         auto* count = qobject_cast<QLabel*>(waitShown(QStringLiteral("splice-wizard-count")));

@@ -1,9 +1,14 @@
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
+#include <memory>
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -34,7 +39,131 @@ QPushButton* keyed(QPushButton* button, const char* key) {
     return button;
 }
 
+// The painted option row; its geometry follows its width (the subtitle wraps). A push button, so
+// that it takes part in the dialog's keyboard handling as the other answers do.
+class SheetToolOptionRow : public QPushButton {
+  public:
+    SheetToolOptionRow(const QString& title, const QString& subtitle, const QString& icon,
+                       bool recommended)
+        : title_(title), subtitle_(subtitle), icon_(icon), recommended_(recommended) {
+        setText(title_ + QLatin1Char('\n') + subtitle_);
+        setAutoDefault(false);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int textWidth = std::max(40, width - kTextLeft - kChevronSpace);
+        const int subtitleHeight =
+            QFontMetrics(subtitleFont())
+                .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, subtitle_)
+                .height();
+        const int titleHeight = QFontMetrics(titleFont()).height();
+        return std::max(kIconSize, titleHeight + 2 + subtitleHeight) + 2 * kPadding + kBelow;
+    }
+    QSize sizeHint() const override { return {340, heightForWidth(340)}; }
+    QSize minimumSizeHint() const override { return {200, heightForWidth(200)}; }
+
+  protected:
+    bool hitButton(const QPoint& at) const override { return tile().contains(at); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = tile();
+        QPainterPath shape;
+        shape.addRoundedRect(box, 12, 12);
+        QColor tint = recommended_ ? QColor(0xEE, 0xF0, 0xFF) : QColor(0xE9, 0xEB, 0xE8);
+        if (isDown()) tint = tint.darker(106);
+        painter.fillPath(shape, tint);
+        if (hasFocus()) {
+            painter.setPen(QPen(accent(), 1.5));
+            painter.drawPath(shape);
+        }
+
+        const QColor iconColor = recommended_ ? accent() : QColor(0x4A, 0x5A, 0x70);
+        const QColor titleColor = recommended_ ? accent() : QColor(0x0F, 0x1B, 0x2D);
+        QFont glyph = font();
+        glyph.setPixelSize(kIconSize);
+        painter.setFont(glyph);
+        painter.setPen(iconColor);
+        const QRectF iconBox(box.left() + kPadding, box.center().y() - kIconSize / 2.0, kIconSize,
+                             kIconSize);
+        painter.drawText(iconBox, Qt::AlignCenter, icon_);
+
+        const qreal textLeft = box.left() + kTextLeft;
+        const qreal textWidth = box.width() - kTextLeft - kChevronSpace;
+        const QFontMetrics titleMetrics(titleFont());
+        const QFontMetrics subtitleMetrics(subtitleFont());
+        const int subtitleHeight =
+            subtitleMetrics
+                .boundingRect(QRect(0, 0, int(textWidth), 10000), Qt::TextWordWrap, subtitle_)
+                .height();
+        const qreal blockHeight = titleMetrics.height() + 2 + subtitleHeight;
+        const qreal top = box.center().y() - blockHeight / 2.0;
+        painter.setFont(titleFont());
+        painter.setPen(titleColor);
+        painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(title_, Qt::ElideRight, int(textWidth)));
+        painter.setFont(subtitleFont());
+        painter.setPen(QColor(0x4A, 0x5A, 0x70));
+        painter.drawText(
+            QRectF(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleHeight),
+            Qt::AlignLeft | Qt::TextWordWrap, subtitle_);
+
+        // The chevron: two strokes pointing right.
+        const QPointF tip(box.right() - kPadding - 2, box.center().y());
+        painter.setPen(QPen(iconColor, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({tip + QPointF(-5, -6), tip, tip + QPointF(-5, 6)}));
+    }
+
+  private:
+    static constexpr int kPadding = 12;
+    static constexpr int kIconSize = 22;
+    static constexpr int kTextLeft = kPadding + kIconSize + 12;
+    static constexpr int kChevronSpace = kPadding + 20;
+    static constexpr int kBelow = 8;
+
+    static QColor accent() { return QColor(0x37, 0x30, 0xA3); }
+    QRectF tile() const { return QRectF(0, 0, width(), height() - kBelow); }
+    QFont titleFont() const {
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }
+    QFont subtitleFont() const {
+        QFont f = font();
+        f.setPixelSize(12);
+        return f;
+    }
+
+    QString title_;
+    QString subtitle_;
+    QString icon_;
+    bool recommended_;
+};
+
 }  // namespace
+
+QPushButton* sheetToolOption(const QString& subtitle, const QString& icon, const QString& key,
+                             std::function<void()> action, const QString& title, bool recommended) {
+    const QString heading = title + (recommended ? QString::fromUtf8(" · প্রস্তাবিত") : QString());
+    auto* row = new SheetToolOptionRow(heading, subtitle, icon, recommended);
+    framework::setKey(row, key);
+    row->setToolTip(subtitle);
+    if (action) {
+        QObject::connect(row, &QAbstractButton::clicked, row, std::move(action));
+    } else {
+        row->setEnabled(false);
+    }
+    return row;
+}
 
 framework::Future<bool> confirmSheetAction(QWidget* context, const QString& title,
                                            const QString& message, const QString& confirmText,
@@ -82,25 +211,24 @@ void showSheetToolToast(QWidget* context, const QString& text) {
 framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
                                                             const QString& title) {
     auto builder = [=](QWidget*) -> QWidget* {
-        // Each choice is a row: its title (the recommended one marked so) over what it does.
-        auto option = [](const char* title, const char* subtitle, bool recommended, bool answer,
-                         const char* key) {
-            const QString heading = QString::fromUtf8(title) +
-                                    (recommended ? QString::fromUtf8(" · প্রস্তাবিত") : QString());
-            auto* row = keyed(
-                dialogAnswerButton(
-                    heading + QLatin1Char('\n') + QString::fromUtf8(subtitle), std::any(answer),
-                    recommended ? DialogButtonKind::filled : DialogButtonKind::outlined),
-                key);
-            row->setToolTip(QString::fromUtf8(subtitle));
+        // Each choice answers for itself; the two-point one is the recommended first try.
+        auto option = [](const char* title, const char* subtitle, const char* icon,
+                         bool recommended, bool answer, const char* key) {
+            // The row closes the dialog it sits in with its answer.
+            auto self = std::make_shared<QPushButton*>(nullptr);
+            QPushButton* row = sheetToolOption(
+                QString::fromUtf8(subtitle), QString::fromUtf8(icon), QString::fromUtf8(key),
+                [self, answer] { framework::closeModal(*self, std::any(answer)); },
+                QString::fromUtf8(title), recommended);
+            *self = row;
             return row;
         };
         auto* two = option("২টি রেফারেন্স পয়েন্ট",
-                           "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।", true,
-                           true, "align-two-points");
+                           "২টি পয়েন্ট হুবহু মেলায় — ওয়েবের মতো ঘোরানো, সরানো ও স্কেল সমন্বয়।", "⇄",
+                           true, true, "align-two-points");
         auto* many = option("২-এর বেশি পয়েন্ট",
                             "৩ বা বেশি পয়েন্টের সবচেয়ে কাছাকাছি মিল; সব পয়েন্ট হুবহু নাও মিলতে পারে।",
-                            false, false, "align-more-points");
+                            "⁘", false, false, "align-more-points");
         auto* cancel =
             keyed(dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any()), "point-count-cancel");
         auto* tip = dialogText(QString::fromUtf8(

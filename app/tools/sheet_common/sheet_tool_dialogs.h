@@ -3,8 +3,10 @@
 // toast, the choice of how many points to match with, and the one-line name prompt. Each answers
 // through a future; a tap outside a dialog answers as its cancel does.
 
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,14 @@ framework::Future<void> showSheetToolTitledDialog(QWidget* context, const QStrin
 
 // The app's one-line toast, not in error style.
 void showSheetToolToast(QWidget* context, const QString& text);
+
+// One tappable row of a choice dialog: a glyph, a semi-bold title over a smaller subtitle and a
+// chevron at the end, on a rounded tint with 8 of space below. The recommended row has
+// " · প্রস্তাবিত" after its title and is indigo on light indigo; the others dark on grey. The
+// button's text is the title line over the subtitle, so it reads as one answer.
+QPushButton* sheetToolOption(const QString& subtitle, const QString& icon, const QString& key,
+                             std::function<void()> action, const QString& title,
+                             bool recommended = false);
 
 // "২টি রেফারেন্স পয়েন্ট" answers true, "২-এর বেশি পয়েন্ট" false, "বাতিল" or a tap outside none.
 framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
