@@ -285,34 +285,9 @@ SvgCanvas* SvgCanvas::of(const QPainter& painter) {
 }
 
 int SvgCanvas::metric(PaintDeviceMetric metric) const {
-    // 96 units per inch, as the off-screen images of the raster outputs have, so that a font
-    // given in points measures the same in the vector page and in its pictures.
-    switch (metric) {
-        case PdmWidth:
-            return static_cast<int>(std::ceil(recorder_.width));
-        case PdmHeight:
-            return static_cast<int>(std::ceil(recorder_.height));
-        case PdmWidthMM:
-            return static_cast<int>(recorder_.width * 25.4 / kUnitsPerInch);
-        case PdmHeightMM:
-            return static_cast<int>(recorder_.height * 25.4 / kUnitsPerInch);
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return kUnitsPerInch;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            break;
-    }
-    return 0;
+    // 96 units per inch, as the off-screen images of the raster outputs have.
+    return printdesk::vectorPageMetric(metric, recorder_.width, recorder_.height, kUnitsPerInch,
+                                       devicePixelRatioFScale());
 }
 
 bool SvgCanvas::beginPainterCall(const QPainter& painter) {

@@ -231,35 +231,9 @@ RecordingCanvas* RecordingCanvas::of(const QPainter& painter) {
 }
 
 int RecordingCanvas::metric(PaintDeviceMetric metric) const {
-    // 96 units per inch, as the off-screen images of the raster outputs have, so that a font
-    // given in points measures the same in the vector page and in its picture.
-    constexpr int kDpi = kUnitsPerInch;
-    switch (metric) {
-        case PdmWidth:
-            return static_cast<int>(std::ceil(size_.width()));
-        case PdmHeight:
-            return static_cast<int>(std::ceil(size_.height()));
-        case PdmWidthMM:
-            return static_cast<int>(size_.width() * 25.4 / kDpi);
-        case PdmHeightMM:
-            return static_cast<int>(size_.height() * 25.4 / kDpi);
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return kDpi;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            break;
-    }
-    return 0;
+    // 96 units per inch, as the off-screen images of the raster outputs have.
+    return printdesk::vectorPageMetric(metric, size_.width(), size_.height(), kUnitsPerInch,
+                                       devicePixelRatioFScale());
 }
 
 void RecordingCanvas::openGroup(const QPainter& painter) {

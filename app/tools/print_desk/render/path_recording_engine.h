@@ -4,11 +4,14 @@
 // engines that record drawings as vectors. Texts and pictures stay the deriving engine's own.
 
 #include <QLineF>
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 namespace quillmark::printdesk {
@@ -82,5 +85,38 @@ class PathRecordingEngine : public QPaintEngine {
     // when it is a set of points (zero-length segments that only a stroke's cap shows).
     virtual void recordPath(const QPainterPath& path, bool closed, bool points) = 0;
 };
+
+// The metrics of a vector page of `width` x `height` units at `unitsPerInch`, for the paint
+// devices that record onto such engines: a font given in points then measures the same on the
+// vector page as in the raster pictures drawn at that density.
+inline int vectorPageMetric(QPaintDevice::PaintDeviceMetric metric, double width, double height,
+                            int unitsPerInch, double devicePixelRatioScale) {
+    switch (metric) {
+        case QPaintDevice::PdmWidth:
+            return static_cast<int>(std::ceil(width));
+        case QPaintDevice::PdmHeight:
+            return static_cast<int>(std::ceil(height));
+        case QPaintDevice::PdmWidthMM:
+            return static_cast<int>(width * 25.4 / unitsPerInch);
+        case QPaintDevice::PdmHeightMM:
+            return static_cast<int>(height * 25.4 / unitsPerInch);
+        case QPaintDevice::PdmNumColors:
+            return INT_MAX;
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY:
+            return unitsPerInch;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioScale);
+        default:
+            break;
+    }
+    return 0;
+}
 
 }  // namespace quillmark::printdesk
