@@ -33,6 +33,7 @@
 #include "shell/app_services.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/panels/kit_style.h"
 
 namespace quillmark {
 
@@ -228,21 +229,6 @@ class ResizeFollower : public QObject {
 void showItems(QLayout* layout) {
     for (int i = 0; i < layout->count(); ++i) {
         if (QWidget* widget = layout->itemAt(i)->widget()) widget->show();
-    }
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of the page at once (finders see only the new build); deleted after the
-            // event that may have come from one of its buttons.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
     }
 }
 
