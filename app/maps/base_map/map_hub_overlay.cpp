@@ -515,27 +515,19 @@ void MapHubOverlay::layout() {
     const int wide = std::max(0, area.width() - 2 * margin);
     attribution_->setGeometry(0, std::max(0, area.height() - 40), area.width(), 40);
     attribution_->raise();
-    if (banner_) {
-        const int w = std::min(wide, 420);
-        banner_->setFixedWidth(w);
-        banner_->adjustSize();
-        banner_->move((area.width() - w) / 2, (area.height() - banner_->height()) / 2);
-        banner_->raise();
-    }
-    if (notice_->isVisible()) {
-        const int w = std::min(wide, 460);
-        notice_->setFixedWidth(w);
-        notice_->adjustSize();
-        notice_->move((area.width() - w) / 2, (area.height() - notice_->height()) / 2);
-        notice_->raise();
-    }
-    if (warning_->isVisible()) {
-        const int w = std::max(0, area.width() - 24);
-        warning_->setFixedWidth(w);
-        warning_->adjustSize();
-        warning_->move(12, 12);
-        warning_->raise();
-    }
+    // A card `width` pixels wide, sized to its text and raised over the map, at `at` or centred
+    // (kCentred).
+    auto place = [&](QWidget* card, int width, QPoint at) {
+        card->setFixedWidth(width);
+        card->adjustSize();
+        card->move(at.x() < 0 ? (area.width() - width) / 2 : at.x(),
+                   at.y() < 0 ? (area.height() - card->height()) / 2 : at.y());
+        card->raise();
+    };
+    constexpr QPoint kCentred(-1, -1);
+    if (banner_) place(banner_, std::min(wide, 420), kCentred);
+    if (notice_->isVisible()) place(notice_, std::min(wide, 460), kCentred);
+    if (warning_->isVisible()) place(warning_, std::max(0, area.width() - 24), QPoint(12, 12));
 }
 
 void MapHubOverlay::cameraMoved() {
