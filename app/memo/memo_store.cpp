@@ -11,6 +11,7 @@
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "storage/files/atomic_file.h"
+#include "storage/files/store_saves.h"
 
 namespace quillmark {
 
@@ -165,7 +166,8 @@ framework::Future<void> MemoStore::enqueueMemoWrite(
                 }
             });
     lastWrite_ = next;
-    return next;
+    // Counted among the store saves, so that the program's way out waits for a queued draft.
+    return processStoreSaves().track(next);
 }
 
 framework::Future<void> MemoStore::writeText(const std::string& name, std::string text) {

@@ -726,6 +726,33 @@ TEST_F(MapSpliceProgramTest, TheJointAsksHowManyPointsAndEachChoiceSetsTheMatchi
     }
 }
 
+TEST_F(MapSpliceProgramTest, MeasuringOffersTwoPlainOptionRowsAndOpensTheSimpleWorkspace) {
+    ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-m.png"))));
+    click(waitShown(QStringLiteral("splice-rail-measure")));
+    ASSERT_NE(waitShown(QStringLiteral("primer-send-dialog")), nullptr);
+    // Neither row is recommended: each is its title over its subtitle, grey on grey.
+    const std::pair<const char*, const char*> rows[] = {
+        {"primer-handoff-easy", "সহজ মাপ\nসহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট"},
+        {"primer-handoff-advance", "অ্যাডভান্স মাপ\nCAD-মানের মাপ, ভাগবণ্টন, DXF"},
+    };
+    for (const auto& [key, text] : rows) {
+        SCOPED_TRACE(key);
+        auto* option = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->text(), QString::fromUtf8(text));
+        const QImage painted = option->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor beside =
+            painted.pixelColor(int(6 * painted.devicePixelRatio()), painted.height() / 2 - 4);
+        EXPECT_LE(std::abs(beside.red() - 0xE9) + std::abs(beside.green() - 0xEB) +
+                      std::abs(beside.blue() - 0xE8),
+                  6)
+            << beside.name().toStdString();
+        EXPECT_FALSE(paintedBox(option, QColor(0x37, 0x30, 0xA3)).isValid());
+    }
+    click(waitShown(QStringLiteral("primer-handoff-easy")));
+    EXPECT_NE(waitShown(QStringLiteral("easy-screen")), nullptr);
+}
+
 TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage) {
     QM_NEED_OUTSIDE_TOOL(installed("pngcheck"), "pngcheck");
     ASSERT_NO_FATAL_FAILURE(startWithASheet(writeFramedSheet(QStringLiteral("sit-1.png"))));

@@ -31,7 +31,13 @@ const char* const kKeyStateFile = "/mouza-drive-keys.json";
 std::int64_t integerOf(const Json& value) {
     if (!value.is_number()) return 0;
     const double number = value.get<double>();
-    return std::isfinite(number) ? static_cast<std::int64_t>(std::trunc(number)) : 0;
+    if (!std::isfinite(number)) return 0;
+    // Casting a double beyond the int64 range is undefined; a stored 1e300 saturates instead.
+    // 2^63 is the first double above the range; -2^63 itself is representable.
+    constexpr double kAboveRange = 9223372036854775808.0;
+    if (number >= kAboveRange) return std::numeric_limits<std::int64_t>::max();
+    if (number <= -kAboveRange) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(std::trunc(number));
 }
 
 // The first position of the key in the list; -1 when absent.

@@ -18,6 +18,7 @@
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_export_options.h"
 #include "tools/sheet_common/sheet_scale.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 
@@ -287,14 +288,23 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
         }
         auto anchor = std::make_shared<QPointer<QWidget>>();
         const bool affine = facts.affineSheets;
-        for (QWidget* tile : buildMeasureModeTiles([anchor, affine, applyCrop](bool easy) {
-                 if (*anchor) {
-                     framework::closeModal(anchor->data(),
-                                           std::any(PrimerSendChoice{affine, *applyCrop, easy}));
-                 }
-             })) {
-            content.push_back(tile);
-        }
+        // Each row closes the dialog with the switch's state at the moment it is tapped.
+        auto option = [&](const char* title, const char* subtitle, const char* icon,
+                          const char* key, bool easy) {
+            return sheetToolOption(
+                u(subtitle), u(icon), u(key),
+                [anchor, affine, applyCrop, easy] {
+                    if (*anchor) {
+                        framework::closeModal(
+                            anchor->data(), std::any(PrimerSendChoice{affine, *applyCrop, easy}));
+                    }
+                },
+                u(title));
+        };
+        content.push_back(option("সহজ মাপ", "সহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "touch_app",
+                                 "primer-handoff-easy", true));
+        content.push_back(option("অ্যাডভান্স মাপ", "CAD-মানের মাপ, ভাগবণ্টন, DXF", "architecture",
+                                 "primer-handoff-advance", false));
         auto* cancel = keyed(dialogAnswerButton(u("বাতিল"), std::any()), "primer-send-cancel");
         QWidget* body =
             framed({u(kTitle), u(kSubtitle), rulerIcon(), content, {cancel}, 400}, "primer-send-dialog");

@@ -43,7 +43,8 @@ PrimerSendFacts primerSendFacts(const std::vector<const SpliceSheetLayer*>& shee
 std::string primerSheetState(const SpliceSheetLayer& sheet);
 
 // Map Splice's dialog ("primer-send-dialog"; the switch "primer-send-crop", the note shown while
-// masks stay behind "primer-send-mask-note", "বাতিল" "primer-send-cancel"). A tile answers
+// masks stay behind "primer-send-mask-note", "বাতিল" "primer-send-cancel"). The option rows
+// "primer-handoff-easy" and "primer-handoff-advance" answer
 // {allowApproximation: some sheet has an affine, croppedCopies: the switch, easy}.
 framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
     QWidget* context, const SpliceProject& project,

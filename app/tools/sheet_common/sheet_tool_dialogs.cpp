@@ -12,8 +12,10 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_style.h"
 
 namespace quillmark::sheets {
 
@@ -90,10 +92,10 @@ class SheetToolOptionRow : public QPushButton {
         QFont glyph = font();
         glyph.setPixelSize(kIconSize);
         painter.setFont(glyph);
-        painter.setPen(iconColor);
         const QRectF iconBox(box.left() + kPadding, box.center().y() - kIconSize / 2.0, kIconSize,
                              kIconSize);
-        painter.drawText(iconBox, Qt::AlignCenter, icon_);
+        // A short text glyph ("⇄") or a named icon-font glyph ("touch_app").
+        paintSign(painter, icon_, iconBox, iconColor);
 
         const qreal textLeft = box.left() + kTextLeft;
         const qreal textWidth = box.width() - kTextLeft - kChevronSpace;
@@ -236,7 +238,7 @@ framework::Future<std::optional<bool>> showPointCountDialog(QWidget* context,
             "বাছুন।"));
         return framed({orDefault(title, "পয়েন্ট মেলান"),
                        QString::fromUtf8("কয়টি পয়েন্ট দিয়ে মেলাবেন?"),
-                       {},
+                       namedFontIcon("location_on", kit::kIndigo, 18),
                        {two, many, tip},
                        {cancel},
                        400},

@@ -29,7 +29,8 @@ framework::Future<void> showSheetToolTitledDialog(QWidget* context, const QStrin
 // The app's one-line toast, not in error style.
 void showSheetToolToast(QWidget* context, const QString& text);
 
-// One tappable row of a choice dialog: a glyph, a semi-bold title over a smaller subtitle and a
+// One tappable row of a choice dialog: a glyph (a short text, or the name of an icon-font glyph
+// such as "touch_app"), a semi-bold title over a smaller subtitle and a
 // chevron at the end, on a rounded tint with 8 of space below. The recommended row has
 // " · প্রস্তাবিত" after its title and is indigo on light indigo; the others dark on grey. The
 // button's text is the title line over the subtitle, so it reads as one answer.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "memo_test_support.h"
 #include "shell/common/json_text.h"
+#include "storage/files/store_saves.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
@@ -204,6 +206,25 @@ TEST_F(MemoStoreTest, DraftIsWrittenAndCleared) {
     EXPECT_FALSE(exists(kMemoDraftFileName));
     store.clearMemoDraft();  // no file: nothing to do, nothing fails
     drain(store);
+}
+
+TEST_F(MemoStoreTest, TheWaitOnTheWayOutFinishesAPendingDraft) {
+    MemoStore store(fixedFolder(folder()));
+    load(store);
+    drain(store);
+    ASSERT_EQ(storeSavesUnderWay(), 0);
+    // A write still under way holds the draft back in the queue.
+    framework::Promise<void> slow;
+    store.enqueueMemoWrite([&] { return slow.future(); });
+    store.saveMemoDraft(memoAt("m", 10), std::nullopt);
+    EXPECT_EQ(storeSavesUnderWay(), 2);
+    EXPECT_FALSE(exists(kMemoDraftFileName));
+    QTimer::singleShot(0, [&slow] { slow.complete(); });
+    ASSERT_TRUE(waitForStoreSaves());
+    EXPECT_EQ(storeSavesUnderWay(), 0);
+    const auto onDisk = memoDraftFromJson(MemoJson::parse(read(kMemoDraftFileName)));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->memo.id, "m");
 }
 
 TEST_F(MemoStoreTest, WritesRunOneAtATimeInOrderAndAFailureDoesNotBlock) {

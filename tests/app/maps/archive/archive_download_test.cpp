@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "archive_test_support.h"
@@ -63,6 +64,35 @@ TEST(ArchiveDownloadRules, KeysStartAtTheLastGoodOneAndSkipRestingOnes) {
                   Json::parse(R"({"cooldowns":{"0":)" + future + R"(,"1":)" + future + "}}"), kNow),
               (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(orderDownloadKeys({}, Json::object(), kNow).empty());
+}
+
+TEST(ArchiveDownloadRules, AnyStoredStartNumberLandsOnAKey) {
+    // Starts past the int64 range saturate (max % 3 == 1, min % 3 == -2 → 1); what is not a
+    // number starts at the first key.
+    struct Case {
+        const char* what;
+        Json start;
+        std::vector<std::string> order;
+    };
+    const std::vector<std::string> abc{"A", "B", "C"};
+    const std::vector<std::string> bca{"B", "C", "A"};
+    const Case cases[] = {
+        {"huge", Json::parse("1e300"), bca},
+        {"just past the range", Json(9.3e18), bca},
+        {"largest unsigned", Json(std::numeric_limits<std::uint64_t>::max()), bca},
+        {"hugely negative", Json::parse("-1e300"), bca},
+        {"a fraction", Json(4.7), bca},
+        {"negative fraction", Json(-1.5), (std::vector<std::string>{"C", "A", "B"})},
+        {"not a number", Json(std::numeric_limits<double>::quiet_NaN()), abc},
+        {"infinite", Json(std::numeric_limits<double>::infinity()), abc},
+        {"a text", Json("2"), abc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json state = Json::object();
+        state["activeIndex"] = c.start;
+        EXPECT_EQ(orderDownloadKeys(abc, state, kNow), c.order);
+    }
 }
 
 TEST(ArchiveDownloadRules, FileIdsComeFromTheLinkPathOrItsIdParameter) {

@@ -9,9 +9,14 @@
 #include <QLabel>
 #include <algorithm>
 
+#include <QPainter>
+
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_label.h"
+#include "shell/kits/kit_style.h"
 #include "storage/handoffs/handoff_arguments.h"
 #include "tests/app/tools/map_splice/map_splice_rest_fixture.h"
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
@@ -209,6 +214,95 @@ TEST_F(SplicePrimerTest, TheDialogListsTheSheetsAndTheSwitchDecidesTheCrops) {
     EXPECT_EQ(tileRequests.size(), 1u);
     EXPECT_DOUBLE_EQ(layer["x"].get<double>(), 220);
     EXPECT_EQ(opened[0].document["mapSpliceTransfer"]["sheetOrder"], (Json{1, 2}));
+}
+
+// The glyph square of a painted option row (22 × 22, 12 in from the left, centred on the tile
+// above the row's 8 of space) as grabbed, and the same square painted with `sign` alone.
+std::pair<QImage, QImage> optionGlyph(QWidget* row, const QString& sign, const QColor& tint,
+                                      const QColor& colour) {
+    const QImage grabbed = row->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const double ratio = grabbed.devicePixelRatio();
+    QImage expected(grabbed.size(), QImage::Format_ARGB32);
+    expected.setDevicePixelRatio(ratio);
+    expected.fill(tint);
+    const QRectF glyph(12, (row->height() - 8) / 2.0 - 11, 22, 22);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintSign(painter, sign, glyph, colour);
+    }
+    const QRect square = QRectF(glyph.topLeft() * ratio, glyph.size() * ratio).toAlignedRect();
+    return {grabbed.copy(square), expected.copy(square)};
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                    std::abs(p.blue() - q.blue()) >
+                24) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(SplicePrimerTest, TheWorkspacesAreOfferedAsOptionRowsWithTheirGlyphs) {
+    ready();
+    click("splice-rail-measure");
+    ASSERT_NE(measureDialog(), nullptr);
+    struct Row {
+        const char* key;
+        const char* text;
+        const char* glyph;
+        const char* otherGlyph;
+    };
+    const Row rows[] = {
+        {"primer-handoff-easy", "সহজ মাপ\nসহজ ধাপে প্লট আঁকুন, ক্ষেত্রফল ও প্রিন্ট", "touch_app",
+         "architecture"},
+        {"primer-handoff-advance", "অ্যাডভান্স মাপ\nCAD-মানের মাপ, ভাগবণ্টন, DXF", "architecture",
+         "touch_app"},
+    };
+    const QColor grey(0xE9, 0xEB, 0xE8), glyphGrey(0x4A, 0x5A, 0x70);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        auto* option = waitForDialogControl<QPushButton>(row.key);
+        ASSERT_NE(option, nullptr);
+        // Neither is recommended: no mark after the title, grey on grey.
+        EXPECT_EQ(option->text(), u(row.text));
+        const auto [shown, painted] = optionGlyph(option, u(row.glyph), grey, glyphGrey);
+        EXPECT_LE(differingPixels(shown, painted), 4);
+        const auto [same, other] = optionGlyph(option, u(row.otherGlyph), grey, glyphGrey);
+        EXPECT_GT(differingPixels(same, other), 4);
+    }
+    press("primer-handoff-advance");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    EXPECT_FALSE(opened[0].easy);
+}
+
+TEST_F(SplicePrimerTest, ThePointCountDialogCarriesTheLocationIcon) {
+    ready();
+    click("splice-rail-joint");
+    QWidget* dialog = waitForDialogControl<QWidget>("point-count-dialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* box = framework::findByKey<QWidget>(dialog, "dialog-frame-icon");
+    ASSERT_NE(box, nullptr);
+    auto* icon = box->findChild<kit::IconView*>();
+    ASSERT_NE(icon, nullptr);
+    const auto drawn = [](kit::IconView* view) {
+        return view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    kit::IconView location(namedFontIcon("location_on", kit::kIndigo, 18), 18, kit::kIndigo);
+    location.resize(icon->size());
+    kit::IconView crosshair(namedFontIcon("my_location", kit::kIndigo, 18), 18, kit::kIndigo);
+    crosshair.resize(icon->size());
+    EXPECT_EQ(drawn(icon), drawn(&location));
+    EXPECT_NE(drawn(icon), drawn(&crosshair));
+    press("point-count-cancel");
 }
 
 TEST_F(SplicePrimerTest, WithTheSwitchOffTheSheetsGoWholeToTheAdvancedEditor) {
