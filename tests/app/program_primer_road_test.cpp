@@ -197,7 +197,9 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     ASSERT_TRUE(ezdxf.waitForFinished(60000));
     EXPECT_EQ(ezdxf.exitCode(), 0) << ezdxf.readAll().toStdString();
 
-    // The whole drawing on its paper as PDF, saved to the downloads and checked by qpdf.
+    // The whole drawing on its paper as PDF, saved to the downloads and checked by qpdf. Only
+    // a file new since the ask counts: earlier cases of the program leave PDFs of their own.
+    const QStringList beforePaper = downloaded(home);
     click(waitShown(QStringLiteral("tool-header-more")));
     click(waitShown(QStringLiteral("measure-menu-export")));
     click(waitShown(QStringLiteral("measure-output-model")));
@@ -205,8 +207,10 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     click(waitShown(QStringLiteral("model-output-save")));
     QString pdf;
     ASSERT_TRUE(pumpUntil([&] {
-        const QStringList found = downloaded(home).filter(QStringLiteral(".pdf"));
-        if (!found.isEmpty()) pdf = home + found.first();
+        for (const QString& file : downloaded(home)) {
+            if (file.endsWith(QStringLiteral(".pdf")) && !beforePaper.contains(file))
+                pdf = home + file;
+        }
         return !pdf.isEmpty();
     })) << downloaded(home).join(QLatin1Char(' ')).toStdString();
     QProcess qpdf;
@@ -241,8 +245,7 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     // The plots' coordinate report, a PDF of vector pages whose texts copy back: pdftotext
     // gives the pieces' names and the report's Bengali texts as they were written.
     const QStringList beforeCoordinates = downloaded(home);
-    // The report takes the selection when there is one: every plot is wanted here.
-    click(waitShown(QStringLiteral("ribbon-clear-selection")));
+    // Nothing the exports did selects a plot, so every plot is reported.
     click(waitShown(QStringLiteral("tool-header-more")));
     click(waitShown(QStringLiteral("measure-menu-export")));
     click(waitShown(QStringLiteral("measure-output-coordinates")));
