@@ -1,12 +1,22 @@
 #include "easy_measure/tools/easy_length_panel.h"
 
+#include <QAbstractButton>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "easy_measure/canvas/easy_canvas_view.h"
+#include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_panel_kit.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "easy_measure/tools/easy_reshape.h"
+#include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "primer_measure/document/grouped_number_text.h"
@@ -36,6 +46,77 @@ double fieldNumber(const QString& text) {
 double distance(EasyPoint a, EasyPoint b) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
+
+constexpr int kHandleSize = 46;
+constexpr int kHandleInset = 10;
+constexpr int kCardBottom = 10;
+constexpr int kCardMaxWidth = 360;
+const QColor kHandleBlue(0x25, 0x63, 0xEB);
+
+// A blue round handle on one end of the segment with a white arrow pointing outward along it.
+class LengthEndHandle : public QAbstractButton {
+  public:
+    explicit LengthEndHandle(QWidget* parent) : QAbstractButton(parent) {
+        setFixedSize(kHandleSize, kHandleSize);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("এই প্রান্ত সরান"));
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(10);
+        shadow->setOffset(0, 3);
+        shadow->setColor(QColor(0, 0, 0, 90));
+        setGraphicsEffect(shadow);
+    }
+    void setAngle(double radians) {
+        angle_ = radians;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(kHandleBlue);
+        p.drawEllipse(disc);
+        // A right-pointing arrow 26 pixels long, turned about the centre.
+        p.translate(QRectF(rect()).center());
+        p.rotate(angle_ * 180.0 / M_PI);
+        QPainterPath arrow;
+        arrow.moveTo(-11, 0);
+        arrow.lineTo(10, 0);
+        arrow.moveTo(3, -7);
+        arrow.lineTo(11, 0);
+        arrow.lineTo(3, 7);
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(arrow);
+    }
+
+  private:
+    double angle_ = 0;
+};
+
+// The panel's route: the panel fills the page over a dark barrier at 22 %, tap-dismissible.
+class LengthPanelRoute : public framework::ModalRoute {
+  public:
+    explicit LengthPanelRoute(framework::ContentBuilder body)
+        : framework::ModalRoute(framework::RouteSettings{}, QColor(0, 0, 0, 56), true,
+                                std::chrono::milliseconds(150), framework::Curves::easeOut),
+          body_(std::move(body)) {}
+
+  protected:
+    QWidget* buildContent(QWidget* parent) override {
+        // Assistive technology names the barrier by what a tap on it does.
+        if (parent) parent->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+        QWidget* content = body_ ? body_(parent) : nullptr;
+        return content ? content : new QWidget(parent);
+    }
+    QRect contentGeometry(const QRect& area, QWidget*) const override { return area; }
+
+  private:
+    framework::ContentBuilder body_;
+};
 
 }  // namespace
 
@@ -107,18 +188,92 @@ bool applySegmentLength(EasyWorkspaceModel& model, const DragTarget& start, cons
 
 EasyLengthPanel::EasyLengthPanel(std::shared_ptr<EasyWorkspaceModel> model, DragTarget start,
                                  DragTarget end, QString title, double currentLengthFt,
-                                 QWidget* parent)
+                                 EasyCanvasWidget* canvas, QWidget* parent)
     : QWidget(parent),
       model_(std::move(model)),
       start_(std::move(start)),
       end_(std::move(end)),
       title_(std::move(title)),
       currentLengthFt_(currentLengthFt),
-      fields_(fillLengthFields(unit_, currentLengthFt)) {
+      fields_(fillLengthFields(unit_, currentLengthFt)),
+      canvas_(canvas) {
     framework::setKey(this, QStringLiteral("easy-length-panel"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* startHandle = new LengthEndHandle(this);
+    auto* endHandle = new LengthEndHandle(this);
+    startHandle_ = startHandle;
+    endHandle_ = endHandle;
+    framework::setKey(startHandle_, QStringLiteral("easy-length-handle-start"));
+    framework::setKey(endHandle_, QStringLiteral("easy-length-handle-end"));
+    connect(startHandle_, &QAbstractButton::clicked, this, [this] { apply(false); });
+    connect(endHandle_, &QAbstractButton::clicked, this, [this] { apply(true); });
+    startHandle_->hide();
+    endHandle_->hide();
     rebuild();
+}
+
+void EasyLengthPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeContent();
+}
+
+void EasyLengthPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placeContent();
+}
+
+void EasyLengthPanel::mousePressEvent(QMouseEvent* event) {
+    // A press the card's text passed up stays with the card; one beside the card and the
+    // handles dismisses the panel, as a tap on the barrier would.
+    event->accept();
+    if (childAt(event->position().toPoint())) return;
+    framework::closeModal(this);
+}
+
+void EasyLengthPanel::placeContent() {
+    // The handles: both ends on screen, at least 10 pixels inside the panel on every side.
+    std::optional<QPointF> startAt;
+    std::optional<QPointF> endAt;
+    // Only once the panel is over the canvas's window can canvas positions be turned into its own.
+    if (canvas_ && canvas_->window() == window() && window() != this) {
+        const auto a = model_->resolvePoint(start_);
+        const auto b = model_->resolvePoint(end_);
+        if (a && b) {
+            startAt =
+                mapFrom(window(), canvas_->mapTo(window(),
+                                                 easycanvas::CanvasView::toScreen(*model_, *a)));
+            endAt = mapFrom(window(), canvas_->mapTo(window(),
+                                                     easycanvas::CanvasView::toScreen(*model_, *b)));
+        }
+    }
+    const QRectF inside = QRectF(rect()).adjusted(kHandleInset, kHandleInset, -kHandleInset,
+                                                  -kHandleInset);
+    const bool shown = startAt && endAt && inside.contains(*startAt) && inside.contains(*endAt);
+    handlesShown_ = shown;
+    if (shown) {
+        const QPointF delta = *endAt - *startAt;
+        const double along = std::atan2(delta.y(), delta.x());
+        static_cast<LengthEndHandle*>(endHandle_)->setAngle(along);
+        static_cast<LengthEndHandle*>(startHandle_)->setAngle(M_PI + along);
+        const QPointF half(kHandleSize / 2.0, kHandleSize / 2.0);
+        startHandle_->move((*startAt - half).toPoint());
+        endHandle_->move((*endAt - half).toPoint());
+    }
+    startHandle_->setVisible(shown);
+    endHandle_->setVisible(shown);
+    if (endButtons_) endButtons_->setVisible(!shown);
+
+    // The card at the bottom centre, at most 360 wide (94 % of a narrow window).
+    if (!card_) return;
+    const int cardWidth = std::min(static_cast<int>(std::floor(width() * 0.94)), kCardMaxWidth);
+    int cardHeight = card_->hasHeightForWidth() ? card_->heightForWidth(cardWidth)
+                                                : card_->sizeHint().height();
+    cardHeight = std::clamp(cardHeight, 0, std::max(0, height() - kCardBottom));
+    card_->setGeometry((width() - cardWidth) / 2, height() - kCardBottom - cardHeight, cardWidth,
+                       cardHeight);
+    card_->raise();
+    startHandle_->raise();
+    endHandle_->raise();
 }
 
 void EasyLengthPanel::setUnit(const std::string& unit) {
@@ -149,8 +304,10 @@ bool EasyLengthPanel::apply(bool moveEnd) {
 
 void EasyLengthPanel::rebuild() {
     if (card_) {
-        column_->removeWidget(card_);
+        card_->hide();
         card_->deleteLater();
+        card_ = nullptr;
+        endButtons_ = nullptr;
     }
     auto text = [](const QString& t, double size, int weight, QColor colour) -> QWidget* {
         return kit::plainLabel(t, size, weight, colour);
@@ -215,14 +372,17 @@ void EasyLengthPanel::rebuild() {
                         11, 400, QColor(0x94, 0xA3, 0xB8)));
 
     CompactDialogOptions o;
+    o.icon = glyphSignIcon(QStringLiteral("📏"), QColor(0x60, 0xA5, 0xFA));
     o.accent = QColor(0x60, 0xA5, 0xFA);
     o.title = title_;
     o.maxHeightFraction = 0.62;
     o.content = {currentLine, new PanelSection(QString(), body)};
-    // The canvas's arrow handles are not shown over this dialog, so both ends have buttons.
-    auto endButton = [](const QString& label, const QString& key, std::function<void()> tap) {
+    // Shown only while the arrow handles are not: an end out of view still gets its button.
+    auto endButton = [](const QString& label, const QString& glyph, const QString& key,
+                        std::function<void()> tap) {
         CompactDialogButtonOptions b;
         b.label = label;
+        b.icon = glyphSignIcon(glyph, Qt::white);
         b.onTap = std::move(tap);
         b.variant = CompactButtonVariant::primary;
         b.expand = true;
@@ -235,11 +395,12 @@ void EasyLengthPanel::rebuild() {
     auto* ends = new QWidget();
     auto* endsRow = new QHBoxLayout(ends);
     endsRow->setContentsMargins(0, 0, 0, 0);
-    endsRow->addWidget(endButton(QStringLiteral("শুরুর প্রান্ত"), QStringLiteral("easy-length-start"),
-                                 [this] { apply(false); }));
-    endsRow->addWidget(endButton(QStringLiteral("শেষ প্রান্ত"), QStringLiteral("easy-length-end"),
-                                 [this] { apply(true); }));
+    endsRow->addWidget(endButton(QStringLiteral("শুরুর প্রান্ত"), QStringLiteral("←"),
+                                 QStringLiteral("easy-length-start"), [this] { apply(false); }));
+    endsRow->addWidget(endButton(QStringLiteral("শেষ প্রান্ত"), QStringLiteral("→"),
+                                 QStringLiteral("easy-length-end"), [this] { apply(true); }));
     footerColumn->addWidget(ends);
+    endButtons_ = ends;
     auto* noteRow = new QWidget();
     auto* note = new QHBoxLayout(noteRow);
     note->setContentsMargins(0, 6, 0, 0);
@@ -254,7 +415,8 @@ void EasyLengthPanel::rebuild() {
     footerColumn->addWidget(noteRow);
     o.footer = footer;
     card_ = new CompactDialog(std::move(o), this);
-    column_->addWidget(card_);
+    card_->show();
+    placeContent();
 }
 
 framework::Future<std::any> openLengthPanel(QWidget* context,
@@ -263,9 +425,17 @@ framework::Future<std::any> openLengthPanel(QWidget* context,
     const auto a = model ? model->resolvePoint(start) : std::nullopt;
     const auto b = model ? model->resolvePoint(end) : std::nullopt;
     const double length = a && b ? distance(*a, *b) * model->drawing().feetPerPixel : 0.0;
-    return showCompactDialog(context, [=](QWidget*) -> QWidget* {
-        return new EasyLengthPanel(model, start, end, title, length);
-    });
+    framework::Navigator* navigator = framework::modalNavigatorFor(context, false);
+    if (!navigator) {
+        return framework::Future<std::any>::failed(std::make_exception_ptr(
+            std::logic_error("no navigator above the length panel's context")));
+    }
+    QPointer<EasyCanvasWidget> canvas =
+        context ? context->findChild<EasyCanvasWidget*>() : nullptr;
+    return navigator->push(std::make_shared<LengthPanelRoute>(
+        [=](QWidget*) -> QWidget* {
+            return new EasyLengthPanel(model, start, end, title, length, canvas.data());
+        }));
 }
 
 }  // namespace quillmark::easy

@@ -4,6 +4,7 @@
 // length is typed in feet and inches or in one of five other units. Moving a plot corner takes
 // along every plot corner and dimension point that lies on it.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <any>
@@ -16,8 +17,11 @@
 #include "framework/future.h"
 
 class QVBoxLayout;
+class QAbstractButton;
 
 namespace quillmark::easy {
+
+class EasyCanvasWidget;
 
 struct LengthUnit {
     const char* key;
@@ -50,10 +54,15 @@ void moveCoincidentVertices(EasyWorkspaceModel& model, EasyPoint from, EasyPoint
 bool applySegmentLength(EasyWorkspaceModel& model, const DragTarget& start, const DragTarget& end,
                         bool moveEnd, double lengthFt);
 
+// The panel fills the window: two blue arrow handles sit on the segment's ends over the canvas
+// (when both ends are on screen), and the card with the unit and the fields sits at the bottom
+// centre. Without handles the card offers two end buttons instead. A tap beside the card and the
+// handles closes the panel without a change.
 class EasyLengthPanel : public QWidget {
   public:
     EasyLengthPanel(std::shared_ptr<EasyWorkspaceModel> model, DragTarget start, DragTarget end,
-                    QString title, double currentLengthFt, QWidget* parent = nullptr);
+                    QString title, double currentLengthFt, EasyCanvasWidget* canvas = nullptr,
+                    QWidget* parent = nullptr);
 
     const std::string& unit() const { return unit_; }
     const LengthFields& fields() const { return fields_; }
@@ -62,9 +71,17 @@ class EasyLengthPanel : public QWidget {
     void setFields(const LengthFields& fields) { fields_ = fields; }
     // A handle or one of the end buttons: true when applied (the panel then closes).
     bool apply(bool moveEnd);
+    // Whether the arrow handles are shown (both ends resolve and lie on screen).
+    bool handlesShown() const { return handlesShown_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     void rebuild();
+    void placeContent();
 
     std::shared_ptr<EasyWorkspaceModel> model_;
     DragTarget start_;
@@ -73,11 +90,16 @@ class EasyLengthPanel : public QWidget {
     double currentLengthFt_;
     std::string unit_ = "feet-inch";
     LengthFields fields_;
-    QVBoxLayout* column_ = nullptr;
+    QPointer<QWidget> canvas_;
     QWidget* card_ = nullptr;
+    QWidget* endButtons_ = nullptr;
+    QAbstractButton* startHandle_ = nullptr;
+    QAbstractButton* endHandle_ = nullptr;
+    bool handlesShown_ = false;
 };
 
-// Opens the panel as a modal dialog for a segment of the drawing with the length of its ends.
+// Opens the panel over the window (a 22 % dark barrier that a tap closes) for a segment of the
+// drawing with the length of its ends; the handles follow the canvas found under `context`.
 framework::Future<std::any> openLengthPanel(QWidget* context,
                                             std::shared_ptr<EasyWorkspaceModel> model,
                                             DragTarget start, DragTarget end, QString title);

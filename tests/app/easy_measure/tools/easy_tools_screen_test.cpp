@@ -2,7 +2,9 @@
 // on the bars and dialogs: box, lasso and fence selection in window and crossing mode, the
 // select row, the action bar with delete, copy and paste, a marker, a text and a circle placed
 // through their dialogs, editing a circle's radius, a dimension placed by taps, auto dimension
-// for a chosen plot, and clearing the drawing with its undo.
+// for a chosen plot, clearing the drawing with its undo, and the length change panel's end
+// handles and end buttons.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_selection_actions.h"
+#include "shell/kits/compact_dialog.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
@@ -682,6 +685,151 @@ TEST_F(EasyToolsScreenTest, TheSelectRowsDeskAndDxfActOnTheSelection) {
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->text().startsWith(QStringLiteral("নির্বাচিত ১টি প্লট")))
         << summary->text().toStdString();
+}
+
+// The length change panel opened by holding a line's length label: the blue handles sit on the
+// segment's ends and a click on one moves only that end; with an end out of view the card offers
+// the two end buttons instead, and a tap beside the card closes it unchanged.
+class EasyLengthHandlesTest : public EasyToolsScreenTest {
+  protected:
+    void holdLabel(EasyPoint a, EasyPoint b) {
+        const QPointF at = onScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(timers.fire(kLabelHold), 1);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        pumpTurns();
+        ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-length-panel") != nullptr; }));
+    }
+    void typeFeet(const QString& feet) {
+        auto* field = qobject_cast<QLineEdit*>(dialogKey("easy-length-feet"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, feet);
+        auto* inches = qobject_cast<QLineEdit*>(dialogKey("easy-length-inches"));
+        ASSERT_NE(inches, nullptr);
+        inches->setFocus();
+        QTest::keyClick(inches, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(inches, QStringLiteral("0"));
+    }
+    // The centre of a handle in the canvas's coordinates.
+    QPointF handleCentre(QWidget* handle) const {
+        return canvas->mapFromGlobal(handle->mapToGlobal(QPointF(23, 23)));
+    }
+    void clickCentre(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(23, 23));
+        pumpTurns();
+    }
+    const EasyLine& line() { return state->model().drawing().savedLines.at(0); }
+};
+
+TEST_F(EasyLengthHandlesTest, EachHandleMovesOnlyItsOwnEndAlongTheSegment) {
+    EasyWorkspace& s = open();
+    s.model().drawing().feetPerPixel = 0.5;
+    EasyLine l;
+    l.points = {{100, 100}, {300, 100}};
+    s.model().drawing().savedLines.push_back(l);
+    s.model().commit("লাইন");
+    pumpTurns();
+
+    holdLabel({100, 100}, {300, 100});
+    auto* startHandle = qobject_cast<QAbstractButton*>(dialogKey("easy-length-handle-start"));
+    auto* endHandle = qobject_cast<QAbstractButton*>(dialogKey("easy-length-handle-end"));
+    ASSERT_NE(startHandle, nullptr);
+    ASSERT_NE(endHandle, nullptr);
+    ASSERT_TRUE(startHandle->isVisible());
+    ASSERT_TRUE(endHandle->isVisible());
+    EXPECT_EQ(endHandle->toolTip(), QStringLiteral("এই প্রান্ত সরান"));
+    EXPECT_EQ(startHandle->size(), QSize(46, 46));
+    // Centred on the ends where the canvas paints them; the end buttons stay hidden meanwhile.
+    EXPECT_NEAR(QLineF(handleCentre(startHandle), onScreen({100, 100})).length(), 0, 1.0);
+    EXPECT_NEAR(QLineF(handleCentre(endHandle), onScreen({300, 100})).length(), 0, 1.0);
+    EXPECT_FALSE(dialogKey("easy-length-start")->isVisible());
+    EXPECT_FALSE(dialogKey("easy-length-end")->isVisible());
+    // Painted blue with a white arrow across the middle.
+    const QImage face = endHandle->grab().toImage();
+    EXPECT_EQ(face.pixelColor(23, 8), QColor(0x25, 0x63, 0xEB));
+    EXPECT_EQ(face.pixelColor(23, 23), QColor(Qt::white));
+    // Each arrow points outward: the end's head to the right, the start's to the left.
+    const QImage back = startHandle->grab().toImage();
+    EXPECT_EQ(face.pixelColor(30, 19), QColor(Qt::white));
+    EXPECT_EQ(face.pixelColor(16, 27), QColor(0x25, 0x63, 0xEB));
+    EXPECT_EQ(back.pixelColor(16, 27), QColor(Qt::white));
+    EXPECT_EQ(back.pixelColor(30, 19), QColor(0x25, 0x63, 0xEB));
+
+    // 100 ft as opened; 60 ft moving the end: the start stays, the end comes to 120 px from it.
+    typeFeet(QStringLiteral("60"));
+    clickCentre(endHandle);
+    EXPECT_EQ(dialogKey("easy-length-panel"), nullptr);
+    EXPECT_EQ(s.hintText(), QStringLiteral("✓ দৈর্ঘ্য আপডেট হয়েছে"));
+    EXPECT_NEAR(line().points[0].x, 100, 1e-9);
+    EXPECT_NEAR(line().points[1].x, 220, 1e-9);
+    EXPECT_NEAR(line().points[1].y, 100, 1e-9);
+    EXPECT_EQ(s.model().history.current()->label, "লাইনের মাপ পরিবর্তন");
+
+    // 30 ft moving the start: the end stays at 220, the start comes to 60 px before it.
+    holdLabel({100, 100}, {220, 100});
+    typeFeet(QStringLiteral("30"));
+    clickCentre(dialogKey("easy-length-handle-start"));
+    EXPECT_EQ(dialogKey("easy-length-panel"), nullptr);
+    EXPECT_NEAR(line().points[0].x, 160, 1e-9);
+    EXPECT_NEAR(line().points[1].x, 220, 1e-9);
+
+    // A refused length keeps the panel open with its hint and changes nothing.
+    holdLabel({160, 100}, {220, 100});
+    typeFeet(QStringLiteral("0"));
+    clickCentre(dialogKey("easy-length-handle-end"));
+    EXPECT_NE(dialogKey("easy-length-panel"), nullptr);
+    EXPECT_EQ(s.hintText(), QStringLiteral("সঠিক দৈর্ঘ্য লিখুন"));
+    EXPECT_NEAR(line().points[1].x, 220, 1e-9);
+}
+
+TEST_F(EasyLengthHandlesTest, AnEndOutOfViewGivesTheCardItsEndButtonsAndABesideTapCloses) {
+    EasyWorkspace& s = open();
+    s.model().drawing().feetPerPixel = 1;
+    EasyLine l;
+    l.points = {{100, 100}, {300, 100}};
+    s.model().drawing().savedLines.push_back(l);
+    s.model().commit("লাইন");
+    pumpTurns();
+    // The view moved so that the label is near the right edge and the end lies beyond it.
+    s.model().view.offset.x = canvas->width() - 30 - 200;
+    ASSERT_GT(onScreen({300, 100}).x(), canvas->width());
+    ASSERT_LT(onScreen({100, 100}).x(), canvas->width());
+    holdLabel({100, 100}, {300, 100});
+    EXPECT_FALSE(dialogKey("easy-length-handle-start")->isVisible());
+    EXPECT_FALSE(dialogKey("easy-length-handle-end")->isVisible());
+    QWidget* endButton = dialogKey("easy-length-end");
+    ASSERT_TRUE(endButton->isVisible());
+    ASSERT_TRUE(dialogKey("easy-length-start")->isVisible());
+
+    // A tap on the card's text keeps it open; a tap beside the card closes it unchanged.
+    QWidget* current = dialogKey("easy-length-current");
+    ASSERT_NE(current, nullptr);
+    QTest::mouseClick(current, Qt::LeftButton, {}, QPoint(4, 4));
+    pumpTurns();
+    EXPECT_NE(dialogKey("easy-length-panel"), nullptr);
+    QWidget* panel = dialogKey("easy-length-panel");
+    // The card sits at the bottom centre, 10 above the edge, at most 360 wide.
+    auto* card = panel->findChild<CompactDialog*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width(), std::min(static_cast<int>(panel->width() * 0.94), 360));
+    EXPECT_EQ(card->geometry().bottom() + 1, panel->height() - 10);
+    EXPECT_NEAR(card->geometry().center().x(), panel->width() / 2.0, 1.0);
+    EXPECT_EQ(panel->size(), panel->window()->size());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(panel->width() / 2, 20));
+    pumpTurns();
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-length-panel") == nullptr; }));
+    EXPECT_NEAR(line().points[1].x, 300, 1e-9);
+    EXPECT_EQ(s.model().history.current()->label, "লাইন");
+
+    // The card's end button moves the end: 150 ft from the fixed start.
+    holdLabel({100, 100}, {300, 100});
+    typeFeet(QStringLiteral("150"));
+    tap(dialogKey("easy-length-end"));
+    EXPECT_EQ(dialogKey("easy-length-panel"), nullptr);
+    EXPECT_NEAR(line().points[0].x, 100, 1e-9);
+    EXPECT_NEAR(line().points[1].x, 250, 1e-9);
 }
 
 }  // namespace
