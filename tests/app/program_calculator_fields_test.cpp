@@ -61,6 +61,86 @@ QString noticeText(QWidget* notice) {
     return text ? text->property("text").toString() : QString();
 }
 
+// The ana-ganda converter opened from the catalogue: clicking a co-sharer's ganda cell opens its
+// number picker, a clicked number lands in that cell, and a click beside the sheet closes it
+// without changing the cell.
+TEST_F(CalculatorFieldsTest, AnaGandaCellTakesTheNumberPickedInItsSheet) {
+    programView()->activateWindow();
+    pumpTurns(2);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("ana-gonda")));
+    QWidget* card = waitShown(QStringLiteral("co-sharer-card-0"));
+    ASSERT_NE(card, nullptr);
+    auto* tile = card->findChild<QWidget*>(QStringLiteral("ana-unit-tile-1"));
+    ASSERT_NE(tile, nullptr);
+    QWidget* box = tile->findChild<QWidget*>(QStringLiteral("ana-unit-box"));
+    QWidget* count = tile->findChild<QWidget*>(QStringLiteral("ana-unit-count"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->property("text").toString(), QStringLiteral("০"));
+    // Opens the sheet with a real click once the cell lies on top, answering the first-start
+    // question about notices (which may come up while the page opens) as a user would.
+    const auto openSheet = [&] {
+        for (QWidget* up = box; up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(box, 0, 120);
+                break;
+            }
+        }
+        QWidget* window = box->window();
+        const QPoint centre = box->mapTo(window, box->rect().center());
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                QTest::qWait(50);
+                if (QWidget* deny = findShown(QStringLiteral("page-notice-deny"))) click(deny);
+                QWidget* hit = window->childAt(centre);
+                return hit && (hit == box || box->isAncestorOf(hit));
+            },
+            60000));
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(box, box->rect().center()));
+        ASSERT_NE(waitShown(QStringLiteral("share-unit-picker")), nullptr);
+    };
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    QWidget* title = findShown(QStringLiteral("ana-unit-picker-title"));
+    ASSERT_NE(title, nullptr);
+    QStringList titleTexts;
+    for (QWidget* part : title->findChildren<QWidget*>()) {
+        if (part->property("text").isValid()) titleTexts << part->property("text").toString();
+    }
+    EXPECT_EQ(titleTexts, QStringList{QStringLiteral("কত গণ্ডা?")});
+    EXPECT_NE(findShown(QStringLiteral("ana-pick-19")), nullptr);
+    EXPECT_EQ(findShown(QStringLiteral("ana-pick-20")), nullptr);
+    QWidget* twelve = findShown(QStringLiteral("ana-pick-12"));
+    ASSERT_NE(twelve, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(twelve, twelve->rect().center()));
+    ASSERT_TRUE(waitGone(QStringLiteral("share-unit-picker")));
+    ASSERT_TRUE(pumpUntil([&] {
+        tile = findShown(QStringLiteral("co-sharer-card-0"))
+                   ->findChild<QWidget*>(QStringLiteral("ana-unit-tile-1"));
+        count = tile ? tile->findChild<QWidget*>(QStringLiteral("ana-unit-count")) : nullptr;
+        return count && count->property("text").toString() == QStringLiteral("১২");
+    })) << (count ? count->property("text").toString().toStdString() : std::string("no cell"));
+
+    // A click on the dimmed page above the sheet closes it and leaves the cell as it was.
+    box = tile->findChild<QWidget*>(QStringLiteral("ana-unit-box"));
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    QWidget* view = programView();
+    QWidget* sheet = findShown(QStringLiteral("share-unit-picker"));
+    ASSERT_NE(sheet, nullptr);
+    const QPoint above = sheet->mapTo(view, QPoint(sheet->width() / 2, -24));
+    QWidget* barrier = view->childAt(above);
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(view, above));
+    ASSERT_TRUE(waitGone(QStringLiteral("share-unit-picker")));
+    pumpTurns(6);
+    tile = findShown(QStringLiteral("co-sharer-card-0"))
+               ->findChild<QWidget*>(QStringLiteral("ana-unit-tile-1"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->findChild<QWidget*>(QStringLiteral("ana-unit-count"))
+                  ->property("text")
+                  .toString(),
+              QStringLiteral("১২"));
+}
+
 struct FieldCase {
     const char* name;
     const char* slug;

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "calculators/shares/share_unit_picker.h"
 #include "framework/dialogs.h"
 #include "framework/tween.h"
 #include "primer_measure/document/grouped_number_text.h"
@@ -206,20 +208,41 @@ ScaledText* scaled(const QString& value, const QString& key, double size, int we
 // ---------------------------------------------------------------------------------------------
 // Unit picker
 
-framework::Future<std::optional<int>> showAnaUnitPicker(QWidget* context, AnaUnit unit,
-                                                        std::int64_t current) {
-    framework::BottomSheetOptions options;
-    options.key = QStringLiteral("ana-unit-picker");
-    options.fullHeight = true;
-    options.showDragHandle = true;
-    options.background = QColor(Qt::white);
-    options.topRadius = 22;
-    const int windowHeight = context && context->window() ? context->window()->height() : 700;
-    auto builder = [unit, current, windowHeight](QWidget* parent) -> QWidget* {
-        auto* sheet = new QWidget(parent);
+namespace {
+// The picker's panel: white, its top corners rounded, a grab handle above its content. It is the
+// whole visible sheet, as the sheet that carries it is transparent.
+class PickerPanel : public QWidget {
+  public:
+    explicit PickerPanel(QWidget* parent = nullptr) : QWidget(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        QPainterPath panel;
+        panel.addRoundedRect(r.adjusted(0, 0, 0, kRadius), kRadius, kRadius);
+        // Rounded below the bottom edge too, where the clip cuts that off: only the top is round.
+        painter.setClipRect(r);
+        painter.fillPath(panel, QColor(Qt::white));
+        QPainterPath handle;
+        handle.addRoundedRect(QRectF(r.center().x() - 18, 10, 36, 4), 2, 2);
+        painter.fillPath(handle, withOpacity(kitColor(kitcolor::grey), 0.5));
+    }
+
+  private:
+    static constexpr double kRadius = 22;
+};
+}  // namespace
+
+framework::ContentBuilder anaUnitPickerSheet(AnaUnit unit, std::int64_t current,
+                                             int windowHeight) {
+    return [unit, current, windowHeight](QWidget* parent) -> QWidget* {
+        auto* sheet = new PickerPanel(parent);
+        sheet->setObjectName(QStringLiteral("ana-unit-picker"));
         sheet->setMaximumHeight(static_cast<int>(windowHeight * 0.65));
         auto* column = new QVBoxLayout(sheet);
-        column->setContentsMargins(16, 8, 16, 16);
+        column->setContentsMargins(16, 24, 16, 16);
         column->setSpacing(12);
         auto* title = scaled(QStringLiteral("কত ") + anaUnitName(unit) + QStringLiteral("?"),
                              QStringLiteral("ana-unit-picker-title"), 17, kitweight::bold,
@@ -229,6 +252,7 @@ framework::Future<std::optional<int>> showAnaUnitPicker(QWidget* context, AnaUni
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
         auto* gridHost = new QWidget();
         auto* grid = new QGridLayout(gridHost);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -263,11 +287,6 @@ framework::Future<std::optional<int>> showAnaUnitPicker(QWidget* context, AnaUni
         column->addWidget(scroll, 1);
         return sheet;
     };
-    return framework::showAppBottomSheet(context, builder, options)
-        .then([](const std::any& answer) -> std::optional<int> {
-            if (const int* n = std::any_cast<int>(&answer)) return *n;
-            return std::nullopt;
-        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,11 +339,11 @@ QString AnaUnitTile::countShown() const {
 void AnaUnitTile::openPicker() {
     auto onPick = onPick_;
     QPointer<AnaUnitTile> self(this);
-    showAnaUnitPicker(this, unit_, value_)
-        .onComplete([self, onPick](const framework::Future<std::optional<int>>& answer) {
-            if (!self || answer.hasError() || !answer.value()) return;
-            if (onPick) onPick(*answer.value());
-        });
+    const int windowHeight = window() ? window()->height() : 700;
+    openShareUnitPicker(this, {anaUnitPickerSheet(unit_, value_, windowHeight),
+                               [self, onPick](int picked) {
+                                   if (self && onPick) onPick(picked);
+                               }});
 }
 
 void AnaUnitTile::refreshLook() {

@@ -13,6 +13,7 @@
 #include "calculators/shares/ana_ganda_share.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "framework/modal_route.h"
 #include "shell/panels/number_entry.h"
 #include "shell/panels/tool_cards.h"
 
@@ -60,12 +61,11 @@ struct ShareOwnerRow {
     AnaGandaShare share;
 };
 
-// Opens the picker of one unit over `context`: a bottom sheet (at most 65 % of the window high)
-// with a grab handle, the title "কত " + unit name + "?" and a grid of four columns with a cell for
-// every count from 0 to the unit's largest (symbol above count + unit name; the current count
-// filled with the accent). Answers the tapped count; none when dismissed.
-framework::Future<std::optional<int>> showAnaUnitPicker(QWidget* context, AnaUnit unit,
-                                                        std::int64_t current);
+// The picker of one unit as sheet content: a white panel (at most 65 % of `windowHeight` high,
+// its top corners rounded) with a grab handle, the title "কত " + unit name + "?" and a grid of four
+// columns with a cell for every count from 0 to the unit's largest (symbol above count + unit
+// name; the current count filled with the accent). Tapping a cell closes the sheet with its count.
+framework::ContentBuilder anaUnitPickerSheet(AnaUnit unit, std::int64_t current, int windowHeight);
 
 // The unit's name (small, grey) above a 52-pixel box with the symbol of the count in large type
 // and the count in Bengali digits under it; a non-zero count is tinted in the accent with a

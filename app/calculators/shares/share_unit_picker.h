@@ -1,28 +1,25 @@
 #pragma once
-// The tap of one share-unit cell of the heirs' share calculator (ana, ganda, kora, kranti, til):
-// a bottom sheet titled "কত <unit>?" with the numbers 0 to the unit's largest value in a grid of
-// four columns. Picking a number closes the sheet and hands the number to the cell; dismissing the
-// sheet changes nothing.
-//
-// Control keys: "share-unit-picker" (the sheet's content), "share-unit-title",
-// "share-unit-<n>" (the number buttons).
+// The tap of one share-unit cell of the share calculators (ana, ganda, kora, kranti, til): the
+// cell's number picker opens as a bottom sheet with a transparent background, so the picker's own
+// panel gives the sheet its shape. A number the picker closes with goes to the cell's change
+// action; dismissing the sheet changes nothing.
 
-#include <QString>
 #include <functional>
 
 #include "framework/future.h"
+#include "framework/modal_route.h"
 
 class QWidget;
 
 namespace quillmark {
 
 struct ShareUnitCell {
-    QString unitName;  // as the calculator names the unit ("আনা", "গণ্ডা", ...)
-    int largest = 0;   // the largest number the cell can hold
+    // The picker's content; a pick closes the sheet with the picked number (an int).
+    framework::ContentBuilder picker;
     std::function<void(int)> onChange;
 };
 
-// Opens the picker for `cell` on a transparent-backed bottom sheet; completes when it closes.
+// Opens `cell`'s picker over `context`; completes when the sheet has closed.
 framework::Future<void> openShareUnitPicker(QWidget* context, ShareUnitCell cell);
 
 }  // namespace quillmark

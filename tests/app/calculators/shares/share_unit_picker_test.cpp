@@ -1,16 +1,17 @@
-// The share-unit cell's number picker: its title, the numbers 0 to the unit's largest value in
-// four columns, a pick handed to the cell, and a dismissal that changes nothing.
+// The share-unit cell's tap: the cell's picker opens on a bottom sheet, a number picked there goes
+// to the cell's change action, and a dismissal changes nothing.
 #include "calculators/shares/share_unit_picker.h"
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QtTest/QTest>
 
+#include "calculators/shares/ana_ganda_elements.h"
+#include "shell/panels/pressable_card.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
+using quillmark::calc::AnaUnit;
+using quillmark::calc::anaUnitPickerSheet;
 using quillmark::framework::findByKey;
 
 namespace {
@@ -19,38 +20,25 @@ class ShareUnitPickerTest : public KitFixture {};
 
 TEST_F(ShareUnitPickerTest, PickingANumberHandsItToTheCell) {
     std::vector<int> changes;
-    auto closed = openShareUnitPicker(
-        anchor, {QStringLiteral("গণ্ডা"), 19, [&](int n) { changes.push_back(n); }});
+    auto closed = openShareUnitPicker(anchor, {anaUnitPickerSheet(AnaUnit::ganda, 0, 700),
+                                               [&](int n) { changes.push_back(n); }});
     pumpTurns();
     QWidget* page = nav->currentRoute()->page();
-    auto* title = findByKey<QLabel>(page, "share-unit-title");
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), QStringLiteral("কত গণ্ডা?"));
-    for (int n = 0; n <= 19; ++n) {
-        EXPECT_NE(findByKey<QPushButton>(page, "share-unit-" + QString::number(n)), nullptr) << n;
-    }
-    EXPECT_EQ(findByKey<QPushButton>(page, "share-unit-20"), nullptr);
-    auto* twelve = findByKey<QPushButton>(page, "share-unit-12");
-    EXPECT_EQ(twelve->text(), QStringLiteral("১২"));
-    // Four to a row: 12 stands in row 3, column 0.
-    auto* grid = twelve->parentWidget()->findChild<QGridLayout*>();
-    ASSERT_NE(grid, nullptr);
-    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(grid->indexOf(twelve), &row, &column, &rowSpan, &columnSpan);
-    EXPECT_EQ(row, 3);
-    EXPECT_EQ(column, 0);
-
-    QTest::mouseClick(twelve, Qt::LeftButton);
+    ASSERT_NE(findByKey<QWidget>(page, "share-unit-picker"), nullptr);
+    auto* twelve = findByKey<PressableCard>(page, "ana-pick-12");
+    ASSERT_NE(twelve, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return twelve->isVisible() && !twelve->size().isEmpty(); }));
+    QTest::mouseClick(twelve, Qt::LeftButton, Qt::NoModifier, twelve->rect().center());
     ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
     EXPECT_EQ(changes, std::vector<int>{12});
 }
 
 TEST_F(ShareUnitPickerTest, DismissingChangesNothing) {
     std::vector<int> changes;
-    auto closed = openShareUnitPicker(
-        anchor, {QStringLiteral("কড়া"), 3, [&](int n) { changes.push_back(n); }});
+    auto closed = openShareUnitPicker(anchor, {anaUnitPickerSheet(AnaUnit::kora, 1, 700),
+                                               [&](int n) { changes.push_back(n); }});
     pumpTurns();
-    EXPECT_NE(findByKey<QPushButton>(nav->currentRoute()->page(), "share-unit-3"), nullptr);
+    EXPECT_NE(findByKey<PressableCard>(nav->currentRoute()->page(), "ana-pick-3"), nullptr);
     nav->pop();
     ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
     EXPECT_TRUE(changes.empty());
