@@ -2,7 +2,6 @@
 // book through the assembled program, each opened from the catalogue and driven with real mouse
 // and key events to its printed or saved PDF, which outside readers then judge.
 #include <QAbstractButton>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -119,12 +118,25 @@ double inkShare(const QString& path, int page) {
 }
 
 // Files under the home folder's Downloads, by path.
+QString downloadsFolder() {
+    return Program::instance().home() + QStringLiteral("/Downloads");
+}
+
 QStringList downloadedFiles() {
-    QStringList files;
-    QDirIterator it(Program::instance().home() + QStringLiteral("/Downloads"), QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
-    return files;
+    return filesUnder(downloadsFolder());
+}
+
+// The PDF saved into Downloads since `before`, once it holds bytes, or "" after a minute.
+QString awaitNewPdf(const QStringList& before) {
+    QString saved;
+    pumpUntil(
+        [&] {
+            const QString file = newFileEndingWith(downloadsFolder(), before, QStringLiteral(".pdf"));
+            if (!file.isEmpty() && QFile(file).size() > 0) saved = file;
+            return !saved.isEmpty();
+        },
+        60000);
+    return saved;
 }
 
 QString pdfText(const QString& path) {
@@ -284,18 +296,8 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     // The same report saved as a PDF keeps its text: the owners by name.
     const QStringList before = downloadedFiles();
     click(outputs->findChild<QWidget*>(QStringLiteral("action-tile-1")));
-    QString saved;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            for (const QString& file : downloadedFiles()) {
-                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
-                    QFile(file).size() > 0)
-                    saved = file;
-            }
-            return !saved.isEmpty();
-        },
-        60000))
-        << "no saved report";
+    const QString saved = awaitNewPdf(before);
+    ASSERT_FALSE(saved.isEmpty()) << "no saved report";
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
     EXPECT_EQ(pdfPages(saved), printedPages);
     const QString text = pdfText(saved);
@@ -369,17 +371,8 @@ TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
     click(actions->findChild<QWidget*>(QStringLiteral("action-tile-0")));
     pumpTurns(10);
     if (QWidget* confirm = findShown(QStringLiteral("report-sheet-confirm"))) click(confirm);
-    QString saved;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            for (const QString& file : downloadedFiles()) {
-                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
-                    QFile(file).size() > 0)
-                    saved = file;
-            }
-            return !saved.isEmpty();
-        },
-        60000))
+    const QString saved = awaitNewPdf(before);
+    ASSERT_FALSE(saved.isEmpty())
         << "no saved report: " << shownKeys(QStringLiteral("report-")).join(", ").toStdString();
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
     const QString text = pdfText(saved);
@@ -447,18 +440,8 @@ TEST_F(ProgramRoadTest, MemoWithTwoItemsAndAPaymentPrintsTwoToAPage) {
     EXPECT_EQ(shownText(QStringLiteral("memo-output-mode-line")),
               QStringLiteral("একই A4 পাতায় (landscape) দুইটি কপি ও কাটিং লাইন"));
     click(waitShown(QStringLiteral("memo-output-save-pdf")));
-    QString saved;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            for (const QString& file : downloadedFiles()) {
-                if (!before.contains(file) && file.endsWith(QStringLiteral(".pdf")) &&
-                    QFile(file).size() > 0)
-                    saved = file;
-            }
-            return !saved.isEmpty();
-        },
-        60000))
-        << "no saved memo";
+    const QString saved = awaitNewPdf(before);
+    ASSERT_FALSE(saved.isEmpty()) << "no saved memo";
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
     // One landscape A4 page with both copies, the cutting line between them.
     EXPECT_EQ(pdfPages(saved), 1);
