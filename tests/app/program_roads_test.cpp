@@ -131,7 +131,8 @@ QString awaitNewPdf(const QStringList& before) {
     QString saved;
     pumpUntil(
         [&] {
-            const QString file = newFileEndingWith(downloadsFolder(), before, QStringLiteral(".pdf"));
+            const QString file =
+                newFileEndingWith(downloadsFolder(), before, QStringLiteral(".pdf"));
             if (!file.isEmpty() && QFile(file).size() > 0) saved = file;
             return !saved.isEmpty();
         },
