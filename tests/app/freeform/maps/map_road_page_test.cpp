@@ -7,9 +7,12 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QAbstractButton>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -62,6 +65,30 @@ class MapRoadPage : public AssembledDividerPage {
         pumpTurns(4);
         plugin.stop();
         storage::forgetAppDataFolder();
+    }
+
+    // Types a known distance into the calibration card and presses that card's own apply. A late
+    // answer (the map's renderer, say) may build the card anew between the steps; the press goes to
+    // the button beside the fields that were typed into, so it reads what was typed.
+    void applyDistance(const QString& feetText, const QString& inchesText = QString()) {
+        auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
+        ASSERT_NE(feet, nullptr);
+        QPointer<QWidget> controls = feet->parentWidget();
+        ASSERT_TRUE(controls);
+        QPointer<QAbstractButton> apply =
+            controls->findChild<QAbstractButton*>(QStringLiteral("map-calibration-apply"));
+        ASSERT_TRUE(apply);
+        QTest::mouseClick(feet, Qt::LeftButton);
+        QTest::keyClicks(feet, feetText);
+        if (!inchesText.isEmpty()) {
+            auto* inches =
+                controls->findChild<QLineEdit*>(QStringLiteral("map-calibration-inches"));
+            ASSERT_NE(inches, nullptr);
+            QTest::mouseClick(inches, Qt::LeftButton);
+            QTest::keyClicks(inches, inchesText);
+        }
+        ASSERT_TRUE(apply) << "the card's controls went before the apply";
+        QTest::mouseClick(apply, Qt::LeftButton);
     }
 
     // The next open-file dialog answers `path` without being shown.
@@ -170,11 +197,7 @@ TEST_F(MapRoadPage, MapsAndTheTracedPlotComeBackWithTheProject) {
     ASSERT_TRUE(pumpUntil(
         [&] { return mapUnderlayOf(*ws).calibration && mapUnderlayOf(*ws).calibration->second; }));
     click(QStringLiteral("map-calibration-distance-open"));
-    auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
-    ASSERT_NE(feet, nullptr);
-    QTest::mouseClick(feet, Qt::LeftButton);
-    QTest::keyClicks(feet, QStringLiteral("120"));
-    click(QStringLiteral("map-calibration-apply"));
+    ASSERT_NO_FATAL_FAILURE(applyDistance(QStringLiteral("120")));
     ASSERT_TRUE(pumpUntil([&] { return layer(sheet)->calibration.has_value(); }));
     click(QStringLiteral("map-verify-later"));
     ASSERT_TRUE(pumpUntil([&] {
@@ -312,16 +335,8 @@ TEST_F(MapRoadPage, ACalibrationIsCheckedByASecondDistanceAndDoneReturnsToTheSca
     const double marked = std::hypot(p2.x - p1.x, p2.y - p1.y);
 
     click(QStringLiteral("map-calibration-distance-open"));
-    auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
-    auto* inches = waitShown<QLineEdit>(QStringLiteral("map-calibration-inches"));
-    ASSERT_NE(feet, nullptr);
-    ASSERT_NE(inches, nullptr);
     // 659 ft 12 in is 660 ft.
-    QTest::mouseClick(feet, Qt::LeftButton);
-    QTest::keyClicks(feet, QStringLiteral("659"));
-    QTest::mouseClick(inches, Qt::LeftButton);
-    QTest::keyClicks(inches, QStringLiteral("12"));
-    click(QStringLiteral("map-calibration-apply"));
+    ASSERT_NO_FATAL_FAILURE(applyDistance(QStringLiteral("659"), QStringLiteral("12")));
     ASSERT_TRUE(pumpUntil([&] { return layer(scan)->calibration.has_value(); }));
     const MapCalibration calibrated = *layer(scan)->calibration;
     EXPECT_EQ(calibrated.mode, std::optional<std::string>("two-point"));
@@ -348,11 +363,7 @@ TEST_F(MapRoadPage, ACalibrationIsCheckedByASecondDistanceAndDoneReturnsToTheSca
     const CanvasPoint c2 = *mapUnderlayOf(*ws).calibration->second;
     const double measured = std::hypot(c2.x - c1.x, c2.y - c1.y);
     click(QStringLiteral("map-calibration-distance-open"));
-    feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
-    ASSERT_NE(feet, nullptr);
-    QTest::mouseClick(feet, Qt::LeftButton);
-    QTest::keyClicks(feet, QStringLiteral("600"));
-    click(QStringLiteral("map-calibration-apply"));
+    ASSERT_NO_FATAL_FAILURE(applyDistance(QStringLiteral("600")));
     auto* grade = waitShown<QLabel>(QStringLiteral("map-verify-grade"));
     ASSERT_NE(grade, nullptr);
     EXPECT_EQ(nfc(grade->text()), nfc(QStringLiteral("ত্রুটি বেশি—পুনরায় calibration প্রয়োজন")));
@@ -534,11 +545,7 @@ TEST_F(MapRoadPage, UndoTakesBackTracingButNeitherClosesNorBringsBackAMap) {
     clickCanvas(onLayer(scan, 0.2, 0.5));
     clickCanvas(onLayer(scan, 0.8, 0.5));
     click(QStringLiteral("map-calibration-distance-open"));
-    auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
-    ASSERT_NE(feet, nullptr);
-    QTest::mouseClick(feet, Qt::LeftButton);
-    QTest::keyClicks(feet, QStringLiteral("90"));
-    click(QStringLiteral("map-calibration-apply"));
+    ASSERT_NO_FATAL_FAILURE(applyDistance(QStringLiteral("90")));
     ASSERT_TRUE(pumpUntil([&] { return layer(scan)->calibration.has_value(); }));
     click(QStringLiteral("map-verify-later"));
     ASSERT_TRUE(
