@@ -20,6 +20,8 @@ namespace quillmark::drawing_export {
 
 namespace {
 
+using printdesk::brushColour;
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kUnitsPerInch = 96;
 constexpr const char* kInvalidPictureSize = "Invalid image dimensions.";
@@ -162,23 +164,6 @@ std::string fontSizeText(double size) {
 
 std::string fontText(bool bold, double size) {
     return std::string(bold ? "700" : "400") + " " + fontSizeText(size) + "px SolaimanLipi";
-}
-
-// The one colour a brush stands for: gradients keep their middle stop; no brush gives none.
-std::optional<QColor> brushColour(const QBrush& brush) {
-    switch (brush.style()) {
-        case Qt::NoBrush:
-            return std::nullopt;
-        case Qt::LinearGradientPattern:
-        case Qt::RadialGradientPattern:
-        case Qt::ConicalGradientPattern: {
-            const QGradientStops stops = brush.gradient()->stops();
-            if (stops.isEmpty()) return std::nullopt;
-            return stops.at(stops.size() / 2).second;
-        }
-        default:
-            return brush.color();
-    }
 }
 
 QByteArray pngOf(const QImage& image) {

@@ -18,6 +18,8 @@
 namespace quillmark::freeform {
 
 namespace {
+
+using printdesk::brushColour;
 constexpr int kUnitsPerInch = 96;
 }  // namespace
 
@@ -29,24 +31,6 @@ namespace vpath = printdesk::vpath;
 
 ArgbColour argbOf(const QColor& colour) {
     return static_cast<ArgbColour>(colour.rgba());
-}
-
-// The one colour a brush stands for: gradients keep their middle stop, since the display list
-// has solid colours only; no brush gives none.
-std::optional<QColor> brushColour(const QBrush& brush) {
-    switch (brush.style()) {
-        case Qt::NoBrush:
-            return std::nullopt;
-        case Qt::LinearGradientPattern:
-        case Qt::RadialGradientPattern:
-        case Qt::ConicalGradientPattern: {
-            const QGradientStops stops = brush.gradient()->stops();
-            if (stops.isEmpty()) return std::nullopt;
-            return stops.at(stops.size() / 2).second;
-        }
-        default:
-            return brush.color();
-    }
 }
 
 // The painter's segments as display-list segments. A painter path closes a sub-path by a line

@@ -3,6 +3,9 @@
 // rectangles, lines, ellipses, points) into one painter path in the painter's own units, for
 // engines that record drawings as vectors. Texts and pictures stay the deriving engine's own.
 
+#include <QBrush>
+#include <QColor>
+#include <QGradient>
 #include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace quillmark::printdesk {
@@ -85,6 +89,24 @@ class PathRecordingEngine : public QPaintEngine {
     // when it is a set of points (zero-length segments that only a stroke's cap shows).
     virtual void recordPath(const QPainterPath& path, bool closed, bool points) = 0;
 };
+
+// The one colour a brush stands for on a vector page, which has solid colours only: gradients
+// keep their middle stop; no brush gives none.
+inline std::optional<QColor> brushColour(const QBrush& brush) {
+    switch (brush.style()) {
+        case Qt::NoBrush:
+            return std::nullopt;
+        case Qt::LinearGradientPattern:
+        case Qt::RadialGradientPattern:
+        case Qt::ConicalGradientPattern: {
+            const QGradientStops stops = brush.gradient()->stops();
+            if (stops.isEmpty()) return std::nullopt;
+            return stops.at(stops.size() / 2).second;
+        }
+        default:
+            return brush.color();
+    }
+}
 
 // The metrics of a vector page of `width` x `height` units at `unitsPerInch`, for the paint
 // devices that record onto such engines: a font given in points then measures the same on the
