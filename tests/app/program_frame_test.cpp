@@ -157,6 +157,18 @@ QStringList textsWithLatinWords() {
     return found;
 }
 
+// The tools the catalogue page shows a card for, each once.
+QStringList catalogueSlugs() {
+    QStringList slugs;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        const QString key = card->objectName();
+        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
+            slugs << key.mid(11);
+        }
+    }
+    return slugs;
+}
+
 class ProgramFrameTest : public ProgramTest {
   protected:
     void SetUp() override {
@@ -385,13 +397,7 @@ TEST_F(ProgramFrameTest, EveryToolClosedLeavesNoWindowBehind) {
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
     click(waitShown(QStringLiteral("dock-tools")));
     ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
-    QStringList slugs;
-    for (QWidget* card : programView()->findChildren<QWidget*>()) {
-        const QString key = card->objectName();
-        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
-            slugs << key.mid(11);
-        }
-    }
+    const QStringList slugs = catalogueSlugs();
     ASSERT_GE(slugs.size(), 20);
     ASSERT_TRUE(strayWindows().isEmpty()) << strayWindows().join(' ').toStdString();
     for (const QString& slug : slugs) {
@@ -493,13 +499,7 @@ TEST_F(ProgramFrameTest, EveryToolPageWritesItsNumbersInBengaliDigits) {
     pumpTurns(10);
     EXPECT_TRUE(textsWithLatinDigits().isEmpty())
         << textsWithLatinDigits().join('\n').toStdString();
-    QStringList slugs;
-    for (QWidget* card : programView()->findChildren<QWidget*>()) {
-        const QString key = card->objectName();
-        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
-            slugs << key.mid(11);
-        }
-    }
+    const QStringList slugs = catalogueSlugs();
     ASSERT_GE(slugs.size(), 20);
     for (const QString& slug : slugs) {
         SCOPED_TRACE(slug.toStdString());
@@ -584,13 +584,7 @@ TEST_F(ProgramFrameTest, TheToolPagesWriteBengaliButTheirOwnLatinNames) {
     }
     click(waitShown(QStringLiteral("dock-tools")));
     ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
-    QStringList slugs;
-    for (QWidget* card : programView()->findChildren<QWidget*>()) {
-        const QString key = card->objectName();
-        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11))) {
-            slugs << key.mid(11);
-        }
-    }
+    const QStringList slugs = catalogueSlugs();
     ASSERT_GE(slugs.size(), 20);
     for (const QString& slug : slugs) {
         SCOPED_TRACE(slug.toStdString());
