@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <string>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -334,13 +335,21 @@ QWidget* buildCircleRow(EasyWorkspace& workspace) {
     return keyedBar(bar, "easy-circle-row");
 }
 
+// A tool's info row: its sign and hint in the tool's colour, and the chip back to pan. The keys
+// are "<prefix>-hint", "<prefix>-close" and "<prefix>-row".
+QWidget* toolInfoRow(EasyWorkspace& workspace, const QString& sign, const QColor& colour,
+                     const QString& hint, const std::string& prefix) {
+    QWidget* text = rowText(hint, (prefix + "-hint").c_str(), 11, 600);
+    QWidget* row = modeInfoRow(colour, QIcon(), colour,
+                               {kit::plainLabel(sign, 13, 700, colour), text,
+                                closeToPanChip(workspace, (prefix + "-close").c_str())});
+    return keyedBar(row, (prefix + "-row").c_str());
+}
+
 QWidget* buildSurveyPointsRow(EasyWorkspace& workspace) {
-    QWidget* text = rowText(QStringLiteral("পয়েন্টে (+) ট্যাপ করে বিস্তারিত দেখুন বা মুছুন"),
-                            "easy-survey-points-hint", 11, 600);
-    QWidget* row = modeInfoRow(QColor(0x38, 0xBD, 0xF8), QIcon(), QColor(0x38, 0xBD, 0xF8),
-                               {kit::plainLabel(QStringLiteral("⁙"), 13, 700, QColor(0x38, 0xBD, 0xF8)),
-                                text, closeToPanChip(workspace, "easy-survey-points-close")});
-    return keyedBar(row, "easy-survey-points-row");
+    return toolInfoRow(workspace, QStringLiteral("⁙"), QColor(0x38, 0xBD, 0xF8),
+                       QStringLiteral("পয়েন্টে (+) ট্যাপ করে বিস্তারিত দেখুন বা মুছুন"),
+                       "easy-survey-points");
 }
 
 QWidget* buildSurveyPlotRow(EasyWorkspace& workspace) {
@@ -390,12 +399,9 @@ QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
 }
 
 QWidget* buildMarkerRow(EasyWorkspace& workspace) {
-    QWidget* text = rowText(QStringLiteral("যেখানে reference point দরকার সেখানে ট্যাপ করুন"),
-                            "easy-marker-hint", 11, 600);
-    QWidget* row = modeInfoRow(QColor(0xF4, 0x3F, 0x5E), QIcon(), QColor(0xF4, 0x3F, 0x5E),
-                               {kit::plainLabel(QStringLiteral("◎"), 13, 700, QColor(0xF4, 0x3F, 0x5E)),
-                                text, closeToPanChip(workspace, "easy-marker-close")});
-    return keyedBar(row, "easy-marker-row");
+    return toolInfoRow(workspace, QStringLiteral("◎"), QColor(0xF4, 0x3F, 0x5E),
+                       QStringLiteral("যেখানে reference point দরকার সেখানে ট্যাপ করুন"),
+                       "easy-marker");
 }
 
 QWidget* buildLineToolRow(EasyWorkspace& workspace) {
