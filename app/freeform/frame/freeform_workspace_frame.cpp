@@ -1,5 +1,6 @@
 #include "freeform/frame/freeform_workspace_frame.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QRegion>
@@ -30,11 +31,13 @@ const QColor kPage(0xF4, 0xF6, 0xF2);
 
 // Takes a widget out of the frame at once (so that nothing finds it any more) and deletes it
 // once control is back in the event loop: the widget may be the one whose press caused the
-// rebuild.
-void retire(QWidget* widget) {
+// rebuild. Until then it waits under `holder`, which is never shown: a piece still follows the
+// workspace, and one that shows itself on a notification would, without a parent, flash up as a
+// window of its own and take the keyboard from the field being typed into.
+void retire(QWidget* widget, QWidget* holder) {
     if (widget == nullptr) return;
     widget->hide();
-    widget->setParent(nullptr);
+    widget->setParent(holder);
     widget->deleteLater();
 }
 
@@ -173,8 +176,9 @@ int bottomStackLimit(int windowHeight) {
 }
 
 FreeformWorkspaceFrame::FreeformWorkspaceFrame(FreeformWorkspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(&workspace) {
+    : QWidget(parent), workspace_(&workspace), retired_(new QWidget()) {
     framework::setKey(this, QStringLiteral("freeform-workspace-frame"));
+    retired_->setAttribute(Qt::WA_DontShowOnScreen, true);
     provideWorkspace(this, &workspace);
     // Dialogs asked for without a control of this screen (a command run with no context, a
     // panel that closed before its action ran) open over this screen.
@@ -208,6 +212,7 @@ FreeformWorkspaceFrame::~FreeformWorkspaceFrame() {
     // The pieces go while the workspace they follow is still there; only then is it let go.
     const QList<QWidget*> pieces = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* piece : pieces) delete piece;
+    delete retired_;
 }
 
 int FreeformWorkspaceFrame::windowWidth() const {
@@ -224,6 +229,10 @@ void FreeformWorkspaceFrame::rebuild() {
     // Notifications raised while the pieces are built wait until the build is done.
     framework::BuildScope building;
     ++rebuilds_;
+    // A kept panel leaves the frame for a moment while the rest is built anew, and a hidden
+    // widget loses the keyboard: the field being typed into gets it back afterwards.
+    QPointer<QWidget> typing = QApplication::focusWidget();
+    if (typing && !isAncestorOf(typing)) typing = nullptr;
     const FreeformWorkflow phase = ws.phase();
     const bool start = phase == FreeformWorkflow::start;
     const UpdatesPaused paused(this);
@@ -233,13 +242,13 @@ void FreeformWorkspaceFrame::rebuild() {
     if (ws.viewportInsets().top != top) ws.setViewportInsets(EdgeInsets{0, double(top), 0, 0});
 
     // Step header.
-    retire(header_);
+    retire(header_, retired_);
     headerShowsLabel_ = autosaveShowsLabel(windowWidth());
     header_ = new StepHeader(ws, this, windowWidth(), this);
     headerHost_->addWidget(header_);
 
     // Project tabs, only while one is open.
-    retire(tabStrip_);
+    retire(tabStrip_, retired_);
     tabStrip_ = nullptr;
     if (!ws.tabs().tabs().empty()) {
         tabStrip_ = new ProjectTabStrip(ws, this);
@@ -247,7 +256,7 @@ void FreeformWorkspaceFrame::rebuild() {
     }
 
     // Top panels, one under another.
-    for (QPointer<QWidget>& panel : topPanels_) retire(panel.data());
+    for (QPointer<QWidget>& panel : topPanels_) retire(panel.data(), retired_);
     topPanels_.clear();
     for (const WorkspacePanel& panel : ws.panelsIn(PanelSlot::top)) {
         if (QWidget* built = buildPanel(panel, this, ws)) {
@@ -257,7 +266,7 @@ void FreeformWorkspaceFrame::rebuild() {
     }
 
     // Canvas area: rail strip, overlay panels, start page, toasts (the canvas stays).
-    retire(railBar_);
+    retire(railBar_, retired_);
     railBar_ = nullptr;
     if (!start) railBar_ = new WorkspaceRailBar(ws, this, canvasArea_);
     rebuildOverlays(ws);
@@ -280,7 +289,7 @@ void FreeformWorkspaceFrame::rebuild() {
     }
     if (startHost_ != nullptr) startHost_->setVisible(start);
     if (toastOffset_ != top) {
-        retire(toasts_);
+        retire(toasts_, retired_);
         toasts_ = new WorkspaceToastLayer(ws, top, canvasArea_);
         toastOffset_ = top;
     }
@@ -292,6 +301,8 @@ void FreeformWorkspaceFrame::rebuild() {
     dock_->setVisible(!start && dock_->shownBar().has_value());
 
     placeCanvasChildren();
+    if (typing && !typing->hasFocus() && typing->isVisible() && isAncestorOf(typing))
+        typing->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* FreeformWorkspaceFrame::takeKept(std::vector<KeptPanel>& kept, const std::string& key) {
@@ -321,7 +332,7 @@ void FreeformWorkspaceFrame::rebuildOverlays(FreeformWorkspace& ws) {
         }
     }
     for (QPointer<QWidget>& overlay : overlays_) {
-        if (!wasKept(overlay.data())) retire(overlay.data());
+        if (!wasKept(overlay.data())) retire(overlay.data(), retired_);
     }
     overlays_.clear();
     std::map<std::string, OverlayCardStack*> stacks;
@@ -350,7 +361,7 @@ void FreeformWorkspaceFrame::rebuildOverlays(FreeformWorkspace& ws) {
         if (!panel.keepKey.empty()) keptOverlays_.push_back({panel.keepKey, built});
     }
     // Kept panels that are no longer shown go.
-    for (KeptPanel& entry : previous) retire(entry.widget.data());
+    for (KeptPanel& entry : previous) retire(entry.widget.data(), retired_);
 }
 
 void FreeformWorkspaceFrame::rebuildBottomStack(FreeformWorkspace& ws) {
@@ -374,7 +385,7 @@ void FreeformWorkspaceFrame::rebuildBottomStack(FreeformWorkspace& ws) {
     while (QLayoutItem* item = stack->takeAt(0)) {
         QWidget* widget = item->widget();
         delete item;
-        if (widget != nullptr && !wasKept(widget)) retire(widget);
+        if (widget != nullptr && !wasKept(widget)) retire(widget, retired_);
     }
     const bool contentShown = content->isVisible();
     int pieces = 0;
@@ -390,14 +401,14 @@ void FreeformWorkspaceFrame::rebuildBottomStack(FreeformWorkspace& ws) {
         add(built);
         if (!panel.keepKey.empty()) keptBottom_.push_back({panel.keepKey, built});
     }
-    for (KeptPanel& entry : previous) retire(entry.widget.data());
+    for (KeptPanel& entry : previous) retire(entry.widget.data(), retired_);
     if (CanvasTool* tool = ws.activeTool()) {
         if (QWidget* built = tool->bottomPanel(content, ws)) add(built);
     }
     if (pieces == 0) {
         keptBottom_.clear();
         if (bottomStack_ != nullptr) {
-            retire(bottomStack_);
+            retire(bottomStack_, retired_);
             bottomStack_ = nullptr;
         } else {
             delete content;

@@ -108,6 +108,8 @@ class FreeformWorkspaceFrame : public QWidget {
     QVBoxLayout* topHost_ = nullptr;
     QVBoxLayout* bottomHost_ = nullptr;
     QWidget* canvasArea_ = nullptr;
+    // Never shown and in no window: the pieces taken out of the frame wait here until deleted.
+    QWidget* retired_ = nullptr;
     FreeformCanvasWidget* canvas_ = nullptr;
     StepHeader* header_ = nullptr;
     QWidget* tabStrip_ = nullptr;

@@ -456,6 +456,8 @@ WorkspacePanel calibrationCardPanel(double order) {
     panel.slot = PanelSlot::overlay;
     panel.order = order;
     panel.composition = kMapsOverlayKey;
+    // It holds typed fields, which a rebuild of the frame must not empty.
+    panel.keepKey = "map-calibration-card";
     panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new CalibrationCardHost(workspace, parent);
     };

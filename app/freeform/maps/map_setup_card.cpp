@@ -381,6 +381,8 @@ WorkspacePanel mapSetupCardPanel(double order) {
     panel.slot = PanelSlot::overlay;
     panel.order = order;
     panel.composition = kMapsOverlayKey;
+    // It holds typed fields, which a rebuild of the frame must not empty.
+    panel.keepKey = "map-setup-card";
     panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new MapSetupCardHost(workspace, parent);
     };

@@ -728,7 +728,7 @@ void installAnnotationBars(const CommandGroupList& groups) {
         return LiveFontBar::shownFor(const_cast<FreeformWorkspace&>(workspace));
     };
     offer.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
-        auto* bar = new LiveFontBar(workspace);
+        auto* bar = new LiveFontBar(workspace, parent);
         return new OverlayHost(
             bar,
             [bar](const QRect& area, const QSize&) {

@@ -537,7 +537,7 @@ void installCanvasBars(const CommandGroupList& groups) {
         hint.order = kDrawingHintOrder;
         hint.visible = emptyDrawingLive;
         hint.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
-            auto* overlay = new DrawingHintOverlay(workspace);
+            auto* overlay = new DrawingHintOverlay(workspace, parent);
             auto* host = new OverlayHost(
                 overlay,
                 [overlay](const QRect& area, const QSize&) {

@@ -16,7 +16,10 @@ class OverlayHost : public QWidget {
     OverlayHost(QWidget* child, Place place, QWidget* parent)
         : QWidget(parent), child_(child), place_(std::move(place)) {
         setAttribute(Qt::WA_NoSystemBackground, true);
+        // Taking a new parent hides a widget; the child keeps whether it asked to be shown.
+        const bool shown = !child_->isHidden();
         child_->setParent(this);
+        if (shown) child_->show();
     }
 
   protected:

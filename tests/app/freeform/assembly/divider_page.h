@@ -133,6 +133,35 @@ inline bool toastShown(const FreeformWorkspace& workspace, const std::string& te
     return false;
 }
 
+// Notes every plain widget that shows as a window of its own. A piece of the page built without
+// its parent that shows itself in its constructor flashes up as a window before it is placed, and
+// on the way takes the keyboard from the field the user is typing into. Dialogs, menus and tips
+// are windows by design and are not counted.
+class StrayWindowSpy : public QObject {
+  public:
+    QStringList strays(const QWidget* own) const {
+        QStringList found;
+        for (const auto& [widget, name] : shown_)
+            if (widget != own) found << name;
+        return found;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && widget->windowType() == Qt::Window) {
+                shown_.emplace_back(widget, QString::fromLatin1(widget->metaObject()->className()) +
+                                                QStringLiteral(" ") + widget->objectName());
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::vector<std::pair<const QWidget*, QString>> shown_;
+};
+
 // The launcher's Freeform page as the program installs it (`installFreeformDivider`, then
 // `installFreeformPage` over a memory store), under a navigator in a 1100 x 760 window.
 class FreeformPageFixture : public quillmark::testing::KitFixture {
@@ -140,9 +169,14 @@ class FreeformPageFixture : public quillmark::testing::KitFixture {
     void SetUp() override {
         width = 1100;
         height = 760;
+        qApp->installEventFilter(&strayWindows);
         KitFixture::SetUp();
     }
     void TearDown() override {
+        qApp->removeEventFilter(&strayWindows);
+        const QStringList strays = strayWindows.strays(window.get());
+        EXPECT_TRUE(strays.isEmpty())
+            << "widgets shown as windows of their own: " << strays.join(", ").toStdString();
         delete screen.data();
         setFreeformWorkspacePreparer({});
         KitFixture::TearDown();
@@ -190,6 +224,7 @@ class FreeformPageFixture : public quillmark::testing::KitFixture {
         return {int(std::lround(s.x)), int(std::lround(s.y))};
     }
 
+    StrayWindowSpy strayWindows;
     std::shared_ptr<MemoryProjectStore> store = std::make_shared<MemoryProjectStore>();
     QPointer<FreeformScreen> screen;
     FreeformWorkspace* ws = nullptr;

@@ -5,6 +5,7 @@
 // the traced plot is still there.
 #include <dlfcn.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QAbstractButton>
@@ -67,27 +68,42 @@ class MapRoadPage : public AssembledDividerPage {
         storage::forgetAppDataFolder();
     }
 
-    // Types a known distance into the calibration card and presses that card's own apply. A late
-    // answer (the map's renderer, say) may build the card anew between the steps; the press goes to
-    // the button beside the fields that were typed into, so it reads what was typed.
-    void applyDistance(const QString& feetText, const QString& inchesText = QString()) {
-        auto* feet = waitShown<QLineEdit>(QStringLiteral("map-calibration-feet"));
-        ASSERT_NE(feet, nullptr);
-        QPointer<QWidget> controls = feet->parentWidget();
-        ASSERT_TRUE(controls);
-        QPointer<QAbstractButton> apply =
-            controls->findChild<QAbstractButton*>(QStringLiteral("map-calibration-apply"));
-        ASSERT_TRUE(apply);
-        QTest::mouseClick(feet, Qt::LeftButton);
-        QTest::keyClicks(feet, feetText);
-        if (!inchesText.isEmpty()) {
-            auto* inches =
-                controls->findChild<QLineEdit*>(QStringLiteral("map-calibration-inches"));
-            ASSERT_NE(inches, nullptr);
-            QTest::mouseClick(inches, Qt::LeftButton);
-            QTest::keyClicks(inches, inchesText);
+    // Types into the shown field of `key` as a user does, key by key into whatever has the
+    // keyboard, while the workspace is told of another change after the first key (a late answer
+    // of the map's renderer, a toast, the autosave): the field keeps both the keyboard and what
+    // was typed.
+    void typeInto(const QString& key, const QString& typed) {
+        auto* field = waitShown<QLineEdit>(key);
+        ASSERT_NE(field, nullptr);
+        // The keyboard goes to the active window only.
+        field->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+        QTest::mouseClick(field, Qt::LeftButton);
+        for (int i = 0; i < typed.size(); ++i) {
+            QWidget* keyboard = QApplication::focusWidget();
+            ASSERT_NE(keyboard, nullptr) << "no field has the keyboard after " << i << " keys";
+            ASSERT_EQ(keyboard->objectName(), key) << "after " << i << " keys";
+            QTest::keyClick(keyboard, typed[i].toLatin1());
+            if (i == 0) {
+                ws->notifyListeners();
+                pumpTurns(3);
+            }
         }
-        ASSERT_TRUE(apply) << "the card's controls went before the apply";
+        auto* shown = findShown<QLineEdit>(key);
+        ASSERT_NE(shown, nullptr);
+        // A field may open with a value of its own ("0" inches); what was typed follows it.
+        EXPECT_TRUE(shown->text().endsWith(typed)) << shown->text().toStdString();
+    }
+
+    // Types a known distance into the calibration card and presses the apply button it shows.
+    void applyDistance(const QString& feetText, const QString& inchesText = QString()) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("map-calibration-feet"), feetText));
+        if (!inchesText.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(
+                typeInto(QStringLiteral("map-calibration-inches"), inchesText));
+        }
+        auto* apply = findShown<QAbstractButton>(QStringLiteral("map-calibration-apply"));
+        ASSERT_NE(apply, nullptr);
         QTest::mouseClick(apply, Qt::LeftButton);
     }
 
