@@ -126,9 +126,9 @@ double snappedFontPercent(double value) {
 void applyAutoAnnotationScale(FreeformWorkspace& workspace, bool touchInput) {
     if (workspace.isDisposed()) return;
     const auto viewport = workspace.viewportSize();
-    const double scale = autoAnnotationScale(drawnBoundaryPoints(workspace.document()),
-                                             viewport.height, viewport.width, workspace.zoom(),
-                                             touchInput);
+    const double scale =
+        autoAnnotationScale(drawnBoundaryPoints(workspace.document()), viewport.height,
+                            viewport.width, workspace.zoom(), touchInput);
     workspace.updateSettings([scale](WorkspaceSettings& s) { s.annotationGlobalScale = scale; });
     workspace.showToast("Device অনুযায়ী font " + percentText(scale * 100.0) + " করা হয়েছে।");
 }
@@ -226,8 +226,8 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, LiveFontBarSetup setup, Q
                                     false);
                             });
         column->addWidget(roads_.box);
-        dimensions_ = captionRow("Dimension লেখা", 50, 250,
-                                 QStringLiteral("dimension-font-range"), [this](double percent) {
+        dimensions_ = captionRow("Dimension লেখা", 50, 250, QStringLiteral("dimension-font-range"),
+                                 [this](double percent) {
                                      workspace_.updateSettings([percent](WorkspaceSettings& s) {
                                          s.dimensionFontScale = percent / 100;
                                      });
@@ -260,14 +260,13 @@ LiveFontBar::~LiveFontBar() = default;
 
 void LiveFontBar::buildHeader(QVBoxLayout* column) {
     auto* header = new QHBoxLayout();
-    auto* closeButton =
-        new BarCloseButton([this] { close(false); }, setup_.closeKey, this);
+    auto* closeButton = new BarCloseButton([this] { close(false); }, setup_.closeKey, this);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
     closeButton->setAccessibleName(QStringLiteral("বন্ধ করুন"));
     if (setup_.hintBesideClose) {
         auto* words = new QVBoxLayout();
-        words->addWidget(partitionLabel(QStringLiteral("Live Font Size"), 14, 800,
-                                        panel_colors::kAccent, this));
+        words->addWidget(
+            partitionLabel(QStringLiteral("Live Font Size"), 14, 800, panel_colors::kAccent, this));
         auto* subtitle = partitionLabel(kHint, 11, 500, panel_colors::kMuted, this);
         subtitle->setWordWrap(true);
         words->addWidget(subtitle);
@@ -325,8 +324,8 @@ void LiveFontBar::buildScaleRow(QVBoxLayout* column) {
     column->addLayout(row);
 }
 
-LiveFontBar::CaptionRow LiveFontBar::captionRow(const std::string& title, int minimum,
-                                                int maximum, const QString& key,
+LiveFontBar::CaptionRow LiveFontBar::captionRow(const std::string& title, int minimum, int maximum,
+                                                const QString& key,
                                                 std::function<void(double)> change) {
     CaptionRow row;
     row.title = title;
@@ -402,10 +401,10 @@ void LiveFontBar::refresh() {
     if (setup_.captionRows) {
         const ProjectDocument& document = workspace_.document();
         showCaptionRow(roads_, hasRoads(document), firstRoadPercent(document));
-        showCaptionRow(dimensions_,
-                       !document.dimensions.empty() ||
-                           settings.mainEdgeMeasurementMode == "dimension",
-                       settings.dimensionFontScale * 100);
+        showCaptionRow(
+            dimensions_,
+            !document.dimensions.empty() || settings.mainEdgeMeasurementMode == "dimension",
+            settings.dimensionFontScale * 100);
     }
     if (setup_.selfShown) setVisible(shownFor(workspace_));
 }
