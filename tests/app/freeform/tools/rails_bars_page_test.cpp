@@ -393,6 +393,20 @@ class FreeformCanvasBars : public FreeformRailPage {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
         quillmark::testing::pumpTurns(3);
     }
+    // Clicks the "Auto" button keyed `key`: the scale stored suits a canvas (at most the touch
+    // base of 1.5) and a toast tells it. Returns its per cent in Bengali digits.
+    std::string clickAuto(const QString& key) {
+        click(key);
+        if (::testing::Test::HasFatalFailure()) return {};
+        const double automatic = ws->settings().annotationGlobalScale;
+        EXPECT_LE(automatic, 1.5);
+        EXPECT_GE(automatic, 0.1);
+        const std::string percent =
+            formatBengaliDigits(static_cast<long long>(std::llround(automatic * 100)));
+        EXPECT_TRUE(toastShown(*ws, "Device অনুযায়ী font " + percent + "% করা হয়েছে।"))
+            << toastTexts();
+        return percent;
+    }
 };
 
 TEST_F(FreeformCanvasBars, TheFirstStepHintLetsTapsThroughAndGoesWithTheFirstPoint) {
@@ -713,13 +727,8 @@ TEST_F(FreeformCanvasBars, TheBarOfferedAfterTheUnitChoiceSizesTheLabelsAndEndsT
     EXPECT_GT(changed(before, larger, canvas->rect()), 100) << "the labels kept their size";
 
     // Auto gives the size that suits this canvas and says so; the bar stays open.
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("font-bar-auto")));
-    const double automatic = ws->settings().annotationGlobalScale;
-    EXPECT_LE(automatic, 1.5);
-    EXPECT_GE(automatic, 0.1);
-    const std::string percent =
-        formatBengaliDigits(static_cast<long long>(std::llround(automatic * 100)));
-    EXPECT_TRUE(toastShown(*ws, "Device অনুযায়ী font " + percent + "% করা হয়েছে।")) << toastTexts();
+    std::string percent;
+    ASSERT_NO_FATAL_FAILURE(percent = clickAuto(QStringLiteral("font-bar-auto")));
     EXPECT_TRUE(waitText("font-bar-value", QString::fromStdString(percent + "%")));
     EXPECT_GT(changed(larger, painted(), canvas->rect()), 100) << "the labels kept their size";
     EXPECT_FALSE(ws->settings().annotationFontConfigured);
@@ -760,13 +769,8 @@ TEST_F(FreeformCanvasBars, TheFontCommandsBarSizesRoadCaptionsByKeyAndGivesTheAu
     EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 10);
     const QImage largest = painted();
     EXPECT_GT(changed(widerRoadCaption, largest, canvas->rect()), 100);
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("live-font-auto")));
-    const double automatic = ws->settings().annotationGlobalScale;
-    EXPECT_LE(automatic, 1.5);
-    EXPECT_GE(automatic, 0.1);
-    const std::string percent =
-        formatBengaliDigits(static_cast<long long>(std::llround(automatic * 100)));
-    EXPECT_TRUE(toastShown(*ws, "Device অনুযায়ী font " + percent + "% করা হয়েছে।")) << toastTexts();
+    std::string percent;
+    ASSERT_NO_FATAL_FAILURE(percent = clickAuto(QStringLiteral("live-font-auto")));
     auto* number = findShown<framework::TextField>(QStringLiteral("live-font-number"));
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->text(), QString::fromStdString(percent));
