@@ -8,6 +8,7 @@
 
 #include "framework/keys.h"
 #include "freeform/layers/outline_colors.h"
+#include "freeform/panel/panel_kit.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
@@ -42,7 +43,7 @@ class TapBox : public QWidget {
 };
 
 QLabel* text(const QString& value, double size, int weight, const QColor& colour, QWidget* parent) {
-    return kit::plainLabel(value, size, weight, colour, parent);
+    return quillmark::kit::plainLabel(value, size, weight, colour, parent);
 }
 
 // A round colour swatch with its ring.
@@ -59,7 +60,7 @@ class Swatch : public TapBox {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double ring = selected_ ? 3 : 1;
-        p.setPen(QPen(selected_ ? kViolet : kLightBorder, ring));
+        p.setPen(QPen(selected_ ? kViolet : kit::kHairline, ring));
         p.setBrush(fill_);
         p.drawEllipse(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     }
@@ -85,12 +86,12 @@ QWidget* panelSection(const QString& title, const QString& subtitle,
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#panelSection{background:white;border:1px solid %1;"
                                        "border-radius:16px;}")
-                            .arg(css(kLightBorder)));
+                            .arg(css(kit::kHairline)));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(2);
-    column->addWidget(text(title, 14.5, 800, kInk, card));
-    if (!subtitle.isEmpty()) column->addWidget(text(subtitle, 12, 400, kSlate, card));
+    column->addWidget(text(title, 14.5, 800, kit::kNavy, card));
+    if (!subtitle.isEmpty()) column->addWidget(text(subtitle, 12, 400, kit::kSlate, card));
     column->addSpacing(8);
     for (QWidget* child : children) {
         child->setParent(card);
@@ -100,20 +101,20 @@ QWidget* panelSection(const QString& title, const QString& subtitle,
 }
 
 QWidget* panelCaption(const QString& value, QWidget* parent) {
-    auto* label = text(value, 12.5, 700, kSlate, parent);
+    auto* label = text(value, 12.5, 700, kit::kSlate, parent);
     label->setContentsMargins(0, 8, 0, 4);
     return label;
 }
 
 QWidget* panelHint(const QString& value, QWidget* parent) {
-    return text(value, 11.5, 400, kMuted, parent);
+    return text(value, 11.5, 400, kit::kGrey, parent);
 }
 
 QWidget* choiceChipGroup(const QString& keyPrefix, const QString& selected,
                          const std::vector<std::pair<QString, QString>>& options,
                          std::function<void(const QString&)> onChange, QWidget* parent) {
     auto* box = new QWidget(parent);
-    auto* wrap = new kit::WrapLayout(box, 6, 6);
+    auto* wrap = new quillmark::kit::WrapLayout(box, 6, 6);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (const auto& [value, label] : options) {
         const bool on = value == selected;
@@ -126,13 +127,13 @@ QWidget* choiceChipGroup(const QString& keyPrefix, const QString& selected,
         chip->setProperty("selected", on);
         // The object name is the chip's key, so the style finds the chip by a property.
         chip->setProperty("panelChip", true);
-        chip->setStyleSheet(
-            QStringLiteral("[panelChip=\"true\"]{background:%1;border:1px solid "
-                           "%2;border-radius:10px;}")
-                .arg(css(on ? kAccentTint : kPanelGrey), css(on ? kAccent : kLightBorder)));
+        chip->setStyleSheet(QStringLiteral("[panelChip=\"true\"]{background:%1;border:1px solid "
+                                           "%2;border-radius:10px;}")
+                                .arg(css(on ? kit::kPaleGreen : kPanelGrey),
+                                     css(on ? kit::kGreen : kit::kHairline)));
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 6, 10, 6);
-        row->addWidget(text(label, 12.5, on ? 700 : 500, on ? kAccent : kSlate, chip));
+        row->addWidget(text(label, 12.5, on ? 700 : 500, on ? kit::kGreen : kit::kSlate, chip));
         wrap->addWidget(chip);
     }
     return box;
@@ -141,13 +142,13 @@ QWidget* choiceChipGroup(const QString& keyPrefix, const QString& selected,
 QWidget* colourSwatchRow(const QString& keyPrefix, const QString& selected,
                          std::function<void(const QString&)> onChange, QWidget* parent) {
     auto* box = new QWidget(parent);
-    auto* wrap = new kit::WrapLayout(box, 7, 7);
+    auto* wrap = new quillmark::kit::WrapLayout(box, 7, 7);
     wrap->setContentsMargins(0, 0, 0, 0);
     const QString chosen = selected.toLower();
     for (const std::string& colour : swatchPalette()) {
         const QString name = QString::fromStdString(colour);
         const auto argb = parseCssColor(colour);
-        const QColor fill = argb ? QColor::fromRgba(*argb) : kInk;
+        const QColor fill = argb ? QColor::fromRgba(*argb) : kit::kNavy;
         auto* swatch = new Swatch(
             fill, name == chosen,
             [onChange, name] {
@@ -173,10 +174,10 @@ QWidget* settingSwitchTile(const QString& id, const QString& title, const QStrin
     row->setContentsMargins(0, 4, 0, 4);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
-    texts->addWidget(text(title, 13.5, 700, kInk, tile));
-    if (!subtitle.isEmpty()) texts->addWidget(text(subtitle, 11.5, 400, kSlate, tile));
+    texts->addWidget(text(title, 13.5, 700, kit::kNavy, tile));
+    if (!subtitle.isEmpty()) texts->addWidget(text(subtitle, 11.5, 400, kit::kSlate, tile));
     row->addLayout(texts, 1);
-    auto* toggle = new kit::ToggleSwitch(value, kAccent, tile);
+    auto* toggle = new quillmark::kit::ToggleSwitch(value, kit::kGreen, tile);
     // The tile takes the tap; the switch only shows the value.
     toggle->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(toggle);
@@ -189,10 +190,10 @@ QWidget* roundIconButton(const QString& icon, std::function<void()> onTap, QWidg
     button->setFixedSize(34, 34);
     button->setStyleSheet(QStringLiteral("#roundIcon{background:%1;border:1px solid %2;"
                                          "border-radius:17px;}")
-                              .arg(css(kPanelGrey), css(kLightBorder)));
+                              .arg(css(kPanelGrey), css(kit::kHairline)));
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* glyph = text(icon, 18, 700, kInk, button);
+    auto* glyph = text(icon, 18, 700, kit::kNavy, button);
     glyph->setAlignment(Qt::AlignCenter);
     row->addWidget(glyph);
     return button;
@@ -208,11 +209,11 @@ QWidget* lockToggleButton(const QString& label, bool locked, std::function<void(
     button->setStyleSheet(QStringLiteral("#lockToggle{background:%1;border:1px solid %2;"
                                          "border-radius:12px;}")
                               .arg(css(locked ? kAmberTint : QColor(Qt::white)),
-                                   css(locked ? amberBorder : kLightBorder)));
+                                   css(locked ? amberBorder : kit::kHairline)));
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
-    const QColor colour = locked ? kAmber : kSlate;
+    const QColor colour = locked ? kAmber : kit::kSlate;
     row->addStretch(1);
     row->addWidget(
         text(locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), 15, 700, colour, button));
@@ -228,11 +229,12 @@ QWidget* chipTab(const QString& label, bool selected, std::function<void()> onTa
     tab->setProperty("selected", selected);
     tab->setStyleSheet(QStringLiteral("#chipTab{background:%1;border:1px solid %2;"
                                       "border-radius:14px;}")
-                           .arg(css(selected ? kAccent : QColor(Qt::white)),
-                                css(selected ? kAccent : kLightBorder)));
+                           .arg(css(selected ? kit::kGreen : QColor(Qt::white)),
+                                css(selected ? kit::kGreen : kit::kHairline)));
     auto* row = new QHBoxLayout(tab);
     row->setContentsMargins(12, 6, 12, 6);
-    row->addWidget(text(label, 12, selected ? 700 : 500, selected ? QColor(Qt::white) : kInk, tab));
+    row->addWidget(
+        text(label, 12, selected ? 700 : 500, selected ? QColor(Qt::white) : kit::kNavy, tab));
     return tab;
 }
 

@@ -14,13 +14,8 @@
 
 namespace quillmark::freeform::panels {
 
-// Colours with a meaning, shared by the family.
-inline const QColor kAccent{0x10, 0x3D, 0x32};
-inline const QColor kAccentTint{0xE4, 0xF0, 0xEA};
-inline const QColor kInk{0x0F, 0x1B, 0x2D};
-inline const QColor kSlate{0x4A, 0x5A, 0x70};
-inline const QColor kMuted{0x8B, 0x98, 0xAC};
-inline const QColor kLightBorder{0xE0, 0xE3, 0xDE};
+// The colours of the family that the Freeform panel kit has no name for; the others are the
+// kit's palette (freeform/panel/panel_kit.h).
 inline const QColor kPanelGrey{0xF4, 0xF6, 0xF2};
 inline const QColor kAmber{0xB4, 0x53, 0x09};
 inline const QColor kAmberTint{0xFF, 0xF7, 0xE6};

@@ -2,16 +2,24 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "framework/keys.h"
+#include "framework/text_field.h"
+#include "freeform/document/project_document.h"
+#include "freeform/entry/local_number.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/partition_text_style.h"
@@ -63,6 +71,11 @@ void setFontPanelOpen(FreeformWorkspace& workspace, bool open) {
     workspace.notifyListeners();
 }
 
+void closeLiveFontBar(FreeformWorkspace& workspace) {
+    setFontPanelOpen(workspace, false);
+    workspace.refreshSelection();
+}
+
 void offerLiveFontBar(FreeformWorkspace& workspace, std::chrono::milliseconds delay) {
     if (workspace.isDisposed() || workspace.settings().annotationFontConfigured) return;
     WorkspaceRef ref(workspace);
@@ -106,55 +119,136 @@ double fontBarSliderValue(double annotationScale) {
     return std::clamp(value, 1.0, 1000.0);
 }
 
+double snappedFontPercent(double value) {
+    return std::round(value / 5) * 5;
+}
+
+void applyAutoAnnotationScale(FreeformWorkspace& workspace, bool touchInput) {
+    if (workspace.isDisposed()) return;
+    const auto viewport = workspace.viewportSize();
+    const double scale =
+        autoAnnotationScale(drawnBoundaryPoints(workspace.document()), viewport.height,
+                            viewport.width, workspace.zoom(), touchInput);
+    workspace.updateSettings([scale](WorkspaceSettings& s) { s.annotationGlobalScale = scale; });
+    workspace.showToast("Device অনুযায়ী font " + percentText(scale * 100.0) + " করা হয়েছে।");
+}
+
 // ---- the bar ----
 
+namespace {
+
+bool hasRoads(const ProjectDocument& document) {
+    return std::any_of(document.subPlots.begin(), document.subPlots.end(),
+                       [](const PlotRecord& record) { return isRoad(record); });
+}
+
+double firstRoadPercent(const ProjectDocument& document) {
+    for (const PlotRecord& record : document.subPlots) {
+        if (const auto* road = std::get_if<RoadRecord>(&record))
+            return road->guidedFontScale.value_or(1) * 100;
+    }
+    return 100;
+}
+
+std::string wholePercent(double percent) {
+    return formatBengaliDigits(static_cast<long long>(std::llround(percent)));
+}
+
+// Closing the offered bar also closes the font command's bar.
+void closeOfferedFontBar(FreeformWorkspace& workspace) {
+    FontBarState& state = barState(workspace);
+    if (!state.open && !state.panel) return;
+    state.open = false;
+    state.panel = false;
+    workspace.notifyListeners();
+}
+
+const QString kHint =
+    QStringLiteral("Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।");
+
+}  // namespace
+
+LiveFontBarSetup offeredFontBarSetup() {
+    LiveFontBarSetup setup;
+    setup.barKey = QStringLiteral("font-bar");
+    setup.closeKey = QStringLiteral("font-bar-close");
+    setup.sliderKey = QStringLiteral("font-bar-slider");
+    setup.percentKey = QStringLiteral("font-bar-value");
+    setup.autoKey = QStringLiteral("font-bar-auto");
+    setup.okKey = QStringLiteral("font-bar-ok");
+    setup.autoHeight = 38;
+    setup.selfShown = true;
+    setup.closeConfigures = true;
+    setup.dismiss = closeOfferedFontBar;
+    return setup;
+}
+
+LiveFontBarSetup fontCommandBarSetup() {
+    LiveFontBarSetup setup;
+    setup.closeKey = QStringLiteral("live-font-close");
+    setup.sliderKey = QStringLiteral("live-font-range");
+    setup.percentKey = QStringLiteral("live-font-number");
+    setup.autoKey = QStringLiteral("live-font-auto");
+    setup.okKey = QStringLiteral("live-font-ok");
+    setup.hintBesideClose = true;
+    setup.typedPercent = true;
+    setup.captionRows = true;
+    setup.autoHeight = 40;
+    setup.autoReadsTouch = true;
+    setup.dismiss = closeLiveFontBar;
+    return setup;
+}
+
 LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
-    framework::setKey(this, QStringLiteral("font-bar"));
-    setMaximumWidth(400);
+    : LiveFontBar(workspace, offeredFontBarSetup(), parent) {}
+
+LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, LiveFontBarSetup setup, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), setup_(std::move(setup)) {
+    if (!setup_.dismiss) throw std::invalid_argument("live font bar: no close action");
+    if (!setup_.barKey.isEmpty()) framework::setKey(this, setup_.barKey);
+    if (setup_.selfShown) setMaximumWidth(400);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 8, 8, 12);
+    column->setContentsMargins(14, setup_.hintBesideClose ? 10 : 8, 8, 12);
     column->setSpacing(6);
+    buildHeader(column);
+    buildScaleRow(column);
 
-    auto* header = new QHBoxLayout();
-    header->addWidget(
-        partitionLabel(QStringLiteral("Live Font Size"), 14, 700, panel_colors::kInk, this), 1);
-    auto* closeButton =
-        new BarCloseButton([this] { close(false); }, QStringLiteral("font-bar-close"), this);
-    closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
-    closeButton->setAccessibleName(QStringLiteral("বন্ধ করুন"));
-    header->addWidget(closeButton);
-    column->addLayout(header);
-
-    auto* hint = partitionLabel(
-        QStringLiteral("Slider নড়ালে canvas-এর label, area ও dimension সঙ্গে সঙ্গে বদলাবে।"), 12, 500,
-        panel_colors::kMuted, this);
-    hint->setWordWrap(true);
-    column->addWidget(hint);
-
-    auto* row = new QHBoxLayout();
-    slider_ = new QSlider(Qt::Horizontal, this);
-    framework::setKey(slider_, QStringLiteral("font-bar-slider"));
-    slider_->setRange(1, 1000);
-    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-        if (!workspace_.isDisposed()) setAnnotationScalePercent(workspace_, value);
-    });
-    row->addWidget(slider_, 1);
-    value_ = partitionLabel({}, 13, 700, panel_colors::kInk, this);
-    framework::setKey(value_, QStringLiteral("font-bar-value"));
-    value_->setMinimumWidth(52);
-    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(value_);
-    column->addLayout(row);
+    if (setup_.captionRows) {
+        roads_ = captionRow("Road / Guided Road লেখা", 55, 400, QStringLiteral("road-font-range"),
+                            [this](double percent) {
+                                workspace_.applyChange(
+                                    [percent](ProjectDocument& document) {
+                                        for (PlotRecord& record : document.subPlots) {
+                                            if (auto* road = std::get_if<RoadRecord>(&record))
+                                                road->guidedFontScale = percent / 100;
+                                        }
+                                    },
+                                    false);
+                            });
+        column->addWidget(roads_.box);
+        dimensions_ = captionRow("Dimension লেখা", 50, 250, QStringLiteral("dimension-font-range"),
+                                 [this](double percent) {
+                                     workspace_.updateSettings([percent](WorkspaceSettings& s) {
+                                         s.dimensionFontScale = percent / 100;
+                                     });
+                                 });
+        column->addWidget(dimensions_.box);
+    }
 
     auto* actions = new QHBoxLayout();
     actions->addWidget(new OutlineActionButton(
-                           QStringLiteral("font-bar-auto"), QStringLiteral("Auto"),
-                           [this] { automatic(); }, {}, 38, false, this),
+                           setup_.autoKey, QStringLiteral("Auto"),
+                           [this] {
+                               if (workspace_.isDisposed()) return;
+                               applyAutoAnnotationScale(
+                                   workspace_,
+                                   setup_.autoReadsTouch && workspace_.lastPressWasTouch());
+                           },
+                           {}, setup_.autoHeight, false, this),
                        1);
     actions->addWidget(new FilledActionButton(
-                           QStringLiteral("font-bar-ok"), QStringLiteral("ঠিক আছে"),
-                           [this] { close(true); }, {}, std::nullopt, 40, this),
+                           setup_.okKey, QStringLiteral("ঠিক আছে"), [this] { close(true); }, {},
+                           std::nullopt, 40, this),
                        1);
     column->addLayout(actions);
 
@@ -163,6 +257,109 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, QWidget* parent)
 }
 
 LiveFontBar::~LiveFontBar() = default;
+
+void LiveFontBar::buildHeader(QVBoxLayout* column) {
+    auto* header = new QHBoxLayout();
+    auto* closeButton = new BarCloseButton([this] { close(false); }, setup_.closeKey, this);
+    closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
+    closeButton->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+    if (setup_.hintBesideClose) {
+        auto* words = new QVBoxLayout();
+        words->addWidget(
+            partitionLabel(QStringLiteral("Live Font Size"), 14, 800, panel_colors::kAccent, this));
+        auto* subtitle = partitionLabel(kHint, 11, 500, panel_colors::kMuted, this);
+        subtitle->setWordWrap(true);
+        words->addWidget(subtitle);
+        header->addLayout(words, 1);
+        header->addWidget(closeButton, 0, Qt::AlignTop);
+        column->addLayout(header);
+        return;
+    }
+    header->addWidget(
+        partitionLabel(QStringLiteral("Live Font Size"), 14, 700, panel_colors::kInk, this), 1);
+    header->addWidget(closeButton);
+    column->addLayout(header);
+    auto* hint = partitionLabel(kHint, 12, 500, panel_colors::kMuted, this);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+}
+
+void LiveFontBar::buildScaleRow(QVBoxLayout* column) {
+    auto* row = new QHBoxLayout();
+    slider_ = new QSlider(Qt::Horizontal, this);
+    framework::setKey(slider_, setup_.sliderKey);
+    slider_->setRange(1, 1000);
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (!workspace_.isDisposed()) setAnnotationScalePercent(workspace_, value);
+    });
+    row->addWidget(slider_, 1);
+    if (!setup_.typedPercent) {
+        value_ = partitionLabel({}, 13, 700, panel_colors::kInk, this);
+        framework::setKey(value_, setup_.percentKey);
+        value_->setMinimumWidth(52);
+        value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(value_);
+        column->addLayout(row);
+        return;
+    }
+    number_ = new framework::TextField(this);
+    framework::setKey(number_, setup_.percentKey);
+    number_->setFixedWidth(66);
+    number_->setAlignment(Qt::AlignCenter);
+    number_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    QFont bold = number_->font();
+    bold.setBold(true);
+    number_->setFont(bold);
+    connect(number_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        if (workspace_.isDisposed()) return;
+        // Any text that is not a number above 0 changes nothing.
+        const double value = parseLocalNumber(typed.toStdString());
+        if (!std::isfinite(value) || value <= 0) return;
+        const double scale = std::max(value / 100, 0.0001);
+        workspace_.updateSettings(
+            [scale](WorkspaceSettings& s) { s.annotationGlobalScale = scale; });
+    });
+    row->addWidget(number_);
+    row->addWidget(partitionLabel(QStringLiteral("%"), 12, 700, panel_colors::kInk, this));
+    column->addLayout(row);
+}
+
+LiveFontBar::CaptionRow LiveFontBar::captionRow(const std::string& title, int minimum, int maximum,
+                                                const QString& key,
+                                                std::function<void(double)> change) {
+    CaptionRow row;
+    row.title = title;
+    row.box = new QWidget(this);
+    auto* line = new QHBoxLayout(row.box);
+    line->setContentsMargins(0, 0, 0, 0);
+    row.caption = partitionLabel({}, 11, 700, panel_colors::kInk, row.box);
+    row.caption->setFixedWidth(130);
+    row.caption->setWordWrap(true);
+    line->addWidget(row.caption);
+    row.slider = new QSlider(Qt::Horizontal, row.box);
+    framework::setKey(row.slider, key);
+    row.slider->setRange(minimum, maximum);
+    row.slider->setSingleStep(5);
+    row.slider->setPageStep(5);
+    connect(row.slider, &QSlider::valueChanged, this, [this, change](int value) {
+        if (!workspace_.isDisposed()) change(snappedFontPercent(value));
+    });
+    line->addWidget(row.slider, 1);
+    return row;
+}
+
+void LiveFontBar::showCaptionRow(CaptionRow& row, bool shown, double percent) {
+    row.box->setVisible(shown);
+    if (!shown) return;
+    row.caption->setText(QString::fromStdString(row.title + " " + wholePercent(percent) + "%"));
+    const int position = static_cast<int>(
+        std::clamp(std::llround(percent), static_cast<long long>(row.slider->minimum()),
+                   static_cast<long long>(row.slider->maximum())));
+    if (row.slider->value() != position) {
+        const QSignalBlocker block(row.slider);
+        row.slider->setValue(position);
+    }
+}
 
 bool LiveFontBar::shownFor(FreeformWorkspace& workspace) {
     if (workspace.isDisposed()) return false;
@@ -179,35 +376,48 @@ void LiveFontBar::placeIn(const QRect& canvas) {
 
 void LiveFontBar::refresh() {
     if (workspace_.isDisposed()) {
-        hide();
+        if (setup_.selfShown) hide();
         return;
     }
-    const double value = fontBarSliderValue(workspace_.settings().annotationGlobalScale);
+    const WorkspaceSettings& settings = workspace_.settings();
+    const double value = fontBarSliderValue(settings.annotationGlobalScale);
     const int position = static_cast<int>(roundHalfUp(value));
     if (slider_->value() != position) {
         // Showing the stored scale is not a change by the user.
         const QSignalBlocker block(slider_);
         slider_->setValue(position);
     }
-    value_->setText(QString::fromStdString(percentText(value)));
-    setVisible(shownFor(workspace_));
+    if (value_) value_->setText(QString::fromStdString(percentText(value)));
+    if (number_) {
+        // The field shows the stored scale, beyond the slider's end too, unless the user is
+        // typing a value that stored it.
+        const QString text =
+            QString::fromStdString(wholePercent(settings.annotationGlobalScale * 100));
+        if (text != lastWritten_) {
+            number_->setText(text);
+            lastWritten_ = text;
+        }
+    }
+    if (setup_.captionRows) {
+        const ProjectDocument& document = workspace_.document();
+        showCaptionRow(roads_, hasRoads(document), firstRoadPercent(document));
+        showCaptionRow(
+            dimensions_,
+            !document.dimensions.empty() || settings.mainEdgeMeasurementMode == "dimension",
+            settings.dimensionFontScale * 100);
+    }
+    if (setup_.selfShown) setVisible(shownFor(workspace_));
 }
 
 void LiveFontBar::close(bool confirmed) {
     if (workspace_.isDisposed()) return;
-    barState(workspace_).open = false;
-    barState(workspace_).panel = false;
-    workspace_.updateSettings([](WorkspaceSettings& s) { s.annotationFontConfigured = true; });
-    if (confirmed) workspace_.showToast("Font size browser-এ সংরক্ষণ হয়েছে।");
-}
-
-void LiveFontBar::automatic() {
-    if (workspace_.isDisposed()) return;
-    const auto viewport = workspace_.viewportSize();
-    const double scale = autoAnnotationScale(drawnBoundaryPoints(workspace_.document()),
-                                             viewport.height, viewport.width, workspace_.zoom());
-    workspace_.updateSettings([scale](WorkspaceSettings& s) { s.annotationGlobalScale = scale; });
-    workspace_.showToast("Device অনুযায়ী font " + percentText(scale * 100.0) + " করা হয়েছে।");
+    // The overlay may replace this bar while the workspace notifies.
+    FreeformWorkspace& workspace = workspace_;
+    const auto dismiss = setup_.dismiss;
+    if (confirmed || setup_.closeConfigures)
+        workspace.updateSettings([](WorkspaceSettings& s) { s.annotationFontConfigured = true; });
+    if (confirmed) workspace.showToast("Font size browser-এ সংরক্ষণ হয়েছে।");
+    dismiss(workspace);
 }
 
 void LiveFontBar::paintEvent(QPaintEvent*) {

@@ -33,7 +33,6 @@
 #include "freeform/tools/action_availability.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/free_text_dialog.h"
-#include "freeform/tools/live_font_size_bar.h"
 #include "freeform/tools/overlay_host.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
@@ -746,7 +745,8 @@ void installAnnotationBars(const CommandGroupList& groups) {
     font.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
         return new OverlayHost(
             new kit::FloatingToolSheet(QStringLiteral("live-font-bar"),
-                                       new LiveFontSizeBar(workspace), kit::kHairline),
+                                       new LiveFontBar(workspace, fontCommandBarSetup()),
+                                       kit::kHairline),
             floatingSheetPlace(parent), parent);
     };
     // What is typed into its number field stays while the workspace notifies.

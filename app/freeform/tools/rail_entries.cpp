@@ -276,14 +276,7 @@ QWidget* buildFontSizeDialog(FreeformWorkspace& workspace, QWidget* parent) {
         new OutlineActionButton(QStringLiteral("font-dialog-auto"), QStringLiteral("Auto"), [ref] {
             FreeformWorkspace* ws = ref.get();
             if (!ws) return;
-            const ViewportSize size = ws->viewportSize();
-            const double s = autoAnnotationScale(drawnBoundaryPoints(ws->document()), size.height,
-                                                 size.width, ws->zoom(), ws->lastPressWasTouch());
-            ws->updateSettings(
-                [s](WorkspaceSettings& settings) { settings.annotationGlobalScale = s; });
-            ws->showToast("Device অনুযায়ী font " +
-                          formatBengaliDigits(static_cast<long long>(roundHalfUp(s * 100))) +
-                          "% করা হয়েছে।");
+            applyAutoAnnotationScale(*ws, ws->lastPressWasTouch());
         }));
     actions->addWidget(new FilledActionButton(
         QStringLiteral("font-dialog-ok"), QStringLiteral("ঠিক আছে"), [ref, body] {

@@ -195,7 +195,7 @@ TEST_F(LiveFontBarTest, AutoSetsTheScaleAndSaysSoButKeepsTheBarOpen) {
     setFontBarOpen(ws(), true);
     byKey<QPushButton>(bar, "font-bar-auto")->click();
     EXPECT_NEAR(ws().settings().annotationGlobalScale, 1.2, 1e-9);
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Device অনুযায়ী font ১২০% করা হয়েছে।"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Device অনুযায়ী font ১২০% করা হয়েছে।"});
     EXPECT_TRUE(fontBarOpen(ws()));
     EXPECT_FALSE(ws().settings().annotationFontConfigured);
 }

@@ -16,6 +16,7 @@
 #include "freeform/document/project_document.h"
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/panel/panel_kit.h"
+#include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/measuring_overlays.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/partition/partition_phase_state.h"
@@ -23,6 +24,7 @@
 #include "freeform/tools/rail_entries.h"
 #include "freeform/tools/text_annotation_panel.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "shell/common/bengali_text.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/support/unknown_commands.h"
 #include "tests/app/freeform/tools/field_typing.h"
@@ -391,6 +393,20 @@ class FreeformCanvasBars : public FreeformRailPage {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
         quillmark::testing::pumpTurns(3);
     }
+    // Clicks the "Auto" button keyed `key`: the scale stored suits a canvas (at most the touch
+    // base of 1.5) and a toast tells it. Returns its per cent in Bengali digits.
+    std::string clickAuto(const QString& key) {
+        click(key);
+        if (::testing::Test::HasFatalFailure()) return {};
+        const double automatic = ws->settings().annotationGlobalScale;
+        EXPECT_LE(automatic, 1.5);
+        EXPECT_GE(automatic, 0.1);
+        const std::string percent =
+            formatBengaliDigits(static_cast<long long>(std::llround(automatic * 100)));
+        EXPECT_TRUE(toastShown(*ws, "Device অনুযায়ী font " + percent + "% করা হয়েছে।"))
+            << toastTexts();
+        return percent;
+    }
 };
 
 TEST_F(FreeformCanvasBars, TheFirstStepHintLetsTapsThroughAndGoesWithTheFirstPoint) {
@@ -688,6 +704,82 @@ TEST_F(FreeformCanvasBars, TheLiveFontSizeBarSizesLabelsRoadsAndDimensions) {
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("live-font-close")));
     EXPECT_TRUE(waitGone("live-font-bar"));
     EXPECT_EQ(ws->settings().annotationFontConfigured, configured);
+}
+
+TEST_F(FreeformCanvasBars, TheBarOfferedAfterTheUnitChoiceSizesTheLabelsAndEndsTheOffer) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(measureTriangle({"30", "40", "50"}));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("font-bar"), 5000), nullptr)
+        << "the bar is offered after the first unit choice";
+    EXPECT_FALSE(ws->settings().annotationFontConfigured);
+    auto* slider = findShown<QSlider>(QStringLiteral("font-bar-slider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->value(), 100);
+    EXPECT_EQ(shownText("font-bar-value"), QStringLiteral("১০০%"));
+
+    // Keys on the slider size the captions on the canvas at once.
+    const QImage before = painted();
+    slider->setFocus();
+    for (int i = 0; i < 10; ++i) QTest::keyClick(slider, Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 2.0);
+    EXPECT_TRUE(waitText("font-bar-value", QStringLiteral("২০০%")));
+    const QImage larger = painted();
+    EXPECT_GT(changed(before, larger, canvas->rect()), 100) << "the labels kept their size";
+
+    // Auto gives the size that suits this canvas and says so; the bar stays open.
+    std::string percent;
+    ASSERT_NO_FATAL_FAILURE(percent = clickAuto(QStringLiteral("font-bar-auto")));
+    EXPECT_TRUE(waitText("font-bar-value", QString::fromStdString(percent + "%")));
+    EXPECT_GT(changed(larger, painted(), canvas->rect()), 100) << "the labels kept their size";
+    EXPECT_FALSE(ws->settings().annotationFontConfigured);
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("font-bar-ok")));
+    EXPECT_TRUE(waitGone("font-bar"));
+    EXPECT_TRUE(ws->settings().annotationFontConfigured);
+    EXPECT_FALSE(fontBarOpen(*ws));
+    EXPECT_TRUE(toastShown(*ws, "Font size browser-এ সংরক্ষণ হয়েছে।"));
+}
+
+TEST_F(FreeformCanvasBars, TheFontCommandsBarSizesRoadCaptionsByKeyAndGivesTheAutomaticSize) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(drawRoad());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-font")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("live-font-bar"), 5000), nullptr);
+
+    // The road row moves in steps of 5 % and the road's caption follows.
+    auto* roads = findShown<QSlider>(QStringLiteral("road-font-range"));
+    ASSERT_NE(roads, nullptr);
+    EXPECT_EQ(roads->value(), 100);
+    const QImage before = painted();
+    roads->setFocus();
+    for (int i = 0; i < 4; ++i) QTest::keyClick(roads, Qt::Key_Right);
+    const auto& road = std::get<RoadRecord>(ws->document().subPlots.back());
+    EXPECT_EQ(road.guidedFontScale, std::optional<double>(1.2));
+    EXPECT_EQ(roads->value(), 120);
+    const QImage widerRoadCaption = painted();
+    EXPECT_GT(changed(before, widerRoadCaption, canvas->rect()), 20)
+        << "the road caption kept its size";
+
+    // The global slider at its end, then Auto: the size that suits this canvas, in the field.
+    auto* range = findShown<QSlider>(QStringLiteral("live-font-range"));
+    ASSERT_NE(range, nullptr);
+    range->setFocus();
+    QTest::keyClick(range, Qt::Key_End);
+    EXPECT_DOUBLE_EQ(ws->settings().annotationGlobalScale, 10);
+    const QImage largest = painted();
+    EXPECT_GT(changed(widerRoadCaption, largest, canvas->rect()), 100);
+    std::string percent;
+    ASSERT_NO_FATAL_FAILURE(percent = clickAuto(QStringLiteral("live-font-auto")));
+    auto* number = findShown<framework::TextField>(QStringLiteral("live-font-number"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->text(), QString::fromStdString(percent));
+    EXPECT_GT(changed(largest, painted(), canvas->rect()), 100) << "the labels kept their size";
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("live-font-ok")));
+    EXPECT_TRUE(waitGone("live-font-bar"));
+    EXPECT_TRUE(ws->settings().annotationFontConfigured);
+    EXPECT_TRUE(toastShown(*ws, "Font size browser-এ সংরক্ষণ হয়েছে।"));
 }
 
 }  // namespace
