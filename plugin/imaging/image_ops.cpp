@@ -76,28 +76,23 @@ int64_t centreFixed32(int64_t i, float scale) {
     return toFixed32((float(i) + 0.5f) * scale) - (INT64_C(1) << 31);
 }
 
-}  // namespace
-
-RgbaImage resizeBilinear(const RgbaImage& src, int32_t outWidth, int32_t outHeight) {
-    RgbaImage out = makeRgbaImage(std::max(outWidth, 0), std::max(outHeight, 0));
-    const int64_t w = src.width;
-    const int64_t h = src.height;
-    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0 ||
-        src.pixels.size() < size_t(w * h * 4)) {
-        return out;
-    }
+// The bilinear resize of a w x h source whose rows `rowAt(y)` gives (as a pointer to w x 4
+// bytes); rows are asked for in rising order.
+template <typename RowAt>
+void resizeRows(int64_t w, int64_t h, RgbaImage& out, RowAt&& rowAt) {
+    const int32_t outWidth = out.width;
+    const int32_t outHeight = out.height;
     const float sx = 1.0f / (float(outWidth) / float(w));
     const float sy = 1.0f / (float(outHeight) / float(h));
     const int64_t stepX = toFixed32(sx);
     constexpr int64_t kRun = 127;
-    const uint8_t* pixels = src.pixels.data();
     for (int64_t y = 0; y < outHeight; ++y) {
         const int64_t py = centreFixed32(y, sy) >> 16;  // 16.16
         const int64_t y0 = std::clamp<int64_t>(py >> 16, 0, h - 1);
         const int64_t y1 = std::clamp<int64_t>((py >> 16) + 1, 0, h - 1);
         const int wy = int((py >> 12) & 15);
-        const uint8_t* row0 = pixels + size_t(y0 * w) * 4;
-        const uint8_t* row1 = pixels + size_t(y1 * w) * 4;
+        const uint8_t* row0 = rowAt(y0);
+        const uint8_t* row1 = rowAt(y1);
         uint8_t* target = out.pixels.data() + size_t(y * outWidth) * 4;
         for (int64_t j0 = 0; j0 < outWidth; j0 += kRun) {
             int64_t px = centreFixed32(j0, sx);
@@ -121,6 +116,44 @@ RgbaImage resizeBilinear(const RgbaImage& src, int32_t outWidth, int32_t outHeig
             }
         }
     }
+}
+
+}  // namespace
+
+RgbaImage resizeBilinear(const RgbaImage& src, int32_t outWidth, int32_t outHeight) {
+    RgbaImage out = makeRgbaImage(std::max(outWidth, 0), std::max(outHeight, 0));
+    const int64_t w = src.width;
+    const int64_t h = src.height;
+    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0 ||
+        src.pixels.size() < size_t(w * h * 4)) {
+        return out;
+    }
+    const uint8_t* pixels = src.pixels.data();
+    resizeRows(w, h, out, [pixels, w](int64_t y) { return pixels + size_t(y * w) * 4; });
+    return out;
+}
+
+RgbaImage resizeBilinearRows(int32_t sourceWidth, int32_t sourceHeight, int32_t outWidth,
+                             int32_t outHeight,
+                             const std::function<void(int32_t y, uint8_t* row)>& sourceRow) {
+    RgbaImage out = makeRgbaImage(std::max(outWidth, 0), std::max(outHeight, 0));
+    const int64_t w = sourceWidth;
+    const int64_t h = sourceHeight;
+    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0) return out;
+    // The two rows last asked for: each output row reads two neighbouring rows, and the next
+    // output row the same or later ones.
+    std::vector<uint8_t> rows[2] = {std::vector<uint8_t>(size_t(w) * 4),
+                                    std::vector<uint8_t>(size_t(w) * 4)};
+    int64_t held[2] = {-1, -1};
+    resizeRows(w, h, out, [&](int64_t y) -> const uint8_t* {
+        for (int i = 0; i < 2; ++i) {
+            if (held[i] == y) return rows[i].data();
+        }
+        const int slot = held[0] < held[1] ? 0 : 1;  // the older of the two
+        sourceRow(static_cast<int32_t>(y), rows[slot].data());
+        held[slot] = y;
+        return rows[slot].data();
+    });
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "plugin/imaging/rgba_image.h"
@@ -23,6 +24,13 @@ ImageProbe probeImage(const uint8_t* bytes, size_t length);
 RgbaImage applyOrientation(const RgbaImage& image, int32_t orientation);
 // Sizes >= 1 and a non-empty source; premultiplied input stays premultiplied.
 RgbaImage resizeBilinear(const RgbaImage& image, int32_t width, int32_t height);
+// resizeBilinear of a sourceWidth x sourceHeight image that is handed over row by row, so that
+// it is never held whole: `sourceRow(y, out)` fills row y (sourceWidth x 4 bytes). Rows are
+// asked for in rising order, each once at most, and at most two are held at a time; rows that
+// no output pixel reads are skipped. The result is the same, pixel for pixel.
+RgbaImage resizeBilinearRows(int32_t sourceWidth, int32_t sourceHeight, int32_t width,
+                             int32_t height,
+                             const std::function<void(int32_t y, uint8_t* row)>& sourceRow);
 // How hard encodePng compresses: `compact` is libpng's default (zlib level 6, adaptive row
 // filters); `fast` (zlib level 1, no row filters) takes about a third of the time for files
 // about a fifth larger, for pictures that only cross to the application to be decoded at once

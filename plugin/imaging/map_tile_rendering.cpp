@@ -169,6 +169,11 @@ RgbaImage renderMapTileRegion(Source& source, const PixelRect& rect, int32_t out
     } else {
         if (!overlaps) throw std::runtime_error(kOutsideImageMessage);
         BorrowedDecoder decoder(source);
+        if (source.orientation < 2 || source.orientation > 8) {
+            // Shown as stored: the decoder scales it on its way out (a PNG row by row, so that
+            // a preview never holds the whole sheet beside the decoder's own copy).
+            return (*decoder).decodeRegionResized(stored, reduction, outWidth, outHeight);
+        }
         decoded = (*decoder).decodeRegion(stored, reduction);
     }
 

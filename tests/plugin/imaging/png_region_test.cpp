@@ -166,7 +166,8 @@ TEST(PngRegion, ReductionsAreTakenBySamplingTheFullSize) {
     // PNG has no reduced decoding: reduction 8 samples the full size, not an eighth level.
     EXPECT_TRUE(test::samePixels(image->decodeRegion({8, 16, 40, 40}, 8),
                                  test::sampled(truth, 12, 20, 8, 8, 4, 3)));
-    EXPECT_EQ(image->levelCache()->bytesHeld(), 40 * 40 * 4);
+    // One copy of the full size, as RGB: an opaque file needs no alpha kept.
+    EXPECT_EQ(image->levelCache()->bytesHeld(), 40 * 40 * 3);
 }
 
 TEST(PngRegion, DirectAndInterlacedReadsEqualTheCachedLevel) {
