@@ -18,19 +18,18 @@
 #include <QUrl>
 #include <cstring>
 #include <functional>
-#include <fstream>
 #include <string>
 
 #include "embedding/method_channel.h"
 #include "plugin/desktop/storage_setup.h"
+#include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/map_sources.h"
+#include "plugin/imaging/map_tile_rendering.h"
+#include "plugin/imaging/wic_pixel_formats.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "private_temp_folder.h"
 #include "tests/plugin/core/plugin_test_support.h"
-#include "plugin/imaging/image_ops.h"
-#include "plugin/imaging/map_tile_rendering.h"
-#include "plugin/imaging/wic_pixel_formats.h"
 #include "tests/plugin/imaging/map_fixtures.h"
 #include "tests/plugin/imaging/region_test_support.h"
 #include "tests/plugin/imaging/tiff_fixtures.h"
@@ -484,12 +483,12 @@ TEST_F(MapSourceChannel, PngSheetsOfEveryKindGiveThePixelsOfTheirDecodedFile) {
         const char* name;
         QImage image;
     } cases[] = {
-        {"opaque RGB", fillWith(QImage(kWidth, kHeight, QImage::Format_RGB32),
-                                [](int x, int y) { return qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF); })},
-        {"RGBA", fillWith(QImage(kWidth, kHeight, QImage::Format_ARGB32),
-                          [](int x, int y) {
-                              return qRgba(x & 0xFF, y & 0xFF, 90, (x * 3 + y) % 256);
-                          })},
+        {"opaque RGB",
+         fillWith(QImage(kWidth, kHeight, QImage::Format_RGB32),
+                  [](int x, int y) { return qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF); })},
+        {"RGBA",
+         fillWith(QImage(kWidth, kHeight, QImage::Format_ARGB32),
+                  [](int x, int y) { return qRgba(x & 0xFF, y & 0xFF, 90, (x * 3 + y) % 256); })},
         {"grey", grey},
         {"palette with transparency", palette},
         {"two-colour palette", mono},
@@ -514,16 +513,16 @@ TEST_F(MapSourceChannel, PngSheetsOfEveryKindGiveThePixelsOfTheirDecodedFile) {
                     encodePng(resizeBilinear(sampled(truth, 1, 1, 2, 2, 350, 251), 300, 215),
                               PngEffort::fast));
         // Two full-resolution tiles in a row, and one reaching the sheet's far corner.
-        const Answer row =
-            tiles(id, {tileList(100, 50, 356, 306, 256, 256), tileList(356, 50, 612, 306, 256, 256)},
-                  {{"format", EncodableValue("rgba")}});
+        const Answer row = tiles(
+            id, {tileList(100, 50, 356, 306, 256, 256), tileList(356, 50, 612, 306, 256, 256)},
+            {{"format", EncodableValue("rgba")}});
         ASSERT_TRUE(row.ok()) << row.message;
         const auto& list = row.value.as<EncodableList>();
         ASSERT_EQ(list.size(), 2u);
-        EXPECT_TRUE(samePixels(rawTileOf(list[0]),
-                               toStraightAlpha(cropped(truth, {100, 50, 356, 306}))));
-        EXPECT_TRUE(samePixels(rawTileOf(list[1]),
-                               toStraightAlpha(cropped(truth, {356, 50, 612, 306}))));
+        EXPECT_TRUE(
+            samePixels(rawTileOf(list[0]), toStraightAlpha(cropped(truth, {100, 50, 356, 306}))));
+        EXPECT_TRUE(
+            samePixels(rawTileOf(list[1]), toStraightAlpha(cropped(truth, {356, 50, 612, 306}))));
         const Answer corner = tiles(id, {tileList(601, 403, 701, 503, 100, 100)},
                                     {{"format", EncodableValue("rgba")}});
         ASSERT_TRUE(corner.ok()) << corner.message;
@@ -533,51 +532,51 @@ TEST_F(MapSourceChannel, PngSheetsOfEveryKindGiveThePixelsOfTheirDecodedFile) {
     }
 }
 
-TEST_F(MapSourceChannel, APngSheetIsKeptOnceWhileItsLargePreviewIsMade) {
-    // 6,000 x 4,500 RGB: 108 MB as RGBA, 81 MB as RGB. In a process that may grow by 200 MiB,
-    // the source keeps one RGB copy and scales the 4,096 px preview from it row by row; a
-    // whole RGBA level and a decoded full-size picture beside it (and the 50 MB preview) would
-    // not fit, nor would the preview without falling back to 2,048 px.
+TEST_F(MapSourceChannel, APngSheetIsKeptOnceInItsOwnPixelFormWhileItsPreviewIsMade) {
+    // An 8,000 x 6,000 grey sheet: 192 MB as RGBA, 48 MB as grey. In a process that may grow by
+    // 180 MiB (threads and their allocation arenas take a good part of it), the source keeps
+    // one grey copy and scales the 4,096 px preview from it row by row into the preview file.
+    // A whole RGBA level, or the decoded picture beside the 50 MB preview picture, would not
+    // fit, and the open would fall back to a 2,048 px preview.
     if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
-    constexpr int kWidth = 6000, kHeight = 4500;
-    const auto colourOf = [](int x, int y) {
-        return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) * 10 + (y >> 8) * 3) & 0xFF);
-    };
+    constexpr int kWidth = 8000, kHeight = 6000;
+    const auto greyOf = [](int x, int y) { return (x / 7 + y / 5) & 0xFF; };
     Bytes bytes;
     {
-        QImage sheet(kWidth, kHeight, QImage::Format_RGB32);
+        QImage sheet(kWidth, kHeight, QImage::Format_Grayscale8);
         for (int y = 0; y < kHeight; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(sheet.scanLine(y));
-            for (int x = 0; x < kWidth; ++x) line[x] = colourOf(x, y);
+            uchar* line = sheet.scanLine(y);
+            for (int x = 0; x < kWidth; ++x) line[x] = uchar(greyOf(x, y));
         }
         bytes = pngBytes(sheet);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const uint64_t startAs = currentAddressSpace();
-            if (!capAddressSpace(200ll << 24)) endCappedChild(false, "no cap");
-            const Answer opened = call("openMapSource", map({{"bytes", bytesValue(bytes)},
-                                                             {"previewMax", EncodableValue(4096)}}));
+            if (!capAddressSpace(180ll << 20)) endCappedChild(false, "no cap");
+            const Answer opened =
+                call("openMapSource",
+                     map({{"bytes", bytesValue(bytes)}, {"previewMax", EncodableValue(4096)}}));
             if (!opened.ok()) endCappedChild(false, "open: " + opened.message);
-            const QImage preview = imageOf(opened.at("preview"));
-            bool passed = preview.size() == QSize(4096, 3072);
+            const Bytes preview = bytesOf(opened.at("preview"));
+            // The preview's header: 4,096 x 3,072 (read from the file, not decoded here).
+            bool passed = preview.size() > 24 && preview[16] == 0 && preview[17] == 0 &&
+                          preview[18] == 0x10 && preview[19] == 0 && preview[20] == 0 &&
+                          preview[21] == 0 && preview[22] == 0x0C && preview[23] == 0;
             const Answer tile = call("renderMapTile", map({{"id", EncodableValue(idOf(opened))},
-                                                           {"left", EncodableValue(3000.0)},
-                                                           {"top", EncodableValue(2000.0)},
-                                                           {"right", EncodableValue(3512.0)},
-                                                           {"bottom", EncodableValue(2512.0)},
+                                                           {"left", EncodableValue(5000.0)},
+                                                           {"top", EncodableValue(4000.0)},
+                                                           {"right", EncodableValue(5512.0)},
+                                                           {"bottom", EncodableValue(4512.0)},
                                                            {"width", EncodableValue(512)},
                                                            {"height", EncodableValue(512)}}));
             const QImage sharp = imageOf(tile.value);
             passed = passed && tile.ok() && sharp.size() == QSize(512, 512) &&
-                     sharp.pixel(0, 0) == colourOf(3000, 2000) &&
-                     sharp.pixel(511, 300) == colourOf(3511, 2300);
+                     qRed(sharp.pixel(0, 0)) == greyOf(5000, 4000) &&
+                     qBlue(sharp.pixel(511, 300)) == greyOf(5511, 4300);
             close(idOf(opened));
-            std::ifstream st("/proc/self/status"); std::string l; while (std::getline(st, l)) if (l.rfind("VmPeak",0)==0) fprintf(stderr, "%s start %llu\n", l.c_str(), (unsigned long long)startAs/1024);
-            endCappedChild(false, "tile: " + tile.message + ", preview " +
-                                       std::to_string(preview.width()) + " x " +
-                                       std::to_string(preview.height()));
+            endCappedChild(passed, "tile: " + tile.message + ", preview of " +
+                                       std::to_string(preview.size()) + " bytes");
         },
         ::testing::ExitedWithCode(0), "");
 }
