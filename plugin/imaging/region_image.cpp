@@ -9,11 +9,16 @@
 
 namespace quillmark {
 
-RgbaImage RegionImage::decodeRegionResized(const PixelRect& rect, int32_t reduction,
-                                           int32_t width, int32_t height) {
+RgbaImage RegionImage::decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
+                                           int32_t height) {
     RgbaImage decoded = decodeRegion(rect, reduction);
     if (decoded.width == width && decoded.height == height) return decoded;
     return resizeBilinear(decoded, width, height);
+}
+
+std::optional<std::vector<uint8_t>> RegionImage::encodeRegionResized(const PixelRect&, int32_t,
+                                                                     int32_t, int32_t, PngEffort) {
+    return std::nullopt;
 }
 
 std::unique_ptr<RegionImage> createRegionImage(SharedBytes bytes, const RegionImage* sibling) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/rgba_image.h"
 
 namespace quillmark {
@@ -52,8 +54,15 @@ class RegionImage {
     // decodeRegion scaled to exactly width x height with resizeBilinear, pixel for pixel. This
     // one holds the reduced rectangle whole on the way; decoders that can hand it over row by
     // row do without.
-    virtual RgbaImage decodeRegionResized(const PixelRect& rect, int32_t reduction,
-                                          int32_t width, int32_t height);
+    virtual RgbaImage decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
+                                          int32_t height);
+    // encodePng of decodeRegionResized's picture, made row by row without holding the picture;
+    // none when this decoder cannot (a PNG file's kind is chosen before its first row, so only
+    // a decoder that knows its pixels are opaque can).
+    virtual std::optional<std::vector<uint8_t>> encodeRegionResized(const PixelRect& rect,
+                                                                    int32_t reduction,
+                                                                    int32_t width, int32_t height,
+                                                                    PngEffort effort);
     // The shared level cache; none for decoders that keep no levels (WebP).
     virtual std::shared_ptr<LevelCache> levelCache() const = 0;
 

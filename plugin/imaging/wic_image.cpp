@@ -246,6 +246,47 @@ RgbaImage WicImage::decodeResizedOnce(const PixelRect& rect, int32_t reduction, 
         [&](int32_t i, uint8_t* row) { readSampledRow(g, level.get(), i, scratch, row); });
 }
 
+bool WicImage::pngOpaque() const {
+    if (png_.palette) {
+        for (size_t i = 3; i < png_.colours.size(); i += 4) {
+            if (png_.colours[i] != 255) return false;
+        }
+        return true;
+    }
+    return png_.keptChannels == 1 || png_.keptChannels == 3;
+}
+
+std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRect& rect,
+                                                                  int32_t reduction, int32_t width,
+                                                                  int32_t height,
+                                                                  PngEffort effort) {
+    if (isJpeg_ || !pngOpaque()) return std::nullopt;
+    std::lock_guard<std::mutex> guard(lock_);
+    try {
+        return encodeResizedOnce(rect, reduction, width, height, effort);
+    } catch (const std::runtime_error&) {
+        openDecoder();
+        return encodeResizedOnce(rect, reduction, width, height, effort);
+    }
+}
+
+std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t reduction,
+                                                 int32_t width, int32_t height, PngEffort effort) {
+    const Sampling g = samplingOf(rect, reduction);
+    const LevelCache::Pixels level = pngLevel();
+    std::vector<uint8_t> scratch;
+    const auto sampledRow = [&](int32_t i, uint8_t* row) {
+        readSampledRow(g, level.get(), i, scratch, row);
+    };
+    if (g.outW == width && g.outH == height) {
+        return encodeOpaquePngRows(width, height, effort, sampledRow);
+    }
+    BilinearRowResizer resizer(static_cast<int32_t>(g.outW), static_cast<int32_t>(g.outH), width,
+                               height, sampledRow);
+    return encodeOpaquePngRows(width, height, effort,
+                               [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
+}
+
 // --- RGBA levels ---
 
 int64_t WicImage::pngLevelBytes() const {

@@ -24,6 +24,12 @@ class WicImage : public RegionImage {
     // A PNG's scaled rectangle is resized from its sampled rows one by one.
     RgbaImage decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
                                   int32_t height) override;
+    // An opaque PNG's scaled rectangle goes from its sampled rows through the resize straight
+    // into the encoder.
+    std::optional<std::vector<uint8_t>> encodeRegionResized(const PixelRect& rect,
+                                                            int32_t reduction, int32_t width,
+                                                            int32_t height,
+                                                            PngEffort effort) override;
     std::shared_ptr<LevelCache> levelCache() const override { return cache_; }
 
     // The layout that frame 0 is read in (what the conversion table is chosen by).
@@ -52,6 +58,10 @@ class WicImage : public RegionImage {
     // A PNG's kept full-size level: cached, decoded into the cache, or none when it does not
     // fit or cannot be decoded.
     LevelCache::Pixels pngLevel();
+    // Every pixel a PNG can give is opaque (no alpha, no transparency in its palette).
+    bool pngOpaque() const;
+    std::vector<uint8_t> encodeResizedOnce(const PixelRect& rect, int32_t reduction, int32_t width,
+                                           int32_t height, PngEffort effort);
     int64_t pngLevelBytes() const;
 
     int64_t levelWidth(int s) const { return (int64_t(width_) + s - 1) / s; }
