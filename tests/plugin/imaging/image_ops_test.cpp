@@ -183,6 +183,7 @@ TEST(EncodePng, RunningOutOfMemoryIsReportedAsSuch) {
     // Noise does not compress: its file outgrows a 16 MiB allowance, and the failure says that
     // memory ran out (a preview then falls back to a smaller size) rather than that the
     // picture could not be encoded.
+    if (!test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
     RgbaImage noise = makeRgbaImage(4096, 2048);
     uint32_t state = 2463534242u;
     for (uint8_t& byte : noise.pixels) {
