@@ -1,7 +1,7 @@
 // Opening a large sheet as a map source beside `vips thumbnail`: a 20,000 x 12,800 JPEG (4:2:0,
-// the most pixels the image readers take) and a tiled LZW TIFF (tiles of 256, at most 16,000
+// the most pixels the image readers take), a tiled LZW TIFF (tiles of 256, at most 16,000
 // pixels a side, so that it stays within the TIFF reader's 256,000,000 pixels and the map
-// sources' 128 MB), both made on the spot, opened by a process of ours with the 4,096 px preview
+// sources' 128 MB) and an 8-bit RGB PNG of at most 8,000 x 6,000 pixels, all made on the spot, opened by a process of ours with the 4,096 px preview
 // the application asks for, and thumbnailed by vips to the same size as a PNG; then the session
 // of open, 2,048 px overview and 16 full-resolution tiles against the same vips steps. Run
 // alternately, with the median time, peak memory and the ratio printed.
@@ -9,11 +9,13 @@
 //   bench_map_source_open [--size W H] [--runs N]   the comparison (default 20000 12800, 3 runs)
 //   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
 //   bench_map_source_open --write-jpeg OUT W H          writes the sheet JPEG the comparison uses
+//   bench_map_source_open --write-png OUT W H           writes the sheet PNG the comparison uses
 //   bench_map_source_open --open IN --channel [--copied]
 //       one opening through the plug-in's channel, the application side building its call as a
 //       map source does (the bytes lent to the call and kept afterwards); --copied builds it the
 //       way that copies the file for the source and again for the call, to compare peaks
 
+#include <png.h>
 #include <tiffio.h>
 
 #include <QCoreApplication>
@@ -202,6 +204,43 @@ bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t heigh
     return ok;
 }
 
+// Runs the libpng calls; its frame holds nothing with a destructor for the jump back to skip.
+bool writePngRows(png_structp png, png_infop info, FILE* file, uint32_t width, uint32_t height,
+                  uint8_t* row) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            quillmark::bench::sheetPixel(x, y, row + size_t(x) * 3, false);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+// The sheet as an 8-bit RGB PNG (not interlaced, libpng's default compression), its paper without
+// noise as for the TIFF.
+bool writeSheetPng(const std::string& path, uint32_t width, uint32_t height) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> row(size_t(width) * 3);
+    const bool ok = info != nullptr && writePngRows(png, info, file, width, height, row.data());
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    return std::fclose(file) == 0 && ok;
+}
+
+std::string megabytesText(const std::string& path) {
+    std::error_code sizeError;
+    const auto bytes = std::filesystem::file_size(path, sizeError);
+    return std::to_string(sizeError ? 0 : (bytes + 500000) / 1000000) + " MB";
+}
+
 // The open with its preview against `vips thumbnail`, then the session against the vips steps.
 bool compareSheet(const std::string& in, const std::string& kind, int width, int height, int runs,
                   const quillmark::bench::ScratchFolder& folder) {
@@ -239,6 +278,11 @@ int main(int argc, char** argv) {
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
         return writeSheetJpeg(argv[2], w, h, 90, true) ? 0 : 1;
     }
+    if (argc == 5 && std::strcmp(argv[1], "--write-png") == 0) {
+        const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
+        const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
+        return writeSheetPng(argv[2], w, h) ? 0 : 1;
+    }
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--open") == 0 &&
         std::strcmp(argv[3], "--channel") == 0) {
         return openThroughChannel(argv[2], argc == 5 && std::strcmp(argv[4], "--copied") == 0);
@@ -265,11 +309,16 @@ int main(int argc, char** argv) {
     const uint32_t tiffHeight = std::min<uint32_t>(height, 16000);
     const std::string tiff = folder.file("sheet.tif");
     if (!writeSheetTiledTiff(tiff, tiffWidth, tiffHeight)) return 1;
-    std::error_code sizeError;
-    const auto tiffBytes = std::filesystem::file_size(tiff, sizeError);
-    const std::string kind = "tiled LZW TIFF (" +
-                             std::to_string(sizeError ? 0 : (tiffBytes + 500000) / 1000000) +
-                             " MB)";
-    ok = compareSheet(tiff, kind, int(tiffWidth), int(tiffHeight), runs, folder) && ok;
+    ok = compareSheet(tiff, "tiled LZW TIFF (" + megabytesText(tiff) + ")", int(tiffWidth),
+                      int(tiffHeight), runs, folder) &&
+         ok;
+    std::remove(tiff.c_str());
+    const uint32_t pngWidth = std::min<uint32_t>(width, 8000);
+    const uint32_t pngHeight = std::min<uint32_t>(height, 6000);
+    const std::string png = folder.file("sheet.png");
+    if (!writeSheetPng(png, pngWidth, pngHeight)) return 1;
+    ok = compareSheet(png, "RGB PNG (" + megabytesText(png) + ")", int(pngWidth), int(pngHeight),
+                      runs, folder) &&
+         ok;
     return ok ? 0 : 1;
 }

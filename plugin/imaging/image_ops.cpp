@@ -76,6 +76,44 @@ int64_t centreFixed32(int64_t i, float scale) {
     return toFixed32((float(i) + 0.5f) * scale) - (INT64_C(1) << 31);
 }
 
+// Output row y of the bilinear resize of a w x h source to outWidth x outHeight, whose rows
+// `rowAt(y)` gives (as a pointer to w x 4 bytes). Successive output rows ask for rising rows.
+template <typename RowAt>
+void resizeOneRow(int64_t w, int64_t h, int32_t outWidth, int32_t outHeight, int64_t y,
+                  RowAt&& rowAt, uint8_t* target) {
+    const float sx = 1.0f / (float(outWidth) / float(w));
+    const float sy = 1.0f / (float(outHeight) / float(h));
+    const int64_t stepX = toFixed32(sx);
+    constexpr int64_t kRun = 127;
+    const int64_t py = centreFixed32(y, sy) >> 16;  // 16.16
+    const int64_t y0 = std::clamp<int64_t>(py >> 16, 0, h - 1);
+    const int64_t y1 = std::clamp<int64_t>((py >> 16) + 1, 0, h - 1);
+    const int wy = int((py >> 12) & 15);
+    const uint8_t* row0 = rowAt(y0);
+    const uint8_t* row1 = rowAt(y1);
+    for (int64_t j0 = 0; j0 < outWidth; j0 += kRun) {
+        int64_t px = centreFixed32(j0, sx);
+        const int64_t runEnd = std::min<int64_t>(j0 + kRun, outWidth);
+        for (int64_t j = j0; j < runEnd; ++j, px += stepX) {
+            const int64_t x0 = std::clamp<int64_t>(px >> 32, 0, w - 1);
+            const int64_t x1 = std::clamp<int64_t>((px >> 32) + 1, 0, w - 1);
+            const int wx = int((px >> 28) & 15);
+            const int w00 = (16 - wx) * (16 - wy);
+            const int w10 = wx * (16 - wy);
+            const int w01 = (16 - wx) * wy;
+            const int w11 = wx * wy;
+            const uint8_t* p00 = row0 + x0 * 4;
+            const uint8_t* p10 = row0 + x1 * 4;
+            const uint8_t* p01 = row1 + x0 * 4;
+            const uint8_t* p11 = row1 + x1 * 4;
+            for (int c = 0; c < 4; ++c) {
+                target[j * 4 + c] = static_cast<uint8_t>(
+                    (p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11) >> 8);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 RgbaImage resizeBilinear(const RgbaImage& src, int32_t outWidth, int32_t outHeight) {
@@ -86,40 +124,52 @@ RgbaImage resizeBilinear(const RgbaImage& src, int32_t outWidth, int32_t outHeig
         src.pixels.size() < size_t(w * h * 4)) {
         return out;
     }
-    const float sx = 1.0f / (float(outWidth) / float(w));
-    const float sy = 1.0f / (float(outHeight) / float(h));
-    const int64_t stepX = toFixed32(sx);
-    constexpr int64_t kRun = 127;
     const uint8_t* pixels = src.pixels.data();
+    const auto rowAt = [pixels, w](int64_t y) { return pixels + size_t(y * w) * 4; };
     for (int64_t y = 0; y < outHeight; ++y) {
-        const int64_t py = centreFixed32(y, sy) >> 16;  // 16.16
-        const int64_t y0 = std::clamp<int64_t>(py >> 16, 0, h - 1);
-        const int64_t y1 = std::clamp<int64_t>((py >> 16) + 1, 0, h - 1);
-        const int wy = int((py >> 12) & 15);
-        const uint8_t* row0 = pixels + size_t(y0 * w) * 4;
-        const uint8_t* row1 = pixels + size_t(y1 * w) * 4;
-        uint8_t* target = out.pixels.data() + size_t(y * outWidth) * 4;
-        for (int64_t j0 = 0; j0 < outWidth; j0 += kRun) {
-            int64_t px = centreFixed32(j0, sx);
-            const int64_t runEnd = std::min<int64_t>(j0 + kRun, outWidth);
-            for (int64_t j = j0; j < runEnd; ++j, px += stepX) {
-                const int64_t x0 = std::clamp<int64_t>(px >> 32, 0, w - 1);
-                const int64_t x1 = std::clamp<int64_t>((px >> 32) + 1, 0, w - 1);
-                const int wx = int((px >> 28) & 15);
-                const int w00 = (16 - wx) * (16 - wy);
-                const int w10 = wx * (16 - wy);
-                const int w01 = (16 - wx) * wy;
-                const int w11 = wx * wy;
-                const uint8_t* p00 = row0 + x0 * 4;
-                const uint8_t* p10 = row0 + x1 * 4;
-                const uint8_t* p01 = row1 + x0 * 4;
-                const uint8_t* p11 = row1 + x1 * 4;
-                for (int c = 0; c < 4; ++c) {
-                    target[j * 4 + c] = static_cast<uint8_t>(
-                        (p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11) >> 8);
-                }
+        resizeOneRow(w, h, outWidth, outHeight, y, rowAt,
+                     out.pixels.data() + size_t(y * outWidth) * 4);
+    }
+    return out;
+}
+
+BilinearRowResizer::BilinearRowResizer(int32_t sourceWidth, int32_t sourceHeight, int32_t width,
+                                       int32_t height, SourceRow sourceRow)
+    : sourceWidth_(sourceWidth),
+      sourceHeight_(sourceHeight),
+      width_(width),
+      height_(height),
+      sourceRow_(std::move(sourceRow)) {
+    if (sourceWidth_ > 0) {
+        for (auto& row : rows_) row.resize(size_t(sourceWidth_) * 4);
+    }
+}
+
+void BilinearRowResizer::row(int32_t y, uint8_t* out) {
+    if (sourceWidth_ <= 0 || sourceHeight_ <= 0 || width_ <= 0 || height_ <= 0) return;
+    // The two rows last asked for: each output row reads two neighbouring rows, and the next
+    // output row the same or later ones.
+    resizeOneRow(
+        sourceWidth_, sourceHeight_, width_, height_, y,
+        [this](int64_t sourceY) -> const uint8_t* {
+            for (int i = 0; i < 2; ++i) {
+                if (held_[i] == sourceY) return rows_[i].data();
             }
-        }
+            const int slot = held_[0] < held_[1] ? 0 : 1;  // the older of the two
+            sourceRow_(static_cast<int32_t>(sourceY), rows_[slot].data());
+            held_[slot] = sourceY;
+            return rows_[slot].data();
+        },
+        out);
+}
+
+RgbaImage resizeBilinearRows(int32_t sourceWidth, int32_t sourceHeight, int32_t outWidth,
+                             int32_t outHeight, BilinearRowResizer::SourceRow sourceRow) {
+    RgbaImage out = makeRgbaImage(std::max(outWidth, 0), std::max(outHeight, 0));
+    BilinearRowResizer resizer(sourceWidth, sourceHeight, outWidth, outHeight,
+                               std::move(sourceRow));
+    for (int32_t y = 0; y < out.height; ++y) {
+        resizer.row(y, out.pixels.data() + size_t(y) * size_t(out.width) * 4);
     }
     return out;
 }
@@ -130,10 +180,14 @@ namespace {
 
 constexpr char kEncodeFailed[] = "PNG encode failed";
 
+// Row y of the picture being written, premultiplied: in the buffer it is given, or elsewhere.
+using PngRowSource = std::function<const uint8_t*(int32_t y, uint8_t* buffer)>;
+
 struct PngWriter {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<uint8_t>* out = nullptr;
+    bool outOfMemory = false;
 
     PngWriter() = default;
     PngWriter(const PngWriter&) = delete;
@@ -156,7 +210,10 @@ void pngWrite(png_structp png, png_bytep data, size_t count) {
     } catch (const std::bad_alloc&) {
         grown = false;
     }
-    if (!grown) png_error(png, "out of memory");
+    if (!grown) {
+        writer->outOfMemory = true;
+        png_error(png, "out of memory");
+    }
 }
 
 void pngFlush(png_structp) {}
@@ -179,14 +236,14 @@ void straightRow(const uint8_t* from, uint8_t* to, int64_t count, bool opaque) {
 }
 
 // Runs all libpng calls; its frame holds nothing with a destructor, so the jump back from an
-// error skips no clean-up.
-bool writeAll(PngWriter& writer, const RgbaImage& image, bool opaque, PngEffort effort,
-              uint8_t* row) {
+// error skips no clean-up. `rowAt(y, buffer)` gives premultiplied row y, in `buffer` or not.
+bool writeAll(PngWriter& writer, int32_t width, int32_t height, bool opaque, PngEffort effort,
+              const PngRowSource& rowAt, uint8_t* rgba, uint8_t* row) {
     png_structp png = writer.png;
     png_infop info = writer.info;
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (effort == PngEffort::fast) {
@@ -194,13 +251,35 @@ bool writeAll(PngWriter& writer, const RgbaImage& image, bool opaque, PngEffort 
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     png_write_info(png, info);
-    const size_t stride = size_t(image.width) * 4;
-    for (int32_t y = 0; y < image.height; ++y) {
-        straightRow(image.pixels.data() + size_t(y) * stride, row, image.width, opaque);
+    for (int32_t y = 0; y < height; ++y) {
+        straightRow(rowAt(y, rgba), row, width, opaque);
         png_write_row(png, row);
     }
     png_write_end(png, nullptr);
     return true;
+}
+
+std::vector<uint8_t> encodeRows(int32_t width, int32_t height, bool opaque, PngEffort effort,
+                                const PngRowSource& rowAt) {
+    if (width <= 0 || height <= 0) throw std::runtime_error(kEncodeFailed);
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> rgba(size_t(width) * 4);
+    std::vector<uint8_t> row(size_t(width) * (opaque ? 3 : 4));
+    PngWriter writer;
+    writer.out = &out;
+    writer.png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, pngWriteError, pngWriteWarning);
+    if (writer.png == nullptr) throw std::runtime_error(kEncodeFailed);
+    writer.info = png_create_info_struct(writer.png);
+    if (writer.info == nullptr) throw std::runtime_error(kEncodeFailed);
+    png_set_write_fn(writer.png, &writer, pngWrite, pngFlush);
+    if (!writeAll(writer, width, height, opaque, effort, rowAt, rgba.data(), row.data())) {
+        // Memory that ran out is the caller's to handle (a preview falls back to a smaller
+        // size), not a fault of the picture.
+        if (writer.outOfMemory) throw std::bad_alloc();
+        throw std::runtime_error(kEncodeFailed);
+    }
+    return out;
 }
 
 }  // namespace
@@ -217,18 +296,19 @@ std::vector<uint8_t> encodePng(const RgbaImage& image, PngEffort effort) {
             break;
         }
     }
-    std::vector<uint8_t> out;
-    std::vector<uint8_t> row(size_t(image.width) * (opaque ? 3 : 4));
-    PngWriter writer;
-    writer.out = &out;
-    writer.png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, pngWriteError, pngWriteWarning);
-    if (writer.png == nullptr) throw std::runtime_error(kEncodeFailed);
-    writer.info = png_create_info_struct(writer.png);
-    if (writer.info == nullptr) throw std::runtime_error(kEncodeFailed);
-    png_set_write_fn(writer.png, &writer, pngWrite, pngFlush);
-    if (!writeAll(writer, image, opaque, effort, row.data())) throw std::runtime_error(kEncodeFailed);
-    return out;
+    const uint8_t* pixels = image.pixels.data();
+    const size_t stride = size_t(image.width) * 4;
+    return encodeRows(
+        image.width, image.height, opaque, effort,
+        [pixels, stride](int32_t y, uint8_t*) { return pixels + size_t(y) * stride; });
+}
+
+std::vector<uint8_t> encodeOpaquePngRows(int32_t width, int32_t height, PngEffort effort,
+                                         const std::function<void(int32_t, uint8_t*)>& row) {
+    return encodeRows(width, height, true, effort, [&row](int32_t y, uint8_t* buffer) {
+        row(y, buffer);
+        return static_cast<const uint8_t*>(buffer);
+    });
 }
 
 }  // namespace quillmark

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "plugin/imaging/rgba_image.h"
@@ -23,6 +24,28 @@ ImageProbe probeImage(const uint8_t* bytes, size_t length);
 RgbaImage applyOrientation(const RgbaImage& image, int32_t orientation);
 // Sizes >= 1 and a non-empty source; premultiplied input stays premultiplied.
 RgbaImage resizeBilinear(const RgbaImage& image, int32_t width, int32_t height);
+// resizeBilinear of a sourceWidth x sourceHeight image that is handed over row by row, so that
+// it is never held whole: `sourceRow(y, out)` fills row y (sourceWidth x 4 bytes). Output rows
+// asked for in rising order ask for source rows in rising order, each once at most, and at most
+// two are held at a time; rows that no output pixel reads are skipped. The result is the same,
+// pixel for pixel.
+class BilinearRowResizer {
+  public:
+    using SourceRow = std::function<void(int32_t y, uint8_t* row)>;
+    BilinearRowResizer(int32_t sourceWidth, int32_t sourceHeight, int32_t width, int32_t height,
+                       SourceRow sourceRow);
+    // Output row y (width x 4 bytes).
+    void row(int32_t y, uint8_t* out);
+
+  private:
+    int32_t sourceWidth_, sourceHeight_, width_, height_;
+    SourceRow sourceRow_;
+    std::vector<uint8_t> rows_[2];
+    int64_t held_[2] = {-1, -1};
+};
+// The whole resized picture, made through a BilinearRowResizer.
+RgbaImage resizeBilinearRows(int32_t sourceWidth, int32_t sourceHeight, int32_t width,
+                             int32_t height, BilinearRowResizer::SourceRow sourceRow);
 // How hard encodePng compresses: `compact` is libpng's default (zlib level 6, adaptive row
 // filters); `fast` (zlib level 1, no row filters) takes about a third of the time for files
 // about a fifth larger, for pictures that only cross to the application to be decoded at once
@@ -32,5 +55,10 @@ enum class PngEffort { compact, fast };
 // PNG file of a premultiplied image: 8-bit RGB when every pixel is opaque, else RGBA with
 // straight alpha. Throws std::runtime_error("PNG encode failed").
 std::vector<uint8_t> encodePng(const RgbaImage& image, PngEffort effort = PngEffort::compact);
+// The same file (8-bit RGB) of a picture known to be opaque, handed over row by row:
+// `row(y, out)` fills row y (width x 4 bytes, premultiplied), rows asked for in order. Throws
+// std::bad_alloc when memory runs out on the way, else "PNG encode failed".
+std::vector<uint8_t> encodeOpaquePngRows(int32_t width, int32_t height, PngEffort effort,
+                                         const std::function<void(int32_t y, uint8_t* row)>& row);
 
 }  // namespace quillmark

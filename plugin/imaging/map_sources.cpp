@@ -215,8 +215,7 @@ std::vector<uint8_t> makePreview(Source& source, int32_t previewMax) {
     const int32_t outWidth = std::max(1, roundToInt(scale * source.width));
     const int32_t outHeight = std::max(1, roundToInt(scale * source.height));
     const PixelRect whole{0, 0, roundToInt(source.width), roundToInt(source.height)};
-    return encodePng(renderMapTileRegion(source, whole, outWidth, outHeight, previewMax),
-                     PngEffort::fast);
+    return renderMapTilePng(source, whole, outWidth, outHeight, previewMax);
 }
 
 namespace {

@@ -169,6 +169,11 @@ RgbaImage renderMapTileRegion(Source& source, const PixelRect& rect, int32_t out
     } else {
         if (!overlaps) throw std::runtime_error(kOutsideImageMessage);
         BorrowedDecoder decoder(source);
+        if (source.orientation < 2 || source.orientation > 8) {
+            // Shown as stored: the decoder scales it on its way out (a PNG row by row, so that
+            // a preview never holds the whole sheet beside the decoder's own copy).
+            return (*decoder).decodeRegionResized(stored, reduction, outWidth, outHeight);
+        }
         decoded = (*decoder).decodeRegion(stored, reduction);
     }
 
@@ -179,6 +184,35 @@ RgbaImage renderMapTileRegion(Source& source, const PixelRect& rect, int32_t out
         decoded = resizeBilinear(decoded, outWidth, outHeight);
     }
     return decoded;
+}
+
+std::vector<uint8_t> renderMapTilePng(Source& source, const PixelRect& rect, int32_t outWidth,
+                                      int32_t outHeight, int32_t limit) {
+    const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+    const int64_t height = static_cast<int64_t>(rect.bottom) - rect.top;
+    const bool asStored = source.orientation < 2 || source.orientation > 8;
+    const bool valid = outWidth >= 1 && outWidth <= limit && outHeight >= 1 && outHeight <= limit &&
+                       width > 0 && height > 0;
+    if (valid && asStored && !source.document && !source.tiffSource && !source.decoders.empty()) {
+        PixelRect stored = rect;
+        const int32_t storedW = source.rawWidth;
+        const int32_t storedH = source.rawHeight;
+        if (stored.left < storedW && stored.right > 0 && stored.top < storedH &&
+            stored.bottom > 0) {
+            stored.left = std::clamp(stored.left, 0, storedW);
+            stored.right = std::clamp(stored.right, 0, storedW);
+            stored.top = std::clamp(stored.top, 0, storedH);
+            stored.bottom = std::clamp(stored.bottom, 0, storedH);
+            BorrowedDecoder decoder(source);
+            std::optional<std::vector<uint8_t>> png = (*decoder).encodeRegionResized(
+                stored, chooseReduction(width, height, outWidth, outHeight), outWidth, outHeight,
+                PngEffort::fast);
+            if (png) return std::move(*png);
+        }
+    }
+    // Everything else, and every refusal, as the picture itself gives it.
+    return encodePng(renderMapTileRegion(source, rect, outWidth, outHeight, limit),
+                     PngEffort::fast);
 }
 
 RgbaImage cropBitmap(const RgbaImage& image, int32_t x, int32_t width, int32_t height) {
@@ -375,9 +409,7 @@ Outcome renderMapTile(MapSources::State& state, const EncodableValue& arguments)
         clampToInt32(optionalIntArgument(map, "width").value_or(kDefaultTileSide));
     const int32_t height =
         clampToInt32(optionalIntArgument(map, "height").value_or(kDefaultTileSide));
-    return Outcome::success(
-        EncodableValue(encodePng(renderMapTileRegion(*source, rect, width, height, limit),
-                                 PngEffort::fast)));
+    return Outcome::success(EncodableValue(renderMapTilePng(*source, rect, width, height, limit)));
 }
 
 namespace {

@@ -42,6 +42,11 @@ int32_t chooseReduction(int64_t width, int64_t height, int32_t outWidth, int32_t
 RgbaImage renderMapTileRegion(Source& source, const PixelRect& rect, int32_t outWidth,
                               int32_t outHeight, int32_t limit);
 
+// encodePng (fast) of renderMapTileRegion's picture; an opaque PNG sheet shown as stored is
+// scaled and encoded row by row, so that a large preview is never held as a picture.
+std::vector<uint8_t> renderMapTilePng(Source& source, const PixelRect& rect, int32_t outWidth,
+                                      int32_t outHeight, int32_t limit);
+
 // Columns x ... x + width - 1 of rows 0 ... height - 1.
 RgbaImage cropBitmap(const RgbaImage& image, int32_t x, int32_t width, int32_t height);
 

@@ -82,17 +82,99 @@ WicPixelFormat formatOf(int colorType, int bitDepth, bool transparencyChunk) {
 bool readPngHeader(const uint8_t* bytes, size_t length, PngHeader& header) {
     PngSession session;
     if (!openSession(session, bytes, length)) return false;
-    const png_uint_32 width = png_get_image_width(session.png, session.info);
-    const png_uint_32 height = png_get_image_height(session.png, session.info);
+    png_structp png = session.png;
+    png_infop info = session.info;
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
+    const int colorType = png_get_color_type(png, info);
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     header = PngHeader{};
     header.width = static_cast<int32_t>(width);
     header.height = static_cast<int32_t>(height);
-    header.format = formatOf(png_get_color_type(session.png, session.info),
-                             png_get_bit_depth(session.png, session.info),
-                             png_get_valid(session.png, session.info, PNG_INFO_tRNS) != 0);
-    header.interlaced = png_get_interlace_type(session.png, session.info) != PNG_INTERLACE_NONE;
+    header.format = formatOf(colorType, png_get_bit_depth(png, info), transparency);
+    header.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    switch (colorType) {
+        case PNG_COLOR_TYPE_PALETTE:
+            header.keptChannels = 1;
+            header.palette = true;
+            break;
+        case PNG_COLOR_TYPE_GRAY:
+            header.keptChannels = transparency ? 2 : 1;
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            header.keptChannels = 2;
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            header.keptChannels = transparency ? 4 : 3;
+            break;
+        default:
+            header.keptChannels = 4;
+            break;
+    }
+    if (header.palette) {
+        // What libpng's own expansion gives: the palette's colours (black past its end) and
+        // the transparency chunk's alphas (opaque past its end).
+        png_colorp palette = nullptr;
+        int paletteCount = 0;
+        if (png_get_PLTE(png, info, &palette, &paletteCount) == 0) paletteCount = 0;
+        png_bytep alphas = nullptr;
+        int alphaCount = 0;
+        if (!transparency || png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) == 0) {
+            alphaCount = 0;
+        }
+        for (int i = 0; i < 256; ++i) {
+            uint8_t* colour = header.colours.data() + i * 4;
+            if (i < paletteCount) {
+                colour[0] = palette[i].red;
+                colour[1] = palette[i].green;
+                colour[2] = palette[i].blue;
+            }
+            colour[3] = i < alphaCount ? alphas[i] : 255;
+        }
+    }
     return true;
+}
+
+void expandPngPixels(const PngHeader& header, const uint8_t* from, size_t step, uint8_t* to,
+                     size_t count) {
+    const size_t advance = step * size_t(header.keptChannels);
+    if (header.palette) {
+        const uint8_t* colours = header.colours.data();
+        for (size_t i = 0; i < count; ++i, from += advance, to += 4) {
+            std::memcpy(to, colours + size_t(*from) * 4, 4);
+        }
+        return;
+    }
+    switch (header.keptChannels) {
+        case 1:
+            for (size_t i = 0; i < count; ++i, from += advance, to += 4) {
+                to[0] = to[1] = to[2] = from[0];
+                to[3] = 255;
+            }
+            break;
+        case 2:
+            for (size_t i = 0; i < count; ++i, from += advance, to += 4) {
+                to[0] = to[1] = to[2] = from[0];
+                to[3] = from[1];
+            }
+            break;
+        case 3:
+            for (size_t i = 0; i < count; ++i, from += advance, to += 4) {
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to[3] = 255;
+            }
+            break;
+        default:
+            if (step == 1) {
+                std::memcpy(to, from, count * 4);
+                break;
+            }
+            for (size_t i = 0; i < count; ++i, from += advance, to += 4) std::memcpy(to, from, 4);
+            break;
+    }
 }
 
 PngRowReader::PngRowReader(const uint8_t* bytes, size_t length, const PngHeader& header)
@@ -107,97 +189,38 @@ bool PngRowReader::restart() {
     png_structp png = session->png;
     png_infop info = session->info;
     int passes = 1;
-    const WicPixelFormat format = header_.format;
+    const bool palette = header_.palette;
     const bool ok = guarded(*session, [&] {
-        switch (format) {
-            case WicPixelFormat::Gray16:
-            case WicPixelFormat::Rgb48:
-            case WicPixelFormat::Rgba64:
-                png_set_swap(png);  // 16-bit samples low byte first
-                break;
-            case WicPixelFormat::Bgr24:
-            case WicPixelFormat::Bgra32:
-                png_set_bgr(png);
-                break;
-            case WicPixelFormat::Other:
-                png_set_expand(png);
-                png_set_strip_16(png);  // keeps the high byte
-                png_set_gray_to_rgb(png);
-                png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-                png_set_bgr(png);
-                break;
-            default:
-                break;
+        if (palette) {
+            png_set_packing(png);  // one index a byte, looked up only when asked for as RGBA
+        } else {
+            png_set_expand(png);    // grey under 8 bits, and a transparency chunk into alpha
+            png_set_strip_16(png);  // keeps the high byte
         }
         passes = png_set_interlace_handling(png);
         png_read_update_info(png, info);
     });
     if (!ok) return false;
-    const WicPixelFormat rowFormat =
-        format == WicPixelFormat::Other ? WicPixelFormat::Bgra32 : format;
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != size_t(header_.width) * size_t(bytesPerPixel(rowFormat))) return false;
+    if (png_get_rowbytes(png, info) != pngKeptRowBytes(header_)) return false;
     session_ = std::move(session);
     passes_ = passes;
-    rowBytes_ = rowBytes;
     nextRow_ = 0;
     return true;
 }
 
-bool PngRowReader::read(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out, size_t stride) {
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > header_.width || y + h > header_.height) {
-        return false;
-    }
-    if (!session_ || nextRow_ > y || header_.interlaced) {
+template <typename Take>
+bool PngRowReader::readSequential(int64_t y, int64_t h, Take&& take) {
+    if (!session_ || nextRow_ > y) {
         if (!restart()) return false;
     }
-    const WicPixelFormat rowFormat =
-        header_.format == WicPixelFormat::Other ? WicPixelFormat::Bgra32 : header_.format;
-    const size_t offset = size_t(x) * size_t(bytesPerPixel(rowFormat));
-    PngSession& session = *session_;
-    png_structp png = session.png;
-    if (header_.interlaced) {
-        // Every pass touches rows all over the image, and libpng merges each pass into the row
-        // it is given. Only the rectangle's own columns are kept between passes: they are put
-        // back into one full-width row before each pass's read of that row and taken out after
-        // it; the other rows are decoded and dropped.
-        const size_t keptBytes = size_t(w) * size_t(bytesPerPixel(rowFormat));
-        row_.assign(rowBytes_, 0);
-        kept_.assign(keptBytes * size_t(h), 0);
-        uint8_t* row = row_.data();
-        uint8_t* kept = kept_.data();
-        const int passes = passes_;
-        const int64_t height = header_.height;
-        const bool ok = guarded(session, [&] {
-            for (int pass = 0; pass < passes; ++pass) {
-                for (int64_t r = 0; r < height; ++r) {
-                    if (r < y || r >= y + h) {
-                        png_read_row(png, nullptr, nullptr);
-                        continue;
-                    }
-                    uint8_t* columns = kept + size_t(r - y) * keptBytes;
-                    std::memcpy(row + offset, columns, keptBytes);
-                    png_read_row(png, row, nullptr);
-                    std::memcpy(columns, row + offset, keptBytes);
-                }
-            }
-        });
-        session_.reset();
-        if (!ok) return false;
-        for (int64_t i = 0; i < h; ++i) {
-            convertToRgba(rowFormat, kept + size_t(i) * keptBytes, out + size_t(i) * stride,
-                          size_t(w));
-        }
-        return true;
-    }
-    row_.resize(rowBytes_);
+    row_.resize(pngKeptRowBytes(header_));
     uint8_t* row = row_.data();
+    png_structp png = session_->png;
     const int64_t first = nextRow_;
-    const bool ok = guarded(session, [&] {
+    const bool ok = guarded(*session_, [&] {
         for (int64_t r = first; r < y + h; ++r) {
             png_read_row(png, row, nullptr);
-            if (r >= y)
-                convertToRgba(rowFormat, row + offset, out + size_t(r - y) * stride, size_t(w));
+            if (r >= y) take(r - y, static_cast<const uint8_t*>(row));
         }
     });
     if (!ok) {
@@ -206,6 +229,68 @@ bool PngRowReader::read(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out
     }
     nextRow_ = y + h;
     if (nextRow_ >= header_.height) session_.reset();  // nothing can continue from the bottom
+    return true;
+}
+
+bool PngRowReader::readKept(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out,
+                            size_t stride) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > header_.width || y + h > header_.height) {
+        return false;
+    }
+    const size_t channels = size_t(header_.keptChannels);
+    const size_t offset = size_t(x) * channels;
+    const size_t keptBytes = size_t(w) * channels;
+    if (!header_.interlaced) {
+        return readSequential(y, h, [&](int64_t i, const uint8_t* row) {
+            std::memcpy(out + size_t(i) * stride, row + offset, keptBytes);
+        });
+    }
+    if (!restart()) return false;
+    // Every pass touches rows all over the image, and libpng merges each pass into the row it
+    // is given. Only the rectangle's own columns are kept between passes, in `out` itself: they
+    // are put back into one full-width row before each pass's read of that row and taken out
+    // after it; the other rows are decoded and dropped.
+    row_.assign(pngKeptRowBytes(header_), 0);
+    for (int64_t i = 0; i < h; ++i) std::memset(out + size_t(i) * stride, 0, keptBytes);
+    uint8_t* row = row_.data();
+    png_structp png = session_->png;
+    const int passes = passes_;
+    const int64_t height = header_.height;
+    const bool ok = guarded(*session_, [&] {
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int64_t r = 0; r < height; ++r) {
+                if (r < y || r >= y + h) {
+                    png_read_row(png, nullptr, nullptr);
+                    continue;
+                }
+                uint8_t* columns = out + size_t(r - y) * stride;
+                std::memcpy(row + offset, columns, keptBytes);
+                png_read_row(png, row, nullptr);
+                std::memcpy(columns, row + offset, keptBytes);
+            }
+        }
+    });
+    session_.reset();
+    return ok;
+}
+
+bool PngRowReader::read(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out, size_t stride) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > header_.width || y + h > header_.height) {
+        return false;
+    }
+    const size_t offset = size_t(x) * size_t(header_.keptChannels);
+    if (!header_.interlaced) {
+        return readSequential(y, h, [&](int64_t i, const uint8_t* row) {
+            expandPngPixels(header_, row + offset, 1, out + size_t(i) * stride, size_t(w));
+        });
+    }
+    const size_t keptBytes = size_t(w) * size_t(header_.keptChannels);
+    kept_.resize(keptBytes * size_t(h));
+    if (!readKept(x, y, w, h, kept_.data(), keptBytes)) return false;
+    for (int64_t i = 0; i < h; ++i) {
+        expandPngPixels(header_, kept_.data() + size_t(i) * keptBytes, 1,
+                        out + size_t(i) * stride, size_t(w));
+    }
     return true;
 }
 

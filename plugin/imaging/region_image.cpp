@@ -3,10 +3,23 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/webp_image.h"
 #include "plugin/imaging/wic_image.h"
 
 namespace quillmark {
+
+RgbaImage RegionImage::decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
+                                           int32_t height) {
+    RgbaImage decoded = decodeRegion(rect, reduction);
+    if (decoded.width == width && decoded.height == height) return decoded;
+    return resizeBilinear(decoded, width, height);
+}
+
+std::optional<std::vector<uint8_t>> RegionImage::encodeRegionResized(const PixelRect&, int32_t,
+                                                                     int32_t, int32_t, PngEffort) {
+    return std::nullopt;
+}
 
 std::unique_ptr<RegionImage> createRegionImage(SharedBytes bytes, const RegionImage* sibling) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

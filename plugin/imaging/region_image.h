@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/rgba_image.h"
 
 namespace quillmark {
@@ -15,8 +17,10 @@ namespace quillmark {
 // File bytes shared, read-only, by a map source and all its decoders.
 using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
-// Whole decoded levels of one image. Keys 1, 2, 4 and 8 are RGBA levels (straight alpha) at
-// 1/key of the size; key 0 is the Y, Cb and Cr planes of a JPEG. Thread-safe.
+// Whole decoded levels of one image. For a JPEG, keys 1, 2, 4 and 8 are RGBA levels (straight
+// alpha) at 1/key of the size and key 0 is its Y, Cb and Cr planes; a PNG keeps only key 1, the
+// full size in the reader's kept form (grey, grey and alpha, RGB, RGBA or palette indices).
+// Thread-safe.
 class LevelCache {
   public:
     using Pixels = std::shared_ptr<const std::vector<uint8_t>>;
@@ -47,6 +51,18 @@ class RegionImage {
     // A rectangle of the stored image (inside it) reduced by `reduction` (>= 1), premultiplied.
     // Throws std::runtime_error("Image tile decode failed") when it cannot be decoded.
     virtual RgbaImage decodeRegion(const PixelRect& rect, int32_t reduction) = 0;
+    // decodeRegion scaled to exactly width x height with resizeBilinear, pixel for pixel. This
+    // one holds the reduced rectangle whole on the way; decoders that can hand it over row by
+    // row do without.
+    virtual RgbaImage decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
+                                          int32_t height);
+    // encodePng of decodeRegionResized's picture, made row by row without holding the picture;
+    // none when this decoder cannot (a PNG file's kind is chosen before its first row, so only
+    // a decoder that knows its pixels are opaque can).
+    virtual std::optional<std::vector<uint8_t>> encodeRegionResized(const PixelRect& rect,
+                                                                    int32_t reduction,
+                                                                    int32_t width, int32_t height,
+                                                                    PngEffort effort);
     // The shared level cache; none for decoders that keep no levels (WebP).
     virtual std::shared_ptr<LevelCache> levelCache() const = 0;
 

@@ -48,7 +48,6 @@ WebpImage::WebpImage(SharedBytes bytes) : bytes_(std::move(bytes)) {
     }
     width_ = features.width;
     height_ = features.height;
-    hasAlpha_ = features.has_alpha != 0;
 }
 
 RgbaImage WebpImage::decodeRegion(const PixelRect& rect, int32_t reduction) {
@@ -90,7 +89,9 @@ RgbaImage WebpImage::decodeRegion(const PixelRect& rect, int32_t reduction) {
         config.options.scaled_width = static_cast<int>(outW);
         config.options.scaled_height = static_cast<int>(outH);
     }
-    config.output.colorspace = hasAlpha_ ? MODE_rgbA : MODE_RGBA;
+    // Premultiplied whatever the header says: a lossless file's "no alpha" is only a hint, and
+    // its pixels may carry alpha all the same (opaque pixels come out alike either way).
+    config.output.colorspace = MODE_rgbA;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = image.pixels.data();
     config.output.u.RGBA.stride = static_cast<int>(outW * 4);

@@ -18,7 +18,6 @@ class WebpImage : public RegionImage {
 
   private:
     SharedBytes bytes_;
-    bool hasAlpha_ = false;
     std::mutex lock_;
 };
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "plugin/imaging/image_limits.h"
+#include "plugin/imaging/image_ops.h"
 
 namespace quillmark {
 
@@ -110,9 +111,10 @@ RgbaImage WicImage::decodeRegion(const PixelRect& rect, int32_t reduction) {
     }
 }
 
-RgbaImage WicImage::decodeOnce(const PixelRect& rect, int32_t reduction) {
+WicImage::Sampling WicImage::samplingOf(const PixelRect& rect, int32_t reduction) const {
     if (reduction < 1 || rect.left < 0 || rect.top < 0) decodeFailed();
     const int64_t r = reduction;
+    Sampling sampling;
     // The JPEG decoder shrinks by 2, 4 or 8 itself; the rest of the factor is taken by sampling.
     int s = 1;
     if (isJpeg_ && r > 1) {
@@ -145,49 +147,173 @@ RgbaImage WicImage::decodeOnce(const PixelRect& rect, int32_t reduction) {
         outW = rectWidth < r ? 1 : rectWidth / r;
         outH = rectHeight < r ? 1 : rectHeight / r;
     }
-    const int64_t stepX = spanW / outW;
-    const int64_t stepY = spanH / outH;
-    const int64_t x0 = originX + stepX / 2;
-    const int64_t y0 = originY + stepY / 2;
-    if (x0 < 0 || y0 < 0 || x0 + (outW - 1) * stepX + 1 > ws || y0 + (outH - 1) * stepY + 1 > hs) {
+    sampling.s = s;
+    sampling.whole = whole;
+    sampling.outW = outW;
+    sampling.outH = outH;
+    sampling.stepX = spanW / outW;
+    sampling.stepY = spanH / outH;
+    sampling.x0 = originX + sampling.stepX / 2;
+    sampling.y0 = originY + sampling.stepY / 2;
+    const Sampling& g = sampling;
+    if (g.x0 < 0 || g.y0 < 0 || g.x0 + (outW - 1) * g.stepX + 1 > ws ||
+        g.y0 + (outH - 1) * g.stepY + 1 > hs) {
         decodeFailed();
     }
+    return sampling;
+}
 
+RgbaImage WicImage::decodeOnce(const PixelRect& rect, int32_t reduction) {
+    const Sampling g = samplingOf(rect, reduction);
+    const int s = g.s;
+    const int64_t outW = g.outW, outH = g.outH;
     RgbaImage result = makeRgbaImage(static_cast<int32_t>(outW), static_cast<int32_t>(outH));
     const size_t pixelCount = size_t(outW) * size_t(outH);
-    if (isJpeg_ && r == 1 && !whole && decodePlanarRegion(rect, result)) {
+    if (isJpeg_ && reduction == 1 && !g.whole && decodePlanarRegion(rect, result)) {
         premultiplyRgba(result.pixels.data(), pixelCount);
         return result;
     }
-    if (stepX == 1 && stepY == 1 && isJpeg_ && whole && !cache_->contains(s)) {
+    if (g.stepX == 1 && g.stepY == 1 && isJpeg_ && g.whole && !cache_->contains(s)) {
         // The whole level is the answer (a preview): decoded straight into it and not kept as
         // well, so that the picture is never held twice. A later rectangle of this level
         // decodes it into the cache then.
-        decodeLevelRect(s, 0, 0, ws, hs, result.pixels.data(), size_t(ws) * 4);
-    } else if (stepX == 1 && stepY == 1) {
-        readLevelPixels(s, x0, y0, outW, outH, result.pixels.data());
+        decodeLevelRect(s, 0, 0, levelWidth(s), levelHeight(s), result.pixels.data(),
+                        size_t(levelWidth(s)) * 4);
+    } else if (g.stepX == 1 && g.stepY == 1) {
+        readLevelPixels(s, g.x0, g.y0, outW, outH, result.pixels.data());
     } else {
-        // Only the sampled rows are read, each through one row buffer; every output pixel is
-        // the level pixel at the centre of its stepX x stepY cell.
-        const int64_t rowWidth = (outW - 1) * stepX + 1;
-        std::vector<uint8_t> row(size_t(rowWidth) * 4);
+        const LevelCache::Pixels level = isJpeg_ ? nullptr : pngLevel();
+        std::vector<uint8_t> scratch;
         for (int64_t i = 0; i < outH; ++i) {
-            readLevelPixels(s, x0, y0 + i * stepY, rowWidth, 1, row.data());
-            uint8_t* target = result.pixels.data() + size_t(i) * size_t(outW) * 4;
-            for (int64_t j = 0; j < outW; ++j) {
-                std::memcpy(target + j * 4, row.data() + size_t(j * stepX) * 4, 4);
-            }
+            readSampledRow(g, level.get(), i, scratch,
+                           result.pixels.data() + size_t(i) * size_t(outW) * 4);
         }
+        return result;  // the rows come premultiplied
     }
     premultiplyRgba(result.pixels.data(), pixelCount);
     return result;
 }
 
+void WicImage::readSampledRow(const Sampling& g, const std::vector<uint8_t>* level, int64_t i,
+                              std::vector<uint8_t>& scratch, uint8_t* out) {
+    const int64_t y = g.y0 + i * g.stepY;
+    if (level != nullptr) {
+        // Straight from the kept form: only the sampled pixels are expanded.
+        const size_t rowBytes = pngKeptRowBytes(png_);
+        const uint8_t* from =
+            level->data() + size_t(y) * rowBytes + size_t(g.x0) * size_t(png_.keptChannels);
+        expandPngPixels(png_, from, size_t(g.stepX), out, size_t(g.outW));
+    } else {
+        // Only the sampled rows are read, each through one row buffer; every output pixel is
+        // the level pixel at the centre of its stepX x stepY cell.
+        const int64_t rowWidth = (g.outW - 1) * g.stepX + 1;
+        scratch.resize(size_t(rowWidth) * 4);
+        if (isJpeg_) {
+            readLevelPixels(g.s, g.x0, y, rowWidth, 1, scratch.data());
+        } else {
+            // A PNG level that is not kept is not tried again for every row.
+            decodeLevelRect(g.s, g.x0, y, rowWidth, 1, scratch.data(), scratch.size());
+        }
+        for (int64_t j = 0; j < g.outW; ++j) {
+            std::memcpy(out + j * 4, scratch.data() + size_t(j * g.stepX) * 4, 4);
+        }
+    }
+    premultiplyRgba(out, size_t(g.outW));
+}
+
+RgbaImage WicImage::decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
+                                        int32_t height) {
+    if (isJpeg_) return RegionImage::decodeRegionResized(rect, reduction, width, height);
+    std::lock_guard<std::mutex> guard(lock_);
+    try {
+        return decodeResizedOnce(rect, reduction, width, height);
+    } catch (const std::runtime_error&) {
+        openDecoder();
+        return decodeResizedOnce(rect, reduction, width, height);
+    }
+}
+
+RgbaImage WicImage::decodeResizedOnce(const PixelRect& rect, int32_t reduction, int32_t width,
+                                      int32_t height) {
+    const Sampling g = samplingOf(rect, reduction);
+    if (g.outW == width && g.outH == height) return decodeOnce(rect, reduction);
+    // A preview or an overview: the sampled rows go through the resize one at a time, so the
+    // reduced rectangle is never held whole beside the kept level.
+    const LevelCache::Pixels level = pngLevel();
+    std::vector<uint8_t> scratch;
+    return resizeBilinearRows(
+        static_cast<int32_t>(g.outW), static_cast<int32_t>(g.outH), width, height,
+        [&](int32_t i, uint8_t* row) { readSampledRow(g, level.get(), i, scratch, row); });
+}
+
+bool WicImage::pngOpaque() const {
+    if (png_.palette) {
+        for (size_t i = 3; i < png_.colours.size(); i += 4) {
+            if (png_.colours[i] != 255) return false;
+        }
+        return true;
+    }
+    return png_.keptChannels == 1 || png_.keptChannels == 3;
+}
+
+std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRect& rect,
+                                                                  int32_t reduction, int32_t width,
+                                                                  int32_t height,
+                                                                  PngEffort effort) {
+    if (isJpeg_ || !pngOpaque()) return std::nullopt;
+    std::lock_guard<std::mutex> guard(lock_);
+    try {
+        return encodeResizedOnce(rect, reduction, width, height, effort);
+    } catch (const std::runtime_error&) {
+        openDecoder();
+        return encodeResizedOnce(rect, reduction, width, height, effort);
+    }
+}
+
+std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t reduction,
+                                                 int32_t width, int32_t height, PngEffort effort) {
+    const Sampling g = samplingOf(rect, reduction);
+    const LevelCache::Pixels level = pngLevel();
+    std::vector<uint8_t> scratch;
+    const auto sampledRow = [&](int32_t i, uint8_t* row) {
+        readSampledRow(g, level.get(), i, scratch, row);
+    };
+    if (g.outW == width && g.outH == height) {
+        return encodeOpaquePngRows(width, height, effort, sampledRow);
+    }
+    BilinearRowResizer resizer(static_cast<int32_t>(g.outW), static_cast<int32_t>(g.outH), width,
+                               height, sampledRow);
+    return encodeOpaquePngRows(width, height, effort,
+                               [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
+}
+
 // --- RGBA levels ---
+
+int64_t WicImage::pngLevelBytes() const {
+    return byteCountOf(width_, height_, png_.keptChannels);
+}
+
+LevelCache::Pixels WicImage::pngLevel() {
+    return cache_->getOrDecode(1, pngLevelBytes(), [this] { return decodeWholeLevel(1); });
+}
 
 void WicImage::readLevelPixels(int s, int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out) {
     const int64_t ws = levelWidth(s);
     const int64_t hs = levelHeight(s);
+    if (!isJpeg_) {
+        const LevelCache::Pixels level = s == 1 ? pngLevel() : nullptr;
+        if (!level) {
+            decodeLevelRect(s, x, y, w, h, out, size_t(w) * 4);
+            return;
+        }
+        const size_t rowBytes = pngKeptRowBytes(png_);
+        const size_t channels = size_t(png_.keptChannels);
+        for (int64_t i = 0; i < h; ++i) {
+            expandPngPixels(png_, level->data() + size_t(y + i) * rowBytes + size_t(x) * channels,
+                            1, out + size_t(i * w) * 4, size_t(w));
+        }
+        return;
+    }
     const LevelCache::Pixels level =
         cache_->getOrDecode(s, byteCountOf(ws, hs, 4), [this, s] { return decodeWholeLevel(s); });
     if (!level) {
@@ -203,10 +329,23 @@ void WicImage::readLevelPixels(int s, int64_t x, int64_t y, int64_t w, int64_t h
 std::vector<uint8_t> WicImage::decodeWholeLevel(int s) {
     const int64_t ws = levelWidth(s);
     const int64_t hs = levelHeight(s);
-    std::vector<uint8_t> level(size_t(byteCountOf(ws, hs, 4)));
+    const int64_t bytesPerPixel = isJpeg_ ? 4 : png_.keptChannels;
+    if (!isJpeg_ && s != 1) return {};
+    std::vector<uint8_t> level(size_t(byteCountOf(ws, hs, bytesPerPixel)));
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            decodeLevelRect(s, 0, 0, ws, hs, level.data(), size_t(ws) * 4);
+            if (isJpeg_) {
+                decodeLevelRect(s, 0, 0, ws, hs, level.data(), size_t(ws) * 4);
+            } else {
+                if (!pngReader_) {
+                    pngReader_ =
+                        std::make_unique<PngRowReader>(bytes_->data(), bytes_->size(), png_);
+                }
+                if (!pngReader_->readKept(0, 0, ws, hs, level.data(), pngKeptRowBytes(png_))) {
+                    pngReader_.reset();
+                    decodeFailed();
+                }
+            }
             return level;
         } catch (const std::runtime_error&) {
             try {

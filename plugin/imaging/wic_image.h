@@ -1,8 +1,9 @@
 #pragma once
 // The JPEG and PNG decoder of the region images. Whole decoded levels (the image at 1/1, 1/2,
-// 1/4 or 1/8 of its size, and a JPEG's full-size Y, Cb and Cr planes) go into the level cache
-// shared by the decoders of one map; rectangles are cut from them, or decoded directly when a
-// level does not fit the cache.
+// 1/4 or 1/8 of its size, and a JPEG's full-size Y, Cb and Cr planes; a PNG's full size in its
+// reader's kept form, one copy at the fewest bytes a pixel) go into the level cache shared by
+// the decoders of one map; rectangles are cut from them, or decoded directly when a level does
+// not fit the cache.
 
 #include <memory>
 #include <mutex>
@@ -20,6 +21,15 @@ class WicImage : public RegionImage {
     ~WicImage() override;
 
     RgbaImage decodeRegion(const PixelRect& rect, int32_t reduction) override;
+    // A PNG's scaled rectangle is resized from its sampled rows one by one.
+    RgbaImage decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
+                                  int32_t height) override;
+    // An opaque PNG's scaled rectangle goes from its sampled rows through the resize straight
+    // into the encoder.
+    std::optional<std::vector<uint8_t>> encodeRegionResized(const PixelRect& rect,
+                                                            int32_t reduction, int32_t width,
+                                                            int32_t height,
+                                                            PngEffort effort) override;
     std::shared_ptr<LevelCache> levelCache() const override { return cache_; }
 
     // The layout that frame 0 is read in (what the conversion table is chosen by).
@@ -30,7 +40,29 @@ class WicImage : public RegionImage {
   private:
     void openDecoder();
     void releaseDecoder();
+    // Which level pixels a request samples: outW x outH of them, from (x0, y0) in steps of
+    // stepX and stepY, on the level reduced by s.
+    struct Sampling {
+        int s = 1;
+        bool whole = false;
+        int64_t x0 = 0, y0 = 0, stepX = 1, stepY = 1, outW = 1, outH = 1;
+    };
+    Sampling samplingOf(const PixelRect& rect, int32_t reduction) const;
     RgbaImage decodeOnce(const PixelRect& rect, int32_t reduction);
+    RgbaImage decodeResizedOnce(const PixelRect& rect, int32_t reduction, int32_t width,
+                                int32_t height);
+    // Output row i of the sampling as premultiplied RGBA (outW pixels), cut from a PNG's kept
+    // `level` when there is one, else decoded.
+    void readSampledRow(const Sampling& sampling, const std::vector<uint8_t>* level, int64_t i,
+                        std::vector<uint8_t>& scratch, uint8_t* out);
+    // A PNG's kept full-size level: cached, decoded into the cache, or none when it does not
+    // fit or cannot be decoded.
+    LevelCache::Pixels pngLevel();
+    // Every pixel a PNG can give is opaque (no alpha, no transparency in its palette).
+    bool pngOpaque() const;
+    std::vector<uint8_t> encodeResizedOnce(const PixelRect& rect, int32_t reduction, int32_t width,
+                                           int32_t height, PngEffort effort);
+    int64_t pngLevelBytes() const;
 
     int64_t levelWidth(int s) const { return (int64_t(width_) + s - 1) / s; }
     int64_t levelHeight(int s) const { return (int64_t(height_) + s - 1) / s; }

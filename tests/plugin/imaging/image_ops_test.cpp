@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "tests/plugin/imaging/region_test_support.h"
+#include "tests/support/address_space_cap.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark {
@@ -119,6 +124,89 @@ TEST(ResizeBilinear, ConstantImagesStayConstantAtAnySize) {
     EXPECT_TRUE(std::is_sorted(wide.begin(), wide.end()));
     EXPECT_EQ(wide.front(), 0);
     EXPECT_EQ(wide.back(), 255);
+}
+
+// Distinct bytes everywhere, so that a wrong source pixel shows.
+RgbaImage scrambled(int width, int height) {
+    RgbaImage image = makeRgbaImage(width, height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] = uint8_t((i * 2654435761u) >> 11);
+    }
+    return image;
+}
+
+TEST(ResizeBilinearRows, GivesResizeBilinearPixelForPixelAndReadsEachRowOnce) {
+    const struct {
+        int fromW, fromH, toW, toH;
+    } cases[] = {
+        {701, 503, 512, 367},  // a preview: shrunk a little
+        {350, 251, 300, 215},  // an overview from sampled rows
+        {9, 1000, 3, 17},      // rows far apart: most are never asked for
+        {5, 4, 23, 31},        // enlarged: every row asked for by several output rows
+        {1, 1, 2, 2},          {300, 2, 300, 1}, {127, 3, 255, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromW << "x" << c.fromH << " to " << c.toW << "x"
+                                        << c.toH);
+        const RgbaImage source = scrambled(c.fromW, c.fromH);
+        std::vector<int32_t> asked;
+        const RgbaImage rows =
+            resizeBilinearRows(c.fromW, c.fromH, c.toW, c.toH, [&](int32_t y, uint8_t* row) {
+                asked.push_back(y);
+                std::memcpy(row, source.pixels.data() + size_t(y) * size_t(c.fromW) * 4,
+                            size_t(c.fromW) * 4);
+            });
+        EXPECT_TRUE(test::samePixels(rows, resizeBilinear(source, c.toW, c.toH)));
+        EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+        EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end()) << "a row twice";
+        EXPECT_LE(int(asked.size()), std::min(c.fromH, 2 * c.toH));
+    }
+}
+
+TEST(EncodePng, AnOpaquePictureHandedOverRowByRowGivesTheSameFile) {
+    RgbaImage opaque = scrambled(257, 65);
+    for (size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 255;
+    for (const PngEffort effort : {PngEffort::compact, PngEffort::fast}) {
+        int32_t next = 0;
+        const Bytes streamed = encodeOpaquePngRows(257, 65, effort, [&](int32_t y, uint8_t* row) {
+            EXPECT_EQ(y, next++);
+            std::memcpy(row, opaque.pixels.data() + size_t(y) * 257 * 4, 257 * 4);
+        });
+        EXPECT_EQ(next, 65);
+        EXPECT_TRUE(streamed == encodePng(opaque, effort));
+    }
+    EXPECT_EQ(test::errorOf([] { encodeOpaquePngRows(0, 5, PngEffort::fast, {}); }),
+              "PNG encode failed");
+}
+
+TEST(EncodePng, RunningOutOfMemoryIsReportedAsSuch) {
+    // Noise does not compress: its file outgrows a 16 MiB allowance, and the failure says that
+    // memory ran out (a preview then falls back to a smaller size) rather than that the
+    // picture could not be encoded.
+    if (!test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    RgbaImage noise = makeRgbaImage(4096, 2048);
+    uint32_t state = 2463534242u;
+    for (uint8_t& byte : noise.pixels) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = uint8_t(state >> 24);
+    }
+    EXPECT_EXIT(
+        {
+            if (!test::capAddressSpace(16ll << 20)) test::endCappedChild(false, "no cap");
+            std::string answer;
+            try {
+                encodePng(noise, PngEffort::fast);
+                answer = "encoded";
+            } catch (const std::bad_alloc&) {
+                answer = "out of memory";
+            } catch (const std::exception& e) {
+                answer = e.what();
+            }
+            test::endCappedChild(answer == "out of memory", answer);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 std::string pngcheck(const Bytes& png) {

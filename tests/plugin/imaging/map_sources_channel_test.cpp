@@ -16,16 +16,22 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "embedding/method_channel.h"
 #include "plugin/desktop/storage_setup.h"
+#include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/map_sources.h"
+#include "plugin/imaging/map_tile_rendering.h"
+#include "plugin/imaging/wic_pixel_formats.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "private_temp_folder.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/imaging/map_fixtures.h"
+#include "tests/plugin/imaging/region_test_support.h"
 #include "tests/plugin/imaging/tiff_fixtures.h"
 #include "tests/support/address_space_cap.h"
 #include "tests/support/hostile_images.h"
@@ -415,6 +421,162 @@ TEST_F(MapSourceChannel, ATiledTiffOpensAndRendersByTilesInBoundedMemory) {
                            "tile: " + tile.message + ", preview " +
                                std::to_string(preview.width()) + " x " +
                                std::to_string(preview.height()));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// What the plug-in renders of a PNG, worked out from Qt's own decoding of the same file: its
+// pixels premultiplied, as the plug-in holds pixels.
+RgbaImage premultipliedOf(const Bytes& png) {
+    const QImage decoded = QImage::fromData(png.data(), static_cast<int>(png.size()))
+                               .convertToFormat(QImage::Format_RGBA8888);
+    RgbaImage out = makeRgbaImage(decoded.width(), decoded.height());
+    for (int y = 0; y < decoded.height(); ++y) {
+        std::memcpy(out.pixels.data() + size_t(y) * size_t(decoded.width()) * 4,
+                    decoded.constScanLine(y), size_t(decoded.width()) * 4);
+    }
+    premultiplyRgba(out.pixels.data(), size_t(out.width) * size_t(out.height));
+    return out;
+}
+
+// The reply pixels of a raw ("rgba") tile.
+RgbaImage rawTileOf(const EncodableValue& tile) {
+    RgbaImage image;
+    image.width = std::get<int32_t>(*embedding::findStringKey(tile, "width"));
+    image.height = std::get<int32_t>(*embedding::findStringKey(tile, "height"));
+    image.pixels = bytesOf(*embedding::findStringKey(tile, "pixels"));
+    return image;
+}
+
+TEST_F(MapSourceChannel, PngSheetsOfEveryKindGiveThePixelsOfTheirDecodedFile) {
+    // 701 x 503 with pixels that all differ: the 512 px preview and a 300 px overview are
+    // scaled down from rows taken one at a time, the tiles cut from the one kept copy; all of
+    // them must be what the whole decoded picture gives.
+    constexpr int kWidth = 701, kHeight = 503;
+    const auto fillWith = [](QImage image, const std::function<QRgb(int, int)>& pixel) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, pixel(x, y));
+        }
+        return image;
+    };
+    QImage grey(kWidth, kHeight, QImage::Format_Grayscale8);
+    for (int y = 0; y < kHeight; ++y) {
+        uchar* line = grey.scanLine(y);
+        for (int x = 0; x < kWidth; ++x) line[x] = uchar((x * 7 + y * 3) & 0xFF);
+    }
+    QImage palette(kWidth, kHeight, QImage::Format_Indexed8);
+    QVector<QRgb> colours;
+    for (int i = 0; i < 37; ++i) colours.push_back(qRgba(i * 7, 255 - i * 5, i * 3, 80 + i * 4));
+    colours[5] = qRgba(20, 30, 40, 0);
+    colours[6] = qRgba(250, 240, 230, 255);
+    palette.setColorTable(colours);
+    for (int y = 0; y < kHeight; ++y) {
+        uchar* line = palette.scanLine(y);
+        for (int x = 0; x < kWidth; ++x) line[x] = uchar((x / 3 + y / 5) % 37);
+    }
+    QImage mono(kWidth, kHeight, QImage::Format_Mono);
+    mono.setColorTable({qRgb(10, 60, 110), qRgb(240, 220, 200)});
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) mono.setPixel(x, y, ((x / 2) ^ (y / 3)) & 1);
+    }
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {
+        {"opaque RGB",
+         fillWith(QImage(kWidth, kHeight, QImage::Format_RGB32),
+                  [](int x, int y) { return qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF); })},
+        {"RGBA",
+         fillWith(QImage(kWidth, kHeight, QImage::Format_ARGB32),
+                  [](int x, int y) { return qRgba(x & 0xFF, y & 0xFF, 90, (x * 3 + y) % 256); })},
+        {"grey", grey},
+        {"palette with transparency", palette},
+        {"two-colour palette", mono},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes png = pngBytes(c.image);
+        const RgbaImage truth = premultipliedOf(png);
+        ASSERT_EQ(truth.width, kWidth);
+        const Answer opened = open(png, {{"previewMax", EncodableValue(int32_t{512})}});
+        ASSERT_TRUE(opened.ok());
+        const std::string id = idOf(opened);
+        // The preview: the whole sheet at full size, scaled to 512 x 367.
+        EXPECT_TRUE(bytesOf(opened.at("preview")) ==
+                    encodePng(resizeBilinear(truth, 512, 367), PngEffort::fast));
+        // An overview at a quarter: every other pixel of every other row, then scaled.
+        const Answer overview = call("renderMapTile", map({{"id", EncodableValue(id)},
+                                                           {"width", EncodableValue(300)},
+                                                           {"height", EncodableValue(215)}}));
+        ASSERT_TRUE(overview.ok()) << overview.message;
+        EXPECT_TRUE(bytesOf(overview.value) ==
+                    encodePng(resizeBilinear(sampled(truth, 1, 1, 2, 2, 350, 251), 300, 215),
+                              PngEffort::fast));
+        // Two full-resolution tiles in a row, and one reaching the sheet's far corner.
+        const Answer row = tiles(
+            id, {tileList(100, 50, 356, 306, 256, 256), tileList(356, 50, 612, 306, 256, 256)},
+            {{"format", EncodableValue("rgba")}});
+        ASSERT_TRUE(row.ok()) << row.message;
+        const auto& list = row.value.as<EncodableList>();
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_TRUE(
+            samePixels(rawTileOf(list[0]), toStraightAlpha(cropped(truth, {100, 50, 356, 306}))));
+        EXPECT_TRUE(
+            samePixels(rawTileOf(list[1]), toStraightAlpha(cropped(truth, {356, 50, 612, 306}))));
+        const Answer corner = tiles(id, {tileList(601, 403, 701, 503, 100, 100)},
+                                    {{"format", EncodableValue("rgba")}});
+        ASSERT_TRUE(corner.ok()) << corner.message;
+        EXPECT_TRUE(samePixels(rawTileOf(corner.value.as<EncodableList>()[0]),
+                               toStraightAlpha(cropped(truth, {601, 403, 701, 503}))));
+        close(id);
+    }
+}
+
+TEST_F(MapSourceChannel, APngSheetIsKeptOnceInItsOwnPixelFormWhileItsPreviewIsMade) {
+    // An 8,000 x 6,000 grey sheet: 192 MB as RGBA, 48 MB as grey. In a process that may grow by
+    // 180 MiB (threads and their allocation arenas take a good part of it), the source keeps
+    // one grey copy and scales the 4,096 px preview from it row by row into the preview file.
+    // A whole RGBA level, or the decoded picture beside the 50 MB preview picture, would not
+    // fit, and the open would fall back to a 2,048 px preview.
+    if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    constexpr int kWidth = 8000, kHeight = 6000;
+    const auto greyOf = [](int x, int y) { return (x / 7 + y / 5) & 0xFF; };
+    Bytes bytes;
+    {
+        QImage sheet(kWidth, kHeight, QImage::Format_Grayscale8);
+        for (int y = 0; y < kHeight; ++y) {
+            uchar* line = sheet.scanLine(y);
+            for (int x = 0; x < kWidth; ++x) line[x] = uchar(greyOf(x, y));
+        }
+        bytes = pngBytes(sheet);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!capAddressSpace(180ll << 20)) endCappedChild(false, "no cap");
+            const Answer opened =
+                call("openMapSource",
+                     map({{"bytes", bytesValue(bytes)}, {"previewMax", EncodableValue(4096)}}));
+            if (!opened.ok()) endCappedChild(false, "open: " + opened.message);
+            const Bytes preview = bytesOf(opened.at("preview"));
+            // The preview's header: 4,096 x 3,072 (read from the file, not decoded here).
+            bool passed = preview.size() > 24 && preview[16] == 0 && preview[17] == 0 &&
+                          preview[18] == 0x10 && preview[19] == 0 && preview[20] == 0 &&
+                          preview[21] == 0 && preview[22] == 0x0C && preview[23] == 0;
+            const Answer tile = call("renderMapTile", map({{"id", EncodableValue(idOf(opened))},
+                                                           {"left", EncodableValue(5000.0)},
+                                                           {"top", EncodableValue(4000.0)},
+                                                           {"right", EncodableValue(5512.0)},
+                                                           {"bottom", EncodableValue(4512.0)},
+                                                           {"width", EncodableValue(512)},
+                                                           {"height", EncodableValue(512)}}));
+            const QImage sharp = imageOf(tile.value);
+            passed = passed && tile.ok() && sharp.size() == QSize(512, 512) &&
+                     qRed(sharp.pixel(0, 0)) == greyOf(5000, 4000) &&
+                     qBlue(sharp.pixel(511, 300)) == greyOf(5511, 4300);
+            close(idOf(opened));
+            endCappedChild(passed, "tile: " + tile.message + ", preview of " +
+                                       std::to_string(preview.size()) + " bytes");
         },
         ::testing::ExitedWithCode(0), "");
 }

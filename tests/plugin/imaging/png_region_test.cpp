@@ -2,6 +2,7 @@
 // other kind, premultiplied alpha, interlacing, sampling, and damaged files.
 #include <gtest/gtest.h>
 
+#include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/wic_image.h"
 #include "tests/plugin/imaging/region_test_support.h"
 
@@ -166,7 +167,8 @@ TEST(PngRegion, ReductionsAreTakenBySamplingTheFullSize) {
     // PNG has no reduced decoding: reduction 8 samples the full size, not an eighth level.
     EXPECT_TRUE(test::samePixels(image->decodeRegion({8, 16, 40, 40}, 8),
                                  test::sampled(truth, 12, 20, 8, 8, 4, 3)));
-    EXPECT_EQ(image->levelCache()->bytesHeld(), 40 * 40 * 4);
+    // One copy of the full size, as RGB: an opaque file needs no alpha kept.
+    EXPECT_EQ(image->levelCache()->bytesHeld(), 40 * 40 * 3);
 }
 
 TEST(PngRegion, DirectAndInterlacedReadsEqualTheCachedLevel) {
@@ -193,6 +195,48 @@ TEST(PngRegion, DirectAndInterlacedReadsEqualTheCachedLevel) {
         EXPECT_TRUE(test::samePixels(interlacedDirect->decodeRegion(rect, reduction), expected));
     }
     EXPECT_EQ(direct->levelCache()->entryCount(), 0);
+}
+
+TEST(PngRegion, ScaledRequestsEqualTheDecodedRectangleResized) {
+    // From the kept level and straight from the file (the level marked failed), interlaced or
+    // not: scaled row by row, and for this opaque file encoded row by row, the pixels and the
+    // file are those of the whole rectangle decoded and then resized.
+    const struct {
+        PixelRect rect;
+        int reduction, width, height;
+    } requests[] = {{{0, 0, 300, 120}, 1, 97, 41},
+                    {{0, 0, 300, 120}, 2, 150, 60},  // no resize: the sampled level itself
+                    {{13, 7, 290, 111}, 4, 50, 33},
+                    {{40, 20, 80, 60}, 1, 100, 100}};  // enlarged
+    for (const bool interlaced : {false, true}) {
+        for (const bool kept : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (interlaced ? "interlaced" : "plain")
+                                            << (kept ? ", kept" : ", from the file"));
+            auto image = createRegionImage(test::share(noisePng(300, 120, interlaced)), nullptr);
+            if (!kept) image->levelCache()->markFailed(1);
+            for (const auto& r : requests) {
+                const RgbaImage decoded = image->decodeRegion(r.rect, r.reduction);
+                const RgbaImage expected = decoded.width == r.width && decoded.height == r.height
+                                               ? decoded
+                                               : resizeBilinear(decoded, r.width, r.height);
+                EXPECT_TRUE(test::samePixels(
+                    image->decodeRegionResized(r.rect, r.reduction, r.width, r.height), expected));
+                const auto png = image->encodeRegionResized(r.rect, r.reduction, r.width, r.height,
+                                                            PngEffort::fast);
+                ASSERT_TRUE(png.has_value());
+                EXPECT_TRUE(*png == encodePng(expected, PngEffort::fast));
+            }
+            EXPECT_EQ(image->levelCache()->entryCount(), kept ? 1 : 0);
+        }
+    }
+    // Translucent pixels need the whole picture before the file's kind is known.
+    test::PngSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.colorType = 6;
+    auto translucent =
+        createRegionImage(test::share(test::makePng(spec, {1, 2, 3, 255, 4, 5, 6, 7})), nullptr);
+    EXPECT_FALSE(translucent->encodeRegionResized({0, 0, 2, 1}, 1, 4, 2, PngEffort::fast));
 }
 
 TEST(PngRegion, ATruncatedFileStillGivesItsTopButNotWhatIsMissing) {

@@ -1,14 +1,16 @@
 // Fuzz target for the map image decoders (JPEG, PNG, WebP): opening the bytes and decoding
-// rectangles at reductions taken from the input's trailer, through a first decoder and a second
-// one sharing its level cache. A decode may fail only with the decoders' own error; whatever it
-// gives has the promised size and premultiplied pixels.
+// rectangles at reductions taken from the input's trailer, also scaled to a size on the way out,
+// through a first decoder and a second one sharing its level cache. A decode may fail only with the
+// decoders' own error; whatever it gives has the promised size and premultiplied pixels.
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/region_image.h"
 #include "plugin/imaging/webp_image.h"
 #include "tests/plugin/imaging/fuzz/fuzz_input.h"
@@ -55,6 +57,31 @@ void decodePart(RegionImage& image, const fuzz::Rect& r, int32_t reduction) {
     }
 }
 
+// A rectangle scaled on the way out (a PNG row by row, an opaque one straight into its file)
+// is the rectangle decoded whole and then resized, whenever both succeed. It is decoded twice,
+// so only where that stays cheap: at most a megapixel at the reduction.
+void checkScaled(RegionImage& image, const fuzz::Rect& r, int32_t reduction, int32_t outW,
+                 int32_t outH) {
+    const int64_t pixels = (int64_t(r.right) - r.left) * (int64_t(r.bottom) - r.top) /
+                           (int64_t(reduction) * reduction);
+    if (pixels > (int64_t(1) << 20)) return;
+    const PixelRect rect{r.left, r.top, r.right, r.bottom};
+    try {
+        const RgbaImage whole = image.decodeRegion(rect, reduction);
+        const RgbaImage expected = (whole.width == outW && whole.height == outH)
+                                       ? whole
+                                       : resizeBilinear(whole, outW, outH);
+        const RgbaImage resized = image.decodeRegionResized(rect, reduction, outW, outH);
+        QM_FUZZ_CHECK(resized.width == outW && resized.height == outH);
+        QM_FUZZ_CHECK(resized.pixels == expected.pixels);
+        const std::optional<std::vector<uint8_t>> png =
+            image.encodeRegionResized(rect, reduction, outW, outH, PngEffort::fast);
+        if (png) QM_FUZZ_CHECK(*png == encodePng(expected, PngEffort::fast));
+    } catch (const std::runtime_error&) {
+        // A damaged image may fail to decode; the error is the decoder's answer.
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -88,6 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decodePart(*image, part, reductionFrom(p.u8()));
     // Full resolution: the planar path of JPEG images.
     decodePart(*image, part, 1);
+
+    // Scaled on the way out: the same as decoded whole and then resized.
+    const fuzz::Rect scaled = fuzz::rectInside(p, width, height);
+    const int32_t scaledReduction = reductionFrom(p.u8());
+    const int32_t outW = 1 + p.u8() % 64;
+    const int32_t outH = 1 + p.u8() % 64;
+    checkScaled(*image, scaled, scaledReduction, outW, outH);
 
     // A second decoder of the same bytes shares the first one's level cache.
     try {
