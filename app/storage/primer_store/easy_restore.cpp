@@ -204,12 +204,6 @@ struct TransferState {
     std::optional<Json> rescaler;
 };
 
-void closeAll(const std::vector<mapfolders::MapImageLayer>& layers) {
-    for (const auto& layer : layers) {
-        if (layer.source) layer.source->close();
-    }
-}
-
 Future<void> readEntry(std::shared_ptr<TransferState> state, std::size_t index) {
     while (index < state->entries.size()) {
         const Json& entry = state->entries[index];
@@ -317,16 +311,16 @@ Future<std::optional<TransferredMaps>> readTransferredMapLayers(Json transfer, E
             return maps;
         })
         .catchError([state](std::exception_ptr) {
-            closeAll(state->layers);
+            closeMapLayers(state->layers);
             state->layers.clear();
             return Answer();
         });
 }
 
-void applyTransferredMaps(mapfolders::EasyWorkspaceModel& model, TransferredMaps maps) {
-    closeAll(model.layers);
-    model.layers = std::move(maps.layers);
-    model.document = std::move(maps.document);
+void closeMapLayers(const std::vector<mapfolders::MapImageLayer>& layers) {
+    for (const auto& layer : layers) {
+        if (layer.source) layer.source->close();
+    }
 }
 
 }  // namespace quillmark::primer

@@ -176,14 +176,6 @@ TEST_F(EasyRestore, TransferredLayersGetNamesScalesAndRotations) {
     EXPECT_EQ(maps.document.at("dpi"), 300);
     EXPECT_TRUE(maps.adaptLabelSize);
     EXPECT_EQ(maps.message, "✓ রিস্কেলার থেকে ২টি ম্যাপ সঠিক স্কেলে এসেছে");
-
-    // Into the model: the old sources are closed.
-    mapfolders::EasyWorkspaceModel model;
-    auto old = std::make_shared<FakeSource>("old.png", 1);
-    model.layers.push_back({old, "পুরনো", 0, 0, 1, 1, 1, 0, true});
-    primer::applyTransferredMaps(model, *result.value());
-    EXPECT_TRUE(old->closed);
-    EXPECT_EQ(model.layers.size(), 2u);
 }
 
 TEST_F(EasyRestore, TransferMessagesAndFailures) {
