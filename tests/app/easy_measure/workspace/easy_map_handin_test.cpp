@@ -209,6 +209,8 @@ TEST_F(EasyMapHandInTest, FailuresSaySoAndLeaveTheWorkspaceAndTheSavedWorkAsThey
         {"an image that does not decode", measureDocument({good(), broken}), kMapHandInFailedText,
          0, 0},
         {"no map at all", measureDocument({}), kMapHandInFailedText, 0, 0},
+        {"a map whose bytes are not an image", measureDocument({notAnImage}),
+         kMapHandInFailedText, 1, 0},
         {"the second map cannot be opened", measureDocument({good(), notAnImage}),
          kMapHandInFailedText, 2, 1},
         {"a drawing of the wrong shape", wrongShape, kMapHandInFailedText, 1, 1},
