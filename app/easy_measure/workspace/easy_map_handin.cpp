@@ -146,9 +146,8 @@ primer::EasyMapOpener handInMapOpener(EasyWorkspace& workspace) {
         ws->repaintCounter().setValue(ws->repaintCounter().value() + 1);
         ws->model().notifyListeners();
     });
-    return [open = options.openMapSource, repaint](const std::string& name,
-                                                   const std::vector<std::uint8_t>& bytes,
-                                                   int page) {
+    return [open = options.openMapSource, repaint](
+               const std::string& name, const std::vector<std::uint8_t>& bytes, int page) {
         storage::PickedFile file;
         file.name = name;
         file.bytes = bytes;

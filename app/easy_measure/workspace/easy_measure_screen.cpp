@@ -42,11 +42,11 @@
 #include "easy_measure/workspace/easy_survey_boundary_step.h"
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "easy_measure/workspace/easy_tools_help.h"
-#include "services/client/service_client.h"
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "services/client/service_client.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/home_panels/project_tabs.h"
@@ -257,7 +257,8 @@ class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
         }
         model.project.userPresets.clear();
         for (const auto& preset : settings.userPresets) {
-            if (auto read = StylePreset::fromJson(preset)) model.project.userPresets.push_back(*read);
+            if (auto read = StylePreset::fromJson(preset))
+                model.project.userPresets.push_back(*read);
         }
     }
     framework::Future<bool> applyServerDefaults() override {
@@ -274,7 +275,8 @@ class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
     }
     void notify() override { ws_.model_->notifyListeners(); }
     void useAutosaveFolder(workfolders::ToolWorkFolder folder) override {
-        ws_.autosave_->setWorkFolder(std::make_shared<workfolders::ToolWorkFolder>(std::move(folder)));
+        ws_.autosave_->setWorkFolder(
+            std::make_shared<workfolders::ToolWorkFolder>(std::move(folder)));
     }
     void setRestoreCandidate(std::optional<primer::EasyAutosaveSnapshot> snapshot) override {
         if (!snapshot) {
@@ -288,7 +290,8 @@ class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
     }
     void startAutosaveTimer(std::chrono::milliseconds period) override {
         EasyWorkspace* ws = &ws_;
-        ws_.periodicTimer_ = ws_.startTimer(period, [ws] { ws->autosave(false); }, true);
+        ws_.periodicTimer_ = ws_.startTimer(
+            period, [ws] { ws->autosave(false); }, true);
     }
     void autosaveNow(bool force) override { ws_.autosave(force); }
     framework::Future<std::optional<std::string>> runBusy(
@@ -309,9 +312,9 @@ class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
     }
     void placeSurveyPoints() override {
         const EasyMeasureArguments& handIn = ws_.options_.handIn;
-        const auto* parsed =
-            handIn.surveyImport ? std::any_cast<ParsedPointFile>(&handIn.surveyImport->parsedFile)
-                                : nullptr;
+        const auto* parsed = handIn.surveyImport
+                                 ? std::any_cast<ParsedPointFile>(&handIn.surveyImport->parsedFile)
+                                 : nullptr;
         if (!parsed) return;
         placeImportedSurveyPoints(ws_, *parsed, handIn.name.value_or(QString()).toStdString())
             .catchError([](std::exception_ptr) {});
@@ -349,8 +352,8 @@ void EasyWorkspace::startUp() {
     }
     arguments.dxfImport = options_.handIn.dxfImport.has_value();
     arguments.mapTransfer = options_.handIn.measureDocument;
-    startedUp_ = primer::restoreEasyWorkspace(startHost_, std::move(arguments),
-                                              handInMapOpener(*this));
+    startedUp_ =
+        primer::restoreEasyWorkspace(startHost_, std::move(arguments), handInMapOpener(*this));
 }
 
 void EasyWorkspace::dispose() {

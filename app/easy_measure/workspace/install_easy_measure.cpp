@@ -20,8 +20,8 @@ easy::EasyMeasureOptions optionsFor(QWidget* context, bool googleMapMode) {
     easy::EasyMeasureOptions options;
     options.googleMapMode = googleMapMode;
     const std::shared_ptr<ToolSession> session = hostingToolSession(context);
-    options.autosaveSuffix = mapfolders::easyAutosaveSuffix(session ? session->number : 0,
-                                                            googleMapMode);
+    options.autosaveSuffix =
+        mapfolders::easyAutosaveSuffix(session ? session->number : 0, googleMapMode);
     return options;
 }
 

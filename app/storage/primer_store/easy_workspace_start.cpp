@@ -71,7 +71,8 @@ Future<void> restoreEasyWorkspace(std::shared_ptr<EasyWorkspaceHost> host,
             auto host = weak.lock();
             if (!host) return readyFuture();
             return openEasyAutosaveFolder(host->autosaveSuffix())
-                .then([weak](const std::optional<workfolders::ToolWorkFolder>& folder) -> Future<void> {
+                .then([weak](const std::optional<workfolders::ToolWorkFolder>& folder)
+                          -> Future<void> {
                     if (!folder) return readyFuture();
                     const workfolders::ToolWorkFolder opened = *folder;
                     return readEasyWorkspaceAutosave(opened).then(

@@ -187,9 +187,17 @@ class EasyStartProgramTest : public ProgramTest {
         closeEveryTool();
         ASSERT_FALSE(anyTabCloseButton());
     }
+    // Opens a tool from the all-tools page, from the home tab when tools run already.
+    void launch(const QString& slug) {
+        if (anyTabCloseButton()) click(waitShown(QStringLiteral("desktop-tab-home")));
+        click(waitShown(QStringLiteral("dock-tools")));
+        QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
+        ASSERT_NE(card, nullptr) << slug.toStdString() << "; shown: " << shownKeys();
+        click(card);
+    }
     // Map Splice's "পরিমাপ করুন" → "সহজ মাপ" with one sheet uploaded and scaled.
     void sendFromSplice(const QString& sheet) {
-        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+        ASSERT_NO_FATAL_FAILURE(launch(QStringLiteral("map-splice")));
         click(waitShown(QStringLiteral("spl-start-create")));
         ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
         ASSERT_NO_FATAL_FAILURE(uploadSheet(QStringLiteral("splice-sheet-card-1"), sheet));
@@ -199,7 +207,7 @@ class EasyStartProgramTest : public ProgramTest {
     }
     // The Rescaler's "পরিমাপ" → "সহজ মাপ" with its base map uploaded and scaled.
     void sendFromRescaler(const QString& sheet) {
-        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+        ASSERT_NO_FATAL_FAILURE(launch(QStringLiteral("comparative-rescaler")));
         click(waitShown(QStringLiteral("resc-start-create")));
         ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
         ASSERT_NO_FATAL_FAILURE(uploadSheet(QStringLiteral("resc-map-card-1"), sheet));
@@ -280,12 +288,9 @@ TEST_F(EasyStartProgramTest, TheStoredStrokeColourDrawsThePlotsWhenNoLineColourI
     ASSERT_NO_FATAL_FAILURE(drawPlot());
     EXPECT_GT(paintedCount(canvas(), QColor(0, 0, 255)), before + 200);
     // The service's line colour did not replace the user's own.
-    EXPECT_EQ(readObject(settingsFile())
-                  .value("qm_mp_settings")
-                  .toObject()
-                  .value("lineColor")
-                  .toString(),
-              QStringLiteral("#0000ff"));
+    EXPECT_EQ(
+        readObject(settingsFile()).value("qm_mp_settings").toObject().value("lineColor").toString(),
+        QStringLiteral("#0000ff"));
 }
 
 TEST_F(EasyStartProgramTest, TheServicesDisplayDefaultsReplaceTheFactoryValuesAndAreSaved) {
@@ -335,6 +340,38 @@ TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAn
             << map.value("file").toString().toStdString();
         closeEveryTool();
     }
+}
+
+TEST_F(EasyStartProgramTest, TwoRunningCopiesKeepTheirWorkInTheirOwnFolders) {
+    const QString second = easyFolder() + "-tab2";
+    QDir(easyFolder()).removeRecursively();
+    QDir(second).removeRecursively();
+    auto savedName = [](const QString& folder) {
+        return readObject(folder + "/project.json")
+            .value("maps")
+            .toArray()
+            .at(0)
+            .toObject()
+            .value("filename")
+            .toString();
+    };
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("first.png"))));
+    ASSERT_TRUE(pumpUntil([&] { return savedName(easyFolder()) == "first.png"; }, 30000));
+
+    // While the first copy runs, Map Splice hands a sheet to a second copy of the workspace.
+    ASSERT_NO_FATAL_FAILURE(sendFromSplice(writeScan(QStringLiteral("second.png"))));
+    ASSERT_TRUE(pumpUntil(
+        [] { return hintText() == QStringLiteral("✓ ম্যাপ স্প্লাইস থেকে ১টি ম্যাপ সঠিক স্কেলে এসেছে"); },
+        60000))
+        << hintText().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return !savedName(second).isEmpty(); }, 30000))
+        << filesUnder(appDataFolder() + "/measure_easy").join(' ').toStdString();
+    EXPECT_NE(savedName(second), QStringLiteral("first.png"));
+    closeEveryTool();
+    pumpTurns(20);
+    // The first copy's work is still its own.
+    EXPECT_EQ(savedName(easyFolder()), QStringLiteral("first.png"));
 }
 
 }  // namespace

@@ -166,12 +166,24 @@ TEST_F(EasyStart, ATransferThatCannotBePlacedLeavesNoMapOpen) {
         std::size_t opened;
     };
     const Case cases[] = {
-        {"refused before anything opens", R"({"refused":true,"mapLayersData":[]})", false, false,
-         {"refused"}, 0},
-        {"a document the workspace cannot read", kOneMap, true, false,
-         {"busy ম্যাপ লোড হচ্ছে...", "hint ম্যাপ খোলা যায়নি"}, 1},
-        {"the screen went away while the map opened", kOneMap, false, true,
-         {"busy ম্যাপ লোড হচ্ছে..."}, 1},
+        {"refused before anything opens",
+         R"({"refused":true,"mapLayersData":[]})",
+         false,
+         false,
+         {"refused"},
+         0},
+        {"a document the workspace cannot read",
+         kOneMap,
+         true,
+         false,
+         {"busy ম্যাপ লোড হচ্ছে...", "hint ম্যাপ খোলা যায়নি"},
+         1},
+        {"the screen went away while the map opened",
+         kOneMap,
+         false,
+         true,
+         {"busy ম্যাপ লোড হচ্ছে..."},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +194,8 @@ TEST_F(EasyStart, ATransferThatCannotBePlacedLeavesNoMapOpen) {
         primer::EasyMapOpener open = [&](const std::string&, const std::vector<std::uint8_t>&,
                                          int) {
             opened.push_back(std::make_shared<NullSource>());
-            if (!c.goneWhileReading) return framework::readyFuture(mapfolders::MapSourcePtr(opened.back()));
+            if (!c.goneWhileReading)
+                return framework::readyFuture(mapfolders::MapSourcePtr(opened.back()));
             return pending.future();
         };
         auto loading = primer::loadTransferredMaps(host, Json::parse(c.transfer), open);
