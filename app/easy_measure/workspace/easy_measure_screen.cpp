@@ -249,6 +249,8 @@ class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
     std::string autosaveSuffix() const override { return ws_.options_.autosaveSuffix; }
     void takeSettings(const primer::EasyMeasureSettings& settings) override {
         ws_.settingsFile_ = settings;
+        // Without a readable settings file the workspace keeps what it has.
+        if (!settings.loaded) return;
         EasyWorkspaceModel& model = *ws_.model_;
         try {
             model.settings().applyJson(settings.viewSettings);
