@@ -241,10 +241,11 @@ Future<void> readEntry(std::shared_ptr<TransferState> state, std::size_t index) 
                                  : formatBengaliDigits(std::to_string(counter)) + " নং ম্যাপ";
                 layer.x = numberAt(copy, "x").value_or(0);
                 layer.y = numberAt(copy, "y").value_or(0);
+                // The source's own pixels, not its (smaller) preview's.
                 layer.drawWidth =
-                    numberAt(copy, "drawWidth").value_or(source ? source->previewWidth() : 0);
+                    numberAt(copy, "drawWidth").value_or(source ? source->sourceWidth() : 0);
                 layer.drawHeight =
-                    numberAt(copy, "drawHeight").value_or(source ? source->previewHeight() : 0);
+                    numberAt(copy, "drawHeight").value_or(source ? source->sourceHeight() : 0);
                 layer.fpp = numberAt(copy, "fpp")
                                 .value_or(numberAt(state->transfer, "feetPerPixel").value_or(1.1));
                 layer.rotationDeg =

@@ -27,6 +27,9 @@ class FakeSource : public mapfolders::MapSource {
     int previewHeight() const override { return 480; }
     std::vector<std::uint8_t> rgba(int, int) const override { return {}; }
     void close() override { closed = true; }
+    // A map larger than its 640 x 480 preview.
+    double sourceWidth() const override { return 2560; }
+    double sourceHeight() const override { return 1920; }
     bool closed = false;
 
   private:
@@ -169,7 +172,9 @@ TEST_F(EasyRestore, TransferredLayersGetNamesScalesAndRotations) {
     EXPECT_EQ(maps.layers[0].fpp, 1.1);
     EXPECT_EQ(maps.layers[0].rotationDeg, -90);
     EXPECT_EQ(maps.layers[1].rotationDeg, -180);
-    EXPECT_EQ(maps.layers[0].drawWidth, 640);
+    // Without a drawn size a layer takes its map's own pixels.
+    EXPECT_EQ(maps.layers[0].drawWidth, 2560);
+    EXPECT_EQ(maps.layers[0].drawHeight, 1920);
     EXPECT_EQ(maps.layers[1].drawWidth, 100);
     EXPECT_EQ(maps.layers[1].x, 5);
     EXPECT_EQ(maps.document.at("inchPerMile"), 16);
