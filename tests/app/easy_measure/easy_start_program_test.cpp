@@ -3,7 +3,9 @@
 // expired folder deleted instead), the settings file's colours and the service's display
 // defaults taken, and the maps Map Splice and the Rescaler hand over arriving, told and saved.
 // Everything is driven with real mouse and key events; what is checked is painted or written.
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -115,7 +117,36 @@ class EasyStartProgramTest : public ProgramTest {
                    .toJson()
                    .toStdString();
     }
-    void TearDown() override { closeEveryTool(); }
+    void TearDown() override { closeAndSettle(); }
+
+    // Closes every tool and waits until the workspace's files stop changing: the saves a closed
+    // screen queued land before the next case arranges its files.
+    void closeAndSettle() {
+        closeEveryTool();
+        const QString folder = appDataFolder() + "/measure_easy";
+        auto snapshot = [&folder] {
+            QStringList state;
+            for (const QString& file : filesUnder(folder)) {
+                const QFileInfo info(file);
+                state << file + QString::number(info.size()) +
+                             QString::number(info.lastModified().toMSecsSinceEpoch());
+            }
+            return state;
+        };
+        QStringList last = snapshot();
+        QElapsedTimer quiet;
+        quiet.start();
+        pumpUntil(
+            [&] {
+                const QStringList now = snapshot();
+                if (now != last) {
+                    last = now;
+                    quiet.restart();
+                }
+                return quiet.elapsed() > 500;
+            },
+            10000);
+    }
 
     QString easyFolder() const { return appDataFolder() + "/measure_easy/autosave"; }
     QString settingsFile() const { return appDataFolder() + "/measure_easy/settings.json"; }
@@ -184,7 +215,7 @@ class EasyStartProgramTest : public ProgramTest {
         ASSERT_NO_FATAL_FAILURE(openEasy());
         ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("earlier.png"))));
         ASSERT_TRUE(pumpUntil([&] { return savedMaps() == 1; }, 30000));
-        closeEveryTool();
+        closeAndSettle();
         ASSERT_FALSE(anyTabCloseButton());
     }
     // Opens a tool from the all-tools page, from the home tab when tools run already.
@@ -252,15 +283,11 @@ TEST_F(EasyStartProgramTest, EarlierWorkIsOfferedAndBroughtBackAndExpiredWorkIsD
     ASSERT_TRUE(pumpUntil([&] { return paintedCount(canvas(), QColor(255, 0, 255)) > 400; }))
         << paintedCount(canvas(), QColor(255, 0, 255));
     EXPECT_EQ(findShown(QStringLiteral("easy-start-restore")), nullptr);
-    closeEveryTool();
-    // The closing save has landed once the record stops changing.
-    QJsonObject last;
+    // Closing saves the work once more; that save lands before the record is aged.
+    const double closedAt = double(QDateTime::currentMSecsSinceEpoch());
+    closeAndSettle();
     ASSERT_TRUE(pumpUntil([&] {
-        const QJsonObject now = readObject(recordFile());
-        const bool settled = !now.isEmpty() && now == last;
-        last = now;
-        pumpTurns(10);
-        return settled;
+        return readObject(recordFile()).value(QStringLiteral("savedAt")).toDouble() >= closedAt;
     }));
 
     // The same work past its "expiresAt" is deleted at the next start and not offered.
@@ -338,7 +365,7 @@ TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAn
         const QJsonObject map = readObject(recordFile()).value("maps").toArray().at(0).toObject();
         EXPECT_TRUE(QFileInfo::exists(easyFolder() + "/" + map.value("file").toString()))
             << map.value("file").toString().toStdString();
-        closeEveryTool();
+        closeAndSettle();
     }
 }
 
@@ -368,8 +395,7 @@ TEST_F(EasyStartProgramTest, TwoRunningCopiesKeepTheirWorkInTheirOwnFolders) {
     ASSERT_TRUE(pumpUntil([&] { return !savedName(second).isEmpty(); }, 30000))
         << filesUnder(appDataFolder() + "/measure_easy").join(' ').toStdString();
     EXPECT_NE(savedName(second), QStringLiteral("first.png"));
-    closeEveryTool();
-    pumpTurns(20);
+    closeAndSettle();
     // The first copy's work is still its own.
     EXPECT_EQ(savedName(easyFolder()), QStringLiteral("first.png"));
 }
