@@ -222,6 +222,22 @@ class ProgramTest : public ::testing::Test {
     QWidget* view = nullptr;
 };
 
+// The next native file dialog answers `path`.
+inline void answerFileDialog(const QString& path) {
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(path.toStdString())})}}}));
+}
+
+// The app data folder the program's tools keep their work in.
+inline QString appDataFolder() {
+    const auto files = Program::instance().callNative("quillmark/app_dir", "getFilesDir");
+    return files && files->is<std::string>() ? QString::fromStdString(files->as<std::string>())
+                                             : QString();
+}
+
 // Whether a running tool's tab shows.
 inline bool anyTabCloseButton() {
     for (QWidget* w : programView()->findChildren<QWidget*>()) {

@@ -131,22 +131,6 @@ QPoint within(const QRect& box, double fx, double fy) {
                   box.top() + int(std::lround(fy * box.height())));
 }
 
-// The next native file dialog answers `path`.
-void answerFileDialog(const QString& path) {
-    Program::instance().callNative(
-        "quillmark/windows", "fileDialogTestMode",
-        EncodableValue(EncodableMap{
-            {"answers", embedding::EncodableList{EncodableValue(
-                            embedding::EncodableList{EncodableValue(path.toStdString())})}}}));
-}
-
-// The app data folder the program's tools keep their work in.
-QString appDataFolder() {
-    const auto files = Program::instance().callNative("quillmark/app_dir", "getFilesDir");
-    return files && files->is<std::string>() ? QString::fromStdString(files->as<std::string>())
-                                             : QString();
-}
-
 void typeInto(const QString& key, const QString& text) {
     auto* field = qobject_cast<QLineEdit*>(waitShown(key));
     ASSERT_NE(field, nullptr) << key.toStdString();

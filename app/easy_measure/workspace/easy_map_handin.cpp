@@ -50,19 +50,6 @@ std::optional<std::vector<std::uint8_t>> layerBytes(const Json& entry) {
     return std::nullopt;
 }
 
-void closeSources(const std::vector<mapfolders::MapSourcePtr>& sources) {
-    for (const auto& source : sources) {
-        if (source) source->close();
-    }
-}
-
-std::vector<mapfolders::MapSourcePtr> sourcesOf(
-    const std::vector<mapfolders::MapImageLayer>& layers) {
-    std::vector<mapfolders::MapSourcePtr> sources;
-    for (const auto& layer : layers) sources.push_back(layer.source);
-    return sources;
-}
-
 // More visible maps than the workspace holds; told without reading any map.
 bool tooManyHandedMaps(const Json& document) {
     if (!document.is_object()) return false;
@@ -151,81 +138,32 @@ void placeHandedMaps(EasyWorkspaceModel& model, primer::TransferredMaps maps) {
     model.notifyListeners();
 }
 
-framework::Future<std::optional<QString>> importMeasureDocument(EasyWorkspaceModel& model,
-                                                                Json document,
-                                                                EasyMapSourceOpener openMap,
-                                                                std::function<void()> progress,
-                                                                std::function<bool()> wanted) {
-    if (mapHandInProblem(document)) return framework::readyFuture(std::optional<QString>());
-    primer::EasyMapOpener open = [openMap = std::move(openMap), progress = std::move(progress)](
-                                     const std::string& name,
-                                     const std::vector<std::uint8_t>& bytes, int page) {
-        storage::PickedFile file;
-        file.name = name;
-        file.bytes = bytes;
-        return openMap(file, std::max(1, page), progress)
-            .then([](const mapfolders::MapSourcePtr& source) {
-                if (!source) throw std::runtime_error("map source not opened");
-                return source;
-            });
-    };
-    EasyWorkspaceModel* target = &model;
-    return primer::readTransferredMapLayers(std::move(document), std::move(open))
-        .then([target, wanted = std::move(wanted)](
-                  const std::optional<primer::TransferredMaps>& read) -> std::optional<QString> {
-            if (!read) return std::nullopt;
-            const auto sources = sourcesOf(read->layers);
-            // The model is touched only while its screen still wants the maps.
-            if (wanted && !wanted()) {
-                closeSources(sources);
-                return std::nullopt;
-            }
-            const QString message = QString::fromStdString(read->message);
-            try {
-                placeHandedMaps(*target, *read);
-            } catch (...) {
-                closeSources(sources);
-                return std::nullopt;
-            }
-            return message;
-        });
-}
-
-framework::Future<void> openMeasureDocumentHandIn(EasyWorkspace& workspace, Json document) {
-    if (!workspace.mounted()) return framework::readyFuture();
-    // Too many maps is told at once; a map that cannot be read fails inside the import, which
-    // is the one place that decodes the layers before the reader opens them.
-    if (tooManyHandedMaps(document)) {
-        workspace.showHint(QString::fromUtf8(kEasyMeasureTooManyMapsText), kLongHintMs);
-        return framework::readyFuture();
-    }
+primer::EasyMapOpener handInMapOpener(EasyWorkspace& workspace) {
     const auto options = resolvedMapLoadingOptions(workspace.options().maps);
-    auto alive = mountedProbe(workspace);
     EasyWorkspace* ws = &workspace;
     // Each newly rendered piece of a map repaints the canvas.
     auto repaint = workspace.guarded([ws] {
         ws->repaintCounter().setValue(ws->repaintCounter().value() + 1);
         ws->model().notifyListeners();
     });
-
-    using Outcome = std::optional<QString>;
-    std::function<framework::Future<Outcome>()> task = [ws, alive, document,
-                                                        open = options.openMapSource, repaint] {
-        return importMeasureDocument(ws->model(), document, open, repaint, alive);
+    return [open = options.openMapSource, repaint](
+               const std::string& name, const std::vector<std::uint8_t>& bytes, int page) {
+        storage::PickedFile file;
+        file.name = name;
+        file.bytes = bytes;
+        return open(file, std::max(1, page), repaint)
+            .then([](const mapfolders::MapSourcePtr& source) {
+                if (!source) throw std::runtime_error("map source not opened");
+                return source;
+            });
     };
-    return ws->runBusy<Outcome>(task, QString::fromUtf8(kMapHandInBusyText))
-        .catchError([](std::exception_ptr) { return Outcome(); })
-        .then([ws, alive](const Outcome& message) {
-            if (!alive()) return;
-            if (!message) {
-                ws->showHint(QString::fromUtf8(kMapHandInFailedText));
-                return;
-            }
-            ws->showHint(*message);
-            fitMapToView(ws->model(), kLoadFitTop);
-            ws->withdrawRestoreOffer();
-            ws->autosave(true);
-        });
+}
+
+bool refuseMapHandIn(EasyWorkspace& workspace, const Json& document) {
+    const auto problem = mapHandInProblem(document);
+    if (!problem) return false;
+    workspace.showHint(*problem, tooManyHandedMaps(document) ? kLongHintMs : kDefaultHintMs);
+    return true;
 }
 
 }  // namespace quillmark::easy

@@ -1,8 +1,9 @@
 #pragma once
-// Maps handed to the easy workspace by another tool (Map Splice, the Rescaler) as a measuring
-// document: its visible map layers are opened one after the other, laid at the placement and
-// scale the sender gave them, and the document is read as the workspace's project. Nothing
-// travels through a file; the workspace's autosave keeps the maps once they are in.
+// Maps handed to the easy workspace by another tool (Map Splice, the Rescaler, a KMZ import) as a
+// measuring document: the start-up's transfer loading (primer::loadTransferredMaps) opens its
+// visible map layers one after the other, and they are laid here at the placement and scale the
+// sender gave them while the document is read as the workspace's project. Nothing travels
+// through a file; the workspace's autosave keeps the maps once they are in.
 //
 // The sender's world units become the pixels of the first map, as everywhere in this workspace:
 // the whole arrangement is moved and scaled uniformly so that map 1 lies at the origin at its own
@@ -19,14 +20,14 @@
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/map_tool_records.h"
 #include "storage/primer_store/easy_restore.h"
+#include "storage/primer_store/easy_workspace_start.h"
 
 namespace quillmark::easy {
 
 class EasyWorkspace;
 class EasyWorkspaceModel;
 
-inline constexpr const char* kMapHandInBusyText = "ম্যাপ লোড হচ্ছে...";
-inline constexpr const char* kMapHandInFailedText = "ম্যাপ খোলা যায়নি";
+inline constexpr const char* kMapHandInFailedText = primer::kTransferFailedText;
 
 // Why the document cannot be taken before any map is opened: a visible layer whose image cannot
 // be decoded (it would be lost without a word) gives kMapHandInFailedText, more than two visible
@@ -40,27 +41,12 @@ std::optional<QString> mapHandInProblem(const nlohmann::ordered_json& document);
 // with "প্রজেক্ট লোড" and the tool is "pan". Notifies.
 void placeHandedMaps(EasyWorkspaceModel& model, primer::TransferredMaps maps);
 
-// Opens a map file on a 1-based page; `changed` runs whenever new detail can be painted.
-using EasyMapSourceOpener = std::function<framework::Future<mapfolders::MapSourcePtr>(
-    const storage::PickedFile&, int page, std::function<void()> changed)>;
+// The workspace's map opening for handed maps: its own file opening (the app's unless its
+// options give one), each newly rendered piece repainting the canvas; an unopened map fails.
+primer::EasyMapOpener handInMapOpener(EasyWorkspace& workspace);
 
-// Reads the document's visible map layers one after the other with `openMap` (`progress` runs as
-// map pieces become ready) and, while `wanted` holds, places them in `model`. Answers the message
-// to show, or none when nothing came: a document the check above refuses, no layer, a layer that
-// could not be opened, a document of the wrong shape or a screen that went away; the model is
-// then unchanged and every source opened for it is closed again.
-framework::Future<std::optional<QString>> importMeasureDocument(EasyWorkspaceModel& model,
-                                                                nlohmann::ordered_json document,
-                                                                EasyMapSourceOpener openMap,
-                                                                std::function<void()> progress,
-                                                                std::function<bool()> wanted);
-
-// The screen's hand-in: behind "ম্যাপ লোড হচ্ছে..." reads the document with the workspace's map
-// opening; when the screen is still shown, success shows the reader's message, fits the view
-// below a band of 100, withdraws the restore offer and saves at once; any failure shows its text
-// (kMapHandInFailedText unless a check above gave another) and leaves the workspace as it was.
-// Completes when done.
-framework::Future<void> openMeasureDocumentHandIn(EasyWorkspace& workspace,
-                                                  nlohmann::ordered_json document);
+// True when the workspace refuses the document before anything is opened; the refusal is shown
+// as a hint (the long one for too many maps).
+bool refuseMapHandIn(EasyWorkspace& workspace, const nlohmann::ordered_json& document);
 
 }  // namespace quillmark::easy

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <tuple>
 
+#include "easy_measure/model/easy_view_settings.h"
 #include "easy_measure/tools/easy_calibration.h"
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_geo_controls.h"
@@ -45,6 +46,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
+#include "services/client/service_client.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/home_panels/project_tabs.h"
@@ -237,77 +239,127 @@ void EasyWorkspace::initState() {
     if (options_.googleMapMode) startGeoMode(*this);
 }
 
-void EasyWorkspace::startUp() {
-    // Settings file first, then the tab's autosave folder (its record waits as the restore
-    // offer), then the periodic check.
-    auto load = std::make_shared<primer::EasyMeasureSettings>();
-    auto openFolder = primer::openEasyAutosaveFolder(options_.autosaveSuffix);
-    startedUp_ =
-        primer::loadEasyMeasureSettings(*load)
-            .then(guarded([this, load] {
-                settingsFile_ = *load;
-                try {
-                    model_->settings().applyJson(load->viewSettings);
-                } catch (const std::exception&) {
-                    // A settings file of the wrong shape keeps the factory values.
-                }
-                model_->project.userPresets.clear();
-                for (const auto& preset : load->userPresets) {
-                    if (auto read = StylePreset::fromJson(preset)) {
-                        model_->project.userPresets.push_back(*read);
-                    }
-                }
-                model_->notifyListeners();
-            }))
-            .then([openFolder] { return openFolder; })
-            .then(guarded([this](const std::optional<workfolders::ToolWorkFolder>& opened) {
-                if (opened) {
-                    autosave_->setWorkFolder(
-                        std::make_shared<workfolders::ToolWorkFolder>(*opened));
-                }
-            }))
-            .then([openFolder] {
-                return openFolder.then(
-                    [](const std::optional<workfolders::ToolWorkFolder>& opened) {
-                        return opened ? primer::readEasyWorkspaceAutosave(*opened)
-                                      : framework::readyFuture(
-                                            std::optional<primer::EasyAutosaveSnapshot>());
-                    });
-            })
-            .then(guarded([this](const std::optional<primer::EasyAutosaveSnapshot>& snapshot) {
-                restoreCandidate_ = snapshot;
-                restoreOffered_.setValue(snapshot.has_value());
-                periodicTimer_ = startTimer(
-                    primer::kEasyAutosavePeriod, [this] { autosave(false); }, true);
-                // Maps handed over by another tool open after the first frame too; the restore
-                // offer stays until they are in.
-                if (options_.handIn.measureDocument) {
-                    afterThisFrame([this] {
-                        openMeasureDocumentHandIn(*this, *options_.handIn.measureDocument)
-                            .catchError([](std::exception_ptr) {});
-                    });
-                }
-                if (options_.handIn.dxfImport) {
-                    afterThisFrame([this] {
-                        importDxfTransfer(*this, *options_.handIn.dxfImport,
-                                          options_.handIn.name.value_or(QString()));
-                    });
-                }
-                // A point file handed in from outside is placed after the first frame.
-                if (const auto& handed = options_.handIn.surveyImport) {
-                    if (const auto* parsed = std::any_cast<ParsedPointFile>(&handed->parsedFile)) {
-                        afterThisFrame([this, file = *parsed] {
-                            placeImportedSurveyPoints(
-                                *this, file, options_.handIn.name.value_or(QString()).toStdString())
-                                .catchError([](std::exception_ptr) {});
-                        });
-                    }
-                }
-            }))
+// What the start-up steps reach of the workspace; dropped when the workspace is disposed, which
+// ends every step still under way.
+class EasyWorkspace::StartHost : public primer::EasyWorkspaceHost {
+  public:
+    explicit StartHost(EasyWorkspace& workspace) : ws_(workspace) {}
+
+    bool mounted() const override { return ws_.mounted(); }
+    std::string autosaveSuffix() const override { return ws_.options_.autosaveSuffix; }
+    void takeSettings(const primer::EasyMeasureSettings& settings) override {
+        ws_.settingsFile_ = settings;
+        // Without a readable settings file the workspace keeps what it has.
+        if (!settings.loaded) return;
+        EasyWorkspaceModel& model = *ws_.model_;
+        try {
+            model.settings().applyJson(settings.viewSettings);
+        } catch (const std::exception&) {
+            // A settings file of the wrong shape keeps the factory values.
+        }
+        model.project.userPresets.clear();
+        for (const auto& preset : settings.userPresets) {
+            if (auto read = StylePreset::fromJson(preset))
+                model.project.userPresets.push_back(*read);
+        }
+    }
+    framework::Future<bool> applyServerDefaults() override {
+        auto model = ws_.model_;
+        auto alive = mountedProbe(ws_);
+        return ws_.options_.seededDisplayDefaults().then(
+            [model, alive](const std::optional<MeasureDisplayDefaults>& defaults) {
+                if (!defaults || !alive()) return false;
+                return applyRemoteDisplayDefaults(*defaults, model->settings());
+            });
+    }
+    framework::Future<void> saveSettings() override {
+        return saveEasyWorkspaceSettings(*ws_.model_);
+    }
+    void notify() override { ws_.model_->notifyListeners(); }
+    void useAutosaveFolder(workfolders::ToolWorkFolder folder) override {
+        ws_.autosave_->setWorkFolder(
+            std::make_shared<workfolders::ToolWorkFolder>(std::move(folder)));
+    }
+    void setRestoreCandidate(std::optional<primer::EasyAutosaveSnapshot> snapshot) override {
+        if (!snapshot) {
+            ws_.withdrawRestoreOffer();
+            return;
+        }
+        ws_.setState([this, &snapshot] {
+            ws_.restoreCandidate_ = std::move(snapshot);
+            ws_.restoreOffered_.setValue(true);
+        });
+    }
+    void startAutosaveTimer(std::chrono::milliseconds period) override {
+        EasyWorkspace* ws = &ws_;
+        ws_.periodicTimer_ = ws_.startTimer(
+            period, [ws] { ws->autosave(false); }, true);
+    }
+    void autosaveNow(bool force) override { ws_.autosave(force); }
+    framework::Future<std::optional<std::string>> runBusy(
+        const QString& text,
+        std::function<framework::Future<std::optional<std::string>>()> task) override {
+        return ws_.runBusy<std::optional<std::string>>(std::move(task), text);
+    }
+    void showHint(const QString& text) override { ws_.showHint(text); }
+    void fitMapToView(double topReserve) override { easy::fitMapToView(*ws_.model_, topReserve); }
+    bool refuseTransfer(const nlohmann::ordered_json& transfer) override {
+        return refuseMapHandIn(ws_, transfer);
+    }
+    void placeTransferredMaps(primer::TransferredMaps maps) override {
+        placeHandedMaps(*ws_.model_, std::move(maps));
+    }
+    void afterFirstFrame(std::function<void()> step) override {
+        ws_.afterThisFrame(std::move(step));
+    }
+    void placeSurveyPoints() override {
+        const EasyMeasureArguments& handIn = ws_.options_.handIn;
+        const auto* parsed = handIn.surveyImport
+                                 ? std::any_cast<ParsedPointFile>(&handIn.surveyImport->parsedFile)
+                                 : nullptr;
+        if (!parsed) return;
+        placeImportedSurveyPoints(ws_, *parsed, handIn.name.value_or(QString()).toStdString())
             .catchError([](std::exception_ptr) {});
+    }
+    void importDxf() override {
+        const EasyMeasureArguments& handIn = ws_.options_.handIn;
+        if (!handIn.dxfImport) return;
+        importDxfTransfer(ws_, *handIn.dxfImport, handIn.name.value_or(QString()));
+    }
+
+  private:
+    EasyWorkspace& ws_;
+};
+
+namespace {
+
+// The service's display defaults as the app keeps them: the record is read once per run; only
+// its seeded state hands the server's values on.
+framework::Future<std::optional<MeasureDisplayDefaults>> appSeededDisplayDefaults() {
+    MeasureDefaultsService& service = measureDefaultsService();
+    return service.loadCache().then([&service]() -> std::optional<MeasureDisplayDefaults> {
+        if (service.seedState() != DefaultsSeedState::seeded) return std::nullopt;
+        return service.serverMeasureDefaults().value();
+    });
+}
+
+}  // namespace
+
+void EasyWorkspace::startUp() {
+    if (!options_.seededDisplayDefaults) options_.seededDisplayDefaults = appSeededDisplayDefaults;
+    startHost_ = std::make_shared<StartHost>(*this);
+    primer::EasyWorkspaceArguments arguments;
+    if (const auto& handed = options_.handIn.surveyImport) {
+        arguments.surveyImport = std::any_cast<ParsedPointFile>(&handed->parsedFile) != nullptr;
+    }
+    arguments.dxfImport = options_.handIn.dxfImport.has_value();
+    arguments.mapTransfer = options_.handIn.measureDocument;
+    startedUp_ =
+        primer::restoreEasyWorkspace(startHost_, std::move(arguments), handInMapOpener(*this));
 }
 
 void EasyWorkspace::dispose() {
+    startHost_.reset();
     boundaryScreen_.reset();
     popGuard_.reset();
     lifecycle_.reset();

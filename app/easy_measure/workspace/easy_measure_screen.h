@@ -25,6 +25,7 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "framework/screen.h"
+#include "services/client/measure_defaults_service.h"
 #include "services/client/service_timers.h"
 #include "storage/handoffs/handoff_arguments.h"
 #include "storage/map_folders/map_tool_records.h"
@@ -53,8 +54,12 @@ inline constexpr std::chrono::milliseconds kEasyCalibrationHintShown{5200};
 struct EasyMeasureOptions {
     // Opened for the Google-map measuring mode.
     bool googleMapMode = false;
-    // The tab's autosave folder suffix ("" for the first tab).
+    // The tab's autosave folder suffix ("" for the first tab; the launcher gives the tab's own,
+    // see mapfolders::easyAutosaveSuffix).
     std::string autosaveSuffix;
+    // The service's display defaults when their record is in the seeded state, else none (the
+    // app's record unless given).
+    std::function<framework::Future<std::optional<MeasureDisplayDefaults>>()> seededDisplayDefaults;
     // The timers of the hint, the autosave and the calibration hint (the UI thread's unless
     // given).
     TimerFactory* timers = nullptr;
@@ -106,7 +111,8 @@ class EasyWorkspace : public framework::ScreenState {
     // The card shown to a user who opens the workspace for the first time (null before the
     // first build).
     EasyFirstUseHint* firstUseHint() const { return firstUseHint_; }
-    // Completes once the start-up steps (settings file, autosave folder, periodic check) ran.
+    // Completes once the start-up steps (settings file, server display defaults, autosave
+    // folder, periodic check) ran; what the screen was opened with follows after the first frame.
     framework::Future<void> startedUp() const { return startedUp_; }
 
     void toggleTheme();
@@ -174,6 +180,7 @@ class EasyWorkspace : public framework::ScreenState {
 
   private:
     friend class EasyMeasureScreen;
+    class StartHost;
     void setBusy(std::optional<QString> text);
     void onModelChanged();
     void startUp();
@@ -215,6 +222,8 @@ class EasyWorkspace : public framework::ScreenState {
     std::optional<primer::EasyMeasureSettings> settingsFile_;
     std::optional<primer::EasyAutosaveSnapshot> restoreCandidate_;
     std::unique_ptr<EasyAutosaveTrigger> autosave_;
+    // The start-up steps reach the workspace through this while it is mounted.
+    std::shared_ptr<StartHost> startHost_;
     framework::Future<void> startedUp_ = framework::readyFuture();
     framework::ListenerHandle lifecycle_;
     framework::ListenerHandle sessionsListener_;

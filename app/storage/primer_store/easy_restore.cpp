@@ -204,12 +204,6 @@ struct TransferState {
     std::optional<Json> rescaler;
 };
 
-void closeAll(const std::vector<mapfolders::MapImageLayer>& layers) {
-    for (const auto& layer : layers) {
-        if (layer.source) layer.source->close();
-    }
-}
-
 Future<void> readEntry(std::shared_ptr<TransferState> state, std::size_t index) {
     while (index < state->entries.size()) {
         const Json& entry = state->entries[index];
@@ -247,10 +241,11 @@ Future<void> readEntry(std::shared_ptr<TransferState> state, std::size_t index) 
                                  : formatBengaliDigits(std::to_string(counter)) + " নং ম্যাপ";
                 layer.x = numberAt(copy, "x").value_or(0);
                 layer.y = numberAt(copy, "y").value_or(0);
+                // The source's own pixels, not its (smaller) preview's.
                 layer.drawWidth =
-                    numberAt(copy, "drawWidth").value_or(source ? source->previewWidth() : 0);
+                    numberAt(copy, "drawWidth").value_or(source ? source->sourceWidth() : 0);
                 layer.drawHeight =
-                    numberAt(copy, "drawHeight").value_or(source ? source->previewHeight() : 0);
+                    numberAt(copy, "drawHeight").value_or(source ? source->sourceHeight() : 0);
                 layer.fpp = numberAt(copy, "fpp")
                                 .value_or(numberAt(state->transfer, "feetPerPixel").value_or(1.1));
                 layer.rotationDeg =
@@ -317,16 +312,16 @@ Future<std::optional<TransferredMaps>> readTransferredMapLayers(Json transfer, E
             return maps;
         })
         .catchError([state](std::exception_ptr) {
-            closeAll(state->layers);
+            closeMapLayers(state->layers);
             state->layers.clear();
             return Answer();
         });
 }
 
-void applyTransferredMaps(mapfolders::EasyWorkspaceModel& model, TransferredMaps maps) {
-    closeAll(model.layers);
-    model.layers = std::move(maps.layers);
-    model.document = std::move(maps.document);
+void closeMapLayers(const std::vector<mapfolders::MapImageLayer>& layers) {
+    for (const auto& layer : layers) {
+        if (layer.source) layer.source->close();
+    }
 }
 
 }  // namespace quillmark::primer

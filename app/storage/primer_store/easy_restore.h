@@ -90,8 +90,8 @@ struct TransferredMaps {
 framework::Future<std::optional<TransferredMaps>> readTransferredMapLayers(
     nlohmann::ordered_json transfer, EasyMapOpener open);
 
-// Closes the sources of the model's layers and puts the transferred ones and the document in.
-void applyTransferredMaps(mapfolders::EasyWorkspaceModel& model, TransferredMaps maps);
+// Closes the map sources of the layers.
+void closeMapLayers(const std::vector<mapfolders::MapImageLayer>& layers);
 
 // (r + 180) mod 360 normalised into -180 (included) to 180 (excluded).
 double normalizedRotation(double degrees);

@@ -209,6 +209,8 @@ TEST_F(EasyMapHandInTest, FailuresSaySoAndLeaveTheWorkspaceAndTheSavedWorkAsThey
         {"an image that does not decode", measureDocument({good(), broken}), kMapHandInFailedText,
          0, 0},
         {"no map at all", measureDocument({}), kMapHandInFailedText, 0, 0},
+        {"a map whose bytes are not an image", measureDocument({notAnImage}), kMapHandInFailedText,
+         1, 0},
         {"the second map cannot be opened", measureDocument({good(), notAnImage}),
          kMapHandInFailedText, 2, 1},
         {"a drawing of the wrong shape", wrongShape, kMapHandInFailedText, 1, 1},
@@ -272,6 +274,10 @@ TEST(EasyHandedMapPlacement, WorldUnitsBecomeMapOnePixelsWithTheSameFeet) {
     // drawn 200 wide. One world unit is 1.1 feet.
     EasyWorkspaceModel model;
     model.drawing().plots.push_back(EasyPlot{});
+    auto before = fakeSource(50, 50);
+    mapfolders::MapImageLayer present;
+    present.source = before;
+    model.maps.push_back(present);
     auto one = fakeSource(400, 200);
     auto two = fakeSource(100, 50);
     primer::TransferredMaps maps;
@@ -301,8 +307,9 @@ TEST(EasyHandedMapPlacement, WorldUnitsBecomeMapOnePixelsWithTheSameFeet) {
     }
     // The sender's 200 world units are 220 feet here too.
     EXPECT_NEAR(b.drawWidth * model.drawing().feetPerPixel, 220, 1e-9);
-    // The handed document replaced the drawing.
+    // The handed document replaced the drawing, and the map it had is closed.
     EXPECT_TRUE(model.drawing().plots.empty());
+    EXPECT_EQ(before->closed, 1);
 
     // Removing map 1 promotes map 2 at its own image size and scale: still 220 feet wide.
     removeMap(model, 0);
@@ -331,35 +338,6 @@ TEST(EasyHandedMapPlacement, AWrongShapeLeavesTheModelAndItsMapsAlone) {
     EXPECT_EQ(model.maps[0].source, present);
     EXPECT_EQ(present->closed, 0);
     EXPECT_EQ(model.history.size(), entries);
-}
-
-TEST(EasyHandedMapImport, MapsReadForAScreenThatWentAwayAreClosedAgain) {
-    quillmark::testing::ensureApp();
-    EasyWorkspaceModel model;
-    std::vector<std::shared_ptr<FakeMapSource>> opened;
-    EasyMapSourceOpener openMap = [&opened](const storage::PickedFile&, int,
-                                            std::function<void()>) {
-        opened.push_back(fakeSource(60, 40));
-        return framework::readyFuture<mapfolders::MapSourcePtr>(opened.back());
-    };
-    const auto png = pngFixture(4, 4, 300);
-    const Json document =
-        measureDocument({layerEntry("a", png, 0, 0, 60, 40), layerEntry("b", png, 60, 0, 60, 40)});
-    bool wanted = false;
-    auto gone = importMeasureDocument(model, document, openMap, {}, [&] { return wanted; });
-    ASSERT_TRUE(pumpUntil([&] { return gone.isCompleted(); }));
-    EXPECT_FALSE(gone.value().has_value());
-    ASSERT_EQ(opened.size(), 2u);
-    for (const auto& source : opened) EXPECT_EQ(source->closed, 1);
-    EXPECT_TRUE(model.maps.empty());
-
-    wanted = true;
-    auto shown = importMeasureDocument(model, document, openMap, {}, [&] { return wanted; });
-    ASSERT_TRUE(pumpUntil([&] { return shown.isCompleted(); }));
-    EXPECT_EQ(shown.value(), QString::fromUtf8("✓ ম্যাপ স্প্লাইস থেকে ২টি ম্যাপ সঠিক স্কেলে এসেছে"));
-    ASSERT_EQ(model.maps.size(), 2u);
-    EXPECT_EQ(model.maps[1].source, opened[3]);
-    EXPECT_EQ(opened[3]->closed, 0);
 }
 
 TEST(EasyHandInCheck, CountsOnlyVisibleLayersAndNeedsTheirImages) {

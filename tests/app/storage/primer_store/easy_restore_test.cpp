@@ -27,6 +27,9 @@ class FakeSource : public mapfolders::MapSource {
     int previewHeight() const override { return 480; }
     std::vector<std::uint8_t> rgba(int, int) const override { return {}; }
     void close() override { closed = true; }
+    // A map larger than its 640 x 480 preview.
+    double sourceWidth() const override { return 2560; }
+    double sourceHeight() const override { return 1920; }
     bool closed = false;
 
   private:
@@ -169,21 +172,15 @@ TEST_F(EasyRestore, TransferredLayersGetNamesScalesAndRotations) {
     EXPECT_EQ(maps.layers[0].fpp, 1.1);
     EXPECT_EQ(maps.layers[0].rotationDeg, -90);
     EXPECT_EQ(maps.layers[1].rotationDeg, -180);
-    EXPECT_EQ(maps.layers[0].drawWidth, 640);
+    // Without a drawn size a layer takes its map's own pixels.
+    EXPECT_EQ(maps.layers[0].drawWidth, 2560);
+    EXPECT_EQ(maps.layers[0].drawHeight, 1920);
     EXPECT_EQ(maps.layers[1].drawWidth, 100);
     EXPECT_EQ(maps.layers[1].x, 5);
     EXPECT_EQ(maps.document.at("inchPerMile"), 16);
     EXPECT_EQ(maps.document.at("dpi"), 300);
     EXPECT_TRUE(maps.adaptLabelSize);
     EXPECT_EQ(maps.message, "✓ রিস্কেলার থেকে ২টি ম্যাপ সঠিক স্কেলে এসেছে");
-
-    // Into the model: the old sources are closed.
-    mapfolders::EasyWorkspaceModel model;
-    auto old = std::make_shared<FakeSource>("old.png", 1);
-    model.layers.push_back({old, "পুরনো", 0, 0, 1, 1, 1, 0, true});
-    primer::applyTransferredMaps(model, *result.value());
-    EXPECT_TRUE(old->closed);
-    EXPECT_EQ(model.layers.size(), 2u);
 }
 
 TEST_F(EasyRestore, TransferMessagesAndFailures) {

@@ -16,15 +16,25 @@ using Json = nlohmann::ordered_json;
 class RecordingHost : public primer::EasyWorkspaceHost {
   public:
     bool mounted() const override { return isMounted; }
-    std::string tabSuffix() const override { return "-tab2"; }
-    primer::EasyMeasureSettings& settings() override { return settings_; }
-    mapfolders::EasyWorkspaceModel& model() override { return model_; }
+    std::string autosaveSuffix() const override { return "-tab2"; }
+    void takeSettings(const primer::EasyMeasureSettings& read) override {
+        log.push_back("settings");
+        settings = read;
+    }
     framework::Future<bool> applyServerDefaults() override {
         log.push_back("defaults");
-        if (defaultsChange) settings_.viewSettings["labelSize"] = 14;
+        if (defaultsChange) settings.viewSettings["labelSize"] = 14;
         return framework::readyFuture(defaultsChange);
     }
+    framework::Future<void> saveSettings() override {
+        log.push_back("save settings");
+        return primer::saveEasyMeasureSettings(settings);
+    }
     void notify() override { log.push_back("notify"); }
+    void useAutosaveFolder(workfolders::ToolWorkFolder folder) override {
+        log.push_back("folder");
+        autosaveFolder = folder.folder();
+    }
     void setRestoreCandidate(std::optional<primer::EasyAutosaveSnapshot> snapshot) override {
         log.push_back(snapshot ? "candidate" : "no candidate");
         candidate = std::move(snapshot);
@@ -43,8 +53,15 @@ class RecordingHost : public primer::EasyWorkspaceHost {
     void fitMapToView(double topReserve) override {
         log.push_back("fit " + std::to_string(static_cast<int>(topReserve)));
     }
-    void afterProjectLoaded(bool adapt) override {
-        log.push_back(adapt ? "loaded, adapt" : "loaded");
+    bool refuseTransfer(const Json& transfer) override {
+        if (!transfer.contains("refused")) return false;
+        log.push_back("refused");
+        return true;
+    }
+    void placeTransferredMaps(primer::TransferredMaps maps) override {
+        if (placeFails) throw std::runtime_error("wrong shape");
+        log.push_back(maps.adaptLabelSize ? "placed, adapt" : "placed");
+        layers = std::move(maps.layers);
     }
     void afterFirstFrame(std::function<void()> step) override { frameSteps.push_back(step); }
     void placeSurveyPoints() override { log.push_back("survey"); }
@@ -52,13 +69,13 @@ class RecordingHost : public primer::EasyWorkspaceHost {
 
     bool isMounted = true;
     bool defaultsChange = false;
+    bool placeFails = false;
     std::vector<std::string> log;
     std::vector<std::function<void()>> frameSteps;
     std::optional<primer::EasyAutosaveSnapshot> candidate;
-
-  private:
-    primer::EasyMeasureSettings settings_;
-    mapfolders::EasyWorkspaceModel model_;
+    primer::EasyMeasureSettings settings;
+    std::string autosaveFolder;
+    std::vector<mapfolders::MapImageLayer> layers;
 };
 
 class NullSource : public mapfolders::MapSource {
@@ -71,14 +88,20 @@ class NullSource : public mapfolders::MapSource {
     int previewWidth() const override { return 10; }
     int previewHeight() const override { return 10; }
     std::vector<std::uint8_t> rgba(int, int) const override { return {}; }
-    void close() override {}
+    void close() override { closed = true; }
+    bool closed = false;
 };
 
-primer::EasyMapOpener nullOpener() {
-    return [](const std::string&, const std::vector<std::uint8_t>&, int) {
-        return framework::readyFuture(mapfolders::MapSourcePtr(std::make_shared<NullSource>()));
+primer::EasyMapOpener nullOpener(std::vector<std::shared_ptr<NullSource>>* opened = nullptr) {
+    return [opened](const std::string&, const std::vector<std::uint8_t>&, int) {
+        auto source = std::make_shared<NullSource>();
+        if (opened) opened->push_back(source);
+        return framework::readyFuture(mapfolders::MapSourcePtr(source));
     };
 }
+
+const char* const kOneMap =
+    R"({"mapLayersData":[{"imageDataUrl":"data:image/png;base64,iVBORw0KGgo="}]})";
 
 class EasyStart : public PrimerFixture {};
 
@@ -89,27 +112,29 @@ TEST_F(EasyStart, RestoresInOrderAndLoadsTheTransferAfterTheFirstFrame) {
     auto host = std::make_shared<RecordingHost>();
     host->defaultsChange = true;
     primer::EasyWorkspaceArguments arguments;
-    arguments.mapTransfer =
-        Json::parse(R"({"mapLayersData":[{"imageDataUrl":"data:image/png;base64,iVBORw0KGgo="}]})");
+    arguments.mapTransfer = Json::parse(kOneMap);
     settle(primer::restoreEasyWorkspace(host, arguments, nullOpener()));
 
-    EXPECT_EQ(host->settings().viewSettings.at("lineColor"), "#FF0000");
+    EXPECT_EQ(host->settings.viewSettings.at("lineColor"), "#FF0000");
     // The changed defaults were written back to the settings file.
     EXPECT_NE(readWhole(primer::easySettingsFile(appFolder)).find(R"("labelSize":14)"),
               std::string::npos);
     ASSERT_TRUE(host->candidate.has_value());
-    EXPECT_EQ(host->log, (std::vector<std::string>{"notify", "defaults", "notify", "candidate",
-                                                   "timer 5000"}));
+    EXPECT_EQ(host->log,
+              (std::vector<std::string>{"settings", "notify", "defaults", "notify", "save settings",
+                                        "folder", "candidate", "timer 5000"}));
+    // The workspace's own autosave writes into the folder the candidate came from.
+    EXPECT_EQ(host->autosaveFolder, mapfolders::easyAutosaveFolder(appFolder, "-tab2"));
 
     ASSERT_EQ(host->frameSteps.size(), 1u);
     host->log.clear();
     host->frameSteps[0]();
     ASSERT_TRUE(pumpUntil([&] { return host->log.size() >= 6; }));
-    EXPECT_EQ(host->log, (std::vector<std::string>{"busy ম্যাপ লোড হচ্ছে...", "loaded, adapt",
+    EXPECT_EQ(host->log, (std::vector<std::string>{"busy ম্যাপ লোড হচ্ছে...", "placed, adapt",
                                                    "hint ✓ রিস্কেলার থেকে ১টি ম্যাপ সঠিক স্কেলে এসেছে",
                                                    "fit 100", "no candidate", "autosave forced"}))
         << host->log.size();
-    EXPECT_EQ(host->model().layers.size(), 1u);
+    EXPECT_EQ(host->layers.size(), 1u);
 }
 
 TEST_F(EasyStart, TransferWithoutMapsSaysSoAndKeepsTheCandidate) {
@@ -129,6 +154,61 @@ TEST_F(EasyStart, TransferWithoutMapsSaysSoAndKeepsTheCandidate) {
     host->isMounted = false;
     host->frameSteps[1]();
     EXPECT_EQ(host->log, (std::vector<std::string>{"survey"}));
+}
+
+TEST_F(EasyStart, ATransferThatCannotBePlacedLeavesNoMapOpen) {
+    struct Case {
+        const char* what;
+        std::string transfer;
+        bool placeFails;
+        bool goneWhileReading;
+        std::vector<std::string> log;
+        std::size_t opened;
+    };
+    const Case cases[] = {
+        {"refused before anything opens",
+         R"({"refused":true,"mapLayersData":[]})",
+         false,
+         false,
+         {"refused"},
+         0},
+        {"a document the workspace cannot read",
+         kOneMap,
+         true,
+         false,
+         {"busy ম্যাপ লোড হচ্ছে...", "hint ম্যাপ খোলা যায়নি"},
+         1},
+        {"the screen went away while the map opened",
+         kOneMap,
+         false,
+         true,
+         {"busy ম্যাপ লোড হচ্ছে..."},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = std::make_shared<RecordingHost>();
+        host->placeFails = c.placeFails;
+        std::vector<std::shared_ptr<NullSource>> opened;
+        framework::Promise<mapfolders::MapSourcePtr> pending;
+        primer::EasyMapOpener open = [&](const std::string&, const std::vector<std::uint8_t>&,
+                                         int) {
+            opened.push_back(std::make_shared<NullSource>());
+            if (!c.goneWhileReading)
+                return framework::readyFuture(mapfolders::MapSourcePtr(opened.back()));
+            return pending.future();
+        };
+        auto loading = primer::loadTransferredMaps(host, Json::parse(c.transfer), open);
+        if (c.goneWhileReading) {
+            host->isMounted = false;
+            pending.complete(opened.back());
+        }
+        settle(loading);
+        EXPECT_EQ(host->log, c.log);
+        ASSERT_EQ(opened.size(), c.opened);
+        for (const auto& source : opened) EXPECT_TRUE(source->closed);
+        EXPECT_TRUE(host->layers.empty());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,404 @@
+// The simple measuring workspace's start in the assembled program, with the maker's service
+// played by a fake one on 127.0.0.1: work left by an earlier run offered and brought back (an
+// expired folder deleted instead), the settings file's colours and the service's display
+// defaults taken, and the maps Map Splice and the Rescaler hand over arriving, told and saved.
+// Everything is driven with real mouse and key events; what is checked is painted or written.
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/services/client/fake_web_service.h"
+
+namespace quillmark::program_test {
+namespace {
+
+using quillmark::testing::FakeWebService;
+using quillmark::testing::ScriptedReply;
+
+// The service's display defaults: green lines and violet dimensions.
+constexpr const char* kServerLineColour = "#16a34a";
+constexpr const char* kServerDimensionColour = "#7c3aed";
+
+// The fake service, listening before the program starts so that the program's settings name it.
+FakeWebService& fakeService() {
+    static FakeWebService* service = [] {
+        auto* s = new FakeWebService();
+        s->route("GET", "/wp-json/quillmark/v1/measure-defaults",
+                 ScriptedReply::json(200, std::string(R"({"measure":{"line_color":")") +
+                                              kServerLineColour + R"(","dim_line_color":")" +
+                                              kServerDimensionColour + R"("}})"));
+        qputenv("QUILLMARK_SERVICE_HOST", QByteArray::fromStdString(s->origin()));
+        return s;
+    }();
+    return *service;
+}
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+QJsonObject readObject(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool writeObject(const QString& path, const QJsonObject& object) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// A scanned sheet: white with a dark frame and a magenta block in the middle.
+QString writeScan(const QString& name) {
+    QImage scan(800, 600, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    {
+        QPainter p(&scan);
+        p.fillRect(0, 0, 800, 12, Qt::black);
+        p.fillRect(0, 588, 800, 12, Qt::black);
+        p.fillRect(300, 200, 200, 200, QColor(255, 0, 255));
+    }
+    scan.setDotsPerMeterX(11811);  // 300 DPI
+    scan.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    EXPECT_TRUE(scan.save(path, "PNG"));
+    return path;
+}
+
+// How many pixels of the widget's frame are within a small distance of `colour`.
+int paintedCount(QWidget* widget, QColor colour) {
+    if (!widget) return 0;
+    const QImage frame = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            if (std::abs(qRed(row[x]) - colour.red()) < 40 &&
+                std::abs(qGreen(row[x]) - colour.green()) < 40 &&
+                std::abs(qBlue(row[x]) - colour.blue()) < 40) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+QString hintText() {
+    auto* hint = qobject_cast<QLabel*>(findShown(QStringLiteral("easy-hint")));
+    return hint ? hint->text() : QString();
+}
+
+class EasyStartProgramTest : public ProgramTest {
+  public:
+    void SetUp() override {
+        fakeService();
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The program asked the service for its display defaults when it started; a new
+        // installation takes them as the user's own (the seeded state).
+        ASSERT_TRUE(pumpUntil(
+            [] {
+                return readObject(appDataFolder() + "/measure_defaults_mine.json")
+                           .value("state")
+                           .toString() == QStringLiteral("seeded");
+            },
+            30000))
+            << QJsonDocument(readObject(appDataFolder() + "/measure_defaults_mine.json"))
+                   .toJson()
+                   .toStdString();
+    }
+    void TearDown() override { closeAndSettle(); }
+
+    // Closes every tool and waits until the workspace's files stop changing: the saves a closed
+    // screen queued land before the next case arranges its files.
+    void closeAndSettle() {
+        closeEveryTool();
+        const QString folder = appDataFolder() + "/measure_easy";
+        auto snapshot = [&folder] {
+            QStringList state;
+            for (const QString& file : filesUnder(folder)) {
+                const QFileInfo info(file);
+                state << file + QString::number(info.size()) +
+                             QString::number(info.lastModified().toMSecsSinceEpoch());
+            }
+            return state;
+        };
+        QStringList last = snapshot();
+        QElapsedTimer quiet;
+        quiet.start();
+        pumpUntil(
+            [&] {
+                const QStringList now = snapshot();
+                if (now != last) {
+                    last = now;
+                    quiet.restart();
+                }
+                return quiet.elapsed() > 500;
+            },
+            10000);
+    }
+
+    QString easyFolder() const { return appDataFolder() + "/measure_easy/autosave"; }
+    QString settingsFile() const { return appDataFolder() + "/measure_easy/settings.json"; }
+    QString recordFile() const { return easyFolder() + "/project.json"; }
+    int savedMaps() const { return readObject(recordFile()).value("maps").toArray().size(); }
+
+    void tapKey(const QString& key) {
+        QWidget* w = waitShown(key);
+        ASSERT_NE(w, nullptr) << key.toStdString() << " not shown; shown: " << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(w, w->rect().center()));
+    }
+    void typeInto(const QString& key, const QString& text) {
+        QWidget* w = waitShown(key);
+        ASSERT_NE(w, nullptr) << key.toStdString() << "; shown: " << shownKeys();
+        auto* field = qobject_cast<QLineEdit*>(w);
+        if (!field) field = w->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        pumpTurns(2);
+    }
+    QWidget* canvas() { return findShown(QStringLiteral("easy-canvas")); }
+
+    void openEasy() {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+        ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+        pumpTurns(10);
+    }
+    // Opens a scan from the computer into the open workspace, keeping the offered scale.
+    void loadScan(const QString& path) {
+        answerFileDialog(path);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-start-device")));
+        ASSERT_NE(waitShown(QStringLiteral("easy-tool-rail"), 60000), nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-scale-save")));
+        ASSERT_TRUE(waitGone(QStringLiteral("easy-scale-panel")));
+        if (waitShown(QStringLiteral("easy-first-use-dismiss"), 3000)) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-first-use-dismiss")));
+        }
+        pumpTurns(20);
+    }
+    // A square plot drawn with the pen around the canvas middle and named.
+    void drawPlot() {
+        ASSERT_NE(canvas(), nullptr);
+        const QPoint middle = canvas()->rect().center();
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
+        for (QPoint corner :
+             {QPoint(-250, -150), QPoint(-100, -150), QPoint(-100, 0), QPoint(-250, 0)}) {
+            ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), middle + corner));
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-finish")));
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("easy-dag-field"), QStringLiteral("7")));
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-dag-save")));
+        ASSERT_TRUE(waitGone(QStringLiteral("easy-dag-field"))) << shownKeys();
+        if (waitShown(QStringLiteral("easy-style-close"), 3000)) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-style-close")));
+            ASSERT_TRUE(waitGone(QStringLiteral("easy-style-sheet")));
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-pan")));
+        pumpTurns(20);
+    }
+    // Work of an earlier run: a scan opened, saved by the workspace and the tab closed.
+    void leaveEarlierWork() {
+        QDir(easyFolder()).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(openEasy());
+        ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("earlier.png"))));
+        ASSERT_TRUE(pumpUntil([&] { return savedMaps() == 1; }, 30000));
+        closeAndSettle();
+        ASSERT_FALSE(anyTabCloseButton());
+    }
+    // Opens a tool from the all-tools page, from the home tab when tools run already.
+    void launch(const QString& slug) {
+        if (anyTabCloseButton()) click(waitShown(QStringLiteral("desktop-tab-home")));
+        click(waitShown(QStringLiteral("dock-tools")));
+        QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
+        ASSERT_NE(card, nullptr) << slug.toStdString() << "; shown: " << shownKeys();
+        click(card);
+    }
+    // Map Splice's "পরিমাপ করুন" → "সহজ মাপ" with one sheet uploaded and scaled.
+    void sendFromSplice(const QString& sheet) {
+        ASSERT_NO_FATAL_FAILURE(launch(QStringLiteral("map-splice")));
+        click(waitShown(QStringLiteral("spl-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
+        ASSERT_NO_FATAL_FAILURE(uploadSheet(QStringLiteral("splice-sheet-card-1"), sheet));
+        click(waitShown(QStringLiteral("splice-rail-measure")));
+        ASSERT_NE(waitShown(QStringLiteral("primer-send-dialog")), nullptr) << shownKeys();
+        click(waitShown(QStringLiteral("primer-handoff-easy")));
+    }
+    // The Rescaler's "পরিমাপ" → "সহজ মাপ" with its base map uploaded and scaled.
+    void sendFromRescaler(const QString& sheet) {
+        ASSERT_NO_FATAL_FAILURE(launch(QStringLiteral("comparative-rescaler")));
+        click(waitShown(QStringLiteral("resc-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+        ASSERT_NO_FATAL_FAILURE(uploadSheet(QStringLiteral("resc-map-card-1"), sheet));
+        click(waitShown(QStringLiteral("resc-rail-measure")));
+        ASSERT_NE(waitShown(QStringLiteral("primer-mode-dialog")), nullptr) << shownKeys();
+        click(waitShown(QStringLiteral("primer-handoff-easy")));
+    }
+    void answerNamePrompt(const QString& name) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("name-prompt-field"), name));
+        click(waitShown(QStringLiteral("name-prompt-ok")));
+        ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
+    }
+    void uploadSheet(const QString& card, const QString& path) {
+        answerFileDialog(path);
+        const QString scale = QStringLiteral("sheet-scale-dialog");
+        // A first tap on the card may only select it.
+        for (int i = 0; i < 3 && !findShown(scale); ++i) {
+            click(waitShown(card, 5000));
+            pumpUntil([&] { return findShown(scale) != nullptr; }, 5000);
+        }
+        ASSERT_NE(findShown(scale), nullptr) << shownKeys();
+        click(waitShown(QStringLiteral("sheet-scale-confirm")));
+        ASSERT_TRUE(waitGone(scale));
+        pumpTurns(10);
+    }
+};
+
+TEST_F(EasyStartProgramTest, EarlierWorkIsOfferedAndBroughtBackAndExpiredWorkIsDeleted) {
+    ASSERT_NO_FATAL_FAILURE(leaveEarlierWork());
+
+    // Opened again, the start card offers the earlier work; taking it brings the map back.
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    QWidget* offer = waitShown(QStringLiteral("easy-start-restore"));
+    ASSERT_NE(offer, nullptr) << shownKeys();
+    QWidget* take = offer->findChild<QWidget*>(QStringLiteral("saved-projects-restore"));
+    ASSERT_NE(take, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(take, take->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-tool-rail"), 60000), nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([] { return hintText() == QStringLiteral("✓ আগের কাজ পুনরুদ্ধার হয়েছে"); }))
+        << hintText().toStdString();
+    // The scan's magenta block is painted on the canvas again.
+    ASSERT_TRUE(pumpUntil([&] { return paintedCount(canvas(), QColor(255, 0, 255)) > 400; }))
+        << paintedCount(canvas(), QColor(255, 0, 255));
+    EXPECT_EQ(findShown(QStringLiteral("easy-start-restore")), nullptr);
+    // Closing saves the work once more; that save lands before the record is aged.
+    const double closedAt = double(QDateTime::currentMSecsSinceEpoch());
+    closeAndSettle();
+    ASSERT_TRUE(pumpUntil([&] {
+        return readObject(recordFile()).value(QStringLiteral("savedAt")).toDouble() >= closedAt;
+    }));
+
+    // The same work past its "expiresAt" is deleted at the next start and not offered.
+    QJsonObject record = readObject(recordFile());
+    ASSERT_FALSE(record.isEmpty());
+    record.insert(QStringLiteral("expiresAt"),
+                  record.value(QStringLiteral("savedAt")).toDouble() - 864000000.0 - 1);
+    ASSERT_TRUE(writeObject(recordFile(), record));
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NE(waitShown(QStringLiteral("easy-start-device")), nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return !QFileInfo::exists(recordFile()); }, 10000));
+    pumpTurns(20);
+    EXPECT_EQ(findShown(QStringLiteral("easy-start-restore")), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(easyFolder() + "/sources"));
+}
+
+TEST_F(EasyStartProgramTest, TheStoredStrokeColourDrawsThePlotsWhenNoLineColourIsStored) {
+    // Pure blue lines, as an older settings file keeps them: only in "qm_mp_prefs".
+    ASSERT_TRUE(writeObject(settingsFile(),
+                            QJsonObject{{"qm_mp_prefs", QJsonObject{{"strokeColor", "#0000ff"},
+                                                                    {"labelColor", "#111827"}}}}));
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("blue.png"))));
+    const int before = paintedCount(canvas(), QColor(0, 0, 255));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    EXPECT_GT(paintedCount(canvas(), QColor(0, 0, 255)), before + 200);
+    // The service's line colour did not replace the user's own.
+    EXPECT_EQ(
+        readObject(settingsFile()).value("qm_mp_settings").toObject().value("lineColor").toString(),
+        QStringLiteral("#0000ff"));
+}
+
+TEST_F(EasyStartProgramTest, TheServicesDisplayDefaultsReplaceTheFactoryValuesAndAreSaved) {
+    QFile::remove(settingsFile());
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    // Taken once, remembered and written to the settings file.
+    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(settingsFile()); }, 10000));
+    const QJsonObject settings = readObject(settingsFile()).value("qm_mp_settings").toObject();
+    EXPECT_EQ(settings.value("lineColor").toString(), QString::fromLatin1(kServerLineColour));
+    EXPECT_EQ(settings.value("dimensionColor").toString(),
+              QString::fromLatin1(kServerDimensionColour));
+    EXPECT_FALSE(settings.value("remoteApplied").toObject().isEmpty());
+    EXPECT_EQ(readObject(settingsFile()).value("qm_mp_prefs").toObject().value("strokeColor"),
+              QString::fromLatin1(kServerLineColour));
+
+    // The workspace draws with them: a plot's outline is green.
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("green.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    EXPECT_GT(paintedCount(canvas(), QColor(kServerLineColour)), 200);
+}
+
+TEST_F(EasyStartProgramTest, MapsHandedOverByMapSpliceAndTheRescalerArriveToldAndSaved) {
+    struct Sender {
+        const char* what;
+        void (EasyStartProgramTest::*send)(const QString&);
+        const char* hint;
+    };
+    const Sender senders[] = {
+        {"Map Splice", &EasyStartProgramTest::sendFromSplice,
+         "✓ ম্যাপ স্প্লাইস থেকে ১টি ম্যাপ সঠিক স্কেলে এসেছে"},
+        {"the Rescaler", &EasyStartProgramTest::sendFromRescaler,
+         "✓ রিস্কেলার থেকে ১টি ম্যাপ সঠিক স্কেলে এসেছে"},
+    };
+    for (const Sender& sender : senders) {
+        SCOPED_TRACE(sender.what);
+        QDir(easyFolder()).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE((this->*sender.send)(writeScan(QStringLiteral("sheet.png"))));
+        ASSERT_NE(waitShown(QStringLiteral("easy-screen"), 30000), nullptr) << shownKeys();
+        ASSERT_TRUE(pumpUntil([&] { return hintText() == QString::fromUtf8(sender.hint); }, 60000))
+            << hintText().toStdString();
+        ASSERT_NE(waitShown(QStringLiteral("easy-tool-rail")), nullptr) << shownKeys();
+        // The sheet is painted, and saved with its file before anything was drawn.
+        EXPECT_TRUE(pumpUntil([&] { return paintedCount(canvas(), QColor(255, 0, 255)) > 100; }));
+        ASSERT_TRUE(pumpUntil([&] { return savedMaps() == 1; }, 30000));
+        const QJsonObject map = readObject(recordFile()).value("maps").toArray().at(0).toObject();
+        EXPECT_TRUE(QFileInfo::exists(easyFolder() + "/" + map.value("file").toString()))
+            << map.value("file").toString().toStdString();
+        closeAndSettle();
+    }
+}
+
+TEST_F(EasyStartProgramTest, TwoRunningCopiesKeepTheirWorkInTheirOwnFolders) {
+    const QString second = easyFolder() + "-tab2";
+    QDir(easyFolder()).removeRecursively();
+    QDir(second).removeRecursively();
+    auto savedName = [](const QString& folder) {
+        return readObject(folder + "/project.json")
+            .value("maps")
+            .toArray()
+            .at(0)
+            .toObject()
+            .value("filename")
+            .toString();
+    };
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("first.png"))));
+    ASSERT_TRUE(pumpUntil([&] { return savedName(easyFolder()) == "first.png"; }, 30000));
+
+    // While the first copy runs, Map Splice hands a sheet to a second copy of the workspace.
+    ASSERT_NO_FATAL_FAILURE(sendFromSplice(writeScan(QStringLiteral("second.png"))));
+    ASSERT_TRUE(pumpUntil(
+        [] { return hintText() == QStringLiteral("✓ ম্যাপ স্প্লাইস থেকে ১টি ম্যাপ সঠিক স্কেলে এসেছে"); },
+        60000))
+        << hintText().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return !savedName(second).isEmpty(); }, 30000))
+        << filesUnder(appDataFolder() + "/measure_easy").join(' ').toStdString();
+    EXPECT_NE(savedName(second), QStringLiteral("first.png"));
+    closeAndSettle();
+    // The first copy's work is still its own.
+    EXPECT_EQ(savedName(easyFolder()), QStringLiteral("first.png"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
