@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -207,9 +208,21 @@ int readFile(int argc, char** argv) {
         heldBytes = ::mallinfo2().uordblks - heapBefore;
         benchmark::DoNotOptimize(workspace.pointIndex.size());
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
-        auto list = quillmark::cad::readDxf(bytesOf(file));
+        // The phases apart: the compact drawing, the list made from it, and the list freed (the
+        // editor frees it when the drawing closes, so the whole reading counts it).
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
+        const auto t1 = Clock::now();
+        auto list = std::make_unique<quillmark::cad::CadObjectList>(std::move(drawing).toObjectList());
+        const auto t2 = Clock::now();
         heldBytes = ::mallinfo2().uordblks - heapBefore;
-        benchmark::DoNotOptimize(list.size());
+        benchmark::DoNotOptimize(list->size());
+        list.reset();
+        const auto t3 = Clock::now();
+        const auto s = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        std::printf("drawing %.2f s, object list %.2f s, freeing it %.2f s\n", s(t1 - t0),
+                    s(t2 - t1), s(t3 - t2));
     } else {
         auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
         heldBytes = ::mallinfo2().uordblks - heapBefore;

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <span>
 #include <string>
 
@@ -459,6 +460,43 @@ TEST(DxfCompactEntities, TheCapStopsAReadingThatHoldsEveryPointAsAMap) {
         return std::to_string(readDxf(spanOf(file))["OBJECTS"].size());
     });
     EXPECT_TRUE(run.answer == "out of memory" || run.signal != 0) << run.answer;
+}
+
+// The object lists of small drawings of each bulk shape, and of the mixed fixture drawing, as
+// the reader gave them when they were recorded: every key, its order, every value and its kind
+// (a real stays a real when it is whole) must stay the same whatever way the list is built.
+TEST(DxfObjectLists, StayAsRecorded) {
+    struct Recorded {
+        const char* fixture;
+        std::string file;
+    };
+    const std::vector<Recorded> cases = {
+        {"r12_polylines.json", testing::largeDxfText(12, testing::LargeDxfShape::r12Polylines, 5)},
+        {"point_entities.json", testing::largeDxfText(6, testing::LargeDxfShape::pointEntities)},
+        {"ac1018_mix.json", testing::largeDxfText(40, testing::LargeDxfShape::ac1018Mix)},
+        {"drawing.json", [] {
+             const auto bytes = test::readFixture("drawing.dxf");
+             return std::string(bytes.begin(), bytes.end());
+         }()},
+    };
+    for (const Recorded& c : cases) {
+        ASSERT_FALSE(c.file.empty()) << c.fixture;
+        const std::string made = readDxf(spanOf(c.file)).dump(1) + "\n";
+        const auto recorded = test::readFixture(std::string("object_lists/") + c.fixture);
+        ASSERT_FALSE(recorded.empty()) << c.fixture;
+        // Line by line, so that a difference names its place rather than printing both lists.
+        std::istringstream madeLines(made);
+        std::istringstream recordedLines(std::string(recorded.begin(), recorded.end()));
+        std::string a;
+        std::string b;
+        for (int line = 1;; ++line) {
+            const bool moreMade = static_cast<bool>(std::getline(madeLines, a));
+            const bool moreRecorded = static_cast<bool>(std::getline(recordedLines, b));
+            if (!moreMade && !moreRecorded) break;
+            ASSERT_EQ(moreMade, moreRecorded) << c.fixture << " ends early at line " << line;
+            ASSERT_EQ(a, b) << c.fixture << " line " << line;
+        }
+    }
 }
 
 }  // namespace
