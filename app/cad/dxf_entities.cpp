@@ -44,6 +44,7 @@ void DxfReader::readDxfEntities() {
         const bool paper = record->intOf(67) == 1;
         const std::size_t owner = spaceBlockHeader(paper);
         readDxfEntity(*record, owner, paper ? 1 : 2);
+        recycleRecord(std::move(*record));
     }
     if (pendingSequence_) closePendingSequence();
 }
@@ -539,8 +540,12 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     if (record.hasCode(62)) context.colorIndex = record.intOf(62);
     entity.context = contextOf(context);
     entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
-    std::vector<double> p = {record.doubleOf(10), record.doubleOf(20), sequence.elevation};
-    p = toWorldIf(sequence.ocs, p);
+    double p[3] = {record.doubleOf(10), record.doubleOf(20), sequence.elevation};
+    if (sequence.ocs) {
+        const OcsTransform& t = *sequence.ocs;
+        const double x = p[0], y = p[1], z = p[2];
+        for (int i = 0; i < 3; ++i) p[i] = x * t.ax[i] + y * t.ay[i] + z * t.n[i];
+    }
     double bulge = record.doubleOf(42);
     if (sequence.ocs && sequence.ocs->n[2] < 0) bulge = -bulge;
     coordinates_.insert(coordinates_.end(), {p[0], p[1], p[2], bulge});

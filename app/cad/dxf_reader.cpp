@@ -505,6 +505,11 @@ CadObjectList DxfDrawing::toObjectList() && {
         const int code = vertices ? 3 : 4;
         Json& list = records[index][vertices ? "vertex" : "entities"];
         std::deque<std::int64_t>& handles = compactOf[index];
+        std::size_t listed = list.is_array() ? list.size() : 0;
+        for (const std::int64_t entry : entries) {
+            listed += isDxfCompactRun(entry) ? static_cast<std::size_t>(entry - kDxfCompactRun) : 1;
+        }
+        if (list.is_array()) list.get_ref<Json::array_t&>().reserve(listed);
         for (const std::int64_t entry : entries) {
             if (!isDxfCompactRun(entry)) {
                 list.push_back(cadHandleRef(fixedHandle(entry, provisionalBase), code));
@@ -618,7 +623,8 @@ void DxfReader::readObjectsSection() {
 
 std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
     DxfTokenStream& s = *stream_;
-    DxfRecord record;
+    DxfRecord record = std::move(spareRecord_);
+    spareRecord_ = DxfRecord();
     record.warnings = &warnings;
     for (;;) {
         if (!s.advance()) return std::nullopt;
@@ -711,6 +717,25 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
         record.values.push_back(s.takeValue());
     }
     return record;
+}
+
+void DxfReader::recycleRecord(DxfRecord&& record) {
+    // A record of many values (a hatch's, a long polyline's) is let go rather than kept at its
+    // size for the small ones that follow.
+    constexpr std::size_t kKept = 64;
+    if (record.codes.capacity() > kKept || record.vertexXY.capacity() > 2 * kKept ||
+        record.xdataCodes.capacity() > kKept) {
+        return;
+    }
+    record.type.clear();
+    record.codes.clear();
+    record.values.clear();
+    record.vertexXY.clear();
+    record.vertexBulges.clear();
+    record.anyBulge = false;
+    record.xdataCodes.clear();
+    record.xdataValues.clear();
+    spareRecord_ = std::move(record);
 }
 
 void DxfReader::noteHeaderValue(const std::string& name, const Json& value) {

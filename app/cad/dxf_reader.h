@@ -209,6 +209,9 @@ class DxfReader {
     // by value lists, keeps only the first value of each code and no extended data, so that a
     // HATCH or SPLINE of a million points, read for its common keys only, holds a few values.
     std::optional<DxfRecord> readDxfRecord(bool entitySection = false);
+    // Gives a record read back once it is done with, so that the next one reuses its lists
+    // rather than growing new ones: most records of a large drawing differ only in their values.
+    void recycleRecord(DxfRecord&& record);
     std::int64_t takeRecordHandle(const DxfRecord& record);
     nlohmann::ordered_json ownHandle(std::int64_t value);
     nlohmann::ordered_json handleRef(std::int64_t value, int code = 5);
@@ -303,6 +306,7 @@ class DxfReader {
     std::optional<std::size_t> modelSpaceHeader_;
     std::optional<std::size_t> paperSpaceHeader_;
     std::optional<PendingSequence> pendingSequence_;
+    DxfRecord spareRecord_;
 };
 
 }  // namespace quillmark::cad
