@@ -38,14 +38,24 @@ std::string upperDxfText(std::string text) {
     return text;
 }
 
-std::optional<std::int64_t> parseDxfHex(const std::string& raw) {
-    const std::string text = trimDxfText(raw);
+namespace {
+
+std::string_view trimmedView(std::string_view text);
+
+std::optional<std::int64_t> parseHexView(std::string_view raw) {
+    const std::string_view text = trimmedView(raw);
     if (text.empty() || text.size() > 16) return std::nullopt;
     std::uint64_t value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     if (value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
     return static_cast<std::int64_t>(value);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parseDxfHex(const std::string& raw) {
+    return parseHexView(raw);
 }
 
 namespace {
@@ -623,8 +633,8 @@ void DxfReader::readObjectsSection() {
 
 std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
     DxfTokenStream& s = *stream_;
-    DxfRecord record = std::move(spareRecord_);
-    spareRecord_ = DxfRecord();
+    DxfRecord record;
+    std::swap(record, spareRecord_);
     record.warnings = &warnings;
     for (;;) {
         if (!s.advance()) return std::nullopt;
@@ -632,19 +642,29 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
             ++warnings;
             continue;
         }
-        const std::string type = trimDxfText(s.valueText());
-        if (type == "ENDSEC") return std::nullopt;
-        if (type == "SECTION" || type == "EOF") {
+        // The type is looked at in place: most records of a drawing are made of short texts,
+        // and copying each before comparing it was a good part of reading them.
+        std::string held;
+        std::string_view type;
+        if (s.isText()) {
+            type = trimmedView(s.text());
+        } else {
+            held = trimDxfText(s.valueText());
+            type = held;
+        }
+        if (type == std::string_view("ENDSEC")) return std::nullopt;
+        if (type == std::string_view("SECTION") || type == std::string_view("EOF")) {
             ++warnings;
             s.pushBack();
             return std::nullopt;
         }
-        record.type = type;
+        record.type.assign(type);
         break;
     }
-    const bool vertices = entitySection && record.type == "LWPOLYLINE";
-    const bool firstValues =
-        entitySection && record.type != "MTEXT" && record.type != "VIEWPORT";
+    const std::string_view type = record.type;
+    const bool vertices = entitySection && type == std::string_view("LWPOLYLINE");
+    const bool firstValues = entitySection && type != std::string_view("MTEXT") &&
+                             type != std::string_view("VIEWPORT");
     // A code was seen in this record when its mark is this record's number.
     if (firstValues && ++recordMark_ == 0) {
         std::fill(codeMarks_.begin(), codeMarks_.end(), 0);
@@ -670,7 +690,9 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
             break;
         }
         if (code == 5 || code == 105) {
-            if (const auto handle = parseDxfHex(s.valueText())) {
+            const auto handle =
+                s.isText() ? parseHexView(s.text()) : parseHexView(s.valueText());
+            if (handle) {
                 maxHandle_ = std::max(maxHandle_, *handle);
             }
         }
@@ -735,7 +757,7 @@ void DxfReader::recycleRecord(DxfRecord&& record) {
     record.anyBulge = false;
     record.xdataCodes.clear();
     record.xdataValues.clear();
-    spareRecord_ = std::move(record);
+    std::swap(spareRecord_, record);
 }
 
 void DxfReader::noteHeaderValue(const std::string& name, const Json& value) {
@@ -988,6 +1010,11 @@ Json DxfReader::layerRef(const DxfRecord& record) {
 }
 
 std::size_t DxfReader::layerRecordOf(const DxfRecord& record) {
+    if (lastLayerText_) {
+        const DxfValue* value = record.find(8);
+        const auto* same = value ? std::get_if<std::string>(value) : nullptr;
+        if (same && *same == *lastLayerText_) return lastLayerRecord_;
+    }
     std::optional<std::string> text = record.textOf(8);
     if (lastLayerText_ && text == lastLayerText_) return lastLayerRecord_;
     std::string name = dxfNameText(text.value_or(""));

@@ -156,9 +156,20 @@ const DxfValue& DxfTokenStream::value() const {
 }
 
 DxfValue DxfTokenStream::takeValue() {
-    value();
-    valueMade_ = false;
-    return std::move(value_);
+    if (valueMade_) {
+        valueMade_ = false;
+        return std::move(value_);
+    }
+    // Made straight from the token, without passing through the held value first.
+    switch (held_) {
+        case Held::real:
+            return real_;
+        case Held::whole:
+            return whole_;
+        case Held::text:
+            break;
+    }
+    return DxfValue(std::in_place_index<0>, text_);
 }
 
 std::string DxfTokenStream::valueText() const {
