@@ -214,7 +214,8 @@ int readFile(int argc, char** argv) {
         const auto t0 = Clock::now();
         auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
         const auto t1 = Clock::now();
-        auto list = std::make_unique<quillmark::cad::CadObjectList>(std::move(drawing).toObjectList());
+        auto list =
+            std::make_unique<quillmark::cad::CadObjectList>(std::move(drawing).toObjectList());
         const auto t2 = Clock::now();
         heldBytes = ::mallinfo2().uordblks - heapBefore;
         benchmark::DoNotOptimize(list->size());

@@ -663,8 +663,8 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
     }
     const std::string_view type = record.type;
     const bool vertices = entitySection && type == std::string_view("LWPOLYLINE");
-    const bool firstValues = entitySection && type != std::string_view("MTEXT") &&
-                             type != std::string_view("VIEWPORT");
+    const bool firstValues =
+        entitySection && type != std::string_view("MTEXT") && type != std::string_view("VIEWPORT");
     // A code was seen in this record when its mark is this record's number.
     if (firstValues && ++recordMark_ == 0) {
         std::fill(codeMarks_.begin(), codeMarks_.end(), 0);
@@ -690,8 +690,7 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
             break;
         }
         if (code == 5 || code == 105) {
-            const auto handle =
-                s.isText() ? parseHexView(s.text()) : parseHexView(s.valueText());
+            const auto handle = s.isText() ? parseHexView(s.text()) : parseHexView(s.valueText());
             if (handle) {
                 maxHandle_ = std::max(maxHandle_, *handle);
             }

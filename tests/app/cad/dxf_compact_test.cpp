@@ -9,8 +9,8 @@
 
 #include <map>
 #include <set>
-#include <sstream>
 #include <span>
+#include <sstream>
 #include <string>
 
 #include "../../support/address_space_cap.h"
@@ -474,7 +474,8 @@ TEST(DxfObjectLists, StayAsRecorded) {
         {"r12_polylines.json", testing::largeDxfText(12, testing::LargeDxfShape::r12Polylines, 5)},
         {"point_entities.json", testing::largeDxfText(6, testing::LargeDxfShape::pointEntities)},
         {"ac1018_mix.json", testing::largeDxfText(40, testing::LargeDxfShape::ac1018Mix)},
-        {"drawing.json", [] {
+        {"drawing.json",
+         [] {
              const auto bytes = test::readFixture("drawing.dxf");
              return std::string(bytes.begin(), bytes.end());
          }()},
