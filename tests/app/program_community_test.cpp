@@ -4,6 +4,7 @@
 // services page, the home screen's tutorials, a tool's video guide and the app notice inbox.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QWheelEvent>
 
@@ -46,14 +47,25 @@ const ::testing::Environment* const kProgramEnvironment =
 // Scrolls the widget into its list's view, then clicks it.
 void clickInList(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
-    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-            scroll->ensureWidgetVisible(widget, 0, 40);
-            break;
+    const QString key = widget->objectName();
+    // The page may build its rows anew while the row is scrolled into view (an answer of the
+    // service came in): the click goes to the row shown under the same key then, as a user's
+    // would.
+    QPointer<QWidget> target = widget;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!target) target = waitShown(key);
+        ASSERT_TRUE(target) << key.toStdString() << " is not shown";
+        for (QWidget* up = target->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(target, 0, 40);
+                break;
+            }
         }
+        pumpTurns(2);
+        if (target) break;
     }
-    pumpTurns(2);
-    click(widget);
+    ASSERT_TRUE(target) << key.toStdString() << " keeps being built anew";
+    click(target);
 }
 
 void openProfile() {
