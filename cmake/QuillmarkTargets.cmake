@@ -42,21 +42,17 @@ endif()
 # the include folders of INCLUDES_OF (not their QT_*_LIB macros, which the libraries of one flavour
 # do not share), links LIBS (whose macros every target of the flavour must then have too) and
 # defines DEFINITIONS, which qm_pch_reuse hands every target that reuses the header. Its one
-# source is empty. HIDDEN compiles it with hidden symbols, as a shared library's own code is.
-# qm_pch_donor(name [HIDDEN] HEADERS ... [LIBS ...] [INCLUDES_OF ...] [DEFINITIONS ...]
-#              [OPTIONS ...])
+# source is empty.
+# qm_pch_donor(name HEADERS ... [LIBS ...] [INCLUDES_OF ...] [DEFINITIONS ...] [OPTIONS ...])
 function(qm_pch_donor name)
   if(NOT QM_PCH)
     return()
   endif()
-  cmake_parse_arguments(P "HIDDEN" "" "HEADERS;LIBS;INCLUDES_OF;DEFINITIONS;OPTIONS" ${ARGN})
+  cmake_parse_arguments(P "" "" "HEADERS;LIBS;INCLUDES_OF;DEFINITIONS;OPTIONS" ${ARGN})
   set(anchor ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
   file(CONFIGURE OUTPUT ${anchor} CONTENT "// The precompiled header of ${name} is built with this file.\n")
   add_library(${name} OBJECT ${anchor})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF QM_PCH_DEFINITIONS "${P_DEFINITIONS}")
-  if(P_HIDDEN)
-    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  endif()
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   foreach(lib ${P_INCLUDES_OF})
     target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
