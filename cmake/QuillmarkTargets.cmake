@@ -12,6 +12,69 @@ function(qm_warnings target)
   endif()
 endfunction()
 
+# Precompiled headers. Reading the Qt, standard-library, JSON and test-framework headers took most
+# of every compile, so each flavour of compile parses them once: a donor target builds the header
+# and every target of its flavour reuses it. GCC takes a precompiled header only where the options
+# and macros that reach its headers match, so a flavour is a set of targets compiled alike: the
+# application's static libraries (the build's own level, line tables where the link check wants
+# them) and the test programs with their helpers (unoptimised, QtTest, GoogleTest). A mismatch
+# does not pass silently: CMake hands GCC -Winvalid-pch and the build's -Werror makes it fail.
+# Only with GCC; another compiler (the fuzz preset's clang) reads the headers as before.
+set(QM_PCH_COMMON_HEADERS
+  <algorithm> <any> <array> <chrono> <cmath> <cstddef> <cstdint> <functional> <limits> <map>
+  <memory> <numbers> <optional> <set> <span> <stdexcept> <string> <string_view> <utility>
+  <variant> <vector> <nlohmann/json.hpp>
+  <QString> <QWidget> <QVBoxLayout> <QHBoxLayout> <QPainter> <QLabel> <QPushButton> <QPointer>
+  <QPainterPath> <QColor> <QScrollArea> <QMouseEvent> <QTimer> <QImage> <QPointF> <QLineEdit>
+  <QEvent>)
+set(QM_PCH_TEST_HEADERS ${QM_PCH_COMMON_HEADERS}
+  <filesystem> <fstream> <gtest/gtest.h> <QTest> <QTemporaryDir> <QFile> <QDir> <QApplication>
+  <QBuffer> <QAbstractButton> <QComboBox> <QCheckBox> <QSlider> <QToolButton>)
+if(QUILLMARK_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QM_PCH ON)
+else()
+  set(QM_PCH OFF)
+endif()
+
+# A target that only builds one precompiled header for others to reuse. GCC rejects the header
+# where a macro defined on the command line when it was built is not defined alike, but lets a
+# target define more macros as long as the headers never mention them. So the donor takes only
+# the include folders of INCLUDES_OF (not their QT_*_LIB macros, which the libraries of one flavour
+# do not share), links LIBS (whose macros every target of the flavour must then have too) and
+# defines DEFINITIONS, which qm_pch_reuse hands every target that reuses the header. Its one
+# source is empty.
+# qm_pch_donor(name HEADERS ... [LIBS ...] [INCLUDES_OF ...] [DEFINITIONS ...] [OPTIONS ...])
+function(qm_pch_donor name)
+  if(NOT QM_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(P "" "" "HEADERS;LIBS;INCLUDES_OF;DEFINITIONS;OPTIONS" ${ARGN})
+  set(anchor ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  file(CONFIGURE OUTPUT ${anchor} CONTENT "// The precompiled header of ${name} is built with this file.\n")
+  add_library(${name} OBJECT ${anchor})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF QM_PCH_DEFINITIONS "${P_DEFINITIONS}")
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  foreach(lib ${P_INCLUDES_OF})
+    target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_compile_definitions(${name} PRIVATE ${P_DEFINITIONS})
+  target_compile_options(${name} PRIVATE ${P_OPTIONS})
+  qm_warnings(${name})
+  target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+endfunction()
+
+# Compiles the target's sources with the donor's precompiled header. ccache caches such compiles
+# only when GCC marks the header in the preprocessed text (-fpch-preprocess); the sloppiness it
+# also needs is set in scripts/env.sh.
+function(qm_pch_reuse target donor)
+  if(QM_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+    get_target_property(definitions ${donor} QM_PCH_DEFINITIONS)
+    target_compile_definitions(${target} PRIVATE ${definitions})
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
 # Compiles the target's sources in the groups that scripts/unity-groups wrote into
 # cmake/unity_groups.cmake (QM_UNITY_GROUPS_<target>: groups split by "|", files by ","); sources
 # in no group compile alone.
@@ -52,7 +115,10 @@ function(qm_test)
   else()
     set(main GTest::gtest_main)
   endif()
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest ${main} Threads::Threads)
+  # Every program links the Qt modules whose macros QtTest's headers test, so that all of them
+  # share the one precompiled header of the test programs.
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest ${main} Threads::Threads
+                                          ${QM_TEST_QT_MODULES})
   # Test helpers of other folders are included from the source root ("tests/app/..."), the
   # application's headers from app/ even where the test links none of their libraries.
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
@@ -66,6 +132,7 @@ function(qm_test)
     target_link_options(${T_NAME} PRIVATE "LINKER:--strip-debug")
   endif()
   qm_unity(${T_NAME})
+  qm_pch_reuse(${T_NAME} qm_pch_tests)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -94,6 +161,15 @@ function(qm_test)
   endif()
 endfunction()
 
+# The test programs' precompiled header: QtTest's headers change with QT_GUI_LIB, QT_WIDGETS_LIB
+# and QT_NETWORK_LIB, so every test program and helper is compiled with all three modules.
+set(QM_TEST_QT_MODULES Qt6::Widgets Qt6::Network Qt6::Test)
+function(qm_pch_test_donor)
+  qm_pch_donor(qm_pch_tests HEADERS ${QM_PCH_TEST_HEADERS}
+    LIBS ${QM_TEST_QT_MODULES} GTest::gtest Threads::Threads nlohmann_json::nlohmann_json
+    OPTIONS ${QUILLMARK_TEST_OPTIMIZATION})
+endfunction()
+
 # Helpers that several test programs share, compiled once. STATIC for helpers that are called;
 # OBJECT for sources every program must take whole, such as a test environment that registers
 # itself when the program loads.
@@ -102,10 +178,11 @@ function(qm_test_support name kind)
   cmake_parse_arguments(S "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} ${kind} ${S_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
-  target_link_libraries(${name} PUBLIC ${S_LIBS} GTest::gtest)
+  target_link_libraries(${name} PUBLIC ${S_LIBS} GTest::gtest PRIVATE ${QM_TEST_QT_MODULES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
   target_compile_options(${name} PRIVATE ${QUILLMARK_TEST_OPTIMIZATION})
   qm_warnings(${name})
+  qm_pch_reuse(${name} qm_pch_tests)
 endfunction()
 
 # One folder of the application library as a static library: every .cpp and .h of the folder,
@@ -124,5 +201,6 @@ function(qm_app_library name)
   target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_PUBLIC} PRIVATE ${L_PRIVATE})
   qm_warnings(${name})
   qm_unity(${name})
+  qm_pch_reuse(${name} qm_pch_app)
   set_property(GLOBAL APPEND PROPERTY QM_APP_LIBRARIES ${name})
 endfunction()

@@ -6,10 +6,15 @@ export CCACHE_BASEDIR="$QM_ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_COMPILERCHECK=content
-# Options that name this clone's folder without changing the object: Qt's test module hands every
-# test source its absolute source and build folders as macros, which our tests do not use (no
-# QFINDTESTDATA), and the prefix maps make __FILE__ and the line tables the same in every clone.
-# Left in the hash they would keep another clone from sharing any object.
-export CCACHE_IGNOREOPTIONS="-DQT_TESTCASE_SOURCEDIR=* -DQT_TESTCASE_BUILDDIR=* -fmacro-prefix-map=* -fdebug-prefix-map=*"
+# Options that name this clone's folder without changing the object: the prefix maps make
+# __FILE__ and the line tables the same in every clone. Left in the hash they would keep another
+# clone from sharing any object. (QtTest's folder macros, which did the same, are not passed at
+# all: see the top-level CMakeLists.txt.)
+export CCACHE_IGNOREOPTIONS="-fmacro-prefix-map=* -fdebug-prefix-map=*"
+# What ccache needs to cache compiles that use a precompiled header: it cannot see __TIME__ or a
+# #define inside the header once it is precompiled (pch_defines,time_macros), and the header is
+# built moments before the sources that use it, which it would otherwise take for a header
+# changed during the compile (include_file_mtime,include_file_ctime).
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 QM_JOBS="$(nproc)"
 export QM_JOBS

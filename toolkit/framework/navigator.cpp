@@ -158,6 +158,9 @@ Navigator::Navigator(QWidget* parent, NavigatorKey* key) : QWidget(parent), key_
 }
 
 Navigator::~Navigator() {
+    // QObject drops the connection only in its own destructor, after ~QWidget has cleared the
+    // focus inside this navigator and so emitted focusChanged to a half-destroyed object.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (key_) key_->detach(this);
     // Top routes go first; every waiting future completes empty.
     auto all = stack_;
