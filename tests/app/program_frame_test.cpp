@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <functional>
 
 #include "tests/app/program_glyphs.h"
 
@@ -611,6 +612,75 @@ TEST_F(ProgramFrameTest, TheToolPagesWriteBengaliButTheirOwnLatinNames) {
         closeOpenDialogs();
         closeEveryTool();
     }
+}
+
+// A key pressed where the keyboard is in the program's window, the window active as a user's
+// would be (the window's shortcuts answer only then).
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (QApplication::activeWindow() != programView()) {
+        programView()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(programView()));
+    }
+    QWidget* target = programView()->focusWidget() ? programView()->focusWidget() : programView();
+    QTest::keyClick(target, key, modifiers);
+    pumpTurns(4);
+}
+
+// Does what opens `opened` and waits for it. The first-start question about notices may come up
+// at any moment and cover the page; it is answered as a user would, who then tries again.
+QWidget* openAfterTheNoticeOffer(const std::function<void()>& act, const QString& opened) {
+    const QString offer = QStringLiteral("page-notice-deny");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        act();
+        QWidget* found = nullptr;
+        pumpUntil([&] { return (found = findShown(opened)) || findShown(offer); }, 10000);
+        if (found) return found;
+        QWidget* deny = findShown(offer);
+        if (!deny) return nullptr;
+        click(deny);
+        if (!waitGone(offer)) return nullptr;
+    }
+    return nullptr;
+}
+
+QWidget* openByShortcut(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& opened) {
+    return openAfterTheNoticeOffer([&] { pressKey(key, modifiers); }, opened);
+}
+
+// The home shell's own actions as the keyboard and the home screen reach them: F1 and the home
+// screen's how-to button open the help card, Ctrl+, the settings page and Ctrl+F the tool search
+// (a panel on a window this wide); Alt+Left goes back from a page and, with only the home screen
+// left, changes nothing.
+TEST_F(ProgramFrameTest, TheShellsShortcutsOpenTheHelpCardTheSettingsAndTheSearch) {
+    click(waitShown(QStringLiteral("dock-home")));
+    ASSERT_NE(waitShown(QStringLiteral("home-how-to")), nullptr) << shownKeys();
+
+    ASSERT_NE(openByShortcut(Qt::Key_F, Qt::ControlModifier, QStringLiteral("search-panel")),
+              nullptr)
+        << shownKeys();
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
+
+    ASSERT_NE(openByShortcut(Qt::Key_F1, Qt::NoModifier, QStringLiteral("help-card")), nullptr)
+        << shownKeys();
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("help-card")));
+
+    ASSERT_NE(openByShortcut(Qt::Key_Comma, Qt::ControlModifier, QStringLiteral("settings-page")),
+              nullptr)
+        << shownKeys();
+    pressKey(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+    pressKey(Qt::Key_Left, Qt::AltModifier);
+    pumpTurns(10);
+    EXPECT_NE(findShown(QStringLiteral("home-how-to")), nullptr) << shownKeys();
+
+    ASSERT_NE(openAfterTheNoticeOffer([] { click(waitShown(QStringLiteral("home-how-to"))); },
+                                      QStringLiteral("help-card")),
+              nullptr)
+        << shownKeys();
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(waitGone(QStringLiteral("help-card")));
 }
 
 }  // namespace
