@@ -683,5 +683,38 @@ TEST_F(ProgramFrameTest, TheShellsShortcutsOpenTheHelpCardTheSettingsAndTheSearc
     EXPECT_TRUE(waitGone(QStringLiteral("help-card")));
 }
 
+// The home screen's links to all reviews and all experts underline their label while the mouse
+// points at them, on a window as wide as this one.
+TEST_F(ProgramFrameTest, TheSeeAllLinksUnderlineTheirLabelWhilePointedAt) {
+    click(waitShown(QStringLiteral("dock-home")));
+    auto* all = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("home-community-all-reviews")));
+    ASSERT_NE(all, nullptr) << shownKeys();
+    for (QWidget* up = all->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(all, 0, 120);
+            break;
+        }
+    }
+    pumpTurns(10);
+    QWidget* window = all->window();
+    const QPoint centre = all->mapTo(window, all->rect().center());
+    ASSERT_TRUE(pumpUntil([&] {
+        if (QWidget* deny = findShown(QStringLiteral("page-notice-deny"))) click(deny);
+        QWidget* hit = window->childAt(centre);
+        return hit && (hit == all || all->isAncestorOf(hit));
+    }));
+    QWidget* away = waitShown(QStringLiteral("home-how-to"));
+    ASSERT_NE(away, nullptr);
+    QTest::mouseMove(away, away->rect().center());
+    pumpTurns(4);
+    EXPECT_FALSE(all->font().underline());
+    QTest::mouseMove(all, all->rect().center());
+    pumpTurns(4);
+    EXPECT_TRUE(all->font().underline());
+    QTest::mouseMove(away, away->rect().center());
+    pumpTurns(4);
+    EXPECT_FALSE(all->font().underline());
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
