@@ -107,7 +107,7 @@ set(QM_UNITY_GROUPS_qm_primer_measure_canvas "measure_area_selection.cpp,measure
 set(QM_UNITY_GROUPS_qm_primer_measure_clip "measure_area_pick.cpp,measure_clip_install.cpp,measure_clip_commands.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_document "cad_view_edits.cpp,grouped_number_text.cpp,measure_auto_dimensions.cpp,measure_cad_layer.cpp,measure_dimension_lanes.cpp,measure_document.cpp,measure_editor.cpp,measure_item_queries.cpp,measure_label_sizes.cpp,measure_label_units.cpp,measure_tools.cpp,polygon_check.cpp|measure_colour_picker.cpp,measure_dimensions.cpp,measure_document_format.cpp,measure_size_input.cpp|measure_editor_state.cpp,measure_hatches.cpp,measure_settings.cpp,measure_side_geometry.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_dxf "annotation_dxf.cpp,drawing_export_writers.cpp,dxf_with_maps.cpp,polygon_triangulation.cpp")
-set(QM_UNITY_GROUPS_qm_primer_measure_export "drawing_export.cpp,drawing_export_sheet.cpp,drawing_render.cpp,measure_painter_signature.cpp,measurement_report.cpp,model_pdf.cpp,model_print.cpp")
+set(QM_UNITY_GROUPS_qm_primer_measure_export "drawing_export.cpp,drawing_render.cpp,measure_painter_signature.cpp,measurement_report.cpp,model_pdf.cpp,model_print.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_handoff "pm_freeform_handoff.cpp,pm_handoff_services.cpp,pm_plot_merge.cpp,pm_print_handoff.cpp,pm_send_print_desk.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_layouts "cad_layouts.cpp,model_print_area.cpp|export_menu.cpp,layout_sheet_render.cpp")
 set(QM_UNITY_GROUPS_qm_primer_measure_maps "measure_map_layers.cpp,measure_map_opening.cpp,measure_survey_editing.cpp")
