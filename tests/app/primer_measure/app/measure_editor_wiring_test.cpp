@@ -73,6 +73,21 @@ TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     ASSERT_EQ(state.editor().document.items.size(), 1u);
     EXPECT_NEAR(primer::areaSqft(state.editor().document.items[0], 1), 6000.0, 1e-6);
 
+    // The dot in the middle of the first side inserts a corner there, pinned to be dragged.
+    pumpTurns();
+    QWidget* dot = inScreen("midpoint-0-0");
+    ASSERT_NE(dot, nullptr);
+    ASSERT_TRUE(dot->isVisible());
+    EXPECT_NE(inScreen("midpoint-dot-0-0"), nullptr);
+    QTest::mouseClick(dot, Qt::LeftButton, {}, dot->rect().center());
+    pumpTurns();
+    ASSERT_EQ(state.editor().document.items[0].points.size(), 5u);
+    EXPECT_EQ(state.editor().document.items[0].points[1], (primer::MeasurePoint{60, 10}));
+    EXPECT_EQ(state.activeVertex, (std::optional<std::pair<std::size_t, std::size_t>>({0, 1})));
+    EXPECT_NE(inScreen("corner-pin-delete"), nullptr);
+    press("measure-undo");
+    ASSERT_EQ(state.editor().document.items[0].points.size(), 4u);
+
     // With one side of the plot selected, the selection bar's side row restyles that side, lets
     // it follow the plot again and goes back to the whole plot.
     state.itemSelection() = {0};
