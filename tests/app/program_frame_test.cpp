@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <functional>
 
 #include "tests/app/program_glyphs.h"
 
@@ -183,6 +184,112 @@ class ProgramFrameTest : public ProgramTest {
         pumpTurns(10);
     }
 };
+
+// A key pressed where the keyboard is in the program's window, the window active as a user's
+// would be (the window's shortcuts answer only then).
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (QApplication::activeWindow() != programView()) {
+        programView()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(programView()));
+    }
+    QWidget* target = programView()->focusWidget() ? programView()->focusWidget() : programView();
+    QTest::keyClick(target, key, modifiers);
+    pumpTurns(4);
+}
+
+// Does what opens `opened` and waits for it. The first-start question about notices may come up
+// at any moment and cover the page; it is answered as a user would, who then tries again.
+QWidget* openAfterTheNoticeOffer(const std::function<void()>& act, const QString& opened) {
+    const QString offer = QStringLiteral("page-notice-deny");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        act();
+        QWidget* found = nullptr;
+        pumpUntil([&] { return (found = findShown(opened)) || findShown(offer); }, 10000);
+        if (found) return found;
+        QWidget* deny = findShown(offer);
+        if (!deny) return nullptr;
+        click(deny);
+        if (!waitGone(offer)) return nullptr;
+    }
+    return nullptr;
+}
+
+QWidget* openByShortcut(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& opened) {
+    return openAfterTheNoticeOffer([&] { pressKey(key, modifiers); }, opened);
+}
+
+// The home shell's own actions as the keyboard and the home screen reach them (run before the
+// cases that walk the dock, which leave the dock's search panel open behind them): F1 and the home
+// screen's how-to button open the help card, Ctrl+, the settings page and Ctrl+F the tool search
+// (a panel on a window this wide); Alt+Left goes back from a page and, with only the home screen
+// left, changes nothing.
+TEST_F(ProgramFrameTest, TheShellsShortcutsOpenTheHelpCardTheSettingsAndTheSearch) {
+    click(waitShown(QStringLiteral("dock-home")));
+    ASSERT_NE(waitShown(QStringLiteral("home-how-to")), nullptr) << shownKeys();
+
+    ASSERT_NE(openByShortcut(Qt::Key_F, Qt::ControlModifier, QStringLiteral("search-panel")),
+              nullptr)
+        << shownKeys();
+    click(waitShown(QStringLiteral("search-panel-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
+    // The shortcuts wait while a dialog is still on its way out.
+    QTest::qWait(400);
+    pumpTurns(10);
+
+    ASSERT_NE(openByShortcut(Qt::Key_F1, Qt::NoModifier, QStringLiteral("help-card")), nullptr)
+        << shownKeys();
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("help-card")));
+
+    ASSERT_NE(openByShortcut(Qt::Key_Comma, Qt::ControlModifier, QStringLiteral("settings-page")),
+              nullptr)
+        << shownKeys();
+    pressKey(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+    pressKey(Qt::Key_Left, Qt::AltModifier);
+    pumpTurns(10);
+    EXPECT_NE(findShown(QStringLiteral("home-how-to")), nullptr) << shownKeys();
+
+    ASSERT_NE(openAfterTheNoticeOffer([] { click(waitShown(QStringLiteral("home-how-to"))); },
+                                      QStringLiteral("help-card")),
+              nullptr)
+        << shownKeys();
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(waitGone(QStringLiteral("help-card")));
+}
+
+// The home screen's links to all reviews and all experts underline their label while the mouse
+// points at them, on a window as wide as this one.
+TEST_F(ProgramFrameTest, TheSeeAllLinksUnderlineTheirLabelWhilePointedAt) {
+    click(waitShown(QStringLiteral("dock-home")));
+    auto* all = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("home-community-all-reviews")));
+    ASSERT_NE(all, nullptr) << shownKeys();
+    for (QWidget* up = all->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(all, 0, 120);
+            break;
+        }
+    }
+    pumpTurns(10);
+    QWidget* window = all->window();
+    const QPoint centre = all->mapTo(window, all->rect().center());
+    ASSERT_TRUE(pumpUntil([&] {
+        if (QWidget* deny = findShown(QStringLiteral("page-notice-deny"))) click(deny);
+        QWidget* hit = window->childAt(centre);
+        return hit && (hit == all || all->isAncestorOf(hit));
+    }));
+    QWidget* away = waitShown(QStringLiteral("home-how-to"));
+    ASSERT_NE(away, nullptr);
+    QTest::mouseMove(away, away->rect().center());
+    pumpTurns(4);
+    EXPECT_FALSE(all->font().underline());
+    QTest::mouseMove(all, all->rect().center());
+    pumpTurns(4);
+    EXPECT_TRUE(all->font().underline());
+    QTest::mouseMove(away, away->rect().center());
+    pumpTurns(4);
+    EXPECT_FALSE(all->font().underline());
+}
 
 TEST_F(ProgramFrameTest, TheFontCheckFindsAPictographTheFontsLack) {
     // The check itself: a character outside every installed font is found, Bengali text is not.

@@ -2,6 +2,7 @@
 // start-up veil gives way to it as soon as it has drawn (after the veil's minimum time), instead
 // of covering it until the veil's last timer.
 #include <QImage>
+#include <cstdlib>
 
 #include "tests/app/program_fixture.h"
 
@@ -33,6 +34,34 @@ TEST_F(ProgramTest, TheSignInPageIsTheFirstScreenAndTheVeilGivesWayToIt) {
     QWidget* submit = findShown(QStringLiteral("auth-submit"));
     ASSERT_NE(submit, nullptr);
     EXPECT_EQ(QApplication::widgetAt(submit->mapToGlobal(submit->rect().center())), submit);
+}
+
+// The Google button carries Google's four-coloured "G": red above, yellow at the left, green
+// below and blue at the right, where its bar starts.
+TEST_F(ProgramTest, TheGoogleButtonShowsTheFourColouredMark) {
+    QWidget* button = waitShown(QStringLiteral("auth-google"));
+    ASSERT_NE(button, nullptr);
+    QWidget* mark = button->findChild<QWidget*>(QStringLiteral("google-mark"));
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->isVisible());
+    const QImage image = mark->grab().toImage();
+    const double unit = mark->width() / 24.0;
+    struct Case {
+        QPointF grid;
+        QColor colour;
+    };
+    const Case cases[] = {{{12, 4}, QColor(0xEA, 0x43, 0x35)},
+                          {{4, 12}, QColor(0xFB, 0xBC, 0x05)},
+                          {{12, 20}, QColor(0x34, 0xA8, 0x53)},
+                          {{19, 15}, QColor(0x42, 0x85, 0xF4)}};
+    for (const Case& c : cases) {
+        const QPoint at = (c.grid * unit).toPoint();
+        const QColor seen = image.pixelColor(at);
+        EXPECT_LT(std::abs(seen.red() - c.colour.red()) + std::abs(seen.green() - c.colour.green()) +
+                      std::abs(seen.blue() - c.colour.blue()),
+                  40)
+            << c.grid.x() << "," << c.grid.y() << " " << seen.name().toStdString();
+    }
 }
 
 }  // namespace

@@ -14,16 +14,10 @@ struct ProjectPoint {
     bool operator==(const ProjectPoint&) const = default;
 };
 
-// "ProjectPoint(x, y)", or "ProjectPoint(x, y, label)" when it has a label.
-std::string projectPointText(const ProjectPoint& point);
-
 struct NormalizedPoint {
     double x = 0;
     double y = 0;
     bool operator==(const NormalizedPoint&) const = default;
 };
-
-// "NormalizedPoint(x, y)".
-std::string normalizedPointText(const NormalizedPoint& point);
 
 }  // namespace quillmark::freeform

@@ -66,7 +66,14 @@ framework::Future<void> renderPrintPreviewImage(const std::shared_ptr<PrintSheet
     preview->status_ = kPreparing;
     if (preview->redraw_) preview->redraw_();
     const double ratio = kPreviewPixelRatio;
-    return capturePageImage(preview->painter_, ratio)
+    framework::Future<QImage> image;
+    try {
+        image = capturePageImage(preview->painter_, ratio);
+    } catch (...) {
+        // A page that fails before it starts painting fails like one that fails while painting.
+        image = framework::Future<QImage>::failed(std::current_exception());
+    }
+    return image
         .then([](const QImage& image) {
             // The intermediate image goes with this continuation; only the PNG is kept.
             return encodePng(image);

@@ -87,8 +87,18 @@ ScrollStrip::~ScrollStrip() {
     step_->dispose();
 }
 
+QSize ScrollStrip::sizeHint() const {
+    return {row_->sizeHint().width(), kScrollStripHeight};
+}
+
+QSize ScrollStrip::minimumSizeHint() const {
+    return {2 * kScrollStripChevronWidth, kScrollStripHeight};
+}
+
 void ScrollStrip::addChild(QWidget* child) {
-    if (child) rowLayout_->addWidget(child);
+    if (!child) return;
+    rowLayout_->addWidget(child);
+    updateGeometry();
 }
 
 void ScrollStrip::showEvent(QShowEvent* event) {

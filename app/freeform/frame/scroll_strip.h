@@ -42,6 +42,10 @@ class ScrollStrip : public QWidget {
     bool canGoBack() const { return canGoBack_; }
     bool canGoForward() const { return canGoForward_; }
 
+    // As wide as its row of controls; it may shrink to its two chevrons, and then scrolls.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Scrolls one step back (-1) or forward (+1): 0.68 of the strip's width (200 before it has
     // been laid out) kept within 110..1000, to no further than the ends, eased over 220 ms.
     // Nothing before the strip has been shown.

@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include "freeform/frame/frame_glyphs.h"
+#include "freeform/frame/scroll_strip.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
@@ -66,11 +67,10 @@ WorkspaceRailBar::WorkspaceRailBar(FreeformWorkspace& workspace, QWidget* contex
         history("rail-undo", "undo", "Undo", workspace.undoHistory().canUndo(), true));
     history_->addButton(
         history("rail-redo", "redo", "Redo", workspace.undoHistory().canRedo(), false));
-    row->addWidget(history_, 0, Qt::AlignTop | Qt::AlignLeft);
+    strip_ = new kit::ScrollStrip({history_}, this);
 
     const std::vector<RailItem> items = workspace.railItems();
     if (!items.empty()) {
-        row->addSpacing(6);
         QPointer<QWidget> where(context);
         items_ = new ToolRail(QStringLiteral("freeform-rail"), kRailBarHeight, this,
                               ToolRailLook::framed);
@@ -87,8 +87,9 @@ WorkspaceRailBar::WorkspaceRailBar(FreeformWorkspace& workspace, QWidget* contex
             };
             items_->addButton(new PaletteToolButton(std::move(spec)));
         }
-        row->addWidget(items_, 0, Qt::AlignTop | Qt::AlignLeft);
+        strip_->addChild(items_);
     }
+    row->addWidget(strip_, 0, Qt::AlignTop | Qt::AlignLeft);
     row->addStretch(1);
 }
 
@@ -100,9 +101,7 @@ void WorkspaceRailBar::resizeEvent(QResizeEvent* event) {
 void WorkspaceRailBar::updateInputRegion() {
     // The strip spans the canvas's width; the space beside the rails belongs to the canvas.
     if (layout() != nullptr) layout()->activate();
-    QRegion region(history_->geometry());
-    if (items_ != nullptr) region += items_->geometry();
-    setMask(region);
+    setMask(QRegion(strip_->geometry()));
 }
 
 }  // namespace quillmark::freeform

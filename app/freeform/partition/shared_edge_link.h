@@ -2,8 +2,6 @@
 // A side that two plots of a division share: the plot it is read from, the plot on its other
 // side, the side's index in the first plot, and whether the second plot runs it the other way.
 
-#include <string>
-
 namespace quillmark::freeform {
 
 struct SharedEdgeLink {
@@ -13,8 +11,5 @@ struct SharedEdgeLink {
     bool reversed = false;
     bool operator==(const SharedEdgeLink&) const = default;
 };
-
-// "SharedEdgeLink(from -> to:edge rev=true|false)".
-std::string sharedEdgeLinkText(const SharedEdgeLink& link);
 
 }  // namespace quillmark::freeform

@@ -34,7 +34,6 @@ namespace {
 
 constexpr double kPreviewAspect = 0.706875;
 constexpr int kPreviewHeight = 230;
-constexpr int kPreviewDelayMs = 120;
 constexpr double kSliderStep = 0.05;
 
 QString text(const char* utf8) {
@@ -227,16 +226,23 @@ FreeformPrintHub::FreeformPrintHub(FreeformWorkspace& workspace, FreeformPrintPr
     column->addWidget(printDesk_);
     column->addStretch(1);
 
-    previewTimer_ = new QTimer(this);
-    previewTimer_->setSingleShot(true);
-    previewTimer_->setInterval(kPreviewDelayMs);
-    connect(previewTimer_, &QTimer::timeout, this, [this] { renderPreview(); });
+    QPointer<FreeformPrintHub> self(this);
+    sheetPreview_ = PrintSheetPreview::create(
+        freeformPrintPagePainter(workspace_, preset_),
+        [self](const std::string& message) {
+            if (self) self->workspace_.showError(message);
+        },
+        [self] {
+            if (self) self->showPreview();
+        });
     refreshBusy();
-    renderPreview();
+    renderPrintPreviewImage(sheetPreview_);
 }
 
 FreeformPrintHub::~FreeformPrintHub() {
     *alive_ = false;
+    // Renders still running store nothing and report nothing.
+    sheetPreview_->close();
 }
 
 void FreeformPrintHub::textsEdited() {
@@ -252,34 +258,20 @@ void FreeformPrintHub::textsEdited() {
 }
 
 void FreeformPrintHub::schedulePreview() {
-    previewTimer_->start();
+    if (workspace_.isDisposed()) return;
+    // The page as the texts and scales are now; it renders 120 ms after the last change.
+    sheetPreview_->setPainter(freeformPrintPagePainter(workspace_, preset_));
+    sheetPreview_->headerEdited();
 }
 
-void FreeformPrintHub::renderPreview() {
-    if (workspace_.isDisposed()) return;
-    const int generation = ++generation_;
-    ++renders_;
-    status_->setText(text("A4 প্রিভিউ প্রস্তুত হচ্ছে…"));
-    std::weak_ptr<bool> alive = alive_;
-    QPointer<FreeformPrintHub> self(this);
-    framework::Future<QImage> image;
-    try {
-        image = capturePageImage(freeformPrintPagePainter(workspace_, preset_), kPreviewPixelRatio);
-    } catch (...) {
-        image = framework::Future<QImage>::failed(std::current_exception());
-    }
-    image.onComplete([self, alive, generation](const framework::Future<QImage>& done) {
-        if (alive.expired() || !self || self->generation_ != generation) return;
-        if (done.hasError()) {
-            self->status_->setText(text("প্রিভিউ তৈরি করা যায়নি"));
-            self->workspace_.showError("প্রিভিউ তৈরি করা যায়নি");
-            return;
-        }
-        const QPixmap picture = QPixmap::fromImage(done.value());
-        self->preview_->setPixmap(
-            picture.scaled(self->preview_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        self->status_->setText(text("A4 প্রিভিউ প্রস্তুত"));
-    });
+void FreeformPrintHub::showPreview() {
+    status_->setText(QString::fromStdString(sheetPreview_->statusText()));
+    const auto& png = sheetPreview_->pngBytes();
+    if (!png) return;
+    QPixmap picture;
+    if (!picture.loadFromData(png->data(), static_cast<uint>(png->size()), "PNG")) return;
+    preview_->setPixmap(
+        picture.scaled(preview_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void FreeformPrintHub::refreshBusy() {

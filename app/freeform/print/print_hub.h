@@ -21,6 +21,7 @@
 #include <string>
 
 #include "framework/future.h"
+#include "freeform/export/print_preview.h"
 #include "storage/handoffs/freeform_print_desk.h"
 
 class QLabel;
@@ -28,7 +29,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
-class QTimer;
 
 namespace quillmark {
 class FreeformWorkspace;
@@ -47,7 +47,7 @@ class FreeformPrintHub : public QWidget {
     const FreeformPrintPreset& preset() const { return preset_; }
     PrintHubBusy busy() const { return busy_; }
     // Previews rendered so far (the first one when the hub opens).
-    int previewRenders() const { return renders_; }
+    int previewRenders() const { return static_cast<int>(sheetPreview_->requestCounter()); }
 
     // Runs one output unless another one runs: busy meanwhile, idle again afterwards while the
     // hub is open; closes the hub when the output succeeded and `closeOnSuccess` is set.
@@ -58,15 +58,13 @@ class FreeformPrintHub : public QWidget {
 
   private:
     void schedulePreview();
-    void renderPreview();
+    void showPreview();
     void textsEdited();
     void refreshBusy();
 
     FreeformWorkspace& workspace_;
     FreeformPrintPreset preset_;
     PrintHubBusy busy_ = PrintHubBusy::none;
-    int generation_ = 0;
-    int renders_ = 0;
     QLabel* preview_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* svg_ = nullptr;
@@ -80,7 +78,8 @@ class FreeformPrintHub : public QWidget {
     QLineEdit* subtitle_ = nullptr;
     QLineEdit* signer_ = nullptr;
     QPlainTextEdit* note_ = nullptr;
-    QTimer* previewTimer_ = nullptr;
+    // The preview's renders, of which only the newest shows, and its debounce of edits.
+    std::shared_ptr<PrintSheetPreview> sheetPreview_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -91,21 +91,6 @@ class CentreCrosshair : public QWidget {
 
 }  // namespace
 
-// The "mouza-detail" layer's tiles, rendered on demand by the screen while it is attached.
-class DetailTileSource : public maps::TileProvider {
-  public:
-    using Renderer = std::function<framework::Future<maps::ProviderTile>(int, int, int)>;
-    explicit DetailTileSource(Renderer renderer) : renderer_(std::move(renderer)) {}
-    void detach() { renderer_ = nullptr; }
-    framework::Future<maps::ProviderTile> getTile(int x, int y, std::optional<int> zoom) override {
-        if (!renderer_ || !zoom) return framework::readyFuture(maps::ProviderTile::none());
-        return renderer_(x, y, *zoom);
-    }
-
-  private:
-    Renderer renderer_;
-};
-
 GeorefLayerSettings readGeorefLayerSettings(const std::optional<ordered_json>& record) {
     GeorefLayerSettings settings;
     if (!record || !record->is_object()) return settings;
@@ -145,8 +130,22 @@ GeorefScreenState::GeorefScreenState(GeorefScreenArgs args)
     : args_(std::move(args)),
       detailAlive_(std::make_shared<bool>(true)),
       camera_(maps::GeoCamera::at(kGeorefStartLatitude, kGeorefStartLongitude, kGeorefStartZoom)) {
-    detailSource_ = std::make_shared<DetailTileSource>(
-        [this](int x, int y, int zoom) { return renderDetailTile(x, y, zoom); });
+    // The "mouza-detail" layer's tiles, rendered on demand while the screen is shown; the map
+    // view may keep the provider a little longer than the screen lives.
+    std::weak_ptr<bool> alive = detailAlive_;
+    const auto shown = [alive] {
+        const auto flag = alive.lock();
+        return flag && *flag;
+    };
+    detailSource_ = std::make_shared<maps::GeorefDetailTileProvider>(
+        [this, shown](int x, int y, int zoom) {
+            if (!shown()) return framework::readyFuture(std::optional<maps::TileBytes>());
+            return renderDetailTile(x, y, zoom);
+        },
+        detailRenders_, shown);
+    detailRendersListener_ = detailRenders_->listen([this] {
+        if (tilesBadge_) tilesBadge_->setLoadingCount(detailRenders_->value());
+    });
 }
 
 GeorefScreenState::~GeorefScreenState() = default;
@@ -172,7 +171,7 @@ void GeorefScreenState::dispose() {
     cancelRebuildTimer();
     if (worker_) shutDownRenderWorker(*worker_);
     *detailAlive_ = false;
-    if (detailSource_) detailSource_->detach();
+    detailRendersListener_.reset();
     controller_.reset();
 }
 
@@ -723,19 +722,16 @@ maps::MapViewDescription GeorefScreenState::mapDescription() {
     return d;
 }
 
-framework::Future<maps::ProviderTile> GeorefScreenState::renderDetailTile(int x, int y, int zoom) {
+framework::Future<std::optional<maps::TileBytes>> GeorefScreenState::renderDetailTile(int x, int y,
+                                                                                 int zoom) {
     if (!detailLayerActive() || !fit_ || !worker_)
-        return framework::readyFuture(maps::ProviderTile::none());
+        return framework::readyFuture(std::optional<maps::TileBytes>());
     const OverlayInputsKey key = overlayInputsKey();
     if (auto cached = detailCache_.get(key, x, y, zoom)) {
-        return framework::readyFuture(
-            maps::ProviderTile{kProviderTile, kProviderTile, std::move(*cached)});
+        return framework::readyFuture(std::optional<maps::TileBytes>(std::move(*cached)));
     }
-    framework::Promise<maps::ProviderTile> promise;
+    framework::Promise<std::optional<maps::TileBytes>> promise;
     std::weak_ptr<bool> alive = detailAlive_;
-    // The badge says sharper tiles are on their way while any is being rendered.
-    ++detailTilesLoading_;
-    if (tilesBadge_) tilesBadge_->setLoadingCount(detailTilesLoading_);
     worker_
         ->renderTile(std::nullopt, std::nullopt, cleaning_.toLayerOptions(), *fit_, x, y, zoom,
                      kProviderTile)
@@ -744,16 +740,13 @@ framework::Future<maps::ProviderTile> GeorefScreenState::renderDetailTile(int x,
             std::optional<ImageBytes> bytes;
             if (!f.hasError()) bytes = f.value();
             const auto flag = alive.lock();
-            if (flag && *flag) {
-                detailTilesLoading_ = std::max(0, detailTilesLoading_ - 1);
-                if (tilesBadge_) tilesBadge_->setLoadingCount(detailTilesLoading_);
-            }
+            // A failed render, or one the screen no longer waits for, gives no tile.
             if (!bytes || !flag || !*flag) {
-                promise.complete(maps::ProviderTile::none());
+                promise.complete(std::nullopt);
                 return;
             }
             detailCache_.put(key, x, y, zoom, *bytes);
-            promise.complete(maps::ProviderTile{kProviderTile, kProviderTile, std::move(*bytes)});
+            promise.complete(std::move(*bytes));
         });
     return promise.future();
 }
@@ -1321,7 +1314,7 @@ void GeorefScreenState::syncUi() {
                                      "border:1px solid #1D9E75;border-radius:14px;}"));
         }
     }
-    tilesBadge_->setLoadingCount(detailTilesLoading_);
+    tilesBadge_->setLoadingCount(detailRenders_->value());
     if (bakeLoader_) bakeLoader_->setProgress(progress_, workerReady_, bakeFinished_);
     layoutWorkspace();
     for (QWidget* w : {static_cast<QWidget*>(crosshair_), static_cast<QWidget*>(banner_),

@@ -16,6 +16,8 @@
 
 #include "framework/future.h"
 #include "framework/screen.h"
+#include "framework/listenable.h"
+#include "maps/base_map/georef_detail_tile_provider.h"
 #include "maps/georef/control_point_fit.h"
 #include "maps/georef/georef_kmz_flow.h"
 #include "maps/georef/georef_landing.h"
@@ -41,7 +43,6 @@ class TilesLoadingBadge;
 class ControlPointHandle;
 class RefineSettingsPanel;
 class RenderProgressStrip;
-class DetailTileSource;
 class MapImagePane;
 
 inline constexpr std::uint32_t kGeorefAccent = 0xFF1D9E75;
@@ -146,7 +147,7 @@ class GeorefScreenState : public framework::ScreenState {
     nlohmann::ordered_json buildGeorefProjectRecord() const;
     // The detail tile of the placed map at a Web Mercator tile, from the cache of the present
     // placement or rendered (and kept); none while the detail layer is not active.
-    framework::Future<maps::ProviderTile> renderDetailTile(int x, int y, int zoom);
+    framework::Future<std::optional<maps::TileBytes>> renderDetailTile(int x, int y, int zoom);
     // The map view's input for the present state.
     maps::MapViewDescription mapDescription();
 
@@ -250,7 +251,11 @@ class GeorefScreenState : public framework::ScreenState {
     double progress_ = 0;
     DetailTileCache detailCache_;
     std::shared_ptr<bool> detailAlive_;
-    std::shared_ptr<DetailTileSource> detailSource_;
+    std::shared_ptr<maps::GeorefDetailTileProvider> detailSource_;
+    // The detail renders in progress, counted by the provider; the badge shows them.
+    std::shared_ptr<framework::ValueNotifier<int>> detailRenders_ =
+        std::make_shared<framework::ValueNotifier<int>>(0);
+    framework::ListenerHandle detailRendersListener_;
     bool showedDetailTiles_ = false;
 
     std::unique_ptr<MapLayerRenderWorker> worker_;
@@ -305,7 +310,6 @@ class GeorefScreenState : public framework::ScreenState {
     QPushButton* statusLock_ = nullptr;
     QPushButton* statusPlace_ = nullptr;
     TilesLoadingBadge* tilesBadge_ = nullptr;
-    int detailTilesLoading_ = 0;
     BakeLoader* bakeLoader_ = nullptr;
     QWidget* noLoader_ = nullptr;
 };

@@ -15,9 +15,6 @@ struct GeoPoint {
     bool operator==(const GeoPoint&) const = default;
 };
 
-// "GeoPoint(latitude, longitude)" or "GeoPoint(latitude, longitude, altitude)".
-std::string geoPointText(const GeoPoint& point);
-
 // The resolution a map file declares and where it was found: "PDF point basis", "PNG pHYs",
 // "JPEG JFIF", "JPEG JFIF (dpcm)", "JPEG EXIF", "TIFF tags" (with a dpi), "unreadable" and
 // "not-found" (without).
@@ -26,8 +23,5 @@ struct RasterDpi {
     std::string source;
     bool operator==(const RasterDpi&) const = default;
 };
-
-// "RasterDpi(dpi, source)"; a missing dpi prints "null".
-std::string rasterDpiText(const RasterDpi& dpi);
 
 }  // namespace quillmark

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <optional>
-#include <string>
 
 #include "shell/enums/map_enums.h"
 
@@ -26,9 +25,6 @@ struct GoogleTilesStatus {
 
     // The same problem (or both ready) and the same until (or both without one).
     bool operator==(const GoogleTilesStatus&) const = default;
-
-    // "GoogleTilesStatus(quota)", "GoogleTilesStatus(ready)".
-    std::string toString() const;
 };
 
 }  // namespace quillmark::maps

@@ -1,14 +1,14 @@
 #pragma once
 // What the map view keeps per tile overlay: the overlay's present tile provider and a generation
 // counter that starts at 0 and rises whenever the overlay gets another provider or its tiles are
-// cleared. Every tile image key carries the generation, so the map view's image cache never
-// serves a tile of an older provider; the reset notifier tells the overlay's layer to drop and
+// cleared. Every tile the map view asks for carries the generation, so a tile of an older provider
+// is never stored; the reset notifier tells the overlay's layer to drop and
 // reload what it shows.
 
 #include <memory>
 
 #include "framework/listenable.h"
-#include "maps/model/tile_image_keys.h"
+#include "maps/model/tile_sources.h"
 
 namespace quillmark::maps {
 
@@ -22,10 +22,6 @@ class OverlayTileSlot {
     void setProvider(std::shared_ptr<TileProvider> provider);
     // Raises the generation and sends the reset (the map view's "clear tile cache").
     void clear();
-
-    LayerTileImageKey keyFor(int zoom, int x, int y) const {
-        return LayerTileImageKey(provider_, zoom, x, y, generation_);
-    }
 
     const std::shared_ptr<TileProvider>& provider() const { return provider_; }
     int generation() const { return generation_; }

@@ -19,7 +19,6 @@
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/dxf/drawing_export_writers.h"
 #include "primer_measure/export/drawing_export.h"
-#include "primer_measure/export/drawing_export_sheet.h"
 #include "primer_measure/export/model_print.h"
 #include "primer_measure/handoff/pm_freeform_handoff.h"
 #include "primer_measure/handoff/pm_handoff_services.h"

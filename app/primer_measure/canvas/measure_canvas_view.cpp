@@ -1,5 +1,6 @@
 #include "primer_measure/canvas/measure_canvas_view.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -28,11 +30,69 @@
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/overlays/cut_preview_painter.h"
 #include "primer_measure/taps/measure_hit_tests.h"
+#include "primer_measure/taps/measure_midpoints.h"
 #include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::primer {
+
+namespace {
+
+// The tap box of one side midpoint dot: a 32 x 32 button, clear but for the dot in its middle, a
+// white disc with an indigo ring and plus. The button takes its own press and release, so the
+// canvas never sees them.
+class MidpointDotBox : public QAbstractButton {
+  public:
+    explicit MidpointDotBox(QWidget* parent) : QAbstractButton(parent) {
+        setFixedSize(static_cast<int>(kMidpointTapBoxPx), static_cast<int>(kMidpointTapBoxPx));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(QString::fromUtf8(kMidpointDotLabel));
+        setToolTip(QString::fromUtf8(kMidpointDotLabel));
+        dot_ = new QWidget(this);
+        dot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setDot(const MidpointDot& dot) {
+        dot_->setObjectName(dot.dotKey());
+        setObjectName(dot.tapKey());
+        item = dot.item;
+        side = dot.side;
+        diameter_ = dot.diameter;
+        border_ = dot.borderWidth;
+        icon_ = dot.iconSize;
+        const int box = static_cast<int>(std::ceil(diameter_ + border_)) + 2;
+        dot_->setGeometry((width() - box) / 2, (height() - box) / 2, box, box);
+        update();
+    }
+
+    std::size_t item = 0;
+    std::size_t side = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink(QString::fromLatin1(kMidpointColour));
+        const QPointF centre(width() / 2.0, height() / 2.0);
+        painter.setPen(QPen(ink, border_));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(centre, diameter_ / 2, diameter_ / 2);
+        const double arm = icon_ / 2 * 0.7;
+        painter.setPen(QPen(ink, std::max(1.0, icon_ / 8), Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
+        painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
+    }
+
+  private:
+    QWidget* dot_ = nullptr;
+    double diameter_ = 0;
+    double border_ = 0;
+    double icon_ = 0;
+};
+
+}  // namespace
 
 using Tool = MeasureEditorTool;
 
@@ -489,6 +549,7 @@ void MeasureCanvasView::placeOverlays() {
     const MeasureCanvasGesture& g = pointer_->gesture();
     rebuildStepGuide();
     rebuildBanner();
+    placeMidpointDots();
 
     // Loupe: above the finger, inside the canvas.
     const bool loupeShown =
@@ -522,6 +583,37 @@ void MeasureCanvasView::placeOverlays() {
     } else {
         pin_->hide();
         pinDelete_->hide();
+    }
+}
+
+void MeasureCanvasView::placeMidpointDots() {
+    const MeasureCanvasGesture& g = pointer_->gesture();
+    const std::vector<MidpointDot> dots =
+        midpointDots(state_, QSizeF(size()), MidpointGesture{g.multiTouch, g.pinDragging});
+    while (midpointBoxes_.size() < dots.size()) {
+        auto* box = new MidpointDotBox(this);
+        QPointer<MidpointDotBox> guard(box);
+        connect(box, &QAbstractButton::clicked, this, [this, guard] {
+            if (!guard) return;
+            const MeasureCanvasGesture& now = pointer_->gesture();
+            insertSideMidpoint(state_, guard->item, guard->side, !now.activePointers.empty(),
+                               now.multiTouch);
+            refresh();
+        });
+        midpointBoxes_.push_back(box);
+    }
+    for (std::size_t i = 0; i < midpointBoxes_.size(); ++i) {
+        auto* box = static_cast<MidpointDotBox*>(midpointBoxes_[i]);
+        if (i >= dots.size()) {
+            box->hide();
+            box->setObjectName(QString());
+            continue;
+        }
+        box->setDot(dots[i]);
+        const QPointF corner = dots[i].centre - QPointF(kMidpointTapBoxPx / 2, kMidpointTapBoxPx / 2);
+        box->move(static_cast<int>(std::lround(corner.x())), static_cast<int>(std::lround(corner.y())));
+        box->show();
+        box->raise();
     }
 }
 

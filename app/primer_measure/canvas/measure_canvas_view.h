@@ -21,6 +21,7 @@
 class QLabel;
 class QFrame;
 class QToolButton;
+class QAbstractButton;
 class QPushButton;
 class QTouchEvent;
 
@@ -116,6 +117,9 @@ class MeasureCanvasView : public QWidget {
     MeasureLoupe* loupe_ = nullptr;
     CornerPin* pin_ = nullptr;
     QToolButton* pinDelete_ = nullptr;
+    // The tap boxes of the side midpoint dots, reused from one placement to the next.
+    std::vector<QAbstractButton*> midpointBoxes_;
+    void placeMidpointDots();
 };
 
 }  // namespace quillmark::primer

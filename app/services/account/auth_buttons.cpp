@@ -11,6 +11,7 @@
 #include "services/account/account_icon.h"
 #include "services/account/account_motion.h"
 #include "shell/frame/app_style.h"
+#include "shell/icons/shell_art.h"
 
 namespace quillmark {
 
@@ -61,22 +62,7 @@ GoogleMark::GoogleMark(int size, QWidget* parent) : QWidget(parent), size_(size)
 
 void GoogleMark::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double s = size_;
-    const double stroke = s * 0.2;
-    const QRectF ring(stroke / 2, stroke / 2, s - stroke, s - stroke);
-    auto arc = [&](QColor colour, int startDeg, int spanDeg) {
-        painter.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::FlatCap));
-        painter.drawArc(ring, startDeg * 16, spanDeg * 16);
-    };
-    // Counter-clockwise from the bar of the G: blue, green, yellow, red.
-    arc(QColor(0x42, 0x85, 0xF4), -45, 45);
-    arc(QColor(0x34, 0xA8, 0x53), -135, 90);
-    arc(QColor(0xFB, 0xBC, 0x05), -225, 90);
-    arc(QColor(0xEA, 0x43, 0x35), 45, 90);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x42, 0x85, 0xF4));
-    painter.drawRect(QRectF(s / 2, s / 2 - stroke / 2, s / 2, stroke));
+    paintSignInMark(painter, QRectF(0, 0, size_, size_));
 }
 
 AuthButtonBase::AuthButtonBase(QWidget* parent) : QAbstractButton(parent) {

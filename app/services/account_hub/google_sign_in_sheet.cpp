@@ -13,6 +13,7 @@
 #include "services/account/launch_external.h"
 #include "services/client/service_errors.h"
 #include "shell/frame/window_channel.h"
+#include "shell/icons/shell_art.h"
 #include "shell/panels/kit_glyphs.h"
 
 namespace quillmark {
@@ -34,16 +35,8 @@ class GoogleMark : public QWidget {
         p.setPen(QPen(QColor(0xE0, 0xE3, 0xDE), 1));
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(0.5, 0.5, 43, 43));
-        const QRectF ring(12, 12, 20, 20);
-        const QColor colours[] = {QColor(0xEA, 0x43, 0x35), QColor(0xFB, 0xBC, 0x05),
-                                  QColor(0x34, 0xA8, 0x53), QColor(0x42, 0x85, 0xF4)};
-        const int starts[] = {45, 135, 225, 315};
-        for (int i = 0; i < 4; ++i) {
-            p.setPen(QPen(colours[i], 4, Qt::SolidLine, Qt::FlatCap));
-            p.drawArc(ring, starts[i] * 16, (i == 3 ? 75 : 90) * 16);
-        }
-        p.setPen(QPen(colours[3], 4, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(22, 22), QPointF(32, 22));
+        // The mark's ring, 20 of its 24 units, fills the middle 20 pixels.
+        paintSignInMark(p, QRectF(10, 10, 24, 24));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "shell/frame/auto_carousel.h"
 #include "shell/home_panels/hero_controls.h"
 #include "shell/kits/community_inbox_button.h"
+#include "shell/kits/hover_scope.h"
 
 namespace quillmark {
 
@@ -236,8 +237,23 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         retry = refresh;
         layout->addWidget(refresh);
         all = textButton(allLabel + QStringLiteral(" →"), allKey, row);
-        layout->addWidget(all);
-        placement = {row, layout, own, all, allLabel, true};
+        // On wider windows, where a mouse points, the label is underlined while it is pointed at.
+        auto* hover = new HoverScope(all, row);
+        layout->addWidget(hover);
+        QAbstractButton* button = all;
+        placement.row = row;
+        placement.summaryLine = layout;
+        placement.ownLine = own;
+        placement.button = all;
+        placement.item = hover;
+        placement.label = allLabel;
+        placement.sharesLine = true;
+        placement.hover = hover->flag()->listen([button] {
+            QFont font = button->font();
+            font.setUnderline(isHoveredAt(button) && framework::windowClassOf(button) !=
+                                                         framework::AppWindowClass::compact);
+            button->setFont(font);
+        });
         row->installEventFilter(new ResizeWatcher(row, [this] { placeSeeAllButtons(); }));
         column->addWidget(row);
         return row;
@@ -363,11 +379,11 @@ void CommunityPreview::placeSeeAllButtons() {
         if (shares == placement.sharesLine) continue;
         placement.sharesLine = shares;
         if (shares) {
-            placement.ownLine->removeWidget(placement.button);
-            placement.summaryLine->addWidget(placement.button);
+            placement.ownLine->removeWidget(placement.item);
+            placement.summaryLine->addWidget(placement.item);
         } else {
-            placement.summaryLine->removeWidget(placement.button);
-            placement.ownLine->addWidget(placement.button);
+            placement.summaryLine->removeWidget(placement.item);
+            placement.ownLine->addWidget(placement.item);
         }
     }
 }

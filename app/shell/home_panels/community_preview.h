@@ -128,6 +128,9 @@ class CommunityPreview : public QWidget {
         QHBoxLayout* summaryLine = nullptr;
         QHBoxLayout* ownLine = nullptr;
         QAbstractButton* button = nullptr;
+        // What moves between the lines: the button inside the scope that follows the mouse.
+        QWidget* item = nullptr;
+        framework::ListenerHandle hover;
         QString label;
         bool sharesLine = true;
     };

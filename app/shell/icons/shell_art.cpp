@@ -15,7 +15,6 @@ namespace quillmark {
 namespace {
 
 const QColor kSand(0xE4, 0xCB, 0x94);
-const QColor kChatInk(0x0B, 0x14, 0x1A);
 
 QColor withOpacity(QColor colour, double opacity) {
     colour.setAlphaF(float(opacity));
@@ -57,7 +56,7 @@ void paintHelpLineHeadset(QPainter& painter, const QRectF& box) {
     white.disc({15.8, 23}, 1, true);
 }
 
-void paintChatServiceMark(QPainter& painter, const QRectF& box) {
+void paintChatServiceMark(QPainter& painter, const QRectF& box, const QColor& ink) {
     if (box.isEmpty()) return;
     GridScope scope(painter, box, 24);
     const QPointF centre(12.4, 11.6);
@@ -71,7 +70,7 @@ void paintChatServiceMark(QPainter& painter, const QRectF& box) {
     tail.lineTo(7.4, 18.8);
     tail.closeSubpath();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kChatInk);
+    painter.setBrush(ink);
     painter.drawPath(ring);
     painter.drawPath(tail);
     // The handset: two rounded ends joined by a curved grip.

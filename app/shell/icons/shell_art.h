@@ -17,9 +17,10 @@ namespace quillmark {
 // microphone.
 void paintHelpLineHeadset(QPainter& painter, const QRectF& box);
 
-// The chat service's mark, dark ink on a 24-unit grid: a ring with a speech tail around a
-// handset. Shown in a 20 x 20 box.
-void paintChatServiceMark(QPainter& painter, const QRectF& box);
+// The chat service's mark, in near-black #0B141A unless told otherwise, on a 24-unit grid: a
+// ring with a speech tail around a handset. Shown in a 20 x 20 box.
+void paintChatServiceMark(QPainter& painter, const QRectF& box,
+                          const QColor& ink = QColor(0x0B, 0x14, 0x1A));
 
 // The four-colour "G" of the sign-in button, filled segments on a 24-unit grid.
 void paintSignInMark(QPainter& painter, const QRectF& box);

@@ -1,4 +1,4 @@
-// The root element and its frame: structure, keys, layers, popRootRoute, motion, theme switch,
+// The root element and its frame: structure, keys, layers, going back, motion, theme switch,
 // route observer, the services it starts and stops, and the Bengali backspace wiring.
 #include "shell/app_frame.h"
 
@@ -20,9 +20,9 @@
 #include "shell/app_keys.h"
 #include "shell/app_observables.h"
 #include "shell/app_route_observer.h"
-#include "shell/pop_root_route.h"
 #include "shell/root_app.h"
 #include "shell/root_app_services.h"
+#include "shell/tabs/tab_commands.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -159,19 +159,20 @@ TEST_F(RootAppTest, StartsTwiceOnlyOnce) {
     EXPECT_EQ(startApp(nullptr), 1);
 }
 
-TEST_F(RootAppTest, PopRootRouteDoesNothingWithOnlyTheHome) {
-    popRootRoute();  // not mounted yet: nothing
+TEST_F(RootAppTest, GoingBackDoesNothingWithOnlyTheHome) {
+    goBackInApp();  // not mounted yet: nothing
     start();
     framework::Navigator* navigator = rootNavigatorKey().currentState();
-    popRootRoute();
+    goBackInApp();
     EXPECT_EQ(navigator->routeCount(), 1);
     EXPECT_TRUE(findByKey<QLabel>(navigator, "app-home-title")->isVisible());
     navigator->push(slowPage("details"));
-    popRootRoute(std::any(42));  // the argument is ignored
+    EXPECT_EQ(navigator->routeCount(), 2);
+    goBackInApp();
     EXPECT_EQ(navigator->routeCount(), 1);
     stopApp();
     EXPECT_EQ(rootNavigatorKey().currentState(), nullptr);
-    popRootRoute();  // unmounted: nothing
+    goBackInApp();  // unmounted: nothing
 }
 
 TEST_F(RootAppTest, MotionOffMakesPageTransitionsZeroLength) {

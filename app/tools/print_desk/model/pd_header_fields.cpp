@@ -11,6 +11,7 @@
 #include "shell/common/text_forms.h"
 #include "tools/print_desk/model/pd_header_blocks.h"
 #include "tools/print_desk/model/pd_scale.h"
+#include "tools/print_desk/model/pd_merge_keys.h"
 
 namespace quillmark::printdesk {
 
@@ -90,7 +91,7 @@ void setHeaderField(PdController& controller, const std::string& key, const std:
     } else if (key == "sigCustom") {
         refreshSignatureBlock(page);
     }
-    controller.commit("h:" + key);
+    controller.commit(pd_merge_key::header(key));
 }
 
 bool applyPresetAndAnnounce(PdController& controller, const std::string& kind,
@@ -111,7 +112,7 @@ void setLeftInfoFontScale(PdController& controller, const PdJson& percent) {
     putKey(controller.document.header, "leftInfoFontScale", std::round(s * 100) / 100);
     refreshTapsilBlock(controller.document);
     refreshScaleLine(controller.document);
-    controller.commit(std::string("leftFont"));
+    controller.commit(pd_merge_key::leftFont());
 }
 
 std::string currentScaleChoice(const PdDocument& page) {
@@ -254,7 +255,7 @@ void setLegendItemField(PdController& controller, const std::string& id, const s
     if (field == "enabled") {
         controller.commit();
     } else {
-        controller.commit("legend:" + id + ":" + field);
+        controller.commit(pd_merge_key::legend(id, field));
     }
 }
 
@@ -288,7 +289,7 @@ void setWitnessVisible(PdController& controller, bool visible) {
 void setFooterNote(PdController& controller, const std::string& text) {
     putKey(controller.document.footer, "note", text);
     refreshFooterNote(controller.document);
-    controller.commit(std::string("note"));
+    controller.commit(pd_merge_key::note());
 }
 
 bool addLegendKind(PdController& controller, const std::string& name, const std::string& colour) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "export/svg/svg_print_sizing.h"
 #include "tools/print_desk/model/pd_data_url.h"
 #include "tools/print_desk/model/pd_payload.h"
 #include "tools/print_desk/model/pd_polygon.h"
@@ -94,15 +95,13 @@ void paintImageElement(VectorCanvas& canvas, const PdElement& element) {
         paintSvgSource(canvas, source, box);
         return;
     }
-    PdVecRect target = box;
-    if (const std::optional<QSizeF> natural = imageSizeOfSource(source);
-        natural && natural->width() > 0 && natural->height() > 0) {
-        const double k = std::min(box.w / natural->width(), box.h / natural->height());
-        const double w = natural->width() * k;
-        const double h = natural->height() * k;
-        target = {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+    std::optional<SvgImageSize> natural;
+    if (const std::optional<QSizeF> size = imageSizeOfSource(source)) {
+        natural = SvgImageSize{.width = size->width(), .height = size->height()};
     }
-    canvas.drawImage(source, target);
+    const SvgRect fitted =
+        fitSizeInRect(SvgRect{box.x, box.y, box.x + box.w, box.y + box.h}, natural);
+    canvas.drawImage(source, {fitted.left, fitted.top, fitted.width(), fitted.height()});
 }
 
 void paintDrawingElement(VectorCanvas& canvas, const PdElement& element,

@@ -1,22 +1,15 @@
 #include "tools/print_desk/render/pd_svg_vector.h"
 
-#include <unordered_map>
-
+#include "export/svg/svg_print_sizing.h"
 #include "tools/print_desk/model/pd_data_url.h"
 
 namespace quillmark::printdesk {
 
 namespace {
 
-constexpr std::size_t kSizeCacheLimit = 256;
-
-std::unordered_map<std::string, std::optional<QSizeF>>& sizeCache() {
-    static std::unordered_map<std::string, std::optional<QSizeF>> cache;
-    return cache;
-}
-
-bool looksLikeSvgSource(const std::string& source) {
-    if (source.rfind("data:", 0) == 0) return isSvgDataUrl(source);
+// SVG text given as it is, not as a data URL.
+bool looksLikeSvgText(const std::string& source) {
+    if (source.rfind("data:", 0) == 0) return false;
     const std::size_t first = source.find_first_not_of(" \t\r\n");
     return first != std::string::npos && source[first] == '<';
 }
@@ -47,17 +40,15 @@ void drawSvgInRect(const SvgDocument& svg, VectorCanvas& canvas, const PdVecRect
 }
 
 std::optional<QSizeF> imageSizeOfSource(const std::string& source) {
-    auto& cache = sizeCache();
-    if (auto found = cache.find(source); found != cache.end()) return found->second;
-    std::optional<QSizeF> size;
-    if (looksLikeSvgSource(source)) {
-        if (PdSvgHandle svg = parseSvgCached(source)) size = svgNaturalSize(*svg);
-    } else if (const std::optional<PixelSize> pixels = imageSizeOfDataUrl(source)) {
-        size = QSizeF(pixels->width, pixels->height);
+    // Plain SVG text is measured through the reader's document cache; data URLs, SVG or raster,
+    // through the process-wide image size cache.
+    if (looksLikeSvgText(source)) {
+        if (PdSvgHandle svg = parseSvgCached(source)) return svgNaturalSize(*svg);
+        return std::nullopt;
     }
-    if (cache.size() > kSizeCacheLimit) cache.clear();
-    cache.emplace(source, size);
-    return size;
+    const std::optional<SvgImageSize> size = imageNaturalSizeCached(source);
+    if (!size) return std::nullopt;
+    return QSizeF(size->width, size->height);
 }
 
 }  // namespace quillmark::printdesk

@@ -30,8 +30,8 @@ QSizeF svgNaturalSize(const SvgDocument& svg);
 // preserveAspectRatio, inside a group of its own. Nothing for an empty rectangle.
 void drawSvgInRect(const SvgDocument& svg, VectorCanvas& canvas, const PdVecRect& rect);
 
-// The natural size of the SVG or raster picture a source holds, or none when unknown; kept in a
-// process-wide map of at most 257 entries.
+// The natural size of the SVG or raster picture a source holds, or none when unknown; data URLs
+// are measured once through the process-wide image size cache.
 std::optional<QSizeF> imageSizeOfSource(const std::string& source);
 
 }  // namespace quillmark::printdesk

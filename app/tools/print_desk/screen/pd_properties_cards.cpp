@@ -11,6 +11,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "tools/print_desk/model/pd_json.h"
 #include "tools/print_desk/model/pd_layout.h"
+#include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_drawing_preview.h"
@@ -111,7 +112,7 @@ void scaleElementToPercent(PdController& controller, const std::string& elementI
     const double height = type == "table" ? h * g : baseH * s;
     resizeAboutCentre(controller.document, *element, width, height);
     relinkScaleText(controller.document);
-    controller.commit("size:" + elementId);
+    controller.commit(pd_merge_key::size(elementId));
 }
 
 void setElementSizeMm(PdController& controller, const std::string& elementId,
@@ -136,7 +137,7 @@ void setElementSizeMm(PdController& controller, const std::string& elementId,
     }
     resizeAboutCentre(controller.document, *element, a, d);
     relinkScaleText(controller.document);
-    controller.commit("mm:" + elementId);
+    controller.commit(pd_merge_key::millimetres(elementId));
 }
 
 double innerLabelSize(const PdElement& element, const std::string& kind) {
@@ -162,7 +163,7 @@ void setInnerFixedSize(PdController& controller, const std::string& elementId,
     if (size) {
         if (!std::isfinite(*size) || !(*size > 0)) return;
         clearFixedPrintSize(*element, kind, size);
-        controller.commit("ch:" + elementId + ":" + kind);
+        controller.commit(pd_merge_key::change(elementId, kind));
     } else {
         clearFixedPrintSize(*element, kind);
         controller.commit();

@@ -14,6 +14,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
 #include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
@@ -103,7 +104,7 @@ void setElementProperty(PdController& controller, const std::string& elementId,
         const PdElement copy = *element;
         followLinkedLabels(controller.document, copy);
     }
-    controller.commit("prop:" + elementId + ":" + key);
+    controller.commit(pd_merge_key::property(elementId, key));
 }
 
 // ---- the sheet ----------------------------------------------------------------------------------

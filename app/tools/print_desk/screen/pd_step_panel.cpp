@@ -9,6 +9,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "tools/print_desk/model/pd_layout.h"
+#include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 #include "tools/print_desk/screen/pd_editor_bars.h"
@@ -127,7 +128,7 @@ void setDrawingMultiplier(PdController& controller, const std::string& key, doub
             }
         }
     }
-    controller.commit("mul:" + key);
+    controller.commit(pd_merge_key::multiplier(key));
 }
 
 double drawingMultiplier(const PdController& controller, const std::string& key) {

@@ -11,6 +11,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "tools/print_desk/model/pd_json.h"
+#include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
@@ -24,7 +25,7 @@ void setAnnotationProperty(PdController& controller, const std::string& key, con
     PdElement* e = selectedBodyAnnotation(controller);
     if (!e) return;
     e->set(key, key == "fontFamily" ? PdJson(kAnnotationFontFamily) : value);
-    controller.commit("ann:" + e->id() + ":" + key);
+    controller.commit(pd_merge_key::annotation(e->id(), key));
 }
 
 void toggleAnnotationFlag(PdController& controller, const std::string& key) {

@@ -21,6 +21,7 @@
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/print/freeform_outputs.h"
+#include "freeform/print/print_hub.h"
 #include "freeform/survey/survey_import.h"
 #include "services/updates/release_status.h"
 #include "shell/app_services.h"
@@ -668,6 +669,16 @@ TEST_F(FreeformPrintHubUse, TheHubPreviewsSavesAPictureAndPrintsThePage) {
         return freeformPrintPresetFrom(store->readText(kFreeformPrintPresetKey))
                    .headerFooter.headerTitle == QStringLiteral("Plot 12");
     }));
+    // The typing renders the preview once more, after the last key.
+    auto* hub = dynamic_cast<FreeformPrintHub*>(findShown<QWidget>(QStringLiteral("print-hub")));
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* status = findShown<QLabel>(QStringLiteral("print-preview-status"));
+        return hub->previewRenders() == 2 && status &&
+               status->text() == QStringLiteral("A4 প্রিভিউ প্রস্তুত");
+    }));
+    quillmark::testing::pumpTurns(10);
+    EXPECT_EQ(hub->previewRenders(), 2);
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("print-save-png")));
     ASSERT_TRUE(pumpUntil([&] { return native.count("saveToDownloads") == 1; }));

@@ -6,13 +6,11 @@
 #include <limits>
 #include <string>
 
-#include "freeform/document/project_points.h"
 #include "freeform/partition/gap_warning_record.h"
-#include "freeform/partition/shared_edge_link.h"
-#include "maps/model/geo_records.h"
 #include "maps/model/kml_geometry.h"
 #include "services/updates/windows_update_exception.h"
 #include "storage/tool_stores/tool_text_records.h"
+#include "tests/app/freeform/frame/record_texts.h"
 
 namespace quillmark {
 namespace {

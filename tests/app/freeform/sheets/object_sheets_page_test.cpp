@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <cmath>
@@ -138,6 +139,14 @@ TEST_F(ObjectSheetsPage, APlotIsRenamedRecolouredLockedAndDeletedFromItsSheet) {
     ASSERT_NE(field, nullptr);
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("  South 7 "));
+    // The workspace telling its listeners of a change leaves the field being typed in, and what
+    // is typed, as they were.
+    QPointer<QLineEdit> typed(field);
+    ws->notifyListeners();
+    quillmark::testing::pumpTurns(4);
+    ASSERT_FALSE(typed.isNull());
+    EXPECT_EQ(findShown<QLineEdit>(QStringLiteral("plot-name-field")), field);
+    EXPECT_EQ(field->text(), QStringLiteral("  South 7 "));
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("swatch-#f87171")));
     auto* slider = findShown<QSlider>(QStringLiteral("plot-opacity-slider"));
     ASSERT_NE(slider, nullptr);

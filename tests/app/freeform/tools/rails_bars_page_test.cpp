@@ -135,6 +135,35 @@ TEST_F(FreeformRailPage, TheDrawingRailStandsInItsOrderAndTheCurveToolBendsASide
     EXPECT_GT(changed(straight, bent, QRect(300, 372, 100, 20)), 20) << "no curve drawn";
 }
 
+// The rails stand on one strip; on a canvas too narrow for them it shows a chevron at the end
+// with rails beyond it, and a click on it scrolls them into view.
+TEST_F(FreeformRailPage, TheRailStripScrollsToTheRailsBeyondANarrowCanvas) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NE(findShown<QWidget>(QStringLiteral("scroll-strip")), nullptr);
+    quillmark::testing::pumpTurns(4);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("scroll-strip-forward")), nullptr);
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("scroll-strip-back")), nullptr);
+
+    // The page as narrow as a small window.
+    screen->resize(460, 760);
+    QWidget* forward = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        return (forward = findShown<QWidget>(QStringLiteral("scroll-strip-forward"))) != nullptr;
+    }));
+    EXPECT_EQ(findShown<QWidget>(QStringLiteral("scroll-strip-back")), nullptr);
+    PaletteToolButton* last = rail("pin-line");
+    ASSERT_NE(last, nullptr);
+    QWidget* strip = findShown<QWidget>(QStringLiteral("scroll-strip"));
+    const auto rightOf = [&](QWidget* w) { return w->mapTo(strip, QPoint(w->width(), 0)).x(); };
+    EXPECT_GT(rightOf(last), strip->width()) << "the last rail starts out of view";
+
+    QTest::mouseClick(forward, Qt::LeftButton, Qt::NoModifier, forward->rect().center());
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return findShown<QWidget>(QStringLiteral("scroll-strip-back")) != nullptr; }));
+    screen->resize(1100, 760);
+    quillmark::testing::pumpTurns(4);
+}
+
 TEST_F(FreeformRailPage, LocksSnapAndClearAreSettingsAndOneUndoStep) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));

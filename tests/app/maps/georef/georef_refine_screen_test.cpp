@@ -201,7 +201,13 @@ TEST(GeorefRefineScreen, TheStatusCardFollowsTheSelectedPointAndItsMode) {
     auto* badge = findByKey<QWidget>(f.screen, QStringLiteral("mouza-tiles-loading"));
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->isVisible());
-    auto tile = f.state->renderDetailTile(0, 0, 3);
+    // The map view asks the detail layer's provider, which counts the render while it runs.
+    std::shared_ptr<maps::TileProvider> provider;
+    for (const auto& overlay : f.state->mapDescription().tileOverlays) {
+        if (overlay.id == "mouza-detail") provider = overlay.tileProvider;
+    }
+    ASSERT_NE(provider, nullptr);
+    auto tile = provider->getTile(0, 0, 3);
     EXPECT_TRUE(badge->isVisible());
     ASSERT_TRUE(pumpUntil([&] { return tile.isCompleted(); }, 10000));
     EXPECT_FALSE(badge->isVisible());

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 
+#include "maps/base_map/georef_detail_tile_provider.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -206,6 +207,13 @@ TEST(GeorefScreen, PlacesPairsThroughTheMapAndBuildsTheOverlay) {
     EXPECT_TRUE(styled.groundOverlays.back().visible);
     ASSERT_EQ(styled.tileOverlays.size(), 1u);
     EXPECT_EQ(styled.tileOverlays[0].id, "mouza-detail");
+    // Its tiles come from the screen through the detail tile provider; a tile outside the map
+    // is answered without a failure.
+    const auto provider = styled.tileOverlays[0].tileProvider;
+    ASSERT_NE(std::dynamic_pointer_cast<maps::GeorefDetailTileProvider>(provider), nullptr);
+    auto outside = provider->getTile(0, 0, 3);
+    ASSERT_TRUE(pumpUntil([&] { return outside.isCompleted(); }, 20000));
+    EXPECT_FALSE(outside.hasError());
     // Opacity only changes the layers, not the overlay's currency.
     f.state->setOverlayOpacity(0.25);
     EXPECT_TRUE(f.state->isOverlayCurrent());

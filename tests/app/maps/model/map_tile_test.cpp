@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "maps/model/google_tiles_status.h"
+#include "shell/enums/enum_names.h"
 
 using namespace quillmark;
 using namespace quillmark::maps;
@@ -47,6 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TilePairCase{{1.0, 3, 4}, {1.0905077326652577, 3, 4}, false},
                       // Column and row swapped must not collide into one entry.
                       TilePairCase{{1.0, 3, 4}, {1.0, 4, 3}, false}));
+
+namespace {
+
+// The status's text form: "GoogleTilesStatus(quota)", "GoogleTilesStatus(ready)".
+std::string googleTilesStatusText(const GoogleTilesStatus& status) {
+    const std::string state =
+        status.problem ? std::string(enumName(*status.problem)) : std::string("ready");
+    return "GoogleTilesStatus(" + state + ")";
+}
+
+}  // namespace
 
 TEST(TileTextTest, TextFormAndCacheKeyWriteTheScaleInItsShortestForm) {
     struct Case {
@@ -97,13 +109,13 @@ TEST(GoogleTilesStatusTest, EqualityComparesProblemAndUntil) {
         {GoogleTilesStatus::ready(), GoogleTilesStatus::failing(GoogleTilesProblem::server), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.a == c.b, c.equal) << c.a.toString() << " vs " << c.b.toString();
+        EXPECT_EQ(c.a == c.b, c.equal) << googleTilesStatusText(c.a) << " vs " << googleTilesStatusText(c.b);
         EXPECT_EQ(c.a != c.b, !c.equal);
     }
 }
 
 TEST(GoogleTilesStatusTest, TextFormNamesTheProblemOrReady) {
-    EXPECT_EQ(GoogleTilesStatus::ready().toString(), "GoogleTilesStatus(ready)");
+    EXPECT_EQ(googleTilesStatusText(GoogleTilesStatus::ready()), "GoogleTilesStatus(ready)");
     EXPECT_TRUE(GoogleTilesStatus::ready().isReady());
     const std::pair<GoogleTilesProblem, const char*> cases[] = {
         {GoogleTilesProblem::notConfigured, "GoogleTilesStatus(notConfigured)"},
@@ -115,7 +127,7 @@ TEST(GoogleTilesStatusTest, TextFormNamesTheProblemOrReady) {
     for (const auto& [problem, text] : cases) {
         const auto status = GoogleTilesStatus::failing(
             problem, GoogleTilesStatus::Clock::time_point(std::chrono::seconds(5)));
-        EXPECT_EQ(status.toString(), text);
+        EXPECT_EQ(googleTilesStatusText(status), text);
         EXPECT_FALSE(status.isReady());
     }
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "framework/media_settings.h"
+#include "maps/model/overlay_tile_slot.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::maps;
@@ -230,6 +231,28 @@ TEST(MapSurface, OverlaysLieByZIndexThenKindThenOrder) {
     using Run = std::vector<std::pair<int, int>>;
     EXPECT_EQ(f.map->overlayLayerRuns(),
               (std::vector<Run>{{{2, 0}}, {{0, 0}}, {{0, 1}}, {{1, 0}, {1, 1}}, {{2, 1}}}));
+}
+
+// A slot's generation rises with another provider object or a clear, each with one reset; the
+// same provider again changes nothing. The map view stamps the tiles it asks for with it.
+TEST(OverlayTileSlot, ANewProviderOrAClearRaisesTheGeneration) {
+    auto first = std::make_shared<PreparedTileProvider>();
+    auto second = std::make_shared<PreparedTileProvider>();
+    OverlayTileSlot slot(first);
+    int resets = 0;
+    slot.reset().addListener([&] { ++resets; });
+    EXPECT_EQ(slot.generation(), 0);
+    slot.setProvider(first);
+    EXPECT_EQ(slot.generation(), 0);
+    EXPECT_EQ(resets, 0);
+    slot.setProvider(second);
+    EXPECT_EQ(slot.generation(), 1);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(slot.provider(), second);
+    slot.clear();
+    EXPECT_EQ(slot.generation(), 2);
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(slot.provider(), second);
 }
 
 TEST(MapSurface, TileOverlaySlotsFollowTheDescription) {

@@ -72,6 +72,45 @@ TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     press("measure-redo");
     ASSERT_EQ(state.editor().document.items.size(), 1u);
     EXPECT_NEAR(primer::areaSqft(state.editor().document.items[0], 1), 6000.0, 1e-6);
+
+    // The dot in the middle of the first side inserts a corner there, pinned to be dragged.
+    pumpTurns();
+    QWidget* dot = inScreen("midpoint-0-0");
+    ASSERT_NE(dot, nullptr);
+    ASSERT_TRUE(dot->isVisible());
+    EXPECT_NE(inScreen("midpoint-dot-0-0"), nullptr);
+    QTest::mouseClick(dot, Qt::LeftButton, {}, dot->rect().center());
+    pumpTurns();
+    ASSERT_EQ(state.editor().document.items[0].points.size(), 5u);
+    EXPECT_EQ(state.editor().document.items[0].points[1], (primer::MeasurePoint{60, 10}));
+    EXPECT_EQ(state.activeVertex, (std::optional<std::pair<std::size_t, std::size_t>>({0, 1})));
+    EXPECT_NE(inScreen("corner-pin-delete"), nullptr);
+    press("measure-undo");
+    ASSERT_EQ(state.editor().document.items[0].points.size(), 4u);
+
+    // With one side of the plot selected, the selection bar's side row restyles that side, lets
+    // it follow the plot again and goes back to the whole plot.
+    state.itemSelection() = {0};
+    state.selectedSide = primer::MeasureSideRef{0, 1};
+    state.update();
+    pumpTurns();
+    const auto sideData = [&] { return state.editor().document.items[0].data; };
+    press("selection-side-dashed");
+    EXPECT_EQ(sideData()["edgeStyles"], (nlohmann::ordered_json{{"1", "dashed"}}));
+    press("selection-side-follow");
+    EXPECT_FALSE(sideData().contains("edgeStyles"));
+    press("selection-side-whole");
+    EXPECT_FALSE(state.selectedSide.has_value());
+    EXPECT_EQ(state.itemSelection(), (std::vector<std::size_t>{0}));
+    // Bending takes the selected side as the bend tool's target; with no draft being drawn
+    // there is no drawing tool to return to afterwards.
+    state.selectedSide = primer::MeasureSideRef{0, 2};
+    state.update();
+    pumpTurns();
+    press("selection-side-bend");
+    EXPECT_EQ(state.tool, T::bend);
+    EXPECT_EQ(state.bendTarget, (primer::MeasureSideRef{0, 2}));
+    EXPECT_FALSE(state.bendReturnTool.has_value());
 }
 
 TEST_F(WiredScreenTest, MenuDivisionEntriesOpenTheirSheetsAndTheCut) {

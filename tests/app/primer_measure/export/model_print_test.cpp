@@ -14,8 +14,8 @@
 
 #include "export_fixture.h"
 #include "framework/keys.h"
-#include "primer_measure/export/drawing_export_sheet.h"
 #include "primer_measure/export/export_texts.h"
+#include "primer_measure/layouts/export_menu.h"
 #include "tests/app/primer_measure/document/state_test_support.h"
 
 namespace quillmark::testing {
@@ -124,30 +124,34 @@ TEST_F(ModelPrint, PrintSendsThePaperAndCancelBuildsNothing) {
     EXPECT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
 }
 
-TEST_F(ModelPrint, TheExportSheetOffersTheRunnableKindsAndRunsTheChosenOne) {
+// The editor's print and export menu offers the model print and every drawing export kind that
+// can run, and a chosen kind runs once the menu has closed.
+TEST_F(ModelPrint, TheExportMenuOffersTheRunnableKindsAndRunsTheChosenOne) {
     std::vector<std::pair<primer::ExportBytes, std::string>> exported;
-    primer::DrawingExportWriters writers;
-    writers.save = [&exported](primer::ExportBytes bytes, std::string name, std::string mime,
-                               std::optional<std::string>) {
+    primer::ExportMenuServices services;
+    services.writers.save = [&exported](primer::ExportBytes bytes, std::string name,
+                                        std::string mime, std::optional<std::string>) {
         exported.push_back({std::move(bytes), name + "|" + mime});
         return framework::readyFuture(name);
     };
-    auto done = primer::showDrawingExportSheet(*state, writers, {}, delivery);
+    auto done = primer::showExportMenu(*state, services);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
-    EXPECT_NE(framework::findByKey<QPushButton>(dialogPage(), "measure-export-model"), nullptr);
+    EXPECT_NE(framework::findByKey<QPushButton>(dialogPage(), "measure-output-model"), nullptr);
     for (const auto& kind : primer::drawingExportKinds()) {
         const bool runnable = kind.id != "survey-csv" && kind.id != "dxf-map";
         EXPECT_EQ(framework::findByKey<QPushButton>(
-                      dialogPage(), "measure-export-" + QString::fromStdString(kind.id)) != nullptr,
+                      dialogPage(),
+                      "measure-output-export-" + QString::fromStdString(kind.id)) != nullptr,
                   runnable)
             << kind.id;
     }
-    QTest::mouseClick(framework::findByKey<QPushButton>(dialogPage(), "measure-export-csv"),
+    QTest::mouseClick(framework::findByKey<QPushButton>(dialogPage(), "measure-output-export-csv"),
                       Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
-    ASSERT_EQ(exported.size(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted() && exported.size() == 1u; }));
     EXPECT_EQ(exported[0].second, "plot_ 5.csv|text/csv");
     EXPECT_TRUE(pumpUntil([&] { return dialogPage() == nullptr; }));
+    pumpTurns(4);
+    EXPECT_EQ(exported.size(), 1u);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "framework/keys.h"
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/style/measure_item_styles.h"
-#include "primer_measure/style/measure_side_commands.h"
 #include "primer_measure/style/measure_symbol_settings.h"
 #include "primer_measure/style/symbol_tile.h"
 #include "style_test_support.h"
@@ -228,49 +227,6 @@ TEST_F(SymbolSettings, ChangeWithoutSymbolsOpensNothing) {
     auto done = primer::changeSymbols(*state);
     pumpTurns();
     EXPECT_EQ(dialogPage(), nullptr);
-}
-
-// --- The side command row ---------------------------------------------------------------------
-
-TEST_F(SymbolSettings, SideRowMarksTheStyleAndRunsItsCommands) {
-    const std::size_t plot = addPlot(Json{{"lineStyle", "dashed"}, {"edgeBulge", {{"2", 0.4}}}});
-    primer::SideCommandRow row(*state);
-    EXPECT_TRUE(row.isHidden()) << "no side selected";
-    state->itemSelection() = {plot};
-    state->selectedSide = primer::MeasureSideRef{plot, 2};
-    row.sync();
-    const auto button = [&](const char* key) {
-        return framework::findByKey<QPushButton>(&row, key);
-    };
-    EXPECT_FALSE(row.isHidden());
-    EXPECT_TRUE(button("side-style-dashed")->isChecked());
-    EXPECT_FALSE(button("side-style-normal")->isChecked());
-    EXPECT_TRUE(button("side-arrows")->isHidden()) << "no line selected";
-
-    QTest::mouseClick(button("side-style-normal"), Qt::LeftButton);
-    EXPECT_EQ(data(plot)["edgeStyles"], (Json{{"2", "normal"}}));
-    EXPECT_TRUE(button("side-style-normal")->isChecked());
-    QTest::mouseClick(button("side-style-item"), Qt::LeftButton);
-    EXPECT_FALSE(data(plot).contains("edgeStyles"));
-    QTest::mouseClick(button("side-straighten"), Qt::LeftButton);
-    EXPECT_FALSE(data(plot).contains("edgeBulge"));
-    EXPECT_EQ(undoLabels(), (std::vector<std::string>{"বাহুর রেখা", "বাহুর রেখা", "বাহু সোজা"}));
-
-    QTest::mouseClick(button("side-whole-item"), Qt::LeftButton);
-    EXPECT_FALSE(state->selectedSide.has_value());
-    EXPECT_EQ(state->itemSelection(), (std::vector<std::size_t>{plot}));
-    EXPECT_EQ(undoLabels().size(), 3u);
-}
-
-TEST_F(SymbolSettings, BendTakesTheSelectedSideAndReturnsToTheToolBefore) {
-    editor->document.feetPerPixel = 1;
-    const std::size_t line = addLine();
-    state->tool = primer::MeasureEditorTool::select;
-    state->selectedSide = primer::MeasureSideRef{line, 1};
-    primer::bendSelectedSide(*state);
-    ASSERT_EQ(state->tool, primer::MeasureEditorTool::bend);
-    EXPECT_EQ(state->bendTarget, (primer::MeasureSideRef{line, 1}));
-    EXPECT_EQ(state->bendReturnTool, primer::MeasureEditorTool::select);
 }
 
 }  // namespace

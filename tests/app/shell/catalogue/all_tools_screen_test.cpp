@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 
 #include "catalogue_fixture.h"
+#include "framework/theme.h"
 #include "shell/catalogue/catalogue_widgets.h"
 #include "shell/catalogue/search_field.h"
 #include "shell/kits/drag_scroll_area.h"
@@ -184,6 +186,34 @@ TEST(AllToolsScreen, WideSidePaneCountsInBengaliDigitsAndKeepsTheSelectedTile) {
     EXPECT_TRUE(
         page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ম্যাপ"))->isSelected());
     EXPECT_EQ(page.groupHeaders(), (std::vector<QString>{QStringLiteral("ম্যাপ | 2 টি")}));
+}
+
+// The selected tile writes its label and count in white; the others in the palette's ink and
+// muted text. Each tile is named by its label for assistive tools.
+TEST(AllToolsScreen, CategoryTilesShowTheirStateInTheirTextColours) {
+    PageFixture page(true);
+    auto colourOf = [](CatalogueCategoryTile* tile, const char* key) {
+        auto* label = tile->findChild<QLabel*>(QString::fromLatin1(key));
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    };
+    auto* all = page.visible<CatalogueCategoryTile>("tools-category-all");
+    auto* maps = page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ম্যাপ"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(colourOf(all, "category-tile-label"), QColor(Qt::white));
+    EXPECT_EQ(colourOf(all, "category-tile-count"), QColor(Qt::white));
+    const framework::AppPalette& palette = framework::themeOf(maps).palette;
+    EXPECT_EQ(colourOf(maps, "category-tile-label"), palette.ink);
+    EXPECT_EQ(colourOf(maps, "category-tile-count"), palette.mutedText);
+    EXPECT_EQ(maps->accessibleName(), QStringLiteral("ম্যাপ"));
+
+    tap(maps);
+    maps = page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ম্যাপ"));
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(colourOf(maps, "category-tile-label"), QColor(Qt::white));
+    EXPECT_EQ(colourOf(page.visible<CatalogueCategoryTile>("tools-category-all"),
+                       "category-tile-label"),
+              palette.ink);
 }
 
 TEST(AllToolsScreen, TappingACardOpensItsTool) {

@@ -63,19 +63,3 @@ TEST(HelpCard, CompactWindowShowsABottomSheet) {
 
 }  // namespace
 }  // namespace quillmark
-
-#include "shell/catalogue/shell_actions.h"
-#include "shell/tabs/tool_session_manager.h"
-
-namespace quillmark {
-namespace {
-
-TEST(ShellActions, EveryActionIsProvided) {
-    const HomeShellActions actions = homeShellActions();
-    EXPECT_TRUE(actions.openToolSearch);
-    EXPECT_TRUE(actions.openHelpCard);
-    EXPECT_TRUE(actions.openSettingsPage);
-}
-
-}  // namespace
-}  // namespace quillmark

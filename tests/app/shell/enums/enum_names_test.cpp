@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/enums/all_enums.h"
-#include "shell/enums/enum_catalogue.h"
+#include "tests/app/shell/enums/enum_catalogue.h"
 
 namespace quillmark {
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
 #include <set>
@@ -385,6 +386,34 @@ TEST(SeeAllPlacementRule, SharesTheLineWhileTheSummaryKeeps150ScaledPixels) {
     }
 }
 
+// The see-all links underline their label while the mouse is over them, but not on compact
+// windows, where no mouse points.
+TEST_F(CommunityPreviewTest, SeeAllLinksUnderlineWhilePointedAtOnWiderWindows) {
+    struct Case {
+        double windowWidth;
+        bool underlined;
+    };
+    for (const Case c : {Case{900, true}, Case{400, false}}) {
+        SCOPED_TRACE(c.windowWidth);
+        framework::MediaSettings settings;
+        settings.size = QSizeF(c.windowWidth, 700);
+        framework::MediaSettingsHost media(window.get(), settings);
+        auto* preview = make(offline());
+        for (const char* key : {"home-community-all-reviews", "home-community-all-experts"}) {
+            auto* all = framework::findByKey<QAbstractButton>(preview, QString::fromLatin1(key));
+            ASSERT_NE(all, nullptr) << key;
+            QWidget* scope = all->parentWidget();
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(scope, &enter);
+            EXPECT_EQ(all->font().underline(), c.underlined) << key;
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(scope, &leave);
+            EXPECT_FALSE(all->font().underline()) << key;
+        }
+        delete preview;
+    }
+}
+
 TEST_F(CommunityPreviewTest, SeeAllButtonsMoveBelowTheSummaryWhenTheTextScaleLeavesNoRoom) {
     framework::MediaSettingsHost media(window.get());
     auto* preview = make(offline());
@@ -397,21 +426,25 @@ TEST_F(CommunityPreviewTest, SeeAllButtonsMoveBelowTheSummaryWhenTheTextScaleLea
     ASSERT_NE(all, nullptr);
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(preview->seeAllSharesLine(false));
+    // Places in the summary row (the button sits in the scope that follows the mouse).
+    QWidget* row = summary->parentWidget();
+    auto topOf = [row](QWidget* w) { return w->mapTo(row, QPoint(0, 0)).y(); };
+    auto rightOf = [row](QWidget* w) { return w->mapTo(row, QPoint(w->width() - 1, 0)).x(); };
 
     framework::MediaSettings scaled = media.value();
     scaled.textScale = 4.0;  // the summary alone would want all 600 pixels
     media.setValue(scaled);
     pumpTurns();
     EXPECT_FALSE(preview->seeAllSharesLine(false));
-    EXPECT_GE(all->y(), summary->y() + summary->height());
-    EXPECT_EQ(all->geometry().right(), all->parentWidget()->width() - 1);
+    EXPECT_GE(topOf(all), topOf(summary) + summary->height());
+    EXPECT_EQ(rightOf(all), row->width() - 1);
 
     // Back to 1.0: the buttons return to the summary's line.
     scaled.textScale = 1.0;
     media.setValue(scaled);
     pumpTurns();
     EXPECT_TRUE(preview->seeAllSharesLine(false));
-    EXPECT_LT(all->y(), summary->y() + summary->height());
+    EXPECT_LT(topOf(all), topOf(summary) + summary->height());
     // A narrow row moves it down as well.
     preview->resize(260, preview->height());
     pumpTurns();

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,7 +19,6 @@
 #include "shell/frame/preference_files.h"
 #include "shell/kits/kit_label.h"
 #include "shell/settings/service_links.h"
-#include "shell/settings_page/catalog_category_row.h"
 #include "shell/settings_page/profile_blocks.h"
 #include "shell/settings_page/service_blocks.h"
 #include "shell/settings_page/settings_glyph.h"
@@ -334,59 +332,23 @@ TEST_F(BlocksTest, PlaceholdersAreFourTilesInTwoColumns) {
     EXPECT_GE(grid->height(), tiles[3].bottom());
 }
 
-TEST_F(BlocksTest, CategoryRowShowsItsStateAndReportsItAsASelectableButton) {
-    int taps = 0;
-    auto* row = show(new CatalogCategoryRow(QStringLiteral("জমির হিসাব"), ToolIcon{0, "calculate"},
-                                            12, false, [&] { ++taps; }));
-    EXPECT_GE(row->height(), 48);
-    EXPECT_EQ(row->countLabel()->text(), QStringLiteral("১২"));
-    EXPECT_EQ(row->label()->look().maxLines, 4);
-    EXPECT_TRUE(row->isCheckable());
-    EXPECT_FALSE(row->isChecked());
-    EXPECT_EQ(row->labelColour(), framework::AppPalette::light().ink);
-    EXPECT_EQ(row->countColour(), framework::AppPalette::light().mutedText);
-
-    QTest::mouseClick(row, Qt::LeftButton);
-    EXPECT_EQ(taps, 1);
-    // A tap reports; the owner decides the selection.
-    EXPECT_FALSE(row->isChecked());
-
-    motion.level = framework::MotionLevel::off;
-    row->setSelected(true);
-    EXPECT_TRUE(row->isChecked());
-    EXPECT_DOUBLE_EQ(row->selectedAmount(), 1.0);
-    EXPECT_EQ(row->labelColour(), QColor(Qt::white));
-    EXPECT_EQ(row->countColour(), QColor(Qt::white));
-    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(row);
-    ASSERT_NE(access, nullptr);
-    EXPECT_TRUE(access->state().checkable);
-    EXPECT_TRUE(access->state().checked);
-    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("জমির হিসাব"));
-}
-
 TEST_F(BlocksTest, ChangesAnimateForTheLengthTheMotionLevelAllows) {
     struct Case {
         framework::MotionLevel level;
         int chipMs;
-        int rowMs;
     };
-    const Case cases[] = {{framework::MotionLevel::full, 180, 200},
-                          {framework::MotionLevel::light, 120, 120},
-                          {framework::MotionLevel::off, 0, 0}};
+    const Case cases[] = {{framework::MotionLevel::full, 180},
+                          {framework::MotionLevel::light, 120},
+                          {framework::MotionLevel::off, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(framework::motionLevelName(c.level));
         motion.level = c.level;
         auto* box = show(new QWidget());
         auto* chip = new SettingsChip(QStringLiteral("২"), box);
-        auto* row = new CatalogCategoryRow(QStringLiteral("সব"), ToolIcon{}, 3, false, {}, box);
-        row->move(0, 60);
         chip->show();
-        row->show();
         pumpTurns();
         chip->setSelected(true);
-        row->setSelected(true);
         EXPECT_EQ(chip->lastTransitionMs(), c.chipMs);
-        EXPECT_EQ(row->lastTransitionMs(), c.rowMs);
         if (c.chipMs == 0) {
             EXPECT_EQ(chip->fillColour(), QColor::fromRgb(kSettingsIndigo));
             EXPECT_EQ(chip->textColour(), QColor(Qt::white));
@@ -395,7 +357,6 @@ TEST_F(BlocksTest, ChangesAnimateForTheLengthTheMotionLevelAllows) {
             EXPECT_LT(chip->selectedAmount(), 1.0);
             EXPECT_TRUE(pumpUntil([&] { return chip->selectedAmount() == 1.0; }, 3000));
             EXPECT_EQ(chip->fillColour(), QColor::fromRgb(kSettingsIndigo));
-            EXPECT_TRUE(pumpUntil([&] { return row->selectedAmount() == 1.0; }, 3000));
         }
         chip->setSelected(false);
         EXPECT_TRUE(pumpUntil([&] { return chip->selectedAmount() == 0.0; }, 3000));

@@ -316,6 +316,22 @@ TEST_F(HandSketchAutosaveTest, ChangesAreSavedHalfASecondAfterTheLastOne) {
     EXPECT_FALSE(editor->debouncing());
 }
 
+// A change during an operation (a curve being edited) arms nothing, but a save already waiting
+// for its timer still comes, with the sketch as it is then.
+TEST_F(HandSketchAutosaveTest, AnOperationLeavesAWaitingSaveToCome) {
+    auto editor = makeEditor();
+    sketch.body()["plots"] = Json::array({Json{{"id", 1}}});
+    editor->scheduleAutosave();
+    editor->setOperationInProgress(true);
+    sketch.body()["plots"] = Json::array({Json{{"id", 2}}});
+    editor->scheduleAutosave();
+    EXPECT_TRUE(editor->debouncing());
+    ASSERT_TRUE(pumpUntil([&] { return fs::exists(file("autosave.json")); }, 5000));
+    pumpUntil([] { return false; }, 100);
+    EXPECT_FALSE(editor->debouncing());
+    EXPECT_EQ(Json::parse(readWhole(file("autosave.json")))["plots"][0]["id"], 2);
+}
+
 TEST_F(HandSketchAutosaveTest, ClosingSavesOnlyAWaitingSaveOfTheEditorPage) {
     for (const bool editorPage : {true, false}) {
         SCOPED_TRACE(editorPage);

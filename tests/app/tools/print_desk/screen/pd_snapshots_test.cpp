@@ -1,21 +1,37 @@
 // What a layout snapshot holds, the merge keys of field edits, and what an undo ends besides the
 // page change: the open side-label edit and alignment, with the restored page saved afterwards.
-#include "tools/print_desk/screen/pd_snapshots.h"
-
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include "canvas_test_support.h"
 #include "tools/print_desk/model/pd_files.h"
+#include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 
 using namespace pdcanvas;
 
+namespace {
+
+// Whether a value has the shape of a layout snapshot: exactly the keys "elements" (a list),
+// "header" and "footer" (maps), "bodyScale" (a number), "paper" (a text), "landscape" (a flag)
+// and "padTitle" (a text).
+bool isLayoutSnapshot(const quillmark::printdesk::PdJson& value) {
+    if (!value.is_object() || value.size() != 7) return false;
+    const auto has = [&](const char* key) { return value.contains(key); };
+    return has("elements") && value["elements"].is_array() && has("header") &&
+           value["header"].is_object() && has("footer") && value["footer"].is_object() &&
+           has("bodyScale") && value["bodyScale"].is_number() && has("paper") &&
+           value["paper"].is_string() && has("landscape") && value["landscape"].is_boolean() &&
+           has("padTitle") && value["padTitle"].is_string();
+}
+
+}  // namespace
+
 TEST(PdSnapshots, ASnapshotHoldsExactlyWhatTheUserEdits) {
     ControllerFixture f;
     f.add(R"({"id":"a","type":"text","x":1})");
-    const LayoutSnapshot s = f.controller->snapshot();
+    const auto s = f.controller->snapshot();
     EXPECT_TRUE(isLayoutSnapshot(s));
     for (const char* key : {"zoom", "step", "padId", "layoutVersion"}) {
         EXPECT_FALSE(s.contains(key)) << key;

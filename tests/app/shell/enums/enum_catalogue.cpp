@@ -1,4 +1,4 @@
-#include "shell/enums/enum_catalogue.h"
+#include "tests/app/shell/enums/enum_catalogue.h"
 
 #include <array>
 

@@ -1,7 +1,6 @@
 #pragma once
-
-// The list of all enumerations by name, for code that meets an enumeration only as text: parsing
-// a text form ("MotionLevel.full") or naming values in diagnostics.
+// The list of all enumerations by name, for the tests that check every enumeration's names and
+// text forms.
 
 #include <cstddef>
 #include <optional>

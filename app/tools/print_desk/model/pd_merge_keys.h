@@ -1,28 +1,13 @@
 #pragma once
-// One undo or redo state of a Print Desk page and the merge keys with which runs of edits become
-// one undo step. The controller (pd_controller.h) takes a snapshot at each commit
-// (`PdController::snapshot`), walks the history (`undo`, `redo`), puts a snapshot back into the
-// page (`applySnapshot`) and drops an unfinished drag (`revertUncommitted`).
-//
-// A snapshot is a JSON map with exactly the keys "elements" (deep copies of the element maps in
-// list order), "header", "footer", "bodyScale", "paper" (the paper's name), "landscape" and
-// "padTitle". The page's zoom, guided step, pad id and layout version are not part of it, so undo
-// and redo never change them.
+// The merge keys with which runs of Print Desk edits become one undo step: commits under the same
+// key within the controller's merge window (pd_controller.h) make one step, so that a run of
+// typing in one field, or of dragging one slider, is undone at once.
 
 #include <string>
 #include <string_view>
 
-#include "tools/print_desk/model/pd_json.h"
-
 namespace quillmark::printdesk {
 
-using LayoutSnapshot = PdJson;
-
-// Whether a value has the shape of a snapshot (all seven keys, lists and maps where expected).
-bool isLayoutSnapshot(const PdJson& value);
-
-// Merge keys: commits under the same key within the merge window make one undo step, so that a
-// run of typing in one field, or of dragging one slider, is undone at once.
 namespace pd_merge_key {
 // A header field ("h:" + key).
 std::string header(std::string_view key);

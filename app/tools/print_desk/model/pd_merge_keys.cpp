@@ -1,16 +1,6 @@
-#include "tools/print_desk/screen/pd_snapshots.h"
+#include "tools/print_desk/model/pd_merge_keys.h"
 
 namespace quillmark::printdesk {
-
-bool isLayoutSnapshot(const PdJson& value) {
-    if (!value.is_object() || value.size() != 7) return false;
-    const auto has = [&](const char* key) { return value.contains(key); };
-    return has("elements") && value["elements"].is_array() && has("header") &&
-           value["header"].is_object() && has("footer") && value["footer"].is_object() &&
-           has("bodyScale") && value["bodyScale"].is_number() && has("paper") &&
-           value["paper"].is_string() && has("landscape") && value["landscape"].is_boolean() &&
-           has("padTitle") && value["padTitle"].is_string();
-}
 
 namespace pd_merge_key {
 
