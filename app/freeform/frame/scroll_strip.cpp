@@ -61,7 +61,8 @@ ScrollStrip::ScrollStrip(const std::vector<QWidget*>& children, QWidget* parent)
     row_->setAutoFillBackground(false);
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(6, 0, 6, 0);
-    rowLayout_->setSpacing(4);
+    // The gap the workspace keeps between its history buttons and its tool rail.
+    rowLayout_->setSpacing(6);
     rowLayout_->setSizeConstraint(QLayout::SetMinAndMaxSize);
     area_->setWidget(row_);
     outer->addWidget(area_);
