@@ -13,12 +13,57 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qmrk_raster {
 
 namespace {
+
+// Walks the page tree from the catalogue without recursing: each node is entered once (a node
+// reached again by another way was already searched), and a /Kids entry that leads to a node
+// still on the way down is a loop.
+PageTree walkPageTree(QPDF& pdf) {
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    if (!root.isDictionary()) return PageTree::sound;
+    std::set<QPDFObjGen> onPath;
+    std::set<QPDFObjGen> done;
+    struct Step {
+        QPDFObjectHandle node;
+        int next = 0;
+    };
+    std::vector<Step> path;
+    const auto enter = [&](QPDFObjectHandle node) {
+        if (node.isIndirect()) onPath.insert(node.getObjGen());
+        path.push_back({std::move(node), 0});
+    };
+    enter(root);
+    while (!path.empty()) {
+        if (static_cast<int>(path.size()) > kMaxPageTreeDepth) return PageTree::tangled;
+        Step& step = path.back();
+        QPDFObjectHandle kids = step.node.getKey("/Kids");
+        if (!kids.isArray() || step.next >= kids.getArrayNItems()) {
+            if (step.node.isIndirect()) {
+                onPath.erase(step.node.getObjGen());
+                done.insert(step.node.getObjGen());
+            }
+            path.pop_back();
+            continue;
+        }
+        QPDFObjectHandle kid = kids.getArrayItem(step.next++);
+        // Pages are leaves; only nodes with kids of their own nest.
+        if (!kid.isDictionary() || !kid.getKey("/Kids").isArray()) continue;
+        if (kid.isIndirect()) {
+            const QPDFObjGen id = kid.getObjGen();
+            if (onPath.count(id) != 0) return PageTree::tangled;
+            if (done.count(id) != 0) continue;
+        }
+        enter(kid);
+    }
+    return PageTree::sound;
+}
 
 // In the order of the PDF standard's list of annotation types, from 1.
 const char* const kSubtypeNames[] = {
@@ -158,7 +203,9 @@ AnnotationEditor::AnnotationEditor() = default;
 AnnotationEditor::~AnnotationEditor() = default;
 
 std::unique_ptr<AnnotationEditor> AnnotationEditor::open(std::shared_ptr<ByteSource> source,
-                                                         const QByteArray& password) {
+                                                         const QByteArray& password,
+                                                         PageTree* tree) {
+    if (tree != nullptr) *tree = PageTree::unread;
     try {
         std::unique_ptr<AnnotationEditor> editor(new AnnotationEditor());
         editor->state_ = std::make_unique<State>();
@@ -167,6 +214,10 @@ std::unique_ptr<AnnotationEditor> AnnotationEditor::open(std::shared_ptr<ByteSou
         state.pdf.setSuppressWarnings(true);
         state.pdf.processInputSource(std::make_shared<SourceInput>(std::move(source)),
                                      password.isEmpty() ? nullptr : password.constData());
+        // qpdf's own page walk recurses, so the tree is checked before it is asked.
+        const PageTree shape = walkPageTree(state.pdf);
+        if (tree != nullptr) *tree = shape;
+        if (shape == PageTree::tangled) return nullptr;
         state.pages = QPDFPageDocumentHelper(state.pdf).getAllPages();
         return editor;
     } catch (const std::exception&) {

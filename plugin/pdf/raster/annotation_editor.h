@@ -12,11 +12,24 @@ class QPDF;
 
 namespace qmrk_raster {
 
+// How deep a page tree may nest. Qt's renderer gives up counting pages past 1,024 levels and
+// then never returns from the document; real documents nest a handful of levels.
+inline constexpr int kMaxPageTreeDepth = 1000;
+
+// What a document's page tree is like, as far as qpdf reads it.
+enum class PageTree {
+    unread,   // qpdf could not read the document, so nothing is known
+    sound,
+    tangled,  // a /Kids list leads back to a node above it, or the tree nests too deep
+};
+
 class AnnotationEditor {
   public:
-    // Null when qpdf cannot read the document.
+    // Null when qpdf cannot read the document, or when its page tree is tangled. `tree` (when
+    // given) tells which: a tangled tree must not reach the renderer either.
     static std::unique_ptr<AnnotationEditor> open(std::shared_ptr<ByteSource> source,
-                                                  const QByteArray& password);
+                                                  const QByteArray& password,
+                                                  PageTree* tree = nullptr);
     ~AnnotationEditor();
     AnnotationEditor(const AnnotationEditor&) = delete;
     AnnotationEditor& operator=(const AnnotationEditor&) = delete;

@@ -198,6 +198,15 @@ qmrk_raster_document* openDocument(std::shared_ptr<ByteSource> source, const cha
     auto document = std::make_unique<qmrk_raster_document>();
     document->source = std::move(source);
     if (password != nullptr) document->password = QByteArray(password);
+    // qpdf reads the page tree first: Qt's renderer never returns from a tree that loops or
+    // nests past its limit, so such a document is refused as damaged before it gets there.
+    qmrk_raster::PageTree tree = qmrk_raster::PageTree::unread;
+    document->editor = AnnotationEditor::open(document->source, document->password, &tree);
+    document->editorTried = true;
+    if (tree == qmrk_raster::PageTree::tangled) {
+        lastError = QMRK_RASTER_ERR_FORMAT;
+        return nullptr;
+    }
     document->device =
         std::make_unique<SourceDevice>(qmrk_raster::rendererSource(document->source));
     unsigned long error = 0;

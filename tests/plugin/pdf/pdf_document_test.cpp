@@ -246,6 +246,63 @@ TEST_F(PdfDocumentTest, DamagedLinearizationHintsDoNotHoldTheEngine) {
     EXPECT_EQ(document->pageCount(), 1);
 }
 
+// A page tree of `levels` nested /Pages nodes over one page; `loopTo` (1-based level, 0 for
+// none) makes the innermost node list that level among its kids as well.
+std::vector<uint8_t> nestedPagesPdf(int levels, int loopTo, int sharedLeafKids = 1) {
+    PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    std::vector<int> nodes;
+    for (int i = 0; i < levels; ++i) nodes.push_back(pdf.reserve());
+    const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(nodes.back()) +
+                             " 0 R /MediaBox [0 0 200 200] /Resources << >> >>");
+    for (int i = 0; i < levels; ++i) {
+        std::string kids;
+        const int child = i + 1 < levels ? nodes[static_cast<size_t>(i) + 1] : page;
+        for (int k = 0; k < sharedLeafKids; ++k) kids += std::to_string(child) + " 0 R ";
+        if (i + 1 == levels && loopTo > 0)
+            kids += std::to_string(nodes[static_cast<size_t>(loopTo) - 1]) + " 0 R ";
+        pdf.set(nodes[static_cast<size_t>(i)], "<< /Type /Pages /Kids [" + kids + "] /Count 1 >>");
+    }
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(nodes.front()) + " 0 R >>");
+    return pdf.build(catalog);
+}
+
+// The renderer never came back from a page tree that leads back into itself, or that nests past
+// its own limit: a 400-byte file held the program. Such files are refused as damaged, from
+// memory and from a file; trees that only share nodes, or nest as deep as the renderer manages,
+// still open.
+TEST_F(PdfDocumentTest, PageTreesThatLoopOrNestTooDeepAreRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"a node that lists itself", nestedPagesPdf(1, 1), false},
+        {"a loop over three levels", nestedPagesPdf(3, 1), false},
+        {"a loop to the middle", nestedPagesPdf(6, 3), false},
+        {"1,100 levels", nestedPagesPdf(1100, 0), false},
+        {"1,000 levels", nestedPagesPdf(1000, 0), true},
+        {"30 levels, each listing the next twice", nestedPagesPdf(30, 0, 2), true},
+        {"one level", nestedPagesPdf(1, 0), true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeFixture("tree.pdf", c.bytes);
+        for (const auto& open : std::vector<std::function<std::unique_ptr<PdfDocument>()>>{
+                 [&] { return PdfDocument::openBytes(c.bytes); },
+                 [&] { return PdfDocument::openFile(utf8ToWide(file)); }}) {
+            if (c.opens) {
+                EXPECT_EQ(failureOf([&] { (void)open(); }), "(no failure)") << c.name;
+            } else {
+                EXPECT_EQ(failureOf([&] { (void)open(); }), "Unable to load the document!")
+                    << c.name;
+            }
+        }
+    }
+    // The engine answers the next document as before.
+    EXPECT_EQ(PdfDocument::openBytes(boxPdf())->pageCount(), 1);
+}
+
 TEST_F(PdfDocumentTest, ScreenDropsCommentsAndKeepsFilledFieldsWhilePaperKeepsBoth) {
     // Screen: the comment goes, the field is drawn into the page.
     auto screen = PdfDocument::openBytes(annotatedPdf());
