@@ -105,7 +105,8 @@ endfunction()
 # makes its one application object (widgets or core) before the first case. SANITIZED puts the
 # program in the set the asan preset builds (target `sanitized_tests`) and runs (label
 # "sanitized"): a sanitizer build of every program would not fit the build budget, so the set is
-# the plug-in's native tests and the screens a memory fault was once seen in.
+# the plug-in's native tests and the toolkit's, runner's and platform's tests, whose libraries are
+# small beside the application's.
 function(qm_test)
   cmake_parse_arguments(T "SANITIZED" "NAME;LABEL;TIMEOUT;SHARDS;MAIN" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
