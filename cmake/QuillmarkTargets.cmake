@@ -162,6 +162,18 @@ function(qm_test)
   endif()
 endfunction()
 
+# A test of the program as the runner assembles it: the built application library and plug-in
+# loaded on one engine, driven with real mouse and key events.
+# qm_program_test(NAME name LABEL label SOURCES ...)
+function(qm_program_test)
+  cmake_parse_arguments(P "" "NAME;LABEL" "SOURCES" ${ARGN})
+  qm_test(NAME ${P_NAME} LABEL ${P_LABEL} MAIN gui SOURCES ${P_SOURCES}
+    LIBS quillmark_embedding Qt6::Core Qt6::Gui Qt6::Network Qt6::Test Qt6::Widgets)
+  target_include_directories(${P_NAME} PRIVATE
+    ${PROJECT_SOURCE_DIR}/toolkit ${PROJECT_SOURCE_DIR}/toolkit/embedding)
+  add_dependencies(${P_NAME} app quillmark_windows_plugin)
+endfunction()
+
 # The test programs' precompiled header: QtTest's headers change with QT_GUI_LIB, QT_WIDGETS_LIB
 # and QT_NETWORK_LIB, so every test program and helper is compiled with all three modules.
 set(QM_TEST_QT_MODULES Qt6::Widgets Qt6::Network Qt6::Test)

@@ -132,11 +132,13 @@ TEST_F(AppearanceStoreTest, ChoiceDuringTheLoadWins) {
     storage.read = [reading] { return reading.future(); };
     AppearanceStore store(storage);
     auto loading = store.loadStored();
-    store.set(ThemeMode::dark);
+    auto saving = store.set(ThemeMode::dark);
     int notified = 0;
     auto listener = store.listen([&] { ++notified; });
     reading.complete(std::optional<std::string>("light"));
     waitFor(loading);
+    // The choice's own save ends inside the case, not after its folder has gone.
+    waitFor(saving);
     EXPECT_EQ(store.mode(), ThemeMode::dark);
     EXPECT_EQ(notified, 0);
     EXPECT_EQ(store.generation(), 1u);
