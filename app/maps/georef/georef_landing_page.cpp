@@ -6,8 +6,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 
 #include "shell/panels/tool_header_bar.h"
+#include "storage/saved_projects/georef_project_source.h"
+#include "storage/saved_projects/start_panel.h"
 
 namespace quillmark::georef {
 
@@ -24,6 +28,14 @@ QFont landingFont(double pixels, bool bold) {
     font.setPointSizeF(pixels * 0.75);
     font.setBold(bold);
     return font;
+}
+
+GeorefProjectListing listingOf(const SavedProjectItem& item) {
+    GeorefProjectListing listing;
+    listing.key = item.identifier.toStdString();
+    listing.name = item.name.toStdString();
+    if (item.savedAt) listing.modified = item.savedAt->toMSecsSinceEpoch();
+    return listing;
 }
 
 void paintIcon(QPainter& p, ProjectActionCard::Icon icon, const QRectF& box, const QColor& colour) {
@@ -156,29 +168,12 @@ GeorefLandingPage::GeorefLandingPage(GeorefLandingActions actions, QWidget* pare
     column_->setContentsMargins(16, 12, 16, 16);
     column_->setSpacing(14);
 
-    const auto section = [&](const QString& key, const QString& title, int height) {
-        auto* box = new QWidget(content);
-        box->setObjectName(key);
-        box->setFixedHeight(height);
-        auto* rows = new QVBoxLayout(box);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(6);
-        auto* heading = new QLabel(title, box);
-        heading->setObjectName(key + QStringLiteral("-title"));
-        heading->setFont(landingFont(15, true));
-        rows->addWidget(heading);
-        auto* list = new QScrollArea(box);
-        list->setObjectName(key + QStringLiteral("-list"));
-        list->setWidgetResizable(true);
-        list->setFrameShape(QFrame::NoFrame);
-        rows->addWidget(list, 1);
-        column_->addWidget(box);
-        return box;
-    };
     drafts_ = section(QStringLiteral("georef-draft-projects"), QStringLiteral("ড্রাফট প্রজেক্ট"),
-                      kDraftSectionHeight);
+                      kDraftSectionHeight, true, content);
+    column_->addWidget(drafts_);
     saved_ = section(QStringLiteral("georef-saved-projects"), QStringLiteral("সংরক্ষিত প্রজেক্ট"),
-                     kSavedSectionHeight);
+                     kSavedSectionHeight, false, content);
+    column_->addWidget(saved_);
 
     auto* fresh = new ProjectActionCard(
         ProjectActionCard::Icon::risingChart, QColor(0xFF6366F1), QStringLiteral("নতুন প্রজেক্ট তৈরি"),
@@ -201,7 +196,44 @@ GeorefLandingPage::GeorefLandingPage(GeorefLandingActions actions, QWidget* pare
     column_->addStretch(1);
     scroll_->setWidget(content);
     outer->addWidget(scroll_, 1);
-    setProjects({}, {});
+}
+
+StartPanel* GeorefLandingPage::section(const QString& key, const QString& title, int listHeight,
+                                       bool drafts, QWidget* parent) {
+    StartPanelConfig config;
+    config.storage = std::make_shared<GeorefProjectSource>(
+        drafts, [this]() -> framework::Future<std::string> {
+            if (!actions_.projectsFolder) {
+                return framework::Future<std::string>::failed(
+                    std::make_exception_ptr(std::runtime_error("no project folder")));
+            }
+            return actions_.projectsFolder();
+        });
+    config.onOpen = [this](const SavedProjectItem& item) {
+        if (actions_.open) actions_.open(listingOf(item));
+    };
+    config.title = title;
+    config.listHeight = listHeight;
+    config.emptyText = QString::fromUtf8(kNoGeorefProjectsYet);
+    auto* panel = new StartPanel(std::move(config), parent);
+    panel->setObjectName(key);
+    return panel;
+}
+
+void GeorefLandingPage::reloadProjects() {
+    for (StartPanel* panel : {drafts_, saved_}) {
+        StartPanelConfig config = panel->config();
+        ++config.revision;
+        panel->setConfig(std::move(config));
+    }
+}
+
+std::vector<GeorefProjectListing> GeorefLandingPage::projects(bool drafts) const {
+    std::vector<GeorefProjectListing> listings;
+    const StartPanelState* state = (drafts ? drafts_ : saved_)->panelState();
+    if (state == nullptr || !state->projects()) return listings;
+    for (const SavedProjectItem& item : *state->projects()) listings.push_back(listingOf(item));
+    return listings;
 }
 
 std::vector<QWidget*> GeorefLandingPage::rows() const {
@@ -210,42 +242,6 @@ std::vector<QWidget*> GeorefLandingPage::rows() const {
         if (QWidget* w = column_->itemAt(i)->widget()) out.push_back(w);
     }
     return out;
-}
-
-void GeorefLandingPage::setProjects(const std::vector<GeorefProjectListing>& drafts,
-                                    const std::vector<GeorefProjectListing>& saved) {
-    fillSection(drafts_, QStringLiteral("georef-draft-projects"), drafts);
-    fillSection(saved_, QStringLiteral("georef-saved-projects"), saved);
-}
-
-void GeorefLandingPage::fillSection(QWidget* section, const QString& key,
-                                    const std::vector<GeorefProjectListing>& entries) {
-    auto* list = section->findChild<QScrollArea*>(key + QStringLiteral("-list"));
-    auto* rowsWidget = new QWidget(list);
-    auto* rows = new QVBoxLayout(rowsWidget);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(4);
-    if (entries.empty()) {
-        auto* empty = new QLabel(QString::fromUtf8(kNoGeorefProjectsYet), rowsWidget);
-        empty->setObjectName(key + QStringLiteral("-empty"));
-        empty->setWordWrap(true);
-        empty->setStyleSheet(QStringLiteral("color:#64748B;"));
-        rows->addWidget(empty);
-    }
-    for (const GeorefProjectListing& entry : entries) {
-        auto* row = new QPushButton(QString::fromStdString(entry.name), rowsWidget);
-        row->setObjectName(QStringLiteral("saved-project-") + QString::fromStdString(entry.key));
-        row->setStyleSheet(
-            QStringLiteral("QPushButton{text-align:left;padding:8px 12px;background:white;"
-                           "border:1px solid #E2E8F0;border-radius:12px;}"));
-        QObject::connect(row, &QPushButton::clicked, row, [this, entry] {
-            if (actions_.open) actions_.open(entry);
-        });
-        rows->addWidget(row);
-    }
-    rows->addStretch(1);
-    // The old rows go with the widget the list held.
-    list->setWidget(rowsWidget);
 }
 
 }  // namespace quillmark::georef

@@ -1,6 +1,8 @@
 #pragma once
 // The georeferencing tool's landing page: the header bar, then one scrolling column with the draft
-// projects, the saved projects and the two action cards (a new project, loading a project ZIP).
+// projects, the saved projects (each a saved-projects panel over the project folder, where a
+// project opens with a tap and several are selected for deletion) and the two action cards (a new
+// project, loading a project ZIP).
 
 #include <QColor>
 #include <QPushButton>
@@ -8,12 +10,14 @@
 #include <functional>
 #include <vector>
 
+#include "framework/future.h"
 #include "maps/georef/georef_projects.h"
 
 class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark {
+class StartPanel;
 class ToolHeaderBar;
 }
 
@@ -54,30 +58,35 @@ struct GeorefLandingActions {
     std::function<void()> newProject;
     std::function<void()> load;
     std::function<void(const GeorefProjectListing&)> open;
+    // The folder the projects are stored in; asked at every listing and deletion.
+    std::function<framework::Future<std::string>()> projectsFolder;
 };
 
 class GeorefLandingPage : public QWidget {
   public:
     explicit GeorefLandingPage(GeorefLandingActions actions, QWidget* parent = nullptr);
 
-    // Shows the two lists; each shows the empty text when it has no project.
-    void setProjects(const std::vector<GeorefProjectListing>& drafts,
-                     const std::vector<GeorefProjectListing>& saved);
+    // Reads both lists from the folder again (after a save, say).
+    void reloadProjects();
+    // What a list shows now: none while its first reading runs.
+    std::vector<GeorefProjectListing> projects(bool drafts) const;
 
     ToolHeaderBar* header() const { return header_; }
+    StartPanel* draftPanel() const { return drafts_; }
+    StartPanel* savedPanel() const { return saved_; }
     // The scrolling column's parts in their order.
     std::vector<QWidget*> rows() const;
 
   private:
-    void fillSection(QWidget* section, const QString& key,
-                     const std::vector<GeorefProjectListing>& entries);
+    StartPanel* section(const QString& key, const QString& title, int listHeight, bool drafts,
+                        QWidget* parent);
 
     GeorefLandingActions actions_;
     ToolHeaderBar* header_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
-    QWidget* drafts_ = nullptr;
-    QWidget* saved_ = nullptr;
+    StartPanel* drafts_ = nullptr;
+    StartPanel* saved_ = nullptr;
 };
 
 }  // namespace quillmark::georef

@@ -27,9 +27,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// An index is a few dozen bytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxIndexBytes = 64 * 1024;
-
 std::string pathIn(const std::string& folder, const std::string& key, const char* suffix) {
     return folder + "/" + key + suffix;
 }
@@ -136,56 +133,6 @@ std::vector<GeorefMapEntry> loadGeorefProjectMaps(const std::string& projectsFol
     return fromReadableCopy(projectsFolder, key, [](const std::string& path) {
         return readGeorefProjectZip(readWholeFile(path));
     });
-}
-
-std::vector<GeorefProjectListing> listGeorefProjects(const std::string& projectsFolder,
-                                                     bool draft) {
-    std::vector<GeorefProjectListing> listings;
-    std::error_code error;
-    fs::directory_iterator it(projectsFolder, error);
-    if (error) return listings;
-    for (const fs::directory_entry& file : it) {
-        const fs::path path = file.path();
-        if (path.extension() != ".json") continue;
-        const std::string key = path.stem().string();
-        // Only files a save of ours could have named; anything else in the folder is not ours.
-        if (!isValidGeorefProjectKey(key)) continue;
-        std::error_code sizeError;
-        const std::uintmax_t size = fs::file_size(path, sizeError);
-        if (sizeError || size > kMaxIndexBytes) continue;
-        std::optional<ordered_json> index;
-        try {
-            index = storage::decodeStrictJsonObject(readWholeFile(path.string()));
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (!index) continue;
-        const auto flag = index->find("draft");
-        if (flag == index->end() || !flag->is_boolean() || flag->get<bool>() != draft) continue;
-        GeorefProjectListing listing;
-        listing.key = key;
-        if (const auto n = index->find("name"); n != index->end() && n->is_string()) {
-            listing.name = n->get<std::string>();
-        }
-        if (const auto m = index->find("modified"); m != index->end() && m->is_number()) {
-            listing.modified = m->get<std::int64_t>();
-        }
-        listings.push_back(std::move(listing));
-    }
-    std::stable_sort(listings.begin(), listings.end(),
-                     [](const GeorefProjectListing& a, const GeorefProjectListing& b) {
-                         if (a.modified != b.modified) return a.modified > b.modified;
-                         return a.key > b.key;
-                     });
-    return listings;
-}
-
-void deleteGeorefProject(const std::string& projectsFolder, const std::string& key) {
-    requireKey(key);
-    for (const char* suffix : {".zip", ".json", ".previous"}) {
-        std::error_code error;
-        fs::remove(pathIn(projectsFolder, key, suffix), error);
-    }
 }
 
 void commitGeorefMapSettings(GeorefMapEntry& map, const ordered_json& layerSettings,

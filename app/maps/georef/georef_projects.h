@@ -82,13 +82,6 @@ std::vector<std::uint8_t> loadGeorefProjectBytes(const std::string& projectsFold
 std::vector<GeorefMapEntry> loadGeorefProjectMaps(const std::string& projectsFolder,
                                                   const std::string& key);
 
-// The stored projects whose index says `draft`, newest first; unreadable indexes are skipped.
-std::vector<GeorefProjectListing> listGeorefProjects(const std::string& projectsFolder, bool draft);
-
-// Deletes the project's three files where they exist. Refuses a bad key with
-// GeorefProjectFormatError "Invalid project".
-void deleteGeorefProject(const std::string& projectsFolder, const std::string& key);
-
 // Merges the screen's layer settings into a map's settings and sets "name" and "sourceTiff".
 // When any of "local", "geo", "color", "clear", "opacity" or "transparent" changed (compared as
 // JSON text), the map's KMZ and overview are dropped and "bounds" is removed.

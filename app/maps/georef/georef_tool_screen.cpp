@@ -22,6 +22,7 @@
 #include "shell/images/image_decoding.h"
 #include "shell/kits/app_dialogs.h"
 #include "storage/files/file_picking.h"
+#include "storage/saved_projects/georef_project_source.h"
 
 namespace quillmark::georef {
 
@@ -202,6 +203,18 @@ void GeorefToolScreenState::initState() {
         actions.newProject = [this] { startNewProject(); };
         actions.load = [this] { importProjectZip(); };
         actions.open = [this](const GeorefProjectListing& entry) { openStoredProject(entry); };
+        // The panels ask while they live, and they go before this state.
+        actions.projectsFolder = [this]() -> framework::Future<std::string> {
+            if (!hooks().appDataFolder) {
+                return framework::Future<std::string>::failed(
+                    std::make_exception_ptr(std::runtime_error("no app data folder")));
+            }
+            // The list makes the project folder when missing, but never the app data folder.
+            return hooks().appDataFolder().then([](const std::optional<std::string>& app) {
+                if (!app) throw std::runtime_error("no app data folder");
+                return *app + "/" + kGeorefProjectsFolderName;
+            });
+        };
         landingPage_ = new GeorefLandingPage(std::move(actions), stack_);
         landing_ = landingPage_;
     }
@@ -211,8 +224,6 @@ void GeorefToolScreenState::initState() {
     loading_->setObjectName(QStringLiteral("georef-loading"));
     static_cast<QLabel*>(loading_)->setAlignment(Qt::AlignCenter);
     stack_->addWidget(loading_);
-    rebuildProjectLists();
-    refreshProjectLists();
 }
 
 GeorefProjectSaveHooks& GeorefToolScreenState::hooks() {
@@ -226,32 +237,15 @@ void GeorefToolScreenState::setProjectSaveHooks(GeorefProjectSaveHooks hooks) {
 }
 
 void GeorefToolScreenState::refreshProjectLists() {
-    if (!hooks().appDataFolder) return;
-    const int generation = ++listGeneration_;
-    framework::Future<std::optional<std::string>> folder = hooks().appDataFolder();
-    folder
-        .then([](const std::optional<std::string>& appFolder) {
-            if (!appFolder) throw std::runtime_error("no app data folder");
-            return framework::runInBackground(*appFolder, [](std::string& app) {
-                const std::string projects = georefProjectsFolder(app);
-                return std::make_pair(listGeorefProjects(projects, true),
-                                      listGeorefProjects(projects, false));
-            });
-        })
-        .onComplete(
-            guarded([this, generation](
-                        const framework::Future<std::pair<std::vector<GeorefProjectListing>,
-                                                          std::vector<GeorefProjectListing>>>& f) {
-                // Only the newest listing counts; a failed one leaves the lists as they were.
-                if (generation != listGeneration_ || f.hasError()) return;
-                drafts_ = f.value().first;
-                saved_ = f.value().second;
-                rebuildProjectLists();
-            }));
+    if (landingPage_) landingPage_->reloadProjects();
 }
 
-void GeorefToolScreenState::rebuildProjectLists() {
-    if (landingPage_) landingPage_->setProjects(drafts_, saved_);
+std::vector<GeorefProjectListing> GeorefToolScreenState::draftProjects() const {
+    return landingPage_ ? landingPage_->projects(true) : std::vector<GeorefProjectListing>();
+}
+
+std::vector<GeorefProjectListing> GeorefToolScreenState::savedProjects() const {
+    return landingPage_ ? landingPage_->projects(false) : std::vector<GeorefProjectListing>();
 }
 
 void GeorefToolScreenState::openStoredProject(const GeorefProjectListing& entry) {

@@ -108,8 +108,9 @@ class GeorefToolScreenState : public framework::ScreenState {
     framework::Future<void> saveProject(nlohmann::ordered_json layerSettings);
     // The landing page's lists of stored projects, read again from the project folder.
     void refreshProjectLists();
-    const std::vector<GeorefProjectListing>& draftProjects() const { return drafts_; }
-    const std::vector<GeorefProjectListing>& savedProjects() const { return saved_; }
+    // What the landing page's two lists show now.
+    std::vector<GeorefProjectListing> draftProjects() const;
+    std::vector<GeorefProjectListing> savedProjects() const;
     // Opens a stored project at its first map; "প্রজেক্টটি পড়া যায়নি" when it cannot be read.
     void openStoredProject(const GeorefProjectListing& entry);
     // Lets the user pick a project ZIP (or a single map ZIP) and opens it as a new project.
@@ -152,7 +153,6 @@ class GeorefToolScreenState : public framework::ScreenState {
     void openProjectMap(std::shared_ptr<GeorefProject> project, ImageBytes preview,
                         MapPreparer prepare, std::function<void(bool)> done);
     bool showProjectMap(std::shared_ptr<GeorefProject> project, std::size_t index, QImage image);
-    void rebuildProjectLists();
     void showMessageBar(const QString& text, const QString& key = QString());
     GeorefProjectSaveHooks& hooks();
     GeorefMapListHooks& mapListHooks();
@@ -182,12 +182,9 @@ class GeorefToolScreenState : public framework::ScreenState {
     QString loadingMessage_;
     std::shared_ptr<GeorefProject> project_;
     std::size_t mapIndex_ = 0;
-    std::vector<GeorefProjectListing> drafts_;
-    std::vector<GeorefProjectListing> saved_;
     GeorefLandingPage* landingPage_ = nullptr;
     int openRequest_ = 0;
     std::function<framework::Future<QImage>(ImageBytes)> previewDecoder_;
-    int listGeneration_ = 0;
     std::vector<QString> messages_;
     std::function<void(KmzExportHooks&)> adjustKmzHooks_;
 };

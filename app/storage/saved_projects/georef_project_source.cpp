@@ -14,7 +14,15 @@
 namespace quillmark {
 namespace {
 
-std::vector<SavedProjectItem> readIndexFiles(const std::string& folderPath, bool drafts) {
+// Only a project id names files here: anything else could reach outside the folder.
+bool isProjectKey(const QString& key) {
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+    return digitsOnly.match(key).hasMatch() && !key.contains(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+std::vector<SavedProjectItem> readGeorefProjectIndexes(const std::string& folderPath, bool drafts) {
     struct Listed {
         SavedProjectItem item;
         std::int64_t modified;
@@ -25,9 +33,11 @@ std::vector<SavedProjectItem> readIndexFiles(const std::string& folderPath, bool
         folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QFileInfo& info : files) {
         if (!info.fileName().endsWith(QLatin1String(".json"))) continue;
+        if (info.size() > kMaxGeorefIndexBytes) continue;
         QFile file(info.absoluteFilePath());
         if (!file.open(QIODevice::ReadOnly)) continue;
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = file.read(kMaxGeorefIndexBytes + 1);
+        if (bytes.size() > kMaxGeorefIndexBytes) continue;
         const nlohmann::json value = parseJsonLimited<nlohmann::json>(
             bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         if (value.is_discarded() || !value.is_object()) continue;
@@ -53,7 +63,16 @@ std::vector<SavedProjectItem> readIndexFiles(const std::string& folderPath, bool
     return items;
 }
 
-}  // namespace
+bool deleteGeorefProjectFiles(const std::string& folderPath, const QString& key) {
+    if (!isProjectKey(key)) throw InvalidGeorefProject();
+    const QDir dir(QString::fromStdString(folderPath));
+    bool removed = true;
+    for (const char* suffix : {".zip", ".json", ".previous"}) {
+        const QString file = dir.filePath(key + QLatin1String(suffix));
+        if (QFileInfo::exists(file) && !QFile::remove(file)) removed = false;
+    }
+    return removed;
+}
 
 framework::Future<std::string> georefProjectsFolder() {
     return storage::appDataFolder().then([](const std::string& appData) {
@@ -71,7 +90,8 @@ GeorefProjectSource::GeorefProjectSource(bool drafts, FolderSource folder)
 framework::Future<std::string> GeorefProjectSource::folder() const {
     if (!folder_) return georefProjectsFolder();
     return folder_().then([](const std::string& path) {
-        QDir().mkpath(QString::fromStdString(path));
+        // Only the project folder itself: a folder above it that has gone is not made again.
+        QDir().mkdir(QString::fromStdString(path));
         return path;
     });
 }
@@ -83,26 +103,17 @@ framework::Future<bool> GeorefProjectSource::needsFolder() {
 framework::Future<std::vector<SavedProjectItem>> GeorefProjectSource::listProjects() {
     const bool drafts = drafts_;
     return folder().then(
-        [drafts](const std::string& path) { return readIndexFiles(path, drafts); });
+        [drafts](const std::string& path) { return readGeorefProjectIndexes(path, drafts); });
 }
 
 framework::Future<bool> GeorefProjectSource::deleteProject(const SavedProjectItem& project) {
-    static const QRegularExpression digitsOnly(QStringLiteral("^\\d+$"));
     const QString key = project.identifier;
-    // Only a project id names files here: anything else could reach outside the folder.
-    if (!digitsOnly.match(key).hasMatch() ||
-        key.contains(QRegularExpression(QStringLiteral("[^0-9]")))) {
+    // A key that names no project fails before the folder is asked for.
+    if (!isProjectKey(key)) {
         return framework::Future<bool>::failed(std::make_exception_ptr(InvalidGeorefProject()));
     }
-    return folder().then([key](const std::string& path) {
-        const QDir dir(QString::fromStdString(path));
-        bool removed = true;
-        for (const char* suffix : {".zip", ".json", ".previous"}) {
-            const QString file = dir.filePath(key + QLatin1String(suffix));
-            if (QFileInfo::exists(file) && !QFile::remove(file)) removed = false;
-        }
-        return removed;
-    });
+    return folder().then(
+        [key](const std::string& path) { return deleteGeorefProjectFiles(path, key); });
 }
 
 framework::Future<bool> GeorefProjectSource::requestFolderAccess() {

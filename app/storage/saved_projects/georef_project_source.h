@@ -2,6 +2,7 @@
 // The georeferencing tool's projects for the start panel: the index files of the folder
 // "mouza-gmap-projects" in the app data folder, drafts or finished ones.
 
+#include <QtGlobal>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,8 @@
 namespace quillmark {
 
 inline constexpr const char* kGeorefProjectsFolderName = "mouza-gmap-projects";
+// An index is a few dozen bytes; a far larger file is not one and is not read.
+inline constexpr qint64 kMaxGeorefIndexBytes = 64 * 1024;
 
 // The folder of the georeferencing projects (created when missing); fails when the app data
 // folder cannot be had.
@@ -22,6 +25,11 @@ class InvalidGeorefProject : public std::invalid_argument {
   public:
     InvalidGeorefProject() : std::invalid_argument("Invalid project") {}
 };
+
+// The listing and deletion below, done at once in the folder `folder`.
+std::vector<SavedProjectItem> readGeorefProjectIndexes(const std::string& folder, bool drafts);
+// Throws InvalidGeorefProject for a key that is not digits only; false when a file stayed.
+bool deleteGeorefProjectFiles(const std::string& folder, const QString& key);
 
 class GeorefProjectSource : public SavedProjectSource {
   public:
@@ -34,7 +42,7 @@ class GeorefProjectSource : public SavedProjectSource {
     framework::Future<bool> needsFolder() override;
     // Every "*.json" index file that reads as a map whose "draft" matches, with a text "name"
     // and an integer "modified" (epoch ms); the key is the file name without ".json". Newest
-    // first. Unreadable files are left out.
+    // first. Unreadable files, and files over kMaxGeorefIndexBytes, are left out.
     framework::Future<std::vector<SavedProjectItem>> listProjects() override;
     // The key must be digits only (else InvalidGeorefProject); removes key + ".zip", ".json"
     // and ".previous" where they exist.

@@ -3,6 +3,7 @@
 // (its tiles served by a fake tile service on 127.0.0.1), and the KMZ exported. The KMZ is judged by outside readers (unzip and xmllint for its parts,
 // ogrinfo for the KML inside).
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -250,6 +251,59 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
                                            QStringLiteral("-so"), kml}, &code);
     EXPECT_EQ(code, 0) << info.toStdString();
     EXPECT_FALSE(info.contains(QStringLiteral("FAILURE"))) << info.toStdString();
+}
+
+// Projects stored in the app data folder show on the landing page in the draft and the saved
+// list, and a selection in the saved list deletes a project's files and nothing else.
+TEST_F(GeorefRoadTest, StoredProjectsAreListedOnTheLandingAndDeletedFromTheirList) {
+    const QString app = appDataFolder();
+    ASSERT_FALSE(app.isEmpty());
+    QDir projects(app + "/mouza-gmap-projects");
+    ASSERT_TRUE(QDir().mkpath(projects.path()));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(projects.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(bytes);
+    };
+    write("501.json", R"({"name":"খসড়া মৌজা","draft":true,"modified":2000})");
+    write("501.zip", "PK");
+    write("502.json", R"({"name":"মৌজা ৭","draft":false,"modified":1000})");
+    write("502.zip", "PK");
+    write("502.previous", "PK");
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    QWidget* drafts = waitShown(QStringLiteral("georef-draft-projects"));
+    QWidget* saved = waitShown(QStringLiteral("georef-saved-projects"));
+    ASSERT_NE(drafts, nullptr) << shownKeys();
+    ASSERT_NE(saved, nullptr) << shownKeys();
+    const auto shownIn = [](QWidget* panel, const QString& key) -> QWidget* {
+        for (QWidget* w : panel->findChildren<QWidget*>(key)) {
+            if (w->isVisible()) return w;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        return shownIn(drafts, QStringLiteral("saved-project-খসড়া মৌজা")) &&
+               shownIn(saved, QStringLiteral("saved-project-মৌজা ৭"));
+    })) << shownKeys();
+    EXPECT_EQ(shownIn(saved, QStringLiteral("saved-project-খসড়া মৌজা")), nullptr);
+
+    // Select every saved project, delete, confirm.
+    for (const char* key : {"saved-projects-select", "saved-projects-all", "saved-projects-delete"}) {
+        QWidget* control = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            control = shownIn(saved, QString::fromUtf8(key));
+            return control != nullptr && control->isEnabled();
+        })) << key;
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(control, control->rect().center()));
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey("saved-projects-delete-ok"));
+    ASSERT_TRUE(pumpUntil([&] { return !projects.exists(QStringLiteral("502.json")); }));
+    for (const char* name : {"502.zip", "502.previous"}) EXPECT_FALSE(projects.exists(name)) << name;
+    for (const char* name : {"501.json", "501.zip"}) EXPECT_TRUE(projects.exists(name)) << name;
+    EXPECT_TRUE(pumpUntil([&] { return !shownIn(saved, QStringLiteral("saved-project-মৌজা ৭")); }));
+    EXPECT_NE(shownIn(drafts, QStringLiteral("saved-project-খসড়া মৌজা")), nullptr);
+    projects.removeRecursively();
 }
 
 }  // namespace

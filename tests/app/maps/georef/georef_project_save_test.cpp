@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <memory>
 
@@ -142,10 +143,18 @@ TEST(GeorefProjectSave, SaveStoresOffersAndReopensTheProject) {
     // Back on the landing page the project is listed and opens again with its three points.
     f.state().backToLanding();
     pumpTurns();
-    auto* row = findByKey<QPushButton>(f.screen, QString::fromStdString("saved-project-" + key));
-    ASSERT_NE(row, nullptr);
-    EXPECT_NE(findByKey<QLabel>(f.screen, QStringLiteral("georef-saved-projects-empty")), nullptr);
-    row->click();
+    // The draft panel lists it by name; the saved panel has nothing yet.
+    QWidget* drafts = findByKey<QWidget>(f.screen, QStringLiteral("georef-draft-projects"));
+    QWidget* saved = findByKey<QWidget>(f.screen, QStringLiteral("georef-saved-projects"));
+    ASSERT_NE(drafts, nullptr);
+    ASSERT_NE(saved, nullptr);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        row = findByKey<QWidget>(drafts, QStringLiteral("saved-project-মৌজা ১২"));
+        return row != nullptr && row->isVisible();
+    }));
+    EXPECT_EQ(findByKey<QWidget>(saved, QStringLiteral("saved-project-মৌজা ১২")), nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::map; }));
     pumpTurns();
     EXPECT_EQ(f.state().project()->key, key);
@@ -301,7 +310,7 @@ TEST(GeorefProjectSave, LeavingTheMapOffersADraftSave) {
         ASSERT_NE(f.state().project(), nullptr);
         EXPECT_EQ(f.state().project()->key, key);
         if (c.stores) {
-            const auto drafts = listGeorefProjects(f.folder(), true);
+            const auto drafts = f.state().draftProjects();
             ASSERT_EQ(drafts.size(), 1u);
             EXPECT_EQ(drafts[0].key, key);
             EXPECT_EQ(readGeorefProjectZip(georef_test::readFile(f.folder() + "/" + key + ".zip"))

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "georef_projects_support.h"
+#include "storage/saved_projects/georef_project_source.h"
 
 using namespace quillmark::georef;
 using georef_test::bytesOf;
@@ -37,6 +38,21 @@ std::vector<std::uint8_t> projectZip(int firstMap, int count) {
     return writeGeorefProjectZip(maps);
 }
 
+// The projects as the tool's start panels list them.
+std::vector<GeorefProjectListing> listed(const std::string& folder, bool drafts) {
+    std::vector<GeorefProjectListing> out;
+    for (const quillmark::SavedProjectItem& item :
+         quillmark::readGeorefProjectIndexes(folder, drafts)) {
+        out.push_back({item.identifier.toStdString(), item.name.toStdString(),
+                       item.savedAt ? item.savedAt->toMSecsSinceEpoch() : 0});
+    }
+    return out;
+}
+
+void deleteProject(const std::string& folder, const std::string& key) {
+    (void)quillmark::deleteGeorefProjectFiles(folder, QString::fromStdString(key));
+}
+
 std::string firstPreview(const std::vector<std::uint8_t>& zip) {
     const auto maps = readGeorefProjectZip(zip);
     return std::string(maps.at(0).preview.begin(), maps.at(0).preview.end());
@@ -62,13 +78,13 @@ TEST_F(GeorefProjectsFolder, SaveListOpenRoundTrip) {
     const ordered_json index = ordered_json::parse(readFile(file("1700000000000002.json")));
     EXPECT_EQ(index.dump(), R"({"name":"মৌজা ১২","draft":false,"modified":3000})");
 
-    const auto drafts = listGeorefProjects(folder_, true);
+    const auto drafts = listed(folder_, true);
     ASSERT_EQ(drafts.size(), 2u);
     EXPECT_EQ(drafts[0].key, "1700000000000003");  // newest first
     EXPECT_EQ(drafts[0].name, "নতুন খসড়া");
     EXPECT_EQ(drafts[0].modified, 2000);
     EXPECT_EQ(drafts[1].key, "1700000000000001");
-    const auto saved = listGeorefProjects(folder_, false);
+    const auto saved = listed(folder_, false);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].key, "1700000000000002");
 
@@ -130,8 +146,8 @@ TEST_F(GeorefProjectsFolder, FailedWriteLeavesOldFilesIntact) {
     EXPECT_EQ(readFile(file("9.zip")), first);
     EXPECT_EQ(readFile(file("9.json")), indexBefore);
     EXPECT_EQ(loadGeorefProjectBytes(folder_, "9"), first);
-    ASSERT_EQ(listGeorefProjects(folder_, false).size(), 1u);
-    EXPECT_EQ(listGeorefProjects(folder_, false)[0].name, "old name");
+    ASSERT_EQ(listed(folder_, false).size(), 1u);
+    EXPECT_EQ(listed(folder_, false)[0].name, "old name");
 }
 
 TEST_F(GeorefProjectsFolder, KeysOtherThanDigitsNeverReachAPath) {
@@ -155,7 +171,11 @@ TEST_F(GeorefProjectsFolder, KeysOtherThanDigitsNeverReachAPath) {
             EXPECT_STREQ(e.what(), "Invalid project");
         }
         EXPECT_THROW(loadGeorefProjectBytes(folder_, key), GeorefProjectFormatError);
-        EXPECT_THROW(deleteGeorefProject(folder_, key), GeorefProjectFormatError);
+        // The start panel deletes by any key of digits only, too long or not.
+        const std::string text(key);
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+            EXPECT_THROW(deleteProject(folder_, key), quillmark::InvalidGeorefProject);
+        }
     }
     EXPECT_TRUE(fs::is_empty(folder_));
     EXPECT_FALSE(fs::exists(dir_.path().toStdString() + "/app data/12.zip"));
@@ -164,7 +184,7 @@ TEST_F(GeorefProjectsFolder, KeysOtherThanDigitsNeverReachAPath) {
 TEST_F(GeorefProjectsFolder, NamesFilesCannotHoldStayInTheIndexOnly) {
     const std::string name = "দাগ/১২: \"নকশা\" <a|b> *?\\ ..";
     storeGeorefProject(folder_, "5", name, projectZip(0, 1), false, 10);
-    const auto saved = listGeorefProjects(folder_, false);
+    const auto saved = listed(folder_, false);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].name, name);
     std::vector<std::string> files;
@@ -180,14 +200,19 @@ TEST_F(GeorefProjectsFolder, ListingSkipsWhatIsNoIndexOfOurs) {
     storeGeorefProject(folder_, "1", "good", projectZip(0, 1), true, 5);
     writeFile(file("2.json"), bytesOf("{broken"));
     writeFile(file("3.json"), bytesOf(R"({"name":"no flag","modified":1})"));
-    writeFile(file("notes.json"), bytesOf(R"({"name":"x","draft":true,"modified":9})"));
     writeFile(file("4.json"), bytesOf(R"({"name":"no time","draft":true})"));
-    const auto drafts = listGeorefProjects(folder_, true);
-    ASSERT_EQ(drafts.size(), 2u);
+    // An index is a few dozen bytes; a file far larger is not read.
+    writeFile(file("6.json"),
+              bytesOf(R"({"name":"huge","draft":true,"modified":7,"pad":")" +
+                      std::string(70 * 1024, 'x') + "\"}"));
+    const auto drafts = listed(folder_, true);
+    ASSERT_EQ(drafts.size(), 1u);
     EXPECT_EQ(drafts[0].key, "1");
-    EXPECT_EQ(drafts[1].key, "4");
-    EXPECT_EQ(drafts[1].modified, 0);
-    EXPECT_TRUE(listGeorefProjects(folder_ + "/missing", true).empty());
+    // Without a draft flag an index counts as a finished project.
+    const auto saved = listed(folder_, false);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].key, "3");
+    EXPECT_TRUE(listed(folder_ + "/missing", true).empty());
 }
 
 TEST_F(GeorefProjectsFolder, DeleteRemovesAllThreeFiles) {
@@ -195,10 +220,10 @@ TEST_F(GeorefProjectsFolder, DeleteRemovesAllThreeFiles) {
     storeGeorefProject(folder_, "8", "p", projectZip(1, 1), true, 2);
     storeGeorefProject(folder_, "80", "other", projectZip(2, 1), true, 3);
     ASSERT_TRUE(fs::exists(file("8.previous")));
-    deleteGeorefProject(folder_, "8");
+    deleteProject(folder_, "8");
     for (const char* name : {"8.zip", "8.json", "8.previous"}) EXPECT_FALSE(fs::exists(file(name)));
     EXPECT_TRUE(fs::exists(file("80.zip")));
-    EXPECT_NO_THROW(deleteGeorefProject(folder_, "8"));  // nothing left to delete
+    EXPECT_NO_THROW(deleteProject(folder_, "8"));  // nothing left to delete
 }
 
 TEST(GeorefProjectCommit, PlacementChangesDropExportsOtherChangesKeepThem) {

@@ -4,6 +4,7 @@
 // opened after it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -19,8 +20,10 @@
 #include "maps/georef/georef_refine_panel.h"
 #include "maps/georef/georef_screen.h"
 #include "maps/georef/georef_tool_screen.h"
+#include "shell/panels/kit_text.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
+#include "storage/saved_projects/start_panel.h"
 #include "storage/workfolders/desk_prefs.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -120,6 +123,18 @@ TEST(GeorefRefineHint, StartsOnceTheCardIsShownAtMostThreeTimesInAll) {
     }
 }
 
+namespace {
+
+// The message a saved-projects panel shows where it has no project, or nothing.
+QString panelMessage(QWidget* panel) {
+    for (auto* text : panel->findChildren<KitText*>(QStringLiteral("saved-projects-message-text"))) {
+        if (text->isVisibleTo(panel)) return text->text();
+    }
+    return QString();
+}
+
+}  // namespace
+
 TEST(GeorefLandingLayout, HeaderSectionsAndCardsInTheirOrder) {
     ensureApp();
     QWidget window;
@@ -133,6 +148,11 @@ TEST(GeorefLandingLayout, HeaderSectionsAndCardsInTheirOrder) {
     actions.newProject = [&] { ++newProjects; };
     actions.load = [&] { ++loads; };
     actions.open = [&](const GeorefProjectListing& p) { opened.push_back(p.key); };
+    // The projects come from a folder of index files, as the tool saves them.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.path().toStdString();
+    actions.projectsFolder = [path] { return framework::readyFuture(path); };
     auto* page = new GeorefLandingPage(std::move(actions), &window);
     page->setGeometry(0, 0, 500, 800);
     window.show();
@@ -153,15 +173,19 @@ TEST(GeorefLandingLayout, HeaderSectionsAndCardsInTheirOrder) {
         const char* title;
         int height;
     };
+    // Each list is a saved-projects panel with its title, list height and empty text.
     for (const Section& s : {Section{"georef-draft-projects", "ড্রাফট প্রজেক্ট", 160},
                              Section{"georef-saved-projects", "সংরক্ষিত প্রজেক্ট", 180}}) {
-        QWidget* section = findByKey<QWidget>(page, QString::fromUtf8(s.key));
-        ASSERT_NE(section, nullptr);
-        EXPECT_EQ(section->height(), s.height);
-        EXPECT_EQ(findByKey<QLabel>(page, QString::fromUtf8(s.key) + "-title")->text(),
-                  QString::fromUtf8(s.title));
-        EXPECT_EQ(findByKey<QLabel>(page, QString::fromUtf8(s.key) + "-empty")->text(),
-                  QStringLiteral("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।"));
+        auto* panel = dynamic_cast<StartPanel*>(findByKey<QWidget>(page, QString::fromUtf8(s.key)));
+        ASSERT_NE(panel, nullptr) << s.key;
+        EXPECT_EQ(panel->config().title, QString::fromUtf8(s.title));
+        EXPECT_EQ(panel->config().listHeight, s.height);
+        ASSERT_TRUE(pumpUntil([&] {
+            return panel->panelState() && panel->panelState()->projects().has_value();
+        }));
+        EXPECT_EQ(panelMessage(panel),
+                  QStringLiteral("এখনো কোনো প্রজেক্ট সেভ করা হয়নি। কাজ সেভ করলে এখানে দেখাবে।"))
+            << s.key;
     }
 
     auto* fresh = dynamic_cast<ProjectActionCard*>(findByKey<QWidget>(page, "georef-new-project"));
@@ -183,14 +207,28 @@ TEST(GeorefLandingLayout, HeaderSectionsAndCardsInTheirOrder) {
     EXPECT_EQ(newProjects, 1);
     EXPECT_EQ(loads, 1);
 
-    // Listed projects replace the empty text and open with a tap.
-    page->setProjects({{"11", "খসড়া", 0}}, {{"22", "মৌজা ১২", 0}, {"33", "মৌজা ১৩", 0}});
+    // Saved projects show after a reload, each in its own list, and open with a tap.
+    const auto index = [&](const char* key, const char* text) {
+        QFile file(folder.filePath(QString::fromUtf8(key) + ".json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    index("11", R"({"name":"খসড়া","draft":true,"modified":3})");
+    index("22", R"({"name":"মৌজা ১২","draft":false,"modified":1})");
+    index("33", R"({"name":"মৌজা ১৩","draft":false,"modified":2})");
+    page->reloadProjects();
+    ASSERT_TRUE(pumpUntil([&] { return page->projects(false).size() == 2; }));
+    ASSERT_EQ(page->projects(true).size(), 1u);
+    EXPECT_EQ(page->projects(false)[0].key, "33");  // newest first
     pumpTurns();
-    EXPECT_EQ(findByKey<QLabel>(page, "georef-draft-projects-empty"), nullptr);
-    EXPECT_EQ(findByKey<QLabel>(page, "georef-saved-projects-empty"), nullptr);
-    findByKey<QPushButton>(page, "saved-project-33")->click();
-    findByKey<QPushButton>(page, "saved-project-11")->click();
+    for (const char* name : {"saved-project-মৌজা ১৩", "saved-project-খসড়া"}) {
+        QWidget* row = findByKey<QWidget>(page, QString::fromUtf8(name));
+        ASSERT_NE(row, nullptr) << name;
+        ASSERT_TRUE(row->isVisible()) << name;
+        QTest::mouseClick(row, Qt::LeftButton);
+    }
     EXPECT_EQ(opened, (std::vector<std::string>{"33", "11"}));
+    EXPECT_EQ(findByKey<QWidget>(page->draftPanel(), "saved-project-মৌজা ১২"), nullptr);
 }
 
 TEST(GeorefMapPictures, ALateAnswerNeverReplacesANewerMap) {
