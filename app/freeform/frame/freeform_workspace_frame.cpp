@@ -59,6 +59,14 @@ void placeOverlay(QWidget* panel, const QRect& area) {
         panel->setGeometry(QRect(area.topLeft(), panel->sizeHint().boundedTo(area.size())));
         return;
     }
+    // A child just added to a shown panel (a panel that built its content anew) is shown by the
+    // toolkit only on the next turn of the event loop. It shows now, so that it counts among
+    // what the panel covers: placed without it, the panel would shrink to nothing and stay so.
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            child->show();
+        }
+    }
     panel->setGeometry(area);
     if (panel->layout() != nullptr) panel->layout()->activate();
     const QRegion covered = panel->childrenRegion();

@@ -434,9 +434,14 @@ class AssembledDividerPage : public FreeformPageFixture {
     // A shown button by key, clicked with the mouse.
     void click(const QString& key) {
         QAbstractButton* button = nullptr;
+        // A control built anew is shown before its panel has laid it out: until then it is
+        // zero wide and a press at its middle misses it, as a user cannot press it either.
+        const auto pressable = [](QAbstractButton* b) {
+            return b != nullptr && b->isEnabled() && !b->rect().isEmpty();
+        };
         quillmark::testing::pumpUntil([&] {
             button = findShown<QAbstractButton>(key);
-            return button && button->isEnabled();
+            return pressable(button);
         });
         ASSERT_NE(button, nullptr) << key.toStdString() << " is not shown";
         ASSERT_TRUE(button->isEnabled()) << key.toStdString() << " is disabled";
@@ -454,7 +459,11 @@ class AssembledDividerPage : public FreeformPageFixture {
             // press, as it would a user's; the user presses the new control again.
             bool released = false;
             for (int attempt = 0; attempt < 3 && !released; ++attempt) {
-                QPointer<QAbstractButton> target = findShown<QAbstractButton>(key);
+                QPointer<QAbstractButton> target;
+                quillmark::testing::pumpUntil([&] {
+                    target = findShown<QAbstractButton>(key);
+                    return pressable(target.data());
+                });
                 ASSERT_FALSE(target.isNull()) << key.toStdString() << " went away before the press";
                 const QPoint centre = target->rect().center();
                 QTest::mousePress(target.data(), Qt::LeftButton, Qt::NoModifier, centre);
