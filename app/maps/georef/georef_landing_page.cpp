@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
@@ -201,13 +202,15 @@ GeorefLandingPage::GeorefLandingPage(GeorefLandingActions actions, QWidget* pare
 StartPanel* GeorefLandingPage::section(const QString& key, const QString& title, int listHeight,
                                        bool drafts, QWidget* parent) {
     StartPanelConfig config;
+    // The panel's list may be asked for after the page has gone (a load continues past its
+    // first answer): then there is no folder.
     config.storage = std::make_shared<GeorefProjectSource>(
-        drafts, [this]() -> framework::Future<std::string> {
-            if (!actions_.projectsFolder) {
+        drafts, [page = QPointer<GeorefLandingPage>(this)]() -> framework::Future<std::string> {
+            if (!page || !page->actions_.projectsFolder) {
                 return framework::Future<std::string>::failed(
                     std::make_exception_ptr(std::runtime_error("no project folder")));
             }
-            return actions_.projectsFolder();
+            return page->actions_.projectsFolder();
         });
     config.onOpen = [this](const SavedProjectItem& item) {
         if (actions_.open) actions_.open(listingOf(item));

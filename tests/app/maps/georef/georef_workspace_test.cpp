@@ -231,6 +231,29 @@ TEST(GeorefLandingLayout, HeaderSectionsAndCardsInTheirOrder) {
     EXPECT_EQ(findByKey<QWidget>(page->draftPanel(), "saved-project-মৌজা ১২"), nullptr);
 }
 
+// A list's reading goes on past its first answer; when the page has gone by then, the folder is
+// no longer asked for (the page's actions went with it).
+TEST(GeorefLandingLayout, AListReadAfterThePageWentAsksNoFolder) {
+    ensureApp();
+    QWidget window;
+    window.resize(500, 800);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.path().toStdString();
+    auto asked = std::make_shared<int>(0);
+    GeorefLandingActions actions;
+    actions.projectsFolder = [path, asked] {
+        ++*asked;
+        return framework::readyFuture(path);
+    };
+    auto* page = new GeorefLandingPage(std::move(actions), &window);
+    window.show();
+    // Both lists have asked whether a folder is needed; their answers wait for the event loop.
+    delete page;
+    pumpTurns(6);
+    EXPECT_EQ(*asked, 0);
+}
+
 TEST(GeorefMapPictures, ALateAnswerNeverReplacesANewerMap) {
     ensureApp();
     QWidget window;
