@@ -63,7 +63,8 @@ void placeOverlay(QWidget* panel, const QRect& area) {
     // toolkit only on the next turn of the event loop. It shows now, so that it counts among
     // what the panel covers: placed without it, the panel would shrink to nothing and stay so.
     for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        if (!child->isWindow() && child->isHidden() &&
+            !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
             child->show();
         }
     }

@@ -520,11 +520,13 @@ TEST_F(MapRoadPage, TheLayersDialogUploadsAnotherMapAndARowDeletesItsLayerWithIt
     };
     ASSERT_NO_FATAL_FAILURE(openLayers());
     EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-layers-empty")), nullptr);
-    auto* select = findShown<QPushButton>(QStringLiteral("map-file-select-button"));
+    ASSERT_NE(findShown<QPushButton>(QStringLiteral("map-file-select-button")), nullptr);
+    answerNextDialog(writePdfPage());
+    // Setting up the answer runs the event loop, in which the dialog may build its rows anew:
+    // the button is looked up again right before the press.
+    auto* select = waitShown<QPushButton>(QStringLiteral("map-file-select-button"));
     ASSERT_NE(select, nullptr);
     EXPECT_TRUE(select->isEnabled());
-
-    answerNextDialog(writePdfPage());
     QTest::mouseClick(select, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return ws->document().mapDocuments.size() == 2; }));
     EXPECT_EQ(findShown<QWidget>(QStringLiteral("map-layers-dialog")), nullptr);
