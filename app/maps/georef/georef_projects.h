@@ -20,12 +20,14 @@
 
 #include "framework/future.h"
 #include "maps/georef/georef_project_zip.h"
+#include "storage/saved_projects/georef_project_source.h"
 
 class QWidget;
 
 namespace quillmark::georef {
 
-inline constexpr const char* kGeorefProjectsFolderName = "mouza-gmap-projects";
+// The folder's name is the saved-projects list's, which reads the same folder.
+using quillmark::kGeorefProjectsFolderName;
 inline constexpr const char* kInvalidProjectMessage = "Invalid project";
 inline constexpr const char* kSaveCancelledMessage = "Save cancelled";
 inline constexpr const char* kProjectUnreadableMessage = "প্রজেক্টটি পড়া যায়নি";

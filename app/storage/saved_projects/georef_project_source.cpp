@@ -16,8 +16,9 @@ namespace {
 
 // Only a project id names files here: anything else could reach outside the folder.
 bool isProjectKey(const QString& key) {
-    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
-    return digitsOnly.match(key).hasMatch() && !key.contains(QLatin1Char('\n'));
+    static const QRegularExpression digitsOnly(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
+    return digitsOnly.match(key).hasMatch();
 }
 
 }  // namespace
