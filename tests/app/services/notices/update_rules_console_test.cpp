@@ -157,8 +157,11 @@ TEST_F(UpdateRulesConsoleTest, EditsTheListAndSavesItWholeWithTheRevision) {
     EXPECT_EQ(sent["rules"][1],
               Json::parse(R"({"enabled":true,"platform":"android","channel":"all",
                   "match":"below","action":"warn","message":"","url":"","below":300})"));
-    ASSERT_TRUE(pumpUntil([&] { return find("rule-1") == nullptr; }))
+    // The answer's list is built anew and shown on a later turn: wait for it, not only for the
+    // old list to go.
+    ASSERT_TRUE(pumpUntil([&] { return find("rule-0") && !find("rule-1"); }))
         << "the list is the service's answer";
+    ASSERT_NE(find("rules-save"), nullptr);
     EXPECT_FALSE(find<QAbstractButton>("rules-save")->isEnabled());
     EXPECT_EQ(text("rules-save"), "সংরক্ষণ");
 }
