@@ -174,6 +174,9 @@ Navigator::~Navigator() {
         if (e.page) {
             e.page->setProperty(kRouteProperty, QVariant());
             Screen::disposeTree(e.page);
+            // Deleted here, not with the other children: a sheet's content may hold on to the
+            // screen under it until its own end, so the screen must outlive it.
+            if (e.page->parent() == this) delete e.page.data();
         }
         e.route->page_ = nullptr;
     }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "services/client/service_files.h"
@@ -204,6 +206,22 @@ std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64
     return std::max<std::int64_t>(std::min({base, shared, *freeBytes / 2}), 1);
 }
 
+// Wraps a continuation of one of the cache's chains so that it runs only while the cache lives:
+// work still pending when the cache goes (a start-up sweep, a tile on its way) fails instead of
+// touching a destroyed cache. Each chain ends in a catch, so the failure goes no further.
+template <class F>
+auto TileCache::whileAlive(F f) const {
+    return [alive = std::weak_ptr<int>(alive_), f = std::move(f)](
+               const auto&... value) mutable -> decltype(auto) {
+        if (alive.expired()) throw std::runtime_error("the tile cache is closed");
+        if constexpr (std::is_invocable_v<F&, decltype(value)...>) {
+            return f(value...);
+        } else {
+            return f();
+        }
+    };
+}
+
 TileCache::TileCache(Collaborators collaborators) : c_(std::move(collaborators)) {
     if (!c_.clock) c_.clock = systemNow;
     if (!c_.timers) c_.timers = &uiTimers();
@@ -232,9 +250,9 @@ framework::Future<std::optional<std::string>> TileCache::folder() {
 framework::Future<void> TileCache::load() {
     if (load_) return *load_;
     load_ = folder()
-                .then([this](const std::optional<std::string>& dir) {
+                .then(whileAlive([this](const std::optional<std::string>& dir) {
                     if (dir) readIndex(*dir);
-                })
+                }))
                 .catchError([](std::exception_ptr) {});
     return *load_;
 }
@@ -271,8 +289,8 @@ void TileCache::readIndex(const std::string& dir) {
 
 framework::Future<int> TileCache::sweep() {
     return load()
-        .then([this] { return folder(); })
-        .then([this](const std::optional<std::string>& dir) -> framework::Future<int> {
+        .then(whileAlive([this] { return folder(); }))
+        .then(whileAlive([this](const std::optional<std::string>& dir) -> framework::Future<int> {
             const std::int64_t threshold =
                 epochMillis(c_.clock()) -
                 std::chrono::duration_cast<std::chrono::milliseconds>(kSweepAge).count();
@@ -290,7 +308,7 @@ framework::Future<int> TileCache::sweep() {
             }
             if (removed == 0) return framework::readyFuture(0);
             return saveIndex().then([removed] { return removed; });
-        })
+        }))
         .catchError([](std::exception_ptr) { return 0; });
 }
 
@@ -350,8 +368,8 @@ framework::Future<std::optional<StoredTile>> TileCache::readTile(const std::stri
     if (!isTileSpaceName(space) || !isTileKeyName(tileKey)) return framework::readyFuture(Answer());
     const std::string cacheKey = space + "/" + tileKey;
     return load()
-        .then([this] { return folder(); })
-        .then([this, cacheKey](const std::optional<std::string>& dir) -> Answer {
+        .then(whileAlive([this] { return folder(); }))
+        .then(whileAlive([this, cacheKey](const std::optional<std::string>& dir) -> Answer {
             if (!dir) return std::nullopt;
             const std::string path = tilePath(*dir, cacheKey);
             const bool known = index_.count(cacheKey) > 0;
@@ -390,7 +408,7 @@ framework::Future<std::optional<StoredTile>> TileCache::readTile(const std::stri
             if (expiry != 0) tile.expires = fromEpochMillis(expiry);
             if (tagLength > 0) tile.etag = file->substr(10, tagLength);
             return tile;
-        })
+        }))
         .catchError([](std::exception_ptr) { return Answer(); });
 }
 
@@ -400,8 +418,8 @@ framework::Future<void> TileCache::writeTile(const std::string& space, const std
     if (!isTileSpaceName(space) || !isTileKeyName(tileKey)) return framework::readyFuture();
     const std::string cacheKey = space + "/" + tileKey;
     return load()
-        .then([this] { return folder(); })
-        .then([this, cacheKey, bytes = std::move(bytes), etag = std::move(etag),
+        .then(whileAlive([this] { return folder(); }))
+        .then(whileAlive([this, cacheKey, bytes = std::move(bytes), etag = std::move(etag),
                expires](const std::optional<std::string>& dir) {
             if (!dir) return;
             const std::int64_t expiresMillis = epochMillis(expires);
@@ -430,7 +448,7 @@ framework::Future<void> TileCache::writeTile(const std::string& space, const std
             }
             markChanged();
             if (budget_ < total_) trimTileCache();
-        })
+        }))
         .catchError([](std::exception_ptr) {});
 }
 
@@ -475,8 +493,8 @@ void TileCache::setLimit(std::int64_t limit) {
 
 framework::Future<void> TileCache::clearTileCacheKeepingOffline() {
     return load()
-        .then([this] { return rootFolder(); })
-        .then([this](const std::optional<std::string>& dir) -> framework::Future<void> {
+        .then(whileAlive([this] { return rootFolder(); }))
+        .then(whileAlive([this](const std::optional<std::string>& dir) -> framework::Future<void> {
             if (!dir) return framework::readyFuture();
             std::vector<std::string> keys;
             keys.reserve(order_.size());
@@ -496,7 +514,7 @@ framework::Future<void> TileCache::clearTileCacheKeepingOffline() {
             }
             markChanged();
             return saveIndex();
-        })
+        }))
         .catchError([](std::exception_ptr) {});
 }
 
@@ -504,8 +522,8 @@ framework::Future<void> TileCache::trimTileCache() {
     if (evicting_) return framework::readyFuture();
     evicting_ = true;
     return load()
-        .then([this] { return rootFolder(); })
-        .then([this](const std::optional<std::string>&) {
+        .then(whileAlive([this] { return rootFolder(); }))
+        .then(whileAlive([this](const std::optional<std::string>&) {
             struct Candidate {
                 std::string key;
                 std::int64_t score;
@@ -537,9 +555,11 @@ framework::Future<void> TileCache::trimTileCache() {
                 }
             }
             return saveIndex();
-        })
+        }))
         .catchError([](std::exception_ptr) {})
-        .whenComplete([this] { evicting_ = false; });
+        .whenComplete([this, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.expired()) evicting_ = false;
+        });
 }
 
 }  // namespace quillmark

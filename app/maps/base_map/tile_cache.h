@@ -173,6 +173,8 @@ class TileCache {
     std::optional<std::string> knownFolder() const;
     void forgetEntry(const std::string& cacheKey);
     void readIndex(const std::string& folder);
+    template <class F>
+    auto whileAlive(F f) const;
 
     Collaborators c_;
     std::optional<framework::Future<std::optional<std::string>>> folder_;
@@ -186,6 +188,8 @@ class TileCache {
     bool evicting_ = false;
     bool changed_ = false;
     std::unique_ptr<ServiceTimer> writeTimer_;
+    // Lives exactly as long as the cache; its weak copies tell pending work the cache is gone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace quillmark

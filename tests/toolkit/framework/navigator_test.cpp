@@ -181,6 +181,20 @@ TEST_F(NavigatorTest, PoppedPageScreensAreDisposedAndWaitingFuturesEndWithTheNav
     nav = new Navigator(window.get(), &key);  // for TearDown
 }
 
+TEST_F(NavigatorTest, AGoingNavigatorDeletesItsPagesFromTheTop) {
+    std::vector<std::string> deleted;
+    for (const char* name : {"bottom", "middle", "top"}) {
+        nav->push(std::make_shared<PageRoute>([&deleted, name](QWidget* parent) {
+            auto* w = new QWidget(parent);
+            QObject::connect(w, &QObject::destroyed, [&deleted, name] { deleted.push_back(name); });
+            return w;
+        }));
+    }
+    delete nav;
+    nav = new Navigator(window.get(), &key);  // for TearDown
+    EXPECT_EQ(deleted, (std::vector<std::string>{"top", "middle", "bottom"}));
+}
+
 TEST_F(NavigatorTest, TransitionTakesTimeAtFullMotionAndNoneWhenAnimationsAreDisabled) {
     nav->push(page("home"));
     nav->push(page("slow", milliseconds(200)));

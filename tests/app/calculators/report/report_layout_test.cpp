@@ -314,7 +314,8 @@ TEST(ReportBlocks, ParagraphsAlignAndBreakBetweenLines) {
     CalculatorReportPdf centred = makeReport();
     centred.startPage();
     centred.paragraph("মাঝে", 9, ReportAlign::centre);
-    const ReadText* middle = readPage(centred.pages()[0]).findText("মাঝে");
+    const ReadPage centredPage = readPage(centred.pages()[0]);
+    const ReadText* middle = centredPage.findText("মাঝে");
     ASSERT_TRUE(middle);
     EXPECT_DOUBLE_EQ(middle->x, 40 + W / 2);
     EXPECT_EQ(middle->align, 1);

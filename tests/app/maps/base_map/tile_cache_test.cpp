@@ -130,6 +130,27 @@ TEST_F(TileCacheTest, SweepWithNothingExpiredWritesNothing) {
     EXPECT_EQ(cache->entries().size(), 1u);
 }
 
+TEST_F(TileCacheTest, WorkStillPendingWhenTheCacheGoesEndsWithoutTouchingIt) {
+    // An expired tile the sweep would delete, were the cache still there.
+    QDir().mkpath(QString::fromStdString(folder));
+    writeText(folder + "/index.json", R"({"v":1,"tiles":{"arcgis-imagery/16/1/2":[4,5,2,1]}})");
+    tileFile("arcgis-imagery", "16_1_2.tile");
+    auto swept = cache->sweep();
+    auto read = cache->readTile("arcgis-imagery", "16/1/2");
+    auto written = cache->writeTile("arcgis-imagery", "16/1/3", "tile", std::nullopt, clock.now);
+    auto cleared = cache->clearTileCacheKeepingOffline();
+    auto trimmed = cache->trimTileCache();
+    cache.reset();
+    ASSERT_TRUE(pumpUntil([&] {
+        return swept.isCompleted() && read.isCompleted() && written.isCompleted() &&
+               cleared.isCompleted() && trimmed.isCompleted();
+    }));
+    EXPECT_EQ(swept.value(), 0);
+    EXPECT_FALSE(read.value().has_value());
+    EXPECT_TRUE(exists("arcgis-imagery/16_1_2.tile"));
+    EXPECT_FALSE(exists("arcgis-imagery/16_1_3.tile"));
+}
+
 TEST_F(TileCacheTest, ChangesAreWrittenOnceTwentySecondsAfterTheFirst) {
     cache->markChanged();
     cache->markChanged();

@@ -184,8 +184,9 @@ TEST_F(CaptionTest, ButtonsReportTheirRectanglesAndTheTitleOnceAfterAFrame) {
     EXPECT_EQ(rectOf(layouts[0]->arguments, "maximize"), (std::vector<double>{708, 0, 754, 40}));
     EXPECT_EQ(rectOf(layouts[0]->arguments, "close"), (std::vector<double>{754, 0, 800, 40}));
     EXPECT_EQ(titleOf(*callsOf(native, "setTitle")[0]), "Quillmark");
-    // The reply brought the runner's state.
-    EXPECT_EQ(titleBarState().value().sequence, 3);
+    // The reply, which comes on a later turn, brought the runner's state.
+    EXPECT_TRUE(pumpUntil([&] { return titleBarState().value().sequence == 3; }))
+        << titleBarState().value().sequence;
 
     // A rebuild that moves nothing sends nothing; a resize sends the new rectangles.
     titleBarState().setValue(TitleBarState{true, false, std::nullopt, std::nullopt, 4});

@@ -3,6 +3,7 @@
 // scratch folder and its timers on a hand-driven clock.
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,9 +50,12 @@ class PdScreenFixture : public KitFixture {
         setPrintDeskStartScreenBuilder({});
     }
     void TearDown() override {
-        delete screen;
-        screen = nullptr;
+        // As in the program, the navigator takes the sheets above the screen down before the
+        // screen they edit; whatever a case left of the screen outside a route goes after.
+        QPointer<PrintDeskScreen> left(screen);
         KitFixture::TearDown();
+        delete left.data();
+        screen = nullptr;
     }
 
     PrintDeskScreenOptions options() {
