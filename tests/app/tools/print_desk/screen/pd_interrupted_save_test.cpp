@@ -49,9 +49,13 @@ TEST_F(PdInterruptedSave, KilledSavesLeaveWholeFilesAndOpeningClearsTheirTempora
     std::uniform_int_distribution<int> delayMicros(0, 20000);
     const std::string pads = printDeskPadsFolder(folder());
     int cutShort = 0;
-    for (int round = 0; round < 25; ++round) {
+    // A writer slowed down (a sanitizer build, a loaded machine) may not reach its saves within
+    // the first kills' times: then the kills come later, until some land inside a save.
+    for (int round = 0; round < 25 || (cutShort == 0 && round < 60); ++round) {
+        const int stretch = round < 25 ? 1 : 1 + (round - 25) / 5;
         const auto run = quillmark::testing::runUntilKilled(
-            {QM_PRINT_DESK_CRASH_WRITER, folder()}, std::chrono::microseconds(delayMicros(random)));
+            {QM_PRINT_DESK_CRASH_WRITER, folder()},
+            std::chrono::microseconds(delayMicros(random) * stretch));
         ASSERT_TRUE(run && run->announced) << "the writer did not start (round " << round << ")";
         const std::optional<PdDocument> state = loadPrintDeskState(folder());
         ASSERT_TRUE(state.has_value()) << "the last work is torn after kill " << round;

@@ -16,9 +16,11 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const std::string pads = printDeskPadsFolder(folder);
     PdDocument page = PdDocument::create();
-    // A layout large enough that much of the time goes into writing it.
+    // A layout large enough that much of the time goes into writing it. Its text is made once,
+    // so that the time goes into the writes, not into encoding, however slow the build.
     PdJson layout = PdJson::object();
     layout["padTitle"] = std::string(512 * 1024, 'x');
+    const std::string layoutRest = layout.dump().substr(1);  // after the opening brace
     bool announced = false;
     for (long long n = 1;; ++n) {
         page.padTitle = "save " + std::to_string(n);
@@ -29,8 +31,8 @@ int main(int argc, char** argv) {
                 const char ready = 'r';
                 if (::write(STDOUT_FILENO, &ready, 1) != 1) return 3;
             }
-            layout["n"] = n;
-            writePrintDeskFile(padFilePath(pads, "pad-crash", ".json"), layout.dump());
+            writePrintDeskFile(padFilePath(pads, "pad-crash", ".json"),
+                               "{\"n\":" + std::to_string(n) + "," + layoutRest);
         } catch (...) {
             return 4;
         }
