@@ -14,7 +14,6 @@
 #include "primer_measure/taps/measure_tap_context.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/primer_measure/screen/screen_test_support.h"
-#include "tests/app/storage/files/settle_file_writes.h"
 
 namespace quillmark::testing {
 
@@ -31,9 +30,7 @@ class WiredScreenTest : public ScreenFixture {
   protected:
     void TearDown() override {
         delete screen;
-        // The closing editor's last autosave resolves the app data folder on a later turn: it
-        // lands in this case's folder before the fixture forgets it, never in the next one's.
-        settleQueuedFileWrites();
+        pumpTurns();
         ScreenFixture::TearDown();
     }
 

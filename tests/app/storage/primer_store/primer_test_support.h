@@ -14,6 +14,7 @@
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
 #include "storage/files/storage_folders.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/app/storage/workfolders/workfolders_fixture.h"
 
 namespace quillmark::testing {
@@ -57,7 +58,9 @@ class PrimerFixture : public WorkfoldersFixture {
     }
     void TearDown() override {
         editor.reset();
-        pumpTurns();
+        // An autosave still on its way lands in this case's folder before the folder goes;
+        // landing later, it would make the folder again and leave it behind.
+        settleQueuedFileWrites();
         storage::forgetAppDataFolder();
         WorkfoldersFixture::TearDown();
     }

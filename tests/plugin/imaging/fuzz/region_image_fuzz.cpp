@@ -24,9 +24,27 @@ namespace {
 // images until they do (0 or unset: none passed over).
 int64_t maxPixels = 0;
 
+const int32_t kReductions[8] = {1, 2, 3, 4, 6, 8, 16, 64};
+
 int32_t reductionFrom(uint8_t selector) {
-    static const int32_t kReductions[8] = {1, 2, 3, 4, 6, 8, 16, 64};
     return kReductions[selector % 8];
+}
+
+// A decode gives at most this many pixels (16 MB). A few hundred bytes may declare an image of
+// 250 megapixels that the decoders fill in when its data ends; decoding and checking all of it at
+// full size takes longer than a run allows, so a larger output takes the next reduction up. The
+// image is still opened, and read by regions, at whatever size it declares.
+constexpr int64_t kMaxOutputPixels = int64_t(1) << 22;
+
+int32_t boundedReduction(const fuzz::Rect& r, int32_t reduction) {
+    const int64_t w = int64_t(r.right) - r.left;
+    const int64_t h = int64_t(r.bottom) - r.top;
+    for (int32_t next : kReductions) {
+        if (next < reduction) continue;
+        reduction = next;
+        if ((w / reduction) * (h / reduction) <= kMaxOutputPixels) break;
+    }
+    return reduction;
 }
 
 void checkPixels(const RgbaImage& image) {
@@ -42,6 +60,7 @@ void checkPixels(const RgbaImage& image) {
 // reduction, at least one pixel each way. WebP crops start on even columns and rows, and the
 // output follows the widened crop.
 void decodePart(RegionImage& image, const fuzz::Rect& r, int32_t reduction) {
+    reduction = boundedReduction(r, reduction);
     try {
         const RgbaImage out = image.decodeRegion({r.left, r.top, r.right, r.bottom}, reduction);
         checkPixels(out);
@@ -108,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::ByteReader& p = input.parameters;
     try {
-        checkPixels(image->decodeRegion({0, 0, width, height}, reductionFrom(p.u8())));
+        const int32_t reduction = boundedReduction({0, 0, width, height}, reductionFrom(p.u8()));
+        checkPixels(image->decodeRegion({0, 0, width, height}, reduction));
     } catch (const std::runtime_error&) {
     }
     const fuzz::Rect part = fuzz::rectInside(p, width, height);
