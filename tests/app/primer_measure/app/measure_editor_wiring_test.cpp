@@ -23,15 +23,10 @@
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/primer_store/measure_start.h"
-#include "tests/app/storage/files/settle_file_writes.h"
 #include "wired_screen_support.h"
 
 namespace quillmark::testing {
 namespace {
-
-// The editors save their drawing style and autosave into the app data folder when they close.
-const ::testing::Environment* const kSettleWrites =
-    ::testing::AddGlobalTestEnvironment(new SettleWritesEnvironment);
 
 TEST_F(WiredScreenTest, PlotDrawnOnTheCanvasFinishesAndUndoesAndRedoes) {
     externalFileServices().mergeSelectedPlots = nullptr;

@@ -1,8 +1,6 @@
 #pragma once
 // Letting the file writes a test set going finish before its folder goes.
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 
 #include "storage/files/atomic_file.h"
@@ -32,14 +30,6 @@ struct SettleWritesOnExit {
     SettleWritesOnExit(const SettleWritesOnExit&) = delete;
     SettleWritesOnExit& operator=(const SettleWritesOnExit&) = delete;
     ~SettleWritesOnExit() { settleQueuedFileWrites(); }
-};
-
-// Registered by a program whose screens save into the app data folder on their own (an
-// autosave at close): the last case's saves land before the program checks that its temporary
-// folder is empty.
-class SettleWritesEnvironment : public ::testing::Environment {
-  public:
-    void TearDown() override { settleQueuedFileWrites(); }
 };
 
 }  // namespace quillmark::testing
