@@ -2,6 +2,7 @@
 // catalogue and driven with the mouse and keyboard as a user drives them; what they write is
 // judged by outside readers.
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
@@ -735,6 +736,83 @@ TEST_F(MapSpliceProgramTest, MeasuringOffersTwoPlainOptionRowsAndOpensTheSimpleW
     }
     click(waitShown(QStringLiteral("primer-handoff-easy")));
     EXPECT_NE(waitShown(QStringLiteral("easy-screen")), nullptr);
+}
+
+// A scan saved as JPEG: its resolution is only in the JFIF header, as scanners and most image
+// programs write it; `aspectOnly` leaves the header's unit at 0, so the file declares no DPI.
+QString writeJpegScan(const QString& name, int dpi, bool aspectOnly) {
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(100, 100, 200, 100, Qt::black);
+    }
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 90);
+    }
+    // The JFIF header: FF D8, FF E0, length, "JFIF\0", version, then the unit at byte 13.
+    EXPECT_EQ(bytes.mid(6, 5), QByteArray("JFIF\0", 5));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[13]), 1);
+    if (aspectOnly) bytes[13] = 0;
+    const QString path = Program::instance().home() + "/" + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+TEST_F(MapSpliceProgramTest, AJpegScansOwnDpiIsTakenAndADefaultIsNeverCalledDetected) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    click(waitShown(QStringLiteral("spl-start-create")));
+    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("dpi")));
+    struct Case {
+        QString file;
+        int dpi;
+        bool aspectOnly;
+        QString shownDpi;
+        bool defaulted;
+    };
+    const Case cases[] = {
+        {QStringLiteral("scan-600.jpg"), 600, false, QStringLiteral("600"), false},
+        {QStringLiteral("scan-plain.jpg"), 600, true, QStringLiteral("300"), true},
+    };
+    // Compared in one normal form: "য়" is written either way.
+    const QString detected =
+        QString::fromUtf8("শনাক্ত হয়েছে").normalized(QString::NormalizationForm_C);
+    int sheet = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ++sheet;
+        answerFileDialog(writeJpegScan(c.file, c.dpi, c.aspectOnly));
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-%1").arg(sheet),
+                                                QStringLiteral("sheet-scale-dialog")));
+        auto* dpi = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("dpi-%1").arg(sheet)));
+        ASSERT_NE(dpi, nullptr);
+        EXPECT_EQ(dpi->text(), c.shownDpi);
+        auto* badge = qobject_cast<QLabel*>(waitShown(QStringLiteral("sheet-scale-dpi-badge")));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(
+            badge->text().normalized(QString::NormalizationForm_C),
+            QString::fromUtf8(c.defaulted ? "ডিফল্ট ৩০০ — নিশ্চিত করুন" : "স্বয়ংক্রিয় শনাক্ত (EXIF)")
+                .normalized(QString::NormalizationForm_C));
+        // Every text of the dialog agrees with the badge.
+        QString said;
+        for (QWidget* w :
+             waitShown(QStringLiteral("sheet-scale-dialog"))->findChildren<QWidget*>()) {
+            const QVariant text = w->property("text");
+            if (w->isVisible() && text.isValid()) said += text.toString() + "\n";
+        }
+        said = said.normalized(QString::NormalizationForm_C);
+        EXPECT_EQ(said.contains(detected), !c.defaulted) << said.toStdString();
+        click(waitShown(QStringLiteral("sheet-scale-confirm")));
+        ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+        pumpTurns(10);
+    }
 }
 
 TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage) {

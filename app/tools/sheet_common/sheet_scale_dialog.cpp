@@ -36,7 +36,6 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-
 // A ruler drawn at any size.
 QIcon rulerIcon() {
     QPixmap pixmap(48, 48);
@@ -231,10 +230,13 @@ class ScaleDialogBody : public QWidget {
         auto* note = new NoteBox(q(dpiSourceNote(sheet, firstStep_)), defaulted);
         framework::setKey(note, QStringLiteral("sheet-scale-dpi-note"));
         column_->addWidget(note);
+        // A DPI taken by default was not detected: the box then keeps only its advice, so the
+        // dialog never says both that the file has no DPI and that it was found.
         auto* info = new NoteBox(
-            firstStep_ ? u("স্বয়ংক্রিয়ভাবে শনাক্ত হয়েছে — ভুল মনে হলে ঠিক করে দিন। দুই ম্যাপের DPI না "
-                           "মিললে একটি বড়/ছোট দেখাবে।")
-                       : u("দুটো ম্যাপের DPI ভুল হলেই একটি বড়/ছোট দেখায় — এখানে ঠিক করে দিন।"));
+            !firstStep_ ? u("দুটো ম্যাপের DPI ভুল হলেই একটি বড়/ছোট দেখায় — এখানে ঠিক করে দিন।")
+            : defaulted ? u("দুই ম্যাপের DPI না মিললে একটি বড়/ছোট দেখাবে।")
+                        : u("স্বয়ংক্রিয়ভাবে শনাক্ত হয়েছে — ভুল মনে হলে ঠিক করে দিন। দুই ম্যাপের DPI না "
+                            "মিললে একটি বড়/ছোট দেখাবে।"));
         framework::setKey(info, QStringLiteral("sheet-scale-info"));
         column_->addWidget(info);
         updateGeometry();

@@ -112,11 +112,8 @@ TEST(ImageRegionSource, ASizeOverTheNativeLimitIsAskedForAtTheLimitInProportion)
         std::int32_t sentW, sentH;
     } cases[] = {
         {4096, 2048, 4096, 2048},  // at the limit: as asked
-        {8192, 4096, 4096, 2048},
-        {3000, 8192, 1500, 4096},
-        {8192, 8192, 4096, 4096},
-        {8192, 16, 4096, 8},
-        {8192, 1, 4096, 1},  // never below one pixel
+        {8192, 4096, 4096, 2048}, {3000, 8192, 1500, 4096}, {8192, 8192, 4096, 4096},
+        {8192, 16, 4096, 8},      {8192, 1, 4096, 1},  // never below one pixel
     };
     for (const Case& c : cases) {
         FakeNativeFiles native;

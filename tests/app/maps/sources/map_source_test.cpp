@@ -195,6 +195,59 @@ TEST(MapSourceOpen, MissingFieldsTakeTheirDefaults) {
         readMapSourceInfo(EncodableValue(EncodableMap{{EncodableValue("id"), EncodableValue(7)}})));
 }
 
+// A JPEG whose only resolution is its JFIF header: what scanners and most image programs write.
+std::vector<std::uint8_t> jfifJpeg(std::uint8_t units, std::uint16_t density) {
+    std::vector<std::uint8_t> bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',
+                                    'F',  'I',  'F',  0x00, 0x01, 0x01, units};
+    for (int axis = 0; axis < 2; ++axis) {
+        bytes.push_back(static_cast<std::uint8_t>(density >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(density & 0xFF));
+    }
+    bytes.insert(bytes.end(), {0x00, 0x00, 0xFF, 0xDB, 0x00, 0x43});
+    bytes.insert(bytes.end(), 65, 0);
+    bytes.insert(bytes.end(), {0xFF, 0xD9});
+    return bytes;
+}
+
+TEST(MapSourceOpen, AResolutionTheNativeSideDoesNotReadIsTakenFromTheFile) {
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::vector<std::uint8_t> bytes;
+        std::optional<double> nativeDpi;
+        std::optional<double> dpi;
+    };
+    const std::vector<Case> cases{
+        {"jfif only", "scan.jpg", jfifJpeg(1, 300), std::nullopt, 300.0},
+        {"jfif in dots per cm", "scan.jpg", jfifJpeg(2, 236), std::nullopt, 236 * 2.54},
+        {"the native reading wins", "scan.jpg", jfifJpeg(1, 300), 600.0, 600.0},
+        {"a native zero tells nothing", "scan.jpg", jfifJpeg(1, 400), 0.0, 400.0},
+        {"aspect ratio only", "scan.jpg", jfifJpeg(0, 1), std::nullopt, std::nullopt},
+        {"a pdf keeps its own basis", "sheet.pdf", jfifJpeg(1, 300), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opening opening;
+        opening.native.autoAnswer = [&c](const FakeNativeFiles::Call& call) {
+            EncodableMap reply = openReply("m-1");
+            reply.erase(EncodableValue("tiff"));
+            reply[EncodableValue("dpi")] =
+                c.nativeDpi ? EncodableValue(*c.nativeDpi) : EncodableValue();
+            call.answer(EncodableValue(reply));
+        };
+        storage::PickedFile file = fileNamed(c.fileName);
+        file.bytes = c.bytes;
+        auto future = MapSource::open(
+            file, [] {}, 1, opening.options());
+        ASSERT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
+        const MapSourcePtr source = future.value();
+        ASSERT_EQ(source->reportedDpi().has_value(), c.dpi.has_value());
+        if (c.dpi) {
+            EXPECT_NEAR(*source->reportedDpi(), *c.dpi, 1e-9);
+        }
+    }
+}
+
 TEST(MapSourceOpen, NullReplyFailsWithTheAppsMessage) {
     Opening opening;
     opening.native.autoAnswer = [](const FakeNativeFiles::Call& call) {

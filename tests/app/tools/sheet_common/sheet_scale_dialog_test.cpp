@@ -270,6 +270,42 @@ TEST_F(SheetScaleDialogTest, ChangeFormShowsUnsetScaleAndClosesOnATapOutside) {
     EXPECT_FALSE(answer.value());
 }
 
+TEST_F(SheetScaleDialogTest, OnlyADetectedDpiIsCalledDetected) {
+    // One true statement per scan: a DPI taken by default is never also called detected.
+    const QString detected =
+        QString::fromUtf8("শনাক্ত হয়েছে").normalized(QString::NormalizationForm_C);
+    struct Case {
+        std::optional<RescDpiSource> source;
+        bool firstStep;
+        bool saysDetected;
+    };
+    const Case cases[] = {
+        {RescDpiSource::defaulted, true, false}, {RescDpiSource::exif, true, true},
+        {RescDpiSource::manual, true, true},     {RescDpiSource::defaulted, false, false},
+        {RescDpiSource::exif, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.source.value_or(RescDpiSource::manual)) * 2 + c.firstStep);
+        auto answer = open({withScale(16, 300, c.source)}, 3, c.firstStep);
+        auto* info = control<NoteBox>("sheet-scale-info");
+        ASSERT_NE(info, nullptr);
+        // Compared in one normal form: "য়" and "ড়" are written either way.
+        const QString text = info->textLabel()->text().normalized(QString::NormalizationForm_C);
+        EXPECT_EQ(text.contains(detected), c.saysDetected) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(QString::fromUtf8("বড়/ছোট").normalized(QString::NormalizationForm_C)))
+            << text.toStdString();
+        const QString note = control<NoteBox>("sheet-scale-dpi-note")
+                                 ->textLabel()
+                                 ->text()
+                                 .normalized(QString::NormalizationForm_C);
+        if (c.source == RescDpiSource::defaulted) {
+            EXPECT_FALSE(note.contains(detected)) << note.toStdString();
+        }
+        confirm(answer);
+    }
+}
+
 TEST_F(SheetScaleDialogTest, FirstStepFormMustBeAnswered) {
     auto answer = open({withScale(std::nullopt, std::nullopt, RescDpiSource::defaulted)}, 3, true);
     EXPECT_EQ(control<QPushButton>("sheet-scale-cancel"), nullptr);
