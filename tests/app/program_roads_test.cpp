@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,57 @@ QString pdfText(const QString& path) {
     return runTool(QStringLiteral("pdftotext"),
                    {QStringLiteral("-layout"), path, QStringLiteral("-")})
         .out;
+}
+
+struct PdfWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+// Every word of the file with its box in points, as poppler lays the pages out.
+std::vector<PdfWord> pdfWords(const QString& path) {
+    const QString html =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")})
+            .out;
+    std::vector<PdfWord> words;
+    int page = 0;
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" "
+                       "yMax=\"([^\"]+)\">([^<]*)</word>"));
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        words.push_back({page,
+                         QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         m.captured(5)});
+    }
+    return words;
+}
+
+// No word runs into the page's side margins (`margin` points on a 595-point A4 page) and no two
+// words of one line are drawn over each other.
+void expectWordsApartWithinMargins(const QString& path, double margin) {
+    const std::vector<PdfWord> words = pdfWords(path);
+    ASSERT_FALSE(words.empty());
+    for (const PdfWord& w : words) {
+        EXPECT_GE(w.box.left(), margin - 0.5) << w.text.toStdString();
+        EXPECT_LE(w.box.right(), 595 - margin + 0.5) << w.text.toStdString();
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const PdfWord& a = words[i];
+            const PdfWord& b = words[j];
+            if (a.page != b.page || std::abs(a.box.top() - b.box.top()) > 1) continue;
+            const double overlap =
+                std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left());
+            EXPECT_LT(overlap, 0.5) << a.text.toStdString() << " over " << b.text.toStdString();
+        }
+    }
 }
 
 TEST_F(ProgramRoadTest, LandMeasurementSidesAndADiagonalReachThePrintedReport) {
@@ -373,9 +425,10 @@ TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
     pumpTurns(10);
     if (QWidget* confirm = findShown(QStringLiteral("report-sheet-confirm"))) click(confirm);
     const QString saved = awaitNewPdf(before);
-    ASSERT_FALSE(saved.isEmpty())
-        << "no saved report: " << shownKeys(QStringLiteral("report-")).join(", ").toStdString();
+    ASSERT_FALSE(saved.isEmpty()) << "no saved report: "
+                                  << shownKeys(QStringLiteral("report-")).join(", ").toStdString();
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
+    ASSERT_NO_FATAL_FAILURE(expectWordsApartWithinMargins(saved, 40));
     const QString text = pdfText(saved);
     EXPECT_NE(text.indexOf(QStringLiteral("Abdul Karim")), -1) << text.toStdString();
     // One row per heir: share of 24, percent and land.

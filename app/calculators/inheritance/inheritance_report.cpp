@@ -245,7 +245,10 @@ void drawSteps(InheritanceReportBuilder& b, const EstateComputation& computation
         const std::string body = warning ? trimmed(step.substr(warningMark.size())) : step;
         const std::string label =
             "ধাপঃ (" + formatBengaliDigits(static_cast<std::int64_t>(j + 1)) + ") — ";
-        const std::vector<std::string> lines = wrapReportText(label + body, cw - 10, 9.6);
+        // Wrapped with the first line's bold label counted as bold.
+        const double labelExtra = reportTextWidth(label, 9.6, true) - reportTextWidth(label, 9.6);
+        const std::vector<std::string> lines =
+            wrapReportText(label + body, cw - 10 - labelExtra, 9.6);
         b.ensureSpace(static_cast<double>(lines.size()) * 14 + 4);
         const ArgbColour colour = warning ? kRedText : kBody;
         const double top = b.y();
@@ -255,7 +258,9 @@ void drawSteps(InheritanceReportBuilder& b, const EstateComputation& computation
                 b.text(label, 46, baseline, 9.6, colour, true);
                 const std::string restOfLine = lines[0].substr(label.size());
                 if (!restOfLine.empty()) {
-                    b.text(restOfLine, 46 + estimateTextWidth(label, 9.6), baseline, 9.6, colour);
+                    // The label is bold: the rest starts where the bold label really ends.
+                    b.text(restOfLine, 46 + reportTextWidth(label, 9.6, true), baseline, 9.6,
+                           colour);
                 }
             } else {
                 b.text(lines[l], 46, baseline, 9.6, colour);
@@ -376,7 +381,8 @@ void drawWarning(InheritanceReportBuilder& b) {
                                    "বিজ্ঞ আইনজীবীর পরামর্শ গ্রহণ বাঞ্ছনীয়।"
                                  : resultWarningText(InheritanceLaw::muslim);
     const double cw = b.contentWidth();
-    const std::vector<std::string> lines = wrapReportText(text, cw - 28, 9.4);
+    // The first line is drawn bold, so every line is measured bold.
+    const std::vector<std::string> lines = wrapReportText(text, cw - 28, 9.4, true);
     const double h = static_cast<double>(lines.size()) * 13.5 + 14;
     b.ensureSpace(h + 8);
     const double top = b.y();

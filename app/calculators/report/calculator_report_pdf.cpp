@@ -1,5 +1,9 @@
 #include "calculators/report/calculator_report_pdf.h"
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -111,7 +115,25 @@ double estimateTextWidth(const std::string& text, double size) {
     return sum * size;
 }
 
-std::vector<std::string> wrapReportText(const std::string& text, double maxWidth, double size) {
+double reportTextWidth(const std::string& text, double size, bool bold) {
+    const double estimate = estimateTextWidth(text, size);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return estimate;
+    // Measured at a large pixel size, where hinting does not round the advances, then scaled:
+    // a PDF point at `size` is the same em as a pixel at `size`.
+    constexpr int kMeasureSize = 200;
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(kMeasureSize);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font);
+    const double measured = metrics.horizontalAdvance(QString::fromUtf8(
+                                text.data(), static_cast<qsizetype>(text.size()))) *
+                            size / kMeasureSize;
+    return std::max(estimate, measured);
+}
+
+std::vector<std::string> wrapReportText(const std::string& text, double maxWidth, double size,
+                                        bool bold) {
     std::vector<std::string> lines;
     for (std::string paragraph : splitAt(text, '\n')) {
         // A line break may be "\r\n"; the "\r" belongs to it, not to the text.
@@ -119,7 +141,7 @@ std::vector<std::string> wrapReportText(const std::string& text, double maxWidth
         std::string current;
         for (const std::string& word : splitAt(paragraph, ' ')) {
             const std::string candidate = current.empty() ? word : current + " " + word;
-            if (!current.empty() && estimateTextWidth(candidate, size) > maxWidth) {
+            if (!current.empty() && reportTextWidth(candidate, size, bold) > maxWidth) {
                 lines.push_back(current);
                 current = word;
             } else {

@@ -178,10 +178,17 @@ class CalculatorReportPdf {
 // else 0.5, times the size. A byte that is not valid UTF-8 counts as one character of 0.5.
 double estimateTextWidth(const std::string& text, double size);
 
-// Greedy wrapping at single spaces by the width estimate. Paragraphs split at line breaks ("\n"
-// or "\r\n"); an empty paragraph gives one empty line; a word wider than `maxWidth` stands alone
-// on its line, never broken.
-std::vector<std::string> wrapReportText(const std::string& text, double maxWidth, double size);
+// The width in points that `text` takes at `size`: the estimate, or the width the report font
+// really gives it where that is more. Bengali conjuncts and bold text run wider than the
+// estimate, and a layout that trusted it alone ran text out of its box and drew a label over
+// the text after it. Without a running application (no fonts to ask) it is the estimate.
+double reportTextWidth(const std::string& text, double size, bool bold = false);
+
+// Greedy wrapping at single spaces by `reportTextWidth` (in bold when `bold`). Paragraphs split
+// at line breaks ("\n" or "\r\n"); an empty paragraph gives one empty line; a word wider than
+// `maxWidth` stands alone on its line, never broken.
+std::vector<std::string> wrapReportText(const std::string& text, double maxWidth, double size,
+                                        bool bold = false);
 
 // Year, two-digit month and two-digit day run together in ASCII digits (20250131): the end of
 // report file names before ".pdf".
