@@ -447,7 +447,10 @@ MemoPageMetrics memoPageMetrics(bool halfSheet, int attempt) {
 // ---- texts ----
 
 double memoTextWidth(const std::string& text, double size, bool bold) {
-    return estimateTextWidth(text, size) * (bold ? 1.04 : 1.0);
+    // Never less than the font really gives: a label measured short put its value against it
+    // ("মোবাইল:01711…") and a name measured short ran into the designation after it.
+    return std::max(estimateTextWidth(text, size) * (bold ? 1.04 : 1.0),
+                    reportTextWidth(text, size, bold));
 }
 
 std::vector<std::string> wrapMemoText(const std::string& text, double maxWidth, double size,

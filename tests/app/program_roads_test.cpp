@@ -177,24 +177,30 @@ std::vector<PdfWord> pdfWords(const QString& path) {
     return words;
 }
 
-// No word runs into the page's side margins (`margin` points on a 595-point A4 page) and no two
-// words of one line are drawn over each other.
-void expectWordsApartWithinMargins(const QString& path, double margin) {
+// No two words of one line are drawn over each other or closer than `minGap` points, so that
+// each reads as a word of its own.
+void expectWordsApart(const QString& path, double minGap) {
     const std::vector<PdfWord> words = pdfWords(path);
     ASSERT_FALSE(words.empty());
-    for (const PdfWord& w : words) {
-        EXPECT_GE(w.box.left(), margin - 0.5) << w.text.toStdString();
-        EXPECT_LE(w.box.right(), 595 - margin + 0.5) << w.text.toStdString();
-    }
     for (std::size_t i = 0; i < words.size(); ++i) {
         for (std::size_t j = i + 1; j < words.size(); ++j) {
             const PdfWord& a = words[i];
             const PdfWord& b = words[j];
             if (a.page != b.page || std::abs(a.box.top() - b.box.top()) > 1) continue;
-            const double overlap =
-                std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left());
-            EXPECT_LT(overlap, 0.5) << a.text.toStdString() << " over " << b.text.toStdString();
+            const double gap =
+                std::max(a.box.left(), b.box.left()) - std::min(a.box.right(), b.box.right());
+            EXPECT_GE(gap, minGap) << a.text.toStdString() << " against " << b.text.toStdString();
         }
+    }
+}
+
+// As `expectWordsApart`, and no word runs into the side margins (`margin` points on a 595-point
+// A4 page).
+void expectWordsApartWithinMargins(const QString& path, double margin) {
+    ASSERT_NO_FATAL_FAILURE(expectWordsApart(path, 1.0));
+    for (const PdfWord& w : pdfWords(path)) {
+        EXPECT_GE(w.box.left(), margin - 0.5) << w.text.toStdString();
+        EXPECT_LE(w.box.right(), 595 - margin + 0.5) << w.text.toStdString();
     }
 }
 
@@ -497,6 +503,8 @@ TEST_F(ProgramRoadTest, MemoWithTwoItemsAndAPaymentPrintsTwoToAPage) {
     const QString saved = awaitNewPdf(before);
     ASSERT_FALSE(saved.isEmpty()) << "no saved memo";
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
+    // A label and its value stand apart ("মোবাইল: 01711000000", not run together).
+    ASSERT_NO_FATAL_FAILURE(expectWordsApart(saved, 1.0));
     // One landscape A4 page with both copies, the cutting line between them.
     EXPECT_EQ(pdfPages(saved), 1);
     EXPECT_NE(runTool(QStringLiteral("pdfinfo"), {saved}).out.indexOf(QStringLiteral("842 x 595")),
