@@ -219,8 +219,8 @@ constexpr Glyph kGlyphs[] = {
          // The shackle swung open: it stands on its right leg, its left end clear of the body.
          QPainterPath shackle;
          shackle.moveTo(16.5, 10.5);
-         shackle.lineTo(16.5, 7);
-         shackle.arcTo(QRectF(9.5, 3, 7, 8), 0, 180);
+         shackle.lineTo(16.5, 5.5);
+         shackle.arcTo(QRectF(9.5, 2, 7, 7), 0, 180);
          p.drawPath(shackle);
      }},
     {"magnet",
