@@ -1,7 +1,7 @@
 # Unity groups: the .cpp files of each library and test program that compile as one
 # translation unit. Written by scripts/unity-groups; run it again after adding sources.
 set(QM_UNITY_GROUPS_app_icons_tests "icons/icons_test_main.cpp,icons/badges_test.cpp,icons/font_icon_test.cpp,icons/nav_caption_glyphs_test.cpp,icons/shell_art_test.cpp,icons/tool_glyphs_test.cpp")
-set(QM_UNITY_GROUPS_app_program_roads_tests "program_calculator_fields_test.cpp,program_roads_test.cpp")
+set(QM_UNITY_GROUPS_app_program_roads_tests "program_calculator_fields_test.cpp,program_freeform_map_test.cpp")
 set(QM_UNITY_GROUPS_app_program_tests "program_pictures_test.cpp,program_primer_road_test.cpp,program_test.cpp")
 set(QM_UNITY_GROUPS_app_ui_tests "painter_warning_guard_test.cpp,bengali_backspace_test.cpp")
 set(QM_UNITY_GROUPS_cad_unit_gui_tests "ac1018_drawing_test.cpp,ac1018_map_reference_test.cpp,ac1018_sections_test.cpp,ac1018_values_test.cpp,legacy_qme_test.cpp")
@@ -65,7 +65,7 @@ set(QM_UNITY_GROUPS_qm_export_drawing "byte_sink.cpp,deflate_stream.cpp,drawing_
 set(QM_UNITY_GROUPS_qm_export_svg "svg_document.cpp,svg_images.cpp,svg_print_sizing.cpp,svg_style.cpp,svg_text.cpp,svg_tree.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_assembly "command_install.cpp,step_bars_install.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_cad "cad_command_group.cpp,cad_command_state.cpp,cad_commands.cpp,division_scope_sheet.cpp,layer_visibility.cpp")
-set(QM_UNITY_GROUPS_qm_freeform_canvas "annotation_sizing.cpp,canvas_gesture_handlers.cpp,canvas_gesture_recognizer.cpp,canvas_keys.cpp,canvas_loupe.cpp,canvas_paint_context.cpp,canvas_pill_text.cpp,curve_highlight_mark.cpp,curve_input_highlight_layer.cpp,freeform_canvas_painter.cpp,freeform_canvas_widget.cpp")
+set(QM_UNITY_GROUPS_qm_freeform_canvas "annotation_sizing.cpp,canvas_gesture_handlers.cpp,canvas_gesture_recognizer.cpp,canvas_keys.cpp,canvas_loupe.cpp,canvas_paint_context.cpp,canvas_pill_text.cpp,curve_input_highlight_layer.cpp,freeform_canvas_painter.cpp,freeform_canvas_widget.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_choice "area_preview_card.cpp,check_row.cpp,curve_diagram.cpp,curve_type_chooser.cpp,method_choice.cpp,mouza_partition.cpp,plot_formula_area.cpp,tap_frame.cpp,workspace_calculation.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_curvetool "curve_drag.cpp,curve_markers.cpp,curve_side_tool.cpp,plot_adjustment.cpp,plot_adjustment_panels.cpp,trial_area.cpp")
 set(QM_UNITY_GROUPS_qm_freeform_dialogs "live_sheet.cpp,section_card.cpp,workspace_dialogs.cpp")

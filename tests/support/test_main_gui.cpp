@@ -14,11 +14,16 @@ QtMessageHandler previousHandler = nullptr;
 
 // Painting outside a paint event, on a device that cannot be painted, or with unbalanced saves
 // shows only as one of Qt's warnings, and the picture is quietly wrong. A case that causes one
-// fails, so such painting is found where it starts rather than in a user's log.
+// fails, so such painting is found where it starts rather than in a user's log; so does a case
+// that paints an icon by a name no glyph answers to.
 void failOnPainterWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtWarningMsg &&
-        (text.startsWith(QLatin1String("QPainter::")) || text.contains(QLatin1String("Painter not active")))) {
+    if (type == QtWarningMsg && (text.startsWith(QLatin1String("QPainter::")) ||
+                                 text.contains(QLatin1String("Painter not active")))) {
         ADD_FAILURE() << "Qt painter warning: " << text.toStdString();
+    }
+    // A control that names an icon no painter knows shows a stand-in, not its icon.
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("Unknown frame glyph"))) {
+        ADD_FAILURE() << text.toStdString();
     }
     if (previousHandler) previousHandler(type, context, text);
 }

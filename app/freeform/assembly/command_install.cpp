@@ -1,5 +1,6 @@
 #include "freeform/assembly/command_install.h"
 
+#include <QVBoxLayout>
 #include <algorithm>
 #include <any>
 
@@ -71,8 +72,15 @@ void installResult(const CommandGroupList& groups) {
     bar.order = 5;
     bar.visible = resultLive;
     bar.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
-        return new ResultPanel(workspace, parent);
+        auto* host = new QWidget(parent);
+        host->setObjectName(QStringLiteral("result-panel-host"));
+        auto* column = new QVBoxLayout(host);
+        column->setContentsMargins(10, 8, 10, 8);
+        column->addWidget(new ResultPanel(workspace, host));
+        return host;
     };
+    // Kept across the frame's rebuilds: the bar follows the workspace itself.
+    bar.keepKey = "result-panel";
     result->addPanel(std::move(bar));
 }
 
@@ -132,7 +140,7 @@ void installAnnotations(const CommandGroupList& groups) {
         RailItem line;
         line.id = "line-thickness-side";
         line.label = "রেখা";
-        line.icon = "line";
+        line.icon = "line-weight";
         line.tooltip = "রেখার পুরুত্ব";
         line.phases = {P::result, P::partition};
         line.order = 80;

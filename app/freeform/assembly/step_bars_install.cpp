@@ -90,23 +90,6 @@ void installAreaCards(const CommandGroupList& groups) {
         live.keepKey = "live-area";
         measurement->addPanel(std::move(live));
     }
-    if (auto result = featureGroupNamed(groups, "result")) {
-        WorkspacePanel panel;
-        panel.slot = PanelSlot::bottom;
-        panel.visible = [](const FreeformWorkspace& workspace) {
-            return workspace.phase() == FreeformWorkflow::result;
-        };
-        panel.build = [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
-            auto* host = new QWidget(parent);
-            host->setObjectName(QStringLiteral("result-panel-host"));
-            auto* column = new QVBoxLayout(host);
-            column->setContentsMargins(10, 8, 10, 8);
-            column->addWidget(new ResultPanel(workspace, host));
-            return host;
-        };
-        panel.keepKey = "result-panel";
-        result->addPanel(std::move(panel));
-    }
 }
 
 void installPlotAdjustment() {

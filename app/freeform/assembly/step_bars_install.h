@@ -13,8 +13,8 @@ void installStepBars(const CommandGroupList& groups);
 // The measuring panel in its bottom card while a drawn plot is measured.
 void installMeasurementCard(const CommandGroupList& groups);
 
-// The area cards of the measured plot: the live area over the canvas while a fully measured plot
-// is still being measured, and the result panel above the dock in the result phase.
+// The live area card over the canvas while a fully measured plot is still being measured (the
+// result phase's bar is the result group's own, with its commands).
 void installAreaCards(const CommandGroupList& groups);
 
 // The change preview and the wanted-area panel of the plot adjustment, in the dialog of a

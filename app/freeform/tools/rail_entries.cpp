@@ -31,14 +31,14 @@
 #include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/palette_actions.h"
 #include "freeform/partition/partition_phase_state.h"
-#include "freeform/tools/subplot_diagonal_tool.h"
-#include "freeform/tools/subplot_point_tool.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/roads/polygon_overlap.h"
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/dimension_tool.h"
+#include "freeform/tools/subplot_diagonal_tool.h"
+#include "freeform/tools/subplot_point_tool.h"
 #include "freeform/wizard/drawing_commands.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -474,7 +474,6 @@ void cyclePointView(FreeformWorkspace& workspace) {
                                              : "Point View বন্ধ করা হয়েছে।");
 }
 
-
 std::vector<SourcePlotShare> sourcePlotShares(FreeformWorkspace& workspace,
                                               const std::vector<MergedSourcePlot>& sources) {
     std::vector<std::vector<PlanePoint>> outlines;
@@ -543,7 +542,8 @@ std::vector<RailItem> drawingRailItems(FreeformWorkspace& workspace) {
         items.push_back(std::move(clear));
         return items;
     }
-    RailItem line = entry("line-thickness", "রেখা", "line", "রেখার পুরুত্ব", {P::inputting}, 10);
+    RailItem line =
+        entry("line-thickness", "রেখা", "line-weight", "রেখার পুরুত্ব", {P::inputting}, 10);
     line.onTap = onLive(workspace, [](QWidget* context, FreeformWorkspace& ws) {
         (void)openLineThicknessDialog(context, ws);
     });

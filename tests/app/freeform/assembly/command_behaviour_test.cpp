@@ -96,6 +96,39 @@ TEST_F(FreeformDividerBehaviour, TheResultBreakdownShowsTheSolvedAreaAndLeadsInt
         [] { return findShown<QWidget>(QStringLiteral("result-breakdown")) == nullptr; }));
 }
 
+// The result phase shows one result bar: one way to the breakdown beside one area card, also
+// after the frame rebuilds for a toast and after a trip into the division and back.
+TEST_F(FreeformDividerBehaviour, TheResultPhaseShowsOneResultBar) {
+    const auto shownCount = [this](const char* key) {
+        int count = 0;
+        for (QWidget* widget : screen->findChildren<QWidget*>(QString::fromLatin1(key)))
+            count += widget->isVisible() ? 1 : 0;
+        return count;
+    };
+    const auto bars = [&] {
+        return std::pair{shownCount("result-detail"), shownCount("result-area")};
+    };
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(solveTriangle());
+    EXPECT_EQ(bars(), std::pair(1, 1));
+    ws->showToast("একটি বার্তা");
+    quillmark::testing::pumpTurns(4);
+    EXPECT_EQ(bars(), std::pair(1, 1)) << "after a rebuild";
+
+    QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+    ASSERT_NE(divide, nullptr);
+    QTest::mouseClick(divide, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::partition; }));
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(bars(), std::pair(0, 0)) << "in the division";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-part-area-view")));
+    ASSERT_TRUE(pumpUntil([&] { return ws->phase() == P::result; }));
+    quillmark::testing::pumpTurns(3);
+    EXPECT_EQ(bars(), std::pair(1, 1)) << "back in the result";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("result-detail")));
+    EXPECT_NE(waitShown<QWidget>(QStringLiteral("result-breakdown")), nullptr);
+}
+
 // Sides that no triangle can have, typed through the dock: the calculation is refused with a
 // toast on the canvas naming the side that cannot close, the plot stays unsolved and the
 // measuring goes on; a flat triangle of no area is never reported.

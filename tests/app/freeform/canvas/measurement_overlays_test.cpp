@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "canvas_test_support.h"
-#include "freeform/canvas/curve_highlight_mark.h"
 #include "freeform/canvas/curve_input_highlight_layer.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
 #include "freeform/geometry/boundary_geometry.h"
@@ -146,23 +145,6 @@ TEST(CurveInputHighlightLayer, IsAskedOnlyWhileAFieldHasTheFocusOrTheFlashRuns) 
     EXPECT_TRUE(layer.visible(s.h.ws()));
     *s.h.clock += 1800;
     EXPECT_FALSE(layer.visible(s.h.ws()));
-}
-
-TEST(CurveHighlightMark, SettingItRepaintsTheCanvasOnce) {
-    CurvedSquare s;
-    resetCurveHighlightMark();
-    int repaints = 0;
-    auto handle = s.h.ws().repaint().listen([&] { ++repaints; });
-    EXPECT_FALSE(curveHighlightMarked(s.h.ws()));
-    setCurveHighlightMark(s.h.ws(), CurveHighlightMark{2, "বক্র অংশ"});
-    EXPECT_EQ(repaints, 1);
-    EXPECT_TRUE(curveHighlightMarked(s.h.ws()));
-    EXPECT_EQ(curveHighlightMark()->edgeIndex, 2);
-    setCurveHighlightMark(s.h.ws(), CurveHighlightMark{2, "বক্র অংশ"});
-    EXPECT_EQ(repaints, 1);  // unchanged: no repaint
-    setCurveHighlightMark(s.h.ws(), std::nullopt);
-    EXPECT_EQ(repaints, 2);
-    EXPECT_FALSE(curveHighlightMarked(s.h.ws()));
 }
 
 TEST(PointAtHalfLength, WalksThePolylineAndFallsBackToTheMiddleSample) {

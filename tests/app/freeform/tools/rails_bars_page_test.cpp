@@ -2,18 +2,23 @@
 // entries (polyline, curve, snap, move, locks, clear), the measuring phase's dialogs and the
 // partition phase's view entries, with what each leaves on the canvas and in the project.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 
 #include "freeform/document/project_document.h"
+#include "freeform/frame/frame_glyphs.h"
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/panel/panel_kit.h"
 #include "freeform/partition/live_font_bar.h"
@@ -882,6 +887,173 @@ TEST_F(FreeformCanvasBars, TheTextPanelWritesATextThatTheCanvasPaintsAndEditsItL
 
 namespace quillmark::freeform {
 namespace {
+
+// The glyph each rail entry is drawn with, by the entry's id.
+const std::map<std::string, std::string>& railGlyphs() {
+    static const std::map<std::string, std::string> glyphs = {
+        {"undo", "undo"},
+        {"redo", "redo"},
+        {"polyline", "polyline"},
+        {"curve", "curve"},
+        {"snap", "magnet"},
+        {"move", "move"},
+        {"point-lock", "lock"},
+        {"text-lock", "lock"},
+        {"clear", "delete"},
+        {"cad-tools", "tools"},
+        {"pin-line", "line"},
+        {"pin-dimension", "ruler"},
+        {"pin-boundary", "crop"},
+        {"pin-autoBoundary", "wand"},
+        {"pin-polyline", "polyline"},
+        {"pin-arc", "curve"},
+        {"pin-text", "text"},
+        {"line-thickness", "line-weight"},
+        {"font", "text"},
+        {"point-lock-input", "lock"},
+        {"text-lock-input", "lock-open"},
+        {"edit-shape", "edit-location"},
+        {"plan-rotate", "rotate"},
+        {"line-thickness-side", "line-weight"},
+        {"part-area-view", "pie"},
+        {"part-partition-view", "dashboard"},
+        {"part-source-plots", "merge"},
+        {"part-status", "donut"},
+        {"part-font", "text"},
+        {"part-dimension", "ruler"},
+        {"part-diags", "triangle"},
+        {"part-snap", "snap-off"},
+        {"part-view", "blur-off"},
+        {"part-point-edit", "add-location"},
+        {"part-point-lock", "lock-open"},
+        {"part-text-lock", "lock"},
+        {"part-magic-fix", "wand"},
+    };
+    return glyphs;
+}
+
+// A rail button's icon as its painter draws it, black on white, 48 pixels square.
+QImage iconOf(const PaletteToolButton& button) {
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintToolButtonIcon(painter, button.spec().icon, QRectF(0, 0, 48, 48), Qt::black);
+    painter.end();
+    return image;
+}
+
+// Whether ink lies farther from the middle than the stand-in dot of an unknown glyph reaches.
+bool reachesBeyondTheDot(const QImage& icon) {
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            if (qGray(icon.pixel(x, y)) > 128) continue;
+            if (std::hypot(x + 0.5 - 24, y + 0.5 - 24) > 11) return true;
+        }
+    return false;
+}
+
+class FreeformRailGlyphs : public FreeformRailPage {
+  protected:
+    // Every rail button shown now: its glyph is the one its entry names, drawn as that glyph
+    // (not the stand-in dot), the same picture exactly where two entries name the same glyph.
+    void checkShownGlyphs(const char* phase) {
+        std::vector<std::pair<std::string, QImage>> shown;
+        for (auto* button : screen->findChildren<PaletteToolButton*>()) {
+            const QString key = button->objectName();
+            if (!button->isVisible() || !key.startsWith(QLatin1String("rail-"))) continue;
+            const std::string id = key.mid(5).toStdString();
+            const auto named = railGlyphs().find(id);
+            if (named == railGlyphs().end()) {
+                ADD_FAILURE() << phase << ": no glyph is named for the rail entry " << id;
+                continue;
+            }
+            seen.insert(id);
+            const QImage icon = iconOf(*button);
+            EXPECT_TRUE(reachesBeyondTheDot(icon)) << phase << ": " << id << " shows a dot";
+            for (const auto& [other, otherIcon] : shown) {
+                const bool sameGlyph = railGlyphs().at(other) == named->second;
+                EXPECT_EQ(icon == otherIcon, sameGlyph)
+                    << phase << ": " << id << " and " << other
+                    << (sameGlyph ? " name one glyph but differ" : " look alike");
+            }
+            shown.emplace_back(id, icon);
+        }
+        EXPECT_GT(shown.size(), 4u) << phase;
+    }
+
+    std::set<std::string> seen;
+};
+
+// The rails of all four working phases, with every CAD tool pinned, a lock open, snapping off,
+// the points hidden and a merged plot with a locked plot active.
+TEST_F(FreeformRailGlyphs, EveryRailEntryShowsTheGlyphItsEntryNames) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ws->updateSettings([](WorkspaceSettings& s) {
+        s.pinnedCadTools = {"line",     "dimension", "boundary", "autoBoundary",
+                            "polyline", "arc",       "text"};
+    });
+    quillmark::testing::pumpTurns(3);
+    checkShownGlyphs("drawing");
+
+    ASSERT_NO_FATAL_FAILURE(measureTriangle({"30", "40"}));
+    ws->updateSettings([](WorkspaceSettings& s) { s.textsLocked = false; });
+    quillmark::testing::pumpTurns(3);
+    checkShownGlyphs("inputting");
+
+    ASSERT_NO_FATAL_FAILURE(measureNext("50"));
+    QPushButton* calculate = dockMain(QStringLiteral("বিস্তারিত ক্ষেত্রফল"));
+    ASSERT_NE(calculate, nullptr);
+    QTest::mouseClick(calculate, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::result; }));
+    quillmark::testing::pumpTurns(3);
+    checkShownGlyphs("result");
+
+    QPushButton* divide = dockMain(QStringLiteral("ভাগবণ্টন"));
+    ASSERT_NE(divide, nullptr);
+    QTest::mouseClick(divide, Qt::LeftButton);
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return ws->phase() == P::partition; }));
+    ws->applyChange([](ProjectDocument& document) {
+        document.unknownKeys["mergedFrom"] = Json::parse(R"([
+            {"title": "পূর্ব", "dagNo": "101", "points": [{"x":0,"y":0},{"x":10,"y":0},{"x":10,"y":10},{"x":0,"y":10}]},
+            {"title": "পশ্চিম", "dagNo": "102", "points": [{"x":10,"y":0},{"x":20,"y":0},{"x":20,"y":10},{"x":10,"y":10}]}
+        ])");
+    });
+    addSubPlots({SubPlotRecord(std::string("PLOT_a"), std::string("A"), std::nullopt,
+                               square(0, 0, 10), true)});
+    ws->updateSettings([](WorkspaceSettings& s) {
+        s.pinnedCadTools = {"line"};
+        s.textsLocked = true;
+        s.pointsLocked = false;
+        s.partMagnetEnabled = false;
+        s.pointViewMode = "hidden";
+    });
+    ws->setActiveSubPlotIdx(0);
+    ws->refreshSelection();
+    quillmark::testing::pumpTurns(3);
+    checkShownGlyphs("partition");
+
+    std::vector<std::string> unseen;
+    for (const auto& [id, glyph] : railGlyphs())
+        if (!seen.count(id)) unseen.push_back(id);
+    EXPECT_TRUE(unseen.empty()) << "never shown: " << ::testing::PrintToString(unseen);
+}
+
+// A glyph name no painter knows fails the case that paints it, instead of passing as a dot.
+TEST(FrameGlyphs, AnUnknownNameFailsTheCaseThatPaintsIt) {
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        QImage image(24, 24, QImage::Format_RGB32);
+        QPainter painter(&image);
+        paintFrameGlyph(painter, QStringLiteral("wrench"), QRectF(0, 0, 24, 24), Qt::black);
+        paintFrameGlyph(painter, QStringLiteral("tools"), QRectF(0, 0, 24, 24), Qt::black);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("\"wrench\""),
+              std::string::npos)
+        << failures.GetTestPartResult(0).message();
+}
 
 TEST_F(FreeformRailPage, TheBoundaryPinsTellApartWhetherTheBoAddsDimensions) {
     ASSERT_NO_FATAL_FAILURE(openPage());
