@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "freeform/measure/measure_geometry.h"
+#include "tests/app/freeform/measure/triangulation_record.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -182,6 +187,39 @@ TEST(Triangulation, LargeDrawingStaysWithinItsLimits) {
     EXPECT_FALSE(t.empty());
     EXPECT_LE(t.size(), 300u);
     for (const auto& tri : t) EXPECT_EQ(tri.triangles.size(), 22u);
+}
+
+// The recorded blocks by plot name.
+std::map<std::string, std::string> recordedBlocks() {
+    const char* dir = std::getenv("QM_SOURCE_DIR");
+    std::ifstream in(std::string(dir ? dir : ".") +
+                     "/tests/app/freeform/measure/triangulation_record.txt");
+    std::map<std::string, std::string> blocks;
+    std::string line, name, block;
+    while (std::getline(in, line)) {
+        if (line.starts_with("plot ")) name = line.substr(5);
+        block += line + "\n";
+        if (line == "end") {
+            blocks[name] = block;
+            block.clear();
+        }
+    }
+    return blocks;
+}
+
+TEST(Triangulation, SearchFindsTheRecordedTriangulationsInTheRecordedOrder) {
+    const auto recorded = recordedBlocks();
+    const auto plots = record::recordedPlots();
+    ASSERT_EQ(recorded.size(), plots.size()) << "the record and the plot table differ";
+    int nonEmpty = 0;
+    for (const auto& plot : plots) {
+        const auto found = recorded.find(plot.name);
+        ASSERT_NE(found, recorded.end()) << plot.name;
+        EXPECT_EQ(record::triangulationRecord(plot), found->second) << plot.name;
+        if (found->second.find("\ntriangulations 0\n") == std::string::npos) ++nonEmpty;
+    }
+    // Most plots of the table can be cut; the last few cannot.
+    EXPECT_GE(nonEmpty, static_cast<int>(plots.size()) - 4);
 }
 
 TEST(MeasureGeometry, InteriorAngles) {

@@ -1,7 +1,8 @@
 // The canvas editing of the assembled Freeform page, driven with real presses, moves and releases
 // on the canvas and clicks on its rail and bars: gap warnings and the snap that closes one, the
 // point tool (shared sides and shared corners stay shared), the diagonal tool, the result phase's
-// corner intent, the dimension tool's preview and the print fit of CAD lines.
+// corner intent, the dimension tool's preview, the print fit of CAD lines and a corner dragged with
+// the move tool.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include <string>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
+#include "freeform/measure/measurement_cache.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/gap_warnings.h"
 #include "freeform/print/freeform_print_page.h"
@@ -22,6 +25,7 @@
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/subplot_diagonal_tool.h"
 #include "freeform/tools/subplot_point_tool.h"
+#include "freeform/wizard/workspace_measurement.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -509,6 +513,56 @@ TEST_F(CanvasEditingPage, ThePrintFitIncludesACadLineOutsideThePlot) {
         EXPECT_GE(s.y, 0);
         EXPECT_LE(s.y, area.height());
     }
+}
+
+// A ten-corner plot with two corners drawn in.
+std::string tenCornerPlot() {
+    return R"({"points": [{"x":0,"y":0},{"x":20,"y":-3},{"x":40,"y":0},{"x":55,"y":8},
+        {"x":60,"y":25},{"x":50,"y":40},{"x":35,"y":32},{"x":20,"y":42},{"x":5,"y":38},
+        {"x":-4,"y":20}]})";
+}
+
+// A corner of a ten-corner plot dragged with the move tool follows the pointer and is repainted
+// at every move without the candidate triangulations being worked out again while it moves; the
+// measuring step then works them out once, for the corners where the drag left them.
+TEST_F(CanvasEditingPage, ACornerDragRepaintsEveryMoveAndTheMeasuringStepTriangulatesTheDrop) {
+    ASSERT_NO_FATAL_FAILURE(openWith(tenCornerPlot(), P::drawing));
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("rail-move")));
+    ASSERT_EQ(toolId(), "move");
+    const auto& cache = ws->attachment<MeasurementCache>(kMeasurementAttachment);
+    const int enumerations = cache.enumerationCount();
+
+    const QPoint from = screenAt(55, 8);
+    const QPoint to = screenAt(67, 14);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    QImage before = painted();
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint at = from + (to - from) * step / 6;
+        QTest::mouseMove(canvas, at);
+        const QImage after = painted();
+        const BoundaryPoint& corner = ws->document().points[3];
+        EXPECT_NEAR(corner.x, 55 + 12.0 * step / 6, 0.2) << "move " << step;
+        EXPECT_NEAR(corner.y, 8 + 6.0 * step / 6, 0.2) << "move " << step;
+        EXPECT_TRUE(changedNear(before, after, at, 3)) << "move " << step << " was not repainted";
+        EXPECT_EQ(cache.enumerationCount(), enumerations) << "move " << step;
+        before = after;
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    pumpTurns(3);
+    EXPECT_EQ(cache.enumerationCount(), enumerations);
+
+    ws->setPhase(P::inputting);
+    pumpTurns(4);
+    const MeasurementPlan& plan = workspaceMeasurementPlan(*ws);
+    EXPECT_EQ(cache.enumerationCount(), enumerations + 1);
+    const std::vector<PlanePoint> moved = drawnBoundaryPoints(ws->document());
+    EXPECT_NEAR(moved[3].x, 67, 0.2);
+    EXPECT_EQ(plan.points(), moved);
+    const std::vector<Triangulation> expected = enumerateTriangulations(moved);
+    ASSERT_EQ(plan.triangulations().size(), expected.size());
+    ASSERT_FALSE(expected.empty());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(plan.triangulations()[i].triangles, expected[i].triangles) << i;
 }
 
 }  // namespace
