@@ -309,19 +309,147 @@ TEST(PatternGenerator, CurvedSideGivesGridsFromTheOutline) {
     for (const PatternCandidate& c : r.patterns) EXPECT_FALSE(c.balanced) << c.label;
 }
 
+// How much of the straight side a -> b the piece's outline runs along.
+double frontageOn(const SubPlot& piece, PlanePoint a, PlanePoint b) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const PlanePoint u{(b.x - a.x) / length, (b.y - a.y) / length};
+    const auto along = [&](PlanePoint p) { return (p.x - a.x) * u.x + (p.y - a.y) * u.y; };
+    const auto off = [&](PlanePoint p) { return std::abs((p.x - a.x) * u.y - (p.y - a.y) * u.x); };
+    double total = 0;
+    const std::size_t n = piece.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint p = piece.points[i];
+        const PlanePoint q = piece.points[(i + 1) % n];
+        if (off(p) > 1e-6 || off(q) > 1e-6) continue;
+        const double lo = std::max(std::min(along(p), along(q)), 0.0);
+        const double hi = std::min(std::max(along(p), along(q)), length);
+        total += std::max(hi - lo, 0.0);
+    }
+    return total;
+}
+
 TEST(PatternGenerator, FrontageSidesLayOnlySingleRows) {
     PartitionOptions o;
     o.frontageSides = {2};
     o.gridPriority = {"double", "multiple"};
     const PatternResult r = generate(regionOf(rectangle(100, 50)), o);
     EXPECT_EQ(r.error, "");
-    EXPECT_EQ(sorted(labels(r)), sorted({"সুষম Single grid", "সুষম Single grid • reverse"}));
+    EXPECT_EQ(sorted(labels(r)), sorted({"Single grid", "Single grid • reverse"}));
     for (const PatternCandidate& c : r.patterns) {
         // Along the first frontage side (corner 2 to corner 3), across into the plot.
         EXPECT_EQ(c.alongDirection, (PlanePoint{-1, 0}));
         EXPECT_EQ(c.acrossDirection, (PlanePoint{0, -1}));
         // Each piece fronts the side: strips from corner 2 to corner 3 of 50 ft each.
-        for (const SubPlot& p : c.pieces) EXPECT_NEAR(areaOf(p), 2500, 1e-6);
+        for (const SubPlot& p : c.pieces) {
+            EXPECT_NEAR(areaOf(p), 2500, 1e-6);
+            EXPECT_NEAR(frontageOn(p, {100, 50}, {0, 50}), 50, 0.01) << c.label;
+        }
+    }
+}
+
+TEST(PatternGenerator, EqualFrontageGivesEveryPieceItsStretchOfEachPickedSide) {
+    struct Case {
+        std::string name;
+        std::vector<PlanePoint> corners;
+        std::vector<int> sides;
+        std::vector<std::string> percents;  // empty: equal shares of this many
+        int count;
+    };
+    const Case cases[] = {
+        {"rectangle, 3 equal, side 1", rectangle(120, 60), {0}, {}, 3},
+        {"pentagon, 3 equal, side 1", {{0, 0}, {90, 0}, {90, 50}, {45, 80}, {0, 50}}, {0}, {}, 3},
+        {"L, 3 equal, its long base",
+         {{0, 0}, {120, 0}, {120, 40}, {30, 40}, {30, 100}, {0, 100}},
+         {0},
+         {},
+         3},
+        {"rectangle, unequal shares", rectangle(120, 60), {0}, {"50", "30", "20"}, 3},
+        {"rectangle, 5 equal, a short side", rectangle(120, 60), {1}, {}, 5},
+        {"trapezoid, both bases", {{0, 0}, {100, 0}, {70, 60}, {30, 60}}, {0, 2}, {}, 4},
+        {"parallelogram, its slanted sides",
+         {{0, 0}, {100, 0}, {130, 50}, {30, 50}},
+         {3, 1},
+         {},
+         3},
+    };
+    geos_reference::Geos geos;
+    for (const Case& c : cases) {
+        PartitionOptions o = PartitionOptions().withShareCount(c.count);
+        if (!c.percents.empty()) {
+            o.allocationMode = AutoAllocationMode::percent;
+            for (std::size_t i = 0; i < c.percents.size(); ++i) {
+                o = o.setShareField(static_cast<int>(i), "value", c.percents[i]);
+            }
+        }
+        o.startSide = 0;
+        o.frontageSides = c.sides;
+        o.keepNameOrder = false;
+        const PartitionRegion region = regionOf(c.corners);
+        const double total = std::abs(signedPolygonArea(c.corners));
+        const PatternResult r = generate(region, o);
+        ASSERT_EQ(r.error, "") << c.name;
+        ASSERT_FALSE(r.patterns.empty()) << c.name;
+        const std::size_t n = c.corners.size();
+        for (const PatternCandidate& candidate : r.patterns) {
+            const std::string where = c.name + " / " + candidate.label;
+            ASSERT_EQ(candidate.pieces.size(), static_cast<std::size_t>(c.count)) << where;
+            double sum = 0;
+            for (std::size_t i = 0; i < candidate.pieces.size(); ++i) {
+                const SubPlot& p = candidate.pieces[i];
+                EXPECT_NEAR(areaOf(p), *p.targetArea, 0.01) << where;
+                sum += areaOf(p);
+                EXPECT_TRUE(geos.isValidPolygon(p.points)) << where;
+                EXPECT_TRUE(geos.liesWithin(c.corners, p.points, 1e-6)) << where;
+                for (const int side : c.sides) {
+                    const PlanePoint a = c.corners[static_cast<std::size_t>(side)];
+                    const PlanePoint b = c.corners[(static_cast<std::size_t>(side) + 1) % n];
+                    EXPECT_NEAR(frontageOn(p, a, b), std::hypot(b.x - a.x, b.y - a.y) / c.count,
+                                0.01)
+                        << where << " piece " << i << " side " << side + 1;
+                }
+                for (std::size_t j = i + 1; j < candidate.pieces.size(); ++j) {
+                    EXPECT_NEAR(geos.overlap(p.points, candidate.pieces[j].points), 0, 1e-6)
+                        << where;
+                }
+            }
+            EXPECT_NEAR(sum, total, 0.01) << where;
+        }
+    }
+}
+
+TEST(PatternGenerator, EqualFrontageThatCannotBeKeptIsRefused) {
+    const std::string noFrontage =
+        "নির্বাচিত বাহুতে সবাইকে সমান frontage দিয়ে প্রত্যেকের ভাগের ক্ষেত্রফল মেলানো যায়নি। অন্য "
+        "বাহু বেছে নিন বা ভাগ বদলান।";
+    struct Case {
+        std::string name;
+        std::vector<PlanePoint> corners;
+        std::vector<int> sides;
+        int count;
+        std::string error;
+    };
+    const Case cases[] = {
+        // Halving both sides at a corner leaves one piece 6,300 sq ft.
+        {"two sides at a corner", rectangle(120, 60), {0, 1}, 2, noFrontage},
+        // The last piece's cut would have to pass outside the inner corner (60, 40).
+        {"L with its arm at the far end",
+         {{0, 0}, {120, 0}, {120, 40}, {60, 40}, {60, 100}, {0, 100}},
+         {0},
+         3,
+         noFrontage},
+        {"three sides",
+         rectangle(120, 60),
+         {0, 1, 2},
+         3,
+         "সমান frontage একসাথে দুইটির বেশি বাহুতে দেওয়া যায় না। একটি বা দুইটি বাহু বেছে নিন।"},
+    };
+    for (const Case& c : cases) {
+        PartitionOptions o = PartitionOptions().withShareCount(c.count);
+        o.startSide = 0;
+        o.frontageSides = c.sides;
+        const PatternResult r = generate(regionOf(c.corners), o);
+        EXPECT_EQ(r.error, c.error) << c.name;
+        EXPECT_TRUE(r.patterns.empty()) << c.name;
     }
 }
 
