@@ -354,6 +354,7 @@ TEST(PatternGenerator, EqualFrontageGivesEveryPieceItsStretchOfEachPickedSide) {
         std::vector<int> sides;
         std::vector<std::string> percents;  // empty: equal shares of this many
         int count;
+        std::vector<PlanePoint> outline = {};  // empty: the corners
     };
     const Case cases[] = {
         {"rectangle, 3 equal, side 1", rectangle(120, 60), {0}, {}, 3},
@@ -371,6 +372,12 @@ TEST(PatternGenerator, EqualFrontageGivesEveryPieceItsStretchOfEachPickedSide) {
          {3, 1},
          {},
          3},
+        {"curved far side",
+         rectangle(100, 50),
+         {0},
+         {},
+         3,
+         {{0, 0}, {100, 0}, {100, 50}, {66, 54}, {33, 54}, {0, 50}}},
     };
     geos_reference::Geos geos;
     for (const Case& c : cases) {
@@ -384,8 +391,9 @@ TEST(PatternGenerator, EqualFrontageGivesEveryPieceItsStretchOfEachPickedSide) {
         o.startSide = 0;
         o.frontageSides = c.sides;
         o.keepNameOrder = false;
-        const PartitionRegion region = regionOf(c.corners);
-        const double total = std::abs(signedPolygonArea(c.corners));
+        const std::vector<PlanePoint> outline = c.outline.empty() ? c.corners : c.outline;
+        const PartitionRegion region = regionOf(c.corners, outline);
+        const double total = std::abs(signedPolygonArea(outline));
         const PatternResult r = generate(region, o);
         ASSERT_EQ(r.error, "") << c.name;
         ASSERT_FALSE(r.patterns.empty()) << c.name;
@@ -399,7 +407,7 @@ TEST(PatternGenerator, EqualFrontageGivesEveryPieceItsStretchOfEachPickedSide) {
                 EXPECT_NEAR(areaOf(p), *p.targetArea, 0.01) << where;
                 sum += areaOf(p);
                 EXPECT_TRUE(geos.isValidPolygon(p.points)) << where;
-                EXPECT_TRUE(geos.liesWithin(c.corners, p.points, 1e-6)) << where;
+                EXPECT_TRUE(geos.liesWithin(outline, p.points, 1e-6)) << where;
                 for (const int side : c.sides) {
                     const PlanePoint a = c.corners[static_cast<std::size_t>(side)];
                     const PlanePoint b = c.corners[(static_cast<std::size_t>(side) + 1) % n];
