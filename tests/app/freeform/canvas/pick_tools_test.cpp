@@ -616,16 +616,27 @@ TEST_F(PickTools, ACutThroughAnInwardCornerIsRefusedAndOthersStillCut) {
         ws().setActiveSubPlotIdx(0);
         use(freeform::kDirectSplitTool);
         ASSERT_EQ(cutState()->target, std::optional<int>(0));
+        QWidget window;
+        ASSERT_NE(tool().bottomPanel(&window, ws()), nullptr);
         cutState()->p1 = c.p1;
         cutState()->p2 = c.p2;
+        ws().refreshSelection();
+        auto* status = framework::findByKey<QLabel>(&window, QStringLiteral("line-cut-status"));
+        auto* confirm = framework::findByKey<freeform::FilledActionButton>(
+            &window, QStringLiteral("line-cut-confirm"));
+        ASSERT_TRUE(status && confirm);
         const std::size_t undoBefore = ws().undoHistory().undoStack().size();
-        EXPECT_EQ(freeform::confirmCut(ws()), c.cuts) << c.p1.x << "," << c.p1.y;
+        EXPECT_EQ(confirm->hasAction(), c.cuts) << c.p1.x << "," << c.p1.y;
         if (!c.cuts) {
+            // The bar says why before the user tries, and the cut itself refuses too.
+            EXPECT_EQ(status->text().toStdString(), freeform::kCutTouchesCornerMessage);
+            EXPECT_FALSE(freeform::confirmCut(ws()));
             EXPECT_EQ(lastToast(), freeform::kCutTouchesCornerMessage);
             ASSERT_EQ(ws().document().subPlots.size(), 1u);
             EXPECT_EQ(ws().undoHistory().undoStack().size(), undoBefore);
             continue;
         }
+        confirm->click();
         EXPECT_EQ(lastToast(), freeform::kCutDoneMessage);
         ASSERT_EQ(ws().document().subPlots.size(), 2u);
         EXPECT_NEAR(storedAreas()[0], c.areaA, 1e-6);
