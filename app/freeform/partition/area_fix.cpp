@@ -602,10 +602,23 @@ SubPlot withFixedShape(SubPlot plot, std::vector<PlanePoint> points, double area
 namespace {
 
 // A stretch of outline that moves: a point at fraction t of old a -> b goes to fraction t of
-// new a -> b.
+// new a -> b; on a stretch that only grew along its own line the points between its old ends
+// stay where they are.
 struct SegmentMove {
     PlanePoint oldA, oldB, newA, newB;
+    bool keepsItsPoints = false;
 };
+
+// Whether new a -> b lies on the line of old a -> b and covers all of it.
+bool onlyLengthened(PlanePoint oldA, PlanePoint oldB, PlanePoint newA, PlanePoint newB) {
+    const double length = boundaryDistance(newA, newB);
+    if (!(length > 1e-9)) return false;
+    for (const PlanePoint p : {oldA, oldB}) {
+        const SegmentProjection foot = projectOntoSegment(p, newA, newB);
+        if (foot.distance > 1e-9 * std::max(length, 1.0)) return false;
+    }
+    return true;
+}
 
 // Corners of other plots within this of a moved corner or side belong to it.
 constexpr double kFollowTolerance = kSharedSideTolerance;
@@ -622,6 +635,7 @@ std::optional<PlanePoint> movedPosition(const SegmentMove& move, PlanePoint p) {
     if (boundaryDistance(p, move.oldB) <= kFollowTolerance) return move.newB;
     const SegmentProjection foot = projectOntoSegment(p, move.oldA, move.oldB);
     if (!(foot.distance <= kFollowTolerance)) return std::nullopt;
+    if (move.keepsItsPoints) return p;
     const double t = foot.t;
     return PlanePoint{move.newA.x + (move.newB.x - move.newA.x) * t,
                       move.newA.y + (move.newB.y - move.newA.y) * t};
@@ -685,11 +699,12 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t j = (i + 1) % n;
                 if (movedApart(before[i], after[i])) {
-                    corners.push_back({{before[i], before[i], after[i], after[i]},
+                    corners.push_back({{before[i], before[i], after[i], after[i], false},
                                        i < ids.size() ? ids[i] : std::nullopt});
                 }
                 if (movedApart(before[i], after[i]) || movedApart(before[j], after[j])) {
-                    moves.push_back({before[i], before[j], after[i], after[j]});
+                    moves.push_back({before[i], before[j], after[i], after[j],
+                                     onlyLengthened(before[i], before[j], after[i], after[j])});
                 }
             }
         };

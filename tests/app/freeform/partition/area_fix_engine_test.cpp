@@ -538,13 +538,23 @@ TEST(AreaFixLength, EveryPlotAtTheMovedCornerFollowsIt) {
         double target;
         int side;
         E end;
-        PlanePoint corner;  // where (50, 50) goes
+        PlanePoint corner;   // where (50, 50) goes
+        int untouched = -1;  // a plot that stays as it was
     };
     const Case cases[] = {
         {"quadrants, side 2 at end 2", {q0, q1, q2, q3}, 2700, 1, E::end, {50, 58}},
         {"quadrants, shrinking", {q0, q1, q2, q3}, 2300, 1, E::end, {50, 42}},
         {"quadrants, side 3 at end 1", {q0, q1, q2, q3}, 2700, 2, E::start, {58, 50}},
         {"one plot above without a corner there", {q0, q1, upper}, 2700, 1, E::end, {50, 58}},
+        // The side only grows along its line: the corner between the two plots beside it stays.
+        {"two plots along the lengthened side",
+         {q0, plotOf({{50, 0}, {100, 0}, {100, 25}, {50, 25}}, "খ"),
+          plotOf({{50, 25}, {100, 25}, {100, 50}, {50, 50}}, "ঙ"), q2, q3},
+         2700,
+         1,
+         E::end,
+         {50, 58},
+         1},
     };
     for (const Case& c : cases) {
         std::vector<SubPlot> plots = c.plots;
@@ -553,8 +563,13 @@ TEST(AreaFixLength, EveryPlotAtTheMovedCornerFollowsIt) {
         ASSERT_EQ(out.status, AreaFixStatus::success) << c.name;
         EXPECT_NEAR(*out.subPlots[0].area, c.target, 0.05) << c.name;
         expectLandStillTiled(out.subPlots, c.name);
-        // Every other plot now has a corner where the moved one went.
+        // Every other plot that held (50, 50) now has a corner where it went; a plot that
+        // only lay along the lengthened side did not move.
         for (std::size_t i = 1; i < out.subPlots.size(); ++i) {
+            if (static_cast<int>(i) == c.untouched) {
+                EXPECT_EQ(out.subPlots[i].points, c.plots[i].points) << c.name;
+                continue;
+            }
             const auto& points = out.subPlots[i].points;
             const bool holds = std::any_of(points.begin(), points.end(), [&](PlanePoint p) {
                 return std::hypot(p.x - c.corner.x, p.y - c.corner.y) < 0.01;
