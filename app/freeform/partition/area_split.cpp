@@ -393,7 +393,13 @@ std::optional<std::vector<SubPlot>> equalFrontageSplit(
             double previous = b[i - 1];
             double previousArea = areaBefore(previous, a[i]);
             std::optional<double> end;
+            // The previous cut's end may already be right (cuts fanning out from one corner).
+            if (std::abs(previousArea - before) <= 1e-9 * std::max(regionArea, 1.0) &&
+                walk.chordInside(walk.pointAt(a[i]), walk.pointAt(previous))) {
+                end = previous;
+            }
             for (const double position : walk.positionsDown(previous, lo)) {
+                if (end) break;
                 const double area = areaBefore(position, a[i]);
                 if ((previousArea < before) != (area < before)) {
                     const double f = (before - previousArea) / (area - previousArea);

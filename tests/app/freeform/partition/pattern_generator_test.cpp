@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -27,6 +28,9 @@ using testing::regionOf;
 const std::string kNoStart = "বন্টন শুরুর বাহু বা reference line নির্বাচন করুন।";
 const std::string kMissing = "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
 const std::string kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+const std::string kNoEqualFrontage =
+    "নির্বাচিত বাহুতে সবাইকে সমান frontage দিয়ে প্রত্যেকের ভাগের ক্ষেত্রফল মেলানো যায়নি। অন্য "
+    "বাহু বেছে নিন বা ভাগ বদলান।";
 constexpr std::int64_t kNow = 1700000000123;
 
 PatternResult generate(const PartitionRegion& region, const PartitionOptions& options,
@@ -328,6 +332,39 @@ double frontageOn(const SubPlot& piece, PlanePoint a, PlanePoint b) {
     return total;
 }
 
+// Every candidate gives each piece its share's area and 1/count of each picked side, and the
+// pieces are valid polygons inside the outline that share no land and make up all of it.
+void expectEqualFrontage(const PatternResult& r, const std::vector<PlanePoint>& corners,
+                         const std::vector<PlanePoint>& outline, const std::vector<int>& sides,
+                         int count, const std::string& name) {
+    geos_reference::Geos geos;
+    const double total = std::abs(signedPolygonArea(outline));
+    const std::size_t n = corners.size();
+    ASSERT_FALSE(r.patterns.empty()) << name;
+    for (const PatternCandidate& candidate : r.patterns) {
+        const std::string where = name + " / " + candidate.label;
+        ASSERT_EQ(candidate.pieces.size(), static_cast<std::size_t>(count)) << where;
+        double sum = 0;
+        for (std::size_t i = 0; i < candidate.pieces.size(); ++i) {
+            const SubPlot& p = candidate.pieces[i];
+            EXPECT_NEAR(areaOf(p), *p.targetArea, 0.01) << where;
+            sum += areaOf(p);
+            EXPECT_TRUE(geos.isValidPolygon(p.points)) << where;
+            EXPECT_TRUE(geos.liesWithin(outline, p.points, 1e-6)) << where;
+            for (const int side : sides) {
+                const PlanePoint a = corners[static_cast<std::size_t>(side)];
+                const PlanePoint b = corners[(static_cast<std::size_t>(side) + 1) % n];
+                EXPECT_NEAR(frontageOn(p, a, b), std::hypot(b.x - a.x, b.y - a.y) / count, 0.01)
+                    << where << " piece " << i << " side " << side + 1;
+            }
+            for (std::size_t j = i + 1; j < candidate.pieces.size(); ++j) {
+                EXPECT_NEAR(geos.overlap(p.points, candidate.pieces[j].points), 0, 1e-6) << where;
+            }
+        }
+        EXPECT_NEAR(sum, total, 0.01) << where;
+    }
+}
+
 TEST(PatternGenerator, FrontageSidesLayOnlySingleRows) {
     PartitionOptions o;
     o.frontageSides = {2};
@@ -379,7 +416,6 @@ TEST(PatternGenerator, EqualFrontageGivesEveryPieceItsStretchOfEachPickedSide) {
          3,
          {{0, 0}, {100, 0}, {100, 50}, {66, 54}, {33, 54}, {0, 50}}},
     };
-    geos_reference::Geos geos;
     for (const Case& c : cases) {
         PartitionOptions o = PartitionOptions().withShareCount(c.count);
         if (!c.percents.empty()) {
@@ -392,43 +428,65 @@ TEST(PatternGenerator, EqualFrontageGivesEveryPieceItsStretchOfEachPickedSide) {
         o.frontageSides = c.sides;
         o.keepNameOrder = false;
         const std::vector<PlanePoint> outline = c.outline.empty() ? c.corners : c.outline;
-        const PartitionRegion region = regionOf(c.corners, outline);
-        const double total = std::abs(signedPolygonArea(outline));
-        const PatternResult r = generate(region, o);
+        const PatternResult r = generate(regionOf(c.corners, outline), o);
         ASSERT_EQ(r.error, "") << c.name;
-        ASSERT_FALSE(r.patterns.empty()) << c.name;
-        const std::size_t n = c.corners.size();
-        for (const PatternCandidate& candidate : r.patterns) {
-            const std::string where = c.name + " / " + candidate.label;
-            ASSERT_EQ(candidate.pieces.size(), static_cast<std::size_t>(c.count)) << where;
-            double sum = 0;
-            for (std::size_t i = 0; i < candidate.pieces.size(); ++i) {
-                const SubPlot& p = candidate.pieces[i];
-                EXPECT_NEAR(areaOf(p), *p.targetArea, 0.01) << where;
-                sum += areaOf(p);
-                EXPECT_TRUE(geos.isValidPolygon(p.points)) << where;
-                EXPECT_TRUE(geos.liesWithin(outline, p.points, 1e-6)) << where;
-                for (const int side : c.sides) {
-                    const PlanePoint a = c.corners[static_cast<std::size_t>(side)];
-                    const PlanePoint b = c.corners[(static_cast<std::size_t>(side) + 1) % n];
-                    EXPECT_NEAR(frontageOn(p, a, b), std::hypot(b.x - a.x, b.y - a.y) / c.count,
-                                0.01)
-                        << where << " piece " << i << " side " << side + 1;
-                }
-                for (std::size_t j = i + 1; j < candidate.pieces.size(); ++j) {
-                    EXPECT_NEAR(geos.overlap(p.points, candidate.pieces[j].points), 0, 1e-6)
-                        << where;
-                }
-            }
-            EXPECT_NEAR(sum, total, 0.01) << where;
-        }
+        expectEqualFrontage(r, c.corners, outline, c.sides, c.count, c.name);
     }
 }
 
+// Random convex plots (fixed seed) of 3 to 7 corners, 2 to 6 shares, equal frontage on a
+// random side: equal shares always keep the promise; shares of random sizes keep it or are
+// refused (a small share cannot hold a fixed stretch of a side where the plot runs deep).
+TEST(PatternGenerator, EqualFrontageOnRandomConvexPlots) {
+    std::mt19937 random(50);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<int> cornerCount(3, 7);
+    std::uniform_int_distribution<int> shareCount(2, 6);
+    int unequalOffered = 0, refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Corners at sorted random angles on an ellipse.
+        const int n = cornerCount(random);
+        std::vector<double> angles;
+        for (int i = 0; i < n; ++i) angles.push_back(unit(random) * 2 * M_PI);
+        std::sort(angles.begin(), angles.end());
+        const double rx = 30 + 70 * unit(random), ry = 30 + 70 * unit(random);
+        std::vector<PlanePoint> corners;
+        for (const double a : angles) corners.push_back({rx * std::cos(a), ry * std::sin(a)});
+        if (std::abs(signedPolygonArea(corners)) < 100) continue;
+        const int count = shareCount(random);
+        const bool equal = round % 2 == 0;
+        PartitionOptions o = PartitionOptions().withShareCount(count);
+        if (!equal) o.allocationMode = AutoAllocationMode::percent;
+        double left = 100;
+        for (int i = 0; !equal && i + 1 < count; ++i) {
+            const double share =
+                std::round((left / (count - i)) * (0.5 + unit(random)) * 1000) / 1000;
+            o = o.setShareField(i, "value", std::to_string(share));
+            left -= share;
+        }
+        if (!equal) o = o.setShareField(count - 1, "value", std::to_string(left));
+        o.startSide = 0;
+        o.frontageSides = {static_cast<int>(random() % static_cast<unsigned>(n))};
+        o.keepNameOrder = round % 4 < 2;
+        const PatternResult r = generate(regionOf(corners), o);
+        const std::string name = "round " + std::to_string(round);
+        if (!equal && !r.error.empty()) {
+            EXPECT_EQ(r.error, kNoEqualFrontage) << name;
+            EXPECT_TRUE(r.patterns.empty()) << name;
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(r.error, "") << name;
+        expectEqualFrontage(r, corners, corners, o.frontageSides, count, name);
+        if (!equal) ++unequalOffered;
+    }
+    EXPECT_GT(unequalOffered, 0);
+    std::printf("equal frontage with unequal shares: %d offered, %d refused\n", unequalOffered,
+                refused);
+}
+
 TEST(PatternGenerator, EqualFrontageThatCannotBeKeptIsRefused) {
-    const std::string noFrontage =
-        "নির্বাচিত বাহুতে সবাইকে সমান frontage দিয়ে প্রত্যেকের ভাগের ক্ষেত্রফল মেলানো যায়নি। অন্য "
-        "বাহু বেছে নিন বা ভাগ বদলান।";
+    const std::string noFrontage = kNoEqualFrontage;
     struct Case {
         std::string name;
         std::vector<PlanePoint> corners;
