@@ -12,6 +12,7 @@
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "freeform/roads/polygon_overlap.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {
@@ -115,20 +116,25 @@ struct OutcomeTexts {
 };
 
 AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, int index,
-                         const std::vector<bool>& movedSides, std::vector<PlanePoint> newPoints,
-                         double target, const BoundaryGeometry& boundary,
-                         const OutcomeTexts& texts) {
+                         std::vector<PlanePoint> newPoints, double target,
+                         const BoundaryGeometry& boundary, const OutcomeTexts& texts) {
     const SubPlot& plot = plots[at(index)];
-    const std::vector<SharedSide> shared = findSharedSides(index, plot.points, movedSides, plots);
     const double newArea = areaOfPlot(boundary, plot, newPoints);
     const double shift = largestShift(plot.points, newPoints);
     const double delta = newArea - target;
 
     AreaFixOutcome out;
     if (shift > kMovedShift) {
-        std::vector<SubPlot> next = plots;
-        next[at(index)] = withFixedShape(plot, newPoints, newArea);
-        out.subPlots = applySharedSides(shared, newPoints, std::move(next), boundary);
+        // Every plot along a moved side or at a moved corner follows; a fix they cannot follow
+        // without overlapping is not made, whatever area it reaches.
+        auto carried = carryNeighbours(plots, index, newPoints, boundary);
+        if (!carried) {
+            out.subPlots = plots;
+            out.status = AreaFixStatus::failed;
+            out.message = kAreaFixNeighboursCannotFollow;
+            return out;
+        }
+        out.subPlots = std::move(*carried);
         if (std::abs(delta) <= kSuccessTolerance) {
             out.status = AreaFixStatus::success;
             out.message = texts.success;
@@ -593,6 +599,205 @@ SubPlot withFixedShape(SubPlot plot, std::vector<PlanePoint> points, double area
     return plot;
 }
 
+namespace {
+
+// A stretch of outline that moves: a point at fraction t of old a -> b goes to fraction t of
+// new a -> b; on a stretch that only grew along its own line the points between its old ends
+// stay where they are.
+struct SegmentMove {
+    PlanePoint oldA, oldB, newA, newB;
+    bool keepsItsPoints = false;
+};
+
+// Whether new a -> b lies on the line of old a -> b and covers all of it.
+bool onlyLengthened(PlanePoint oldA, PlanePoint oldB, PlanePoint newA, PlanePoint newB) {
+    const double length = boundaryDistance(newA, newB);
+    if (!(length > 1e-9)) return false;
+    for (const PlanePoint p : {oldA, oldB}) {
+        const SegmentProjection foot = projectOntoSegment(p, newA, newB);
+        if (foot.distance > 1e-9 * std::max(length, 1.0)) return false;
+    }
+    return true;
+}
+
+// Corners of other plots within this of a moved corner or side belong to it.
+constexpr double kFollowTolerance = kSharedSideTolerance;
+// Two plots may come to share at most this much more land through a fix (rounding).
+constexpr double kOverlapGrowth = 0.01;
+
+bool movedApart(PlanePoint a, PlanePoint b) {
+    return boundaryDistance(a, b) > 1e-9;
+}
+
+// Where the move takes p, when p lies on its old stretch.
+std::optional<PlanePoint> movedPosition(const SegmentMove& move, PlanePoint p) {
+    if (boundaryDistance(p, move.oldA) <= kFollowTolerance) return move.newA;
+    if (boundaryDistance(p, move.oldB) <= kFollowTolerance) return move.newB;
+    const SegmentProjection foot = projectOntoSegment(p, move.oldA, move.oldB);
+    if (!(foot.distance <= kFollowTolerance)) return std::nullopt;
+    if (move.keepsItsPoints) return p;
+    const double t = foot.t;
+    return PlanePoint{move.newA.x + (move.newB.x - move.newA.x) * t,
+                      move.newA.y + (move.newB.y - move.newA.y) * t};
+}
+
+// The plot with a corner put at q on side `side`, its per-corner and per-side data kept in step
+// (a curve on the split side is dropped: it cannot be halved).
+SubPlot withCornerOnSide(const SubPlot& plot, int side, PlanePoint q,
+                         std::optional<std::string> id) {
+    SubPlot out = plot;
+    const auto n = static_cast<int>(plot.points.size());
+    const int d = side + 1;
+    out.points.insert(out.points.begin() + d, q);
+    if (!out.pointIds.empty() || id) {
+        out.pointIds.resize(at(n));
+        out.pointIds.insert(out.pointIds.begin() + d, std::move(id));
+    }
+    for (int& i : out.manualPointIndexes) {
+        if (i >= d) ++i;
+    }
+    for (int& i : out.straightCurveEdgeIndexes) {
+        if (i >= d) ++i;
+    }
+    std::map<int, InternalCurve> curves;
+    for (const auto& [edge, curve] : plot.internalCurves) {
+        if (edge == side) continue;
+        curves.emplace(edge >= d ? edge + 1 : edge, curve);
+    }
+    out.internalCurves = std::move(curves);
+    for (auto& [a, b] : out.manualDiagonalPairs) {
+        if (a >= d) ++a;
+        if (b >= d) ++b;
+    }
+    return out;
+}
+
+bool followsOthers(const SubPlot& plot) {
+    return !plot.isRoad && plot.points.size() >= 3;
+}
+
+}  // namespace
+
+std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& plots, int index,
+                                                    std::span<const PlanePoint> newPoints,
+                                                    const BoundaryGeometry& boundary) {
+    if (index < 0 || at(index) >= plots.size()) return plots;
+    const SubPlot& edited = plots[at(index)];
+    const std::vector<PlanePoint>& oldPoints = edited.points;
+    if (oldPoints.size() != newPoints.size()) return std::nullopt;
+
+    std::vector<SubPlot> next = plots;
+    next[at(index)] = withFixedShape(edited, {newPoints.begin(), newPoints.end()},
+                                     areaOfPlot(boundary, edited, newPoints));
+
+    const auto sidesMoves =
+        [](std::span<const PlanePoint> before, std::span<const PlanePoint> after,
+           const std::vector<std::optional<std::string>>& ids,
+           std::vector<std::pair<SegmentMove, std::optional<std::string>>>& corners,
+           std::vector<SegmentMove>& moves) {
+            const std::size_t n = before.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t j = (i + 1) % n;
+                if (movedApart(before[i], after[i])) {
+                    corners.push_back({{before[i], before[i], after[i], after[i], false},
+                                       i < ids.size() ? ids[i] : std::nullopt});
+                }
+                if (movedApart(before[i], after[i]) || movedApart(before[j], after[j])) {
+                    moves.push_back({before[i], before[j], after[i], after[j],
+                                     onlyLengthened(before[i], before[j], after[i], after[j])});
+                }
+            }
+        };
+
+    std::vector<std::pair<SegmentMove, std::optional<std::string>>> movedCorners;
+    std::vector<SegmentMove> moves;
+    sidesMoves(oldPoints, newPoints, edited.pointIds, movedCorners, moves);
+
+    // held[l][k]: corner k of plot l has followed a move (or is the edited plot's own).
+    std::vector<std::vector<bool>> held(plots.size());
+    for (std::size_t l = 0; l < plots.size(); ++l) held[l].assign(plots[l].points.size(), false);
+    held[at(index)].assign(newPoints.size(), true);
+    std::set<std::size_t> touched;
+
+    // Each round moves the corners lying on the stretches moved so far; the sides of the plots
+    // it changes are the next round's stretches. A corner moves once, so rounds end.
+    for (std::size_t round = 0; !moves.empty() && round <= plots.size(); ++round) {
+        std::vector<std::pair<SegmentMove, std::optional<std::string>>> nextCorners;
+        std::vector<SegmentMove> nextMoves;
+        for (std::size_t l = 0; l < next.size(); ++l) {
+            if (l == at(index) || !followsOthers(next[l])) continue;
+            SubPlot& plot = next[l];
+            // A side running straight through a moved corner gets a corner of its own there.
+            for (const auto& [corner, id] : movedCorners) {
+                const PlanePoint c = corner.oldA;
+                const auto m = static_cast<int>(plot.points.size());
+                bool present = false;
+                for (const PlanePoint& p : plot.points) {
+                    present = present || boundaryDistance(p, c) <= kFollowTolerance;
+                }
+                if (present) continue;
+                for (int e = 0; e < m; ++e) {
+                    const PlanePoint a = plot.points[at(e)];
+                    const PlanePoint b = nextPoint(plot.points, e);
+                    if (projectOntoSegment(c, a, b).distance > kFollowTolerance) continue;
+                    plot = withCornerOnSide(plot, e, c, id);
+                    held[l].insert(held[l].begin() + e + 1, false);
+                    break;
+                }
+            }
+            const std::vector<PlanePoint> before = plot.points;
+            bool changed = false;
+            for (std::size_t k = 0; k < plot.points.size(); ++k) {
+                if (held[l][k]) continue;
+                for (const SegmentMove& move : moves) {
+                    const auto moved = movedPosition(move, before[k]);
+                    if (!moved) continue;
+                    held[l][k] = true;
+                    if (movedApart(*moved, before[k])) {
+                        plot.points[k] = *moved;
+                        changed = true;
+                    }
+                    break;
+                }
+            }
+            if (!changed) continue;
+            touched.insert(l);
+            sidesMoves(before, plot.points, plot.pointIds, nextCorners, nextMoves);
+        }
+        movedCorners = std::move(nextCorners);
+        moves = std::move(nextMoves);
+    }
+
+    for (const std::size_t l : touched) {
+        SubPlot& neighbour = next[l];
+        const double area = areaOfPlot(boundary, neighbour);
+        neighbour.area = area;
+        if (!hasPreRoadPoints(neighbour) && !neighbour.roadGeometryApplied) {
+            neighbour.grossAllocatedArea = area;
+        }
+        if (neighbour.areaLocked) neighbour.targetArea = area;
+    }
+
+    // The plots that changed must not cross themselves and take no land from any other plot
+    // beyond what they already shared.
+    touched.insert(at(index));
+    for (const std::size_t c : touched) {
+        // (A neighbour squeezed to nothing by a plot that takes all its land crosses nothing.)
+        if (c != at(index) && !isSimplePolygon(next[c].points) &&
+            std::abs(signedPolygonArea(next[c].points)) > kOverlapGrowth) {
+            return std::nullopt;
+        }
+        for (std::size_t o = 0; o < next.size(); ++o) {
+            if (o == c || !followsOthers(next[o]) || !followsOthers(plots[o])) continue;
+            if (touched.contains(o) && o < c) continue;  // each pair once
+            const double before = polygonOverlapArea(plots[c].points, plots[o].points);
+            const double after = polygonOverlapArea(next[c].points, next[o].points);
+            if (after > before + kOverlapGrowth) return std::nullopt;
+        }
+    }
+    return next;
+}
+
 AreaFixOutcome fixByOffset(const std::vector<SubPlot>& plots, int index,
                            const std::vector<bool>& selected, const BoundaryGeometry& boundary) {
     if (index < 0 || at(index) >= plots.size()) return ignored(plots);
@@ -601,7 +806,7 @@ AreaFixOutcome fixByOffset(const std::vector<SubPlot>& plots, int index,
     const double target = *plot.targetArea;
     const auto solved = solveSideOffset(plot, selected, boundary, target);
     if (!solved) return ignored(plots);
-    return outcomeOf(plots, index, selected, solved->points, target, boundary,
+    return outcomeOf(plots, index, solved->points, target, boundary,
                      {kAreaFixOffsetSuccess, kAreaFixOffsetApproximate, kAreaFixOffsetFailed});
 }
 
@@ -627,12 +832,9 @@ AreaFixOutcome fixByLength(const std::vector<SubPlot>& plots, int index, int sid
         out.message = std::move(message);
         return out;
     }
-    // Only the changed side can be shared with a neighbour.
-    std::vector<bool> moved(plot.points.size(), false);
-    if (side >= 0 && at(side) < moved.size()) moved[at(side)] = true;
     const std::string sideText =
         "বাহু " + ascii(side + 1) + "-এর " + endLabel(plot.points, side, end);
-    return outcomeOf(plots, index, moved, solved.points, target, boundary,
+    return outcomeOf(plots, index, solved.points, target, boundary,
                      {sideText + " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।", kAreaFixLengthApproximate,
                       kAreaFixLengthFailed});
 }

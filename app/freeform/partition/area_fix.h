@@ -35,6 +35,10 @@ inline constexpr const char* kAreaFixLengthFailed =
 inline constexpr const char* kAreaFixLengthImpossible =
     "এই বাহু ও প্রান্ত দিয়ে লক্ষ্যমাত্রার ক্ষেত্রফল সম্ভব নয়।";
 inline constexpr const char* kAreaFixAtTargetSuggestion = "ক্ষেত্রফল ইতিমধ্যে লক্ষ্যমাত্রার সমান।";
+// A fix whose neighbours cannot follow without two plots holding the same land is not made.
+inline constexpr const char* kAreaFixNeighboursCannotFollow =
+    "পাশের প্লটগুলো এই পরিবর্তনের সাথে মেলানো যায়নি—একই জমি দুই প্লটে পড়ে যেত। অন্য বাহু বা "
+    "প্রান্ত নির্বাচন করুন।";
 
 // One side length change solved for a target area.
 struct LengthFixResult {
@@ -151,6 +155,16 @@ std::vector<SubPlot> applySharedSides(const std::vector<SharedSide>& shared,
                                       std::vector<SubPlot> plots, const BoundaryGeometry& boundary);
 // The sub-plot with new points and area (and allocation unless roads already cut it).
 SubPlot withFixedShape(SubPlot plot, std::vector<PlanePoint> points, double area);
+
+// The list with plot `index` moved from `oldPoints` to `newPoints` and every other plot that is
+// not a road following it: a corner held at a moved corner moves with it, a corner on a moved
+// side keeps its place along that side, a side that runs through a moved corner gets a corner
+// there, and plots lying along the sides of those plots that changed follow them in turn. None
+// when a followed plot would no longer be one simple polygon or two plots would come to share
+// more land than before.
+std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& plots, int index,
+                                                    std::span<const PlanePoint> newPoints,
+                                                    const BoundaryGeometry& boundary);
 
 // The two methods on sub-plot `index` of `plots`.
 AreaFixOutcome fixByOffset(const std::vector<SubPlot>& plots, int index,

@@ -15,6 +15,9 @@
 
 namespace quillmark::freeform {
 
+// A piece of an equal-frontage division may miss its share by at most this (sq ft).
+inline constexpr double kEqualFrontageAreaTolerance = 0.01;
+
 // A polygon cut in two.
 struct PolygonCut {
     std::vector<PlanePoint> piece;
@@ -49,6 +52,17 @@ std::optional<std::vector<SubPlot>> balancedQuadSplit(std::span<const AllocatedS
                                                       std::span<const PlanePoint> corners,
                                                       bool outlineHasExtraPoints,
                                                       const ObjectIdSource& idGen);
+
+// The region (given by the path of each side, corner i to corner i + 1, curves followed) cut
+// into one piece per share, in list order, so that every piece holds the same length of each
+// frontage side (1 or 2 distinct side indexes) and exactly its share's area. The cuts are
+// straight: with one side they run from equal steps along it to wherever the area asks; with two
+// they join equal steps along both. Nothing when more than two sides are asked for, a side is
+// outside the region or has no length, or the shares cannot be met that way (their pieces may
+// still leave the region, which the caller checks).
+std::optional<std::vector<SubPlot>> equalFrontageSplit(
+    std::span<const std::vector<PlanePoint>> sidePaths, std::span<const int> frontageSides,
+    std::span<const AllocatedShare> shares, const ObjectIdSource& idGen);
 
 // The new sub-plot of an automatic division made of a piece: fresh ids (the plot's first, then
 // one per vertex), the share's name or "প্লট " + (position + 1) in Bengali digits, the colour of

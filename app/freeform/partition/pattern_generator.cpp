@@ -23,6 +23,11 @@ constexpr const char* kRegionMissing =
     "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
 constexpr const char* kNoStart = "বন্টন শুরুর বাহু বা reference line নির্বাচন করুন।";
 constexpr const char* kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+constexpr const char* kNoEqualFrontage =
+    "নির্বাচিত বাহুতে সবাইকে সমান frontage দিয়ে প্রত্যেকের ভাগের ক্ষেত্রফল মেলানো যায়নি। অন্য "
+    "বাহু বেছে নিন বা ভাগ বদলান।";
+constexpr const char* kTooManyFrontageSides =
+    "সমান frontage একসাথে দুইটির বেশি বাহুতে দেওয়া যায় না। একটি বা দুইটি বাহু বেছে নিন।";
 constexpr const char* kNoWholePieces =
     "এই আকৃতিতে প্রতিটি অংশ এক টুকরো ও boundary-এর ভেতরে রেখে কোনো pattern তৈরি হয়নি। শুরুর বাহু, "
     "reference line বা প্লট সংখ্যা বদলান।";
@@ -69,6 +74,52 @@ bool isWholePieceInside(std::span<const PlanePoint> regionOutline,
         }
     }
     return outlineInsideMain(cleanOutline(regionOutline), outline);
+}
+
+// The path of each side along the region's outline, corner i to corner i + 1: cut from the
+// outline itself, so that the pieces made along it add up to the area the shares were taken
+// from; the region's own side paths, or straight sides, when the corners are not found on it.
+std::vector<std::vector<PlanePoint>> sidePathsAlongOutline(const PartitionRegion& region) {
+    const std::vector<PlanePoint>& corners = region.corners;
+    const std::vector<PlanePoint>& outline = region.outline;
+    const std::size_t n = corners.size();
+    const std::size_t m = outline.size();
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < n && m >= n; ++i) {
+        std::optional<std::size_t> hit;
+        for (std::size_t k = 0; k < m; ++k) {
+            if (boundaryDistance(outline[k], corners[i]) <= 1e-6) {
+                hit = k;
+                break;
+            }
+        }
+        if (!hit) break;
+        found.push_back(*hit);
+    }
+    // The corners must come one after another once round the outline.
+    bool ordered = found.size() == n;
+    std::size_t lap = 0;
+    for (std::size_t i = 0; ordered && i < n; ++i) {
+        const std::size_t steps = (found[(i + 1) % n] + m - found[i]) % m;
+        ordered = steps > 0;
+        lap += steps;
+    }
+    ordered = ordered && lap == m;
+    std::vector<std::vector<PlanePoint>> paths;
+    if (ordered) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<PlanePoint> path;
+            for (std::size_t k = found[i];; k = (k + 1) % m) {
+                path.push_back(outline[k]);
+                if (k == found[(i + 1) % n] && path.size() > 1) break;
+            }
+            paths.push_back(std::move(path));
+        }
+        return paths;
+    }
+    if (region.sidePaths.size() == n) return region.sidePaths;
+    for (std::size_t i = 0; i < n; ++i) paths.push_back({corners[i], corners[(i + 1) % n]});
+    return paths;
 }
 
 double dot(PlanePoint a, PlanePoint b) {
@@ -340,6 +391,19 @@ PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
 
     // Grids of rows along the reference side.
     const bool outlineHasExtraPoints = outline.size() > corners.size();
+    std::vector<std::vector<PlanePoint>> frontagePaths;
+    if (!used.frontageSides.empty()) {
+        std::vector<int> distinct = used.frontageSides;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        // Straight cuts give each piece two stretches of outline at most, and the first and
+        // last pieces hold a side's ends: no third side can be shared out evenly.
+        if (distinct.size() > 2) {
+            result.error = kTooManyFrontageSides;
+            return result;
+        }
+        frontagePaths = sidePathsAlongOutline(*region);
+    }
     for (const auto& [kind, rows] : gridEntries(used, s)) {
         for (const bool reverse : {false, true}) {
             for (const int t : shifts) {
@@ -348,7 +412,14 @@ PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
                 if (used.specialShapeEnabled) moveSpecialShareFirst(shares, used.specialShareIndex);
                 std::vector<SubPlot> pieces;
                 bool balanced = false;
-                if (kind == "single" && rows == 1 && used.startKind != "line") {
+                if (!used.frontageSides.empty()) {
+                    // Every piece gets the same length of each frontage side; a division that
+                    // cannot keep that promise is not offered at all.
+                    auto fronting = equalFrontageSplit(frontagePaths, used.frontageSides,
+                                                       reverse ? reversed(shares) : shares, idGen);
+                    if (!fronting) continue;
+                    pieces = std::move(*fronting);
+                } else if (kind == "single" && rows == 1 && used.startKind != "line") {
                     auto strips =
                         balancedQuadSplit(reverse ? reversed(shares) : shares, referenceSide,
                                           corners, outlineHasExtraPoints, idGen);
@@ -357,7 +428,7 @@ PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
                         balanced = true;
                     }
                 }
-                if (!balanced) {
+                if (!balanced && used.frontageSides.empty()) {
                     pieces =
                         splitPolygonByAreas(outline, shares, along, across, rows, reverse, idGen);
                 }
@@ -376,7 +447,9 @@ PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
     }
 
     if (candidates.empty()) {
-        result.error = broken > 0 ? kNoWholePieces : kNoPattern;
+        result.error = !used.frontageSides.empty() ? kNoEqualFrontage
+                       : broken > 0                ? kNoWholePieces
+                                                   : kNoPattern;
         return result;
     }
 

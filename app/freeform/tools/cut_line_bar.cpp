@@ -213,6 +213,11 @@ void CutBar::refresh() {
             cut::formatCutText("cut.length", {{"len", cut::formatFeetInches(length)}}) + " · " +
             cut::formatCutText("cut.sides", {{"n", std::to_string(cutSidesDivided(*preview))}})));
         status_->setStyleSheet(QStringLiteral("color:%1;").arg(kStatusInk.name()));
+    } else if (preview && preview->chord && preview->result &&
+               preview->result->error == kCutTouchesCornerMessage) {
+        // The line is inside the plot; it only runs through a corner it must not.
+        status_->setText(text(preview->result->error));
+        status_->setStyleSheet(QStringLiteral("color:%1;").arg(QColor(cut::kCutRed).name()));
     } else {
         status_->setText(cutText("cut.drawInside"));
         status_->setStyleSheet(QStringLiteral("color:%1;").arg(QColor(cut::kCutRed).name()));

@@ -27,6 +27,9 @@ bool atEdgeEnd(double fraction) {
     return fraction < 1e-6 || fraction > 0.999999;
 }
 
+// Points of a part closer than this to another edge of it touch it.
+constexpr double kSelfTouch = 1e-6;
+
 }  // namespace
 
 double signedLineDistance(PlanePoint p, PlanePoint a, PlanePoint b) {
@@ -209,6 +212,20 @@ std::vector<PlanePoint> mainCutOutline(const BoundaryGeometry& boundary) {
     return boundary.outline(corners, solved, std::numbers::pi / 180);
 }
 
+bool outlineTouchesItself(std::span<const PlanePoint> outline) {
+    const std::size_t n = outline.size();
+    if (n < 4) return false;
+    const auto at = [&](std::size_t i) { return outline[i % n]; };
+    for (std::size_t i = 0; i < n; ++i) {
+        // Vertex i against every edge that does not end at it.
+        for (std::size_t e = 0; e < n; ++e) {
+            if (e == i || (e + 1) % n == i) continue;
+            if (projectOntoSegment(at(i), at(e), at(e + 1)).distance < kSelfTouch) return true;
+        }
+    }
+    return false;
+}
+
 CutResult splitPlotByCut(const CutIdSource& ids, const BoundaryGeometry& boundary,
                          const OutlinePoint& start, const OutlinePoint& end,
                          const std::string& areaUnit, const std::vector<SubPlot>& plots,
@@ -226,6 +243,14 @@ CutResult splitPlotByCut(const CutIdSource& ids, const BoundaryGeometry& boundar
     const std::vector<PlanePoint> b = splitPieceOutline(outline, end, start);
     for (const auto* piece : {&a, &b}) {
         if (piece->size() < 3 || !(std::abs(signedPolygonArea(*piece)) >= 1)) return failed;
+    }
+    // A chord through a corner where the outline turns inward leaves one side as two pieces
+    // that meet only at that corner: that is no single plot.
+    for (const auto* piece : {&a, &b}) {
+        if (outlineTouchesItself(*piece)) {
+            failed.error = kCutTouchesCornerMessage;
+            return failed;
+        }
     }
     SplitContext context;
     context.ids = ids;

@@ -21,6 +21,11 @@ namespace quillmark::freeform {
 inline constexpr const char* kCutNoPlotsMessage =
     "এই দুই পয়েন্টে কার্যকর দুটি প্লট তৈরি হচ্ছে না। অন্য জায়গা নির্বাচন করুন।";
 inline constexpr const char* kCutDoneMessage = "বাঁকা boundary অনুসরণ করে জমি দুটি প্লটে ভাগ হয়েছে।";
+// A line through a corner where the outline turns inward would leave one part as two pieces
+// joined at that corner only.
+inline constexpr const char* kCutTouchesCornerMessage =
+    "কাটা রেখাটি প্লটের একটি ভেতরমুখী কোণ ছুঁয়ে যাচ্ছে—এতে একটি অংশ শুধু ওই কোণে জোড়া দুই "
+    "টুকরো হয়ে যেত। রেখাটি কোণ থেকে একটু সরিয়ে আঁকুন।";
 
 // Gives a fresh id for a prefix ("PLOT", "VTX").
 using CutIdSource = std::function<std::string(const std::string& prefix)>;
@@ -100,8 +105,13 @@ std::vector<PlanePoint> splitPieceOutline(const std::vector<PlanePoint>& outline
 // The sub-plot of piece `k` (0 or 1) of a split.
 SubPlot makeSplitPiece(const SplitContext& context, std::span<const PlanePoint> points, int k);
 
+// Whether a corner of the (closed) outline lies within 1e-6 ft of an edge that does not end at
+// it: the outline touches itself there.
+bool outlineTouchesItself(std::span<const PlanePoint> outline);
+
 // The target's sub-plot list after cutting it (index within `plots`) or the main plot (any other
-// index) along the chord from `start` to `end`.
+// index) along the chord from `start` to `end`. A part that would touch itself (the chord runs
+// through a corner of the outline) fails with kCutTouchesCornerMessage.
 CutResult splitPlotByCut(const CutIdSource& ids, const BoundaryGeometry& boundary,
                          const OutlinePoint& start, const OutlinePoint& end,
                          const std::string& areaUnit, const std::vector<SubPlot>& plots, int index);

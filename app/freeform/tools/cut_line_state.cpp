@@ -363,6 +363,12 @@ bool confirmCut(FreeformWorkspace& workspace) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return false;
     const auto preview = cutPreviewFor(workspace, *state);
+    if (preview && preview->chord && preview->result && !preview->result->ok &&
+        preview->result->error == kCutTouchesCornerMessage) {
+        // The line does cross the plot; the user must learn why it cannot be cut there.
+        workspace.showError(preview->result->error);
+        return false;
+    }
     if (!preview || !preview->chord || !preview->hasParts()) {
         workspace.showError(cut::cutToolText("cut.drawInside"));
         return false;

@@ -28,6 +28,7 @@
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/tools/partition_tools.h"
+#include "tests/app/freeform/partition/geos_reference.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {
@@ -581,6 +582,75 @@ TEST_F(PickTools, CuttingASubPlotKeepsTheOthersInOrder) {
     ws().undo();
     ASSERT_EQ(ws().document().subPlots.size(), 2u);
     EXPECT_EQ(label(0), "ক");
+}
+
+TEST_F(PickTools, ACutThroughAnInwardCornerIsRefusedAndOthersStillCut) {
+    // A square main plot holding one sub-plot whose right side turns in to (50, 40).
+    freeform::ProjectDocument document;
+    for (const PlanePoint c : {PlanePoint{0, 0}, {100, 0}, {100, 100}, {0, 100}}) {
+        document.points.push_back(point(c.x, c.y));
+        document.exactPoints.emplace_back(point(c.x, c.y));
+    }
+    const std::vector<PlanePoint> notched{{20, 20}, {80, 20}, {50, 40}, {80, 70}, {20, 70}};
+    std::vector<freeform::BoundaryPoint> corners;
+    for (std::size_t i = 0; i < notched.size(); ++i) {
+        corners.push_back(idPoint(notched[i].x, notched[i].y, "N" + std::to_string(i)));
+    }
+    document.subPlots = {freeform::SubPlotRecord("PLOT_n", "ক", "#aabbcc", corners)};
+    struct Case {
+        PlanePoint p1, p2;
+        bool cuts;
+        double areaA, areaB;
+    };
+    const Case cases[] = {
+        {{50, 10}, {50, 80}, false, 0, 0},       // straight through the inward corner
+        {{40, 10}, {60, 70}, false, 0, 0},       // slanted through it
+        {{10, 40}, {90, 40}, true, 900, 1350},   // into the corner and stopping there
+        {{45, 10}, {45, 80}, true, 1000, 1250},  // beside it
+    };
+    freeform::geos_reference::Geos geos;
+    for (const Case& c : cases) {
+        ws().loadDocument(document, P::partition);
+        ws().setView(1, 0, 0);
+        noMagnet();
+        ws().setActiveSubPlotIdx(0);
+        use(freeform::kDirectSplitTool);
+        ASSERT_EQ(cutState()->target, std::optional<int>(0));
+        QWidget window;
+        ASSERT_NE(tool().bottomPanel(&window, ws()), nullptr);
+        cutState()->p1 = c.p1;
+        cutState()->p2 = c.p2;
+        ws().refreshSelection();
+        auto* status = framework::findByKey<QLabel>(&window, QStringLiteral("line-cut-status"));
+        auto* confirm = framework::findByKey<freeform::FilledActionButton>(
+            &window, QStringLiteral("line-cut-confirm"));
+        ASSERT_TRUE(status && confirm);
+        const std::size_t undoBefore = ws().undoHistory().undoStack().size();
+        EXPECT_EQ(confirm->hasAction(), c.cuts) << c.p1.x << "," << c.p1.y;
+        if (!c.cuts) {
+            // The bar says why before the user tries, and the cut itself refuses too.
+            EXPECT_EQ(status->text().toStdString(), freeform::kCutTouchesCornerMessage);
+            EXPECT_FALSE(freeform::confirmCut(ws()));
+            EXPECT_EQ(lastToast(), freeform::kCutTouchesCornerMessage);
+            ASSERT_EQ(ws().document().subPlots.size(), 1u);
+            EXPECT_EQ(ws().undoHistory().undoStack().size(), undoBefore);
+            continue;
+        }
+        confirm->click();
+        EXPECT_EQ(lastToast(), freeform::kCutDoneMessage);
+        ASSERT_EQ(ws().document().subPlots.size(), 2u);
+        EXPECT_NEAR(storedAreas()[0], c.areaA, 1e-6);
+        EXPECT_NEAR(storedAreas()[1], c.areaB, 1e-6);
+        std::vector<std::vector<PlanePoint>> parts;
+        for (const auto& record : ws().document().subPlots) {
+            std::vector<PlanePoint> points;
+            for (const auto& v : freeform::plotBase(record).points) points.push_back({v.x, v.y});
+            EXPECT_TRUE(geos.isValidPolygon(points)) << c.p1.x << "," << c.p1.y;
+            EXPECT_TRUE(geos.liesWithin(notched, points, 1e-6));
+            parts.push_back(std::move(points));
+        }
+        EXPECT_NEAR(geos.overlap(parts[0], parts[1]), 0, 1e-9);
+    }
 }
 
 TEST_F(PickTools, TapsCloserThanEightPixelsMakeNoLine) {

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "freeform/document/area_format.h"
 #include "freeform/partition/area_fix.h"
 #include "freeform/partition/plot_outline.h"
+#include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -457,6 +460,141 @@ TEST(AreaFixShared, OnlySidesSharedEndToEnd) {
     EXPECT_EQ(findSharedSides(0, edited, sides({1}), plots),
               (std::vector<SharedSide>{{1, 1, 3, true}, {1, 4, 0, false}}));
     EXPECT_TRUE(findSharedSides(0, edited, sides({0}), plots).empty());
+}
+
+// The land of a 100 x 100 main plot after a fix: every plot one valid polygon (judged by GEOS),
+// no two sharing land, and all of them together the whole 10,000 sq ft.
+void expectLandStillTiled(const std::vector<SubPlot>& plots, const std::string& name) {
+    geos_reference::Geos geos;
+    double total = 0;
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        EXPECT_TRUE(geos.isValidPolygon(plots[i].points)) << name << " plot " << i;
+        total += std::abs(signedPolygonArea(plots[i].points));
+        for (std::size_t j = i + 1; j < plots.size(); ++j) {
+            EXPECT_NEAR(geos.overlap(plots[i].points, plots[j].points), 0, 1e-6)
+                << name << " plots " << i << " and " << j;
+        }
+    }
+    EXPECT_NEAR(total, 10000, 1e-6) << name;
+}
+
+TEST(AreaFixOffset, EveryPlotAlongTheMovedSideFollowsIt) {
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    struct Case {
+        std::string name;
+        std::vector<SubPlot> plots;  // the first is fixed through its side 2
+        double target;
+        double sideY;
+    };
+    const SubPlot half = plotOf({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, "ক");
+    const Case cases[] = {
+        {"two across a T-junction",
+         {half, plotOf({{0, 50}, {50, 50}, {50, 100}, {0, 100}}, "খ"),
+          plotOf({{50, 50}, {100, 50}, {100, 100}, {50, 100}}, "গ")},
+         5500,
+         55},
+        {"three, shrinking",
+         {half, plotOf({{0, 50}, {30, 50}, {30, 100}, {0, 100}}, "খ"),
+          plotOf({{30, 50}, {70, 50}, {70, 100}, {30, 100}}, "গ"),
+          plotOf({{70, 50}, {100, 50}, {100, 100}, {70, 100}}, "ঘ")},
+         4500,
+         45},
+        // The fixed plot sits between two others; the plot above runs past both its corners.
+        {"one side through both moved corners",
+         {plotOf({{20, 0}, {80, 0}, {80, 50}, {20, 50}}, "ক"),
+          plotOf({{0, 0}, {20, 0}, {20, 50}, {0, 50}}, "খ"),
+          plotOf({{80, 0}, {100, 0}, {100, 50}, {80, 50}}, "গ"),
+          plotOf({{0, 50}, {100, 50}, {100, 100}, {0, 100}}, "ঘ")},
+         3300,
+         55},
+    };
+    for (const Case& c : cases) {
+        std::vector<SubPlot> plots = c.plots;
+        plots[0] = locked(plots[0], c.target);
+        const AreaFixOutcome out = fixByOffset(plots, 0, sides({2}), main);
+        ASSERT_EQ(out.status, AreaFixStatus::success) << c.name;
+        EXPECT_NEAR(*out.subPlots[0].area, c.target, 0.05) << c.name;
+        EXPECT_NEAR(out.subPlots[0].points[2].y, c.sideY, 1e-6) << c.name;
+        expectLandStillTiled(out.subPlots, c.name);
+        // Each neighbour's stored area is its new shape's.
+        for (std::size_t i = 1; i < out.subPlots.size(); ++i) {
+            const SubPlot& p = out.subPlots[i];
+            ASSERT_TRUE(p.area.has_value()) << c.name;
+            EXPECT_NEAR(*p.area, std::abs(signedPolygonArea(p.points)), 1e-6) << c.name;
+        }
+    }
+}
+
+TEST(AreaFixLength, EveryPlotAtTheMovedCornerFollowsIt) {
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const SubPlot q0 = plotOf({{0, 0}, {50, 0}, {50, 50}, {0, 50}}, "ক");
+    const SubPlot q1 = plotOf({{50, 0}, {100, 0}, {100, 50}, {50, 50}}, "খ");
+    const SubPlot q2 = plotOf({{50, 50}, {100, 50}, {100, 100}, {50, 100}}, "গ");
+    const SubPlot q3 = plotOf({{0, 50}, {50, 50}, {50, 100}, {0, 100}}, "ঘ");
+    const SubPlot upper = plotOf({{0, 50}, {100, 50}, {100, 100}, {0, 100}}, "গ");
+    struct Case {
+        std::string name;
+        std::vector<SubPlot> plots;
+        double target;
+        int side;
+        E end;
+        PlanePoint corner;   // where (50, 50) goes
+        int untouched = -1;  // a plot that stays as it was
+    };
+    const Case cases[] = {
+        {"quadrants, side 2 at end 2", {q0, q1, q2, q3}, 2700, 1, E::end, {50, 58}},
+        {"quadrants, shrinking", {q0, q1, q2, q3}, 2300, 1, E::end, {50, 42}},
+        {"quadrants, side 3 at end 1", {q0, q1, q2, q3}, 2700, 2, E::start, {58, 50}},
+        {"one plot above without a corner there", {q0, q1, upper}, 2700, 1, E::end, {50, 58}},
+        // The side only grows along its line: the corner between the two plots beside it stays.
+        {"two plots along the lengthened side",
+         {q0, plotOf({{50, 0}, {100, 0}, {100, 25}, {50, 25}}, "খ"),
+          plotOf({{50, 25}, {100, 25}, {100, 50}, {50, 50}}, "ঙ"), q2, q3},
+         2700,
+         1,
+         E::end,
+         {50, 58},
+         1},
+    };
+    for (const Case& c : cases) {
+        std::vector<SubPlot> plots = c.plots;
+        plots[0] = locked(plots[0], c.target);
+        const AreaFixOutcome out = fixByLength(plots, 0, c.side, c.end, main);
+        ASSERT_EQ(out.status, AreaFixStatus::success) << c.name;
+        EXPECT_NEAR(*out.subPlots[0].area, c.target, 0.05) << c.name;
+        expectLandStillTiled(out.subPlots, c.name);
+        // Every other plot that held (50, 50) now has a corner where it went; a plot that
+        // only lay along the lengthened side did not move.
+        for (std::size_t i = 1; i < out.subPlots.size(); ++i) {
+            if (static_cast<int>(i) == c.untouched) {
+                EXPECT_EQ(out.subPlots[i].points, c.plots[i].points) << c.name;
+                continue;
+            }
+            const auto& points = out.subPlots[i].points;
+            const bool holds = std::any_of(points.begin(), points.end(), [&](PlanePoint p) {
+                return std::hypot(p.x - c.corner.x, p.y - c.corner.y) < 0.01;
+            });
+            EXPECT_TRUE(holds) << c.name << " plot " << i;
+        }
+    }
+}
+
+TEST(AreaFixLength, AMoveTheNeighboursCannotFollowIsRefused) {
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    // A 5 ft strip above the fixed plot: its corner at (50, 50) cannot rise to (50, 58) without
+    // the strip crossing itself.
+    const std::vector<SubPlot> plots{
+        locked(plotOf({{0, 0}, {50, 0}, {50, 50}, {0, 50}}, "ক"), 2700),
+        plotOf({{50, 0}, {100, 0}, {100, 50}, {50, 50}}, "খ"),
+        plotOf({{0, 50}, {50, 50}, {50, 55}, {0, 55}}, "গ"),
+        plotOf({{0, 55}, {50, 55}, {50, 50}, {100, 50}, {100, 100}, {0, 100}}, "ঘ")};
+    const AreaFixOutcome out = fixByLength(plots, 0, 1, E::end, main);
+    EXPECT_EQ(out.status, AreaFixStatus::failed);
+    EXPECT_EQ(out.message, std::string(kAreaFixNeighboursCannotFollow));
+    ASSERT_EQ(out.subPlots.size(), plots.size());
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        EXPECT_EQ(out.subPlots[i].points, plots[i].points);
+    }
 }
 
 }  // namespace

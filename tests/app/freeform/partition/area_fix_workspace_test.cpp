@@ -12,6 +12,7 @@
 #include "freeform/layers/subplot_tool_marks.h"
 #include "freeform/partition/area_fix.h"
 #include "freeform/roads/panel_controls.h"
+#include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::testing {
 namespace {
@@ -278,6 +279,82 @@ TEST_F(AreaFixWorkspace, ApproximateKeepsTheChangeAndReopensFresh) {
     EXPECT_EQ(pick()->mode, AreaFixMode::offset);
     EXPECT_EQ(std::count(pick()->sides.begin(), pick()->sides.end(), true), 1);
     EXPECT_EQ(toolId(), freeform::kAreaFixTool);
+}
+
+freeform::SubPlotRecord squareRecord(const char* id, const char* label,
+                                     std::vector<std::pair<double, double>> corners) {
+    std::vector<freeform::BoundaryPoint> points;
+    for (const auto& [x, y] : corners) points.push_back(point(x, y));
+    return freeform::SubPlotRecord(id, label, "#ffffff", std::move(points));
+}
+
+// The stored plots as point lists.
+std::vector<std::vector<freeform::PlanePoint>> storedOutlines(const FreeformWorkspace& ws) {
+    std::vector<std::vector<freeform::PlanePoint>> out;
+    for (const auto& r : ws.document().subPlots) {
+        std::vector<freeform::PlanePoint> points;
+        for (const auto& v : freeform::plotBase(r).points) points.push_back({v.x, v.y});
+        out.push_back(std::move(points));
+    }
+    return out;
+}
+
+// Judged by GEOS: every stored plot one valid polygon, no two sharing land, all of them the
+// 10,000 sq ft of the main plot.
+void expectTiled(const FreeformWorkspace& ws) {
+    freeform::geos_reference::Geos geos;
+    const auto plots = storedOutlines(ws);
+    double total = 0;
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        EXPECT_TRUE(geos.isValidPolygon(plots[i])) << i;
+        total += std::abs(freeform::signedPolygonArea(plots[i]));
+        for (std::size_t j = i + 1; j < plots.size(); ++j) {
+            EXPECT_NEAR(geos.overlap(plots[i], plots[j]), 0, 1e-6) << i << "," << j;
+        }
+    }
+    EXPECT_NEAR(total, 10000, 1e-6);
+}
+
+TEST_F(AreaFixWorkspace, MovingASideTakesBothPlotsAcrossItsTJunctionAlong) {
+    freeform::SubPlotRecord half = lockedHalf("PLOT_a", "ক", 0, 5500);
+    open({half, squareRecord("PLOT_b", "খ", {{0, 50}, {50, 50}, {50, 100}, {0, 100}}),
+          squareRecord("PLOT_c", "গ", {{50, 50}, {100, 50}, {100, 100}, {50, 100}})});
+    ASSERT_TRUE(freeform::startAreaFix(ws(), 0));
+    showBar();
+    // The inner side is picked on opening; apply as the user does.
+    EXPECT_EQ(pick()->sides, (std::vector<bool>{false, false, true, false}));
+    click("area-fix-apply");
+    EXPECT_EQ(lastToast(), freeform::kAreaFixOffsetSuccess);
+    EXPECT_NEAR(*record(0).area, 5500, 0.05);
+    EXPECT_NEAR(*record(1).area, 2250, 0.05);
+    EXPECT_NEAR(*record(2).area, 2250, 0.05);
+    expectTiled(ws());
+    ws().undo();
+    EXPECT_EQ(yOf(1, 1), 50);
+}
+
+TEST_F(AreaFixWorkspace, ChangingASideLengthTakesEveryPlotAtTheCornerAlong) {
+    freeform::SubPlotRecord q0 = squareRecord("PLOT_a", "ক", {{0, 0}, {50, 0}, {50, 50}, {0, 50}});
+    q0.areaLocked = true;
+    q0.targetArea = 2700;
+    open({q0, squareRecord("PLOT_b", "খ", {{50, 0}, {100, 0}, {100, 50}, {50, 50}}),
+          squareRecord("PLOT_c", "গ", {{50, 50}, {100, 50}, {100, 100}, {50, 100}}),
+          squareRecord("PLOT_d", "ঘ", {{0, 50}, {50, 50}, {50, 100}, {0, 100}})});
+    ASSERT_TRUE(freeform::startAreaFix(ws(), 0));
+    showBar();
+    click("area-fix-mode-length");
+    ws().activeTool()->onTap(ws(), at(49.5, 25));  // side 2, (50, 0) -> (50, 50)
+    EXPECT_EQ(pick()->sides, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(pick()->end, "end");
+    click("area-fix-apply");
+    EXPECT_EQ(lastToastKind(), ToastKind::success);
+    EXPECT_NEAR(*record(0).area, 2700, 0.05);
+    EXPECT_NEAR(yOf(0, 2), 58, 0.01);
+    // Both plots beyond the corner gave up what the two along the side gained.
+    EXPECT_NEAR(*record(1).area, 2700, 0.05);
+    EXPECT_NEAR(*record(2).area, 2300, 0.05);
+    EXPECT_NEAR(*record(3).area, 2300, 0.05);
+    expectTiled(ws());
 }
 
 TEST_F(AreaFixWorkspace, AnUndoThatRemovesThePlotEndsTheFix) {

@@ -307,6 +307,51 @@ TEST_F(DivisionPanelTest, GeneratingTwiceIsOneUndoStepFromTheSameSubPlots) {
     EXPECT_EQ(subPlotsText(), before);
 }
 
+TEST_F(DivisionPanelTest, EqualFrontageGivesEveryOwnerAThirdOfThePickedSide) {
+    load(solvedRectangle(120, 60));
+    AutoDivisionPanel* panel = openPanel();
+    panel->setShareCount(3);
+    PartitionOptionsChange frontage;
+    frontage.frontageSides = std::vector<int>{0};
+    phase().panelState->options = phase().panelState->options.copyWith(frontage);
+    panel->rebuild();
+    EXPECT_EQ(text(panel, "auto-frontage-status"), "সমান frontage: বাহু ১");
+    find<QPushButton>(panel, "auto-generate")->click();
+    ASSERT_EQ(lastToastKind(), ToastKind::success) << lastToast();
+    ASSERT_TRUE(phase().panelState->previewActive);
+    ASSERT_EQ(ws().document().subPlots.size(), 3u);
+    // Each stored plot holds 40 ft of the side y = 0 and 2,400 sq ft.
+    for (const auto& stored : ws().document().subPlots) {
+        const auto& points = freeform::plotBase(stored).points;
+        double front = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const auto& p = points[i];
+            const auto& q = points[(i + 1) % points.size()];
+            if (std::abs(p.y) < 1e-6 && std::abs(q.y) < 1e-6) front += std::abs(q.x - p.x);
+        }
+        EXPECT_NEAR(front, 40, 0.01);
+        std::vector<PlanePoint> plane;
+        for (const auto& p : points) plane.push_back({p.x, p.y});
+        EXPECT_NEAR(std::abs(freeform::signedPolygonArea(plane)), 2400, 0.01);
+    }
+
+    // Halving two sides that meet at a corner cannot give both owners half the land.
+    load(solvedRectangle(120, 60));
+    AutoDivisionPanel* again = openPanel();
+    const auto depth = undoDepth();
+    again->setShareCount(2);
+    frontage.frontageSides = std::vector<int>{0, 1};
+    phase().panelState->options = phase().panelState->options.copyWith(frontage);
+    again->rebuild();
+    find<QPushButton>(again, "auto-generate")->click();
+    EXPECT_EQ(lastToast(),
+              "নির্বাচিত বাহুতে সবাইকে সমান frontage দিয়ে প্রত্যেকের ভাগের ক্ষেত্রফল মেলানো যায়নি। "
+              "অন্য বাহু বেছে নিন বা ভাগ বদলান।");
+    EXPECT_EQ(lastToastKind(), ToastKind::error);
+    EXPECT_TRUE(ws().document().subPlots.empty());
+    EXPECT_EQ(undoDepth(), depth);
+}
+
 TEST_F(DivisionPanelTest, TheFirstRunOfAnUndividedPlotAlsoPushesOnlyOnce) {
     load(solvedRectangle(100, 50));
     const auto depth = undoDepth();

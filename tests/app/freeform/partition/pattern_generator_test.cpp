@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -27,6 +28,9 @@ using testing::regionOf;
 const std::string kNoStart = "বন্টন শুরুর বাহু বা reference line নির্বাচন করুন।";
 const std::string kMissing = "নির্বাচিত প্লটটি এখন পাওয়া যাচ্ছে না। আবার সাবপ্লট নির্বাচন করুন।";
 const std::string kNoPattern = "এই আকৃতিতে নিরাপদ pattern তৈরি হয়নি। প্লট সংখ্যা/grid বদলান।";
+const std::string kNoEqualFrontage =
+    "নির্বাচিত বাহুতে সবাইকে সমান frontage দিয়ে প্রত্যেকের ভাগের ক্ষেত্রফল মেলানো যায়নি। অন্য "
+    "বাহু বেছে নিন বা ভাগ বদলান।";
 constexpr std::int64_t kNow = 1700000000123;
 
 PatternResult generate(const PartitionRegion& region, const PartitionOptions& options,
@@ -309,19 +313,209 @@ TEST(PatternGenerator, CurvedSideGivesGridsFromTheOutline) {
     for (const PatternCandidate& c : r.patterns) EXPECT_FALSE(c.balanced) << c.label;
 }
 
+// How much of the straight side a -> b the piece's outline runs along.
+double frontageOn(const SubPlot& piece, PlanePoint a, PlanePoint b) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const PlanePoint u{(b.x - a.x) / length, (b.y - a.y) / length};
+    const auto along = [&](PlanePoint p) { return (p.x - a.x) * u.x + (p.y - a.y) * u.y; };
+    const auto off = [&](PlanePoint p) { return std::abs((p.x - a.x) * u.y - (p.y - a.y) * u.x); };
+    double total = 0;
+    const std::size_t n = piece.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint p = piece.points[i];
+        const PlanePoint q = piece.points[(i + 1) % n];
+        if (off(p) > 1e-6 || off(q) > 1e-6) continue;
+        const double lo = std::max(std::min(along(p), along(q)), 0.0);
+        const double hi = std::min(std::max(along(p), along(q)), length);
+        total += std::max(hi - lo, 0.0);
+    }
+    return total;
+}
+
+// Every candidate gives each piece its share's area and 1/count of each picked side, and the
+// pieces are valid polygons inside the outline that share no land and make up all of it.
+void expectEqualFrontage(const PatternResult& r, const std::vector<PlanePoint>& corners,
+                         const std::vector<PlanePoint>& outline, const std::vector<int>& sides,
+                         int count, const std::string& name) {
+    geos_reference::Geos geos;
+    const double total = std::abs(signedPolygonArea(outline));
+    const std::size_t n = corners.size();
+    ASSERT_FALSE(r.patterns.empty()) << name;
+    for (const PatternCandidate& candidate : r.patterns) {
+        const std::string where = name + " / " + candidate.label;
+        ASSERT_EQ(candidate.pieces.size(), static_cast<std::size_t>(count)) << where;
+        double sum = 0;
+        for (std::size_t i = 0; i < candidate.pieces.size(); ++i) {
+            const SubPlot& p = candidate.pieces[i];
+            EXPECT_NEAR(areaOf(p), *p.targetArea, 0.01) << where;
+            sum += areaOf(p);
+            EXPECT_TRUE(geos.isValidPolygon(p.points)) << where;
+            EXPECT_TRUE(geos.liesWithin(outline, p.points, 1e-6)) << where;
+            for (const int side : sides) {
+                const PlanePoint a = corners[static_cast<std::size_t>(side)];
+                const PlanePoint b = corners[(static_cast<std::size_t>(side) + 1) % n];
+                EXPECT_NEAR(frontageOn(p, a, b), std::hypot(b.x - a.x, b.y - a.y) / count, 0.01)
+                    << where << " piece " << i << " side " << side + 1;
+            }
+            for (std::size_t j = i + 1; j < candidate.pieces.size(); ++j) {
+                EXPECT_NEAR(geos.overlap(p.points, candidate.pieces[j].points), 0, 1e-6) << where;
+            }
+        }
+        EXPECT_NEAR(sum, total, 0.01) << where;
+    }
+}
+
 TEST(PatternGenerator, FrontageSidesLayOnlySingleRows) {
     PartitionOptions o;
     o.frontageSides = {2};
     o.gridPriority = {"double", "multiple"};
     const PatternResult r = generate(regionOf(rectangle(100, 50)), o);
     EXPECT_EQ(r.error, "");
-    EXPECT_EQ(sorted(labels(r)), sorted({"সুষম Single grid", "সুষম Single grid • reverse"}));
+    EXPECT_EQ(sorted(labels(r)), sorted({"Single grid", "Single grid • reverse"}));
     for (const PatternCandidate& c : r.patterns) {
         // Along the first frontage side (corner 2 to corner 3), across into the plot.
         EXPECT_EQ(c.alongDirection, (PlanePoint{-1, 0}));
         EXPECT_EQ(c.acrossDirection, (PlanePoint{0, -1}));
         // Each piece fronts the side: strips from corner 2 to corner 3 of 50 ft each.
-        for (const SubPlot& p : c.pieces) EXPECT_NEAR(areaOf(p), 2500, 1e-6);
+        for (const SubPlot& p : c.pieces) {
+            EXPECT_NEAR(areaOf(p), 2500, 1e-6);
+            EXPECT_NEAR(frontageOn(p, {100, 50}, {0, 50}), 50, 0.01) << c.label;
+        }
+    }
+}
+
+TEST(PatternGenerator, EqualFrontageGivesEveryPieceItsStretchOfEachPickedSide) {
+    struct Case {
+        std::string name;
+        std::vector<PlanePoint> corners;
+        std::vector<int> sides;
+        std::vector<std::string> percents;  // empty: equal shares of this many
+        int count;
+        std::vector<PlanePoint> outline = {};  // empty: the corners
+    };
+    const Case cases[] = {
+        {"rectangle, 3 equal, side 1", rectangle(120, 60), {0}, {}, 3},
+        {"pentagon, 3 equal, side 1", {{0, 0}, {90, 0}, {90, 50}, {45, 80}, {0, 50}}, {0}, {}, 3},
+        {"L, 3 equal, its long base",
+         {{0, 0}, {120, 0}, {120, 40}, {30, 40}, {30, 100}, {0, 100}},
+         {0},
+         {},
+         3},
+        {"rectangle, unequal shares", rectangle(120, 60), {0}, {"50", "30", "20"}, 3},
+        {"rectangle, 5 equal, a short side", rectangle(120, 60), {1}, {}, 5},
+        {"trapezoid, both bases", {{0, 0}, {100, 0}, {70, 60}, {30, 60}}, {0, 2}, {}, 4},
+        {"parallelogram, its slanted sides",
+         {{0, 0}, {100, 0}, {130, 50}, {30, 50}},
+         {3, 1},
+         {},
+         3},
+        {"curved far side",
+         rectangle(100, 50),
+         {0},
+         {},
+         3,
+         {{0, 0}, {100, 0}, {100, 50}, {66, 54}, {33, 54}, {0, 50}}},
+    };
+    for (const Case& c : cases) {
+        PartitionOptions o = PartitionOptions().withShareCount(c.count);
+        if (!c.percents.empty()) {
+            o.allocationMode = AutoAllocationMode::percent;
+            for (std::size_t i = 0; i < c.percents.size(); ++i) {
+                o = o.setShareField(static_cast<int>(i), "value", c.percents[i]);
+            }
+        }
+        o.startSide = 0;
+        o.frontageSides = c.sides;
+        o.keepNameOrder = false;
+        const std::vector<PlanePoint> outline = c.outline.empty() ? c.corners : c.outline;
+        const PatternResult r = generate(regionOf(c.corners, outline), o);
+        ASSERT_EQ(r.error, "") << c.name;
+        expectEqualFrontage(r, c.corners, outline, c.sides, c.count, c.name);
+    }
+}
+
+// Random convex plots (fixed seed) of 3 to 7 corners, 2 to 6 shares, equal frontage on a
+// random side: equal shares always keep the promise; shares of random sizes keep it or are
+// refused (a small share cannot hold a fixed stretch of a side where the plot runs deep).
+TEST(PatternGenerator, EqualFrontageOnRandomConvexPlots) {
+    std::mt19937 random(50);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<int> cornerCount(3, 7);
+    std::uniform_int_distribution<int> shareCount(2, 6);
+    int unequalOffered = 0, refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Corners at sorted random angles on an ellipse.
+        const int n = cornerCount(random);
+        std::vector<double> angles;
+        for (int i = 0; i < n; ++i) angles.push_back(unit(random) * 2 * M_PI);
+        std::sort(angles.begin(), angles.end());
+        const double rx = 30 + 70 * unit(random), ry = 30 + 70 * unit(random);
+        std::vector<PlanePoint> corners;
+        for (const double a : angles) corners.push_back({rx * std::cos(a), ry * std::sin(a)});
+        if (std::abs(signedPolygonArea(corners)) < 100) continue;
+        const int count = shareCount(random);
+        const bool equal = round % 2 == 0;
+        PartitionOptions o = PartitionOptions().withShareCount(count);
+        if (!equal) o.allocationMode = AutoAllocationMode::percent;
+        double left = 100;
+        for (int i = 0; !equal && i + 1 < count; ++i) {
+            const double share =
+                std::round((left / (count - i)) * (0.5 + unit(random)) * 1000) / 1000;
+            o = o.setShareField(i, "value", std::to_string(share));
+            left -= share;
+        }
+        if (!equal) o = o.setShareField(count - 1, "value", std::to_string(left));
+        o.startSide = 0;
+        o.frontageSides = {static_cast<int>(random() % static_cast<unsigned>(n))};
+        o.keepNameOrder = round % 4 < 2;
+        const PatternResult r = generate(regionOf(corners), o);
+        const std::string name = "round " + std::to_string(round);
+        if (!equal && !r.error.empty()) {
+            EXPECT_EQ(r.error, kNoEqualFrontage) << name;
+            EXPECT_TRUE(r.patterns.empty()) << name;
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(r.error, "") << name;
+        expectEqualFrontage(r, corners, corners, o.frontageSides, count, name);
+        if (!equal) ++unequalOffered;
+    }
+    EXPECT_GT(unequalOffered, 0);
+    std::printf("equal frontage with unequal shares: %d offered, %d refused\n", unequalOffered,
+                refused);
+}
+
+TEST(PatternGenerator, EqualFrontageThatCannotBeKeptIsRefused) {
+    const std::string noFrontage = kNoEqualFrontage;
+    struct Case {
+        std::string name;
+        std::vector<PlanePoint> corners;
+        std::vector<int> sides;
+        int count;
+        std::string error;
+    };
+    const Case cases[] = {
+        // Halving both sides at a corner leaves one piece 6,300 sq ft.
+        {"two sides at a corner", rectangle(120, 60), {0, 1}, 2, noFrontage},
+        // The last piece's cut would have to pass outside the inner corner (60, 40).
+        {"L with its arm at the far end",
+         {{0, 0}, {120, 0}, {120, 40}, {60, 40}, {60, 100}, {0, 100}},
+         {0},
+         3,
+         noFrontage},
+        {"three sides",
+         rectangle(120, 60),
+         {0, 1, 2},
+         3,
+         "সমান frontage একসাথে দুইটির বেশি বাহুতে দেওয়া যায় না। একটি বা দুইটি বাহু বেছে নিন।"},
+    };
+    for (const Case& c : cases) {
+        PartitionOptions o = PartitionOptions().withShareCount(c.count);
+        o.startSide = 0;
+        o.frontageSides = c.sides;
+        const PatternResult r = generate(regionOf(c.corners), o);
+        EXPECT_EQ(r.error, c.error) << c.name;
+        EXPECT_TRUE(r.patterns.empty()) << c.name;
     }
 }
 
