@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/partition/polygon_helpers.h"
@@ -28,6 +29,26 @@ void pullInside(std::vector<PlanePoint>& points, std::span<const PlanePoint> out
     for (PlanePoint& p : points) {
         if (!pointInPolygon(outline, p, 0.001, true)) p = nearestOutlinePoint(outline, p);
     }
+}
+
+// The first point where the segment from `from` to `from + direction` meets the outline, none
+// when it never does.
+std::optional<PlanePoint> outlineEntry(std::span<const PlanePoint> outline, PlanePoint from,
+                                       PlanePoint direction) {
+    std::optional<double> first;
+    const std::size_t count = outline.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlanePoint a = outline[i];
+        const PlanePoint e = outline[(i + 1) % count] - a;
+        const double denominator = cross(direction, e);
+        if (denominator == 0 || std::isnan(denominator)) continue;
+        const PlanePoint rel = a - from;
+        const double t = cross(rel, e) / denominator;
+        const double s = cross(rel, direction) / denominator;
+        if (t >= 0 && t <= 1 && s >= 0 && s <= 1 && (!first || t < *first)) first = t;
+    }
+    if (!first) return std::nullopt;
+    return from + direction * *first;
 }
 
 struct EdgeCandidate {
@@ -126,6 +147,20 @@ std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<cons
     if (centreline.size() >= 2 && band.size() >= 4) {
         fitted = fitBandEnds(network, fitted, centreline, outline);
     }
+    // An end that starts outside the boundary is cut where its side lines enter the boundary
+    // (within the end's own segment), so the band keeps its width there too.
+    const std::size_t n = centreline.size();
+    if (n >= 2 && band.size() == 2 * n) {
+        const auto enter = [&](std::size_t corner, PlanePoint end, PlanePoint neighbour) {
+            PlanePoint& p = fitted[corner];
+            if (pointInPolygon(outline, p, 0.001, true)) return;
+            if (auto entry = outlineEntry(outline, p, neighbour - end)) p = *entry;
+        };
+        enter(0, centreline[0], centreline[1]);
+        enter(2 * n - 1, centreline[0], centreline[1]);
+        enter(n - 1, centreline[n - 1], centreline[n - 2]);
+        enter(n, centreline[n - 1], centreline[n - 2]);
+    }
     pullInside(fitted, outline);
     std::vector<PlanePoint> kept;
     kept.reserve(fitted.size());
@@ -198,11 +233,16 @@ void squareBandEnd(const RoadNetwork& network, std::vector<PlanePoint>& band,
     // A NaN distance or sine fails both tests above; leave such an end alone as well.
     if (std::isnan(winner->distance) || std::isnan(winner->sine)) return;
 
+    // Each corner slides along the road onto the edge line, so the band keeps its width up to
+    // the edge; dropping it square onto the edge would narrow a road that meets the edge at a
+    // slant. The sine test above keeps the road well off parallel to the edge.
+    const PlanePoint edge = winner->b - winner->a;
+    const double meeting = cross(edge, r);
     const int size = static_cast<int>(band.size());
     for (const int corner : {cornerA, cornerB}) {
         if (corner < 0 || corner >= size) continue;
         auto& p = band[static_cast<std::size_t>(corner)];
-        p = projectOntoLine(p, winner->a, winner->b);
+        p = p + r * (cross(edge, winner->a - p) / meeting);
     }
 }
 
