@@ -96,7 +96,9 @@ std::optional<PlanePoint> centrelineJunction(std::span<const PlanePoint> a,
 
 std::vector<PlanePoint> clipPolygonByConvex(std::span<const PlanePoint> subject,
                                             std::span<const PlanePoint> clip) {
-    if (clip.size() < 3) {
+    // A clip polygon that bounds no area (fewer than 3 points, or all of them on one spot, as a
+    // road collapsed onto a point) holds nothing; its zero-length edges would keep every point.
+    if (clip.size() < 3 || !(std::abs(signedPolygonArea(clip)) > 0)) {
         return {};
     }
     std::vector<PlanePoint> current(subject.begin(), subject.end());

@@ -24,6 +24,8 @@ constexpr double kHugPixels = 10;
 constexpr double kMinHugTolerance = 0.25;
 // Samples along one segment of the path when testing that it runs along the boundary.
 constexpr int kMaxHugSamples = 4096;
+// A road must cover at least this much of the boundary (feet) to run along it.
+constexpr double kMinHugLength = 0.001;
 
 constexpr const char* kChooseLocationFirst = "আগে রাস্তার অবস্থান নির্বাচন করুন।";
 constexpr const char* kPathNeedsTwoPoints = "রাস্তার পথ আঁকতে অন্তত ২টি পয়েন্ট দরকার।";
@@ -89,8 +91,17 @@ RoadWidthSplit boundaryHugSplit(const RoadNetwork& network, const std::vector<Pl
         }
     }
 
-    const PlanePoint a = projected[0];
-    const PlanePoint b = projected[1];
+    // The land side is judged on the first stretch of the boundary the road covers; a path
+    // that covers none (drawn square to the boundary, shorter than the tolerance) runs along
+    // no boundary.
+    std::size_t first = 0;
+    while (first + 1 < projected.size() &&
+           !(boundaryDistance(projected[first], projected[first + 1]) > kMinHugLength)) {
+        ++first;
+    }
+    if (first + 1 >= projected.size()) return split;
+    const PlanePoint a = projected[first];
+    const PlanePoint b = projected[first + 1];
     const double d = lengthOrOne(b.x - a.x, b.y - a.y);
     const double s = std::clamp(0.25 * width, 0.1, 1.0);
     const PlanePoint probe{(a.x + b.x) / 2 + (-(b.y - a.y)) / d * s,

@@ -55,15 +55,23 @@ TEST(RoadBand, InsideBandCrossingTheBoundaryEndsOnTheOutline) {
     for (const PlanePoint p : band) {
         EXPECT_TRUE(pointInPolygon(kMain, p, 1e-6, true)) << p.x << "," << p.y;
     }
+    // The band cut along x = 100: its start corners and the two points where its side lines
+    // (rising 10 ft over the road's 110 ft) cross the boundary, in any order around.
     ASSERT_EQ(band.size(), 4u);
     const auto plain = offsetBand(line, 3, 3);
-    EXPECT_EQ(band[0], plain[0]);
-    EXPECT_EQ(band[3], plain[3]);
-    // The side lines rise 10 ft over the road's 110 ft.
-    EXPECT_NEAR(band[1].x, 100, 1e-9);
-    EXPECT_NEAR(band[1].y, plain[0].y + (100 - plain[0].x) * 10 / 110, 1e-9);
-    EXPECT_NEAR(band[2].x, 100, 1e-9);
-    EXPECT_NEAR(band[2].y, plain[3].y + (100 - plain[3].x) * 10 / 110, 1e-9);
+    const std::vector<PlanePoint> corners{plain[0],
+                                          {100, plain[0].y + (100 - plain[0].x) * 10 / 110},
+                                          {100, plain[3].y + (100 - plain[3].x) * 10 / 110},
+                                          plain[3]};
+    for (const PlanePoint corner : corners) {
+        EXPECT_TRUE(std::ranges::any_of(band,
+                                        [&](PlanePoint p) {
+                                            return std::abs(p.x - corner.x) < 1e-9 &&
+                                                   std::abs(p.y - corner.y) < 1e-9;
+                                        }))
+            << corner.x << "," << corner.y;
+    }
+    EXPECT_NEAR(std::abs(signedPolygonArea(band)), std::abs(signedPolygonArea(corners)), 1e-9);
 }
 
 TEST(RoadBand, WidthsThatAreNaNOrNegativeCountAsZero) {

@@ -105,6 +105,10 @@ TEST(ClipPolygonByConvex, DegenerateClipBoundsNothing) {
                                            subject.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_TRUE(clipPolygonByConvex(subject, clip).empty()) << n << " clip points";
     }
+    // Four points on one spot (a road band collapsed onto a corner) hold nothing either.
+    const std::vector<PlanePoint> spot(4, PlanePoint{10, 5});
+    EXPECT_TRUE(clipPolygonByConvex(subject, spot).empty());
+    EXPECT_EQ(polygonOverlapArea(subject, spot), 0);
 }
 
 TEST(CentrelineJunction, MeetsAtSharedPointsEndsOnLinesAndCrossings) {

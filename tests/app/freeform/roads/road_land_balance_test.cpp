@@ -327,6 +327,7 @@ TEST_F(RoadLand, OnlyAPathAlongTheBoundaryForItsWholeLengthHugsIt) {
         {"along the bottom and up the right side", {{0, 0}, {120, 0}, {120, 80}}, true},
         {"just inside the top", {{10, 79}, {110, 79}}, true},
         {"a short cut of a corner within the tolerance", {{117, 0}, {120, 3}}, true},
+        {"square to the boundary, shorter than the tolerance", {{119.6, 40}, {120, 40}}, false},
     };
     for (const Case& c : cases) {
         const freeform::RoadWidthSplit split =
@@ -337,6 +338,24 @@ TEST_F(RoadLand, OnlyAPathAlongTheBoundaryForItsWholeLengthHugsIt) {
             EXPECT_EQ(split.leftOffset, 4) << c.name;
         }
     }
+}
+
+TEST_F(RoadLand, AShortRoadDrawnSquareToTheBoundaryTakesOnlyItsOwnGround) {
+    // 0.37 ft of road ending on the right side, on the shared side of P1 and P2, at a zoom where
+    // both its points lie within 10 screen pixels of the boundary: it covers no stretch of the
+    // boundary, so it is an ordinary road of 2.5 ft on each side, not one collapsed onto the
+    // corner (120, 40) that would take all of P1 and P2.
+    open(threePlots(), 8);
+    drawRoad({{{119.63, 40}, {120, 40}}}, 2.5, 2.5);
+    ASSERT_EQ(roads().size(), 1u);
+    EXPECT_EQ(roads()[0]->boundaryAligned, false);
+    const Points pre[] = {kP0, kP1, kP2};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(net(i), judge.leftOver(pre[i], roadBands()), 1e-6) << i;
+    }
+    EXPECT_GT(net(1), 2399);
+    EXPECT_GT(net(2), 2399);
+    expectBalanced("short road");
 }
 
 // --- locked plots ---
