@@ -577,5 +577,16 @@ TEST_F(RoadLand, ANotchThatReachesAPlotCornerLeavesASimpleOutline) {
     }
 }
 
+TEST_F(RoadLand, TheCheckReportsAnOutlineThatTouchesItself) {
+    // P0 as a notch to its corner used to leave it: the right area, a spike along y = 80.
+    const Points spiked{{60, 60}, {57, 60}, {57, 80}, {60, 80}, {0, 80}, {0, 0}, {60, 0}};
+    const Points p2{{60, 40}, {120, 40}, {120, 80}, {60, 80}, {57, 80}, {57, 60}, {60, 60}};
+    open({plotRecord("P0", spiked), plotRecord("P1", kP1), plotRecord("P2", p2)});
+    EXPECT_NEAR(judge.area(spiked) + judge.area(p2) + 2400, kLand, 1e-9);
+    EXPECT_FALSE(judge.valid(spiked));
+    EXPECT_EQ(checkMessages(),
+              std::vector<std::string>{"P0-এর boundary অসম্পূর্ণ বা self-intersecting।"});
+}
+
 }  // namespace
 }  // namespace quillmark::testing
