@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "freeform/document/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
@@ -27,6 +26,10 @@ bool isOutside(const SubPlot& plot) {
 // Identity of a plot within a list, also for a copy taken from it.
 bool samePlot(const SubPlot& a, const SubPlot& b) {
     return &a == &b || (a.id == b.id && a.isRoad == b.isRoad && a.points == b.points);
+}
+
+const std::vector<PlanePoint>& shapeBeforeRoads(const SubPlot& plot) {
+    return plot.preRoadPoints && !plot.preRoadPoints->empty() ? *plot.preRoadPoints : plot.points;
 }
 
 double usable(std::optional<double> value) {
@@ -113,25 +116,19 @@ double subPlotRoadDeduction(const SubPlot& plot, std::span<const SubPlot> plots,
             if (!first.centerline || !second.centerline) {
                 continue;
             }
-            double nearest = std::numeric_limits<double>::infinity();
-            std::optional<PlanePoint> junction;
-            for (const PlanePoint& p : *first.centerline) {
-                for (const PlanePoint& q : *second.centerline) {
-                    const double d = boundaryDistance(p, q);
-                    if (d < nearest) {
-                        nearest = d;
-                        junction = (p + q) * 0.5;
-                    }
-                }
-            }
-            if (!junction || nearest > kJunctionDistance) {
+            const std::optional<PlanePoint> junction =
+                centrelineJunction(*first.centerline, *second.centerline, kJunctionDistance);
+            if (!junction) {
                 continue;
             }
             int sharing = 0;
             bool plotShares = false;
+            // The plots are taken by their shapes before roads, as the road engine takes them
+            // when it stores the net areas: after the roads, a road along a shared side has
+            // trimmed the junction out of the plots around it.
             for (const SubPlot& other : plots) {
                 if (other.isRoad ||
-                    !pointInPolygon(other.points, *junction, kJunctionDistance, true)) {
+                    !pointInPolygon(shapeBeforeRoads(other), *junction, kJunctionDistance, true)) {
                     continue;
                 }
                 ++sharing;

@@ -12,6 +12,7 @@
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/plot_outline.h"
+#include "freeform/partition/polygon_helpers.h"
 #include "freeform/roads/polygon_overlap.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
@@ -41,6 +42,23 @@ IntegrityReportHolder& holderOf(FreeformWorkspace& workspace) {
 
 bool isSimple(std::span<const PlanePoint> points) {
     return points.size() >= 3 && isSimplePolygon(points);
+}
+
+// Whether a vertex lies on a side that is not its own: a zero-width spike, a repeated corner
+// or a pinch where the outline touches itself. Such a plot covers the right area but is no
+// simple polygon, and offsets, hatches and exports go wrong on it.
+bool touchesItself(std::span<const PlanePoint> points) {
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            // Side j runs from point j to point j + 1; point i's own sides are i - 1 and i.
+            if (j == i || (j + 1) % n == i) continue;
+            const SegmentProjection hit =
+                projectOntoSegment(points[i], points[j], points[(j + 1) % n]);
+            if (hit.distance <= kMergeDistance) return true;
+        }
+    }
+    return false;
 }
 
 std::string plotName(const SubPlot& plot, int index) {
@@ -150,7 +168,7 @@ IntegrityReport checkPartitionIntegrity(const BoundaryGeometry& boundary,
     if (!isSimple(main)) error("মূল boundary বৈধ নয় বা নিজেই একে অপরকে অতিক্রম করেছে।");
 
     for (const IntegrityPlot& plot : plots) {
-        if (isSimple(plot.outline)) {
+        if (isSimple(plot.outline) && !touchesItself(plot.outline)) {
             if (!outlineInsideMain(main, plot.outline)) {
                 error(plot.name + "-এর অংশ মূল boundary-এর বাইরে গেছে।");
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "freeform/document/area_format.h"
 
@@ -23,11 +24,81 @@ bool inOrOnTriangle(PlanePoint x, PlanePoint a, PlanePoint b, PlanePoint c) {
     return !(negative && positive);
 }
 
+// The point of segment ab nearest to p.
+PlanePoint nearestOnSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
+    const PlanePoint d = b - a;
+    const double lengthSquared = d.x * d.x + d.y * d.y;
+    if (!(lengthSquared > 0)) return a;
+    const PlanePoint rel = p - a;
+    const double t = std::clamp((rel.x * d.x + rel.y * d.y) / lengthSquared, 0.0, 1.0);
+    return a + d * t;
+}
+
+// Where segments ab and cd cross, when they do.
+std::optional<PlanePoint> segmentCrossing(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d) {
+    const PlanePoint r = b - a;
+    const PlanePoint s = d - c;
+    const double denominator = cross(r, s);
+    if (denominator == 0 || std::isnan(denominator)) return std::nullopt;
+    const double t = cross(c - a, s) / denominator;
+    const double u = cross(c - a, r) / denominator;
+    if (t < 0 || t > 1 || u < 0 || u > 1) return std::nullopt;
+    return a + r * t;
+}
+
 }  // namespace
+
+std::optional<PlanePoint> centrelineJunction(std::span<const PlanePoint> a,
+                                             std::span<const PlanePoint> b, double reach) {
+    double closest = std::numeric_limits<double>::infinity();
+    PlanePoint junction;
+    for (const PlanePoint p : a) {
+        for (const PlanePoint q : b) {
+            const double distance = boundaryDistance(p, q);
+            if (distance < closest) {
+                closest = distance;
+                junction = (p + q) * 0.5;
+            }
+        }
+    }
+    if (closest <= reach) return junction;
+
+    closest = std::numeric_limits<double>::infinity();
+    const auto consider = [&](PlanePoint p, PlanePoint q) {
+        const double distance = boundaryDistance(p, q);
+        if (distance < closest) {
+            closest = distance;
+            junction = (p + q) * 0.5;
+        }
+    };
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+            const PlanePoint a0 = a[i], a1 = a[i + 1], b0 = b[j], b1 = b[j + 1];
+            if (auto crossing = segmentCrossing(a0, a1, b0, b1)) consider(*crossing, *crossing);
+            consider(a0, nearestOnSegment(a0, b0, b1));
+            consider(a1, nearestOnSegment(a1, b0, b1));
+            consider(nearestOnSegment(b0, a0, a1), b0);
+            consider(nearestOnSegment(b1, a0, a1), b1);
+        }
+    }
+    // A line of one point has no segment: its point against the other line's segments.
+    if (a.size() == 1) {
+        for (std::size_t j = 0; j + 1 < b.size(); ++j)
+            consider(a[0], nearestOnSegment(a[0], b[j], b[j + 1]));
+    }
+    if (b.size() == 1) {
+        for (std::size_t i = 0; i + 1 < a.size(); ++i)
+            consider(nearestOnSegment(b[0], a[i], a[i + 1]), b[0]);
+    }
+    if (closest <= reach) return junction;
+    return std::nullopt;
+}
 
 std::vector<PlanePoint> clipPolygonByConvex(std::span<const PlanePoint> subject,
                                             std::span<const PlanePoint> clip) {
-    if (clip.size() < 3) {
+    // A clip polygon that bounds no area (fewer than 3 points, or all of them on one spot, as a
+    // road collapsed onto a point) holds nothing; its zero-length edges would keep every point.
+    if (clip.size() < 3 || !(std::abs(signedPolygonArea(clip)) > 0)) {
         return {};
     }
     std::vector<PlanePoint> current(subject.begin(), subject.end());

@@ -4,6 +4,7 @@
 // deductions and cut-outs, the partition check and the canvas use it. The cost is quadratic in
 // the vertex counts, so callers keep the polygons small (road bands, plot outlines).
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,5 +24,12 @@ std::vector<std::vector<PlanePoint>> triangulatePolygon(std::span<const PlanePoi
 
 // The area two polygons share, >= 0. Touching edges share nothing.
 double polygonOverlapArea(std::span<const PlanePoint> a, std::span<const PlanePoint> b);
+
+// Where two centre lines of one road network meet, when they come within `reach` feet: the
+// midpoint of their closest pair of vertices; when no two vertices are that close, the midpoint
+// of the closest pair of points on the lines themselves, so a branch that starts on the middle
+// of a segment meets the road there. None when the lines stay farther apart or either is empty.
+std::optional<PlanePoint> centrelineJunction(std::span<const PlanePoint> a,
+                                             std::span<const PlanePoint> b, double reach);
 
 }  // namespace quillmark::freeform

@@ -181,7 +181,11 @@ PlotRebuildOutcome rebuildAfterNewRoad(const RoadNetwork& network, bool adjustLo
             if (!plot.areaLocked) continue;
             const double deduction = roadDeduction(rebuilt, static_cast<int>(i));
             if (!(deduction > kLockedAdjustThreshold)) continue;
-            plot.targetArea = std::max(outlineArea(rebuilt, plot, plot.points) - deduction, 0.0);
+            // The deduction is taken from the shape before roads: the cut points have already
+            // lost the strips of roads along their sides, so taking it from them would count
+            // those strips twice.
+            plot.targetArea =
+                std::max(outlineArea(rebuilt, plot, preRoadOutline(plot)) - deduction, 0.0);
             ++adjusted;
         }
     }

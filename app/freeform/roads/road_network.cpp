@@ -3,10 +3,15 @@
 
 #include "freeform/roads/road_network.h"
 
+#include <geos_c.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/partition/polygon_helpers.h"
@@ -28,6 +33,79 @@ void pullInside(std::vector<PlanePoint>& points, std::span<const PlanePoint> out
     for (PlanePoint& p : points) {
         if (!pointInPolygon(outline, p, 0.001, true)) p = nearestOutlinePoint(outline, p);
     }
+}
+
+// GEOS reports errors through a handler; a clip that fails falls back to pulling points in.
+void ignoreGeosMessage(const char*, void*) {}
+
+class GeosHandle {
+  public:
+    GeosHandle() : handle_(GEOS_init_r()) {
+        GEOSContext_setErrorMessageHandler_r(handle_, ignoreGeosMessage, nullptr);
+        GEOSContext_setNoticeMessageHandler_r(handle_, ignoreGeosMessage, nullptr);
+    }
+    ~GeosHandle() { GEOS_finish_r(handle_); }
+    GeosHandle(const GeosHandle&) = delete;
+    GeosHandle& operator=(const GeosHandle&) = delete;
+    GEOSContextHandle_t get() const { return handle_; }
+
+  private:
+    GEOSContextHandle_t handle_;
+};
+
+using GeosGeometry = std::unique_ptr<GEOSGeometry, std::function<void(GEOSGeometry*)>>;
+
+GeosGeometry geosPolygon(const GeosHandle& geos, std::span<const PlanePoint> points) {
+    const GEOSContextHandle_t h = geos.get();
+    const auto destroy = [h](GEOSGeometry* g) { GEOSGeom_destroy_r(h, g); };
+    const auto n = static_cast<unsigned>(points.size());
+    GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(h, n + 1, 2);
+    if (sequence == nullptr) return {nullptr, destroy};
+    for (unsigned i = 0; i <= n; ++i) {
+        GEOSCoordSeq_setXY_r(h, sequence, i, points[i % n].x, points[i % n].y);
+    }
+    GEOSGeometry* ring = GEOSGeom_createLinearRing_r(h, sequence);
+    if (ring == nullptr) return {nullptr, destroy};
+    return {GEOSGeom_createPolygon_r(h, ring, nullptr, 0), destroy};
+}
+
+// The part of the band inside the outline, as one polygon turning the way the band turns; none
+// when the two are not valid polygons or the part is empty, in pieces or has holes.
+std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePoint> band,
+                                                         std::span<const PlanePoint> outline) {
+    if (band.size() < 3 || outline.size() < 3) return std::nullopt;
+    const GeosHandle geos;
+    const GEOSContextHandle_t h = geos.get();
+    const GeosGeometry road = geosPolygon(geos, band);
+    const GeosGeometry land = geosPolygon(geos, outline);
+    if (!road || !land || GEOSisValid_r(h, road.get()) != 1 || GEOSisValid_r(h, land.get()) != 1) {
+        return std::nullopt;
+    }
+    const GeosGeometry part{GEOSIntersection_r(h, road.get(), land.get()),
+                            [h](GEOSGeometry* g) { GEOSGeom_destroy_r(h, g); }};
+    if (!part || GEOSGeomTypeId_r(h, part.get()) != GEOS_POLYGON ||
+        GEOSGetNumInteriorRings_r(h, part.get()) != 0) {
+        return std::nullopt;
+    }
+    const GEOSGeometry* ring = GEOSGetExteriorRing_r(h, part.get());
+    const GEOSCoordSequence* sequence = ring ? GEOSGeom_getCoordSeq_r(h, ring) : nullptr;
+    unsigned size = 0;
+    if (sequence == nullptr || GEOSCoordSeq_getSize_r(h, sequence, &size) == 0 || size < 4) {
+        return std::nullopt;
+    }
+    std::vector<PlanePoint> out;
+    out.reserve(size - 1);
+    for (unsigned i = 0; i + 1 < size; ++i) {
+        double x = 0;
+        double y = 0;
+        GEOSCoordSeq_getXY_r(h, sequence, i, &x, &y);
+        out.push_back({x, y});
+    }
+    if ((signedPolygonArea(out) > 0) != (signedPolygonArea(band) > 0)) {
+        std::reverse(out.begin(), out.end());
+    }
+    if (!(std::abs(signedPolygonArea(out)) > 0)) return std::nullopt;
+    return out;
 }
 
 struct EdgeCandidate {
@@ -126,6 +204,15 @@ std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<cons
     if (centreline.size() >= 2 && band.size() >= 4) {
         fitted = fitBandEnds(network, fitted, centreline, outline);
     }
+    // A band that leaves the boundary is cut along the boundary, so it keeps its width up to
+    // it (also where a road starts outside); pulling each outside point onto its nearest outline
+    // point would narrow a road that crosses the boundary at a slant. Only where that cut is not
+    // one simple polygon are the points pulled in.
+    const bool allInside = std::ranges::all_of(
+        fitted, [&](PlanePoint p) { return pointInPolygon(outline, p, 0.001, true); });
+    if (!allInside) {
+        if (auto inside = bandInsideOutline(fitted, outline)) fitted = std::move(*inside);
+    }
     pullInside(fitted, outline);
     std::vector<PlanePoint> kept;
     kept.reserve(fitted.size());
@@ -198,11 +285,26 @@ void squareBandEnd(const RoadNetwork& network, std::vector<PlanePoint>& band,
     // A NaN distance or sine fails both tests above; leave such an end alone as well.
     if (std::isnan(winner->distance) || std::isnan(winner->sine)) return;
 
+    // Each corner slides along the road onto the edge line, so the band keeps its width up to
+    // the edge; dropping it square onto the edge would narrow a road that meets the edge at a
+    // slant. The sine test above keeps the road well off parallel to the edge.
+    // A corner that would have to slide back past the other end of the road's last segment (a
+    // short segment meeting the edge at a slant) would fold the band over itself: such an end
+    // is left alone.
+    const PlanePoint edge = winner->b - winner->a;
+    const double meeting = cross(edge, r);
     const int size = static_cast<int>(band.size());
+    std::vector<std::pair<int, double>> slides;
     for (const int corner : {cornerA, cornerB}) {
         if (corner < 0 || corner >= size) continue;
+        const PlanePoint p = band[static_cast<std::size_t>(corner)];
+        const double along = cross(edge, winner->a - p) / meeting;
+        if (!(along >= -1)) return;
+        slides.emplace_back(corner, along);
+    }
+    for (const auto& [corner, along] : slides) {
         auto& p = band[static_cast<std::size_t>(corner)];
-        p = projectOntoLine(p, winner->a, winner->b);
+        p = p + r * along;
     }
 }
 

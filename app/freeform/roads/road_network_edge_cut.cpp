@@ -1,6 +1,7 @@
 // Cutting the band of a road that runs along a plot edge out of the plot: the whole edge trimmed
 // by the band's offset line, or a rectangular notch where the road covers part of the edge.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -31,6 +32,37 @@ std::vector<PlanePoint> withoutNearRepeats(const std::vector<PlanePoint>& points
         kept.push_back(points[i]);
     }
     return kept;
+}
+
+// The outline without zero-width spikes: a vertex where the outline runs back along the line it
+// came on (a notch that reaches a plot corner leaves one along the neighbouring side), and a
+// vertex that repeats the one before it, also across the closing edge. Points within
+// `tolerance` of the line count as on it.
+std::vector<PlanePoint> withoutSpikes(std::vector<PlanePoint> points, double tolerance) {
+    bool removed = true;
+    while (removed && points.size() >= 3) {
+        removed = false;
+        const std::size_t n = points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint prev = points[(i + n - 1) % n];
+            const PlanePoint v = points[i];
+            const PlanePoint next = points[(i + 1) % n];
+            const PlanePoint in = v - prev;
+            const PlanePoint out = next - v;
+            const double inLength = std::hypot(in.x, in.y);
+            const double outLength = std::hypot(out.x, out.y);
+            const bool repeat = inLength <= tolerance;
+            const bool backTrack =
+                in.x * out.x + in.y * out.y < 0 &&
+                std::abs(cross(in, out)) <= tolerance * std::max(inLength, outLength);
+            if (repeat || backTrack) {
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+                break;
+            }
+        }
+    }
+    return points;
 }
 
 // The plot trimmed by the line s' -> p': vertices on the plot's side (u) stay, crossings of the
@@ -112,7 +144,7 @@ std::optional<std::vector<PlanePoint>> notch(std::span<const PlanePoint> plot, P
         out = {s, sOff, pOff, p};
         out.insert(out.end(), path2.begin() + 1, path2.end() - 1);
     }
-    out = withoutNearRepeats(out, 0.01);
+    out = withoutSpikes(withoutNearRepeats(out, 0.01), 0.01);
     if (out.size() < 3 || !(std::abs(signedPolygonArea(out)) > 0.1)) return std::nullopt;
     return out;
 }
@@ -180,7 +212,7 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
     const PlanePoint pOff = p + normal * (width * u);
 
     if (overlap->length >= edgeLength - 0.2) {
-        std::vector<PlanePoint> trimmed = trimByLine(plot, sOff, pOff, u);
+        std::vector<PlanePoint> trimmed = withoutSpikes(trimByLine(plot, sOff, pOff, u), 1e-6);
         return trimmed.size() >= 3 ? trimmed : unchanged;
     }
     auto notched = notch(plot, s, p, sOff, pOff);

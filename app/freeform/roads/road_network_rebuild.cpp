@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
@@ -92,8 +91,7 @@ DeductionRoads deductionRoadsOf(const RoadNetwork& network) {
         out.roads.push_back(std::move(entry));
     }
     // Where two roads of one network cross, their shared area is counted for both; the junction
-    // (the midpoint of the closest pair of their centre-line points, when that pair lies within
-    // 0.2 ft) says which plots give the second count back.
+    // (where their centre lines meet, within 0.2 ft) says which plots give the second count back.
     for (std::size_t a = 0; a < out.roads.size(); ++a) {
         for (std::size_t b = a + 1; b < out.roads.size(); ++b) {
             const RoadModel& first = *out.roads[a].model;
@@ -103,21 +101,12 @@ DeductionRoads deductionRoadsOf(const RoadNetwork& network) {
                 continue;
             }
             if (!first.centerline || !second.centerline) continue;
-            double closest = std::numeric_limits<double>::infinity();
-            PlanePoint junction;
-            for (const PlanePoint p : *first.centerline) {
-                for (const PlanePoint q : *second.centerline) {
-                    const double distance = boundaryDistance(p, q);
-                    if (distance < closest) {
-                        closest = distance;
-                        junction = (p + q) * 0.5;
-                    }
-                }
-            }
-            if (!(closest <= 0.2)) continue;
+            const std::optional<PlanePoint> junction =
+                centrelineJunction(*first.centerline, *second.centerline, 0.2);
+            if (!junction) continue;
             const double overlap = polygonOverlapArea(first.points, second.points);
             if (!(overlap > 0.001)) continue;
-            out.junctions.push_back({junction, overlap});
+            out.junctions.push_back({*junction, overlap});
         }
     }
     return out;

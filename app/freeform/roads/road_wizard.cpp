@@ -22,6 +22,10 @@ namespace {
 // road to count as running along it; never less than a quarter foot.
 constexpr double kHugPixels = 10;
 constexpr double kMinHugTolerance = 0.25;
+// Samples along one segment of the path when testing that it runs along the boundary.
+constexpr int kMaxHugSamples = 4096;
+// A road must cover at least this much of the boundary (feet) to run along it.
+constexpr double kMinHugLength = 0.001;
 
 constexpr const char* kChooseLocationFirst = "আগে রাস্তার অবস্থান নির্বাচন করুন।";
 constexpr const char* kPathNeedsTwoPoints = "রাস্তার পথ আঁকতে অন্তত ২টি পয়েন্ট দরকার।";
@@ -57,24 +61,47 @@ RoadWidthSplit boundaryHugSplit(const RoadNetwork& network, const std::vector<Pl
     const double zoom = std::isfinite(network.zoom) ? std::max(network.zoom, 1.0) : 1.0;
     const double tolerance = std::max(kHugPixels / zoom, kMinHugTolerance);
     const auto edges = polygonEdges(outline);
+    const auto nearestOnOutline = [&edges](PlanePoint point) {
+        SegmentProjection best{std::numeric_limits<double>::infinity(), 0, point};
+        for (const auto& [a, b] : edges) {
+            const SegmentProjection projection = projectOntoSegment(point, a, b);
+            if (projection.distance < best.distance) best = projection;
+        }
+        return best;
+    };
     std::vector<PlanePoint> projected;
     projected.reserve(path.size());
     for (PlanePoint point : path) {
-        double best = std::numeric_limits<double>::infinity();
-        PlanePoint foot = point;
-        for (const auto& [a, b] : edges) {
-            const SegmentProjection projection = projectOntoSegment(point, a, b);
-            if (projection.distance < best) {
-                best = projection.distance;
-                foot = projection.foot;
-            }
+        const SegmentProjection nearest = nearestOnOutline(point);
+        if (!(nearest.distance <= tolerance)) return split;
+        projected.push_back(nearest.foot);
+    }
+    // A road runs along the boundary only when its whole length does: a road drawn across the
+    // land from one boundary side to another has both ends on the boundary and its middle far
+    // from it. Each segment is walked in steps no longer than the tolerance.
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const PlanePoint from = path[i];
+        const PlanePoint step = path[i + 1] - from;
+        const double length = std::hypot(step.x, step.y);
+        const int pieces = static_cast<int>(
+            std::clamp(std::ceil(length / tolerance), 1.0, static_cast<double>(kMaxHugSamples)));
+        for (int k = 1; k < pieces; ++k) {
+            const PlanePoint sample = from + step * (static_cast<double>(k) / pieces);
+            if (!(nearestOnOutline(sample).distance <= tolerance)) return split;
         }
-        if (!(best <= tolerance)) return split;
-        projected.push_back(foot);
     }
 
-    const PlanePoint a = projected[0];
-    const PlanePoint b = projected[1];
+    // The land side is judged on the first stretch of the boundary the road covers; a path
+    // that covers none (drawn square to the boundary, shorter than the tolerance) runs along
+    // no boundary.
+    std::size_t first = 0;
+    while (first + 1 < projected.size() &&
+           !(boundaryDistance(projected[first], projected[first + 1]) > kMinHugLength)) {
+        ++first;
+    }
+    if (first + 1 >= projected.size()) return split;
+    const PlanePoint a = projected[first];
+    const PlanePoint b = projected[first + 1];
     const double d = lengthOrOne(b.x - a.x, b.y - a.y);
     const double s = std::clamp(0.25 * width, 0.1, 1.0);
     const PlanePoint probe{(a.x + b.x) / 2 + (-(b.y - a.y)) / d * s,

@@ -46,7 +46,8 @@ TEST(RoadBand, OutsideBandIsNeverChanged) {
 
 TEST(RoadBand, InsideBandCrossingTheBoundaryEndsOnTheOutline) {
     // A road leaving the plot through its right side, 30 ft beyond it (too far to square): every
-    // band point ends inside or on the outline, the two far corners on x = 100.
+    // band point ends inside or on the outline, the two far corners where their side lines
+    // cross x = 100, so the band keeps its width up to the boundary.
     const auto network = networkOf({}, {});
     const std::vector<PlanePoint> line{{20, 30}, {130, 40}};
     const auto band = roadBand(network, line, false, RoadLocation::inside, 3, 3);
@@ -54,14 +55,23 @@ TEST(RoadBand, InsideBandCrossingTheBoundaryEndsOnTheOutline) {
     for (const PlanePoint p : band) {
         EXPECT_TRUE(pointInPolygon(kMain, p, 1e-6, true)) << p.x << "," << p.y;
     }
+    // The band cut along x = 100: its start corners and the two points where its side lines
+    // (rising 10 ft over the road's 110 ft) cross the boundary, in any order around.
     ASSERT_EQ(band.size(), 4u);
     const auto plain = offsetBand(line, 3, 3);
-    EXPECT_EQ(band[0], plain[0]);
-    EXPECT_EQ(band[3], plain[3]);
-    EXPECT_NEAR(band[1].x, 100, 1e-9);
-    EXPECT_NEAR(band[1].y, plain[1].y, 1e-9);
-    EXPECT_NEAR(band[2].x, 100, 1e-9);
-    EXPECT_NEAR(band[2].y, plain[2].y, 1e-9);
+    const std::vector<PlanePoint> corners{plain[0],
+                                          {100, plain[0].y + (100 - plain[0].x) * 10 / 110},
+                                          {100, plain[3].y + (100 - plain[3].x) * 10 / 110},
+                                          plain[3]};
+    for (const PlanePoint corner : corners) {
+        EXPECT_TRUE(std::ranges::any_of(band,
+                                        [&](PlanePoint p) {
+                                            return std::abs(p.x - corner.x) < 1e-9 &&
+                                                   std::abs(p.y - corner.y) < 1e-9;
+                                        }))
+            << corner.x << "," << corner.y;
+    }
+    EXPECT_NEAR(std::abs(signedPolygonArea(band)), std::abs(signedPolygonArea(corners)), 1e-9);
 }
 
 TEST(RoadBand, WidthsThatAreNaNOrNegativeCountAsZero) {
@@ -116,14 +126,14 @@ TEST(RoadBand, SmoothCentreLineIsSmoothedFirst) {
 
 TEST(SquareBandEnd, CornersMeetASlantedSideOnItsLine) {
     // Right side slanted from (100, 0) to (120, 60); a horizontal road ends on it at (110, 30).
-    // The corners (110, 35) and (110, 25) move to their feet on that line: (111.5, 34.5) and
-    // (108.5, 25.5).
+    // The corners (110, 35) and (110, 25) slide along the road onto that line, x = 100 + y / 3:
+    // (111 2/3, 35) and (108 1/3, 25), so the road keeps its 10 ft width up to the side.
     const std::vector<PlanePoint> main{{0, 0}, {100, 0}, {120, 60}, {0, 60}};
     const auto network = networkOf({}, {}, main);
     // The start lies 30 ft from every side (beyond the 12 ft reach at zoom 1): not squared.
     const std::vector<PlanePoint> line{{30, 30}, {110, 30}};
     const auto band = roadBand(network, line, false, RoadLocation::inside, 5, 5);
-    expectPoints(band, {{30, 35}, {111.5, 34.5}, {108.5, 25.5}, {30, 25}});
+    expectPoints(band, {{30, 35}, {100 + 35.0 / 3, 35}, {100 + 25.0 / 3, 25}, {30, 25}});
 }
 
 TEST(SquareBandEnd, ReachAndAngleLimits) {

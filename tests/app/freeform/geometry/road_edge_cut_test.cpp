@@ -81,7 +81,9 @@ TEST(CutEdgeRoad, OverlapMustBeHalfAFoot) {
     // x = 9.51 (0.49 ft) outwards, 2 ft wide on the square's side.
     const std::vector<PlanePoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const auto half = cutEdgeRoad(square, roadOf({{9.5, 0}, {12, 0}}, 2, 2));
-    expectPoints(half, {{9.5, 0}, {9.5, 2}, {10, 2}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, "0.5 ft");
+    // The notch reaches the corner (10, 0): the outline goes straight up the right side, with no
+    // zero-width spike down to the corner and back.
+    expectPoints(half, {{9.5, 0}, {9.5, 2}, {10, 2}, {10, 10}, {0, 10}, {0, 0}}, "0.5 ft");
     EXPECT_NEAR(areaOf(half), 100 - 0.5 * 2, 1e-9);
     expectPoints(cutEdgeRoad(square, roadOf({{9.51, 0}, {12, 0}}, 2, 2)), square, "0.49 ft");
 }

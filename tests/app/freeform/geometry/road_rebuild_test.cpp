@@ -201,29 +201,30 @@ TEST(RoadDeduction, JunctionOfOneNetworkIsCountedOnce) {
     // between the two plots. Each plot holds 500 of the first and 300 of the second; their
     // 100 sq ft crossing is counted twice unless both roads belong to one network, when each plot
     // around the junction gives back half of it.
+    using Line = std::vector<PlanePoint>;
+    const Line h{{0, 30}, {50, 30}, {100, 30}};
+    const Line v{{50, 0}, {50, 30}, {50, 60}};
     struct Case {
         const char* name;
         std::optional<std::string> groupH, groupV;
-        bool sharedJunctionPoint;
+        Line h, v;
         double perPlot;
     };
     const Case cases[] = {
-        {"one network", "N", "N", true, 750},
-        {"no network", std::nullopt, std::nullopt, true, 800},
-        {"one road without network", "N", std::nullopt, true, 800},
-        {"different networks", "N", "M", true, 800},
-        {"centre lines meet at no point", "N", "N", false, 800},
+        {"one network", "N", "N", h, v, 750},
+        {"no network", std::nullopt, std::nullopt, h, v, 800},
+        {"one road without network", "N", std::nullopt, h, v, 800},
+        {"different networks", "N", "M", h, v, 800},
+        // The centre lines cross between their points: they meet where they cross.
+        {"crossing between their points", "N", "N", {{0, 30}, {100, 30}}, {{50, 0}, {50, 60}}, 750},
+        // The vertical road stops 0.3 ft short of the other's centre line: no junction, its
+        // 5 x 4.7 sq ft in each plot's half of the other band stays counted twice.
+        {"centre lines 0.3 ft apart", "N", "N", h, {{50, 0}, {50, 29.7}}, 500 + 5 * 29.7},
     };
     for (const Case& c : cases) {
         RoadNetwork network = twoPlots();
-        const std::vector<PlanePoint> h =
-            c.sharedJunctionPoint ? std::vector<PlanePoint>{{0, 30}, {50, 30}, {100, 30}}
-                                  : std::vector<PlanePoint>{{0, 30}, {100, 30}};
-        const std::vector<PlanePoint> v = c.sharedJunctionPoint
-                                              ? std::vector<PlanePoint>{{50, 0}, {50, 30}, {50, 60}}
-                                              : std::vector<PlanePoint>{{50, 0}, {50, 60}};
-        network.roads.push_back(storedRoad(network, h, 5, 5));
-        network.roads.push_back(storedRoad(network, v, 5, 5));
+        network.roads.push_back(storedRoad(network, c.h, 5, 5));
+        network.roads.push_back(storedRoad(network, c.v, 5, 5));
         network.roads[0].networkGroup = c.groupH;
         network.roads[1].networkGroup = c.groupV;
         for (const int i : {0, 1}) {

@@ -104,6 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {"error: প্লট খ-এর অংশ মূল boundary-এর বাইরে গেছে।",
                      "error: মোট জমির চেয়ে ১.৩৭৭ শতক বেশি হিসাব হয়েছে।"},
                     "error"},
+        // Outlines that touch themselves cover their area but are no simple polygons.
+        FindingCase{
+            "a zero-width spike",
+            {plot({{0, 0}, {50, 0}, {50, 60}, {25, 60}, {25, 40}, {25, 60}, {0, 60}}, "প্লট ক"),
+             plot(rect(50, 0, 100, 60), "প্লট খ")},
+            {"error: প্লট ক-এর boundary অসম্পূর্ণ বা self-intersecting।"},
+            "error"},
+        FindingCase{
+            "a spike along a side",
+            {plot({{50, 40}, {47, 40}, {47, 60}, {50, 60}, {0, 60}, {0, 0}, {50, 0}}, "প্লট ক"),
+             plot({{50, 0}, {100, 0}, {100, 60}, {47, 60}, {47, 40}, {50, 40}}, "প্লট খ")},
+            {"error: প্লট ক-এর boundary অসম্পূর্ণ বা self-intersecting।"},
+            "error"},
+        FindingCase{
+            "a corner on the opposite side",
+            {plot({{0, 0}, {50, 0}, {50, 60}, {0, 60}, {0, 35}, {50, 30}, {0, 25}}, "প্লট ক"),
+             plot(rect(50, 0, 100, 60), "প্লট খ"), plot({{0, 25}, {50, 30}, {0, 35}}, "প্লট গ")},
+            {"error: প্লট ক-এর boundary অসম্পূর্ণ বা self-intersecting।"},
+            "error"},
         FindingCase{"no sub-plots", {}, {std::string("warning: ") + kNoSubPlotToCheck}, "warning"},
         FindingCase{"only roads",
                     {road(rect(0, 28, 100, 32))},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "freeform/document/area_format.h"
@@ -103,6 +104,46 @@ TEST(ClipPolygonByConvex, DegenerateClipBoundsNothing) {
         const std::vector<PlanePoint> clip(subject.begin(),
                                            subject.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_TRUE(clipPolygonByConvex(subject, clip).empty()) << n << " clip points";
+    }
+    // Four points on one spot (a road band collapsed onto a corner) hold nothing either.
+    const std::vector<PlanePoint> spot(4, PlanePoint{10, 5});
+    EXPECT_TRUE(clipPolygonByConvex(subject, spot).empty());
+    EXPECT_EQ(polygonOverlapArea(subject, spot), 0);
+}
+
+TEST(CentrelineJunction, MeetsAtSharedPointsEndsOnLinesAndCrossings) {
+    using Line = std::vector<PlanePoint>;
+    const Line main{{0, 60}, {120, 60}};
+    struct Case {
+        const char* name;
+        Line a;
+        Line b;
+        std::optional<PlanePoint> junction;
+    };
+    const Case cases[] = {
+        {"a shared vertex", main, {{120, 60}, {120, 0}}, PlanePoint{120, 60}},
+        {"vertices 0.1 ft apart: their midpoint",
+         main,
+         {{120.1, 60}, {120.1, 0}},
+         PlanePoint{120.05, 60}},
+        {"a close vertex pair wins over a crossing",
+         {{0, 0}, {10, 0}, {10, 10}},
+         {{5, -5}, {5, 5}, {10.1, 10}},
+         PlanePoint{10.05, 10}},
+        {"an end on the middle of a segment", main, {{90, 60}, {90, 80}}, PlanePoint{90, 60}},
+        {"the other way round", {{90, 80}, {90, 60}}, main, PlanePoint{90, 60}},
+        {"an end 0.1 ft short of the line", main, {{90, 60.1}, {90, 80}}, PlanePoint{90, 60.05}},
+        {"crossing in the middle", main, {{90, 45}, {90, 75}}, PlanePoint{90, 60}},
+        {"0.3 ft apart: no junction", main, {{90, 60.3}, {90, 80}}, std::nullopt},
+        {"an empty line", main, {}, std::nullopt},
+        {"a line of one point on the other", main, {{30, 60}}, PlanePoint{30, 60}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PlanePoint> got = centrelineJunction(c.a, c.b, 0.2);
+        ASSERT_EQ(got.has_value(), c.junction.has_value()) << c.name;
+        if (!got) continue;
+        EXPECT_NEAR(got->x, c.junction->x, 1e-9) << c.name;
+        EXPECT_NEAR(got->y, c.junction->y, 1e-9) << c.name;
     }
 }
 
