@@ -132,6 +132,9 @@ class ScriptedWebService {
     }
 
   private:
+    static constexpr qsizetype kMaxHead = 1 << 20;
+    static constexpr qsizetype kMaxBody = qsizetype(64) << 20;
+
     struct Pending {
         QByteArray buffer;
         int connection = 0;
@@ -155,7 +158,12 @@ class ScriptedWebService {
     // Serves one complete request from the buffer; false when none is complete yet.
     bool serveOne(QTcpSocket* socket, Pending& pending) {
         const qsizetype end = pending.buffer.indexOf("\r\n\r\n");
-        if (end < 0) return false;
+        // A request whose head never ends, or that announces a body beyond reason, is dropped
+        // before it is held.
+        if (end < 0) {
+            if (pending.buffer.size() > kMaxHead) socket->abort();
+            return false;
+        }
         const QList<QByteArray> lines = pending.buffer.left(end).split('\n');
         RecordedRequest request;
         request.connection = pending.connection;
@@ -177,6 +185,10 @@ class ScriptedWebService {
         }
         const qsizetype length =
             QByteArray::fromStdString(request.header("content-length")).toLongLong();
+        if (length < 0 || length > kMaxBody) {
+            socket->abort();
+            return false;
+        }
         if (pending.buffer.size() < end + 4 + length) return false;
         request.body = pending.buffer.mid(end + 4, length).toStdString();
         pending.buffer.remove(0, end + 4 + length);

@@ -112,7 +112,8 @@ ServiceStandIn::~ServiceStandIn() = default;
 
 void ServiceStandIn::load() {
     QFile file(folder_ + QStringLiteral("/accounts.json"));
-    if (!file.open(QIODevice::ReadOnly)) return;
+    // The folder is the stand-in's own; a file far beyond what it writes is not read.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (qint64(16) << 20)) return;
     const Json data = Json::parse(file.readAll().toStdString(), nullptr, false);
     if (!data.is_object()) return;
     for (const Json& a : data.value("accounts", Json::array())) {
@@ -127,7 +128,8 @@ void ServiceStandIn::load() {
         account.code = a.value("code", "");
         if (!account.email.empty()) accounts_[account.email] = account;
     }
-    for (const auto& [token, owner] : data.value("tokens", Json::object()).items()) {
+    const Json tokens = data.value("tokens", Json::object());
+    for (const auto& [token, owner] : tokens.items()) {
         if (owner.is_object()) tokens_[token] = {owner.value("kind", ""), owner.value("email", "")};
     }
 }
