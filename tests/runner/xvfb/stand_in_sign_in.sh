@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The way in on a fresh machine: the program started as the run script starts it, with no
 # service address set, gets a local stand-in of the web service on 127.0.0.1 (said in one line),
-# a user signs in on the program's own sign-in page with the keyboard, the home screen asks the
+# a user signs in on the program's own sign-in page with the keyboard (after coming back to the
+# window with one click into the e-mail field), the home screen asks the
 # stand-in for its records with the new session, and the stand-in ends with the program.
 # Extra arguments: <tools folder> <the start script>.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -35,7 +36,26 @@ read -r x y w h <<<"$(geometry_of "$WINDOW")"
 "$GRAB" grab "$OUT/stand_in_sign_in.png" "$x" "$y" "$w" "$h" >/dev/null || fail "screen_grab failed"
 grep -q '/auth/login' "$WORK/requests.log" && fail "signed in before anything was typed"
 
-# The keyboard is in the e-mail field as the page opens; Enter goes on to the password.
+# The keyboard is in the e-mail field as the page opens; Enter goes on to the password. The two
+# fields are found where the pictures before and after that Enter differ (their focus outlines).
+xdotool windowfocus --sync "$WINDOW"
+sleep 1
+"$GRAB" grab "$WORK/first.png" >/dev/null || fail "screen_grab failed"
+xdotool key Return
+sleep 1
+"$GRAB" grab "$WORK/second.png" >/dev/null || fail "screen_grab failed"
+mapfile -t bands < <("$GRAB" bands "$WORK/first.png" "$WORK/second.png")
+# The e-mail field above, the password field below (a label between them may shift a pixel).
+[ "${#bands[@]}" -ge 2 ] || fail "the focus did not move from one field to the next: ${bands[*]}"
+read -r _ ex0 ey0 ex1 ey1 <<<"${bands[0]}"
+
+# The user leaves the window, then comes back with a click into the e-mail field: that first
+# click puts the keyboard there (a window manager brings the window forward as it passes the
+# click on; without one the test does that part).
+root="$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+xdotool windowfocus --sync "$root"
+sleep 0.5
+xdotool mousemove $(((ex0 + ex1) / 2)) $(((ey0 + ey1) / 2)) click 1
 xdotool windowfocus --sync "$WINDOW"
 sleep 0.5
 xdotool type --delay 40 "demo@example.com"
