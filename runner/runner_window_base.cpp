@@ -110,7 +110,12 @@ bool RunnerWindowBase::event(QEvent* event) {
             break;
         case QEvent::WindowActivate:
             frame_.activationChanged(true);
-            if (childContent_) childContent_->setFocus();
+            // The content takes the keyboard when the window comes forward, unless a widget in
+            // it already has it: a click that brought the window forward gave it to the field
+            // under the pointer, and moving it away would lose that first click.
+            if (childContent_ && !childContent_->isAncestorOf(focusWidget())) {
+                childContent_->setFocus();
+            }
             break;
         case QEvent::WindowDeactivate:
             frame_.activationChanged(false);

@@ -124,6 +124,7 @@ CommunityRestClient& communityRestClient() {
         c.directoryBase = serviceAddress(appServiceSeams().webHost, kDirectoryPath);
         c.http = seamHttp();
         c.loadSession = appSessionLoader();
+        c.renewSession = [] { return sessionService().loadRenewedSession(); };
         c.clock = seamClock();
         return new CommunityRestClient(std::move(c));
     }();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -95,6 +96,15 @@ FileChooserState& fileChooserState() {
     return state;
 }
 
+std::u16string openDialogStartFolder(const FileChooserState& state,
+                                     const std::u16string& requested) {
+    for (const std::u16string& folder :
+         {requested, state.lastFolder, knownFolderPath(KnownFolder::documents)}) {
+        if (!folder.empty() && isDirectoryPath(folder)) return folder;
+    }
+    return std::u16string();
+}
+
 OpenDialogResult showOpenFileDialog(QWidget* owner, const std::vector<FileTypeFilter>& filters,
                                     bool allowMultiple, const std::u16string& startFolder) {
     OpenDialogResult result;
@@ -174,8 +184,10 @@ Outcome handlePickFiles(FileChooserState& state, const embedding::PluginRegistra
                               drive);
         }
         state.dialogOpen = true;
-        result = showOpenFileDialog(owner, filters, allowMultiple,
-                                    answer ? answer->startFolder : std::u16string());
+        // Without a folder of its own the dialog would open in the program's working folder.
+        result = showOpenFileDialog(
+            owner, filters, allowMultiple,
+            openDialogStartFolder(state, answer ? answer->startFolder : std::u16string()));
         state.dialogOpen = false;
     } else if (answer->kind == FileDialogAnswer::Kind::paths) {
         result.paths = answer->paths;
@@ -187,6 +199,11 @@ Outcome handlePickFiles(FileChooserState& state, const embedding::PluginRegistra
 
     EncodableList uris;
     if (result.status == 0) {
+        if (shown && !result.paths.empty()) {
+            state.lastFolder = QFileInfo(QString::fromStdU16String(result.paths.front()))
+                                   .absolutePath()
+                                   .toStdU16String();
+        }
         for (const std::u16string& path : result.paths) {
             rememberChosenFile(path);
             uris.emplace_back(pathToFileUri(path));

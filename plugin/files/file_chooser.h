@@ -49,8 +49,14 @@ struct FileChooserState {
     std::deque<FileDialogAnswer> script;
     embedding::EncodableValue report;  // null before the first pickFiles after a reset
     bool dialogOpen = false;
+    // The folder of the file picked last in this run: the next dialog starts there.
+    std::u16string lastFolder;
 };
 FileChooserState& fileChooserState();
+// Where the open-file dialog starts: the given folder when it is one, else the folder of the
+// last pick, else the user's Documents folder, else nothing (the dialog's own choice).
+std::u16string openDialogStartFolder(const FileChooserState& state,
+                                     const std::u16string& requested);
 
 struct OpenDialogResult {
     int status = 0;  // 0 picked, 1 cancelled, anything else failed

@@ -3,8 +3,8 @@
 // the built plug-in registered on the engine's native side, a signed-in session in the plug-in's
 // session store and the first-run storage question already answered, in a 1280 x 800 window
 // over a temporary home folder (a test program built with QM_PROGRAM_SIGNED_OUT starts with
-// nobody signed in, on the sign-in page). It starts once per test program (the library's installers run
-// once per process, as in the real program) and every case drives it with real mouse and key
+// nobody signed in, on the sign-in page). It starts once per test program (the library's installers
+// run once per process, as in the real program) and every case drives it with real mouse and key
 // events. Widgets are found by their keys; nothing of the library is called directly.
 
 #include <dlfcn.h>
@@ -173,7 +173,12 @@ class Program {
                        {"displayName", std::string("রহিম")},
                        {"email", std::string("rahim@example.com")},
                        {"avatarUrl", std::string()},
+#ifdef QM_PROGRAM_REFRESH_TOKEN
+                       // A session that can be renewed, for the tests of the service traffic.
+                       {"refreshToken", std::string(QM_PROGRAM_REFRESH_TOKEN)},
+#else
                        {"refreshToken", std::string()},
+#endif
                        {"expiresAtMillis", static_cast<std::int64_t>(now + 86400000)},
                    }));
 
@@ -182,8 +187,8 @@ class Program {
         view_->show();
 #ifdef QM_PROGRAM_SIGNED_OUT
         // Nobody is signed in: the program starts on its sign-in page.
-        started_ = pumpUntil([] { return findShown(QStringLiteral("auth-submit")) != nullptr; },
-                             60000);
+        started_ =
+            pumpUntil([] { return findShown(QStringLiteral("auth-submit")) != nullptr; }, 60000);
         if (!started_) error_ = "the sign-in page never showed";
 #else
         started_ = pumpUntil(

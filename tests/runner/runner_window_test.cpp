@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -216,6 +217,41 @@ TEST_F(Runner, ClickIntoTheViewIsNotTheFrames) {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(870, 20));
     EXPECT_EQ(spy.presses, 1);
     surface->removeEventFilter(&spy);
+}
+
+// A click into a text field of a window in the background brings the window forward and leaves
+// the keyboard with that field: typing goes there at once, without a second click.
+TEST_F(Runner, TheClickThatBringsTheWindowForwardKeepsItsField) {
+    auto window = start({{0, 0, 1000, 800}, false});
+    QWidget* surface = window->childContent()->findChild<QWidget*>("test-app-surface");
+    ASSERT_TRUE(surface);
+    auto* field = new QLineEdit(surface);
+    field->setGeometry(100, 100, 300, 36);
+    field->show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &other; }));
+    ASSERT_FALSE(window->isActiveWindow());
+
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, 18));
+    window->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "nothing");
+    QTest::keyClicks(QApplication::focusWidget(), "demo");
+    EXPECT_EQ(field->text(), QStringLiteral("demo"));
+
+    // Brought forward without a click, the window hands the keyboard to its content as before.
+    field->clearFocus();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &other; }));
+    window->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    EXPECT_TRUE(window->childContent()->hasFocus());
+    delete field;
 }
 
 TEST_F(Runner, WindowDelegatesSeeTheCloseFirst) {

@@ -149,6 +149,13 @@ void SignInScreenState::initState() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
     build();
+    // The cursor waits in the first field, so a user can type at once; a field the user has
+    // already clicked into keeps it.
+    afterThisFrame([this] {
+        QWidget* holder = screen()->focusWidget();
+        if (tab_ != 0 || busy() || (holder && screen()->isAncestorOf(holder))) return;
+        field(QStringLiteral("identifier"))->input()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QWidget* SignInScreenState::buildLoginForm() {

@@ -247,8 +247,8 @@ framework::Future<std::optional<AuthSession>> CommunityRestClient::currentSessio
         c_.clock() - *cachedSessionAt_ < kSessionCacheAge) {
         return framework::readyFuture(cachedSession_);
     }
-    framework::Future<Answer> load =
-        c_.loadSession ? c_.loadSession() : framework::readyFuture(Answer());
+    const SessionLoader& loader = force && c_.renewSession ? c_.renewSession : c_.loadSession;
+    framework::Future<Answer> load = loader ? loader() : framework::readyFuture(Answer());
     return load.catchError([](std::exception_ptr) { return Answer(); })
         .then([this, alive = alive_](const Answer& session) {
             if (!*alive) return session;

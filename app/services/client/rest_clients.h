@@ -92,6 +92,9 @@ class CommunityRestClient {
         // One persistent client for all requests.
         std::shared_ptr<HttpClient> http;
         SessionLoader loadSession;
+        // The forced load after the service refused a request with 401: the session with its
+        // access token renewed. `loadSession` serves when empty.
+        SessionLoader renewSession;
         Clock clock;
     };
 

@@ -56,16 +56,42 @@ SessionService::SessionService(Collaborators collaborators) : c_(std::move(colla
     if (!c_.authServer) c_.authServer = std::make_shared<UnavailableAuthServer>();
 }
 
-SessionService::~SessionService() = default;
+SessionService::~SessionService() {
+    *alive_ = false;
+}
 
 SessionLoader SessionService::loader() {
     return [this] { return loadAuthSession(); };
 }
 
 framework::Future<std::optional<AuthSession>> SessionService::loadAuthSession() {
+    return load(false);
+}
+
+framework::Future<std::optional<AuthSession>> SessionService::loadRenewedSession() {
+    return load(true);
+}
+
+framework::Future<std::optional<std::string>> SessionService::renew(
+    const std::string& refreshToken) {
+    if (renewing_ && renewingToken_ == refreshToken) return *renewing_;
+    fresh_.insert(refreshToken);
+    renewingToken_ = refreshToken;
+    framework::Future<std::optional<std::string>> renewal =
+        c_.authServer->refreshAccessToken(refreshToken).catchError([](std::exception_ptr) {
+            return std::optional<std::string>();
+        });
+    renewing_ = renewal;
+    renewal.onComplete([this, alive = std::weak_ptr<bool>(alive_), refreshToken](const auto&) {
+        if (!alive.expired() && renewingToken_ == refreshToken) renewing_.reset();
+    });
+    return renewal;
+}
+
+framework::Future<std::optional<AuthSession>> SessionService::load(bool forceRenewal) {
     using Answer = std::optional<AuthSession>;
     return c_.native(kStore, "load", EncodableValue())
-        .then([this](const NativeReply& reply) -> framework::Future<Answer> {
+        .then([this, forceRenewal](const NativeReply& reply) -> framework::Future<Answer> {
             if (!reply || !reply->is<EncodableMap>()) return framework::readyFuture(Answer());
             const EncodableMap& map = reply->as<EncodableMap>();
             // Equal to now is still valid; one millisecond earlier is expired.
@@ -81,10 +107,13 @@ framework::Future<std::optional<AuthSession>> SessionService::loadAuthSession() 
             const std::string refresh = textField(map, "refreshToken");
             if (refresh.empty()) return framework::readyFuture(Answer(session));
             session.refreshToken = refresh;
-            return c_.authServer->refreshAccessToken(refresh)
-                .catchError([](std::exception_ptr) { return std::optional<std::string>(); })
-                .then([this, session](
-                          const std::optional<std::string>& token) -> framework::Future<Answer> {
+            const bool renewing = renewing_ && renewingToken_ == refresh;
+            if (!forceRenewal && !renewing && fresh_.count(refresh) > 0) {
+                return framework::readyFuture(Answer(session));
+            }
+            return renew(refresh).then(
+                [this,
+                 session](const std::optional<std::string>& token) -> framework::Future<Answer> {
                     if (!token) return framework::readyFuture(Answer(session));
                     AuthSession renewed = session;
                     renewed.authHeader = "Bearer " + *token;
@@ -103,6 +132,9 @@ framework::Future<void> SessionService::saveAuthSession(const AuthSession& sessi
     map[EncodableValue("refreshToken")] = EncodableValue(session.refreshToken.value_or(""));
     map[EncodableValue("expiresAtMillis")] =
         EncodableValue(static_cast<int64_t>(epochMillis(c_.clock()) + kSessionLifetime.count()));
+    // A session just signed in (or renewed) needs no renewal at its next load.
+    if (session.refreshToken && !session.refreshToken->empty())
+        fresh_.insert(*session.refreshToken);
     return ignoringFailure(
         c_.native(kStore, "save", EncodableValue(std::move(map))).then([](const NativeReply&) {}));
 }

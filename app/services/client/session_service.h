@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "framework/future.h"
@@ -49,8 +50,17 @@ class SessionService {
 
     // The stored session, or none: none when the store is missing, fails or holds nothing or a
     // malformed record; an expired one is cleared. With a refresh token the access token is
-    // renewed first (and the renewed session saved); a failed renewal keeps the stored one.
+    // renewed (and the renewed session saved) once per run and refresh token: at the first load
+    // of a session that was not signed in or renewed in this run. Later loads give the stored
+    // session as it stands, so that the many loads of a run (every poll, every request of the
+    // simple client, every return to the window) do not each cost a renewal; a token the service
+    // has stopped taking is renewed through `loadRenewedSession`, when the service says so. A
+    // failed renewal keeps the stored one.
     virtual framework::Future<std::optional<AuthSession>> loadAuthSession();
+    // The same, renewing the access token whatever happened before in the run: for a caller whose
+    // request the service refused with 401 (the access token has expired). Loads that overlap
+    // share one renewal.
+    framework::Future<std::optional<AuthSession>> loadRenewedSession();
     // Saves the session with an expiry 30 days ahead; failures are ignored.
     framework::Future<void> saveAuthSession(const AuthSession& session);
     // Ends the session on the service when a refresh token is stored, then deletes it locally.
@@ -73,7 +83,16 @@ class SessionService {
     SessionLoader loader();
 
   private:
+    framework::Future<std::optional<AuthSession>> load(bool forceRenewal);
+    framework::Future<std::optional<std::string>> renew(const std::string& refreshToken);
+
     Collaborators c_;
+    // The refresh tokens whose session was renewed, or signed in, in this run.
+    std::set<std::string> fresh_;
+    // The renewal under way, and its refresh token.
+    std::optional<framework::Future<std::optional<std::string>>> renewing_;
+    std::string renewingToken_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillmark

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "embedding/engine.h"
@@ -19,6 +23,7 @@
 #include "plugin/core/method_table.h"
 #include "plugin/files/chosen_file_list.h"
 #include "plugin/files/file_chooser.h"
+#include "plugin/files/file_paths.h"
 #include "tests/plugin/core/plugin_test_support.h"
 
 namespace quillmark {
@@ -163,6 +168,52 @@ TEST_F(FileChooserChannels, DismissedAndRefusedTypedAnswersCancel) {
         EXPECT_EQ(report.at("seenTitle"), EncodableValue(kTitle));
         EXPECT_EQ(report.at("result"), EncodableValue("cancelled"));
     }
+}
+
+// The folder the open-file dialog showed when it opened for a call, or "" when none showed.
+QString folderTheDialogOpensIn(const std::function<void()>& call) {
+    QString seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (dialog && dialog->isVisible() && seen.isEmpty()) seen = dialog->directory().path();
+        }
+    });
+    watch.start();
+    call();
+    return seen;
+}
+
+// The dialog never opens in the program's working folder: it starts in the folder asked for,
+// else where the user picked a file last, else in the Documents folder.
+TEST_F(FileChooserChannels, TheDialogStartsInTheAskedTheLastOrTheDocumentsFolder) {
+    const QString documents = QString::fromStdU16String(knownFolderPath(KnownFolder::documents));
+    ASSERT_TRUE(QDir().mkpath(documents)) << documents.toStdString();
+    QTemporaryDir picked;
+    QTemporaryDir asked;
+    ASSERT_TRUE(picked.isValid() && asked.isValid());
+    QFile(picked.filePath("plot.pdf")).open(QIODevice::WriteOnly);
+    auto dismissed = [&](const std::string& folder) {
+        return folderTheDialogOpensIn([&] {
+            ASSERT_TRUE(script(list({folder.empty() ? map({}) : map({{"folder", folder}})})).ok());
+            ASSERT_TRUE(chooser("pickFiles").ok());
+        });
+    };
+    fileChooserState().lastFolder.clear();
+    EXPECT_EQ(QDir(dismissed("")).canonicalPath(), QDir(documents).canonicalPath());
+    // A file picked in the real dialog makes its folder the next start.
+    ASSERT_TRUE(script(list({map({{"type", picked.filePath("plot.pdf").toStdString()},
+                                  {"folder", asked.path().toStdString()}})}))
+                    .ok());
+    ASSERT_EQ(chooser("pickFiles").value.as<EncodableList>().size(), 1u);
+    EXPECT_EQ(QDir(dismissed("")).canonicalPath(), QDir(picked.path()).canonicalPath());
+    EXPECT_EQ(QDir(dismissed(asked.path().toStdString())).canonicalPath(),
+              QDir(asked.path()).canonicalPath());
+    // A folder gone since then is passed over.
+    fileChooserState().lastFolder = (picked.path() + "/gone").toStdU16String();
+    EXPECT_EQ(QDir(dismissed("")).canonicalPath(), QDir(documents).canonicalPath());
 }
 
 TEST_F(FileChooserChannels, ACallWhileTheDialogIsOpenGetsNothingAndTakesNoAnswer) {

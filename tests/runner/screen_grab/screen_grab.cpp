@@ -4,6 +4,9 @@
 //                                           rectangle (the whole screen without one)
 //   screen_grab close <window id>           asks the window to close as a window manager
 //                                           does (WM_DELETE_WINDOW)
+//   screen_grab bands <a.png> <b.png>       prints "band x0 y0 x1 y1" for each horizontal band
+//                                           of rows in which the two pictures differ (rows
+//                                           at most 4 apart join one band), top to bottom
 
 #include <xcb/xcb.h>
 
@@ -54,10 +57,47 @@ int closeWindow(const char* idText) {
 
 }  // namespace
 
+// Where two pictures of the same screen differ, as bands of rows: a field whose focus outline
+// came or went shows as one band, so a test finds the field without knowing the page's layout.
+int printBands(const char* first, const char* second) {
+    const QImage a(QString::fromLocal8Bit(first));
+    const QImage b(QString::fromLocal8Bit(second));
+    if (a.isNull() || a.size() != b.size()) {
+        std::fprintf(stderr, "screen_grab: two pictures of one size are needed\n");
+        return 2;
+    }
+    QRect band;
+    int lastRow = -100;
+    auto flush = [&] {
+        if (band.isValid()) {
+            std::printf("band %d %d %d %d\n", band.left(), band.top(), band.right(), band.bottom());
+        }
+        band = QRect();
+    };
+    for (int y = 0; y < a.height(); ++y) {
+        int x0 = -1;
+        int x1 = -1;
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y)) continue;
+            if (x0 < 0) x0 = x;
+            x1 = x;
+        }
+        if (x0 < 0) continue;
+        if (y - lastRow > 4) flush();
+        band = band.united(QRect(QPoint(x0, y), QPoint(x1, y)));
+        lastRow = y;
+    }
+    flush();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "close") == 0) return closeWindow(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "bands") == 0) return printBands(argv[2], argv[3]);
     if (argc < 3 || std::strcmp(argv[1], "grab") != 0) {
-        std::fprintf(stderr, "usage: screen_grab grab <file.png> [x y w h] | close <window>\n");
+        std::fprintf(
+            stderr,
+            "usage: screen_grab grab <file.png> [x y w h] | close <window> | bands <a> <b>\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

@@ -5,12 +5,15 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
 #include "service_client_fixture.h"
 #include "service_fakes.h"
 #include "services/client/auth_server.h"
+#include "services/client/qt_http_client.h"
+#include "services/client/rest_clients.h"
 #include "services/client/session_service.h"
 #include "shell/app_host.h"
 
@@ -91,6 +94,49 @@ TEST_F(SessionOverServiceTest, RefusedRenewalKeepsTheStoredSessionAndSavesNothin
     ASSERT_TRUE(loaded.value().has_value());
     EXPECT_EQ(loaded.value()->authHeader, "Bearer old");
     EXPECT_EQ(native.count("quillmark/auth_store.save"), 0);
+}
+
+// Against a service that answers "not found" to everything but the renewal, a run's many
+// requests cost one renewal; the service refusing the access token (401) costs one more, after
+// which the request goes through with the new token.
+TEST_F(SessionOverServiceTest, RenewalsHappenOnceARunAndWhenTheServiceRefusesTheToken) {
+    const std::string refresh = "/wp-json/quillmark/v1/auth/refresh";
+    const std::string summary = "/wp-json/quillmark-community/v1/notifications/summary";
+    service.route("POST", refresh, ScriptedReply::json(200, R"({"access_token":"new"})"));
+    native.answer("quillmark/auth_store.load", stored(epochMillis(clock.now) + 86'400'000, "ref"));
+    auto sessions = make();
+    CommunityRestClient::Collaborators c;
+    c.communityBase = service.origin() + "/wp-json/quillmark-community/v1";
+    c.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::persistent);
+    c.loadSession = sessions->loader();
+    c.renewSession = [&sessions] { return sessions->loadRenewedSession(); };
+    c.clock = clock.clock();
+    CommunityRestClient client(std::move(c));
+    auto count = [&](const std::string& path) {
+        return std::count_if(service.requests.begin(), service.requests.end(),
+                             [&](const auto& r) { return r.path == path; });
+    };
+    auto ask = [&] {
+        auto reply = client.request("GET", service.origin() + summary, {}, std::nullopt,
+                                    std::nullopt, RestAuthMode::required);
+        EXPECT_TRUE(awaitFuture(reply));
+        return reply;
+    };
+    // A poll a minute for twenty minutes: the client's session cache lasts two, so the session
+    // is loaded ten times.
+    for (int minute = 0; minute < 20; ++minute) {
+        EXPECT_TRUE(ask().hasError());
+        clock.advance(std::chrono::minutes(1));
+    }
+    EXPECT_EQ(count(summary), 20);
+    EXPECT_EQ(count(refresh), 1);
+
+    service.route("GET", summary, ScriptedReply::json(401, R"({"code":"rest_forbidden"})"));
+    service.route("GET", summary, ScriptedReply::json(200, R"({"unread_messages":2})"));
+    EXPECT_FALSE(ask().hasError());
+    EXPECT_EQ(count(refresh), 2);
+    EXPECT_EQ(service.requests.back().path, summary);
+    EXPECT_EQ(service.requests.back().header("authorization"), "Bearer new");
 }
 
 TEST_F(SessionOverServiceTest, ExpiredSessionIsEndedOnTheServiceAndCleared) {
@@ -189,7 +235,15 @@ TEST_F(SessionOverChannelTest, SaveLoadRenewAndSignOutThroughTheStoreChannel) {
     EXPECT_EQ(textOf(kept, "authHeader"), "Bearer first");
     EXPECT_EQ(textOf(kept, "refreshToken"), "ref");
 
-    auto loaded = sessions->loadAuthSession();
+    // Just saved (signed in): the load needs no renewal.
+    auto plain = sessions->loadAuthSession();
+    ASSERT_TRUE(awaitFuture(plain));
+    ASSERT_TRUE(plain.value().has_value());
+    EXPECT_EQ(plain.value()->authHeader, "Bearer first");
+    EXPECT_TRUE(service.requests.empty());
+
+    // The service refused the token: the renewed load renews and stores it.
+    auto loaded = sessions->loadRenewedSession();
     ASSERT_TRUE(awaitFuture(loaded));
     ASSERT_TRUE(loaded.value().has_value());
     EXPECT_EQ(loaded.value()->authHeader, "Bearer second");
@@ -200,7 +254,7 @@ TEST_F(SessionOverChannelTest, SaveLoadRenewAndSignOutThroughTheStoreChannel) {
     EXPECT_TRUE(kept.isNull());
     ASSERT_EQ(service.requests.size(), 2u);
     EXPECT_EQ(service.requests[1].path, "/wp-json/quillmark/v1/auth/logout");
-    EXPECT_EQ(calls, (std::vector<std::string>{"save", "load", "save", "load", "clear"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"save", "load", "load", "save", "load", "clear"}));
 
     auto after = sessions->loadAuthSession();
     ASSERT_TRUE(awaitFuture(after));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "recording_services.h"
 #include "service_fakes.h"
 #include "services/client/rest_clients.h"
@@ -145,10 +147,59 @@ TEST_F(SessionServiceTest, RefreshTokenRenewsAndSavesTheSessionThirtyDaysAhead) 
 
     log.clear();
     auth->renewedToken.reset();
-    const auto kept = awaitValue(service->loadAuthSession());
+    const auto kept = awaitValue(service->loadRenewedSession());
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->authHeader, "Bearer old") << "a failed renewal keeps the stored session";
     EXPECT_EQ(log, (CallLog{"quillmark/auth_store.load", "auth.refresh(rt-1)"}));
+}
+
+// The many loads of a run cost one renewal, at the first; after that only a caller whose request
+// the service refused (expired access token) renews again, and a session just signed in is not
+// renewed at all.
+TEST_F(SessionServiceTest, TheAccessTokenIsRenewedOncePerRunAndWhenTheServiceRefusedIt) {
+    auto service = make();
+    native.answer("quillmark/auth_store.load", storedSession(nowMs() + 5000, "Bearer old", "rt-1"));
+    auth->renewedToken = "fresh";
+    struct Step {
+        const char* name;
+        bool renewed;  // the load asked for a renewed session
+        int renewals;  // auth/refresh requests the load made
+    };
+    const Step steps[] = {
+        {"first load of the run", false, 1},
+        {"second load", false, 0},
+        {"third load", false, 0},
+        {"after the service refused the token", true, 1},
+        {"the next ordinary load", false, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        log.clear();
+        const auto session =
+            awaitValue(step.renewed ? service->loadRenewedSession() : service->loadAuthSession());
+        ASSERT_TRUE(session.has_value());
+        EXPECT_EQ(std::count(log.begin(), log.end(), "auth.refresh(rt-1)"), step.renewals);
+    }
+
+    // Signing in saves a new session: its first load needs no renewal.
+    log.clear();
+    AuthSession signedIn{"Bearer new", "করিম", "karim@example.bd", "", std::string("rt-2")};
+    awaitValue(service->saveAuthSession(signedIn).then([] { return 0; }));
+    native.answer("quillmark/auth_store.load", storedSession(nowMs() + 5000, "Bearer new", "rt-2"));
+    EXPECT_EQ(awaitValue(service->loadAuthSession())->authHeader, "Bearer new");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "auth.refresh(rt-2)"), 0);
+
+    // Loads that overlap at the start of a run share one renewal.
+    auto another = make();
+    native.answer("quillmark/auth_store.load", storedSession(nowMs() + 5000, "Bearer old", "rt-3"));
+    log.clear();
+    const auto first = another->loadAuthSession();
+    const auto second = another->loadAuthSession();
+    const auto third = another->loadRenewedSession();
+    EXPECT_EQ(awaitValue(first)->authHeader, "Bearer fresh");
+    EXPECT_EQ(awaitValue(second)->authHeader, "Bearer fresh");
+    EXPECT_EQ(awaitValue(third)->authHeader, "Bearer fresh");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "auth.refresh(rt-3)"), 1);
 }
 
 TEST_F(SessionServiceTest, ClearingWithoutRefreshTokenTellsTheServiceNothing) {

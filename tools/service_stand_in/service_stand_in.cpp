@@ -1,0 +1,356 @@
+#include "tools/service_stand_in/service_stand_in.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QUrlQuery>
+#include <nlohmann/json.hpp>
+
+namespace quillmark::stand_in {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::string kMain = "/wp-json/quillmark/v1/";
+const std::string kCommunity = "/wp-json/quillmark-community/v1";
+
+ScriptedReply jsonReply(int status, const Json& body) {
+    return ScriptedReply::json(status, body.dump());
+}
+
+ScriptedReply errorReply(int status, const std::string& code, const std::string& message,
+                         const Json& details = Json()) {
+    Json error = {{"code", code}, {"message", message}};
+    if (!details.is_null()) error["details"] = details;
+    return jsonReply(status, Json{{"error", error}});
+}
+
+// The fields of a form-encoded body.
+std::map<std::string, std::string> formOf(const RecordedRequest& request) {
+    std::map<std::string, std::string> fields;
+    QByteArray body = QByteArray::fromStdString(request.body);
+    body.replace('+', ' ');
+    const QUrlQuery query{QString::fromUtf8(body)};
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        fields[key.toStdString()] = value.toStdString();
+    }
+    return fields;
+}
+
+std::string field(const std::map<std::string, std::string>& form, const std::string& key) {
+    const auto found = form.find(key);
+    return found == form.end() ? std::string()
+                               : QString::fromStdString(found->second).trimmed().toStdString();
+}
+
+std::string randomHex(int bytes) {
+    QByteArray raw(bytes, '\0');
+    for (char& c : raw) c = char(QRandomGenerator::system()->bounded(256));
+    return raw.toHex().toStdString();
+}
+
+std::string hashOf(const std::string& salt, const std::string& password) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(salt + password),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+// Mobile numbers may come in Bengali digits; compare them in ASCII.
+std::string latinDigits(const std::string& text) {
+    QString out = QString::fromStdString(text);
+    for (QChar& c : out) {
+        if (c.unicode() >= 0x09E6 && c.unicode() <= 0x09EF)
+            c = QChar(u'0' + (c.unicode() - 0x09E6));
+    }
+    return out.toStdString();
+}
+
+// The measure display defaults of a service that keeps the program's own.
+Json measureDefaults() {
+    return {{"side_annotation", "label"},
+            {"label_position", "middle"},
+            {"dimension_placement", "inside"},
+            {"text_ft_at_16", 7.0},
+            {"plot_text_ft_at_16", 7.0},
+            {"dim_text_stroke", false},
+            {"dim_text_stroke_color", "#ffffff"},
+            {"dim_text_color", "#2563eb"},
+            {"dim_line_color", "#2563eb"},
+            {"label_text_color", "#111827"},
+            {"line_color", "#dc2626"},
+            {"line_width_scale", 1.0}};
+}
+
+}  // namespace
+
+ServiceStandIn::ServiceStandIn(QString dataFolder, std::function<void(const std::string&)> say,
+                               quint16 port)
+    : folder_(std::move(dataFolder)), say_(std::move(say)), web_(port) {
+    web_.recording = false;
+    QDir().mkpath(folder_);
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    load();
+    if (accounts_.empty()) {
+        Account demo;
+        demo.name = "Demo";
+        demo.email = kDemoEmail;
+        demo.salt = randomHex(8);
+        demo.passwordHash = hashOf(demo.salt, kDemoPassword);
+        demo.verified = true;
+        accounts_[demo.email] = demo;
+        save();
+    }
+    install();
+}
+
+ServiceStandIn::~ServiceStandIn() = default;
+
+void ServiceStandIn::load() {
+    QFile file(folder_ + QStringLiteral("/accounts.json"));
+    // The folder is the stand-in's own; a file far beyond what it writes is not read.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (qint64(16) << 20)) return;
+    const Json data = Json::parse(file.readAll().toStdString(), nullptr, false);
+    if (!data.is_object()) return;
+    for (const Json& a : data.value("accounts", Json::array())) {
+        if (!a.is_object()) continue;
+        Account account;
+        account.name = a.value("name", "");
+        account.email = a.value("email", "");
+        account.mobile = a.value("mobile", "");
+        account.salt = a.value("salt", "");
+        account.passwordHash = a.value("password_sha256", "");
+        account.verified = a.value("verified", false);
+        account.code = a.value("code", "");
+        if (!account.email.empty()) accounts_[account.email] = account;
+    }
+    const Json tokens = data.value("tokens", Json::object());
+    for (const auto& [token, owner] : tokens.items()) {
+        if (owner.is_object()) tokens_[token] = {owner.value("kind", ""), owner.value("email", "")};
+    }
+}
+
+void ServiceStandIn::save() const {
+    Json data = {{"accounts", Json::array()}, {"tokens", Json::object()}};
+    for (const auto& [email, a] : accounts_) {
+        data["accounts"].push_back({{"name", a.name},
+                                    {"email", a.email},
+                                    {"mobile", a.mobile},
+                                    {"salt", a.salt},
+                                    {"password_sha256", a.passwordHash},
+                                    {"verified", a.verified},
+                                    {"code", a.code}});
+    }
+    for (const auto& [token, owner] : tokens_) {
+        data["tokens"][token] = {{"kind", owner.first}, {"email", owner.second}};
+    }
+    QSaveFile file(folder_ + QStringLiteral("/accounts.json"));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(QByteArray::fromStdString(data.dump(2)));
+    file.commit();
+}
+
+ServiceStandIn::Account* ServiceStandIn::findAccount(const std::string& identifier) {
+    const auto byEmail = accounts_.find(QString::fromStdString(identifier).toLower().toStdString());
+    if (byEmail != accounts_.end()) return &byEmail->second;
+    const std::string mobile = latinDigits(identifier);
+    for (auto& [email, account] : accounts_) {
+        if (!account.mobile.empty() && account.mobile == mobile) return &account;
+    }
+    return nullptr;
+}
+
+ServiceStandIn::Account* ServiceStandIn::accountOfBearer(const RecordedRequest& request) {
+    const std::string header = request.header("authorization");
+    const std::string prefix = "Bearer ";
+    if (header.rfind(prefix, 0) != 0) return nullptr;
+    const auto found = tokens_.find(header.substr(prefix.size()));
+    if (found == tokens_.end() || found->second.first != "access") return nullptr;
+    const auto account = accounts_.find(found->second.second);
+    return account == accounts_.end() ? nullptr : &account->second;
+}
+
+std::string ServiceStandIn::newToken(const std::string& kind, const std::string& email) {
+    std::string token = kind.substr(0, 1) + randomHex(16);
+    tokens_[token] = {kind, email};
+    return token;
+}
+
+ScriptedReply ServiceStandIn::signInReply(const Account& account) {
+    const std::string access = newToken("access", account.email);
+    const std::string refresh = newToken("refresh", account.email);
+    save();
+    return jsonReply(200, {{"access_token", access},
+                           {"refresh_token", refresh},
+                           {"user", {{"name", account.name}, {"email", account.email}}}});
+}
+
+void ServiceStandIn::install() {
+    web_.handle("POST", kMain + "auth/login", [this](const RecordedRequest& request) {
+        const auto form = formOf(request);
+        Account* account = findAccount(field(form, "identifier"));
+        const auto password = form.find("password");
+        if (!account || password == form.end() ||
+            hashOf(account->salt, password->second) != account->passwordHash) {
+            return errorReply(401, "INVALID_CREDENTIALS", "Wrong e-mail, mobile or password.");
+        }
+        if (!account->verified) {
+            return errorReply(403, "EMAIL_NOT_VERIFIED", "The e-mail address is not verified.",
+                              Json{{"email", account->email}});
+        }
+        return signInReply(*account);
+    });
+
+    web_.handle("POST", kMain + "auth/register", [this](const RecordedRequest& request) {
+        const auto form = formOf(request);
+        Account account;
+        account.name = field(form, "name");
+        account.email = QString::fromStdString(field(form, "email")).toLower().toStdString();
+        account.mobile = latinDigits(field(form, "mobile"));
+        const auto password = form.find("password");
+        if (account.email.find('@') == std::string::npos) {
+            return errorReply(400, "INVALID_EMAIL", "Invalid e-mail address.");
+        }
+        if (password == form.end() || password->second.size() < 8) {
+            return errorReply(400, "WEAK_PASSWORD", "The password is too short.");
+        }
+        if (const auto existing = accounts_.find(account.email); existing != accounts_.end()) {
+            if (existing->second.verified) {
+                return errorReply(409, "EMAIL_EXISTS", "An account with this e-mail exists.");
+            }
+        }
+        for (const auto& [email, other] : accounts_) {
+            if (email != account.email && other.mobile == account.mobile && !other.mobile.empty()) {
+                return errorReply(409, "MOBILE_EXISTS", "An account with this mobile exists.");
+            }
+        }
+        account.salt = randomHex(8);
+        account.passwordHash = hashOf(account.salt, password->second);
+        account.code = std::to_string(100000 + QRandomGenerator::system()->bounded(900000));
+        accounts_[account.email] = account;
+        save();
+        say_("stand-in service: the verification code for " + account.email + " is " +
+             account.code);
+        return jsonReply(200, {{"email", account.email}});
+    });
+
+    web_.handle("POST", kMain + "auth/verify-email", [this](const RecordedRequest& request) {
+        const auto form = formOf(request);
+        Account* account = findAccount(field(form, "email"));
+        if (!account) return errorReply(404, "USER_NOT_FOUND", "No such account.");
+        if (account->verified) {
+            return errorReply(409, "ALREADY_VERIFIED", "The address is already verified.");
+        }
+        if (field(form, "code") != account->code) {
+            return errorReply(400, "INVALID_CODE", "The code does not match.");
+        }
+        account->verified = true;
+        account->code.clear();
+        return signInReply(*account);
+    });
+
+    web_.handle("POST", kMain + "auth/resend-code", [this](const RecordedRequest& request) {
+        Account* account = findAccount(field(formOf(request), "email"));
+        if (!account) return errorReply(404, "USER_NOT_FOUND", "No such account.");
+        if (account->verified) {
+            return errorReply(409, "ALREADY_VERIFIED", "The address is already verified.");
+        }
+        account->code = std::to_string(100000 + QRandomGenerator::system()->bounded(900000));
+        save();
+        say_("stand-in service: the new verification code for " + account->email + " is " +
+             account->code);
+        return jsonReply(200, Json::object());
+    });
+
+    web_.handle("POST", kMain + "auth/google", [](const RecordedRequest&) {
+        return errorReply(400, "GOOGLE_FAILED", "Google sign-in is not part of the stand-in.");
+    });
+
+    web_.handle("POST", kMain + "auth/refresh", [this](const RecordedRequest& request) {
+        const auto found = tokens_.find(field(formOf(request), "refresh_token"));
+        if (found == tokens_.end() || found->second.first != "refresh") {
+            return errorReply(401, "INVALID_REFRESH_TOKEN", "The session has ended.");
+        }
+        const std::string access = newToken("access", found->second.second);
+        save();
+        return jsonReply(200, {{"access_token", access}});
+    });
+
+    web_.handle("POST", kMain + "auth/logout", [this](const RecordedRequest& request) {
+        const std::string refresh = field(formOf(request), "refresh_token");
+        const auto found = tokens_.find(refresh);
+        if (found != tokens_.end()) {
+            const std::string email = found->second.second;
+            for (auto it = tokens_.begin(); it != tokens_.end();) {
+                it = it->second.second == email ? tokens_.erase(it) : std::next(it);
+            }
+            save();
+        }
+        return jsonReply(200, Json::object());
+    });
+
+    web_.handle("DELETE", kMain + "account", [this](const RecordedRequest& request) {
+        Account* account = accountOfBearer(request);
+        if (!account) return errorReply(401, "rest_not_logged_in", "Sign in again.");
+        const std::string email = account->email;
+        for (auto it = tokens_.begin(); it != tokens_.end();) {
+            it = it->second.second == email ? tokens_.erase(it) : std::next(it);
+        }
+        accounts_.erase(email);
+        save();
+        return jsonReply(200, Json::object());
+    });
+
+    web_.handle("GET", "/wp-json/wp/v2/users/me", [this](const RecordedRequest& request) {
+        Account* account = accountOfBearer(request);
+        if (!account) return errorReply(401, "rest_not_logged_in", "Sign in again.");
+        return jsonReply(
+            200,
+            {{"name", account->name}, {"email", account->email}, {"avatar_urls", Json::object()}});
+    });
+
+    // The server records: no tool restricted, the program's own drawing defaults, no sign-in
+    // client of Google's and no map key (the program then says Google sign-in is coming and
+    // uses the keyless base maps), no notices, the release allowed.
+    web_.handle("GET", kMain + "tool-status", [](const RecordedRequest&) {
+        return jsonReply(200, {{"tools", Json::object()}});
+    });
+    web_.handle("GET", kMain + "measure-defaults", [](const RecordedRequest&) {
+        return jsonReply(200, {{"measure", measureDefaults()}});
+    });
+    web_.handle("GET", kMain + "app-connections", [](const RecordedRequest&) {
+        return jsonReply(200, {{"revision", "stand-in"},
+                               {"google_desktop_client_id", ""},
+                               {"google_desktop_client_secret", ""},
+                               {"google_web_client_id", ""}});
+    });
+    web_.handle("POST", kMain + "app-catalog", [](const RecordedRequest&) {
+        return jsonReply(200, {{"ok", true}});
+    });
+    web_.handle("GET", kMain + "page-notices", [](const RecordedRequest&) {
+        return jsonReply(200, {{"notices", Json::array()}});
+    });
+    web_.handle("GET", kMain + "app-release-status", [](const RecordedRequest&) {
+        return jsonReply(200, {{"enabled", true}});
+    });
+    web_.handle("GET", kMain + "app-update",
+                [](const RecordedRequest&) { return ScriptedReply::raw(204, ""); });
+
+    // The community's counters and lists, empty for every account.
+    web_.handle("GET", kCommunity + "/notifications/summary", [](const RecordedRequest&) {
+        return jsonReply(200, {{"unread_messages", 0}, {"unread_notices", 0}});
+    });
+    web_.handle("GET", kCommunity + "/notices", [](const RecordedRequest&) {
+        return jsonReply(200, {{"notices", Json::array()}, {"unread", 0}});
+    });
+    web_.handle("GET", kCommunity + "/messages/threads", [](const RecordedRequest&) {
+        return jsonReply(200, {{"threads", Json::array()}, {"role", "visitor"}});
+    });
+}
+
+}  // namespace quillmark::stand_in
