@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_side_geometry.h"
 #include "primer_measure/report/plot_dxf_writer.h"
 #include "primer_measure/report/plot_report_entries.h"
 #include "report_fixture.h"
@@ -213,6 +214,16 @@ TEST(PlotDxf, ArcBeyondTheDrawnLimitIsWrittenAsDrawn) {
     ASSERT_NEAR(screenArea, 1268.29, 0.005);
     const PlotReportEntries built = buildPlotReportEntries(document, {});
     ASSERT_EQ(built.entries.size(), 1u);
+    // The coordinate reports (PDF and CSV) read the same figures: the arc's length and the
+    // perimeter the screen shows.
+    const std::vector<ReportFigure> figures = buildReportFigures(built.entries);
+    ASSERT_EQ(figures.size(), 1u);
+    ASSERT_EQ(figures[0].rows.size(), 3u);
+    EXPECT_NEAR(figures[0].rows[1].sideLength,
+                primer::perimeterFt(document.items[0], 1) - figures[0].rows[0].sideLength -
+                    figures[0].rows[2].sideLength,
+                0.05);
+    EXPECT_NEAR(figures[0].rows[1].sideLength, 80.70, 0.005);
     const std::string dxf = writePlotDxfR12(
         built.entries, [](double sqft) { return "AREA " + fixedText(sqft, 2); }, lengthText);
     QTemporaryDir dir;
