@@ -73,5 +73,13 @@ TEST(NumberTexts, ZeroHasNoSignInEveryForm) {
     }
 }
 
+// The shortest-digit forms do not round, so only a zero itself reads as zero: both zeros print
+// without a sign.
+TEST(NumberTexts, ShortestFormsWriteZeroWithoutSign) {
+    EXPECT_EQ(runtimeDoubleText(-0.0), "0.0");
+    EXPECT_EQ(jsNumberText(-0.0), "0");
+    EXPECT_EQ(runtimeDoubleText(-0.5), "-0.5");
+}
+
 }  // namespace
 }  // namespace quillmark

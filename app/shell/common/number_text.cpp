@@ -99,7 +99,8 @@ std::string jsNumberText(double value) {
 std::string runtimeDoubleText(double value) {
     std::string special;
     if (specialText(value, special)) return special;
-    if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+    // Zero has no sign in any text the program shows or writes.
+    if (value == 0) return "0.0";
     return layoutShortest(value, ".0");
 }
 

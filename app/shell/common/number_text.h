@@ -14,7 +14,7 @@ namespace quillmark {
 std::string jsNumberText(double value);
 
 // The program's ordinary double-to-text: as jsNumberText, but whole values in fixed notation
-// end in ".0" ("2.0", "100000000000000000000.0") and negative zero is "-0.0".
+// end in ".0" ("2.0", "100000000000000000000.0"); both zeros print "0.0".
 std::string runtimeDoubleText(double value);
 
 // Fixed notation with exactly `fractionDigits` (0..20) digits after the point, rounded from the

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -28,8 +29,11 @@
 #include "freeform/partition/area_fix.h"
 #include "freeform/partition/area_fix_session.h"
 #include "freeform/partition/area_rules.h"
+#include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/auto_pick.h"
 #include "freeform/partition/integrity_check.h"
+#include "freeform/partition/partition_phase_state.h"
+#include "freeform/partition/pattern_preview.h"
 #include "freeform/partition/status_card.h"
 #include "freeform/roads/road_creation.h"
 #include "freeform/roads/road_tool_state.h"
@@ -102,6 +106,19 @@ class Judge {
         return size(keep(GEOSSymDifference_r(h_, a, b)));
     }
     bool valid(const Ring& points) { return GEOSisValid_r(h_, polygon(points)) == 1; }
+    // The length of the segment a-b that lies on the outline of `points`.
+    double onOutline(const Ring& points, PlanePoint a, PlanePoint b) {
+        GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, 2, 2);
+        GEOSCoordSeq_setXY_r(h_, s, 0, a.x, a.y);
+        GEOSCoordSeq_setXY_r(h_, s, 1, b.x, b.y);
+        GEOSGeometry* line = keep(GEOSGeom_createLineString_r(h_, s));
+        GEOSGeometry* outline = keep(GEOSBoundary_r(h_, area(points)));
+        // Within a hair of the side counts as on it.
+        GEOSGeometry* near = keep(GEOSBuffer_r(h_, outline, 1e-6, 4));
+        double length = 0;
+        GEOSLength_r(h_, keep(GEOSIntersection_r(h_, line, near)), &length);
+        return length;
+    }
 
   private:
     GEOSGeometry* keep(GEOSGeometry* g) {
@@ -143,6 +160,13 @@ struct PenRoad {
     std::vector<std::vector<PlanePoint>> sections;
     double left;
     double right;
+    // For one straight section: whether its band runs on past each end to the boundary's edge
+    // line there (an end on the boundary), and whether the whole width lies on the land side
+    // (a road along the boundary). Not judged for bent sections and networks.
+    bool judgedBand = false;
+    bool openStart = false;
+    bool openEnd = false;
+    bool alongBoundary = false;
 };
 
 PlanePoint onEdge(const Ring& ring, int edge, double t) {
@@ -164,6 +188,7 @@ PenRoad randomRoad(Dice& dice, const Ring& boundary) {
             // Across the land, from one side of the boundary to another.
             road.kind = "across";
             road.sections = {{a, b}};
+            road.judgedBand = road.openStart = road.openEnd = true;
             break;
         }
         case 1: {
@@ -188,6 +213,9 @@ PenRoad randomRoad(Dice& dice, const Ring& boundary) {
             const double from = dice.unit() < 0.5 ? 0 : dice.between(0.1, 0.4);
             const double to = dice.unit() < 0.5 ? 1 : dice.between(0.6, 0.9);
             road.sections = {{onEdge(boundary, e1, from), onEdge(boundary, e1, to)}};
+            road.judgedBand = road.alongBoundary = true;
+            road.openStart = from == 0;
+            road.openEnd = to == 1;
             break;
         }
         default: {
@@ -196,6 +224,7 @@ PenRoad randomRoad(Dice& dice, const Ring& boundary) {
             const PlanePoint c = centroidOf(boundary);
             const PlanePoint out{a.x + (a.x - c.x) * 0.25, a.y + (a.y - c.y) * 0.25};
             road.sections = {{out, along(a, c, dice.between(0.4, 0.8))}};
+            road.judgedBand = true;
             break;
         }
     }
@@ -243,9 +272,29 @@ class LandBalance : public ::testing::Test {
         return done;
     }
 
+    // The automatic division of the main plot into `count` equal shares from side `start`, with
+    // equal frontage on that side when asked; the best candidate is kept. False, with a note, when
+    // it made nothing.
+    bool divide(int count, int start, bool equalFrontage) {
+        freeform::PartitionPhaseState& phase = freeform::partitionPhaseStateOf(ws());
+        auto state = freeform::partitionPanelStateFor(ws(), phase);
+        state->options = state->options.withShareCount(count);
+        state->options.startKind = "edge";
+        state->options.startSide = start;
+        if (equalFrontage) state->options.frontageSides = {start};
+        if (!freeform::runAutoDivision(ws(), phase)) {
+            told = ws().toasts().empty() ? "nothing" : ws().toasts().back().text;
+            freeform::cancelAutoPartition(ws(), phase);
+            return false;
+        }
+        freeform::keepPattern(ws(), phase);
+        return true;
+    }
+
     // Locks plot `index` at `factor` times its area and runs the area fix on `side` by moving
     // it (offset) or by changing its length.
     void handFix(int index, double factor, bool byLength, int side) {
+        told = "not opened";
         freeform::ProjectDocument document = ws().document();
         auto& record = std::get<freeform::SubPlotRecord>(
             document.subPlots.at(static_cast<std::size_t>(index)));
@@ -265,7 +314,12 @@ class LandBalance : public ::testing::Test {
         if (sides.empty()) return;
         sides[static_cast<std::size_t>(side) % sides.size()] = true;
         pick->sides = sides;
-        (void)freeform::applyAreaFix(ws(), pick);
+        const std::optional<AreaFixStatus> status = freeform::applyAreaFix(ws(), pick);
+        told = !status                                 ? "no status"
+               : *status == AreaFixStatus::success     ? "success"
+               : *status == AreaFixStatus::approximate ? "approximate"
+               : *status == AreaFixStatus::failed      ? "refused"
+                                                       : "nothing to do";
         freeform::areaFixPickOf(ws()).reset();
         ws().setToolMode(std::string(freeform::kPartitionTool));
     }
@@ -299,6 +353,8 @@ class LandBalance : public ::testing::Test {
     }
 
     std::unique_ptr<FreeformWorkspace> workspace_;
+    // How the last hand fix ended.
+    std::string told;
 };
 
 struct Finding {
@@ -306,11 +362,76 @@ struct Finding {
     std::string detail;
 };
 
+// Where a straight pen road belongs: the band of its two widths either side of the drawn line
+// (the whole width on the land side for a road along the boundary), square at an end inside the
+// land and cut along the boundary where an end lies on it; judged inside the boundary, against
+// the road records the pen made.
+std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
+                                 const std::vector<Ring>& made) {
+    if (!road.judgedBand || road.sections.size() != 1 || road.sections[0].size() != 2) {
+        return std::nullopt;
+    }
+    Judge geos;
+    GEOSGeometry* boundary = geos.area(boundaryRing);
+    GEOSGeometry* drawn = geos.empty();
+    for (const Ring& r : made) drawn = geos.unite(drawn, geos.area(r));
+    drawn = geos.meet(drawn, boundary);
+    const PlanePoint a = road.sections[0][0];
+    const PlanePoint b = road.sections[0][1];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const PlanePoint u{(b.x - a.x) / length, (b.y - a.y) / length};
+    const PlanePoint s = road.openStart ? PlanePoint{a.x - 60 * u.x, a.y - 60 * u.y} : a;
+    const PlanePoint e = road.openEnd ? PlanePoint{b.x + 60 * u.x, b.y + 60 * u.y} : b;
+    auto band = [&](double toLeft, double toRight) {
+        const PlanePoint n{-u.y, u.x};
+        return geos.meet(geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
+                                    {e.x + n.x * toLeft, e.y + n.y * toLeft},
+                                    {e.x - n.x * toRight, e.y - n.y * toRight},
+                                    {s.x - n.x * toRight, s.y - n.y * toRight}}),
+                         boundary);
+    };
+    const double width = road.left + road.right;
+    double off = 0;
+    if (road.alongBoundary) {
+        // The side of the line that holds land takes the whole width.
+        off = std::min(geos.apart(drawn, band(width, 0)), geos.apart(drawn, band(0, width)));
+    } else {
+        // Which hand is left depends on the plan's axes: either reading is taken.
+        off = std::min(geos.apart(drawn, band(road.left, road.right)),
+                       geos.apart(drawn, band(road.right, road.left)));
+    }
+    if (off <= kAreaTolerance) return std::nullopt;
+    std::ostringstream text;
+    text << road.kind << " road " << road.left << "|" << road.right << " lies " << off
+         << " sq ft off the band drawn";
+    return Finding{"road as drawn", text.str()};
+}
+
+// Equal frontage: every piece holds the same length of the picked side of the boundary.
+std::optional<Finding> judgeFrontage(FreeformWorkspace& ws, const Ring& boundary, int side) {
+    Judge geos;
+    const PlanePoint a = boundary[static_cast<std::size_t>(side) % boundary.size()];
+    const PlanePoint b = boundary[static_cast<std::size_t>(side + 1) % boundary.size()];
+    std::vector<double> lengths;
+    for (const freeform::SubPlot& p : freeform::workspaceGeometryCache(ws)->subPlots) {
+        if (!p.isRoad && p.points.size() >= 3) lengths.push_back(geos.onOutline(p.points, a, b));
+    }
+    if (lengths.empty()) return std::nullopt;
+    const auto [lo, hi] = std::minmax_element(lengths.begin(), lengths.end());
+    if (*hi - *lo <= 0.01) return std::nullopt;
+    std::ostringstream text;
+    text << "frontages on side " << side << ":";
+    for (const double l : lengths) text << " " << l;
+    return Finding{"equal frontage", text.str()};
+}
+
 // A plot's net figure as written: its gross less its road deduction once roads have been
-// through it, else its area.
+// through it, else its area, else (a piece of an automatic division) its target, its share.
 double storedNet(const freeform::SubPlot& p) {
     if (p.grossAllocatedArea) return *p.grossAllocatedArea - p.roadDeductionSqFt;
-    return p.area.value_or(std::nan(""));
+    if (p.area) return *p.area;
+    if (p.targetArea) return *p.targetArea;
+    return p.allocationSqFt.value_or(std::nan(""));
 }
 
 // The five checks on the workspace as it stands.
@@ -344,6 +465,20 @@ std::vector<Finding> judge(FreeformWorkspace& ws, const Ring& boundaryRing) {
     GEOSGeometry* nets = geos.empty();
     double storedSum = 0;
     std::vector<std::pair<std::string, GEOSGeometry*>> netShapes;
+    if (std::getenv("QM_LAND_DEBUG")) {
+        for (const freeform::SubPlot& p : plots) {
+            std::fprintf(stderr, "%s road=%d applied=%d loc=%s area=%g gross=%g ded=%g\n  pts",
+                         p.id.c_str(), p.isRoad, p.roadGeometryApplied, p.location.c_str(),
+                         p.area.value_or(-1), p.grossAllocatedArea.value_or(-1),
+                         p.roadDeductionSqFt);
+            for (auto q : p.points) std::fprintf(stderr, " (%.3f,%.3f)", q.x, q.y);
+            if (p.preRoadPoints) {
+                std::fprintf(stderr, "\n  pre");
+                for (auto q : *p.preRoadPoints) std::fprintf(stderr, " (%.3f,%.3f)", q.x, q.y);
+            }
+            std::fprintf(stderr, "\n");
+        }
+    }
     for (const freeform::SubPlot& p : plots) {
         if (p.isRoad) continue;
         const std::string name = p.label.empty() ? p.id : p.label;
@@ -410,6 +545,8 @@ std::vector<Finding> judge(FreeformWorkspace& ws, const Ring& boundaryRing) {
             }
         }
     }
+    // Undivided land is the main plot's alone: there are no nets to add up.
+    if (netShapes.empty()) return found;
     // The nets and the road land inside the boundary make the boundary, in shape and in figures.
     const double gap = geos.apart(geos.unite(nets, geos.meet(roads, boundary)), boundary);
     if (gap > kAreaTolerance) {
@@ -470,37 +607,119 @@ TEST_F(LandBalance, RandomDivisionsEditsAndRoadsKeepEveryOwnersLand) {
             const int roadCount = 1 + dice.below(2);
             std::vector<PenRoad> roads;
             for (int r = 0; r < roadCount; ++r) roads.push_back(randomRoad(dice, boundary));
+            // One case in three is divided automatically, half of those with equal frontage on
+            // a side; a cut of a shape that is not convex runs through its re-entrant corner
+            // every other time.
+            const bool automatic = dice.below(3) == 0;
+            const int shareCount = 2 + dice.below(2);
+            const bool frontage = dice.unit() < 0.5;
+            const int frontageSide = dice.below(static_cast<int>(boundary.size()));
+            const bool throughCorner = !convex && dice.unit() < 0.5;
             if (only && (only->first != seed || only->second != k)) continue;
 
             std::ostringstream story;
             story << "seed " << seed << " case " << k << (convex ? " convex" : " not convex")
                   << " (" << boundary.size() << " corners)";
+            // Each step is judged when it is done, so a finding names the step that brought it;
+            // what a step found is not told again by the later ones. A finding is known by its
+            // check and the plots it names (its figures may move).
+            std::vector<std::string> known;
+            auto stage = [&](const char* step) {
+                ++judged;
+                for (const Finding& f : judge(ws(), boundary)) {
+                    const std::string key =
+                        f.check + ": " + f.detail.substr(0, f.detail.find_first_of("0123456789"));
+                    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+                    known.push_back(key);
+                    failures.push_back(story.str() + " [" + step + "]: " + f.check + ": " +
+                                       f.detail);
+                    ++failedChecks[std::string(step) + ": " + f.check];
+                }
+            };
             open(boundary);
             const PlanePoint c = centroidOf(boundary);
-            if (!cut(-1, {c.x + shift, c.y}, angle1)) {
-                story << " [first cut refused]";
-            }
-            const auto afterFirst = subPlots();
-            if (afterFirst.size() >= 2) {
-                const auto& target = afterFirst[static_cast<std::size_t>(secondTarget)];
-                if (!cut(secondTarget, centroidOf(target.points), angle2)) {
-                    story << " [second cut refused]";
+            if (automatic) {
+                story << ", automatic division in " << shareCount;
+                if (frontage) story << " with equal frontage";
+                story << " from side " << frontageSide;
+                const bool made = divide(shareCount, frontageSide, frontage);
+                if (!made) story << " (refused: " << told << ")";
+                story << ", " << subPlots().size() << " plots";
+                stage("automatic division");
+                if (made && frontage) {
+                    if (const auto f = judgeFrontage(ws(), boundary, frontageSide)) {
+                        failures.push_back(story.str() + " [automatic division]: " + f->check +
+                                           ": " + f->detail);
+                        ++failedChecks["automatic division: " + f->check];
+                    }
                 }
+            } else {
+                if (!cut(-1, {c.x + shift, c.y}, angle1)) story << " (first cut refused)";
+                const auto afterFirst = subPlots();
+                if (afterFirst.size() >= 2) {
+                    int target = secondTarget;
+                    PlanePoint through =
+                        centroidOf(afterFirst[static_cast<std::size_t>(target)].points);
+                    if (throughCorner) {
+                        // The second cut runs through the re-entrant corner (the one nearest the
+                        // middle) of the piece that holds it.
+                        const PlanePoint corner = *std::min_element(
+                            boundary.begin(), boundary.end(), [](PlanePoint p, PlanePoint q) {
+                                return std::hypot(p.x - 80, p.y - 60) <
+                                       std::hypot(q.x - 80, q.y - 60);
+                            });
+                        for (std::size_t i = 0; i < afterFirst.size(); ++i) {
+                            for (const PlanePoint v : afterFirst[i].points) {
+                                if (std::hypot(v.x - corner.x, v.y - corner.y) < 1e-6) {
+                                    target = static_cast<int>(i);
+                                    through = corner;
+                                }
+                            }
+                        }
+                        if (through.x == corner.x && through.y == corner.y) {
+                            story << ", second cut through the re-entrant corner";
+                        }
+                    }
+                    if (!cut(target, through, angle2)) story << " (second cut refused)";
+                }
+                story << ", " << subPlots().size() << " plots";
+                stage("cut lines");
             }
-            story << ", " << subPlots().size() << " plots";
             if (fix && !subPlots().empty()) {
                 const int index = fixPlot % static_cast<int>(subPlots().size());
                 handFix(index, factor, byLength, fixSide);
-                story << ", " << (byLength ? "length" : "side move") << " on plot " << index;
+                story << ", " << (byLength ? "length" : "side move") << " on plot " << index
+                      << " side " << fixSide << " (" << told << ")";
+                stage(byLength ? "length change" : "side move");
             }
             for (const PenRoad& road : roads) {
+                if (std::getenv("QM_LAND_DEBUG")) {
+                    std::fprintf(stderr, "road %s %g|%g:", road.kind, road.left, road.right);
+                    for (const auto& section : road.sections) {
+                        for (const auto q : section) std::fprintf(stderr, " (%.3f,%.3f)", q.x, q.y);
+                        std::fprintf(stderr, " /");
+                    }
+                    std::fprintf(stderr, "\n");
+                }
+                std::vector<std::string> earlier;
+                for (const auto& p : subPlots())
+                    if (p.isRoad) earlier.push_back(p.id);
                 const bool made = drawRoad(road);
                 story << ", road " << road.kind << (made ? "" : " (not made)");
-            }
-            ++judged;
-            for (const Finding& f : judge(ws(), boundary)) {
-                failures.push_back(story.str() + ": " + f.check + ": " + f.detail);
-                ++failedChecks[f.check];
+                std::vector<Ring> bands;
+                for (const auto& p : subPlots()) {
+                    if (p.isRoad && p.points.size() >= 3 &&
+                        std::find(earlier.begin(), earlier.end(), p.id) == earlier.end()) {
+                        bands.push_back(p.points);
+                    }
+                }
+                if (made) {
+                    if (const auto f = judgeBand(road, boundary, bands)) {
+                        failures.push_back(story.str() + " [road]: " + f->check + ": " + f->detail);
+                        ++failedChecks["road: " + f->check];
+                    }
+                }
+                stage("road");
             }
         }
     }
@@ -510,7 +729,7 @@ TEST_F(LandBalance, RandomDivisionsEditsAndRoadsKeepEveryOwnersLand) {
     std::ostringstream all;
     for (const std::string& f : failures) all << f << "\n";
     EXPECT_GT(judged, 0);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " findings in " << judged << " cases\n"
+    EXPECT_TRUE(failures.empty()) << failures.size() << " findings in " << judged << " steps\n"
                                   << summary.str() << all.str();
 }
 

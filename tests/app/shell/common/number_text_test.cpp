@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DoubleCase{2.0, "2", "2.0"}, DoubleCase{3.25, "3.25", "3.25"},
         DoubleCase{0.1, "0.1", "0.1"}, DoubleCase{-7.5, "-7.5", "-7.5"},
-        DoubleCase{0.0, "0", "0.0"}, DoubleCase{-0.0, "0", "-0.0"},
+        DoubleCase{0.0, "0", "0.0"}, DoubleCase{-0.0, "0", "0.0"},
         DoubleCase{1e20, "100000000000000000000", "100000000000000000000.0"},
         DoubleCase{123456789012345680000.0, "123456789012345680000", "123456789012345680000.0"},
         DoubleCase{1e21, "1e+21", "1e+21"}, DoubleCase{1.5e21, "1.5e+21", "1.5e+21"},
