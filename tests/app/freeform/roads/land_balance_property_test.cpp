@@ -1,12 +1,15 @@
 // Every owner's land adds up, for random drawings made through the program's own commands: a
-// boundary (convex or not) divided by cut lines, a plot's side moved or its length changed to
+// boundary (convex or not) divided by cut lines (some through a re-entrant corner) or by the
+// automatic division (some with equal frontage), a plot's side moved or its length changed to
 // reach a target, and roads drawn with the pen (straight, slanted, T networks, along the
-// boundary, partly outside). GEOS judges the result: each plot's net is its pre-road shape less
+// boundary, partly outside). GEOS judges each step: each plot's net is its pre-road shape less
 // the road bands, the nets and the road land inside the boundary make the boundary, no two plots
-// overlap, every plot is one simple polygon, and the status card shows the stored figures.
+// overlap, every plot is one simple polygon, the status card shows the written figures, a
+// locked plot aims at the land it keeps, a straight road lies where it was drawn, and equal
+// frontage is equal.
 //
-// The cases are seeded and their count fixed; a failure names its seed, case and check, so a
-// failing case can be run again alone (QM_LAND_CASE=<seed>:<case>).
+// The cases are seeded and their count fixed; a finding names its seed, case, step and check.
+// QM_LAND_CASE=<seed>:<case> runs one case alone; QM_LAND_DEBUG=1 also prints its point lists.
 
 #include <geos_c.h>
 #include <gtest/gtest.h>
