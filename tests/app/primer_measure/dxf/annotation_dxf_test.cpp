@@ -147,7 +147,7 @@ TEST(AnnotationDxf, WritesEachItemOnItsLayerInFeetWithYUp) {
     EXPECT_EQ(recordsOn(records, "TEXT", "SURVEY_LABELS").size(), 1u);
 
     // The plot: closed, first vertex not repeated, (10, 20) px at 0.5 ft is (5.0, -10.0), the
-    // canvas line y = 0 keeps the sign of zero; red is index 1.
+    // canvas line y = 0 is written 0.0, never with the sign its negation gives; red is index 1.
     const auto plots = recordsOn(records, "LWPOLYLINE", "PLOTS");
     ASSERT_EQ(plots.size(), 1u);
     const std::string plot = [&] {
@@ -157,7 +157,7 @@ TEST(AnnotationDxf, WritesEachItemOnItsLayerInFeetWithYUp) {
     }();
     EXPECT_NE(plot.find("62=1;420=16711680;100=AcDbPolyline;90=4;70=1;43="), std::string::npos)
         << plot;
-    EXPECT_NE(plot.find("10=5.0;20=-10.0;10=25.0;20=-10.0;10=25.0;20=-0.0;10=5.0;20=-0.0;"),
+    EXPECT_NE(plot.find("10=5.0;20=-10.0;10=25.0;20=-10.0;10=25.0;20=0.0;10=5.0;20=0.0;"),
               std::string::npos)
         << plot;
     EXPECT_EQ(plot.find("10=5.0;20=-10.0;", plot.find("20=-0.0;10=5.0;20=-0.0;")),
