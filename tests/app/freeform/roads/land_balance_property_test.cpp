@@ -429,11 +429,11 @@ std::optional<Finding> judgeFrontage(FreeformWorkspace& ws, const Ring& boundary
 }
 
 // A plot's net figure as written: its gross less its road deduction once roads have been
-// through it, else its area, else (a piece of an automatic division) its target, its share.
+// through it, else its area, else (a piece of an automatic division) its allocation. A target
+// is what the plot aims at, not what it holds.
 double storedNet(const freeform::SubPlot& p) {
     if (p.grossAllocatedArea) return *p.grossAllocatedArea - p.roadDeductionSqFt;
     if (p.area) return *p.area;
-    if (p.targetArea) return *p.targetArea;
     return p.allocationSqFt.value_or(std::nan(""));
 }
 
@@ -470,10 +470,13 @@ std::vector<Finding> judge(FreeformWorkspace& ws, const Ring& boundaryRing) {
     std::vector<std::pair<std::string, GEOSGeometry*>> netShapes;
     if (std::getenv("QM_LAND_DEBUG")) {
         for (const freeform::SubPlot& p : plots) {
-            std::fprintf(stderr, "%s road=%d applied=%d loc=%s area=%g gross=%g ded=%g\n  pts",
+            std::fprintf(stderr,
+                         "%s road=%d applied=%d loc=%s area=%g gross=%g ded=%g target=%g "
+                         "allocation=%g locked=%d\n  pts",
                          p.id.c_str(), p.isRoad, p.roadGeometryApplied, p.location.c_str(),
                          p.area.value_or(-1), p.grossAllocatedArea.value_or(-1),
-                         p.roadDeductionSqFt);
+                         p.roadDeductionSqFt, p.targetArea.value_or(-1),
+                         p.allocationSqFt.value_or(-1), p.areaLocked);
             for (auto q : p.points) std::fprintf(stderr, " (%.3f,%.3f)", q.x, q.y);
             if (p.preRoadPoints) {
                 std::fprintf(stderr, "\n  pre");
