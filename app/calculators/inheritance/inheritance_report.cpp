@@ -3,7 +3,9 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string_view>
 
 #include "calculators/inheritance/estate_assets.h"
 #include "calculators/inheritance/result_texts.h"
@@ -102,7 +104,12 @@ void drawTableRow(InheritanceReportBuilder& b, const std::vector<std::string>& c
 std::string bengaliFixed(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return formatBengaliDigits(std::string_view(buffer));
+    std::string_view text(buffer);
+    // A value that rounds to zero is shown without its sign.
+    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
+        text.remove_prefix(1);
+    }
+    return formatBengaliDigits(text);
 }
 
 std::string shareCell(const Frac& share, const mpz_class& common, bool useCommon) {

@@ -133,7 +133,9 @@ std::string formatThreeDecimals(double value) {
         if (k > 0 && (integer.size() - k) % 3 == 0) grouped += ',';
         grouped += integer[k];
     }
-    return (negative ? "-" : "") + grouped + "." + n.substr(n.size() - 3);
+    // A figure that rounds to zero takes no sign (an overdrawn "-0.000" is no figure at all).
+    const bool zero = n.find_first_not_of('0') == std::string::npos;
+    return (negative && !zero ? "-" : "") + grouped + "." + n.substr(n.size() - 3);
 }
 
 std::string formatAreaNumber(std::optional<double> squareFeet, AreaUnit unit) {

@@ -1,5 +1,6 @@
 #include "primer_measure/document/measure_item_queries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -119,7 +120,9 @@ std::map<int, double> edgeBulges(const MeasureItem& item) {
         int side = 0;
         if (!readsAsInteger(key, side) || !value.is_number()) continue;
         const double bulge = value.get<double>();
-        if (std::isfinite(bulge) && bulge != 0) bulges[side] = bulge;
+        // The drawing holds a bulge to −2..2 (a 253.7° arc at most); every reader sees that same
+        // arc, so labels, reports and exports never describe a larger one than the screen shows.
+        if (std::isfinite(bulge) && bulge != 0) bulges[side] = std::clamp(bulge, -2.0, 2.0);
     }
     return bulges;
 }

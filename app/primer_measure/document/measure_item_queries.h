@@ -55,7 +55,8 @@ bool isVisibleDimension(const MeasureItem& item);
 // Data "curve" is true, the item is a plot or a line, and it has at least 3 points.
 bool isCurve(const MeasureItem& item);
 // Side index to bulge: the entries of data "edgeBulge" whose key is a decimal integer and whose
-// value is a finite number other than 0. Empty for circles and when "edgeBulge" is not a map.
+// value is a finite number other than 0, held to −2..2 as the drawing draws it. Empty for circles
+// and when "edgeBulge" is not a map.
 std::map<int, double> edgeBulges(const MeasureItem& item);
 bool hasCurvedSides(const MeasureItem& item);
 // A circle's radius in map pixels from data "circleData" "radiusPx"; 0 when either is missing or

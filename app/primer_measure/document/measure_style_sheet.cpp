@@ -21,6 +21,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_size_input.h"
 #include "services/client/service_client.h"
+#include "shell/common/number_text.h"
 #include "shell/kits/kit_controls.h"
 #include "shell/kits/wrap_layout.h"
 
@@ -624,7 +625,7 @@ QWidget* DrawingStyleSheet::sliderRow(const QString& label, const char* key, dou
     });
     refreshers_.push_back([this, slider, value, key, min, max] {
         const double stored = numberOr(editedSettings(), key, min);
-        value->setText(QString::number(stored, 'f', 2));
+        value->setText(QString::fromStdString(toStringAsFixed(stored, 2)));
         if (slider->isSliderDown()) return;  // the hand on the slider decides where it is
         const double shown = std::isfinite(stored) ? std::clamp(stored, min, max) : min;
         const QSignalBlocker block(slider);

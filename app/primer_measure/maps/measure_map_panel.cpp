@@ -10,6 +10,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 
 namespace quillmark::primer {
@@ -48,8 +49,8 @@ QPushButton* button(const QString& text, const QString& key, std::function<void(
 }  // namespace
 
 QString mapTurnLabel(double step) {
-    return (step > 0 ? QStringLiteral("+") : QString()) + QString::number(step, 'f', 1) +
-           QStringLiteral("°");
+    return (step > 0 ? QStringLiteral("+") : QString()) +
+           QString::fromStdString(toStringAsFixed(step, 1)) + QStringLiteral("°");
 }
 
 double mapLayerOpacity(const MeasureMapLayer& layer) {
@@ -255,7 +256,8 @@ QWidget* MeasureMapPanel::buildCard(std::size_t i) {
     auto* titles = new QVBoxLayout();
     auto* title = new QLabel(QString::fromStdString(layer.name));
     framework::setKey(title, keyed("map-layer-title-", i));
-    auto* rotation = new QLabel(QString::number(layer.rotationDeg, 'f', 1) + QStringLiteral("°"));
+    auto* rotation = new QLabel(QString::fromStdString(toStringAsFixed(layer.rotationDeg, 1)) +
+                                QStringLiteral("°"));
     framework::setKey(rotation, keyed("map-layer-rotation-", i));
     titles->addWidget(title);
     titles->addWidget(rotation);

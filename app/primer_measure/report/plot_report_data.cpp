@@ -84,7 +84,8 @@ ReportGeometry computeReportGeometry(const PlotReportEntry& entry) {
                 break;
             }
         }
-        g.sideBulges.push_back(bulge);
+        // Reports draw the arc the plot is drawn with, and the drawing holds a bulge to −2..2.
+        g.sideBulges.push_back(std::clamp(bulge, -2.0, 2.0));
     }
 
     double twiceArea = 0;

@@ -11,6 +11,7 @@
 
 #include "embedding/encodable_value.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/platform_feedback.h"
 #include "storage/files/native_method.h"
@@ -52,7 +53,8 @@ std::unique_ptr<MeasureTapContext> defaultContext(const MeasureEditorState& stat
     context->askNumber = [editor](const QString& title, double initial) {
         QWidget* host = dialogHost(editor);
         if (!host) return framework::readyFuture(std::optional<double>());
-        return showProjectNamePrompt(host, title, QString::number(initial, 'f', 2))
+        return showProjectNamePrompt(host, title,
+                                     QString::fromStdString(toStringAsFixed(initial, 2)))
             .then([](const std::optional<QString>& answer) -> std::optional<double> {
                 if (!answer) return std::nullopt;
                 return parseBengaliDecimal(answer->toStdString());

@@ -99,7 +99,8 @@ std::string jsNumberText(double value) {
 std::string runtimeDoubleText(double value) {
     std::string special;
     if (specialText(value, special)) return special;
-    if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+    // Zero has no sign in any text the program shows or writes.
+    if (value == 0) return "0.0";
     return layoutShortest(value, ".0");
 }
 
@@ -135,7 +136,8 @@ std::string toStringAsFixed(double value, int fractionDigits) {
     std::string digits = scaled.get_str();
     const auto fractionLength = static_cast<std::size_t>(fractionDigits);
     if (digits.size() <= fractionLength) digits.insert(0, fractionLength + 1 - digits.size(), '0');
-    std::string out = std::signbit(value) ? "-" : "";
+    // A value that rounds to zero is written without a sign: "-0.00" reads as a debt of nothing.
+    std::string out = std::signbit(value) && scaled != 0 ? "-" : "";
     out += digits.substr(0, digits.size() - fractionLength);
     if (fractionLength > 0) {
         out += '.';

@@ -14,14 +14,14 @@ namespace quillmark {
 std::string jsNumberText(double value);
 
 // The program's ordinary double-to-text: as jsNumberText, but whole values in fixed notation
-// end in ".0" ("2.0", "100000000000000000000.0") and negative zero is "-0.0".
+// end in ".0" ("2.0", "100000000000000000000.0"); both zeros print "0.0".
 std::string runtimeDoubleText(double value);
 
 // Fixed notation with exactly `fractionDigits` (0..20) digits after the point, rounded from the
 // exact binary value of the double, ties away from zero (2.5 -> "3", 0.125 -> "0.13", while 1.005
-// -> "1.00" because the double lies below 1.005). The sign of a negative value is kept even when
-// the digits are all zero ("-0.00"). NaN and the infinities print by name; |x| >= 1e21 prints
-// runtimeDoubleText. Throws std::out_of_range for fractionDigits outside 0..20.
+// -> "1.00" because the double lies below 1.005). A value whose digits are all zero has no sign
+// (-0.001 and -0.0 at 2 digits are "0.00"). NaN and the infinities print by name; |x| >= 1e21
+// prints runtimeDoubleText. Throws std::out_of_range for fractionDigits outside 0..20.
 std::string toStringAsFixed(double value, int fractionDigits);
 
 }  // namespace quillmark

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string_view>
 
 #include "freeform/measure/measure_geometry.h"
 #include "shell/common/json_text.h"
@@ -78,10 +79,14 @@ std::string fixedDecimals(int digits, double x) {
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
     if (std::fabs(x) >= 1e21) return jsonNumberText(x);
-    if (x == 0) x = 0;  // no sign on a negative zero
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%.*f", std::max(digits, 0), x);
-    return buffer;
+    std::string_view text(buffer);
+    // No sign on a value that rounds to zero (a negative zero included).
+    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
+        text.remove_prefix(1);
+    }
+    return std::string(text);
 }
 
 std::string bengaliTwoDecimals(double x) {

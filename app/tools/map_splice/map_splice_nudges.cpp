@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
@@ -81,7 +82,12 @@ QString u(const char* text) {
 QString fixedBengali(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return QString::fromStdString(formatBengaliDigits(std::string_view(buffer)));
+    std::string_view text(buffer);
+    // A value that rounds to zero is shown without its sign.
+    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
+        text.remove_prefix(1);
+    }
+    return QString::fromStdString(formatBengaliDigits(text));
 }
 
 QWidget* panelFrame(const QString& key, const QString& tint) {
@@ -107,17 +113,26 @@ QPushButton* stepButton(const QString& text, const QString& key, const QString& 
 
 MapSpliceState::ToolPanel MapSpliceState::shownToolPanel() const {
     switch (tool_) {
-        case SplTool::refine: return ToolPanel::movePoint;
-        case SplTool::brush: return ToolPanel::eraser;
-        case SplTool::pen: return ToolPanel::penErase;
+        case SplTool::refine:
+            return ToolPanel::movePoint;
+        case SplTool::brush:
+            return ToolPanel::eraser;
+        case SplTool::pen:
+            return ToolPanel::penErase;
         case SplTool::crop:
-        case SplTool::select: return ToolPanel::area;
-        case SplTool::sheetCrop: return ToolPanel::sheetCrop;
-        case SplTool::exportCrop: return ToolPanel::exportCrop;
-        case SplTool::arrow: return ToolPanel::arrow;
-        case SplTool::legend: return ToolPanel::legend;
+        case SplTool::select:
+            return ToolPanel::area;
+        case SplTool::sheetCrop:
+            return ToolPanel::sheetCrop;
+        case SplTool::exportCrop:
+            return ToolPanel::exportCrop;
+        case SplTool::arrow:
+            return ToolPanel::arrow;
+        case SplTool::legend:
+            return ToolPanel::legend;
         case SplTool::move:
-        case SplTool::wizard: break;
+        case SplTool::wizard:
+            break;
     }
     // The clean and rotate guide of a new sheet comes first while its sheet exists.
     if (guideMode_ && guideSheetId_ && project_.findSheet(*guideSheetId_)) return ToolPanel::guide;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "shell/common/bengali_text.h"
@@ -17,7 +18,12 @@ std::string digits(const std::string& text) {
 std::string fixed(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    std::string_view text(buffer);
+    // A value that rounds to zero is shown without its sign.
+    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
+        text.remove_prefix(1);
+    }
+    return std::string(text);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/number_text.h"
 #include "shell/kits/how_to_sheet.h"
 #include "storage/files/saved_exports.h"
 #include "storage/handoffs/freeform_print_desk.h"
@@ -200,7 +201,7 @@ SketchEditorHost HandSketchState::makeHost() {
             editor_->showSheet("সব বস্তু / Layers", editor_->host().sheetBody("objects"));
         if (command == "openDrawingAids") editor_->openDrawingAids();
         if (command == "openPrecisionInput") editor_->openPrecisionInput();
-        if (editor_->handleToolsCommand(command)) return;  // point menu, side and hatch taps
+        if (editor_->handleToolsCommand(command)) return;   // point menu, side and hatch taps
         if (editor_->handleStylesCommand(command)) return;  // text, annotation, dimension taps
         if (command == "showProjects") editor_->showProjects();
     };
@@ -729,8 +730,8 @@ QWidget* HandSketchState::precisionBody(QWidget* parent, std::function<void(std:
     QString intro;
     if (anchor)
         intro = QStringLiteral("বর্তমান point: X %1, Y %2 · %3")
-                    .arg(anchor->x, 0, 'f', 2)
-                    .arg(anchor->y, 0, 'f', 2)
+                    .arg(QString::fromStdString(toStringAsFixed(anchor->x, 2)),
+                         QString::fromStdString(toStringAsFixed(anchor->y, 2)))
                     .arg(unit);
     else
         intro = QStringLiteral("প্রথম point-এর coordinate দিন · ") + unit;

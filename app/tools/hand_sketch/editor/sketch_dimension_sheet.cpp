@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "shell/common/number_text.h"
 #include "tools/hand_sketch/document/sketch_painter.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -32,9 +33,7 @@ QString bengaliPx(double value) {
 }
 
 QString twoDecimals(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(toStringAsFixed(value, 2));
 }
 
 }  // namespace

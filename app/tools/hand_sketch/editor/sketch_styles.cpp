@@ -14,6 +14,7 @@
 
 #include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/json_text.h"
+#include "shell/common/number_text.h"
 #include "storage/files/file_writes.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -394,8 +395,7 @@ void SketchEditor::annotateAt(Vec2 point) {
         };
         const int i = v->point;
         const double angle = cornerAngle(plot.corners(), i);
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", angle);
+        const std::string text = toStringAsFixed(angle, 2);
         editDimension(SketchDimension::make("angular", {cornerPoint((i - 1 + n) % n),
                                                         cornerPoint(i), cornerPoint((i + 1) % n)}),
                       std::string(text) + "°");

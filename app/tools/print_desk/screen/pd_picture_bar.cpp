@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
+#include "shell/common/number_text.h"
 #include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
@@ -266,7 +267,9 @@ PdQuickBar::PdQuickBar(PdLayoutStage& stage, PdController& controller, std::stri
 void PdQuickBar::refresh() {
     const PdElement* e = controller_.document.elementById(elementId_);
     if (!e) return;
-    if (angle_) angle_->setText(QString::number(e->rotation(), 'f', 1) + QStringLiteral("°"));
+    if (angle_)
+        angle_->setText(QString::fromStdString(toStringAsFixed(e->rotation(), 1)) +
+                        QStringLiteral("°"));
     if (move_) {
         const bool on = controller_.plotNumberMoveId == elementId_;
         move_->setLook(on ? kBlue : kPaleGrey, on ? QColor(Qt::white) : QColor(0x0F, 0x17, 0x2A));

@@ -21,6 +21,7 @@
 #include "framework/app_lifecycle.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
+#include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/launcher/tool_launcher.h"
@@ -876,7 +877,7 @@ void TetrawiseState::refreshCoordinates() {
     coordsCard_->setVisible(showCoordinates_);
     if (!showCoordinates_) return;
     QStringList lines;
-    auto fixed2 = [](double value) { return QString::number(value, 'f', 2); };
+    auto fixed2 = [](double value) { return QString::fromStdString(toStringAsFixed(value, 2)); };
     for (const char* name : {"A", "B", "C", "D"}) {
         const TwPt& p = solver_.state.corner(name);
         lines << QStringLiteral("%1: (%2, %3)")
@@ -1443,9 +1444,7 @@ QWidget* TetrawiseState::buildDivisionStep() {
     };
     actions.panel.openPartEditor = [this](int index) { openTwPartEditor(index); };
     actions.panel.output = [this](const std::string& kind) { runTwDivisionOutput(kind); };
-    actions.panel.next = [this] {
-        applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 5); });
-    };
+    actions.panel.next = [this] { applyTwEdit([](TwSolver& solver) { goToTwStep(solver, 5); }); };
     actions.toggleDetails = [this] { toggleDivisionDetails(); };
     auto* view = new TwDivisionStepView(solver_, std::move(actions));
     addRefresher([this, view] { view->refresh(revision_, showDivisionDetails_); });

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "framework/text_field.h"
+#include "shell/common/number_text.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/steppers.h"
@@ -969,8 +970,8 @@ QWidget* buildTwDivisionDetailsCard(const TwWorkState& state) {
                                       500, kInk, prefix + QStringLiteral("point-%1").arg(i)),
                                  static_cast<int>(i + 1), 0);
             pointGrid->addWidget(
-                text(QString::number(p.x, 'f', 2) + QStringLiteral(", ") +
-                         QString::number(p.y, 'f', 2),
+                text(QString::fromStdString(toStringAsFixed(p.x, 2)) + QStringLiteral(", ") +
+                         QString::fromStdString(toStringAsFixed(p.y, 2)),
                      12, 500, kInk, prefix + QStringLiteral("point-%1-value").arg(i)),
                 static_cast<int>(i + 1), 1);
         }

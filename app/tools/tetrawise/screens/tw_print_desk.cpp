@@ -33,7 +33,9 @@ std::vector<std::optional<std::string>> edgeLabels(const TwPolygon& polygon) {
     return labels;
 }
 
-bool positive(double value) { return std::isfinite(value) && value > 0; }
+bool positive(double value) {
+    return std::isfinite(value) && value > 0;
+}
 
 }  // namespace
 
@@ -67,7 +69,8 @@ std::optional<TwJson> buildTwPrintDeskHandoff(const TwWorkState& state,
         if (side == state.sides.end() || !positive(side->second)) return std::nullopt;
     }
     std::vector<HandoffPoint> outline;
-    for (const char* name : kCornerNames) outline.push_back({state.corner(name).x, state.corner(name).y});
+    for (const char* name : kCornerNames)
+        outline.push_back({state.corner(name).x, state.corner(name).y});
     std::vector<std::optional<std::string>> mainLabels;
     for (std::string& label : twMainSideLabels(state)) mainLabels.emplace_back(std::move(label));
 

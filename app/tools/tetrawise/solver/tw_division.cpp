@@ -16,7 +16,9 @@ constexpr const char* kLandUsedUpText = "রাস্তা ও ভাগ মি
 constexpr const char* kNoLastPartText = "শেষ ভাগের জন্য জমি অবশিষ্ট নেই — রাস্তা বা অন্য ভাগ ছোট করুন";
 constexpr const char* kNoLastFanPartText = "শেষ ভাগের জন্য জমি অবশিষ্ট নেই";
 
-double dot(const TwPt& p, TwDir d) { return p.x * d.dx + p.y * d.dy; }
+double dot(const TwPt& p, TwDir d) {
+    return p.x * d.dx + p.y * d.dy;
+}
 
 TwCutResult cutError(const char* text) {
     TwCutResult result;
@@ -24,7 +26,9 @@ TwCutResult cutError(const char* text) {
     return result;
 }
 
-TwDir reversedIf(TwDir d, bool reverse) { return reverse ? TwDir{-d.dx, -d.dy} : d; }
+TwDir reversedIf(TwDir d, bool reverse) {
+    return reverse ? TwDir{-d.dx, -d.dy} : d;
+}
 
 TwPolygon cornersPolygon(const TwNamedCorners& c) {
     return {c.at("A"), c.at("B"), c.at("C"), c.at("D")};
@@ -115,11 +119,12 @@ TwOwnerTargets ownerTargets(const TwDivisionSpec& spec, double x) {
             if (values.back()) {
                 const double total = p + *values.back();
                 if (std::fabs(total - 100) > 1e-6) {
-                    out.note = "শতাংশের যোগফল " + formatBengaliFixed(2, total) + "%; শেষ মালিক বাকি " +
-                               formatBengaliFixed(2, 100 - p) + "% পাচ্ছেন";
+                    out.note = "শতাংশের যোগফল " + formatBengaliFixed(2, total) +
+                               "%; শেষ মালিক বাকি " + formatBengaliFixed(2, 100 - p) + "% পাচ্ছেন";
                 }
             }
-            for (std::size_t j = 0; j + 1 < n; ++j) out.targets.push_back(values[j].value_or(0.0) * x / 100);
+            for (std::size_t j = 0; j + 1 < n; ++j)
+                out.targets.push_back(values[j].value_or(0.0) * x / 100);
             out.targets.push_back(x * (100 - p) / 100);
             return out;
         }
@@ -136,14 +141,16 @@ TwOwnerTargets ownerTargets(const TwDivisionSpec& spec, double x) {
                 s += areas.back();
             }
             if (s >= x - 1e-9) {
-                out.error = "ভাগ করা জমি মোট (" + formatBengaliFixed(unit.decimals, x / unit.sqftPerUnit) +
-                            " " + unit.label + ") ছাড়িয়ে গেছে";
+                out.error = "ভাগ করা জমি মোট (" +
+                            formatBengaliFixed(unit.decimals, x / unit.sqftPerUnit) + " " +
+                            unit.label + ") ছাড়িয়ে গেছে";
                 return out;
             }
             if (values.back() &&
                 std::fabs(*values.back() * unit.sqftPerUnit - (x - s)) > 1e-6 * std::max(x, 1.0)) {
-                out.note = "শেষ মালিক বাকি " + formatBengaliFixed(unit.decimals, (x - s) / unit.sqftPerUnit) +
-                           " " + unit.label + " পাচ্ছেন (লেখা মান নয়)";
+                out.note = "শেষ মালিক বাকি " +
+                           formatBengaliFixed(unit.decimals, (x - s) / unit.sqftPerUnit) + " " +
+                           unit.label + " পাচ্ছেন (লেখা মান নয়)";
             }
             out.targets = std::move(areas);
             out.targets.push_back(x - s);
@@ -155,7 +162,9 @@ TwOwnerTargets ownerTargets(const TwDivisionSpec& spec, double x) {
 
 // ---- polygon primitives ----
 
-double twPolygonArea(const TwPolygon& polygon) { return twShoelaceArea(polygon); }
+double twPolygonArea(const TwPolygon& polygon) {
+    return twShoelaceArea(polygon);
+}
 
 TwPolygon cleanPolygon(const TwPolygon& polygon) {
     TwPolygon kept;
@@ -283,8 +292,10 @@ std::vector<TwPolygon> railCut(const TwNamedCorners& corners, const std::string&
             for (int round = 0; round < 64; ++round) {
                 const double mid = (lo + hi) / 2;
                 const double area = twPolygonArea({p0, q0, r2(mid), r1(mid)});
-                if (std::isnan(area) || area >= cumulative) hi = mid;
-                else lo = mid;
+                if (std::isnan(area) || area >= cumulative)
+                    hi = mid;
+                else
+                    lo = mid;
             }
             f = std::max(fPrev, std::min((lo + hi) / 2, 1.0));
         }
@@ -313,8 +324,10 @@ TwCutResult sweepCut(const TwPolygon& usable, const std::vector<double>& targets
         for (int round = 0; round < 100; ++round) {
             const double mid = (lo + hi) / 2;
             const double area = twPolygonArea(clipBand(usable, d, low, mid));
-            if (std::isnan(area) || area >= targets[j]) hi = mid;
-            else lo = mid;
+            if (std::isnan(area) || area >= targets[j])
+                hi = mid;
+            else
+                lo = mid;
         }
         const double cut = (lo + hi) / 2;
         TwPolygon part = clipBand(usable, d, low, cut);
@@ -370,7 +383,8 @@ TwCutResult cornerFanCut(const TwPolygon& usable, std::size_t start,
         }
         const double fraction =
             lengths[index] > 0 ? std::clamp((s - segStart) / lengths[index], 0.0, 1.0) : 0.0;
-        return std::pair<TwPt, std::size_t>{twPointAlong(path[index], path[index + 1], fraction), index};
+        return std::pair<TwPt, std::size_t>{twPointAlong(path[index], path[index + 1], fraction),
+                                            index};
     };
     const auto fanArea = [&](double s) {
         const auto [point, index] = pointAt(s);
@@ -392,8 +406,10 @@ TwCutResult cornerFanCut(const TwPolygon& usable, std::size_t start,
         for (int round = 0; round < 100; ++round) {
             const double mid = (lo + hi) / 2;
             const double area = fanArea(mid);
-            if (std::isnan(area) || area >= cumulative) hi = mid;
-            else lo = mid;
+            if (std::isnan(area) || area >= cumulative)
+                hi = mid;
+            else
+                lo = mid;
         }
         const double s = (lo + hi) / 2;
         const auto [cutPoint, index] = pointAt(s);
@@ -417,21 +433,47 @@ TwCutResult cornerFanCut(const TwPolygon& usable, std::size_t start,
     return result;
 }
 
+namespace {
+
+// True when the polygon has four vertices and each named corner is one of them.
+bool isQuadrilateralOf(const TwPolygon& polygon, const TwNamedCorners& corners) {
+    if (polygon.size() != 4) return false;
+    for (const char* key : {"A", "B", "C", "D"}) {
+        const auto it = corners.find(key);
+        if (it == corners.end()) return false;
+        const bool found = std::any_of(polygon.begin(), polygon.end(), [&](const TwPt& v) {
+            return twPointDistance(v, it->second) < 1e-7;
+        });
+        if (!found) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 TwCutResult cutByMode(const TwPolygon& usable, const TwNamedCorners& corners,
                       const TwDivisionSpec& spec, const std::vector<double>& targets, double gap) {
     switch (spec.cut) {
         case TwCutMode::rails: {
             if (gap > 0) {
                 return sweepCut(usable, targets,
-                                reversedIf(sideInwardNormal(corners, spec.side), spec.reverse), gap);
+                                reversedIf(sideInwardNormal(corners, spec.side), spec.reverse),
+                                gap);
             }
+            // The rails join the four named corners, so they divide the usable land only when
+            // that land is the quadrilateral of those corners. After a road strip that cut a
+            // corner away it is not, and parts laid on the plot's own corners would cover the road.
+            if (!isQuadrilateralOf(usable, corners))
+                return cutError(kTwRailsNeedFourCornersMessage);
             const std::vector<TwPolygon> parts =
                 railCut(corners, spec.reverse ? oppositeSide(spec.side) : spec.side, targets);
             if (parts.empty()) return cutError("এই দিক থেকে ভাগ করা গেল না");
             TwCutResult result;
             for (std::size_t j = 0; j < parts.size(); ++j) {
-                if (j + 1 < parts.size()) result.cutLengths.push_back(twPointDistance(parts[j][3], parts[j][2]));
-                else result.cutLengths.push_back(std::nullopt);
+                if (j + 1 < parts.size())
+                    result.cutLengths.push_back(twPointDistance(parts[j][3], parts[j][2]));
+                else
+                    result.cutLengths.push_back(std::nullopt);
             }
             result.parts = parts;
             return result;
@@ -444,7 +486,8 @@ TwCutResult cutByMode(const TwPolygon& usable, const TwNamedCorners& corners,
                             reversedIf(sideDirection(corners, spec.side), spec.reverse), gap);
         case TwCutMode::corner: {
             if (gap > 0) {
-                return cutError("কোণা থেকে ভাগে ভাগের মাঝে রাস্তা দেওয়া যায় না — বাহুর পাশে রাস্তা দিন");
+                return cutError(
+                    "কোণা থেকে ভাগে ভাগের মাঝে রাস্তা দেওয়া যায় না — বাহুর পাশে রাস্তা দিন");
             }
             const auto it = corners.find(spec.corner);
             const TwPt target = it != corners.end() ? it->second : corners.at("A");
@@ -482,7 +525,8 @@ std::pair<TwPolygon, TwPolygon> roadStripAlongSide(const TwNamedCorners& corners
 }
 
 std::optional<TwNamedCorners> remapCornersAfterRoad(const TwNamedCorners& corners,
-                                                    const TwPolygon& rest, const std::string& side) {
+                                                    const TwPolygon& rest,
+                                                    const std::string& side) {
     if (rest.size() != 4) return std::nullopt;
     const TwDir n = sideInwardNormal(corners, side);
     static const std::array<std::pair<const char*, const char*>, 4> edges = {
@@ -497,7 +541,8 @@ std::optional<TwNamedCorners> remapCornersAfterRoad(const TwNamedCorners& corner
             for (const auto& [xName, yName] : edges) {
                 const TwPt x = corners.at(xName);
                 const TwPt y = corners.at(yName);
-                const double off = twPointDistance(v, x) + twPointDistance(y, v) - twPointDistance(y, x);
+                const double off =
+                    twPointDistance(v, x) + twPointDistance(y, v) - twPointDistance(y, x);
                 if (std::fabs(off) < 1e-6) {
                     name = dot(x, n) < dot(y, n) ? xName : yName;
                     break;
@@ -531,7 +576,8 @@ TwDivisionResult divideQuadrilateral(const TwNamedCorners& cornersIn, TwDivision
             return result;
         }
         roads.push_back({strip, twPolygonArea(strip)});
-        if (auto renamed = remapCornersAfterRoad(cornersIn, rest, spec.roadSide)) corners = *renamed;
+        if (auto renamed = remapCornersAfterRoad(cornersIn, rest, spec.roadSide))
+            corners = *renamed;
         usable = std::move(rest);
     }
     const double gap =

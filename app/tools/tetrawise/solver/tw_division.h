@@ -67,6 +67,10 @@ TwCutResult sweepCut(const TwPolygon& usable, const std::vector<double>& targets
                      double gap);
 TwCutResult cornerFanCut(const TwPolygon& usable, std::size_t start,
                          const std::vector<double>& targets, bool reverse);
+// The refusal of a rails cut on land that is not the quadrilateral of the named corners (a road
+// strip along a side that took a whole corner leaves three).
+inline constexpr const char* kTwRailsNeedFourCornersMessage =
+    "রাস্তার পরে বাকি জমির চারটি কোণা নেই — রেল ধরে ভাগ হয় না, সমান্তরাল বা অন্য পদ্ধতি বাছুন";
 TwCutResult cutByMode(const TwPolygon& usable, const TwNamedCorners& corners,
                       const TwDivisionSpec& spec, const std::vector<double>& targets, double gap);
 

@@ -63,7 +63,7 @@ TEST(SurveyExport, CsvFieldsNumbersAndUnits) {
                     {" দাগ", 1, 2, std::numeric_limits<double>::quiet_NaN(), "কোড"}};
     EXPECT_EQ(freeform::writeSurveyCsv(model, false, false),
               "1,200.000000,100.000000,0.000000,BND\r\n"
-              "\"A,1\",-0.000000,0.000000,1e+21,\"say \"\"hi\"\"\"\r\n"
+              "\"A,1\",0.000000,0.000000,1e+21,\"say \"\"hi\"\"\"\r\n"
               " দাগ,2.000000,1.000000,NaN,কোড\r\n");
     model.points.resize(1);
     EXPECT_EQ(freeform::writeSurveyCsv(model, false, true),

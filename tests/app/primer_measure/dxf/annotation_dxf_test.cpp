@@ -147,7 +147,7 @@ TEST(AnnotationDxf, WritesEachItemOnItsLayerInFeetWithYUp) {
     EXPECT_EQ(recordsOn(records, "TEXT", "SURVEY_LABELS").size(), 1u);
 
     // The plot: closed, first vertex not repeated, (10, 20) px at 0.5 ft is (5.0, -10.0), the
-    // canvas line y = 0 keeps the sign of zero; red is index 1.
+    // canvas line y = 0 is written 0.0, never with the sign its negation gives; red is index 1.
     const auto plots = recordsOn(records, "LWPOLYLINE", "PLOTS");
     ASSERT_EQ(plots.size(), 1u);
     const std::string plot = [&] {
@@ -157,7 +157,7 @@ TEST(AnnotationDxf, WritesEachItemOnItsLayerInFeetWithYUp) {
     }();
     EXPECT_NE(plot.find("62=1;420=16711680;100=AcDbPolyline;90=4;70=1;43="), std::string::npos)
         << plot;
-    EXPECT_NE(plot.find("10=5.0;20=-10.0;10=25.0;20=-10.0;10=25.0;20=-0.0;10=5.0;20=-0.0;"),
+    EXPECT_NE(plot.find("10=5.0;20=-10.0;10=25.0;20=-10.0;10=25.0;20=0.0;10=5.0;20=0.0;"),
               std::string::npos)
         << plot;
     EXPECT_EQ(plot.find("10=5.0;20=-10.0;", plot.find("20=-0.0;10=5.0;20=-0.0;")),
@@ -203,7 +203,8 @@ TEST(AnnotationDxf, WritesEachItemOnItsLayerInFeetWithYUp) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(value(texts[0], "1"), "first");
     EXPECT_EQ(value(texts[1], "1"), "second");
-    EXPECT_EQ(value(texts[0], "50"), "-0.0");
+    // The unrotated text's angle is written 0, never with the sign of a negated zero.
+    EXPECT_EQ(value(texts[0], "50"), "0.0");
     const double anchorY = -textPlacement->anchor.y() * d.feetPerPixel;
     EXPECT_NEAR(std::stod(value(texts[0], "20")), anchorY + 0.55 * f, 1e-9);
     EXPECT_NEAR(std::stod(value(texts[1], "20")), anchorY - 0.55 * f, 1e-9);
@@ -271,15 +272,16 @@ TEST(AnnotationDxf, OutsideReadersAcceptTheFile) {
     }
     QM_NEED_OUTSIDE_TOOL(hasEzdxf(), "python3 with ezdxf");
     const ToolRun audit =
-        runTool(::quillmark::validators::ezdxfPython(), {"-c",
-                            "import sys, ezdxf, collections\n"
-                            "doc = ezdxf.readfile(sys.argv[1])\n"
-                            "a = doc.audit()\n"
-                            "print('errors', len(a.errors))\n"
-                            "c = collections.Counter(e.dxf.layer for e in doc.modelspace())\n"
-                            "print('entities', sum(c.values()))\n"
-                            "for k in sorted(c): print('layer', k, c[k])\n",
-                            path});
+        runTool(::quillmark::validators::ezdxfPython(),
+                {"-c",
+                 "import sys, ezdxf, collections\n"
+                 "doc = ezdxf.readfile(sys.argv[1])\n"
+                 "a = doc.audit()\n"
+                 "print('errors', len(a.errors))\n"
+                 "c = collections.Counter(e.dxf.layer for e in doc.modelspace())\n"
+                 "print('entities', sum(c.values()))\n"
+                 "for k in sorted(c): print('layer', k, c[k])\n",
+                 path});
     ASSERT_EQ(audit.exitCode, 0) << audit.output;
     EXPECT_NE(audit.output.find("errors 0\n"), std::string::npos) << audit.output;
     EXPECT_NE(audit.output.find("entities " + std::to_string(records.size()) + "\n"),

@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/document/measure_side_geometry.h"
 #include "primer_measure/report/plot_dxf_writer.h"
+#include "primer_measure/report/plot_report_entries.h"
 #include "report_fixture.h"
 #include "shell/common/bengali_text.h"
 #include "tests/support/outside_tools.h"
@@ -194,4 +197,70 @@ TEST(PlotDxf, FileProducesTheText) {
 }
 
 }  // namespace
+}  // namespace quillmark::plotreport
+
+namespace quillmark::plotreport {
+
+// A stored bulge beyond what the drawing draws (5 on the second side; the drawing holds it to 2,
+// an arc of 253.7°): the outline in the file encloses the area the screen shows, and the side's
+// text gives the length of the arc the screen draws. Read back by ezdxf.
+TEST(PlotDxf, ArcBeyondTheDrawnLimitIsWrittenAsDrawn) {
+    QM_NEED_OUTSIDE_TOOL(!::quillmark::validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
+    primer::MeasureDocument document;
+    document.feetPerPixel = 1;
+    document.items.push_back(primer::makeMeasureItem(
+        "plot", {{0, 0}, {30, 0}, {15, 25}}, nlohmann::ordered_json{{"edgeBulge", {{"1", 5.0}}}}));
+    const double screenArea = primer::areaSqft(document.items[0], 1);
+    ASSERT_NEAR(screenArea, 1268.29, 0.005);
+    const PlotReportEntries built = buildPlotReportEntries(document, {});
+    ASSERT_EQ(built.entries.size(), 1u);
+    // The coordinate reports (PDF and CSV) read the same figures: the arc's length and the
+    // perimeter the screen shows.
+    const std::vector<ReportFigure> figures = buildReportFigures(built.entries);
+    ASSERT_EQ(figures.size(), 1u);
+    ASSERT_EQ(figures[0].rows.size(), 3u);
+    EXPECT_NEAR(figures[0].rows[1].sideLength,
+                primer::perimeterFt(document.items[0], 1) - figures[0].rows[0].sideLength -
+                    figures[0].rows[2].sideLength,
+                0.05);
+    EXPECT_NEAR(figures[0].rows[1].sideLength, 80.70, 0.005);
+    const std::string dxf = writePlotDxfR12(
+        built.entries, [](double sqft) { return "AREA " + fixedText(sqft, 2); }, lengthText);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plot.dxf");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dxf.data(), static_cast<qint64>(dxf.size()));
+    f.close();
+    const ToolRun read = run(::quillmark::validators::ezdxfPython(),
+                             {"-c",
+                              "import sys, ezdxf\n"
+                              "from ezdxf import path\n"
+                              "d = ezdxf.readfile(sys.argv[1])\n"
+                              "msp = d.modelspace()\n"
+                              "pl = msp.query('POLYLINE')[0]\n"
+                              "pts = list(path.make_path(pl).flattening(0.0005))\n"
+                              "a = 0.0\n"
+                              "for p, q in zip(pts, pts[1:] + pts[:1]):\n"
+                              "    a += p.x * q.y - q.x * p.y\n"
+                              "print('enclosed %.0f' % abs(a / 2))\n"
+                              "for t in msp.query('TEXT'):\n"
+                              "    print(t.dxf.layer, t.dxf.text)\n",
+                              path});
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    // The file holds the true arc of bulge 2, which the screen's area follows through its
+    // polyline of the arc to within 2 sq ft: 375 sq ft of triangle and the arc's segment.
+    const double theta = 4 * std::atan(2.0);
+    const double radius = std::hypot(15.0, 25.0) / (2 * std::sin(theta / 2));
+    const double trueArea = 375 + radius * radius / 2 * (theta - std::sin(theta));
+    ASSERT_NEAR(trueArea, screenArea, 2);
+    for (const std::string& wanted :
+         {"enclosed " + fixedText(trueArea, 0), "AREA AREA " + fixedText(screenArea, 2),
+          std::string("SIDES 80.70'"), std::string("SIDES 30.00'")}) {
+        EXPECT_NE(read.output.find(wanted), std::string::npos) << wanted << "\n" << read.output;
+    }
+    EXPECT_EQ(read.output.find("208.21"), std::string::npos) << read.output;
+    EXPECT_EQ(read.output.find("4830"), std::string::npos) << read.output;
+}
+
 }  // namespace quillmark::plotreport

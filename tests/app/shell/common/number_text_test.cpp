@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DoubleCase{2.0, "2", "2.0"}, DoubleCase{3.25, "3.25", "3.25"},
         DoubleCase{0.1, "0.1", "0.1"}, DoubleCase{-7.5, "-7.5", "-7.5"},
-        DoubleCase{0.0, "0", "0.0"}, DoubleCase{-0.0, "0", "-0.0"},
+        DoubleCase{0.0, "0", "0.0"}, DoubleCase{-0.0, "0", "0.0"},
         DoubleCase{1e20, "100000000000000000000", "100000000000000000000.0"},
         DoubleCase{123456789012345680000.0, "123456789012345680000", "123456789012345680000.0"},
         DoubleCase{1e21, "1e+21", "1e+21"}, DoubleCase{1.5e21, "1.5e+21", "1.5e+21"},
@@ -67,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{1.005, 2, "1.00"}, FixedCase{1.015, 2, "1.01"}, FixedCase{1.025, 2, "1.02"},
         FixedCase{2.675, 2, "2.67"}, FixedCase{0.1, 20, "0.10000000000000000555"},
         FixedCase{1.45, 1, "1.4"}, FixedCase{1.55, 1, "1.6"},
-        // Sign of values that round to zero is kept.
-        FixedCase{-0.00001, 4, "-0.0000"}, FixedCase{-0.0, 2, "-0.00"}, FixedCase{0.0, 0, "0"},
+        // Values that round to zero have no sign; those that do not keep theirs.
+        FixedCase{-0.00001, 4, "0.0000"}, FixedCase{-0.0, 2, "0.00"}, FixedCase{-0.004, 2, "0.00"},
+        FixedCase{-0.4, 0, "0"}, FixedCase{-0.006, 2, "-0.01"}, FixedCase{0.0, 0, "0"},
         FixedCase{0.0, 3, "0.000"}, FixedCase{0.004, 2, "0.00"}, FixedCase{0.005, 2, "0.01"},
         FixedCase{123.456, 0, "123"}, FixedCase{9.999, 2, "10.00"},
         FixedCase{1e20, 2, "100000000000000000000.00"}, FixedCase{5e-324, 3, "0.000"},

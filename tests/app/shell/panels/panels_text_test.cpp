@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GroupedCase{2, 12345.678, "১২,৩৪৫.৬৮"}, GroupedCase{3, -0.5, "-০.৫০০"},
                       GroupedCase{0, 1234567.0, "১,২৩৪,৫৬৭"}, GroupedCase{0, 999.0, "৯৯৯"},
                       GroupedCase{1, -1234.25, "-১,২৩৪.৩"}, GroupedCase{2, 0.125, "০.১৩"},
-                      GroupedCase{2, -0.001, "-০.০০"}, GroupedCase{2, 100000.0, "১০০,০০০.০০"},
+                      GroupedCase{2, -0.001, "০.০০"}, GroupedCase{2, 100000.0, "১০০,০০০.০০"},
                       GroupedCase{2, std::numeric_limits<double>::quiet_NaN(), "—"},
                       GroupedCase{2, std::numeric_limits<double>::infinity(), "—"},
                       GroupedCase{2, -std::numeric_limits<double>::infinity(), "—"}));

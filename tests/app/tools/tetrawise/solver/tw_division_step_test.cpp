@@ -399,3 +399,37 @@ TEST(TwSmartPattern, OtherwiseAlikeSidesAreOrderedByTheirBias) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ranked[i].side, order[i]) << i;
     EXPECT_NEAR(ranked[3].penalty - ranked[0].penalty, 0.06, 1e-9);
 }
+
+// The plot A (0, 0), B (100, 0), C (100, 105), D (0, 30) from its four sides and the diagonal AC:
+// a 40 ft road along N takes the corner D, and the rails have no four corners left to join.
+TEST(TwDivisionRun, RailsOverARoadThatTakesACornerAreRefused) {
+    TwSolver solver;
+    setTwSideInput(solver, "N", "100");
+    setTwSideInput(solver, "E", "105");
+    setTwSideInput(solver, "S", "125");
+    setTwSideInput(solver, "W", "30");
+    setTwDiagonalInput(solver, "145");
+    ASSERT_TRUE(goToTwStep(solver, 4));
+    ASSERT_NEAR(solver.state.areaSqft, 6750, 1e-6);
+    TwDivisionSpec& spec = *solver.state.division;
+    spec.cut = TwCutMode::rails;
+    spec.road = TwRoadMode::side;
+    spec.roadSide = "N";
+    spec.roadWidth = 40;
+    runDivision(solver);
+    ASSERT_TRUE(solver.divisionResult);
+    EXPECT_EQ(solver.divisionResult->error.value_or(""), kTwRailsNeedFourCornersMessage);
+    EXPECT_TRUE(solver.divisionResult->parts.empty());
+    EXPECT_TRUE(solver.state.partitions.empty());
+
+    // The parallel cut divides the triangle of 2,816.67 sq ft that the road leaves.
+    spec.cut = TwCutMode::parallel;
+    runDivision(solver);
+    ASSERT_TRUE(solver.divisionResult);
+    EXPECT_FALSE(solver.divisionResult->error);
+    ASSERT_EQ(solver.state.partitions.size(), 2u);
+    const double road = 3000 + 1000 - 200.0 / 3;
+    EXPECT_NEAR(twRoadArea(*solver.divisionResult), road, 1e-6);
+    EXPECT_NEAR(partArea(solver, 0), (6750 - road) / 2, 1e-6);
+    EXPECT_NEAR(partArea(solver, 1), (6750 - road) / 2, 1e-6);
+}

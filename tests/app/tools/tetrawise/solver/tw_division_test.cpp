@@ -12,7 +12,8 @@ using namespace quillmark::tetrawise;
 
 namespace {
 
-TwDivisionSpec specOf(TwShareMode mode, std::vector<std::string> shares, std::string unit = "shatak") {
+TwDivisionSpec specOf(TwShareMode mode, std::vector<std::string> shares,
+                      std::string unit = "shatak") {
     TwDivisionSpec spec;
     spec.shareMode = mode;
     spec.areaUnit = std::move(unit);
@@ -32,7 +33,9 @@ double sumOfAreas(const TwDivisionResult& r) {
     return sum;
 }
 
-TwPt centroidOf(const TwPolygon& p) { return twPolygonCentroid(p); }
+TwPt centroidOf(const TwPolygon& p) {
+    return twPolygonCentroid(p);
+}
 
 }  // namespace
 
@@ -48,15 +51,54 @@ TEST(TwOwnerTargets, ShareModes) {
     };
     const Case cases[] = {
         {"equal", TwShareMode::equal, {"", "", ""}, "shatak", 300, {100, 100, 100}, std::nullopt},
-        {"ratio with an empty share", TwShareMode::ratio, {"1", "", "2"}, "shatak", 400, {100, 100, 200}, std::nullopt},
-        {"ratio fractions", TwShareMode::ratio, {"১/২", "1 1/2"}, "shatak", 400, {100, 300}, std::nullopt},
-        {"percent with a wrong last share", TwShareMode::percent, {"30", "30", "30"}, "shatak", 1000,
-         {300, 300, 400}, std::string("শতাংশের যোগফল ৯০.০০%; শেষ মালিক বাকি ৪০.০০% পাচ্ছেন")},
-        {"percent with an empty last share", TwShareMode::percent, {"30", "30", ""}, "shatak", 1000,
-         {300, 300, 400}, std::nullopt},
-        {"percent adding up", TwShareMode::percent, {"25", "75"}, "shatak", 1000, {250, 750}, std::nullopt},
-        {"area in shatak", TwShareMode::area, {"1", "2", ""}, "shatak", 2000, {435.6, 871.2, 693.2}, std::nullopt},
-        {"area with a wrong last share", TwShareMode::area, {"100", "5"}, "sqft", 1000, {100, 900},
+        {"ratio with an empty share",
+         TwShareMode::ratio,
+         {"1", "", "2"},
+         "shatak",
+         400,
+         {100, 100, 200},
+         std::nullopt},
+        {"ratio fractions",
+         TwShareMode::ratio,
+         {"১/২", "1 1/2"},
+         "shatak",
+         400,
+         {100, 300},
+         std::nullopt},
+        {"percent with a wrong last share",
+         TwShareMode::percent,
+         {"30", "30", "30"},
+         "shatak",
+         1000,
+         {300, 300, 400},
+         std::string("শতাংশের যোগফল ৯০.০০%; শেষ মালিক বাকি ৪০.০০% পাচ্ছেন")},
+        {"percent with an empty last share",
+         TwShareMode::percent,
+         {"30", "30", ""},
+         "shatak",
+         1000,
+         {300, 300, 400},
+         std::nullopt},
+        {"percent adding up",
+         TwShareMode::percent,
+         {"25", "75"},
+         "shatak",
+         1000,
+         {250, 750},
+         std::nullopt},
+        {"area in shatak",
+         TwShareMode::area,
+         {"1", "2", ""},
+         "shatak",
+         2000,
+         {435.6, 871.2, 693.2},
+         std::nullopt},
+        {"area with a wrong last share",
+         TwShareMode::area,
+         {"100", "5"},
+         "sqft",
+         1000,
+         {100, 900},
          std::string("শেষ মালিক বাকি ৯০০.০০ বর্গফুট পাচ্ছেন (লেখা মান নয়)")},
         {"single owner percent", TwShareMode::percent, {"10"}, "shatak", 500, {500}, std::nullopt},
         {"single owner area", TwShareMode::area, {"99"}, "katha", 500, {500}, std::nullopt},
@@ -66,7 +108,8 @@ TEST(TwOwnerTargets, ShareModes) {
         const TwOwnerTargets t = ownerTargets(specOf(c.mode, c.shares, c.unit), c.available);
         EXPECT_FALSE(t.error);
         ASSERT_EQ(t.targets.size(), c.targets.size());
-        for (std::size_t i = 0; i < c.targets.size(); ++i) EXPECT_NEAR(t.targets[i], c.targets[i], 1e-9);
+        for (std::size_t i = 0; i < c.targets.size(); ++i)
+            EXPECT_NEAR(t.targets[i], c.targets[i], 1e-9);
         EXPECT_EQ(t.note, c.note);
     }
 }
@@ -81,7 +124,10 @@ TEST(TwOwnerTargets, Refusals) {
     };
     const Case cases[] = {
         {TwShareMode::ratio, {"0", "0"}, "shatak", 100, "অংশের মান শূন্য — প্রতিটি মালিকের অংশ দিন"},
-        {TwShareMode::percent, {"60", "40", "10"}, "shatak", 100,
+        {TwShareMode::percent,
+         {"60", "40", "10"},
+         "shatak",
+         100,
          "শতাংশের যোগফল ১০০-এর বেশি বা সমান — শেষ মালিকের জন্য কিছু থাকছে না"},
         {TwShareMode::area, {"3", "2"}, "shatak", 1000, "ভাগ করা জমি মোট (২.২৯৬ শতক) ছাড়িয়ে গেছে"},
         {TwShareMode::equal, {"", ""}, "shatak", 0, "ভাগ করার মতো জমি নেই"},
@@ -96,10 +142,21 @@ TEST(TwOwnerTargets, Refusals) {
 
 TEST(TwShareFraction, NumbersFractionsAndMixedFractions) {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"২ ১/২", 2.5},     {"3/4", 0.75},        {"৩/৪", 0.75},  {" 1 1/2 ", 1.5},
-        {"1,250.5", 1250.5}, {"1.5 / 3", 0.5},    {"7", 7},       {"-2", std::nullopt},
-        {"1/0", std::nullopt}, {"1.5/0", std::nullopt}, {"2 1/0", std::nullopt},
-        {"", std::nullopt},  {"abc", std::nullopt}, {"Infinity", std::nullopt}, {"1/2/3", std::nullopt},
+        {"২ ১/২", 2.5},
+        {"3/4", 0.75},
+        {"৩/৪", 0.75},
+        {" 1 1/2 ", 1.5},
+        {"1,250.5", 1250.5},
+        {"1.5 / 3", 0.5},
+        {"7", 7},
+        {"-2", std::nullopt},
+        {"1/0", std::nullopt},
+        {"1.5/0", std::nullopt},
+        {"2 1/0", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"Infinity", std::nullopt},
+        {"1/2/3", std::nullopt},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(parseShareFraction(text), value) << text;
     EXPECT_STREQ(twAreaUnitOf("katha").label, "কাঠা");
@@ -258,7 +315,8 @@ TEST(TwDivisionEngine, RoadBandsBetweenParts) {
 
     spec.cut = TwCutMode::corner;
     EXPECT_EQ(divideQuadrilateral(kPlot, spec).error,
-              std::optional<std::string>("কোণা থেকে ভাগে ভাগের মাঝে রাস্তা দেওয়া যায় না — বাহুর পাশে রাস্তা দিন"));
+              std::optional<std::string>(
+                  "কোণা থেকে ভাগে ভাগের মাঝে রাস্তা দেওয়া যায় না — বাহুর পাশে রাস্তা দিন"));
     spec.cut = TwCutMode::sideLength;
     EXPECT_EQ(divideQuadrilateral(kPlot, spec).error,
               std::optional<std::string>(
@@ -293,5 +351,53 @@ TEST(TwDivisionEngine, ShapesThatCannotBeDividedAndPreviews) {
         const auto preview = previewDivision(mode);
         ASSERT_TRUE(preview) << toString(mode);
         EXPECT_EQ(preview->size(), 3u) << toString(mode);
+    }
+}
+
+// A strip along N that is wider than the west side takes the corner D away: the land left is a
+// triangle of 1,125 sq ft. Every cut mode divides that triangle, or refuses; none lays parts over
+// the road.
+TEST(TwDivisionEngine, RoadStripThatTakesACornerLeavesTheTriangleToDivide) {
+    const TwNamedCorners plot{{"A", {0, 0}}, {"B", {100, 0}}, {"C", {100, 50}}, {"D", {0, 10}}};
+    const struct {
+        TwCutMode cut;
+        double width;
+        std::optional<std::string> error;
+    } cases[] = {
+        {TwCutMode::rails, 20, kTwRailsNeedFourCornersMessage},
+        {TwCutMode::parallel, 20, std::nullopt},
+        {TwCutMode::perpendicular, 20, std::nullopt},
+        {TwCutMode::angle, 20, std::nullopt},
+        {TwCutMode::corner, 20, std::nullopt},
+        // A narrower strip leaves four corners, and the rails join them.
+        {TwCutMode::rails, 5, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.cut)) + " width " + std::to_string(c.width));
+        TwDivisionSpec spec;
+        spec.count = 2;
+        spec.side = "N";
+        spec.cut = c.cut;
+        spec.angleDeg = 60;
+        spec.road = TwRoadMode::side;
+        spec.roadSide = "N";
+        spec.roadWidth = c.width;
+        const TwDivisionResult r = divideQuadrilateral(plot, spec);
+        EXPECT_NEAR(r.totalSqft, 3000, 1e-9);
+        ASSERT_EQ(r.roads.size(), 1u);
+        // Below y = 10 the plot is 100 ft wide; above, the road meets the slanted side C-D.
+        EXPECT_NEAR(r.roads[0].area, c.width == 20 ? 1875 : 500, 1e-6);
+        EXPECT_EQ(r.error, c.error);
+        if (c.error) {
+            EXPECT_TRUE(r.parts.empty());
+            continue;
+        }
+        ASSERT_EQ(r.parts.size(), 2u);
+        const double left = (3000 - r.roads[0].area) / 2;
+        for (const auto& part : r.parts) {
+            EXPECT_NEAR(part.area, left, 1e-6);
+            for (const TwPt& p : part.polygon) EXPECT_GE(p.y, c.width - 1e-9);
+        }
+        EXPECT_NEAR(sumOfAreas(r), 3000, 1e-6);
     }
 }

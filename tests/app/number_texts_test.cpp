@@ -1,0 +1,85 @@
+// Every number text of the program writes a value that rounds to zero without a sign: a surveyor
+// reads "-0.00" as a shortfall. Values that do not round to zero keep theirs.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "calculators/area/area_formulas.h"
+#include "calculators/converter/land_amounts.h"
+#include "export/drawing/svg_text.h"
+#include "freeform/document/area_format.h"
+#include "primer_measure/document/grouped_number_text.h"
+#include "primer_measure/report/plot_dxf_writer.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
+#include "shell/common/text_forms.h"
+#include "tools/hand_sketch/document/sketch_dxf.h"
+#include "tools/land_measurement/lm_area.h"
+#include "tools/land_measurement/lm_keys.h"
+#include "tools/print_desk/screen/pd_properties_sheet.h"
+#include "tools/tetrawise/solver/tw_number_text.h"
+
+namespace quillmark {
+namespace {
+
+struct Format {
+    const char* name;
+    std::function<std::string(double)> text;  // at two decimals where the form takes a count
+    std::string zero;                         // what every value that rounds to zero gives
+    std::string minusOne;                     // what −1 gives, so the sign is still written
+};
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+TEST(NumberTexts, ZeroHasNoSignInEveryForm) {
+    const Format formats[] = {
+        {"fixed", [](double v) { return toStringAsFixed(v, 2); }, "0.00", "-1.00"},
+        {"trimmed", [](double v) { return trimNumberText(v, 2); }, "0", "-1"},
+        {"compact", [](double v) { return compactNumberText(v * 1e-6); }, "0", "-0.000001"},
+        {"grouped", [](double v) { return formatGroupedNumber(2, v); }, "0.00", "-1.00"},
+        {"grouped Bengali", [](double v) { return formatGroupedBengali(2, v); }, "০.০০", "-১.০০"},
+        {"trimmed drawing", [](double v) { return formatTrimmedNumber(v, 2); }, "0", "-1"},
+        {"trimmed Bengali", [](double v) { return formatNumberBengali(v, 2); }, "০", "-১"},
+        {"three decimals", [](double v) { return freeform::formatThreeDecimals(v / 1000); },
+         "0.000", "-0.001"},
+        {"area figure (status strip)",
+         [](double v) { return freeform::formatAreaNumber(v / 1000 * 435.6); }, "০.০০০", "-০.০০১"},
+        {"Tetrawise fixed", [](double v) { return tetrawise::formatBengaliFixed(2, v); }, "০.০০",
+         "-১.০০"},
+        {"land measurement fixed", [](double v) { return landmeasure::fixedDecimals(2, v); },
+         "0.00", "-1.00"},
+        {"land measurement grouped",
+         [](double v) { return landmeasure::formatFixedDecimals(2, v, ","); }, "0.00", "-1.00"},
+        {"hand sketch DXF", [](double v) { return sketch::formatSketchNumber(v / 10); }, "0",
+         "-0.1"},
+        {"print desk property",
+         [](double v) { return utf8(printdesk::formatPropertyNumber(v, 2)); }, "০", "-১"},
+        {"land converter", [](double v) { return formatLandNumber(2, v); }, "0", "-1"},
+        {"area calculator step", [](double v) { return utf8(area::formatStepNumber(v)); }, "0.00",
+         "-1.00"},
+        {"plot DXF", [](double v) { return plotreport::formatDxfNumber(v / 100); }, "0", "-0.01"},
+        {"SVG", [](double v) { return drawing_export::svgNumber(v * 1e-6); }, "0", "-0.000001"},
+    };
+    // Each rounds to zero at two decimals (the scaled forms above scale them alike).
+    const double zeros[] = {-0.001, -0.0, -0.004, -0.00001, 0.0, 0.004};
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        for (const double v : zeros) EXPECT_EQ(f.text(v), f.zero) << v;
+        EXPECT_EQ(f.text(-1), f.minusOne);
+    }
+}
+
+// The shortest-digit forms do not round, so only a zero itself reads as zero: both zeros print
+// without a sign.
+TEST(NumberTexts, ShortestFormsWriteZeroWithoutSign) {
+    EXPECT_EQ(runtimeDoubleText(-0.0), "0.0");
+    EXPECT_EQ(jsNumberText(-0.0), "0");
+    EXPECT_EQ(runtimeDoubleText(-0.5), "-0.5");
+}
+
+}  // namespace
+}  // namespace quillmark
