@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "embedding/engine.h"
+#include "framework/clear_fill_guard.h"
 #include "framework/message_host.h"
 #include "shell/app_host.h"
 #include "shell/app_keys.h"
@@ -35,6 +36,8 @@ int startApp(const embedding::AppStartInfo* info) {
 
     // Bengali text named in the program's own family is drawn with the free Bengali family.
     QFont::insertSubstitution(QStringLiteral("SolaimanLipi"), QStringLiteral("Noto Sans Bengali"));
+    // No panel or sheet may leave a hole through to the page under it.
+    framework::installClearFillGuard();
 
     AppHost& host = appHost();
     host.messenger = info->messenger;

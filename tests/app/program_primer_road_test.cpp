@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <optional>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
+#include <optional>
 
 #include "tests/app/program_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -133,8 +135,8 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
             click(waitShown(QStringLiteral("measure-tool-plot")));
         }
         click(waitShown(QStringLiteral("ribbon-draw-plot")));
-        for (const QPoint corner :
-             {QPoint(left, -80), QPoint(left + 100, -80), QPoint(left + 100, 40), QPoint(left, 40)}) {
+        for (const QPoint corner : {QPoint(left, -80), QPoint(left + 100, -80),
+                                    QPoint(left + 100, 40), QPoint(left, 40)}) {
             QTest::mouseClick(canvas, Qt::LeftButton, {}, middle + corner);
             pumpTurns(4);
         }
@@ -177,23 +179,23 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     })) << downloaded(home).join(QLatin1Char(' ')).toStdString();
     QProcess ezdxf;
     ezdxf.setProcessChannelMode(QProcess::MergedChannels);
-    ezdxf.start(validators::ezdxfPython(),
-                {QStringLiteral("-c"),
-                 QStringLiteral(
-                     "import sys\n"
-                     "from ezdxf import recover\n"
-                     "d, auditor = recover.readfile(sys.argv[1])\n"
-                     "msp = d.modelspace()\n"
-                     "closed = [e for e in msp if e.dxftype() in ('POLYLINE', 'LWPOLYLINE')\n"
-                     "          and e.is_closed]\n"
-                     "texts = ' '.join(e.dxf.text for e in msp.query('TEXT MTEXT')\n"
-                     "                 if e.dxftype() == 'TEXT') + ' ' + ' '.join(\n"
-                     "    e.text for e in msp.query('MTEXT'))\n"
-                     "print(len(auditor.errors), len(closed), texts)\n"
-                     "ok = (not auditor.has_errors and len(closed) == 4\n"
-                     "      and texts.count('12') == 3 and texts.count('13') == 1)\n"
-                     "sys.exit(0 if ok else 1)\n"),
-                 dxf});
+    ezdxf.start(
+        validators::ezdxfPython(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\n"
+                        "from ezdxf import recover\n"
+                        "d, auditor = recover.readfile(sys.argv[1])\n"
+                        "msp = d.modelspace()\n"
+                        "closed = [e for e in msp if e.dxftype() in ('POLYLINE', 'LWPOLYLINE')\n"
+                        "          and e.is_closed]\n"
+                        "texts = ' '.join(e.dxf.text for e in msp.query('TEXT MTEXT')\n"
+                        "                 if e.dxftype() == 'TEXT') + ' ' + ' '.join(\n"
+                        "    e.text for e in msp.query('MTEXT'))\n"
+                        "print(len(auditor.errors), len(closed), texts)\n"
+                        "ok = (not auditor.has_errors and len(closed) == 4\n"
+                        "      and texts.count('12') == 3 and texts.count('13') == 1)\n"
+                        "sys.exit(0 if ok else 1)\n"),
+         dxf});
     ASSERT_TRUE(ezdxf.waitForFinished(60000));
     EXPECT_EQ(ezdxf.exitCode(), 0) << ezdxf.readAll().toStdString();
 
@@ -230,10 +232,12 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     QString report;
     ASSERT_TRUE(pumpUntil([&] {
         for (const QString& file : downloaded(home)) {
-            if (file.endsWith(QStringLiteral(".pdf")) && !before.contains(file)) report = home + file;
+            if (file.endsWith(QStringLiteral(".pdf")) && !before.contains(file))
+                report = home + file;
         }
         return !report.isEmpty();
-    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString()
+        << shownKeys("");
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), report});
     ASSERT_TRUE(qpdf.waitForFinished(60000));
     const QString reportCheck = QString::fromUtf8(qpdf.readAll());
@@ -257,7 +261,8 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
                 coordinates = home + file;
         }
         return !coordinates.isEmpty();
-    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString()
+        << shownKeys("");
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {coordinates, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
@@ -292,7 +297,8 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
                 namedDxf = home + file;
         }
         return !namedDxf.isEmpty();
-    })) << downloaded(home).join(QLatin1Char(' ')).toStdString() << shownKeys("");
+    })) << downloaded(home).join(QLatin1Char(' ')).toStdString()
+        << shownKeys("");
     ezdxf.start(validators::ezdxfPython(),
                 {QStringLiteral("-c"),
                  QStringLiteral(
@@ -317,10 +323,11 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     {
         QFile file(dxfIn);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\n"
-                   "ENTITIES\n0\nLINE\n5\n30\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
-                   "0\nLINE\n5\n31\n8\n0\n10\n100\n20\n50\n30\n0\n11\n100\n21\n150\n31\n0\n"
-                   "0\nENDSEC\n0\nEOF\n");
+        file.write(
+            "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\n"
+            "ENTITIES\n0\nLINE\n5\n30\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
+            "0\nLINE\n5\n31\n8\n0\n10\n100\n20\n50\n30\n0\n11\n100\n21\n150\n31\n0\n"
+            "0\nENDSEC\n0\nEOF\n");
     }
     const std::optional<int> mapSession = shownSession();
     ASSERT_TRUE(mapSession.has_value()) << shownKeys("");
@@ -380,6 +387,69 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
         }
         return red > 200;
     })) << red;
+}
+
+TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {
+    // The home screen lies under every tool's page. A panel that claims its area but paints
+    // nothing there let the home's tiles show through the "আঁকুন" and Project panels.
+    const QString home = Program::instance().home();
+    const QString jpeg = home + "/blank.jpg";
+    {
+        QImage map(800, 600, QImage::Format_RGB32);
+        map.fill(QColor(236, 230, 210));
+        ASSERT_TRUE(map.save(jpeg, "JPG"));
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
+    ASSERT_NE(device, nullptr) << shownKeys("measure");
+    chooseNext(jpeg);
+    chooseFolder(home + "/projects");
+    click(device);
+    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+    ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("opaque")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 10000), nullptr) << shownKeys("");
+    click(waitShown(QStringLiteral("map-scale-preset-16")));
+    click(waitShown(QStringLiteral("map-scale-apply")));
+    pumpTurns(10);
+    struct Case {
+        const char* opener;
+        const char* panel;
+    };
+    for (const Case c : {Case{"measure-tool-plot", "ribbon-panel-plot"},
+                         Case{"measure-tab-project", "ribbon-panel-project"}}) {
+        SCOPED_TRACE(c.panel);
+        if (!findShown(QString::fromLatin1(c.panel)))
+            click(waitShown(QString::fromLatin1(c.opener)));
+        QWidget* panel = waitShown(QString::fromLatin1(c.panel));
+        ASSERT_NE(panel, nullptr) << shownKeys("ribbon");
+        QWidget* body = panel->findChild<QWidget*>(QStringLiteral("ribbon-body"));
+        ASSERT_NE(body, nullptr);
+        // The project's first save runs under the busy veil; the panel is looked at after it.
+        ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+        // And once it has slid in: while it fades, the page under it shows on purpose.
+        const QPointer<QWidget> sliding(panel);
+        ASSERT_TRUE(pumpUntil([&] { return !sliding || !sliding->graphicsEffect(); }, 5000));
+        pumpTurns(10);
+        // The window as the user sees it: over the panel's empty body, the panel's own white.
+        const QImage frame = programView()->grab().toImage();
+        const double ratio = frame.devicePixelRatio();
+        int foreign = 0;
+        int looked = 0;
+        const QRect box(body->mapTo(programView(), QPoint(0, 0)), body->size());
+        for (int x = box.left() + box.width() * 3 / 4; x < box.right() - 4; x += 7) {
+            for (int y = box.top() + 2; y < box.bottom() - 2; y += 5) {
+                ++looked;
+                if (frame.pixelColor(int(x * ratio), int(y * ratio)) != QColor(Qt::white))
+                    ++foreign;
+            }
+        }
+        ASSERT_GT(looked, 10);
+        EXPECT_EQ(foreign, 0) << foreign << " of " << looked << " pixels are not the panel's white";
+        if (QWidget* close = panel->findChild<QWidget*>(QStringLiteral("ribbon-close")))
+            click(close);
+        pumpTurns(10);
+    }
 }
 
 }  // namespace
