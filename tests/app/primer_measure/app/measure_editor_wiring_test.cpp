@@ -5,6 +5,7 @@
 
 #include "primer_measure/app/measure_editor_wiring.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,8 +13,8 @@
 #include "framework/modal_route.h"
 #include "primer_measure/app/install_primer_measure.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
-#include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/partition/cut_panel.h"
 #include "primer_measure/partition/plot_partition.h"
 #include "primer_measure/screen/measure_cad_model.h"
@@ -352,6 +353,47 @@ TEST_F(WiredScreenTest, MenuSurveyLabelEntryFollowsTheLabelsItToggles) {
     EXPECT_TRUE(primer::surveyLabelsVisible(state));
     EXPECT_EQ(entryText(), u8("পয়েন্টের নাম লুকান"));
     dismissDialog();
+}
+
+TEST_F(WiredScreenTest, ReadOnlyDwgBannerStartsANewProjectFromADxf) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    state.editor().document.projectMap["cadReadOnly"] = true;
+    state.update();
+    pumpTurns();
+    QWidget* banner = inScreen("dwg-view-only-banner");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->isVisible());
+    // Open work is confirmed first, then the new project is named; the DXF is picked after that.
+    press("dwg-open-dxf");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("new-work-dialog") != nullptr; }));
+    press("new-work-open");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("project-name-field") != nullptr; }));
+    dismissDialog();
+    EXPECT_EQ(state.editor().document.items.size(), 1u) << "nothing changed before the pick";
+}
+
+TEST_F(WiredScreenTest, ChangingToolOrOpeningAPanelEndsTyping) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    QApplication::setActiveWindow(screen->window());
+    struct Case {
+        const char* then;  // the control pressed while the field has the focus
+    };
+    for (const Case& c : {Case{"measure-tab-calibration"}, Case{"measure-tab-style"}}) {
+        SCOPED_TRACE(c.then);
+        state.openPanel.reset();
+        state.update();
+        press("measure-tab-scale");
+        auto* field = qobject_cast<QLineEdit*>(inScreen("map-scale-field"));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(pumpUntil([&] {
+            field->setFocus();
+            return QApplication::focusWidget() == field;
+        }));
+        press(c.then);
+        EXPECT_NE(QApplication::focusWidget(), field);
+    }
 }
 
 }  // namespace
