@@ -1074,36 +1074,28 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         auto* column = new QVBoxLayout(mapButtons_);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        auto button = [this](const QString& text, const QString& key, QColor colour) {
-            auto* b = new QToolButton(mapButtons_);
-            b->setObjectName(key);
-            b->setText(text);
-            b->setFixedSize(44, 44);
-            b->setStyleSheet(QStringLiteral("QToolButton{background:white;color:%1;"
-                                            "border-radius:22px;font-size:18px;}"
-                                            "QToolButton:disabled{color:rgba(0,0,0,60);}")
-                                 .arg(colour.name()));
-            return b;
-        };
-        auto* gps = button(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent());
+        // Frosted round buttons: my location (busy while locating), the zoom pad, and in the
+        // match step the undo of the last satellite point.
+        auto* gps = new GlassFab(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent(),
+                                 mapButtons_);
         gpsButton_ = gps;
-        QObject::connect(gps, &QToolButton::clicked, mapButtons_, [this] { locateDevice(); });
+        gps->setAction([this] { locateDevice(); });
         column->addWidget(gps);
-        auto* in = button(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"), QColor(0xFF334155));
-        QObject::connect(in, &QToolButton::clicked, mapButtons_, [this] {
+        auto* in = new GlassFab(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"), accent(),
+                                mapButtons_);
+        in->setAction([this] {
             if (controller_) controller_->zoomIn();
         });
         column->addWidget(in);
-        auto* out =
-            button(QStringLiteral("−"), QStringLiteral("mouza-zoom-out"), QColor(0xFF334155));
-        QObject::connect(out, &QToolButton::clicked, mapButtons_, [this] {
+        auto* out = new GlassFab(QStringLiteral("−"), QStringLiteral("mouza-zoom-out"), accent(),
+                                 mapButtons_);
+        out->setAction([this] {
             if (controller_) controller_->zoomOut();
         });
         column->addWidget(out);
-        undoSatelliteButton_ =
-            button(QStringLiteral("↶"), QStringLiteral("mouza-satellite-undo"), QColor(0xFF4F46E5));
-        QObject::connect(undoSatelliteButton_, &QToolButton::clicked, mapButtons_,
-                         [this] { undoSatellitePoint(); });
+        undoSatelliteButton_ = new GlassFab(QStringLiteral("↶"),
+                                            QStringLiteral("mouza-satellite-undo"), accent(),
+                                            mapButtons_);
         column->addWidget(undoSatelliteButton_);
     }
 
@@ -1280,8 +1272,7 @@ void GeorefScreenState::syncUi() {
         settingsPanel_->requestHint(args_.hintPrefs ? *args_.hintPrefs : workfolders::deskPrefs());
     }
     settingsPanel_->setInputs({cleaning_, opacity_, labels_, isFitReady()});
-    gpsButton_->setEnabled(!locating());
-    gpsButton_->setText(locating() ? QStringLiteral("⟳") : QStringLiteral("◎"));
+    gpsButton_->setBusy(locating());
 
     banner_->setVisible(match && !building_);
     bannerTitle_->setText(matchHintText(s, m, selected));
@@ -1290,7 +1281,13 @@ void GeorefScreenState::syncUi() {
     placeButton_->setVisible(s < m);
     nextButton_->setEnabled(isFitReady());
     undoSatelliteButton_->setVisible(match);
-    undoSatelliteButton_->setEnabled(s > 0);
+    // The undo has an action only while satellite points exist.
+    if ((s > 0) != undoSatelliteButton_->hasAction()) {
+        undoSatelliteButton_->setAction(s > 0 ? std::function<void()>([this] {
+            undoSatellitePoint();
+        })
+                                              : std::function<void()>());
+    }
     refinePanel_->setVisible(!match);
     if (auto* fresh = refinePanel_->findChild<QPushButton*>(QStringLiteral("mouza-point-mode-new")))
         fresh->setChecked(newPoint_);

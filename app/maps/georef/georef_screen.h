@@ -39,6 +39,7 @@ class DeskPrefs;
 namespace quillmark::georef {
 
 class BakeLoader;
+class GlassFab;
 class TilesLoadingBadge;
 class ControlPointHandle;
 class RefineSettingsPanel;
@@ -296,10 +297,10 @@ class GeorefScreenState : public framework::ScreenState {
     QPushButton* backButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
     QWidget* mapButtons_ = nullptr;
-    QToolButton* undoSatelliteButton_ = nullptr;
+    GlassFab* undoSatelliteButton_ = nullptr;
     RenderProgressStrip* progressStrip_ = nullptr;
     RefineSettingsPanel* settingsPanel_ = nullptr;
-    QToolButton* gpsButton_ = nullptr;
+    GlassFab* gpsButton_ = nullptr;
     QWidget* searchCard_ = nullptr;
     QLineEdit* floatingSearch_ = nullptr;
     QWidget* refinePanel_ = nullptr;

@@ -11,6 +11,9 @@
 #include <QPushButton>
 
 #include "framework/modal_route.h"
+#include "framework/theme.h"
+#include "shell/enums/map_enums.h"
+#include "shell/prefs/app_measure_preferences.h"
 #include "primer_measure/app/install_primer_measure.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
 #include "primer_measure/document/measure_item_queries.h"
@@ -394,6 +397,46 @@ TEST_F(WiredScreenTest, ChangingToolOrOpeningAPanelEndsTyping) {
         press(c.then);
         EXPECT_NE(QApplication::focusWidget(), field);
     }
+}
+
+TEST_F(WiredScreenTest, StartPanelOffersTheMapQualityForNewMaps) {
+    const auto described = [](MapQuality quality) {
+        const std::string_view text = dataOf(quality).description;
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    openScreen();
+    const MapQuality before = appMeasurePreferences().value().mapQuality;
+    appMeasurePreferences().setValue(
+        appMeasurePreferences().value().copyWith({.mapQuality = MapQuality::full}));
+    pumpTurns();
+    auto* full = qobject_cast<QAbstractButton*>(inScreen("map-quality-full"));
+    auto* fast = qobject_cast<QAbstractButton*>(inScreen("map-quality-fast"));
+    auto* description = qobject_cast<QLabel*>(inScreen("map-quality-description"));
+    ASSERT_TRUE(full && fast && description);
+    ASSERT_TRUE(fast->isVisible());
+    EXPECT_FALSE(full->isEnabled()) << "the chosen quality cannot be pressed";
+    EXPECT_EQ(description->text(), described(MapQuality::full));
+    // The chosen option is painted in the theme's primary colour, the other is not.
+    const QColor primary = framework::themeOf(full).primary;
+    const auto centre = [](QAbstractButton* b) {
+        return b->grab().toImage().pixelColor(b->width() / 2, 4);
+    };
+    EXPECT_EQ(centre(full), primary);
+    EXPECT_NE(centre(fast), primary);
+
+    QTest::mouseClick(fast, Qt::LeftButton, {}, fast->rect().center());
+    pumpTurns();
+    EXPECT_EQ(appMeasurePreferences().value().mapQuality, MapQuality::fast);
+    EXPECT_FALSE(fast->isEnabled());
+    EXPECT_TRUE(full->isEnabled());
+    EXPECT_EQ(centre(fast), primary);
+    EXPECT_EQ(description->text(), described(MapQuality::fast));
+    // A change made elsewhere (the settings page) shows here at once.
+    appMeasurePreferences().setValue(
+        appMeasurePreferences().value().copyWith({.mapQuality = MapQuality::full}));
+    EXPECT_FALSE(full->isEnabled());
+    appMeasurePreferences().setValue(
+        appMeasurePreferences().value().copyWith({.mapQuality = before}));
 }
 
 }  // namespace
