@@ -723,7 +723,7 @@ maps::MapViewDescription GeorefScreenState::mapDescription() {
 }
 
 framework::Future<std::optional<maps::TileBytes>> GeorefScreenState::renderDetailTile(int x, int y,
-                                                                                 int zoom) {
+                                                                                      int zoom) {
     if (!detailLayerActive() || !fit_ || !worker_)
         return framework::readyFuture(std::optional<maps::TileBytes>());
     const OverlayInputsKey key = overlayInputsKey();
@@ -1076,8 +1076,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         column->setSpacing(8);
         // Frosted round buttons: my location (busy while locating), the zoom pad, and in the
         // match step the undo of the last satellite point.
-        auto* gps = new GlassFab(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent(),
-                                 mapButtons_);
+        auto* gps =
+            new GlassFab(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent(), mapButtons_);
         gpsButton_ = gps;
         gps->setAction([this] { locateDevice(); });
         column->addWidget(gps);
@@ -1093,9 +1093,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
             if (controller_) controller_->zoomOut();
         });
         column->addWidget(out);
-        undoSatelliteButton_ = new GlassFab(QStringLiteral("↶"),
-                                            QStringLiteral("mouza-satellite-undo"), accent(),
-                                            mapButtons_);
+        undoSatelliteButton_ = new GlassFab(
+            QStringLiteral("↶"), QStringLiteral("mouza-satellite-undo"), accent(), mapButtons_);
         column->addWidget(undoSatelliteButton_);
     }
 
@@ -1283,10 +1282,9 @@ void GeorefScreenState::syncUi() {
     undoSatelliteButton_->setVisible(match);
     // The undo has an action only while satellite points exist.
     if ((s > 0) != undoSatelliteButton_->hasAction()) {
-        undoSatelliteButton_->setAction(s > 0 ? std::function<void()>([this] {
-            undoSatellitePoint();
-        })
-                                              : std::function<void()>());
+        undoSatelliteButton_->setAction(
+            s > 0 ? std::function<void()>([this] { undoSatellitePoint(); })
+                  : std::function<void()>());
     }
     refinePanel_->setVisible(!match);
     if (auto* fresh = refinePanel_->findChild<QPushButton*>(QStringLiteral("mouza-point-mode-new")))
@@ -1297,7 +1295,8 @@ void GeorefScreenState::syncUi() {
         const bool cardShown = !match && selected.has_value() && *selected < s;
         statusCard_->setVisible(cardShown);
         if (cardShown) {
-            const PlacementStatusTexts texts = placementStatusTexts(unlocked_, newPoint_, *selected);
+            const PlacementStatusTexts texts =
+                placementStatusTexts(unlocked_, newPoint_, *selected);
             statusTitle_->setText(texts.title);
             statusText_->setText(texts.text);
             statusLock_->setVisible(texts.lockButton);
@@ -1316,9 +1315,9 @@ void GeorefScreenState::syncUi() {
     layoutWorkspace();
     for (QWidget* w : {static_cast<QWidget*>(crosshair_), static_cast<QWidget*>(banner_),
                        static_cast<QWidget*>(progressStrip_), searchCard_, mapButtons_,
-                       placementBar_, refinePanel_, statusCard_,
-                       static_cast<QWidget*>(tilesBadge_), static_cast<QWidget*>(settingsPanel_),
-                       static_cast<QWidget*>(handle_), static_cast<QWidget*>(bakeLoader_)}) {
+                       placementBar_, refinePanel_, statusCard_, static_cast<QWidget*>(tilesBadge_),
+                       static_cast<QWidget*>(settingsPanel_), static_cast<QWidget*>(handle_),
+                       static_cast<QWidget*>(bakeLoader_)}) {
         if (w) w->raise();
     }
 }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "framework/screen.h"
 #include "framework/listenable.h"
+#include "framework/screen.h"
 #include "maps/base_map/georef_detail_tile_provider.h"
 #include "maps/georef/control_point_fit.h"
 #include "maps/georef/georef_kmz_flow.h"

@@ -31,7 +31,8 @@ QString qs(std::string_view text) {
 // chosen (and then not pressable).
 class MapQualityOption : public QAbstractButton {
   public:
-    MapQualityOption(MapQuality quality, QWidget* parent) : QAbstractButton(parent), quality_(quality) {
+    MapQualityOption(MapQuality quality, QWidget* parent)
+        : QAbstractButton(parent), quality_(quality) {
         framework::setKey(this, QStringLiteral("map-quality-") + qs(enumName(quality)));
         setText(qs(dataOf(quality).label));
         setAccessibleName(text());
@@ -48,7 +49,8 @@ class MapQualityOption : public QAbstractButton {
     }
     bool chosen() const { return chosen_; }
     QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(text()) + 44, std::max(40, fontMetrics().height() + 14)};
+        return {fontMetrics().horizontalAdvance(text()) + 44,
+                std::max(40, fontMetrics().height() + 14)};
     }
 
   protected:
@@ -63,10 +65,10 @@ class MapQualityOption : public QAbstractButton {
             p.drawRoundedRect(box, 10, 10);
         }
         const QColor ink = chosen_ ? theme.onPrimary : theme.palette.ink;
-        const QString glyph = quality_ == MapQuality::full ? QStringLiteral("hd")
-                                                           : QStringLiteral("speed");
-        const int textWidth = std::min(fontMetrics().horizontalAdvance(text()),
-                                       static_cast<int>(box.width()) - 30);
+        const QString glyph =
+            quality_ == MapQuality::full ? QStringLiteral("hd") : QStringLiteral("speed");
+        const int textWidth =
+            std::min(fontMetrics().horizontalAdvance(text()), static_cast<int>(box.width()) - 30);
         const qreal left = box.center().x() - (16 + 6 + textWidth) / 2.0;
         paintSign(p, glyph, QRectF(left, box.center().y() - 8, 16, 16), ink);
         p.setPen(ink);
@@ -95,8 +97,9 @@ MapQualityChoice::MapQualityChoice(QWidget* parent) : QWidget(parent) {
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("map-quality-options"));
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(QStringLiteral("#map-quality-options{background:rgba(15,23,42,14);"
-                                      "border-radius:12px;}"));
+    row->setStyleSheet(
+        QStringLiteral("#map-quality-options{background:rgba(15,23,42,14);"
+                       "border-radius:12px;}"));
     auto* options = new QHBoxLayout(row);
     options->setContentsMargins(3, 3, 3, 3);
     options->setSpacing(3);

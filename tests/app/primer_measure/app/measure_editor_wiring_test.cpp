@@ -12,8 +12,6 @@
 
 #include "framework/modal_route.h"
 #include "framework/theme.h"
-#include "shell/enums/map_enums.h"
-#include "shell/prefs/app_measure_preferences.h"
 #include "primer_measure/app/install_primer_measure.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
 #include "primer_measure/document/measure_item_queries.h"
@@ -24,6 +22,8 @@
 #include "primer_measure/screen/measure_editor_body.h"
 #include "primer_measure/screen/measure_editor_screen.h"
 #include "primer_measure/taps/measure_tap_context.h"
+#include "shell/enums/map_enums.h"
+#include "shell/prefs/app_measure_preferences.h"
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/primer_store/measure_start.h"
