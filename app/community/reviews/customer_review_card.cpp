@@ -37,10 +37,9 @@ QString bn(long long value) {
 }
 
 // Cuts the label's text to `lines` lines of its present width, the last one ending in an
-// ellipsis, and keeps it at most that high.
+// ellipsis.
 void limitLines(QLabel* target, int lines) {
     const QFontMetrics metrics(target->font());
-    target->setMaximumHeight(metrics.lineSpacing() * lines + 2);
     const QString full = target->text();
     const int width =
         std::max(120, target->parentWidget() ? target->parentWidget()->width() - 60 : 240);
