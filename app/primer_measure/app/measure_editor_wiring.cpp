@@ -142,6 +142,14 @@ QWidget* buildCanvas(MeasureEditorWiring& wiring, MeasureEditorState& state, QWi
         return w->maps && w->maps->sources.paintLayer(canvas, layer, destination, visible,
                                                       deviceScale, opacity);
     };
+    // The underlay is painted again when the CAD drawing or a layer's delivered tiles change.
+    view->signatureCad = [w] { return w->cad.model(); };
+    view->signatureRenderer = [w](const MeasureMapLayer& layer) -> mapsources::MapTileRendererPtr {
+        if (!w->maps) return nullptr;
+        auto source =
+            std::dynamic_pointer_cast<mapsources::MapSource>(w->maps->sources.sourceOf(layer));
+        return source ? source->renderer() : nullptr;
+    };
     MeasureCanvasPointer& pointer = view->pointer();
     pointer.onCutHandlePress = [w](MeasurePoint press) {
         return pressCutHandle(w->state, w->cut, press);

@@ -439,5 +439,66 @@ TEST_F(WiredScreenTest, StartPanelOffersTheMapQualityForNewMaps) {
         appMeasurePreferences().value().copyWith({.mapQuality = before}));
 }
 
+TEST_F(WiredScreenTest, UnderlayIsPaintedAgainOnlyWhenItsSignatureOrTheViewChanges) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 2);
+    primer::MeasureMapLayer layer;
+    layer.image = QImage(50, 40, QImage::Format_ARGB32);
+    layer.image.fill(QColor(220, 20, 20));
+    layer.name = "map";
+    layer.drawWidth = 50;
+    layer.drawHeight = 40;
+    state.editor().mapLayers.push_back(layer);
+    state.setViewTransform(QTransform(2, 0, 0, 2, 20, 20));
+    state.update();
+    pumpTurns();
+    auto* canvas = dynamic_cast<primer::MeasureCanvasView*>(screen->body()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    // The layer's middle in canvas pixels, and a point the layer leaves once moved.
+    const auto pixel = [&](QPoint at) { return canvas->grab().toImage().pixelColor(at); };
+    const auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 110; };
+    ASSERT_TRUE(reddish(pixel(QPoint(20 + 2 * 45, 20 + 2 * 35))));
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool underlayAgain;
+    };
+    auto& maps = state.editor().mapLayers;
+    const std::vector<Case> cases = {
+        {"another item selected", [&] { state.itemSelection() = {1}; }, false},
+        {"a draft point",
+         [&] {
+             state.editor().document.currentPoints = {{5, 5}};
+         },
+         false},
+        {"the layer moved", [&] { maps[0].x = 60; }, true},
+        {"the layer's opacity", [&] { maps[0].extra["nativeOpacity"] = 0.5; }, true},
+        {"the layer hidden", [&] { maps[0].visible = false; }, true},
+        {"the grid switched on", [&] { state.editor().document.drawingStyle["showGrid"] = true; },
+         true},
+        {"the view zoomed", [&] { state.setViewTransform(QTransform(3, 0, 0, 3, 20, 20)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        (void)canvas->grab();
+        const int before = canvas->underlayPaints();
+        c.apply();
+        state.update();
+        pumpTurns();
+        (void)canvas->grab();
+        EXPECT_EQ(canvas->underlayPaints() - before, c.underlayAgain ? 1 : 0);
+    }
+    // What the kept underlay shows follows the changes: shown again, the layer is at its new
+    // place and no longer at its old one.
+    EXPECT_FALSE(reddish(pixel(QPoint(20 + 3 * 85, 20 + 3 * 30)))) << "hidden";
+    maps[0].visible = true;
+    maps[0].extra.erase("nativeOpacity");
+    state.update();
+    pumpTurns();
+    EXPECT_TRUE(reddish(pixel(QPoint(20 + 3 * 85, 20 + 3 * 30))));
+    EXPECT_FALSE(reddish(pixel(QPoint(20 + 3 * 20, 20 + 3 * 30))));
+}
+
 }  // namespace
 }  // namespace quillmark::testing
