@@ -27,6 +27,8 @@
 #include "freeform/tools/annotation_layers.h"
 #include "freeform/tools/cad_line_tool_install.h"
 #include "freeform/tools/canvas_bars.h"
+#include "freeform/tools/dimension_tool.h"
+#include "freeform/tools/draw_canvas_context.h"
 #include "freeform/tools/draw_tools_install.h"
 #include "freeform/tools/map_trace_layers.h"
 #include "freeform/tools/measure_input_tool.h"
@@ -95,7 +97,14 @@ CommandGroupList assembledFreeformGroups() {
     installRoadCommands(groups);
     installRoadPen(groups);
     installRoadDrags(groups);
-    installAnnotationEditTool(groups);
+    // A tapped generated dimension that still reads "Tap" asks for its value.
+    AnnotationEditHooks annotationHooks;
+    annotationHooks.openDimensionValue = [](FreeformWorkspace& workspace, const std::string& id) {
+        if (QWidget* context = canvasBuildContext(workspace)) {
+            (void)editDimensionValue(context, workspace, id);
+        }
+    };
+    installAnnotationEditTool(groups, std::move(annotationHooks));
     installCadTools(groups);
     installRailEntries(groups);
     installCanvasBars(groups);
