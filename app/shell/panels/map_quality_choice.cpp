@@ -89,6 +89,7 @@ MapQualityChoice::MapQualityChoice(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* title = new QLabel(QStringLiteral("ম্যাপের মান"), this);
+    title_ = title;
     QFont titleFont = bengaliTextStyle(11.5).font();
     titleFont.setWeight(QFont::ExtraBold);
     title->setFont(titleFont);
@@ -128,6 +129,14 @@ MapQualityChoice::MapQualityChoice(QWidget* parent) : QWidget(parent) {
 
 MapQualityChoice::~MapQualityChoice() {
     appMeasurePreferences().removeListener(listener_);
+}
+
+void MapQualityChoice::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The texts take the colours of the page the choice stands on (light or dark).
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    title_->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
+    description_->setStyleSheet(QStringLiteral("color:%1;").arg(palette.mutedText.name()));
 }
 
 void MapQualityChoice::sync() {

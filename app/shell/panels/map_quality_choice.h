@@ -22,11 +22,15 @@ class MapQualityChoice : public QWidget {
 
     MapQuality shown() const { return shown_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void sync();
 
     MapQuality shown_ = MapQuality::full;
     MapQualityOption* options_[2] = {nullptr, nullptr};
+    QLabel* title_ = nullptr;
     QLabel* description_ = nullptr;
     std::uint64_t listener_ = 0;
 };
