@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "framework/modal_route.h"
@@ -380,23 +381,33 @@ TEST_F(WiredScreenTest, ChangingToolOrOpeningAPanelEndsTyping) {
     MeasureEditorState& state = openScreen();
     openPlots(state, 1);
     QApplication::setActiveWindow(screen->window());
+    // The panels' own fields are built anew with every change; a field that stays on the screen
+    // across the change shows whether typing ends.
+    auto* field = new QLineEdit(screen);
+    field->setGeometry(10, 10, 120, 28);
+    field->show();
     struct Case {
         const char* then;  // the control pressed while the field has the focus
     };
-    for (const Case& c : {Case{"measure-tab-calibration"}, Case{"measure-tab-style"}}) {
+    for (const Case& c :
+         {Case{"measure-tab-calibration"}, Case{"measure-tab-style"}, Case{"measure-tab-scale"}}) {
         SCOPED_TRACE(c.then);
-        state.openPanel.reset();
-        state.update();
-        press("measure-tab-scale");
-        auto* field = qobject_cast<QLineEdit*>(inScreen("map-scale-field"));
-        ASSERT_NE(field, nullptr);
         ASSERT_TRUE(pumpUntil([&] {
             field->setFocus();
             return QApplication::focusWidget() == field;
         }));
+        QTest::keyClicks(field, QStringLiteral("12"));
         press(c.then);
         EXPECT_NE(QApplication::focusWidget(), field);
     }
+    // Typing into the field and pressing nothing keeps it.
+    ASSERT_TRUE(pumpUntil([&] {
+        field->setFocus();
+        return QApplication::focusWidget() == field;
+    }));
+    state.update();
+    pumpTurns();
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST_F(WiredScreenTest, StartPanelOffersTheMapQualityForNewMaps) {
