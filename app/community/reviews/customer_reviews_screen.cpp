@@ -18,6 +18,7 @@
 #include "community/messages/community_icons.h"
 #include "community/messages/message_bubble.h"
 #include "community/messages/messages_screens.h"
+#include "community/reviews/customer_review_card.h"
 #include "community/reviews/helpful_marks.h"
 #include "community/reviews/review_form.h"
 #include "framework/dialogs.h"
@@ -25,13 +26,13 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
-#include "services/notices/notice_page_frame.h"
-#include "shell/common/bengali_text.h"
-#include "shell/icons/font_icon.h"
 #include "services/client/rest_clients.h"
+#include "services/notices/notice_page_frame.h"
 #include "shell/app_keys.h"
 #include "shell/app_services.h"
+#include "shell/common/bengali_text.h"
 #include "shell/home_panels/home_panel_slots.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/panels/kit_style.h"
 
@@ -43,171 +44,6 @@ const char* const kLoadFailedMessage = "রিভিউ আনা যায়�
 const char* const kMoreFailedMessage = "আরও রিভিউ আনা যায়নি";
 const char* const kSampleWriteNotice =
     "রিভিউ দেওয়ার সুবিধা শীঘ্রই আসছে — এখন WhatsApp-এ জানাতে পারেন";
-
-QLabel* label(const QString& text, const QString& key, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    framework::setKey(l, key);
-    return l;
-}
-
-QString bn(long long value) {
-    return QString::fromStdString(bengaliDigitsOf(std::to_string(value)));
-}
-
-const QColor kWhatsAppGreen(0x16, 0xA3, 0x4A);
-const QColor kWhatsAppGreenDark(0x4A, 0xDE, 0x80);
-
-QColor whatsAppGreen(const QWidget* context) {
-    return framework::themeOf(context).brightness == framework::Brightness::dark ? kWhatsAppGreenDark : kWhatsAppGreen;
-}
-
-// The helpful mark of a card: "উপকারী" or, once given, a disabled "ধন্যবাদ", with the count.
-QPushButton* helpfulButton(long long id, int count, bool marked, std::function<void()> onTap,
-                           QWidget* parent) {
-    const QString word = marked ? QStringLiteral("ধন্যবাদ") : QStringLiteral("উপকারী");
-    const QString text = count < 1 ? word : word + QStringLiteral(" · ") + bn(count);
-    auto* button = new QPushButton(text, parent);
-    framework::setKey(button, QStringLiteral("helpful-%1").arg(id));
-    button->setMinimumHeight(40);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(marked ? QStringLiteral("আপনি এই রিভিউটি উপকারী বলেছেন")
-                                     : QStringLiteral("এই রিভিউটি উপকারী বলুন"));
-    const framework::AppPalette& palette = framework::themeOf(parent).palette;
-    if (marked) {
-        const QColor primary = framework::themeOf(parent).primary;
-        QColor tint = primary;
-        tint.setAlphaF(0.10f);
-        button->setIcon(namedFontIcon("thumb_up", primary, 18));
-        button->setEnabled(false);
-        button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid "
-                                             "%1;border-radius:12px;padding:0 12px;}")
-                                  .arg(primary.name(), tint.name(QColor::HexArgb)));
-    } else {
-        button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;"
-                                             "border:1px solid %2;border-radius:12px;"
-                                             "padding:0 12px;}")
-                                  .arg(palette.ink.name(), palette.border.name()));
-        button->setIcon(namedFontIcon("thumb_up_off_alt", palette.ink, 18));
-        if (onTap) QObject::connect(button, &QPushButton::clicked, button, [onTap] { onTap(); });
-    }
-    return button;
-}
-
-// The contact of a reviewer who allows it: the chat link with a greeting.
-QToolButton* whatsAppButton(const CustomerReview& review,
-                            std::function<void(const std::string&)> open, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    framework::setKey(button, QStringLiteral("review-whatsapp-%1").arg(review.id));
-    button->setToolTip(QStringLiteral("WhatsApp-এ যোগাযোগ করুন"));
-    button->setMinimumSize(40, 40);
-    const QColor green = whatsAppGreen(parent);
-    QColor tint = green;
-    tint.setAlphaF(0.14f);
-    button->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:none;border-radius:12px;}")
-                              .arg(tint.name(QColor::HexArgb)));
-    auto* icon = new CommunityIcon(CommunityGlyph::chat, 20, green, button);
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    icon->move(10, 10);
-    const std::string number = community::toInternationalBdMobile(
-        normaliseBdMobile(review.whatsApp).toStdString());
-    const std::string link = community::whatsAppChatLink(
-        number, "আসসালামু আলাইকুম, আপনার Quillmark রিভিউ দেখে যোগাযোগ করলাম।");
-    QObject::connect(button, &QToolButton::clicked, button, [open, link] { open(link); });
-    return button;
-}
-
-// One review in full: avatar, name, the meta line (verified buyer and day, or the day, or the
-// sample's place), stars and the whole comment; then the own review's chip and edit button and
-// the contact group.
-QWidget* reviewCard(const CustomerReview& review, bool marked, std::function<void()> onHelpful,
-                    std::function<void()> onEdit, std::function<void(const std::string&)> open,
-                    QWidget* parent) {
-    const framework::AppPalette& palette = framework::themeOf(parent).palette;
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* head = new QHBoxLayout();
-    head->setSpacing(12);
-    CommunityAvatar::Options avatar;
-    avatar.name = review.name;
-    avatar.photoUrl = review.avatarUrl;
-    avatar.radius = 14;
-    auto* photo = new CommunityAvatar(avatar, content);
-    framework::setKey(photo, QStringLiteral("review-photo-%1").arg(review.id));
-    head->addWidget(photo, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(3);
-    QLabel* name = label(review.name, QStringLiteral("review-name"), content);
-    name->setWordWrap(false);
-    name->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(palette.ink.name()));
-    texts->addWidget(name);
-    const bool verifiedBadge = review.status == QStringLiteral("verified") && !review.sample &&
-                               !review.isMine;
-    QString meta;
-    if (verifiedBadge) {
-        meta = QStringLiteral("যাচাইকৃত গ্রাহক · ") + relativeDayLabel(review.createdAt);
-    } else if (review.sample) {
-        meta = review.district;
-    } else if (review.createdAt) {
-        meta = relativeDayLabel(review.createdAt);
-    }
-    auto* metaRow = new QHBoxLayout();
-    metaRow->setSpacing(4);
-    if (verifiedBadge) {
-        auto* mark = new CommunityIcon(CommunityGlyph::verified, 14, palette.accentGreen, content);
-        framework::setKey(mark, QStringLiteral("review-verified-%1").arg(review.id));
-        metaRow->addWidget(mark);
-    }
-    QLabel* metaLabel = label(meta, QStringLiteral("review-meta"), content);
-    metaLabel->setWordWrap(false);
-    metaLabel->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(palette.mutedText.name()));
-    metaRow->addWidget(metaLabel, 1);
-    texts->addLayout(metaRow);
-    auto* stars = new experts::StarRating(review.rating, 16, content);
-    framework::setKey(stars, QStringLiteral("review-stars"));
-    texts->addWidget(stars, 0, Qt::AlignLeft);
-    head->addLayout(texts, 1);
-    column->addLayout(head);
-    QLabel* comment = label(review.text, QStringLiteral("review-comment"), content);
-    comment->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
-    column->addWidget(comment);
-
-    const bool contact = static_cast<bool>(onHelpful) || !review.whatsApp.isEmpty();
-    if (review.isMine || contact) {
-        auto* actions = new QHBoxLayout();
-        actions->setSpacing(8);
-        if (review.isMine) {
-            const bool published = review.status == QStringLiteral("verified");
-            auto* chipIcon = new CommunityIcon(
-                published ? CommunityGlyph::checkCircle : CommunityGlyph::hourglass, 14,
-                palette.accentGreen);
-            auto* chip = new InfoChip(
-                published ? QStringLiteral("আপনার রিভিউ") : QStringLiteral("যাচাই চলছে"), chipIcon,
-                content);
-            framework::setKey(chip, QStringLiteral("review-own-%1").arg(review.id));
-            actions->addWidget(chip);
-            if (onEdit) {
-                auto* edit = new QPushButton(namedFontIcon("edit", palette.accentGreen, 16),
-                                             QStringLiteral("সম্পাদনা"), content);
-                framework::setKey(edit, QStringLiteral("review-edit-%1").arg(review.id));
-                edit->setFlat(true);
-                QObject::connect(edit, &QPushButton::clicked, edit, [onEdit](bool) { onEdit(); });
-                actions->addWidget(edit);
-            }
-        }
-        actions->addStretch(1);
-        if (onHelpful)
-            actions->addWidget(helpfulButton(review.id, review.helpfulCount, marked, onHelpful,
-                                             content));
-        if (!review.whatsApp.isEmpty()) actions->addWidget(whatsAppButton(review, open, content));
-        column->addLayout(actions);
-    }
-    auto* card = new CommunityCard(content, 0, {}, parent);
-    framework::setKey(card, QStringLiteral("review-%1").arg(review.id));
-    return card;
-}
 
 // Calls back when the watched widget changes size (the floating button keeps its corner).
 class ResizeFollower : public QObject {
@@ -303,10 +139,10 @@ framework::Future<void> CustomerReviewsScreenState::markHelpful(long long id) {
         try {
             std::rethrow_exception(f.error());
         } catch (const CommunityRestError& error) {
-            message = communityRouteNotEnabled(error)
-                          ? QStringLiteral("উপকারী চিহ্ন দেওয়ার সুবিধা শীঘ্রই আসছে")
-                          : QStringLiteral("উপকারী বলা যায়নি — ") +
-                                QString::fromStdString(error.message);
+            message =
+                communityRouteNotEnabled(error)
+                    ? QStringLiteral("উপকারী চিহ্ন দেওয়ার সুবিধা শীঘ্রই আসছে")
+                    : QStringLiteral("উপকারী বলা যায়নি — ") + QString::fromStdString(error.message);
         } catch (...) {
         }
         CustomerReview undone = before;
@@ -570,8 +406,8 @@ void CustomerReviewsScreenState::createWidgets() {
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(experts::expertPageBar(root, QStringLiteral("সব রিভিউ"),
-                                             QStringLiteral("reviews-title")));
+    column->addWidget(
+        experts::expertPageBar(root, QStringLiteral("সব রিভিউ"), QStringLiteral("reviews-title")));
     auto* scroll = new PullRefreshScroll(guarded([this] { loadFirstPage(); }), root);
     framework::setKey(scroll, QStringLiteral("reviews-scroll"));
     scroll_ = scroll;
@@ -601,9 +437,9 @@ void CustomerReviewsScreenState::createWidgets() {
     framework::setKey(write_, QStringLiteral("reviews-write"));
     write_->setMinimumHeight(48);
     write_->setCursor(Qt::PointingHandCursor);
-    write_->setStyleSheet(QStringLiteral(
-        "QPushButton{color:white;font-weight:700;border:none;border-radius:16px;"
-        "background:#234E43;padding:0 18px;}"));
+    write_->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;font-weight:700;border:none;border-radius:16px;"
+                       "background:#234E43;padding:0 18px;}"));
     QObject::connect(write_, &QPushButton::clicked, write_,
                      guarded([this](bool) { writeReview(); }));
     root->installEventFilter(new ResizeFollower(guarded([this] { placeWriteButton(); }), root));
@@ -639,8 +475,8 @@ void CustomerReviewsScreenState::buildHeader() {
         return;
     }
     if (errorMessage_) {
-        auto* failed = new LoadFailedCard(*errorMessage_, guarded([this] { loadFirstPage(); }),
-                                          false, parent);
+        auto* failed =
+            new LoadFailedCard(*errorMessage_, guarded([this] { loadFirstPage(); }), false, parent);
         framework::setKey(failed, QStringLiteral("reviews-error"));
         header_->addWidget(failed);
         return;
@@ -699,8 +535,9 @@ void CustomerReviewsScreenState::buildList() {
     list->setVisible(showList);
     if (!showList) return;
     if (reviews_.empty()) {
-        auto* empty = new EmptyState(CommunityGlyph::verified, QStringLiteral("এখনও কোনো রিভিউ নেই"),
-                                     QStringLiteral("আপনার অভিজ্ঞতা প্রথম জানান"), nullptr, list);
+        auto* empty =
+            new EmptyState(CommunityGlyph::verified, QStringLiteral("এখনও কোনো রিভিউ নেই"),
+                           QStringLiteral("আপনার অভিজ্ঞতা প্রথম জানান"), nullptr, list);
         framework::setKey(empty, QStringLiteral("reviews-empty"));
         listLayout_->addWidget(empty);
         return;
@@ -715,7 +552,8 @@ void CustomerReviewsScreenState::buildList() {
         if (!sampleMode_ && !review.sample) onHelpful = guarded([this, id] { markHelpful(id); });
         std::function<void()> onEdit;
         if (review.isMine) onEdit = guarded([this] { writeReview(); });
-        QWidget* card = reviewCard(review, isMarked(review), onHelpful, onEdit, open, list);
+        QWidget* card =
+            customerReviewCard(review, isMarked(review), onHelpful, onEdit, false, open, list);
         listLayout_->addWidget(new StaggeredEntrance(card, position++, 4, list));
     }
     if (sampleMode_) {
@@ -728,10 +566,11 @@ void CustomerReviewsScreenState::buildList() {
                                                "border:none;border-radius:14px;background:%1;}")
                                     .arg(whatsAppGreen(list).name()));
         QObject::connect(whatsApp, &QPushButton::clicked, whatsApp, guarded([this](bool) {
-            const std::string number =
-                community::toInternationalBdMobile(community::messagesScreenLinks().supportPhone);
-            if (options_.openLink) options_.openLink(screen(), community::whatsAppChatLink(number));
-        }));
+                             const std::string number = community::toInternationalBdMobile(
+                                 community::messagesScreenLinks().supportPhone);
+                             if (options_.openLink)
+                                 options_.openLink(screen(), community::whatsAppChatLink(number));
+                         }));
         listLayout_->addWidget(whatsApp);
     } else if (hasMore_) {
         if (loadingMore_) {

@@ -12,6 +12,7 @@
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "framework/keys.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/map_quality_choice.h"
 #include "shell/panels/start_panel_grid.h"
 
 namespace quillmark::easy {
@@ -71,6 +72,8 @@ void EasyStartCard::rebuild() {
     framework::setKey(cloud, QStringLiteral("easy-start-cloud"));
     children.push_back(new StartPanelSection(QStringLiteral("মৌজা নকশা লোড"),
                                              QStringLiteral("নতুন কাজ শুরু করুন"), {device, cloud}));
+    // Beside the maps: the quality new maps open with.
+    children.push_back(new StartPanelBox(new MapQualityChoice));
     // Total-station and RTK point files.
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);

@@ -25,8 +25,10 @@
 #include "freeform/survey/survey_point_file.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/annotation_layers.h"
-#include "freeform/tools/canvas_bars.h"
 #include "freeform/tools/cad_line_tool_install.h"
+#include "freeform/tools/canvas_bars.h"
+#include "freeform/tools/dimension_tool.h"
+#include "freeform/tools/draw_canvas_context.h"
 #include "freeform/tools/draw_tools_install.h"
 #include "freeform/tools/map_trace_layers.h"
 #include "freeform/tools/measure_input_tool.h"
@@ -95,7 +97,14 @@ CommandGroupList assembledFreeformGroups() {
     installRoadCommands(groups);
     installRoadPen(groups);
     installRoadDrags(groups);
-    installAnnotationEditTool(groups);
+    // A tapped generated dimension that still reads "Tap" asks for its value.
+    AnnotationEditHooks annotationHooks;
+    annotationHooks.openDimensionValue = [](FreeformWorkspace& workspace, const std::string& id) {
+        if (QWidget* context = canvasBuildContext(workspace)) {
+            (void)editDimensionValue(context, workspace, id);
+        }
+    };
+    installAnnotationEditTool(groups, std::move(annotationHooks));
     installCadTools(groups);
     installRailEntries(groups);
     installCanvasBars(groups);
@@ -138,13 +147,6 @@ void installFreeformDivider() {
         return mapsources::sniffRasterDpi(bytes, mediaType);
     };
     setSnapKindLabeler([](const std::string& kind) { return snapKindLabel(kind); });
-    // The launcher's print action of the divider sends to Print Desk through the same hub as the
-    // header's print button.
-    installFreeformPrintAction(
-        [](FreeformWorkspace* workspace) -> std::shared_ptr<FreeformPrintDeskSource> {
-            if (!workspace) return nullptr;
-            return printDeskSourceOf(*workspace);
-        });
     FreeformOpeningServices services;
     services.buildGroups = [] { return assembledFreeformGroups(); };
     installFreeformPage(std::move(services));

@@ -3,6 +3,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -73,26 +75,68 @@ PlacementStatusTexts placementStatusTexts(bool editing, bool adding, int selecte
     return t;
 }
 
+// --- BusySpinner ------------------------------------------------------------------------------
+
+BusySpinner::BusySpinner(int size, QColor colour, QWidget* parent)
+    : QWidget(parent), colour_(colour) {
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    timer_ = new QTimer(this);
+    timer_->setInterval(16);
+    QObject::connect(timer_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 6) % 360;
+        update();
+    });
+}
+
+bool BusySpinner::turning() const {
+    return timer_->isActive();
+}
+
+void BusySpinner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = std::max(2.0, width() / 12.0);
+    const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    QPen track(QColor(colour_.red(), colour_.green(), colour_.blue(), 50), stroke);
+    p.setPen(track);
+    p.drawEllipse(ring);
+    QPen arc(colour_, stroke, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(arc);
+    // A quarter-and-a-half arc, turning clockwise.
+    p.drawArc(ring, (90 - angle_) * 16, -270 * 16 / 2);
+}
+
+void BusySpinner::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    timer_->start();
+}
+
+void BusySpinner::hideEvent(QHideEvent* event) {
+    timer_->stop();
+    QWidget::hideEvent(event);
+}
+
 // --- GlassFab -------------------------------------------------------------------------------
 
-GlassFab::GlassFab(const QString& icon, QWidget* parent) : QWidget(parent), icon_(icon) {
+GlassFab::GlassFab(const QString& icon, const QString& key, QColor spinnerColour, QWidget* parent)
+    : QWidget(parent), icon_(icon) {
     setFixedSize(48, 48);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     button_ = new QToolButton(this);
+    if (!key.isEmpty()) button_->setObjectName(key);
     button_->setText(icon);
     button_->setFixedSize(48, 48);
     button_->setStyleSheet(
-        QStringLiteral("QToolButton{background:rgba(255,255,255,240);"
+        QStringLiteral("QToolButton{background:rgba(255,255,255,240);color:#334155;"
                        "border:1px solid rgba(255,255,255,166);"
                        "border-radius:14px;font-size:22px;}"));
     QObject::connect(button_, &QToolButton::clicked, this, [this] { press(); });
     layout->addWidget(button_);
-    spinner_ = new QLabel(QStringLiteral("⟳"), this);
+    spinner_ = new BusySpinner(24, spinnerColour, this);
     spinner_->setObjectName(QStringLiteral("glass-fab-busy"));
-    spinner_->setAlignment(Qt::AlignCenter);
-    spinner_->setGeometry(0, 0, 48, 48);
-    spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    spinner_->move(12, 12);
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
     sync();
 }
@@ -118,6 +162,7 @@ void GlassFab::press() {
 
 void GlassFab::sync() {
     button_->setEnabled(action_ && !busy_);
+    // The spinner takes the icon's place.
     button_->setText(busy_ ? QString() : icon_);
     spinner_->setVisible(busy_);
     spinner_->raise();

@@ -3,12 +3,14 @@
 // the satellite view's hint pill, the preview step's status card texts, the frosted round
 // buttons of the right-hand column and the badge shown while sharper tiles load.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QTimer;
 class QToolButton;
 
 namespace quillmark::georef {
@@ -34,11 +36,34 @@ struct PlacementStatusTexts {
 };
 PlacementStatusTexts placementStatusTexts(bool editing, bool adding, int selectedIndex);
 
-// A 48 × 48 frosted round button; without an action it is inert at 0.4 opacity, and while busy
-// a spinner covers the icon and taps are off.
+// The turning arc that covers a busy control ("glass-fab-busy" inside a GlassFab).
+class BusySpinner : public QWidget {
+  public:
+    BusySpinner(int size, QColor colour, QWidget* parent = nullptr);
+    // Degrees the arc has turned; it turns only while shown.
+    int angle() const { return angle_; }
+    bool turning() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    QColor colour_;
+    int angle_ = 0;
+    QTimer* timer_ = nullptr;
+};
+
+inline constexpr QRgb kGuidanceAccent = 0xFF1D9E75;
+
+// A 48 × 48 frosted rounded button with a 22 px icon; without an action it is inert at 0.4
+// opacity, and while busy a spinner in `spinnerColour` covers the icon and taps are off. `key`
+// names the button inside, which is what the pointer presses.
 class GlassFab : public QWidget {
   public:
-    GlassFab(const QString& icon, QWidget* parent = nullptr);
+    GlassFab(const QString& icon, const QString& key = {}, QColor spinnerColour = kGuidanceAccent,
+             QWidget* parent = nullptr);
     void setAction(std::function<void()> action);
     void setBusy(bool busy);
     bool busy() const { return busy_; }
@@ -53,7 +78,7 @@ class GlassFab : public QWidget {
     std::function<void()> action_;
     bool busy_ = false;
     QToolButton* button_ = nullptr;
-    QLabel* spinner_ = nullptr;
+    BusySpinner* spinner_ = nullptr;
 };
 
 // "স্পষ্ট ম্যাপ লোড হচ্ছে…" while one or more detail tiles load.

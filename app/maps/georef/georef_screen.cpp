@@ -723,7 +723,7 @@ maps::MapViewDescription GeorefScreenState::mapDescription() {
 }
 
 framework::Future<std::optional<maps::TileBytes>> GeorefScreenState::renderDetailTile(int x, int y,
-                                                                                 int zoom) {
+                                                                                      int zoom) {
     if (!detailLayerActive() || !fit_ || !worker_)
         return framework::readyFuture(std::optional<maps::TileBytes>());
     const OverlayInputsKey key = overlayInputsKey();
@@ -1074,36 +1074,27 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         auto* column = new QVBoxLayout(mapButtons_);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        auto button = [this](const QString& text, const QString& key, QColor colour) {
-            auto* b = new QToolButton(mapButtons_);
-            b->setObjectName(key);
-            b->setText(text);
-            b->setFixedSize(44, 44);
-            b->setStyleSheet(QStringLiteral("QToolButton{background:white;color:%1;"
-                                            "border-radius:22px;font-size:18px;}"
-                                            "QToolButton:disabled{color:rgba(0,0,0,60);}")
-                                 .arg(colour.name()));
-            return b;
-        };
-        auto* gps = button(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent());
+        // Frosted round buttons: my location (busy while locating), the zoom pad, and in the
+        // match step the undo of the last satellite point.
+        auto* gps =
+            new GlassFab(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent(), mapButtons_);
         gpsButton_ = gps;
-        QObject::connect(gps, &QToolButton::clicked, mapButtons_, [this] { locateDevice(); });
+        gps->setAction([this] { locateDevice(); });
         column->addWidget(gps);
-        auto* in = button(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"), QColor(0xFF334155));
-        QObject::connect(in, &QToolButton::clicked, mapButtons_, [this] {
+        auto* in = new GlassFab(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"), accent(),
+                                mapButtons_);
+        in->setAction([this] {
             if (controller_) controller_->zoomIn();
         });
         column->addWidget(in);
-        auto* out =
-            button(QStringLiteral("−"), QStringLiteral("mouza-zoom-out"), QColor(0xFF334155));
-        QObject::connect(out, &QToolButton::clicked, mapButtons_, [this] {
+        auto* out = new GlassFab(QStringLiteral("−"), QStringLiteral("mouza-zoom-out"), accent(),
+                                 mapButtons_);
+        out->setAction([this] {
             if (controller_) controller_->zoomOut();
         });
         column->addWidget(out);
-        undoSatelliteButton_ =
-            button(QStringLiteral("↶"), QStringLiteral("mouza-satellite-undo"), QColor(0xFF4F46E5));
-        QObject::connect(undoSatelliteButton_, &QToolButton::clicked, mapButtons_,
-                         [this] { undoSatellitePoint(); });
+        undoSatelliteButton_ = new GlassFab(
+            QStringLiteral("↶"), QStringLiteral("mouza-satellite-undo"), accent(), mapButtons_);
         column->addWidget(undoSatelliteButton_);
     }
 
@@ -1280,8 +1271,7 @@ void GeorefScreenState::syncUi() {
         settingsPanel_->requestHint(args_.hintPrefs ? *args_.hintPrefs : workfolders::deskPrefs());
     }
     settingsPanel_->setInputs({cleaning_, opacity_, labels_, isFitReady()});
-    gpsButton_->setEnabled(!locating());
-    gpsButton_->setText(locating() ? QStringLiteral("⟳") : QStringLiteral("◎"));
+    gpsButton_->setBusy(locating());
 
     banner_->setVisible(match && !building_);
     bannerTitle_->setText(matchHintText(s, m, selected));
@@ -1290,7 +1280,12 @@ void GeorefScreenState::syncUi() {
     placeButton_->setVisible(s < m);
     nextButton_->setEnabled(isFitReady());
     undoSatelliteButton_->setVisible(match);
-    undoSatelliteButton_->setEnabled(s > 0);
+    // The undo has an action only while satellite points exist.
+    if ((s > 0) != undoSatelliteButton_->hasAction()) {
+        undoSatelliteButton_->setAction(
+            s > 0 ? std::function<void()>([this] { undoSatellitePoint(); })
+                  : std::function<void()>());
+    }
     refinePanel_->setVisible(!match);
     if (auto* fresh = refinePanel_->findChild<QPushButton*>(QStringLiteral("mouza-point-mode-new")))
         fresh->setChecked(newPoint_);
@@ -1300,7 +1295,8 @@ void GeorefScreenState::syncUi() {
         const bool cardShown = !match && selected.has_value() && *selected < s;
         statusCard_->setVisible(cardShown);
         if (cardShown) {
-            const PlacementStatusTexts texts = placementStatusTexts(unlocked_, newPoint_, *selected);
+            const PlacementStatusTexts texts =
+                placementStatusTexts(unlocked_, newPoint_, *selected);
             statusTitle_->setText(texts.title);
             statusText_->setText(texts.text);
             statusLock_->setVisible(texts.lockButton);
@@ -1319,9 +1315,9 @@ void GeorefScreenState::syncUi() {
     layoutWorkspace();
     for (QWidget* w : {static_cast<QWidget*>(crosshair_), static_cast<QWidget*>(banner_),
                        static_cast<QWidget*>(progressStrip_), searchCard_, mapButtons_,
-                       placementBar_, refinePanel_, statusCard_,
-                       static_cast<QWidget*>(tilesBadge_), static_cast<QWidget*>(settingsPanel_),
-                       static_cast<QWidget*>(handle_), static_cast<QWidget*>(bakeLoader_)}) {
+                       placementBar_, refinePanel_, statusCard_, static_cast<QWidget*>(tilesBadge_),
+                       static_cast<QWidget*>(settingsPanel_), static_cast<QWidget*>(handle_),
+                       static_cast<QWidget*>(bakeLoader_)}) {
         if (w) w->raise();
     }
 }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "framework/screen.h"
 #include "framework/listenable.h"
+#include "framework/screen.h"
 #include "maps/base_map/georef_detail_tile_provider.h"
 #include "maps/georef/control_point_fit.h"
 #include "maps/georef/georef_kmz_flow.h"
@@ -39,6 +39,7 @@ class DeskPrefs;
 namespace quillmark::georef {
 
 class BakeLoader;
+class GlassFab;
 class TilesLoadingBadge;
 class ControlPointHandle;
 class RefineSettingsPanel;
@@ -296,10 +297,10 @@ class GeorefScreenState : public framework::ScreenState {
     QPushButton* backButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
     QWidget* mapButtons_ = nullptr;
-    QToolButton* undoSatelliteButton_ = nullptr;
+    GlassFab* undoSatelliteButton_ = nullptr;
     RenderProgressStrip* progressStrip_ = nullptr;
     RefineSettingsPanel* settingsPanel_ = nullptr;
-    QToolButton* gpsButton_ = nullptr;
+    GlassFab* gpsButton_ = nullptr;
     QWidget* searchCard_ = nullptr;
     QLineEdit* floatingSearch_ = nullptr;
     QWidget* refinePanel_ = nullptr;

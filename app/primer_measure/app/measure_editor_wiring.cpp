@@ -26,8 +26,8 @@
 #include "primer_measure/layouts/export_menu.h"
 #include "primer_measure/layouts/model_print_area.h"
 #include "primer_measure/maps/measure_map_layers.h"
-#include "primer_measure/maptiff/measure_map_tiff.h"
 #include "primer_measure/maps/measure_map_panel.h"
+#include "primer_measure/maptiff/measure_map_tiff.h"
 #include "primer_measure/maptools/drawing_style_panel.h"
 #include "primer_measure/maptools/install_map_tools.h"
 #include "primer_measure/maptools/label_size_rescale.h"
@@ -142,6 +142,14 @@ QWidget* buildCanvas(MeasureEditorWiring& wiring, MeasureEditorState& state, QWi
         return w->maps && w->maps->sources.paintLayer(canvas, layer, destination, visible,
                                                       deviceScale, opacity);
     };
+    // The underlay is painted again when the CAD drawing or a layer's delivered tiles change.
+    view->signatureCad = [w] { return w->cad.model(); };
+    view->signatureRenderer = [w](const MeasureMapLayer& layer) -> mapsources::MapTileRendererPtr {
+        if (!w->maps) return nullptr;
+        auto source =
+            std::dynamic_pointer_cast<mapsources::MapSource>(w->maps->sources.sourceOf(layer));
+        return source ? source->renderer() : nullptr;
+    };
     MeasureCanvasPointer& pointer = view->pointer();
     pointer.onCutHandlePress = [w](MeasurePoint press) {
         return pressCutHandle(w->state, w->cut, press);
@@ -166,6 +174,9 @@ QWidget* buildCanvas(MeasureEditorWiring& wiring, MeasureEditorState& state, QWi
     pointer.onModelWindow = [w](const QRectF& rect) {
         letRun(useModelWindow(w->state, rect, renderServices(*w)));
     };
+    // The read-only DWG banner's "DXF খুলুন" starts a new project from a DXF, as the start
+    // panel's DXF card does.
+    view->onOpenDxf = measureDxfPickCommand(wiring.maps);
     auto* panel = new CutPanel(state, wiring.cut, view);
     wiring.cutPanel = panel;
     auto* sides = new MeasureSideAnnotationPanel(state, view);
@@ -204,9 +215,10 @@ DrawingExportWriters exportWriters(MeasureEditorWiring& wiring) {
     std::weak_ptr<MeasureMapSession> maps = wiring.maps;
     services.tiffPage = [maps](const MeasureMapLayer& layer) {
         const MeasureMapSessionPtr session = maps.lock();
-        auto source = session ? std::dynamic_pointer_cast<mapsources::MapSource>(
-                                    session->sources.sourceOf(layer))
-                              : nullptr;
+        auto source =
+            session
+                ? std::dynamic_pointer_cast<mapsources::MapSource>(session->sources.sourceOf(layer))
+                : nullptr;
         // A layer whose source has been let go cannot give its page any more.
         if (!source) {
             return framework::Future<std::vector<std::uint8_t>>::failed(

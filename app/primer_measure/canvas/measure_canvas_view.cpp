@@ -409,15 +409,27 @@ void MeasureCanvasView::paintDrawing(QPainter& canvas, std::vector<PlacedLabel>&
 
 void MeasureCanvasView::paintDrawing(QPainter& canvas, std::vector<PlacedLabel>& labels,
                                      const std::optional<MeasureCadUnderlay>& cad) {
+    paintUnderlay(canvas, cad);
+    paintOverUnderlay(canvas, labels, cad);
+}
+
+void MeasureCanvasView::paintUnderlay(QPainter& canvas,
+                                      const std::optional<MeasureCadUnderlay>& cad) {
     const QSizeF content = canvasContentSize(state_);
     canvas.save();
     canvas.setTransform(state_.viewTransform(), true);
-    {
-        MeasurePainterInputs in = painterInputs(true, cad);
-        backgroundLabels_.clear();
-        in.labelRegistry = &backgroundLabels_;
-        MeasurePainter(std::move(in)).paintDrawing(canvas, content);
-    }
+    MeasurePainterInputs in = painterInputs(true, cad);
+    backgroundLabels_.clear();
+    in.labelRegistry = &backgroundLabels_;
+    MeasurePainter(std::move(in)).paintDrawing(canvas, content);
+    canvas.restore();
+}
+
+void MeasureCanvasView::paintOverUnderlay(QPainter& canvas, std::vector<PlacedLabel>& labels,
+                                          const std::optional<MeasureCadUnderlay>& cad) {
+    const QSizeF content = canvasContentSize(state_);
+    canvas.save();
+    canvas.setTransform(state_.viewTransform(), true);
     {
         MeasurePainterInputs in = painterInputs(false, cad);
         in.labelRegistry = &labels;
@@ -430,13 +442,53 @@ void MeasureCanvasView::paintDrawing(QPainter& canvas, std::vector<PlacedLabel>&
     canvas.restore();
 }
 
+MeasureCanvasView::UnderlayKey MeasureCanvasView::underlayKey(const QColor& background) const {
+    const MeasureEditor& editor = state_.editor();
+    UnderlayKey key;
+    key.signature = measurePainterSignature(
+        editor.document, signatureCad ? signatureCad() : nullptr,
+        std::span<const MeasureMapLayer>(editor.mapLayers), signatureRenderer);
+    key.transform = state_.viewTransform();
+    key.size = size();
+    key.pixelRatio = devicePixelRatioF();
+    key.background = background.rgba();
+    // The grid switch and the other drawing settings the underlay reads.
+    key.settings = std::hash<std::string>{}(editor.document.drawingStyle.dump());
+    // A layer's picture may be replaced in place (a cleaned or re-cropped map).
+    for (const MeasureMapLayer& layer : editor.mapLayers) {
+        key.layerImages.push_back(layer.image.cacheKey());
+        key.layerImages.push_back(
+            static_cast<qint64>(std::hash<std::string>{}(layer.extra.dump())));
+    }
+    key.canvasSize = state_.canvasSize ? state_.canvasSize() : std::nullopt;
+    return key;
+}
+
 void MeasureCanvasView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // The CAD underlay is asked for once per paint: each answer copies the CAD selection.
     const std::optional<MeasureCadUnderlay> cad = currentCadUnderlay();
-    p.fillRect(rect(), backgroundColor(cad));
-    paintDrawing(p, measureTapContext(state_).labelHitBoxes, cad);
+    const QColor background = backgroundColor(cad);
+    // The underlay (maps, CAD drawing, grid) is dear to paint and changes far less often than
+    // the items, drafts and selection over it: it is kept and painted again only when its
+    // signature or the view changed.
+    UnderlayKey key = underlayKey(background);
+    if (underlay_.isNull() || underlayKey_ != key) {
+        const qreal ratio = devicePixelRatioF();
+        QImage picture((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(background);
+        QPainter under(&picture);
+        under.setRenderHint(QPainter::Antialiasing);
+        paintUnderlay(under, cad);
+        under.end();
+        underlay_ = std::move(picture);
+        underlayKey_ = std::move(key);
+        ++underlayPaints_;
+    }
+    p.drawImage(QPointF(0, 0), underlay_);
+    paintOverUnderlay(p, measureTapContext(state_).labelHitBoxes, cad);
 }
 
 void MeasureCanvasView::resizeEvent(QResizeEvent* event) {
@@ -610,8 +662,10 @@ void MeasureCanvasView::placeMidpointDots() {
             continue;
         }
         box->setDot(dots[i]);
-        const QPointF corner = dots[i].centre - QPointF(kMidpointTapBoxPx / 2, kMidpointTapBoxPx / 2);
-        box->move(static_cast<int>(std::lround(corner.x())), static_cast<int>(std::lround(corner.y())));
+        const QPointF corner =
+            dots[i].centre - QPointF(kMidpointTapBoxPx / 2, kMidpointTapBoxPx / 2);
+        box->move(static_cast<int>(std::lround(corner.x())),
+                  static_cast<int>(std::lround(corner.y())));
         box->show();
         box->raise();
     }

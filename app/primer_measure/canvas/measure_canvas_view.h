@@ -7,14 +7,17 @@
 // drags and releases go to the editor's pointer handling.
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QSizeF>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "primer_measure/canvas/measure_canvas_pointer.h"
+#include "primer_measure/canvas/measure_painter_signature.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_painter.h"
 
@@ -65,6 +68,13 @@ class MeasureCanvasView : public QWidget {
     MapSourcePainter mapSourcePainter;
     // The DWG banner's "DXF খুলুন"; the button is shown only when this is set.
     std::function<void()> onOpenDxf;
+    // What the underlay's painter signature reads besides the document: the CAD drawing painted
+    // under the maps and the tile renderer of a layer's native source (unset: none of either).
+    std::function<const cad::CadDrawing*()> signatureCad;
+    LayerRendererLookup signatureRenderer;
+    // How often the underlay (background, grid, maps, CAD drawing) has been painted anew: it is
+    // kept as a picture and painted again only when its signature or the view changes.
+    int underlayPaints() const { return underlayPaints_; }
 
     // #E8ECF4 under a CAD drawing with a light background, else the drawing's canvas colour.
     QColor backgroundColor() const;
@@ -99,6 +109,22 @@ class MeasureCanvasView : public QWidget {
                                        const std::optional<MeasureCadUnderlay>& cad) const;
     void paintDrawing(QPainter& canvas, std::vector<PlacedLabel>& labels,
                       const std::optional<MeasureCadUnderlay>& cad);
+    void paintUnderlay(QPainter& canvas, const std::optional<MeasureCadUnderlay>& cad);
+    void paintOverUnderlay(QPainter& canvas, std::vector<PlacedLabel>& labels,
+                           const std::optional<MeasureCadUnderlay>& cad);
+    // Everything the kept underlay picture depends on.
+    struct UnderlayKey {
+        long long signature = 0;
+        QTransform transform;
+        QSize size;
+        qreal pixelRatio = 1;
+        QRgb background = 0;
+        std::size_t settings = 0;
+        std::vector<qint64> layerImages;
+        std::optional<QSizeF> canvasSize;
+        bool operator==(const UnderlayKey&) const = default;
+    };
+    UnderlayKey underlayKey(const QColor& background) const;
     void panBy(QPointF delta);
     void afterPointerMove(QPointF position);
     void placeOverlays();
@@ -111,6 +137,9 @@ class MeasureCanvasView : public QWidget {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::optional<QPointF> panAnchor_;
     std::vector<PlacedLabel> backgroundLabels_;
+    QImage underlay_;
+    std::optional<UnderlayKey> underlayKey_;
+    int underlayPaints_ = 0;
 
     QFrame* guide_ = nullptr;
     QFrame* banner_ = nullptr;

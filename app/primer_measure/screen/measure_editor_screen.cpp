@@ -1,7 +1,12 @@
 #include "primer_measure/screen/measure_editor_screen.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "framework/frame_scheduler.h"
@@ -63,6 +68,16 @@ MeasureEditorScreen::MeasureEditorScreen(MeasureEditorScreenOptions options, QWi
     registerLicenceNotices();
     state_ = MeasureEditorState::create(this, options_.parts.tabNumber);
     MeasureEditorState& state = *state_;
+    // A tool change or a panel opening ends the typing in any of the screen's text fields, so
+    // that a half-typed value is not taken by the next tap.
+    state.onCloseTextInput = [self = QPointer<MeasureEditorScreen>(this)] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!self || focused == nullptr || !self->isAncestorOf(focused)) return;
+        if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
+            qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused)) {
+            focused->clearFocus();
+        }
+    };
     if (options_.attach) attached_ = options_.attach(state, options_.parts);
     // The commands this screen's own parts carry out.
     MeasureEditorCommands& own = options_.parts.commands;

@@ -4,12 +4,15 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "community/messages/message_bubble.h"
+#include "community/reviews/customer_review_card.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/message_host.h"
@@ -47,28 +50,19 @@ QLabel* text(const QString& value, const QString& css, QWidget* parent, int maxL
     return label;
 }
 
+// The shared review card in its compact form, keyed for the strip.
 QWidget* reviewCard(const CustomerReview& review, bool marked, std::function<void()> markHelpful,
                     QWidget* parent) {
-    auto* card = cardFrame(QStringLiteral("home-review-%1").arg(review.id), parent);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(6);
-    column->addWidget(
-        text(review.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
-    column->addWidget(
-        text(review.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card));
-    column->addWidget(text(QString(review.rating, QChar(0x2605)),
-                           QStringLiteral("font-size: 16pt; color: #C9A227;"), card, 1));
-    column->addWidget(text(review.text, QStringLiteral("font-size: 13pt;"), card, 4), 1);
-    auto* helpful =
-        new QPushButton((marked ? QStringLiteral("✓ উপকারী (%1)") : QStringLiteral("উপকারী (%1)"))
-                            .arg(bn(QString::number(review.helpfulCount))),
-                        card);
-    framework::setKey(helpful, QStringLiteral("helpful-%1").arg(review.id));
-    // Sample and already marked reviews offer no helpful mark.
-    helpful->setEnabled(static_cast<bool>(markHelpful));
-    if (markHelpful) QObject::connect(helpful, &QPushButton::clicked, card, markHelpful);
-    column->addWidget(helpful, 0, Qt::AlignLeft);
+    // A link that cannot be opened is told on the card's screen.
+    auto shownOn = std::make_shared<QPointer<QWidget>>();
+    QWidget* card = customerReviewCard(
+        review, marked, std::move(markHelpful), {}, true,
+        [shownOn](const std::string& address) {
+            community::openExternalLink(shownOn->data(), address);
+        },
+        parent);
+    *shownOn = card;
+    framework::setKey(card, QStringLiteral("home-review-%1").arg(review.id));
     return card;
 }
 
@@ -606,7 +600,8 @@ void CommunityPreview::rebuildReviews() {
     for (const CustomerReview& review : reviews_) {
         const bool marked = isMarked(review);
         std::function<void()> mark;
-        if (!review.sample && !marked && loads_.markReviewHelpful) {
+        // Samples offer no helpful mark; a marked review shows its thanks, disabled.
+        if (!review.sample && loads_.markReviewHelpful) {
             const long long id = review.id;
             mark = [this, id] { markHelpful(id); };
         }

@@ -5,7 +5,6 @@
 
 #include "shell/common/json_limits.h"
 #include "shell/launcher/tool_launcher.h"
-#include "shell/launcher/workspace_actions.h"
 #include "storage/handoffs/external_file_router.h"
 
 namespace quillmark {
@@ -47,19 +46,6 @@ framework::Future<std::any> openPrintDesk(QWidget* context, nlohmann::ordered_js
     return openToolWithPayload(context, kPrintDeskSlug,
                                handoffScreenBuilder(kPrintDeskSlug, std::any(std::move(handoff))),
                                senderSlug);
-}
-
-void installFreeformPrintAction(
-    std::function<std::shared_ptr<FreeformPrintDeskSource>(FreeformWorkspace*)> adapt) {
-    if (!adapt) {
-        setWorkspaceActionHandler(QStringLiteral("print"), {});
-        return;
-    }
-    setWorkspaceActionHandler(
-        QStringLiteral("print"),
-        [adapt = std::move(adapt)](QWidget* context, FreeformWorkspace* workspace) {
-            return sendFreeformToPrintDesk(context, adapt(workspace));
-        });
 }
 
 }  // namespace quillmark

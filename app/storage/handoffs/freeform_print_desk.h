@@ -62,9 +62,4 @@ framework::Future<void> sendFreeformToPrintDesk(QWidget* context,
 framework::Future<std::any> openPrintDesk(QWidget* context, nlohmann::ordered_json handoff,
                                           const std::string& senderSlug);
 
-// Makes the divider's "print" top-bar action send to Print Desk; `adapt` gives the workspace's
-// source (none: nothing happens).
-void installFreeformPrintAction(
-    std::function<std::shared_ptr<FreeformPrintDeskSource>(FreeformWorkspace*)> adapt);
-
 }  // namespace quillmark

@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "shell/panels/kit_glyphs.h"
+#include "shell/panels/map_quality_choice.h"
 #include "shell/panels/start_panel_grid.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/saved_projects/native_project_sources.h"
@@ -87,6 +88,9 @@ QWidget* buildMeasureStartPanel(const MeasureEditorPtr& editor,
                                          mapFormats, actions.addMapFromFile, QString(), true),
                                startCard("measure-start-cloud", QStringLiteral("Cloud থেকে"),
                                          mapFormats, actions.addMapFromCloud)}));
+
+    // Beside the maps: the quality new maps open with.
+    children.push_back(new StartPanelBox(new MapQualityChoice));
 
     auto* separator = new QFrame;
     separator->setFrameShape(QFrame::HLine);

@@ -2,9 +2,7 @@
 
 #include <QByteArray>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
-#include <regex>
 #include <stdexcept>
 
 #include "framework/keys.h"
@@ -20,7 +18,6 @@ namespace quillmark::primer {
 using framework::Future;
 using framework::readyFuture;
 using Json = nlohmann::ordered_json;
-using WeakEditor = std::weak_ptr<MeasureEditor>;
 
 namespace {
 
@@ -59,12 +56,6 @@ std::string failureText(const std::exception_ptr& error) {
     } catch (...) {
         return "unknown error";
     }
-}
-
-double labelHeightOf(const MeasureEditor& editor) {
-    const Json& style = editor.document.drawingStyle;
-    auto it = style.is_object() ? style.find("fontHeightFt") : style.end();
-    return it != style.end() && it->is_number() ? it->get<double>() : 2.5;
 }
 
 }  // namespace
@@ -161,48 +152,6 @@ std::optional<PlaneRing> boundaryPoints(const MeasureEditor& editor,
     return ring;
 }
 
-Future<bool> applySurveyBoundary(const MeasureEditorPtr& editor, const std::vector<int>& order,
-                                 const std::vector<SurveyPoint>& points,
-                                 const SurveyBoundaryServices& services, bool check) {
-    if (!editor) return readyFuture(false);
-    const std::optional<PlaneRing> ring = boundaryPoints(*editor, points, order);
-    WeakEditor weak = editor;
-    if (!ring) {
-        if (editor->mounted()) framework::showToast(editor->view(), kBoundaryInvalid, true);
-        return readyFuture(false);
-    }
-    std::vector<std::string> ids;
-    for (int index : order) ids.push_back(points[static_cast<std::size_t>(index)].id);
-
-    auto add = [weak, ring = *ring, ids, check]() {
-        auto e = weak.lock();
-        if (!e) return false;
-        e->pushUndo(kBoundaryName);
-        MeasureItem item;
-        item.kind = check ? "plot" : "line";
-        item.points = ring;
-        item.data = Json{{"name", kBoundaryName}, {"surveyPointIds", ids}};
-        e->document.items.push_back(std::move(item));
-        e->selection = {e->document.items.size() - 1};
-        e->statusLine =
-            check ? "জরিপের প্লট তৈরি হয়েছে · ভাগ করতে ম্যানুয়াল কাট" : "জরিপের লাইন তৈরি হয়েছে";
-        e->refresh();
-        markMeasureDirty(e);
-        return true;
-    };
-    if (!check) return readyFuture(add());
-
-    return confirmBoundaryOutline(
-               *ring, services.inspect, [weak] { return mountedEditor(weak.lock()); },
-               [weak]() -> QWidget* {
-                   auto e = weak.lock();
-                   return e ? e->view() : nullptr;
-               })
-        .then([weak, add](bool confirmed) {
-            return confirmed && mountedEditor(weak.lock()) && add();
-        });
-}
-
 Future<bool> confirmBoundaryOutline(
     const PlaneRing& ring, const std::function<Future<PolygonInspection>(PlaneRing)>& inspect,
     std::function<bool()> shown, std::function<QWidget*()> view) {
@@ -230,135 +179,6 @@ Future<bool> confirmBoundaryOutline(
         answer.complete(true);
     });
     return answer.future();
-}
-
-Future<void> offerSurveyBoundary(const MeasureEditorPtr& editor,
-                                 const SurveyBoundaryServices& services) {
-    if (!mountedEditor(editor) || !editor->cadDrawing) return readyFuture();
-    if (!services.chooseBoundary) {
-        // A caller that forgot the chooser would drop the boundary step unseen.
-        framework::showToast(editor->view(), QString::fromUtf8("সীমানা বেছে নেওয়া যায়নি"), true);
-        framework::Promise<void> failed;
-        failed.completeError(
-            std::make_exception_ptr(std::logic_error("offerSurveyBoundary: no boundary chooser")));
-        return failed.future();
-    }
-    const std::vector<SurveyPoint> points = measureSurveyPoints(*editor);
-    if (points.size() < 3) return readyFuture();
-    const BoundaryChoiceInput shown = boundaryChoiceInput(points, editor->document.feetPerPixel);
-    WeakEditor weak = editor;
-    return services.chooseBoundary(shown.labels, shown.ids, shown.positions)
-        .then(
-            [weak, points, services](const std::optional<BoundaryChoice>& choice) -> Future<void> {
-                auto e = weak.lock();
-                if (!mountedEditor(e) || !choice) return readyFuture();
-                if (!choice->order) {
-                    e->tool = MeasureTool::draw;
-                    e->refresh();
-                    return readyFuture();
-                }
-                return applySurveyBoundary(e, *choice->order, points, services).then([](bool) {});
-            });
-}
-
-Future<void> importSurveyIntoMeasureEditor(const MeasureEditorPtr& editor,
-                                           const SurveyBoundaryServices& services,
-                                           std::optional<ParsedPointFile> parsed,
-                                           std::optional<std::string> name,
-                                           std::optional<storage::PickedFile> file) {
-    if (!editor) return readyFuture();
-    WeakEditor weak = editor;
-    using PickedAnswer = std::optional<storage::PickedFile>;
-
-    // 1. A file to read when nothing came with the call.
-    Future<PickedAnswer> picked = readyFuture(file);
-    if (!parsed && !file) {
-        picked = services.pickFile
-                     ? services.pickFile()
-                     : storage::pickSingleFile({"text/*", "application/octet-stream"});
-    }
-    return picked.then([=](const PickedAnswer& chosen) -> Future<void> {
-        auto e = weak.lock();
-        if (!mountedEditor(e)) return readyFuture();
-        if (!parsed && !chosen) return readyFuture();
-
-        // 2. The point file read.
-        using ParsedAnswer = std::optional<ParsedPointFile>;
-        Future<ParsedAnswer> reading = readyFuture(ParsedAnswer(parsed));
-        if (!parsed) {
-            reading = services.readPointFile(*chosen)
-                          .then([](const ParsedPointFile& p) { return ParsedAnswer(p); })
-                          .catchError([weak, services](std::exception_ptr) {
-                              auto e = weak.lock();
-                              if (mountedEditor(e) && services.notSurveyFileDialog) {
-                                  services.notSurveyFileDialog(e->view());
-                              }
-                              return ParsedAnswer();
-                          });
-        }
-        return reading.then([=](const ParsedAnswer& survey) -> Future<void> {
-            auto e = weak.lock();
-            if (!survey || !mountedEditor(e)) return readyFuture();
-            // 3. New work replaces an open document only when the user says so.
-            Future<bool> go = e->documentOpen ? confirmInMeasureEditor(e) : readyFuture(true);
-            return go.then([=](bool yes) -> Future<void> {
-                auto e = weak.lock();
-                if (!yes || !mountedEditor(e)) return readyFuture();
-                // 4. The initial project name.
-                std::string initial;
-                if (chosen) {
-                    initial = nameWithoutExtension(chosen->name);
-                } else if (name) {
-                    initial = std::regex_replace(*name, std::regex(R"(\.[^.]*$)"), "");
-                }
-                if (initial.empty()) initial = "জরিপ";
-                return askNewMeasureProjectName(e, QString::fromStdString(initial))
-                    .then([=](const std::optional<std::string>& projectName) -> Future<void> {
-                        auto e = weak.lock();
-                        if (!projectName || !mountedEditor(e)) return readyFuture();
-                        std::optional<Json> table;
-                        if (chosen && services.parsePointTable) {
-                            try {
-                                table = services.parsePointTable(*chosen);
-                            } catch (...) {
-                                table.reset();
-                            }
-                        }
-                        return services.importDialog(e->view(), table, *survey, chosen)
-                            .then([=](const std::optional<SurveyImportResult>& result)
-                                      -> Future<void> {
-                                auto e = weak.lock();
-                                if (!result || !mountedEditor(e)) return readyFuture();
-                                SurveyProjectInstall install;
-                                install.cadDrawing = services.pointsAsCad(
-                                    result->points, result->feetPerUnit, labelHeightOf(*e));
-                                install.points = result->points;
-                                install.feetPerUnit = result->feetPerUnit;
-                                install.name = *projectName;
-                                install.crs = result->crs;
-                                install.summary = result->summary;
-                                install.sourceName = name;
-                                install.file = chosen;
-                                if (!survey->layoutName.empty()) {
-                                    install.layoutName = survey->layoutName;
-                                }
-                                installSurveyProject(*e, install);
-                                e->refresh();
-                                if (services.zoomToFit) {
-                                    QTimer::singleShot(0, e->view(), services.zoomToFit);
-                                }
-                                markMeasureDirty(e);
-                                return saveMeasureProjectNamed(e, *projectName)
-                                    .then([weak, services](bool) -> Future<void> {
-                                        auto e = weak.lock();
-                                        if (!e) return readyFuture();
-                                        return offerSurveyBoundary(e, services);
-                                    });
-                            });
-                    });
-            });
-        });
-    });
 }
 
 }  // namespace quillmark::primer

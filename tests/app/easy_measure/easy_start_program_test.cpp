@@ -3,6 +3,7 @@
 // expired folder deleted instead), the settings file's colours and the service's display
 // defaults taken, and the maps Map Splice and the Rescaler hand over arriving, told and saved.
 // Everything is driven with real mouse and key events; what is checked is painted or written.
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -302,6 +303,26 @@ TEST_F(EasyStartProgramTest, EarlierWorkIsOfferedAndBroughtBackAndExpiredWorkIsD
     pumpTurns(20);
     EXPECT_EQ(findShown(QStringLiteral("easy-start-restore")), nullptr);
     EXPECT_FALSE(QFileInfo::exists(easyFolder() + "/sources"));
+}
+
+TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NE(waitShown(QStringLiteral("map-quality-choice")), nullptr) << shownKeys();
+    // A fresh app folder opens maps in full quality: that option is the chosen one.
+    auto* full = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("map-quality-full")));
+    auto* fast = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("map-quality-fast")));
+    ASSERT_TRUE(full && fast);
+    EXPECT_FALSE(full->isEnabled());
+    ASSERT_TRUE(fast->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("map-quality-fast")));
+    // The choice is in force at once and written with the measuring preferences.
+    EXPECT_FALSE(fast->isEnabled());
+    EXPECT_TRUE(full->isEnabled());
+    const QString file = appDataFolder() + "/tool-settings.json";
+    ASSERT_TRUE(pumpUntil([&] {
+        return readObject(file).value(QStringLiteral("mapQuality")).toString() ==
+               QStringLiteral("fast");
+    })) << readObject(file).keys().join(',').toStdString();
 }
 
 TEST_F(EasyStartProgramTest, TheStoredStrokeColourDrawsThePlotsWhenNoLineColourIsStored) {

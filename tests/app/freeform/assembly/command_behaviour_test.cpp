@@ -23,6 +23,7 @@
 #include "freeform/print/freeform_outputs.h"
 #include "freeform/print/print_hub.h"
 #include "freeform/survey/survey_import.h"
+#include "freeform/tools/annotation_edit_tool.h"
 #include "services/updates/release_status.h"
 #include "shell/app_services.h"
 #include "shell/launcher/tool_launcher.h"
@@ -244,6 +245,32 @@ TEST_F(FreeformDividerBehaviour, ThePaletteMakesMeasuredAndScalelessDimensionsOf
     ws->undo();
     ASSERT_EQ(ws->document().dimensions.size(), 6u);
     EXPECT_FALSE(ws->document().dimensions[0].customText.has_value());
+}
+
+TEST_F(FreeformDividerBehaviour, TappingAScalelessDimensionAsksForItsValue) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    auto fixed = ws->runCommand("partition.addFixedPlot", canvas, std::any(10.0));
+    ASSERT_TRUE(pumpUntil([&] { return fixed.isCompleted(); }));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-unscaled")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return !ws->document().dimensions.empty() &&
+               ws->document().dimensions[0].customText == std::optional<std::string>("Tap");
+    }));
+    quillmark::testing::pumpTurns(3);
+    // A canvas pixel over the first dimension.
+    std::optional<QPoint> over;
+    for (int y = 0; y < canvas->height() && !over; y += 2) {
+        for (int x = 0; x < canvas->width() && !over; x += 2) {
+            const CanvasPoint plan{(x - ws->panX()) / ws->zoom(), (y - ws->panY()) / ws->zoom()};
+            if (dimensionAt(*ws, plan) == 0) over = QPoint(x, y);
+        }
+    }
+    ASSERT_TRUE(over.has_value());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, *over);
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("dim-value-dialog")), nullptr);
+    EXPECT_EQ(ws->selection().kind, "dimension");
+    EXPECT_EQ(ws->selection().id, ws->document().dimensions[0].id);
 }
 
 TEST_F(FreeformDividerBehaviour, TheDimensionToolPlacesAnAttachedDimensionWithThreeClicks) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 #include "framework/keys.h"
@@ -13,6 +14,7 @@
 using namespace quillmark::georef;
 using quillmark::framework::findByKey;
 using quillmark::testing::ensureApp;
+using quillmark::testing::pumpUntil;
 
 TEST(PlacementGuidance, ImageStepHintPerCount) {
     struct Case {
@@ -73,25 +75,47 @@ TEST(PlacementGuidance, StatusCardFirstMatchWins) {
 TEST(GlassFab, InertWithoutActionAndBusyBlocksTaps) {
     ensureApp();
     QWidget window;
-    auto* fab = new GlassFab(QStringLiteral("↶"), &window);
+    auto* fab = new GlassFab(QStringLiteral("↶"), QStringLiteral("fab-under-test"),
+                             QColor(0xFF1D9E75), &window);
+    window.show();
     int runs = 0;
+    auto* button = findByKey<QToolButton>(&window, QStringLiteral("fab-under-test"));
+    ASSERT_NE(button, nullptr);
     EXPECT_DOUBLE_EQ(fab->shownOpacity(), 0.4);
-    fab->findChild<QToolButton*>()->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     fab->press();
     EXPECT_EQ(runs, 0);
 
     fab->setAction([&runs] { ++runs; });
     EXPECT_DOUBLE_EQ(fab->shownOpacity(), 1.0);
-    fab->findChild<QToolButton*>()->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(runs, 1);
 
+    // Busy: the spinner covers the icon in its colour, turns, and taps do nothing.
     fab->setBusy(true);
-    EXPECT_FALSE(findByKey<QLabel>(&window, QStringLiteral("glass-fab-busy"))->isHidden());
+    auto* spinner =
+        dynamic_cast<BusySpinner*>(findByKey<QWidget>(&window, QStringLiteral("glass-fab-busy")));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(button->text().isEmpty());
+    const QImage painted = fab->grab().toImage();
+    int accentPixels = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const QColor c = painted.pixelColor(x, y);
+            if (c.green() > 130 && c.red() < 80 && c.blue() > 90 && c.blue() < 150) ++accentPixels;
+        }
+    }
+    EXPECT_GT(accentPixels, 20) << "the green arc is painted over the button";
+    const int before = spinner->angle();
+    ASSERT_TRUE(pumpUntil([&] { return spinner->angle() != before; }));
+    QTest::mouseClick(button, Qt::LeftButton);
     fab->press();
     EXPECT_EQ(runs, 1);
     fab->setBusy(false);
-    EXPECT_TRUE(findByKey<QLabel>(&window, QStringLiteral("glass-fab-busy"))->isHidden());
-    EXPECT_EQ(fab->findChild<QToolButton*>()->text(), QStringLiteral("↶"));
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_FALSE(spinner->turning());
+    EXPECT_EQ(button->text(), QStringLiteral("↶"));
 }
 
 TEST(TilesLoadingBadge, ShownWhileTilesLoad) {

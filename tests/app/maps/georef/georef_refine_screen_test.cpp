@@ -127,8 +127,15 @@ TEST(GeorefRefineScreen, MyLocationButtonIsBusyWhileLocatingAndReportsAnswers) {
     EXPECT_TRUE(gps->isEnabled());
     gps->click();
     ASSERT_TRUE(pumpUntil([&] { return f.state->locating() && !gps->isEnabled(); }));
+    // The frosted button shows its spinner instead of the icon while the position is asked for.
+    auto* spinner = findByKey<QWidget>(gps->parentWidget(), QStringLiteral("glass-fab-busy"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_TRUE(gps->text().isEmpty());
     f.position.complete(DevicePosition{23.9, 90.3, 4});
     ASSERT_TRUE(pumpUntil([&] { return !f.state->locating() && gps->isEnabled(); }));
+    EXPECT_TRUE(spinner->isHidden());
+    EXPECT_FALSE(gps->text().isEmpty());
     EXPECT_TRUE(f.state->messages().empty());
 
     f.serviceOn = false;

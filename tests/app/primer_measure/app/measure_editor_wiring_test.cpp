@@ -5,21 +5,26 @@
 
 #include "primer_measure/app/measure_editor_wiring.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "framework/modal_route.h"
+#include "framework/theme.h"
 #include "primer_measure/app/install_primer_measure.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
-#include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/document/measure_item_queries.h"
+#include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/partition/cut_panel.h"
 #include "primer_measure/partition/plot_partition.h"
 #include "primer_measure/screen/measure_cad_model.h"
 #include "primer_measure/screen/measure_editor_body.h"
 #include "primer_measure/screen/measure_editor_screen.h"
 #include "primer_measure/taps/measure_tap_context.h"
+#include "shell/enums/map_enums.h"
+#include "shell/prefs/app_measure_preferences.h"
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/primer_store/measure_start.h"
@@ -352,6 +357,158 @@ TEST_F(WiredScreenTest, MenuSurveyLabelEntryFollowsTheLabelsItToggles) {
     EXPECT_TRUE(primer::surveyLabelsVisible(state));
     EXPECT_EQ(entryText(), u8("পয়েন্টের নাম লুকান"));
     dismissDialog();
+}
+
+TEST_F(WiredScreenTest, ReadOnlyDwgBannerStartsANewProjectFromADxf) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    state.editor().document.projectMap["cadReadOnly"] = true;
+    state.update();
+    pumpTurns();
+    QWidget* banner = inScreen("dwg-view-only-banner");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->isVisible());
+    // Open work is confirmed first, then the new project is named; the DXF is picked after that.
+    press("dwg-open-dxf");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("new-work-dialog") != nullptr; }));
+    press("new-work-open");
+    ASSERT_TRUE(pumpUntil([&] { return inScreen("project-name-field") != nullptr; }));
+    dismissDialog();
+    EXPECT_EQ(state.editor().document.items.size(), 1u) << "nothing changed before the pick";
+}
+
+TEST_F(WiredScreenTest, ChangingToolOrOpeningAPanelEndsTyping) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 1);
+    QApplication::setActiveWindow(screen->window());
+    // The panels' own fields are built anew with every change; a field that stays on the screen
+    // across the change shows whether typing ends.
+    auto* field = new QLineEdit(screen);
+    field->setGeometry(10, 10, 120, 28);
+    field->show();
+    struct Case {
+        const char* then;  // the control pressed while the field has the focus
+    };
+    for (const Case& c :
+         {Case{"measure-tab-calibration"}, Case{"measure-tab-style"}, Case{"measure-tab-scale"}}) {
+        SCOPED_TRACE(c.then);
+        ASSERT_TRUE(pumpUntil([&] {
+            field->setFocus();
+            return QApplication::focusWidget() == field;
+        }));
+        QTest::keyClicks(field, QStringLiteral("12"));
+        press(c.then);
+        EXPECT_NE(QApplication::focusWidget(), field);
+    }
+    // Typing into the field and pressing nothing keeps it.
+    ASSERT_TRUE(pumpUntil([&] {
+        field->setFocus();
+        return QApplication::focusWidget() == field;
+    }));
+    state.update();
+    pumpTurns();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+TEST_F(WiredScreenTest, StartPanelOffersTheMapQualityForNewMaps) {
+    const auto described = [](MapQuality quality) {
+        const std::string_view text = dataOf(quality).description;
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    openScreen();
+    const MapQuality before = appMeasurePreferences().value().mapQuality;
+    appMeasurePreferences().setValue(
+        appMeasurePreferences().value().copyWith({.mapQuality = MapQuality::full}));
+    pumpTurns();
+    auto* full = qobject_cast<QAbstractButton*>(inScreen("map-quality-full"));
+    auto* fast = qobject_cast<QAbstractButton*>(inScreen("map-quality-fast"));
+    auto* description = qobject_cast<QLabel*>(inScreen("map-quality-description"));
+    ASSERT_TRUE(full && fast && description);
+    ASSERT_TRUE(fast->isVisible());
+    EXPECT_FALSE(full->isEnabled()) << "the chosen quality cannot be pressed";
+    EXPECT_EQ(description->text(), described(MapQuality::full));
+    // The chosen option is painted in the theme's primary colour, the other is not.
+    const QColor primary = framework::themeOf(full).primary;
+    const auto centre = [](QAbstractButton* b) {
+        return b->grab().toImage().pixelColor(b->width() / 2, 4);
+    };
+    EXPECT_EQ(centre(full), primary);
+    EXPECT_NE(centre(fast), primary);
+
+    QTest::mouseClick(fast, Qt::LeftButton, {}, fast->rect().center());
+    pumpTurns();
+    EXPECT_EQ(appMeasurePreferences().value().mapQuality, MapQuality::fast);
+    EXPECT_FALSE(fast->isEnabled());
+    EXPECT_TRUE(full->isEnabled());
+    EXPECT_EQ(centre(fast), primary);
+    EXPECT_EQ(description->text(), described(MapQuality::fast));
+    // A change made elsewhere (the settings page) shows here at once.
+    appMeasurePreferences().setValue(
+        appMeasurePreferences().value().copyWith({.mapQuality = MapQuality::full}));
+    EXPECT_FALSE(full->isEnabled());
+    appMeasurePreferences().setValue(
+        appMeasurePreferences().value().copyWith({.mapQuality = before}));
+}
+
+TEST_F(WiredScreenTest, UnderlayIsPaintedAgainOnlyWhenItsSignatureOrTheViewChanges) {
+    MeasureEditorState& state = openScreen();
+    openPlots(state, 2);
+    primer::MeasureMapLayer layer;
+    layer.image = QImage(50, 40, QImage::Format_ARGB32);
+    layer.image.fill(QColor(220, 20, 20));
+    layer.name = "map";
+    layer.drawWidth = 50;
+    layer.drawHeight = 40;
+    state.editor().mapLayers.push_back(layer);
+    state.setViewTransform(QTransform(2, 0, 0, 2, 20, 20));
+    state.update();
+    pumpTurns();
+    auto* canvas = dynamic_cast<primer::MeasureCanvasView*>(screen->body()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    // The layer's middle in canvas pixels, and a point the layer leaves once moved.
+    const auto pixel = [&](QPoint at) { return canvas->grab().toImage().pixelColor(at); };
+    const auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 110; };
+    ASSERT_TRUE(reddish(pixel(QPoint(20 + 2 * 45, 20 + 2 * 35))));
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool underlayAgain;
+    };
+    auto& maps = state.editor().mapLayers;
+    const std::vector<Case> cases = {
+        {"another item selected", [&] { state.itemSelection() = {1}; }, false},
+        {"a draft point",
+         [&] {
+             state.editor().document.currentPoints = {{5, 5}};
+         },
+         false},
+        {"the layer moved", [&] { maps[0].x = 60; }, true},
+        {"the layer's opacity", [&] { maps[0].extra["nativeOpacity"] = 0.5; }, true},
+        {"the layer hidden", [&] { maps[0].visible = false; }, true},
+        {"the grid switched on", [&] { state.editor().document.drawingStyle["showGrid"] = true; },
+         true},
+        {"the view zoomed", [&] { state.setViewTransform(QTransform(3, 0, 0, 3, 20, 20)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        (void)canvas->grab();
+        const int before = canvas->underlayPaints();
+        c.apply();
+        state.update();
+        pumpTurns();
+        (void)canvas->grab();
+        EXPECT_EQ(canvas->underlayPaints() - before, c.underlayAgain ? 1 : 0);
+    }
+    // What the kept underlay shows follows the changes: shown again, the layer is at its new
+    // place and no longer at its old one.
+    EXPECT_FALSE(reddish(pixel(QPoint(20 + 3 * 85, 20 + 3 * 30)))) << "hidden";
+    maps[0].visible = true;
+    maps[0].extra.erase("nativeOpacity");
+    state.update();
+    pumpTurns();
+    EXPECT_TRUE(reddish(pixel(QPoint(20 + 3 * 85, 20 + 3 * 30))));
+    EXPECT_FALSE(reddish(pixel(QPoint(20 + 3 * 20, 20 + 3 * 30))));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "cad/cad_drawing_model.h"
 #include "export_fixture.h"
-#include "primer_measure/export/measure_painter_signature.h"
+#include "primer_measure/canvas/measure_painter_signature.h"
 #include "tests/app/cad/cad_model_support.h"
 
 namespace quillmark::primer {

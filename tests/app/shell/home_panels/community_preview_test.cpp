@@ -109,7 +109,14 @@ TEST_F(CommunityPreviewTest, OfflineShowsSampleReviewsAndExpertsWithRetry) {
     EXPECT_EQ(textOf(preview, QStringLiteral("home-reviews-summary-text")),
               QStringLiteral("নমুনা রিভিউ — সরাসরি রিভিউ লোড হয়নি"));
     ASSERT_NE(framework::findByKey(preview, QStringLiteral("home-review--5")), nullptr);
-    EXPECT_FALSE(button(preview, QStringLiteral("helpful--1"))->isEnabled());
+    // A sample's card is the shared review card without a helpful mark; its meta line is the
+    // sample's place.
+    auto* sampleCard = framework::findByKey<QWidget>(preview, QStringLiteral("home-review--1"));
+    ASSERT_NE(sampleCard, nullptr);
+    EXPECT_EQ(framework::findByKey(sampleCard, QStringLiteral("helpful--1")), nullptr);
+    EXPECT_NE(framework::findByKey(sampleCard, QStringLiteral("review-photo--1")), nullptr);
+    EXPECT_EQ(textOf(sampleCard, QStringLiteral("review-meta")),
+              preview->reviews().front().district);
     EXPECT_EQ(textOf(preview, QStringLiteral("home-community-position")), QStringLiteral("১ / ৫"));
 
     auto* retry = button(preview, QStringLiteral("home-reviews-retry"));

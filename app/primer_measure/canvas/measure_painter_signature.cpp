@@ -1,4 +1,4 @@
-#include "primer_measure/export/measure_painter_signature.h"
+#include "primer_measure/canvas/measure_painter_signature.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,230 @@
+#include "community/reviews/customer_review_card.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "community/experts/expert_widgets.h"
+#include "community/messages/community_badges.h"
+#include "community/messages/community_cards.h"
+#include "community/messages/community_icons.h"
+#include "community/messages/message_bubble.h"
+#include "framework/keys.h"
+#include "framework/theme.h"
+#include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+
+namespace quillmark {
+
+namespace {
+
+const QColor kWhatsAppGreen(0x16, 0xA3, 0x4A);
+const QColor kWhatsAppGreenDark(0x4A, 0xDE, 0x80);
+
+QLabel* label(const QString& text, const QString& key, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    framework::setKey(l, key);
+    return l;
+}
+
+QString bn(long long value) {
+    return QString::fromStdString(bengaliDigitsOf(std::to_string(value)));
+}
+
+// Cuts the label's text to `lines` lines of its present width, the last one ending in an
+// ellipsis.
+void limitLines(QLabel* target, int lines) {
+    const QFontMetrics metrics(target->font());
+    const QString full = target->text();
+    const int width =
+        std::max(120, target->parentWidget() ? target->parentWidget()->width() - 60 : 240);
+    QTextLayout layout(full, target->font());
+    layout.beginLayout();
+    int shown = 0;
+    int end = 0;
+    while (shown < lines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        end = line.textStart() + line.textLength();
+        ++shown;
+    }
+    layout.endLayout();
+    if (end < full.size() && shown == lines) {
+        const QTextLine last = layout.lineAt(lines - 1);
+        const QString tail = full.mid(last.textStart());
+        target->setText(full.left(last.textStart()) +
+                        metrics.elidedText(tail, Qt::ElideRight, width));
+    }
+}
+
+// The helpful mark of a card: "উপকারী" or, once given, a disabled "ধন্যবাদ", with the count.
+QPushButton* helpfulButton(long long id, int count, bool marked, std::function<void()> onTap,
+                           QWidget* parent) {
+    const QString word = marked ? QStringLiteral("ধন্যবাদ") : QStringLiteral("উপকারী");
+    const QString text = count < 1 ? word : word + QStringLiteral(" · ") + bn(count);
+    auto* button = new QPushButton(text, parent);
+    framework::setKey(button, QStringLiteral("helpful-%1").arg(id));
+    button->setMinimumHeight(40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(marked ? QStringLiteral("আপনি এই রিভিউটি উপকারী বলেছেন")
+                                     : QStringLiteral("এই রিভিউটি উপকারী বলুন"));
+    const framework::AppPalette& palette = framework::themeOf(parent).palette;
+    if (marked) {
+        const QColor primary = framework::themeOf(parent).primary;
+        QColor tint = primary;
+        tint.setAlphaF(0.10f);
+        button->setIcon(namedFontIcon("thumb_up", primary, 18));
+        button->setEnabled(false);
+        button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid "
+                                             "%1;border-radius:12px;padding:0 12px;}")
+                                  .arg(primary.name(), tint.name(QColor::HexArgb)));
+    } else {
+        button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;"
+                                             "border:1px solid %2;border-radius:12px;"
+                                             "padding:0 12px;}")
+                                  .arg(palette.ink.name(), palette.border.name()));
+        button->setIcon(namedFontIcon("thumb_up_off_alt", palette.ink, 18));
+        if (onTap) QObject::connect(button, &QPushButton::clicked, button, [onTap] { onTap(); });
+    }
+    return button;
+}
+
+// The contact of a reviewer who allows it: the chat link with a greeting.
+QToolButton* whatsAppButton(const CustomerReview& review,
+                            std::function<void(const std::string&)> open, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    framework::setKey(button, QStringLiteral("review-whatsapp-%1").arg(review.id));
+    button->setToolTip(QStringLiteral("WhatsApp-এ যোগাযোগ করুন"));
+    button->setMinimumSize(40, 40);
+    const QColor green = whatsAppGreen(parent);
+    QColor tint = green;
+    tint.setAlphaF(0.14f);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton{background:%1;border:none;border-radius:12px;}")
+            .arg(tint.name(QColor::HexArgb)));
+    auto* icon = new CommunityIcon(CommunityGlyph::chat, 20, green, button);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->move(10, 10);
+    const std::string number =
+        community::toInternationalBdMobile(normaliseBdMobile(review.whatsApp).toStdString());
+    const std::string link = community::whatsAppChatLink(
+        number, "আসসালামু আলাইকুম, আপনার Quillmark রিভিউ দেখে যোগাযোগ করলাম।");
+    QObject::connect(button, &QToolButton::clicked, button, [open, link] { open(link); });
+    return button;
+}
+
+}  // namespace
+
+QColor whatsAppGreen(const QWidget* context) {
+    return framework::themeOf(context).brightness == framework::Brightness::dark
+               ? kWhatsAppGreenDark
+               : kWhatsAppGreen;
+}
+
+QWidget* customerReviewCard(const CustomerReview& review, bool marked,
+                            std::function<void()> onHelpful, std::function<void()> onEdit,
+                            bool compact, std::function<void(const std::string&)> open,
+                            QWidget* parent) {
+    const framework::AppPalette& palette = framework::themeOf(parent).palette;
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* head = new QHBoxLayout();
+    head->setSpacing(12);
+    CommunityAvatar::Options avatar;
+    avatar.name = review.name;
+    avatar.photoUrl = review.avatarUrl;
+    avatar.radius = 14;
+    auto* photo = new CommunityAvatar(avatar, content);
+    framework::setKey(photo, QStringLiteral("review-photo-%1").arg(review.id));
+    head->addWidget(photo, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(3);
+    QLabel* name = label(review.name, QStringLiteral("review-name"), content);
+    // A compact card lets a long name take two lines; a full card keeps it on one.
+    name->setWordWrap(compact);
+    if (compact) limitLines(name, 2);
+    name->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(palette.ink.name()));
+    texts->addWidget(name);
+    const bool verifiedBadge =
+        review.status == QStringLiteral("verified") && !review.sample && !review.isMine;
+    QString meta;
+    if (verifiedBadge) {
+        meta = QStringLiteral("যাচাইকৃত গ্রাহক · ") + relativeDayLabel(review.createdAt);
+    } else if (review.sample) {
+        meta = review.district;
+    } else if (review.createdAt) {
+        meta = relativeDayLabel(review.createdAt);
+    }
+    auto* metaRow = new QHBoxLayout();
+    metaRow->setSpacing(4);
+    if (verifiedBadge) {
+        auto* mark = new CommunityIcon(CommunityGlyph::verified, 14, palette.accentGreen, content);
+        framework::setKey(mark, QStringLiteral("review-verified-%1").arg(review.id));
+        metaRow->addWidget(mark);
+    }
+    QLabel* metaLabel = label(meta, QStringLiteral("review-meta"), content);
+    metaLabel->setWordWrap(false);
+    metaLabel->setStyleSheet(
+        QStringLiteral("color:%1;font-size:12px;").arg(palette.mutedText.name()));
+    metaRow->addWidget(metaLabel, 1);
+    texts->addLayout(metaRow);
+    auto* stars = new experts::StarRating(review.rating, compact ? 15 : 16, content);
+    framework::setKey(stars, QStringLiteral("review-stars"));
+    texts->addWidget(stars, 0, Qt::AlignLeft);
+    head->addLayout(texts, 1);
+    column->addLayout(head);
+    QLabel* comment = label(review.text, QStringLiteral("review-comment"), content);
+    comment->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
+    if (compact) {
+        // At most four lines, and the comment takes the card's free height.
+        limitLines(comment, 4);
+        comment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        column->addWidget(comment, 1);
+    } else {
+        column->addWidget(comment);
+    }
+
+    const bool contact = static_cast<bool>(onHelpful) || !review.whatsApp.isEmpty();
+    if (review.isMine || contact) {
+        auto* actions = new QHBoxLayout();
+        actions->setSpacing(8);
+        if (review.isMine) {
+            const bool published = review.status == QStringLiteral("verified");
+            auto* chipIcon = new CommunityIcon(
+                published ? CommunityGlyph::checkCircle : CommunityGlyph::hourglass, 14,
+                palette.accentGreen);
+            auto* chip = new InfoChip(
+                published ? QStringLiteral("আপনার রিভিউ") : QStringLiteral("যাচাই চলছে"), chipIcon,
+                content);
+            framework::setKey(chip, QStringLiteral("review-own-%1").arg(review.id));
+            actions->addWidget(chip);
+            if (onEdit) {
+                auto* edit = new QPushButton(namedFontIcon("edit", palette.accentGreen, 16),
+                                             QStringLiteral("সম্পাদনা"), content);
+                framework::setKey(edit, QStringLiteral("review-edit-%1").arg(review.id));
+                edit->setFlat(true);
+                QObject::connect(edit, &QPushButton::clicked, edit, [onEdit](bool) { onEdit(); });
+                actions->addWidget(edit);
+            }
+        }
+        actions->addStretch(1);
+        if (onHelpful)
+            actions->addWidget(
+                helpfulButton(review.id, review.helpfulCount, marked, onHelpful, content));
+        if (!review.whatsApp.isEmpty()) actions->addWidget(whatsAppButton(review, open, content));
+        column->addLayout(actions);
+    }
+    auto* card = new CommunityCard(content, 0, {}, parent);
+    framework::setKey(card, QStringLiteral("review-%1").arg(review.id));
+    return card;
+}
+
+}  // namespace quillmark

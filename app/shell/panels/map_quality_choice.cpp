@@ -1,0 +1,149 @@
+#include "shell/panels/map_quality_choice.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "framework/keys.h"
+#include "framework/theme.h"
+#include "shell/app_services.h"
+#include "shell/enums/enum_names.h"
+#include "shell/frame/app_style.h"
+#include "shell/icons/font_icon.h"
+#include "shell/prefs/app_measure_preferences.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr MapQuality kQualities[] = {MapQuality::full, MapQuality::fast};
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+// One option: its icon and label on one line, filled with the theme's primary colour while
+// chosen (and then not pressable).
+class MapQualityOption : public QAbstractButton {
+  public:
+    MapQualityOption(MapQuality quality, QWidget* parent)
+        : QAbstractButton(parent), quality_(quality) {
+        framework::setKey(this, QStringLiteral("map-quality-") + qs(enumName(quality)));
+        setText(qs(dataOf(quality).label));
+        setAccessibleName(text());
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(40);
+        QFont font = bengaliTextStyle(12.5).font();
+        font.setWeight(QFont::ExtraBold);
+        setFont(font);
+    }
+    void setChosen(bool chosen) {
+        chosen_ = chosen;
+        setEnabled(!chosen);
+        update();
+    }
+    bool chosen() const { return chosen_; }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(text()) + 44,
+                std::max(40, fontMetrics().height() + 14)};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const framework::ThemeData& theme = framework::themeOf(this);
+        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+        if (chosen_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme.primary);
+            p.drawRoundedRect(box, 10, 10);
+        }
+        const QColor ink = chosen_ ? theme.onPrimary : theme.palette.ink;
+        const QString glyph =
+            quality_ == MapQuality::full ? QStringLiteral("hd") : QStringLiteral("speed");
+        const int textWidth =
+            std::min(fontMetrics().horizontalAdvance(text()), static_cast<int>(box.width()) - 30);
+        const qreal left = box.center().x() - (16 + 6 + textWidth) / 2.0;
+        paintSign(p, glyph, QRectF(left, box.center().y() - 8, 16, 16), ink);
+        p.setPen(ink);
+        p.setFont(font());
+        const QRectF textBox(left + 22, box.top(), textWidth, box.height());
+        p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, textWidth));
+    }
+
+  private:
+    MapQuality quality_;
+    bool chosen_ = false;
+};
+
+MapQualityChoice::MapQualityChoice(QWidget* parent) : QWidget(parent) {
+    framework::setKey(this, QStringLiteral("map-quality-choice"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* title = new QLabel(QStringLiteral("ম্যাপের মান"), this);
+    title_ = title;
+    QFont titleFont = bengaliTextStyle(11.5).font();
+    titleFont.setWeight(QFont::ExtraBold);
+    title->setFont(titleFont);
+    column->addWidget(title);
+
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("map-quality-options"));
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(
+        QStringLiteral("#map-quality-options{background:rgba(15,23,42,14);"
+                       "border-radius:12px;}"));
+    auto* options = new QHBoxLayout(row);
+    options->setContentsMargins(3, 3, 3, 3);
+    options->setSpacing(3);
+    for (int i = 0; i < 2; ++i) {
+        const MapQuality quality = kQualities[i];
+        auto* option = new MapQualityOption(quality, row);
+        options_[i] = option;
+        options->addWidget(option, 1);
+        QObject::connect(option, &QAbstractButton::clicked, this, [quality] {
+            const MeasurePreferences& now = appMeasurePreferences().value();
+            if (now.mapQuality == quality) return;
+            (void)storeMeasurePreferences(now.copyWith({.mapQuality = quality}));
+        });
+    }
+    column->addWidget(row);
+
+    description_ = new QLabel(this);
+    description_->setObjectName(QStringLiteral("map-quality-description"));
+    description_->setWordWrap(true);
+    description_->setFont(bengaliTextStyle(10.5).font());
+    column->addWidget(description_);
+
+    listener_ = appMeasurePreferences().addListener([this] { sync(); });
+    sync();
+}
+
+MapQualityChoice::~MapQualityChoice() {
+    appMeasurePreferences().removeListener(listener_);
+}
+
+void MapQualityChoice::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The texts take the colours of the page the choice stands on (light or dark).
+    const framework::AppPalette& palette = framework::themeOf(this).palette;
+    title_->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
+    description_->setStyleSheet(QStringLiteral("color:%1;").arg(palette.mutedText.name()));
+}
+
+void MapQualityChoice::sync() {
+    shown_ = appMeasurePreferences().value().mapQuality;
+    for (int i = 0; i < 2; ++i) options_[i]->setChosen(kQualities[i] == shown_);
+    // The compact form shows the description alone.
+    description_->setText(qs(dataOf(shown_).description));
+}
+
+}  // namespace quillmark
