@@ -401,16 +401,22 @@ TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {
     }
     ASSERT_TRUE(QDir().mkpath(home + "/projects"));
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
-    ASSERT_NE(device, nullptr) << shownKeys("measure");
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-device")), nullptr) << shownKeys("measure");
     chooseNext(jpeg);
     chooseFolder(home + "/projects");
+    // Looked up after the dialogs are scripted: the start page may have listed its projects
+    // anew meanwhile, building its cards again.
+    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
+    ASSERT_NE(device, nullptr) << shownKeys("measure");
     click(device);
     if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
     ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("opaque")));
     ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 10000), nullptr) << shownKeys("");
-    click(waitShown(QStringLiteral("map-scale-preset-16")));
-    click(waitShown(QStringLiteral("map-scale-apply")));
+    for (const char* scale : {"map-scale-preset-16", "map-scale-apply"}) {
+        QWidget* control = waitShown(QString::fromLatin1(scale));
+        ASSERT_NE(control, nullptr) << scale << " among " << shownKeys("");
+        click(control);
+    }
     pumpTurns(10);
     struct Case {
         const char* opener;
@@ -419,18 +425,28 @@ TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {
     for (const Case c : {Case{"measure-tool-plot", "ribbon-panel-plot"},
                          Case{"measure-tab-project", "ribbon-panel-project"}}) {
         SCOPED_TRACE(c.panel);
-        if (!findShown(QString::fromLatin1(c.panel)))
-            click(waitShown(QString::fromLatin1(c.opener)));
-        QWidget* panel = waitShown(QString::fromLatin1(c.panel));
-        ASSERT_NE(panel, nullptr) << shownKeys("ribbon");
+        const QString key = QString::fromLatin1(c.panel);
+        // The project's first save runs under the busy veil; the panels are looked at after it.
+        ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+        if (!findShown(key)) {
+            QWidget* opener = waitShown(QString::fromLatin1(c.opener));
+            ASSERT_NE(opener, nullptr) << shownKeys("measure");
+            click(opener);
+        }
+        // Once the panel has slid in: while it fades, the page under it shows on purpose. The
+        // panel may be built anew meanwhile, so it is looked up again each time.
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                QWidget* shown = findShown(key);
+                return shown && !shown->graphicsEffect();
+            },
+            5000))
+            << shownKeys("ribbon");
+        pumpTurns(10);
+        QWidget* panel = findShown(key);
+        ASSERT_NE(panel, nullptr);
         QWidget* body = panel->findChild<QWidget*>(QStringLiteral("ribbon-body"));
         ASSERT_NE(body, nullptr);
-        // The project's first save runs under the busy veil; the panel is looked at after it.
-        ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
-        // And once it has slid in: while it fades, the page under it shows on purpose.
-        const QPointer<QWidget> sliding(panel);
-        ASSERT_TRUE(pumpUntil([&] { return !sliding || !sliding->graphicsEffect(); }, 5000));
-        pumpTurns(10);
         // The window as the user sees it: over the panel's empty body, the panel's own white.
         const QImage frame = programView()->grab().toImage();
         const double ratio = frame.devicePixelRatio();
@@ -448,7 +464,7 @@ TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {
         EXPECT_EQ(foreign, 0) << foreign << " of " << looked << " pixels are not the panel's white";
         if (QWidget* close = panel->findChild<QWidget*>(QStringLiteral("ribbon-close")))
             click(close);
-        pumpTurns(10);
+        ASSERT_TRUE(pumpUntil([&] { return !findShown(key); }, 5000));
     }
 }
 
