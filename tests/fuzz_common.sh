@@ -317,7 +317,7 @@ PYTHON
                     rm -rf "$scratch/tree"
                     mkdir -p "$scratch/tree"
                     unzip -q "$archive" -d "$scratch/tree" >/dev/null 2>&1 || continue
-                    (cd "$scratch/tree" && zip -q -r -X "$out/infozip-$name.zip" .) >/dev/null 2>&1 || true
+                    (cd "$scratch/tree" && zip -q -r -X "$out/infozip-$name" .) >/dev/null 2>&1 || true
                 done
             fi
             ;;

@@ -265,7 +265,22 @@ struct InferredColumns {
 // holding one would tell the column statistics that a coordinate column is text.
 bool isNonFiniteCell(std::string_view cell) {
     const std::string_view text = blankTrimmedView(cell);
-    if (text.empty() || pointFileNumber(text)) return false;
+    // Every cell of every row passes here: only one with the letters of nan or inf, an exponent
+    // of three digits or more, or hundreds of digits is looked at more closely.
+    bool maybe = text.size() > 300;
+    for (std::size_t i = 0; i < text.size() && !maybe; ++i) {
+        const char c = text[i];
+        if (c == 'n' || c == 'N' || c == 'i' || c == 'I') {
+            maybe = true;
+        } else if (c == 'e' || c == 'E') {
+            std::size_t j = i + 1;
+            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+            std::size_t digits = 0;
+            while (j < text.size() && isDigit(text[j])) ++j, ++digits;
+            if (digits >= 3) maybe = true;
+        }
+    }
+    if (!maybe || pointFileNumber(text)) return false;
     std::string lower(text);
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
