@@ -176,3 +176,186 @@ fuzz_run() {
         -rss_limit_mb=2048 -malloc_limit_mb="$malloc_mb" -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$(dirname "$binary")/" $flags "$@"
 }
+
+# Writes each JSON seed of a folder again the way other programs write JSON: as a PHP service
+# answers (every non-ASCII character and "/" escaped, no blanks) and pretty-printed by Python with
+# the text kept as it is, so that a fuzzer starts from outside output besides the program's own.
+# A seed whose JSON follows a few leading bytes (the fuzzer's own choices) gives the prefix
+# length; the rewrites keep those bytes. Without python3 nothing is written.
+# Usage: fuzz_json_rewrites <from folder> <to folder> [prefix bytes]
+fuzz_json_rewrites() {
+    mkdir -p "$2"
+    command -v python3 >/dev/null 2>&1 && [ -d "$1" ] || return 0
+    python3 - "$1" "$2" "${3:-0}" <<'PYTHON' || echo "seeds: the JSON rewrites failed; going on without them"
+import json, os, sys
+source, target, prefix = sys.argv[1], sys.argv[2], int(sys.argv[3])
+for name in sorted(os.listdir(source)):
+    with open(os.path.join(source, name), 'rb') as f:
+        raw = f.read()
+    head, body = raw[:prefix], raw[prefix:]
+    try:
+        value = json.loads(body.decode('utf-8'))
+    except (ValueError, UnicodeDecodeError):
+        continue
+    stem = os.path.splitext(name)[0]
+    php = json.dumps(value, ensure_ascii=True, separators=(',', ':')).replace('/', '\\/')
+    pretty = json.dumps(value, ensure_ascii=False, indent=2)
+    with open(os.path.join(target, stem + '-php.json'), 'wb') as f:
+        f.write(head + php.encode('ascii'))
+    with open(os.path.join(target, stem + '-pretty.json'), 'wb') as f:
+        f.write(head + pretty.encode('utf-8'))
+PYTHON
+}
+
+# Writes small real files of one format with the outside programs that make them, those that are
+# here (ezdxf, GDAL, librsvg, Info-ZIP, libxml2's xmllint, libjpeg's cjpeg, libtiff), so
+# that a fuzzer starts from files other programs wrote besides the program's own. Once per work
+# folder; a program that is missing or fails just writes nothing.
+#   dxf, kml, svg, points <folder>      files of that format
+#   zip <folder> <from folder>          each ZIP of <from folder> unpacked and packed again by zip
+#   html <folder> <from folder>         each HTML file of <from folder> as xmllint writes it
+#   pdf <folder>                        a page of shapes and text as cairo writes it
+#   images <folder>                     PNG, JPEG, BMP and TIFF files (GeoTIFF with GDAL)
+# A points file starts with one byte for the fuzzer's own choices.
+# Usage: fuzz_outside_seeds <kind> <folder> [from folder]
+fuzz_outside_seeds() {
+    kind=$1
+    out=$2
+    from=${3:-}
+    if [ -d "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ]; then return 0; fi
+    mkdir -p "$out"
+    scratch="$out.scratch"
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    # A small mouza plot with Bengali names, as the GIS programs take it.
+    printf '%s' '{"type":"FeatureCollection","features":[{"type":"Feature","properties":{"name":"দাগ ১২","code":"BND"},"geometry":{"type":"Polygon","coordinates":[[[90.4012,23.7801],[90.4021,23.7801],[90.4021,23.7809],[90.4012,23.7809],[90.4012,23.7801]]]}},{"type":"Feature","properties":{"name":"খুঁটি","code":"BM"},"geometry":{"type":"Point","coordinates":[90.4015,23.7805,10.5]}},{"type":"Feature","properties":{"name":"রাস্তা"},"geometry":{"type":"LineString","coordinates":[[90.401,23.78],[90.403,23.781]]}}]}' >"$scratch/plot.geojson"
+    case $kind in
+        dxf)
+            for python in /usr/bin/python3 python3; do
+                command -v "$python" >/dev/null 2>&1 || continue
+                "$python" - "$out" <<'PYTHON' >/dev/null 2>&1 && break
+import sys, ezdxf
+out = sys.argv[1]
+for version, name in (("R12", "r12"), ("R2000", "r2000"), ("R2018", "r2018")):
+    doc = ezdxf.new(version)
+    doc.header["$INSUNITS"] = 6
+    msp = doc.modelspace()
+    msp.add_point((10, 20, 1.5))
+    msp.add_line((0, 0), (100, 50), dxfattribs={"layer": "দাগ"})
+    msp.add_circle((5, 5), 2.5)
+    msp.add_arc((0, 0), 10, 30, 120)
+    msp.add_text("মৌজা রামপুর", dxfattribs={"height": 2.5}).set_placement((1, 1))
+    if version == "R12":
+        msp.add_polyline2d([(0, 0), (10, 0), (10, 10)], close=True)
+    else:
+        msp.add_lwpolyline([(0, 0, 0, 0, 0.5), (10, 0), (10, 10)], close=True)
+    block = doc.blocks.new("PEG")
+    block.add_circle((0, 0), 1)
+    msp.add_blockref("PEG", (3, 4))
+    doc.saveas(f"{out}/{name}.dxf")
+    if version == "R2018":
+        doc.saveas(f"{out}/{name}-binary.dxf", fmt="bin")
+PYTHON
+            done
+            ;;
+        kml)
+            if command -v ogr2ogr >/dev/null 2>&1; then
+                ogr2ogr -f KML "$out/plot.kml" "$scratch/plot.geojson" >/dev/null 2>&1 || true
+                if command -v zip >/dev/null 2>&1 && [ -f "$out/plot.kml" ]; then
+                    cp "$out/plot.kml" "$scratch/doc.kml"
+                    (cd "$scratch" && zip -q "$out/plot.kmz" doc.kml) || true
+                fi
+            fi
+            ;;
+        svg)
+            printf '%s' '<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80" viewBox="0 0 120 80"><defs><linearGradient id="g"><stop offset="0" stop-color="#0a0"/><stop offset="1" stop-color="#00a"/></linearGradient></defs><g transform="translate(10 10) rotate(5)"><rect width="50" height="30" fill="url(#g)" stroke="black" stroke-dasharray="4 2"/><path d="M0 40 Q 30 70 60 40 T 100 40" fill="none" stroke="red"/><text x="5" y="60" font-size="12">দাগ ১২</text><circle cx="90" cy="15" r="8" opacity="0.5"/></g></svg>' >"$scratch/plot.svg"
+            if command -v rsvg-convert >/dev/null 2>&1; then
+                rsvg-convert -f svg -o "$out/plot-cairo.svg" "$scratch/plot.svg" >/dev/null 2>&1 || true
+            fi
+            if command -v xmllint >/dev/null 2>&1; then
+                xmllint --format "$scratch/plot.svg" >"$out/plot-xmllint.svg" 2>/dev/null || true
+            fi
+            ;;
+        pdf)
+            printf '%s' '<svg xmlns="http://www.w3.org/2000/svg" width="200" height="120"><rect x="10" y="10" width="80" height="50" fill="#3a6" stroke="black"/><text x="20" y="90" font-size="14">Plot 12</text><path d="M100 100 C 120 20, 180 20, 190 100" fill="none" stroke="blue" stroke-width="3"/></svg>' >"$scratch/page.svg"
+            if command -v rsvg-convert >/dev/null 2>&1; then
+                rsvg-convert -f pdf -o "$out/cairo-page.pdf" "$scratch/page.svg" >/dev/null 2>&1 ||
+                    rm -f "$out/cairo-page.pdf"
+            fi
+            ;;
+        points)
+            if command -v ogr2ogr >/dev/null 2>&1; then
+                ogr2ogr -f CSV "$scratch/points.csv" "$scratch/plot.geojson" -lco GEOMETRY=AS_XYZ \
+                    -where "code = 'BM'" >/dev/null 2>&1 &&
+                    { printf '\000'; cat "$scratch/points.csv"; } >"$out/ogr-points.csv" || true
+                ogr2ogr -f CSV "$scratch/wkt.csv" "$scratch/plot.geojson" -lco GEOMETRY=AS_WKT \
+                    >/dev/null 2>&1 && { printf '\001'; cat "$scratch/wkt.csv"; } >"$out/ogr-wkt.csv" || true
+            fi
+            if command -v python3 >/dev/null 2>&1; then
+                python3 - "$out" <<'PYTHON' >/dev/null 2>&1 || true
+import csv, io, sys
+rows = [["Point", "Northing", "Easting", "Elevation", "Code"],
+        [1, 2534120.25, 512880.4, 10.5, "সীমানা"], [2, 2534130.75, 512890.1, 11.25, "খুঁটি"],
+        [3, 2534141.5, 512870.9, 9.75, "BM"]]
+for name, delimiter, encoding in (("excel.csv", ",", "utf-8-sig"), ("unicode.txt", "\t", "utf-16"),
+                                  ("unicode-be.csv", ",", "utf-16-be")):
+    text = io.StringIO()
+    csv.writer(text, delimiter=delimiter).writerows(rows)
+    data = text.getvalue().encode(encoding)
+    if encoding == "utf-16-be":
+        data = b"\xfe\xff" + data
+    with open(f"{sys.argv[1]}/{name}", "wb") as f:
+        f.write(b"\x08" + data)
+PYTHON
+            fi
+            ;;
+        zip)
+            if command -v zip >/dev/null 2>&1 && command -v unzip >/dev/null 2>&1; then
+                for archive in "$from"/*; do
+                    [ -f "$archive" ] || continue
+                    name=$(basename "$archive")
+                    rm -rf "$scratch/tree"
+                    mkdir -p "$scratch/tree"
+                    unzip -q "$archive" -d "$scratch/tree" >/dev/null 2>&1 || continue
+                    (cd "$scratch/tree" && zip -q -r -X "$out/infozip-$name" .) >/dev/null 2>&1 || true
+                done
+            fi
+            ;;
+        html)
+            if command -v xmllint >/dev/null 2>&1; then
+                for page in "$from"/*; do
+                    [ -f "$page" ] || continue
+                    xmllint --html --format "$page" >"$out/xmllint-$(basename "$page")" 2>/dev/null ||
+                        rm -f "$out/xmllint-$(basename "$page")"
+                done
+            fi
+            ;;
+        images)
+            # A 48 by 32 colour ramp as a binary PPM, turned into each format by libjpeg's cjpeg,
+            # GDAL and libtiff's tiffcp.
+            LC_ALL=C awk 'BEGIN { printf "P6\n48 32\n255\n";
+                for (y = 0; y < 32; y++) for (x = 0; x < 48; x++)
+                    printf "%c%c%c", 1 + int(x * 254 / 47), 1 + int(y * 254 / 31), 1 + (x + y) % 2 * 254 }' \
+                >"$scratch/ramp.ppm"
+            if command -v cjpeg >/dev/null 2>&1; then
+                cjpeg -quality 80 "$scratch/ramp.ppm" >"$out/ramp.jpg" 2>/dev/null || rm -f "$out/ramp.jpg"
+                cjpeg -progressive -grayscale "$scratch/ramp.ppm" >"$out/ramp-progressive.jpg" \
+                    2>/dev/null || rm -f "$out/ramp-progressive.jpg"
+            fi
+            if command -v gdal_translate >/dev/null 2>&1; then
+                for format in PNG:png BMP:bmp GTiff:tif; do
+                    gdal_translate -q -of "${format%%:*}" "$scratch/ramp.ppm" "$out/ramp.${format#*:}" \
+                        >/dev/null 2>&1 || true
+                done
+                gdal_translate -q -of GTiff -a_srs EPSG:4326 -a_ullr 90.40 23.79 90.41 23.78 \
+                    -co COMPRESS=DEFLATE "$scratch/ramp.ppm" "$out/ramp-geo.tif" >/dev/null 2>&1 || true
+                rm -f "$out"/*.aux.xml
+            fi
+            if command -v tiffcp >/dev/null 2>&1 && [ -f "$out/ramp.tif" ]; then
+                tiffcp -c lzw -t -w 16 -l 16 "$out/ramp.tif" "$out/ramp-tiled-lzw.tif" >/dev/null 2>&1 || true
+            fi
+            ;;
+    esac
+    rm -rf "$scratch"
+    return 0
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -138,6 +139,44 @@ double tokenReal(const DxfTokenStream& stream, int& warnings) {
     if (const auto real = parseFiniteReal(trimmedView(stream.text()))) return *real;
     ++warnings;
     return 0.0;
+}
+
+// Whether the current token is a number that is not finite: a binary real that is NaN or
+// infinite, or a text that reads as one (nan, inf, 1e999).
+bool tokenNotFinite(const DxfTokenStream& stream) {
+    if (!stream.isText()) {
+        const DxfValue& value = stream.value();
+        const auto* real = std::get_if<double>(&value);
+        return real != nullptr && !std::isfinite(*real);
+    }
+    const std::string_view text = trimmedView(stream.text());
+    // Most reals are plain decimals: only a text with the letters of nan or inf, an exponent of
+    // three digits or more, or hundreds of digits can read as a number that is not finite, and
+    // only such a text is parsed here (the reading of every coordinate would otherwise pay twice).
+    bool maybe = text.size() > 300;
+    for (std::size_t i = 0; i < text.size() && !maybe; ++i) {
+        const char c = text[i];
+        if (c == 'n' || c == 'N' || c == 'i' || c == 'I') {
+            maybe = true;
+        } else if (c == 'e' || c == 'E') {
+            std::size_t j = i + 1;
+            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+            std::size_t digits = 0;
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++digits;
+            maybe = digits >= 3;
+            break;
+        }
+    }
+    if (!maybe || text.size() > 4096 || parseFiniteReal(text)) return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && !std::isfinite(value);
+}
+
+std::string unreadableCodeNote(const DxfTokenStream& stream) {
+    return "লাইন " + std::to_string(stream.tokenLine()) + ": “" + std::string(stream.text()) +
+           "” কোনো গ্রুপ কোড নয়; বাদ দেওয়া হয়েছে";
 }
 
 }  // namespace
@@ -376,6 +415,10 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.polylineCoordinates = std::move(polylineCoordinates_);
     drawing.provisionalBase = provisionalBase_;
     drawing.warnings = warnings + decoder.warnings;
+    if (notesLeftOut_ > 0) {
+        notes.push_back("আরও " + std::to_string(notesLeftOut_) + "টি সতর্কতা");
+    }
+    drawing.notes = std::move(notes);
     return drawing;
 }
 
@@ -412,8 +455,8 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         pool.pop_front();
         return value;
     };
-    static constexpr const char* kinds[] = {"POINT",      "LINE",     "CIRCLE",
-                                            "ARC",        "LWPOLYLINE", "VERTEX_2D"};
+    static constexpr const char* kinds[] = {"POINT", "LINE",       "CIRCLE",
+                                            "ARC",   "LWPOLYLINE", "VERTEX_2D"};
     // The map is made at its final size: a map that grows keeps up to twice the room it needs.
     static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9};
     Json::object_t map;
@@ -561,11 +604,12 @@ CadObjectList DxfDrawing::toObjectList() && {
     // A map grows by copying its entries (their keys are constant, so they cannot move): the list
     // would be copied whole if the map grew after it was put in.
     Json::object_t top;
-    top.reserve(3);
+    top.reserve(4);
     Json result(std::move(top));
     result["HEADER"] = std::move(header);
     result["OBJECTS"] = Json(std::move(objects));
     result["quillmarkDecodeWarnings"] = warnings;
+    if (!notes.empty()) result[kDxfDecodeNotesKey] = notes;
     return result;
 }
 
@@ -574,6 +618,10 @@ void DxfReader::readDxfSections() {
     bool sawEof = false;
     for (;;) {
         if (!s.advance()) break;
+        if (s.code() == kDxfUnreadableCode) {
+            note(unreadableCodeNote(s));
+            continue;
+        }
         if (s.code() != 0) {
             ++warnings;
             continue;
@@ -608,7 +656,25 @@ void DxfReader::readDxfSections() {
             skipDxfSection();
         }
     }
-    if (s.damaged() || !sawEof) ++warnings;
+    // The user is told that the file is not whole: what was read is kept, the rest is missing.
+    if (s.damaged()) {
+        note(s.tokenLine() > 0 ? "লাইন " + std::to_string(s.tokenLine()) +
+                                     "-এর পরে ফাইলটি আর পড়া যায়নি; যতটুকু পড়া গেছে ততটুকু খোলা হয়েছে"
+                               : "ফাইলের শেষ অংশ পড়া যায়নি; যতটুকু পড়া গেছে ততটুকু খোলা হয়েছে");
+    } else if (!sawEof) {
+        note(
+            "ফাইলটি আগেই শেষ হয়ে গেছে (EOF নেই), হয়তো পুরোটা কপি হয়নি; যতটুকু পড়া গেছে ততটুকু "
+            "খোলা হয়েছে");
+    }
+}
+
+void DxfReader::note(std::string text) {
+    ++warnings;
+    if (notes.size() < kDxfMaxNotes - 1) {
+        notes.push_back(std::move(text));
+    } else {
+        ++notesLeftOut_;
+    }
 }
 
 void DxfReader::skipDxfSection() {
@@ -632,12 +698,25 @@ void DxfReader::readObjectsSection() {
 }
 
 std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
+    // A loop, not a call per skipped record: a file may hold millions of them.
+    for (;;) {
+        bool dropped = false;
+        std::optional<DxfRecord> record = readOneRecord(entitySection, dropped);
+        if (!dropped) return record;
+    }
+}
+
+std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& dropped) {
     DxfTokenStream& s = *stream_;
     DxfRecord record;
     std::swap(record, spareRecord_);
     record.warnings = &warnings;
     for (;;) {
         if (!s.advance()) return std::nullopt;
+        if (s.code() == kDxfUnreadableCode) {
+            note(unreadableCodeNote(s));
+            continue;
+        }
         if (s.code() != 0) {
             ++warnings;
             continue;
@@ -683,11 +762,31 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
     int depth = 0;
     bool inXdata = false;
     bool mainClosed = false;
+    const std::size_t line = s.tokenLine();
+    std::string unreadable;  // why the record cannot be used as read, when it cannot
     while (s.advance()) {
         const int code = s.code();
         if (code == 0) {
             s.pushBack();
             break;
+        }
+        // A code that is none, or a number that is not finite where the record's geometry is:
+        // the record would be drawn somewhere it is not (a NaN vertex at the origin).
+        if (code < 0) {
+            if (unreadable.empty()) {
+                unreadable = code == kDxfUnreadableCode
+                                 ? "“" + std::string(s.text()) + "” কোনো গ্রুপ কোড নয়"
+                                 : "গ্রুপ কোড " + std::to_string(code) + " ঋণাত্মক";
+            }
+            continue;
+        }
+        if (code < 1000 && !inXdata && dxfGroupValueType(code) == DxfValueType::real &&
+            tokenNotFinite(s)) {
+            if (unreadable.empty()) {
+                unreadable = "গ্রুপ কোড " + std::to_string(code) + "-এর সংখ্যা “" +
+                             std::string(trimmedView(s.valueText())).substr(0, 24) + "” সসীম নয়";
+            }
+            continue;
         }
         if (code == 5 || code == 105) {
             const auto handle = s.isText() ? parseHexView(s.text()) : parseHexView(s.valueText());
@@ -736,6 +835,21 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
         if (firstValues && seenBefore(code)) continue;
         record.codes.push_back(code);
         record.values.push_back(s.takeValue());
+    }
+    if (!unreadable.empty()) {
+        std::string where = record.type;
+        if (line > 0) where += " (লাইন " + std::to_string(line) + ")";
+        // The frame of tables and blocks stays, without the value; anything else is skipped.
+        static constexpr std::string_view kFrames[] = {"TABLE", "ENDTAB", "BLOCK", "ENDBLK",
+                                                       "SEQEND"};
+        if (std::find(std::begin(kFrames), std::end(kFrames), record.type) != std::end(kFrames)) {
+            note(where + ": " + unreadable + "; মানটি বাদ দেওয়া হয়েছে");
+        } else {
+            note(where + " বাদ দেওয়া হয়েছে: " + unreadable);
+            recycleRecord(std::move(record));
+            dropped = true;
+            return std::nullopt;
+        }
     }
     return record;
 }
@@ -787,6 +901,10 @@ void DxfReader::readDxfHeader() {
     };
     while (s.advance()) {
         const int code = s.code();
+        if (code == kDxfUnreadableCode) {
+            note(unreadableCodeNote(s));
+            continue;
+        }
         if (code == 0) {
             if (trimDxfText(s.valueText()) != "ENDSEC") {
                 ++warnings;

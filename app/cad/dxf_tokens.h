@@ -44,6 +44,11 @@ using DxfValue = std::variant<std::string, double, std::int64_t>;
 // The decimal text of a value; texts as they are.
 std::string dxfValueText(const DxfValue& value);
 
+// The code a text stream gives a code line it cannot read as one (hexadecimal, an exponent, more
+// than six digits): its value is that line's text, so that the reader can skip the record it is
+// in and name it. No group code is this low.
+inline constexpr int kDxfUnreadableCode = INT32_MIN;
+
 class DxfTokenStream {
   public:
     DxfTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder)
@@ -69,6 +74,9 @@ class DxfTokenStream {
     bool isText() const { return held_ == Held::text; }
     std::string_view text() const { return text_; }
     bool damaged() const { return damaged_; }
+    // The line of the file the current token's code stands on (from 1); 0 where the form has no
+    // lines.
+    virtual std::size_t tokenLine() const { return 0; }
 
   protected:
     // Reads the next token into code_ and the held value; false at the end or on damage.
@@ -100,19 +108,27 @@ class DxfTokenStream {
     bool pushedBack_ = false;
 };
 
-// ASCII DXF: a code line followed by a value line.
+// ASCII DXF: a code line followed by a value line. A code line that holds something other than a
+// code (and is followed by a value line) is given as kDxfUnreadableCode with the line's text, and
+// the pair is passed; after kDxfMaxUnreadableCodes of them the file is taken as out of step and
+// the stream ends damaged.
+inline constexpr int kDxfMaxUnreadableCodes = 16;
 class DxfTextTokenStream final : public DxfTokenStream {
   public:
     // Starts after a UTF-8 byte order mark (which makes UTF-8 the expected encoding) and picks
     // the line terminator from the first 4096 bytes: LF when there is one, else CR, else LF.
     DxfTextTokenStream(std::span<const std::uint8_t> bytes, DxfTextDecoder& decoder);
     std::uint8_t terminator() const { return terminator_; }
+    std::size_t tokenLine() const override { return tokenLine_; }
 
   protected:
     bool nextToken() override;
 
   private:
     std::uint8_t terminator_ = '\n';
+    std::size_t line_ = 1;  // of the next code line
+    std::size_t tokenLine_ = 0;
+    int unreadableCodes_ = 0;
 };
 
 // The 22 bytes that open a binary DXF: "AutoCAD Binary DXF", CR, LF, 0x1A, 0x00.

@@ -118,7 +118,13 @@ ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
     // copy with its malformed sequences replaced.
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     QByteArray repaired;
-    if (!storage::isStrictUtf8(bytes)) {
+    // A spreadsheet's "Unicode text" (UTF-16 with its mark) is read as its UTF-8 form; the byte
+    // limit above bounds that form well below the decoder's own bound.
+    const Utf16PointText wide = utf16PointText(bytes);
+    if (wide.utf16) {
+        if (wide.tooLarge) throw PointTableFormatError(kPointTableTooLarge);
+        text = wide.text;
+    } else if (!storage::isStrictUtf8(bytes)) {
         QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
         repaired = decoded.toUtf8();

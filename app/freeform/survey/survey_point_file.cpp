@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "shell/common/bengali_text.h"
@@ -60,6 +61,9 @@ bool isDataLine(std::string_view line) {
 class DataLines {
   public:
     explicit DataLines(std::string_view text) : text_(text) {}
+
+    // The number of the line `next` gave last, counting blank and comment lines from 1.
+    std::size_t lineNumber() const { return number_; }
 
     std::optional<std::string_view> next() {
         while (!done_) {
@@ -255,6 +259,54 @@ struct InferredColumns {
     bool found = false;  // first and second exist
 };
 
+// Whether a cell spells a number that is not finite: nan, inf or infinity in any case and with
+// an optional sign (also the 1.#INF and 1.#QNAN forms some exporters write), or a plain decimal
+// too large for a double (1e999). Such a cell is no coordinate, yet it is no text either: a row
+// holding one would tell the column statistics that a coordinate column is text.
+bool isNonFiniteCell(std::string_view cell) {
+    const std::string_view text = blankTrimmedView(cell);
+    // Every cell of every row passes here: only one with the letters of nan or inf, an exponent
+    // of three digits or more, or hundreds of digits is looked at more closely.
+    bool maybe = text.size() > 300;
+    for (std::size_t i = 0; i < text.size() && !maybe; ++i) {
+        const char c = text[i];
+        if (c == 'n' || c == 'N' || c == 'i' || c == 'I') {
+            maybe = true;
+        } else if (c == 'e' || c == 'E') {
+            std::size_t j = i + 1;
+            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+            std::size_t digits = 0;
+            while (j < text.size() && isDigit(text[j])) ++j, ++digits;
+            if (digits >= 3) maybe = true;
+        }
+    }
+    if (!maybe || pointFileNumber(text)) return false;
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    std::string_view word = lower;
+    if (word.front() == '+' || word.front() == '-') word.remove_prefix(1);
+    if (word == "nan" || word == "inf" || word == "infinity" || word == "1.#inf" ||
+        word == "1.#qnan" || word == "1.#ind" || word == "1.#snan") {
+        return true;
+    }
+    if (word.empty() || !(isDigit(word.front()) || word.front() == '.')) return false;
+    // A plain decimal that a double cannot hold: strtod answers an infinity for it.
+    char* end = nullptr;
+    const double value = std::strtod(lower.c_str(), &end);
+    return end == lower.c_str() + lower.size() && std::isinf(value) &&
+           lower.find_first_of("xp") == std::string::npos;
+}
+
+bool rowHasNonFiniteCell(std::string_view line, char delimiter, std::string& scratch) {
+    bool found = false;
+    visitPointCells(line, delimiter, scratch, [&found](std::size_t, std::string_view cell) {
+        if (!found && isNonFiniteCell(cell)) found = true;
+    });
+    return found;
+}
+
 // Columns beyond these are left out of the column statistics: no point file has that many, and a
 // line of millions of cells must not make a table of millions of counters.
 constexpr std::size_t kMaxStatColumns = 1024;
@@ -270,7 +322,10 @@ struct RowStats {
     std::vector<ColumnStats> columns;
     std::size_t rows = 0;
 
+    // A row holding a number that is not finite takes no part: it is refused when the points
+    // are read, and counted here it would turn a coordinate column into a text column.
     void add(std::string_view line, char delimiter, std::string& scratch) {
+        if (rowHasNonFiniteCell(line, delimiter, scratch)) return;
         ++rows;
         visitPointCells(line, delimiter, scratch, [&](std::size_t c, std::string_view cell) {
             if (c >= kMaxStatColumns || blankTrimmedView(cell).empty()) return;
@@ -354,6 +409,13 @@ class PointCells {
         return roles_[3] < 0 ? std::nullopt : pointFileNumber(cells_[3]);
     }
     const std::string& code() const { return cells_[4]; }
+    // The first cell of the coordinates and elevation that spells a number that is not finite.
+    std::optional<std::string> nonFinite() const {
+        for (std::size_t role = 1; role <= 3; ++role) {
+            if (roles_[role] >= 0 && isNonFiniteCell(cells_[role])) return cells_[role];
+        }
+        return std::nullopt;
+    }
 
   private:
     std::array<int, 5> roles_;
@@ -464,6 +526,25 @@ std::string refusalDetail(std::string_view text) {
     return {};
 }
 
+std::string lineWhere(std::size_t number) {
+    return "লাইন " + formatBengaliDigits(std::to_string(number)) + ": ";
+}
+
+std::string nonFiniteDetail(std::size_t number, std::string_view cell) {
+    // A cell is at most a line long; the detail shows a few dozen of its bytes.
+    std::string shown(cell.substr(0, 40));
+    if (cell.size() > 40) shown += "…";
+    return lineWhere(number) + "“" + shown + "” কোনো সসীম সংখ্যা নয় (অসীম বা NaN); " +
+           "সংখ্যাটি ঠিক করে ফাইলটি আবার দিন।";
+}
+
+std::string tooManyPointsDetail() {
+    return "ফাইলে " + formatBengaliDigits(std::to_string(kSurveyPointFileMaxPoints)) +
+           "টির বেশি পয়েন্ট আছে; একটি ফাইল থেকে সর্বোচ্চ " +
+           formatBengaliDigits(std::to_string(kSurveyPointFileMaxPoints)) +
+           "টি পয়েন্ট নেওয়া যায়। ফাইলটি ভাগ করে দিন।";
+}
+
 // The reader streams: the delimiter and the header come from the first lines, the column
 // statistics (without a header) from one pass over the rows, the points from another. It keeps
 // the points and a few counters, never the lines or their cells, so a file that is no point
@@ -499,7 +580,7 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
     const auto forEachRow = [&](auto&& take) {
         DataLines lines(text);
         for (std::size_t i = 0; i < firstRow; ++i) lines.next();
-        while (const auto line = lines.next()) take(*line);
+        while (const auto line = lines.next()) take(*line, lines.lineNumber());
     };
 
     std::optional<SurveyLayout> chosen = layout;
@@ -517,7 +598,8 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
         if (!chosen) chosen = latHeader ? SurveyLayout::latLon : SurveyLayout::pnezd;
     } else {
         RowStats stats;
-        forEachRow([&](std::string_view line) { stats.add(line, delimiter, scratch); });
+        forEachRow(
+            [&](std::string_view line, std::size_t) { stats.add(line, delimiter, scratch); });
         inferred = inferPointColumns(stats);
         if (inferred.found) read = inferred.columns;
     }
@@ -527,15 +609,20 @@ ParsedPointFile parsePointText(PointText source, std::optional<SurveyLayout> lay
     int skipped = 0;
     if (read) {
         PointCells cells(*read);
-        forEachRow([&](std::string_view line) {
+        forEachRow([&](std::string_view line, std::size_t number) {
             cells.read(line, delimiter, scratch);
+            if (const auto bad = cells.nonFinite()) {
+                throw NotSurveyFileError(nonFiniteDetail(number, *bad));
+            }
             const auto a = cells.first();
             const auto b = cells.second();
             if (!a || !b) {
                 ++skipped;
                 return;
             }
-            if (points.size() == kSurveyPointFileMaxPoints) throw NotSurveyFileError();
+            if (points.size() == kSurveyPointFileMaxPoints) {
+                throw NotSurveyFileError(tooManyPointsDetail());
+            }
             ParsedPoint point;
             point.name = keptText(cells.name(), source.latin1);
             point.sourceA = *a;
@@ -632,9 +719,67 @@ ParsedPointFile parseSurveyPointFile(std::string_view text, std::optional<Survey
     return parsePointText(PointText{text, false}, layout, unit);
 }
 
+Utf16PointText utf16PointText(const std::vector<std::uint8_t>& bytes) {
+    Utf16PointText out;
+    if (bytes.size() < 2) return out;
+    const bool little = bytes[0] == 0xFF && bytes[1] == 0xFE;
+    if (!little && !(bytes[0] == 0xFE && bytes[1] == 0xFF)) return out;
+    out.utf16 = true;
+    // Two bytes give at most three of UTF-8; the copy never grows past the bound.
+    out.text.reserve(std::min(kPointFileMaxDecodedBytes, (bytes.size() / 2) * 3 + 3));
+    const auto unitAt = [&](std::size_t i) -> std::uint32_t {
+        return little ? (bytes[i] | (bytes[i + 1] << 8)) : ((bytes[i] << 8) | bytes[i + 1]);
+    };
+    std::size_t i = 2;
+    while (i < bytes.size()) {
+        std::uint32_t codePoint = 0xFFFD;
+        if (i + 1 >= bytes.size()) {
+            ++i;
+        } else {
+            const std::uint32_t unit = unitAt(i);
+            i += 2;
+            if (unit < 0xD800 || unit > 0xDFFF) {
+                codePoint = unit;
+            } else if (unit < 0xDC00 && i + 1 < bytes.size()) {
+                const std::uint32_t low = unitAt(i);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    i += 2;
+                }
+            }
+        }
+        if (out.text.size() + 4 > kPointFileMaxDecodedBytes) {
+            out.tooLarge = true;
+            out.text.clear();
+            out.text.shrink_to_fit();
+            return out;
+        }
+        if (codePoint < 0x80) {
+            out.text.push_back(static_cast<char>(codePoint));
+        } else if (codePoint < 0x800) {
+            out.text.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+            out.text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        } else if (codePoint < 0x10000) {
+            out.text.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+            out.text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+            out.text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        } else {
+            out.text.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+            out.text.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+            out.text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+            out.text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        }
+    }
+    return out;
+}
+
 ParsedPointFile readSurveyPointBytes(const std::vector<std::uint8_t>& bytes,
                                      std::optional<SurveyLayout> layout,
                                      std::optional<SurveyUnit> unit) {
+    if (Utf16PointText decoded = utf16PointText(bytes); decoded.utf16) {
+        if (decoded.tooLarge) throw NotSurveyFileError(kPointFileDecodedTooLarge);
+        return parsePointText(PointText{decoded.text, false}, layout, unit);
+    }
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Checked in place: the bytes are read as they stand, UTF-8 or Latin-1, never copied.
     if (!storage::isStrictUtf8(bytes)) return parsePointText(PointText{text, true}, layout, unit);

@@ -95,14 +95,35 @@ std::vector<std::string> splitPointLine(std::string_view line, char delimiter);
 // Reads the text of a point file. `layout` imposes the layout (no detection; a header still
 // chooses the columns); `unit` is the unit of projected coordinates (metres when none). Throws
 // NotSurveyFileError for anything that is not a point file, and for a file of more than
-// kSurveyPointFileMaxPoints points or a line longer than kPointFileMaxLineBytes. The text is streamed: besides the points the reader holds
-// only the line it is at, so a large file that is no point file costs no more than a small one.
+// kSurveyPointFileMaxPoints points or a line longer than kPointFileMaxLineBytes. The text is
+// streamed: besides the points the reader holds only the line it is at, so a large file that is no
+// point file costs no more than a small one.
 ParsedPointFile parseSurveyPointFile(std::string_view text,
                                      std::optional<SurveyLayout> layout = std::nullopt,
                                      std::optional<SurveyUnit> unit = std::nullopt);
 
-// The file's bytes decoded as UTF-8 (Latin-1 when they are not UTF-8), one leading byte-order
-// mark dropped, then parsed.
+// The most bytes of UTF-8 text a point file saved as UTF-16 is decoded into. Such a file is
+// copied whole before it is read, so its size is bounded before the copy grows; a point file at
+// the point limit is a small part of it.
+inline constexpr std::size_t kPointFileMaxDecodedBytes = 67108864;
+// The detail told for a UTF-16 file whose text would pass that.
+inline constexpr const char* kPointFileDecodedTooLarge =
+    "ইউনিকোড (UTF-16) লেখার ফাইলটি ৬৪ MB-এর বেশি; এত বড় ফাইল পয়েন্টের ফাইল নয়।";
+
+// A point file saved as UTF-16 with its byte-order mark, as spreadsheets save "Unicode text"
+// (little- or big-endian), turned into UTF-8 without the mark. `utf16` is false for bytes that do
+// not start with either mark (the text is then empty); `tooLarge` when the UTF-8 text would pass
+// kPointFileMaxDecodedBytes (decoding stops there). A lone surrogate or a last odd byte becomes
+// U+FFFD.
+struct Utf16PointText {
+    bool utf16 = false;
+    bool tooLarge = false;
+    std::string text;
+};
+Utf16PointText utf16PointText(const std::vector<std::uint8_t>& bytes);
+
+// The file's bytes decoded as UTF-8 (Latin-1 when they are not UTF-8; UTF-16 when they start with
+// its byte-order mark), one leading byte-order mark dropped, then parsed.
 ParsedPointFile readSurveyPointBytes(const std::vector<std::uint8_t>& bytes,
                                      std::optional<SurveyLayout> layout = std::nullopt,
                                      std::optional<SurveyUnit> unit = std::nullopt);

@@ -68,7 +68,10 @@ ArchiveMapFile readArchiveMapFile(const Json& value) {
     if (size != object.end() && !size->is_null()) {
         if (!size->is_number()) throw std::invalid_argument("not a number: size");
         const double number = size->get<double>();
-        if (std::isfinite(number)) file.size = static_cast<std::int64_t>(std::trunc(number));
+        // A size no 64-bit count holds is none, not an overflowing conversion.
+        if (std::isfinite(number) && std::fabs(number) < 9.2e18) {
+            file.size = static_cast<std::int64_t>(std::trunc(number));
+        }
     }
     file.token = textField(object, "token");
     file.previewUrl = optionalText(object, "previewUrl");

@@ -56,6 +56,19 @@ double decodeWarningsOf(const cad::CadObjectList& decoded) {
     return it != decoded.end() && it->is_number() ? it->get<double>() : 0;
 }
 
+// The warning told after an opening: the general line, then what the reader could name (a
+// record skipped and why, a file that ends early), one per line.
+QString decodeWarningText(const cad::CadObjectList& decoded) {
+    QString text = QString::fromUtf8(kCadDecodeWarning);
+    const auto it = decoded.find(cad::kDxfDecodeNotesKey);
+    if (it == decoded.end() || !it->is_array()) return text;
+    for (const auto& note : *it) {
+        if (note.is_string())
+            text += QLatin1Char('\n') + QString::fromStdString(note.get<std::string>());
+    }
+    return text;
+}
+
 // Everything the editor held for the previous drawing goes; the new drawing takes its place.
 void applyOpenedCad(MeasureMapSession& session, const cad::CadDrawing& drawing,
                     const PickedFile& file, double feetPerUnit) {
@@ -260,8 +273,8 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
             // records instead of copying the list and then its records again. It only gives the
             // document its stored form, so it needs no snapping points (the CAD workspace makes
             // its own model from that form).
-            decoded->drawing = std::make_shared<cad::CadDrawing>(cad::buildCadDrawing(
-                cad::CadObjectList(list), {}, cad::CadSnapPoints::none));
+            decoded->drawing = std::make_shared<cad::CadDrawing>(
+                cad::buildCadDrawing(cad::CadObjectList(list), {}, cad::CadSnapPoints::none));
             const std::optional<double> known =
                 cad::feetPerCadUnit(cad::cadInsUnits(decoded->drawing->source()));
             auto s = weak.lock();
@@ -278,7 +291,7 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
             s->state().scheduleAutosave();
             MeasureEditorState& state = s->state();
             if (decodeWarningsOf(decoded->drawing->source()) != 0) {
-                state.toast(QString::fromUtf8(kCadDecodeWarning), true);
+                state.toast(decodeWarningText(decoded->drawing->source()), true);
             }
             // Being the later message, it takes the place of the warning above.
             if (auto undrawn = undrawnKindsMessage(*decoded->drawing)) state.toast(*undrawn, true);

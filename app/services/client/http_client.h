@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,5 +75,8 @@ class UnavailableHttpClient final : public HttpClient {
 
 // "সার্ভারে পৌঁছানো যায়নি। ইন্টারনেট দেখে আবার চেষ্টা করুন।"
 const std::string& offlineMessage();
+
+// The value of the first header of that name (compared without regard to case), or empty.
+std::string headerValue(const HttpFields& headers, std::string_view name);
 
 }  // namespace quillmark

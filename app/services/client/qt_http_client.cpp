@@ -17,15 +17,6 @@ QByteArray percent(const std::string& text) {
         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string formEncode(const HttpFields& fields) {
@@ -37,13 +28,6 @@ std::string formEncode(const HttpFields& fields) {
         out += percent(value);
     }
     return out.toStdString();
-}
-
-std::string headerValue(const HttpFields& headers, std::string_view name) {
-    for (const auto& [key, value] : headers) {
-        if (equalsIgnoringCase(key, name)) return value;
-    }
-    return std::string();
 }
 
 QtHttpClient::QtHttpClient(Connection connection) : connection_(connection) {}

@@ -33,7 +33,4 @@ class QtHttpClient final : public HttpClient {
 // "name=value&..." with both sides percent-encoded as UTF-8 (form bodies and queries).
 std::string formEncode(const HttpFields& fields);
 
-// The value of the first header of that name (compared without regard to case), or empty.
-std::string headerValue(const HttpFields& headers, std::string_view name);
-
 }  // namespace quillmark

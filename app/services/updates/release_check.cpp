@@ -91,25 +91,60 @@ bool filterReleaseVerdict(const Json& verdict, const InstalledPackage& installed
     return false;
 }
 
-void applyReleaseWarning(const Json& answer) {
-    std::optional<ReleaseWarning> warning;
+std::optional<ReleaseWarning> releaseWarningOf(const Json& answer) {
     auto enabled = answer.find("enabled");
     auto warn = answer.find("warn");
-    if (answer.is_object() && enabled != answer.end() && enabled->is_boolean() &&
-        enabled->get<bool>() && warn != answer.end() && warn->is_object()) {
-        const std::string rule = textOf(*warn, "rule");
-        if (!rule.empty()) {
-            ReleaseWarning w;
-            w.rule = rule;
-            w.message = textOf(*warn, "message");
-            const std::string url = textOf(*warn, "url");
-            w.url = isAllowedUpdateLink(url) ? url : std::string();
-            if (auto card = warn->find("card"); card != warn->end())
-                w.card = readUpdateAction(*card);
-            warning = std::move(w);
-        }
+    if (!answer.is_object() || enabled == answer.end() || !enabled->is_boolean() ||
+        !enabled->get<bool>() || warn == answer.end() || !warn->is_object()) {
+        return std::nullopt;
     }
-    releaseWarningHolder().setValue(std::move(warning));
+    const std::string rule = textOf(*warn, "rule");
+    if (rule.empty()) return std::nullopt;
+    ReleaseWarning w;
+    w.rule = rule;
+    w.message = textOf(*warn, "message");
+    const std::string url = textOf(*warn, "url");
+    w.url = isAllowedUpdateLink(url) ? url : std::string();
+    if (auto card = warn->find("card"); card != warn->end()) w.card = readUpdateAction(*card);
+    return w;
+}
+
+void applyReleaseWarning(const Json& answer) {
+    releaseWarningHolder().setValue(releaseWarningOf(answer));
+}
+
+std::optional<ReleaseStatusReading> readReleaseStatusAnswer(const std::string& body,
+                                                            std::int64_t build,
+                                                            const InstalledPackage& installed,
+                                                            const ReleaseLog& log) {
+    Json answer = parseJsonLimited<Json>(body, nullptr, /*allow_exceptions=*/false);
+    if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
+    auto answerBuild = answer.find("build");
+    auto enabled = answer.find("enabled");
+    if (answerBuild == answer.end() || !numberEquals(*answerBuild, build) ||
+        enabled == answer.end() || !enabled->is_boolean()) {
+        return std::nullopt;
+    }
+    if (!filterReleaseVerdict(answer, installed, log)) return std::nullopt;
+    ReleaseStatusReading reading;
+    reading.enabled = enabled->get<bool>();
+    reading.message = verdictMessage(answer);
+    if (auto found = answer.find("card"); found != answer.end()) {
+        reading.card = readUpdateAction(*found);
+    }
+    reading.answer = std::move(answer);
+    return reading;
+}
+
+std::optional<Json> readReleaseDisabledError(const std::string& body) {
+    const Json answer = parseJsonLimited<Json>(body, nullptr, /*allow_exceptions=*/false);
+    if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
+    auto errorIt = answer.find("error");
+    if (errorIt == answer.end() || !errorIt->is_object()) return std::nullopt;
+    auto code = errorIt->find("code");
+    if (code == errorIt->end() || !code->is_string() || code->get<std::string>() != kDisabledCode)
+        return std::nullopt;
+    return *errorIt;
 }
 
 Json updateActionToJson(const UpdateAction& card) {
@@ -217,26 +252,13 @@ framework::Future<void> ServiceReleaseStatusChecker::checkReleaseStatus() {
                 .then([c, installed, build](const HttpResponse& response) {
                     if (!response.arrived() || response.status != 200)
                         return framework::readyFuture();
-                    const Json answer =
-                        parseJsonLimited<Json>(response.body, nullptr, /*allow_exceptions=*/false);
-                    if (answer.is_discarded() || !answer.is_object())
-                        return framework::readyFuture();
-                    auto answerBuild = answer.find("build");
-                    auto enabled = answer.find("enabled");
-                    if (answerBuild == answer.end() || !numberEquals(*answerBuild, build) ||
-                        enabled == answer.end() || !enabled->is_boolean()) {
-                        return framework::readyFuture();
-                    }
-                    if (!filterReleaseVerdict(answer, installed, c.log))
-                        return framework::readyFuture();
-                    applyReleaseWarning(answer);
-                    const std::optional<std::string> message = verdictMessage(answer);
-                    if (!message) return framework::readyFuture();
-                    std::optional<UpdateAction> card;
-                    if (auto found = answer.find("card"); found != answer.end())
-                        card = readUpdateAction(*found);
-                    return applyReleaseControl(build, enabled->get<bool>(), *message, installed,
-                                               card, c.appDataFolder);
+                    std::optional<ReleaseStatusReading> reading =
+                        readReleaseStatusAnswer(response.body, build, installed, c.log);
+                    if (!reading) return framework::readyFuture();
+                    applyReleaseWarning(reading->answer);
+                    if (!reading->message) return framework::readyFuture();
+                    return applyReleaseControl(build, reading->enabled, *reading->message,
+                                               installed, reading->card, c.appDataFolder);
                 });
         });
     } catch (...) {
@@ -248,14 +270,9 @@ framework::Future<void> ServiceReleaseStatusChecker::checkReleaseStatus() {
 framework::Future<void> ServiceReleaseStatusChecker::handleReleaseDisabledAnswer(
     const HttpResponse& response) {
     if (!response.arrived() || response.status != 426) return framework::readyFuture();
-    const Json body = parseJsonLimited<Json>(response.body, nullptr, /*allow_exceptions=*/false);
-    if (body.is_discarded() || !body.is_object()) return framework::readyFuture();
-    auto errorIt = body.find("error");
-    if (errorIt == body.end() || !errorIt->is_object()) return framework::readyFuture();
-    const Json error = *errorIt;
-    auto code = error.find("code");
-    if (code == error.end() || !code->is_string() || code->get<std::string>() != kDisabledCode)
-        return framework::readyFuture();
+    const std::optional<Json> disabled = readReleaseDisabledError(response.body);
+    if (!disabled) return framework::readyFuture();
+    const Json error = *disabled;
     const Collaborators c = c_;
     try {
         return c.packageInfo()

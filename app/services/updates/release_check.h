@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -30,9 +30,32 @@ using ReleaseLog = std::function<void(const std::string& line)>;
 bool filterReleaseVerdict(const nlohmann::ordered_json& verdict, const InstalledPackage& installed,
                           const ReleaseLog& log = ReleaseLog());
 
-// Sets the warning holder from a release-status answer: a warning when "enabled" is true and
-// "warn" is an object with a non-empty "rule"; none otherwise.
+// The warning of a release-status answer: one when "enabled" is true and "warn" is an object with
+// a non-empty "rule"; none otherwise.
+std::optional<ReleaseWarning> releaseWarningOf(const nlohmann::ordered_json& answer);
+// Sets the warning holder from a release-status answer (releaseWarningOf).
 void applyReleaseWarning(const nlohmann::ordered_json& answer);
+
+// What the body of a release-status answer (status 200) says to the installed build: none when
+// it is no JSON object, names another build, has no boolean "enabled" or does not name this
+// installation (filterReleaseVerdict).
+struct ReleaseStatusReading {
+    // The answer as read, for applyReleaseWarning.
+    nlohmann::ordered_json answer;
+    bool enabled = true;
+    // The verdict's "message", the update hint when it has none; none when it holds another type
+    // (nothing is then put in force).
+    std::optional<std::string> message;
+    std::optional<UpdateAction> card;
+};
+std::optional<ReleaseStatusReading> readReleaseStatusAnswer(const std::string& body,
+                                                            std::int64_t build,
+                                                            const InstalledPackage& installed,
+                                                            const ReleaseLog& log = ReleaseLog());
+
+// The "error" object of a 426 answer's body when its code is "APP_RELEASE_DISABLED"; none for any
+// other body.
+std::optional<nlohmann::ordered_json> readReleaseDisabledError(const std::string& body);
 
 // The card as the release control file keeps it: "action", "title", "message", "whats_new",
 // "button", "url", "block_at" (whole seconds, 0 without a time).

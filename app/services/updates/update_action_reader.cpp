@@ -1,6 +1,7 @@
 #include "services/updates/update_action_reader.h"
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -40,8 +41,14 @@ std::optional<UpdateAction> readUpdateAction(const Json& value) {
     card.url = isAllowedUpdateLink(url) ? url : std::string();
     if (auto it = value.find("block_at"); it != value.end() && it->is_number()) {
         const double seconds = it->get<double>();
-        // Whole seconds up to the year 9999; larger numbers give no time rather than an overflow.
-        if (seconds > 0 && std::isfinite(seconds) && seconds < 253402300800.0) {
+        // Whole seconds up to the year 9999 or as far as the system clock reaches, whichever
+        // comes first (a clock of nanoseconds ends in 2262); larger numbers give no time rather
+        // than an overflow.
+        static const double kLatest = std::min(
+            253402300800.0, static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                    SystemTime::duration::max())
+                                                    .count()));
+        if (seconds > 0 && std::isfinite(seconds) && seconds < kLatest) {
             card.blockAt =
                 SystemTime(std::chrono::seconds(static_cast<std::int64_t>(std::trunc(seconds))));
         }

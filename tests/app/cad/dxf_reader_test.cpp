@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <limits>
+
 #include "dxf_test_support.h"
 
 namespace quillmark::cad {
@@ -15,6 +19,7 @@ using test::bytesOf;
 using test::entitiesDxf;
 using test::handleValue;
 using test::Json;
+using test::Pairs;
 using test::recordsOf;
 
 std::string refusalOf(const std::vector<std::uint8_t>& bytes) {
@@ -191,6 +196,125 @@ TEST(DxfWarnings, DamagedAndUnfinishedFilesAreReadWithWarnings) {
         EXPECT_EQ(list["quillmarkDecodeWarnings"], c.warnings);
         EXPECT_EQ(recordsOf(list, "POINT").size(), c.points);
     }
+}
+
+// A binary DXF of POINT records, each with its x, y and z.
+std::vector<std::uint8_t> binaryPoints(const std::vector<std::array<double, 3>>& points) {
+    std::string out("AutoCAD Binary DXF\r\n\x1A", 21);
+    out.push_back('\0');
+    const auto text = [&](int code, const std::string& value) {
+        out.push_back(static_cast<char>(code));
+        out += value;
+        out.push_back('\0');
+    };
+    const auto real = [&](int code, double value) {
+        out.push_back(static_cast<char>(code));
+        char raw[8];
+        std::memcpy(raw, &value, 8);
+        out.append(raw, 8);
+    };
+    text(0, "SECTION");
+    text(2, "ENTITIES");
+    for (const auto& p : points) {
+        text(0, "POINT");
+        text(8, "0");
+        real(10, p[0]);
+        real(20, p[1]);
+        real(30, p[2]);
+    }
+    text(0, "ENDSEC");
+    text(0, "EOF");
+    return bytesOf(out);
+}
+
+// Three POINTs at x = 1, 2, 3; the second holds `bad` as a code line before its x.
+std::vector<std::uint8_t> pointsWithCodeLine(const std::string& bad) {
+    return bytesOf("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n0\nPOINT\n" + bad +
+                   "\nv\n10\n2\n0\nPOINT\n10\n3\n0\nENDSEC\n0\nEOF\n");
+}
+
+// A record with a code that is none, or with a coordinate that is not a finite number, is skipped
+// and named; the records around it stay. A file that ends early says so.
+TEST(DxfWarnings, UnreadableRecordsAreSkippedAndNamed) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string noEof =
+        "ফাইলটি আগেই শেষ হয়ে গেছে (EOF নেই), হয়তো পুরোটা কপি হয়নি; যতটুকু পড়া গেছে ততটুকু খোলা "
+        "হয়েছে";
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::vector<double> xs;  // of the POINTs kept
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {"negative_code",
+         pointsWithCodeLine("-5"),
+         {1, 3},
+         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: গ্রুপ কোড -5 ঋণাত্মক"}},
+        {"int_min_code",
+         pointsWithCodeLine("-2147483648"),
+         {1, 3},
+         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: “-2147483648” কোনো গ্রুপ কোড নয়"}},
+        {"exponent_code",
+         pointsWithCodeLine("1e20"),
+         {1, 3},
+         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: “1e20” কোনো গ্রুপ কোড নয়"}},
+        {"hexadecimal_code",
+         pointsWithCodeLine("0x1F"),
+         {1, 3},
+         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: “0x1F” কোনো গ্রুপ কোড নয়"}},
+        {"ascii_nan_coordinate",
+         entitiesDxf({{0, "POINT"}, {10, "1"}, {0, "POINT"}, {10, "nan"}, {0, "POINT"}, {10, "3"}}),
+         {1, 3},
+         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: গ্রুপ কোড 10-এর সংখ্যা “nan” সসীম নয়"}},
+        {"ascii_overflowing_coordinate",
+         entitiesDxf(
+             {{0, "POINT"}, {10, "1"}, {0, "POINT"}, {20, "1e999"}, {0, "POINT"}, {10, "3"}}),
+         {1, 3},
+         {"POINT (লাইন 9) বাদ দেওয়া হয়েছে: গ্রুপ কোড 20-এর সংখ্যা “1e999” সসীম নয়"}},
+        {"binary_nan_coordinate",
+         binaryPoints({{1, 0, 0}, {nan, 5, 0}, {3, 0, 0}, {4, inf, 0}}),
+         {1, 3},
+         {"POINT বাদ দেওয়া হয়েছে: গ্রুপ কোড 10-এর সংখ্যা “nan” সসীম নয়",
+          "POINT বাদ দেওয়া হয়েছে: গ্রুপ কোড 20-এর সংখ্যা “inf” সসীম নয়"}},
+        {"no_eof",
+         asciiDxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {10, "1"}}),
+         {1},
+         {noEof}},
+        {"unreadable_code_between_sections",
+         bytesOf("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n0\nENDSEC\n0x2\nv\n0\nEOF\n"),
+         {1},
+         {"লাইন 11: “0x2” কোনো গ্রুপ কোড নয়; বাদ দেওয়া হয়েছে"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json list;
+        ASSERT_NO_THROW(list = readDxf(c.bytes));
+        std::vector<double> xs;
+        for (const Json& point : recordsOf(list, "POINT")) xs.push_back(point["point"][0]);
+        EXPECT_EQ(xs, c.xs);
+        ASSERT_TRUE(list.contains(kDxfDecodeNotesKey));
+        EXPECT_EQ(list[kDxfDecodeNotesKey].get<std::vector<std::string>>(), c.notes);
+        EXPECT_EQ(list["quillmarkDecodeWarnings"], static_cast<int>(c.notes.size()));
+    }
+    // A whole file has no notes at all.
+    EXPECT_FALSE(readDxf(entitiesDxf({{0, "POINT"}, {10, "1"}})).contains(kDxfDecodeNotesKey));
+}
+
+// Past the last kept note, one more says how many others there were.
+TEST(DxfWarnings, NotesAreBounded) {
+    Pairs records;
+    for (int i = 0; i < 20; ++i) {
+        records.push_back({0, "POINT"});
+        records.push_back({10, "nan"});
+    }
+    const Json list = readDxf(entitiesDxf(records));
+    const auto notes = list[kDxfDecodeNotesKey].get<std::vector<std::string>>();
+    ASSERT_EQ(notes.size(), kDxfMaxNotes);
+    EXPECT_EQ(notes.back(), "আরও 13টি সতর্কতা");
+    EXPECT_EQ(list["quillmarkDecodeWarnings"], 20);
+    EXPECT_TRUE(recordsOf(list, "POINT").empty());
 }
 
 TEST(DxfEncoding, TheVersionDecidesHowTextBytesAreRead) {

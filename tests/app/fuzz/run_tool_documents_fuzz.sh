@@ -49,7 +49,9 @@ fuzz_build tool-documents "$work/tool_documents_fuzz" "$src/tests/app/fuzz/tool_
     $app/tools/sheet_common/sheet_project.cpp $app/tools/sheet_common/sheet_json.cpp
     $app/tools/sheet_common/sheet_source_file.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" tool_documents
+fuzz_json_rewrites "$work/seeds" "$work/outside"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run tool-documents "$work/tool_documents_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds"
+fuzz_run tool-documents "$work/tool_documents_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
+    "$work/outside"

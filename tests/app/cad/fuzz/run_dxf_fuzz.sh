@@ -25,8 +25,9 @@ fuzz_build dxf "$work/dxf_fuzz" "$src/tests/app/cad/fuzz/dxf_fuzz.cpp $cad/dxf_r
     $cad/cad_drawing_model.cpp $src/app/primer_measure/document/cad_view_edits.cpp
     $common/number_text.cpp $common/json_text.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" dxf
+fuzz_outside_seeds dxf "$work/outside"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds and fixtures are only read.
 fuzz_run dxf "$work/dxf_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
-    "$src/tests/app/cad/fixtures"
+    "$work/outside" "$src/tests/app/cad/fixtures"

@@ -55,6 +55,26 @@ TEST(PointTable, ByteOrderMarkAndCountLine) {
                              "3000"}}));
 }
 
+// "Unicode text" from a spreadsheet (UTF-16 with its mark, either byte order) gives the cells the
+// UTF-8 file gives.
+TEST(PointTable, Utf16FilesGiveTheirCells) {
+    const std::u16string text = u"Point\tEasting\tNorthing\tকোড\r\n1\t3000.5\t5000\tসীমানা\r\n";
+    for (const bool little : {true, false}) {
+        std::vector<std::uint8_t> bytes =
+            little ? std::vector<std::uint8_t>{0xFF, 0xFE} : std::vector<std::uint8_t>{0xFE, 0xFF};
+        for (const char16_t c : text) {
+            const auto high = static_cast<std::uint8_t>(c >> 8);
+            const auto low = static_cast<std::uint8_t>(c & 0xFF);
+            bytes.push_back(little ? low : high);
+            bytes.push_back(little ? high : low);
+        }
+        const ParsedPointTable t = parsePointTable(bytes);
+        EXPECT_TRUE(t.hasHeader);
+        EXPECT_EQ(t.columns, (std::vector<std::string>{"Point", "Easting", "Northing", "কোড"}));
+        EXPECT_EQ(t.rows, (Rows{{"1", "3000.5", "5000", "সীমানা"}}));
+    }
+}
+
 TEST(PointTable, Headers) {
     const ParsedPointTable named = parsePointTable(bytesOf("PointID, Easting, Northing\n1,2,3\n"));
     EXPECT_TRUE(named.hasHeader);

@@ -116,6 +116,43 @@ TEST_F(SurveyImportCommandTest, AFileInBengaliDigitsIsRefusedWithItsLine) {
     EXPECT_TRUE(readSurveyReferencePoints(workspace->document()).empty());
 }
 
+// A number that is not finite is refused with its line, under the dialog's message.
+TEST_F(SurveyImportCommandTest, ANumberThatIsNotFiniteIsRefusedWithItsLine) {
+    serve({"file:///in/nan.csv"}, {{"file:///in/nan.csv",
+                                    "1,2534120.25,512880.4,10\n2,nan,512890.4,11\n3,nan,512900.4,"
+                                    "12\n4,nan,512910.4,13\n5,2534160.25,512920.4,14\n"}});
+    auto done = workspace->runCommand(kSurveyImportCommand, anchor);
+    QLabel* why = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        why = framework::findByKey<QLabel>(window.get(), QStringLiteral("survey-wrong-detail"));
+        return why != nullptr && why->isVisible();
+    }));
+    EXPECT_TRUE(why->text().contains(QString::fromUtf8("লাইন ২: “nan” কোনো সসীম সংখ্যা নয়")))
+        << why->text().toStdString();
+    click("survey-wrong-close");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_TRUE(readSurveyReferencePoints(workspace->document()).empty());
+}
+
+// A spreadsheet's "Unicode text" (UTF-16, little-endian, tabs) imports as its UTF-8 text would.
+TEST_F(SurveyImportCommandTest, AUtf16FileImports) {
+    const std::u16string text =
+        u"Point\tNorthing\tEasting\r\n1\t5000\t3000\r\n2\t5000\t3010\r\n"
+        u"3\t5010\t3010\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    serve({"file:///in/unicode.txt"}, {{"file:///in/unicode.txt", bytes}});
+    workspace->setPhase(FreeformWorkflow::partition);
+    auto done = workspace->runCommand(kSurveyImportCommand, anchor);
+    click("autoplot-manual");
+    click("survey-refs-only");
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    EXPECT_EQ(readSurveyReferencePoints(workspace->document()).size(), 3u);
+}
+
 TEST_F(SurveyImportCommandTest, ACancelledPickEndsQuietly) {
     serve({""}, {});
     auto done = workspace->runCommand(kSurveyImportCommand, anchor);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -297,6 +299,93 @@ TEST(SurveyPointFile, RefusalsSayWhatWasWrongAndWhere) {
     } catch (const NotSurveyFileError& error) {
         EXPECT_EQ(error.detail(), bengaliDigits);
     }
+}
+
+// A number that is not finite is neither a coordinate nor text: the row holding it takes no
+// part in finding the columns (three such rows among five used to turn the northing column into
+// text, so that the point numbers and heights became the coordinates), and the file is refused
+// with that row's line.
+TEST(SurveyPointFile, NumbersThatAreNotFiniteAreRefusedWithTheirLine) {
+    const auto detail = [](const char* line, const char* cell) {
+        return std::string("লাইন ") + line + ": “" + cell +
+               "” কোনো সসীম সংখ্যা নয় (অসীম বা NaN); সংখ্যাটি ঠিক করে ফাইলটি আবার দিন।";
+    };
+    const auto rows = [](const char* bad) {
+        const std::string b = bad;
+        return "1,2534120.25,512880.40,10.5\n2," + b + ",512890.40,11.5\n3," + b +
+               ",512900.40,12.5\n4," + b + ",512910.40,13.5\n5,2534160.25,512920.40,14.5\n";
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {rows("nan"), detail("২", "nan")},
+        {rows("inf"), detail("২", "inf")},
+        {rows("-Infinity"), detail("২", "-Infinity")},
+        {rows("1e999"), detail("২", "1e999")},
+        {rows("NaN"), detail("২", "NaN")},
+        {"P,N,E,Z\n\n1,5000,3000,10\n2,5010,3000,INF\n3,5010,3010,12\n", detail("৪", "INF")},
+        {"# exported\n1 5000 3000\n2 5010 1.#QNAN\n3 5010 3010\n", detail("৩", "1.#QNAN")},
+    };
+    for (const auto& [text, expected] : cases) {
+        try {
+            const ParsedPointFile read = parseSurveyPointFile(text);
+            ADD_FAILURE() << "accepted with " << read.points.size() << " points: " << text;
+        } catch (const NotSurveyFileError& error) {
+            EXPECT_STREQ(error.what(), kNotSurveyFileMessage);
+            EXPECT_EQ(error.detail(), expected) << text;
+        }
+    }
+    // In a column of text (a point's code) the same word is only text; the row still counts.
+    const ParsedPointFile coded = parseSurveyPointFile(
+        "1,5000,3000,10,BM\n2,5010,3000,11,INF\n3,5010,3010,12,BM\n4,5000,3010,13,BM\n");
+    ASSERT_EQ(coded.points.size(), 4u);
+    EXPECT_EQ(coded.columns, (PointColumns{0, 1, 2, 3, 4}));
+    EXPECT_EQ(coded.points[1].code, "INF");
+    // Tiny and plain large values are numbers as before.
+    const ParsedPointFile small = parseSurveyPointFile("1,5000,3000,1e-400\n2,5010,3000,1e300\n");
+    EXPECT_EQ(small.points.size(), 2u);
+}
+
+// A spreadsheet's "Unicode text": UTF-16 with its byte-order mark, either byte order, tabs or
+// commas, Bengali codes kept; the same points as the UTF-8 file gives.
+TEST(SurveyPointFile, Utf16FilesReadAsTheirUtf8Text) {
+    const std::string utf8 =
+        "Point\tNorthing\tEasting\tCode\r\n1\t5000.5\t3000.25\tসীমানা\r\n"
+        "2\t5010\t3000\tখুঁটি\r\n3\t5010\t3010.75\tA\r\n";
+    const ParsedPointFile expected = readSurveyPointBytes(bytesOf(utf8));
+    const auto utf16 = [](const std::string& text, bool little) {
+        const QString wide = QString::fromStdString(text);
+        std::vector<std::uint8_t> out =
+            little ? std::vector<std::uint8_t>{0xFF, 0xFE} : std::vector<std::uint8_t>{0xFE, 0xFF};
+        for (const QChar c : wide) {
+            const auto high = static_cast<std::uint8_t>(c.unicode() >> 8);
+            const auto low = static_cast<std::uint8_t>(c.unicode() & 0xFF);
+            out.push_back(little ? low : high);
+            out.push_back(little ? high : low);
+        }
+        return out;
+    };
+    std::string commas = utf8;
+    std::replace(commas.begin(), commas.end(), '\t', ',');
+    for (const std::string& text : {utf8, commas}) {
+        for (const bool little : {true, false}) {
+            const ParsedPointFile read = readSurveyPointBytes(utf16(text, little));
+            ASSERT_EQ(read.points.size(), expected.points.size()) << little;
+            EXPECT_EQ(read.columns, expected.columns);
+            EXPECT_EQ(read.layout, expected.layout);
+            for (std::size_t i = 0; i < read.points.size(); ++i) {
+                EXPECT_EQ(read.points[i].name, expected.points[i].name);
+                EXPECT_EQ(read.points[i].code, expected.points[i].code);
+                EXPECT_EQ(read.points[i].sourceA, expected.points[i].sourceA);
+                EXPECT_EQ(read.points[i].sourceB, expected.points[i].sourceB);
+            }
+        }
+    }
+    // A character outside the basic plane (a surrogate pair) and a lone surrogate.
+    const Utf16PointText pair =
+        utf16PointText({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8, 0x41, 0x00, 0x42});
+    EXPECT_EQ(pair.text,
+              "\xF0\x9F\x98\x80\xEF\xBF\xBD"
+              "A\xEF\xBF\xBD");
+    EXPECT_FALSE(utf16PointText(bytesOf("1,2\n")).utf16);
 }
 
 TEST(SurveyPointFile, PointsWithoutANumberAreNamedByPosition) {

@@ -156,8 +156,8 @@ TEST(PointFileMemory, OneEnormousRowIsRefusedWithinTheCap) {
             }
         });
         EXPECT_EQ(points.signal, 0) << row.name;
-        EXPECT_EQ(points.answer, std::string(kNotSurveyFileMessage) + "|লাইন ৩: " +
-                                     kPointFileLineTooLong)
+        EXPECT_EQ(points.answer,
+                  std::string(kNotSurveyFileMessage) + "|লাইন ৩: " + kPointFileLineTooLong)
             << row.name;
     }
 }
@@ -197,6 +197,38 @@ TEST(PointFileMemory, AFileGivesAtMostTheMostPoints) {
     EXPECT_EQ(readingOf(rows(kSurveyPointFileMaxPoints)),
               std::to_string(kSurveyPointFileMaxPoints) + " points");
     EXPECT_EQ(readingOf(rows(kSurveyPointFileMaxPoints + 1)), kNotSurveyFileMessage);
+    // The refusal says what the limit is.
+    try {
+        readSurveyPointBytes(rows(kSurveyPointFileMaxPoints + 1));
+        ADD_FAILURE() << "accepted";
+    } catch (const NotSurveyFileError& refused) {
+        EXPECT_EQ(refused.detail(),
+                  "ফাইলে ২০০০০০টির বেশি পয়েন্ট আছে; একটি ফাইল থেকে সর্বোচ্চ "
+                  "২০০০০০টি পয়েন্ট নেওয়া যায়। ফাইলটি ভাগ করে দিন।");
+    }
+}
+
+// A UTF-16 file is copied into UTF-8 before it is read: a file whose copy would pass the bound
+// is refused before the copy outgrows it.
+TEST(PointFileMemory, AHugeUtf16FileIsRefusedWithinTheCap) {
+    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizer build";
+    // 96 MiB of UTF-16 "ক" (three bytes of UTF-8 each) would be 144 MiB of UTF-8.
+    Bytes wide{0xFF, 0xFE};
+    wide.resize(2 + kLarge, 0);
+    for (std::size_t i = 2; i + 1 < wide.size(); i += 2) {
+        wide[i] = 0x95;
+        wide[i + 1] = 0x09;
+    }
+    const auto run = quillmark::test::runUnderAddressSpaceCap(kHeadroom, [&] {
+        try {
+            readSurveyPointBytes(wide);
+            return std::string("accepted");
+        } catch (const NotSurveyFileError& refused) {
+            return refused.detail();
+        }
+    });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.answer, kPointFileDecodedTooLarge);
 }
 
 }  // namespace

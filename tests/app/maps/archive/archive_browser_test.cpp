@@ -13,9 +13,9 @@
 #include "maps/archive/mouza_favorites.h"
 #include "services/client/qt_http_client.h"
 #include "tests/app/services/client/fake_web_service.h"
-#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/app/shell/settings/settings_test_support.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -97,6 +97,10 @@ TEST(ArchiveRecords, EntriesReadLenientlyAndWriteBackInTheServicesOrder) {
     EXPECT_EQ(archiveMapFileJson(file).dump(),
               R"({"name":"plan.pdf","isFolder":false,"mimeType":"","modifiedTime":"",)"
               R"("size":2048,"token":"k","previewUrl":null})");
+    // A size no 64-bit count holds is none.
+    for (const char* huge : {R"({"size":1e300})", R"({"size":-9.3e18})"}) {
+        EXPECT_FALSE(readArchiveMapFile(Json::parse(huge)).size.has_value()) << huge;
+    }
     EXPECT_THROW(readArchiveMapFile(Json::parse(R"({"name":5})")), std::invalid_argument);
     EXPECT_THROW(readFolderListing(Json::parse(R"({"files":[{"name":"a"},3]})")),
                  std::invalid_argument);

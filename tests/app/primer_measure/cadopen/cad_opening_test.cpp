@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "cad/dxf_reader.h"
 #include "cad/install_cad.h"
 #include "framework/keys.h"
 #include "primer_measure/cadopen/measure_cad_opening.h"
@@ -228,6 +229,26 @@ TEST_F(CadOpening, DecodeWarningsAndUndrawnKindsAreToldAfterwards) {
         EXPECT_EQ(shown, c.messages);
         ASSERT_TRUE(editor->cadDrawing.has_value());  // the drawing is in either way
     }
+}
+
+// What the reader could name reaches the user under the warning: a record skipped for its code
+// line and a file that ends early; what was read is in the editor.
+TEST_F(CadOpening, NamedDecodeWarningsAreTold) {
+    const std::string cut =
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n"
+        "0\nLINE\n1e20\n0\n10\n5\n20\n5\n11\n9\n21\n9\n";
+    // The reader's own texts, which its tests spell out.
+    const cad::CadObjectList read = cad::readDxf(std::vector<std::uint8_t>(cut.begin(), cut.end()));
+    const auto notes = read[cad::kDxfDecodeNotesKey].get<std::vector<std::string>>();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].find("1e20"), std::string::npos);
+    EXPECT_NE(notes[1].find("EOF"), std::string::npos);
+    ASSERT_TRUE(openCad(pickedText("cut.dxf", cut)).first);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_TRUE(toasts.front().error);
+    EXPECT_EQ(toasts.front().text.toStdString(),
+              std::string(primer::kCadDecodeWarning) + "\n" + notes[0] + "\n" + notes[1]);
+    ASSERT_TRUE(editor->cadDrawing.has_value());
 }
 
 TEST_F(CadOpening, ReaderFailuresPassThroughWithNothingChanged) {

@@ -301,6 +301,11 @@ TEST(UpdateActionJson, WritesKeysInOrderAndReadsBackTheSameCard) {
     timeless.blockAt.reset();
     EXPECT_EQ(updateActionToJson(timeless)["block_at"], 0);
     EXPECT_EQ(readUpdateAction(updateActionToJson(timeless)), timeless);
+    // A time past what the system clock holds (the year 2530) is no time, not an overflow.
+    Json late = updateActionToJson(card);
+    late["block_at"] = 17672125600.0;
+    ASSERT_TRUE(readUpdateAction(late).has_value());
+    EXPECT_FALSE(readUpdateAction(late)->blockAt.has_value());
 }
 
 TEST(ReleaseDisabledWatch, PassesAnswersOnAndAppliesADisableAnswerOfAnyCall) {

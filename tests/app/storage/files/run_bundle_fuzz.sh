@@ -35,4 +35,6 @@ if command -v zip >/dev/null 2>&1 && [ ! -f "$work/seeds/sound.qmk" ]; then
 fi
 
 [ "$seconds" = 0 ] && exit 0
-fuzz_run bundle "$work/bundle_fuzz" "$seconds" 1024 -- "$work/corpus" "$work/seeds"
+# The ZIP files the project-file tests keep are real archives too.
+fuzz_run bundle "$work/bundle_fuzz" "$seconds" 1024 -- "$work/corpus" "$work/seeds" \
+    "$src/tests/app/freeform/document/fuzz/project_file_corpus"

@@ -27,7 +27,9 @@ fuzz_build point-file "$work/point_file_fuzz" "$src/tests/app/survey_points/fuzz
     $src/app/shell/enums/map_enums.cpp
     $src/app/storage/files/json_bytes.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" points
+fuzz_outside_seeds points "$work/outside"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run point-file "$work/point_file_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds"
+fuzz_run point-file "$work/point_file_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
+    "$work/outside"

@@ -69,6 +69,31 @@ fuzz_build "$target" "$work/${target}_fuzz" "$sources" $libs
 
 fuzz_seeds "$work/seeds" "$seed_maker"
 
+# Beside the seeds, files other programs wrote: images by libjpeg, GDAL and libtiff (the region
+# and TIFF targets read a parameter trailer after the file), and for the polygon check the codec's
+# committed messages, behind the byte that has them decoded.
+fuzz_outside_seeds images "$work/outside-files"
+rm -rf "$work/outside"
+mkdir -p "$work/outside"
+trailer="$work/outside-trailer"
+printf '\021\034\047\062\075\110\123\136\151\164\177\212\225\240\253\266\301\314\327\342\355\370\003\016' >"$trailer"
+case $seeds in
+    probe) cp "$work/outside-files"/* "$work/outside/" 2>/dev/null || true ;;
+    region | tiff)
+        for file in "$work/outside-files"/*; do
+            [ -f "$file" ] || continue
+            [ "$seeds" = region ] || [ "${file%.tif}" != "$file" ] || continue
+            cat "$file" "$trailer" >"$work/outside/$(basename "$file")"
+        done
+        ;;
+    polygon)
+        for file in "$src/tests/toolkit/embedding/fuzz/corpus/codec"/*; do
+            { printf '\000'; cat "$file"; } >"$work/outside/$(basename "$file")"
+        done
+        ;;
+esac
+
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run "$target" "$work/${target}_fuzz" "$seconds" "$malloc_mb" -max_len="$max_len" -- "$work/corpus" "$work/seeds/$seeds"
+fuzz_run "$target" "$work/${target}_fuzz" "$seconds" "$malloc_mb" -max_len="$max_len" -- "$work/corpus" \
+    "$work/seeds/$seeds" "$work/outside"

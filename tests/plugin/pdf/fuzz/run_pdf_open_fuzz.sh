@@ -35,6 +35,8 @@ if command -v qpdf >/dev/null 2>&1 && [ -f "$work/seeds/one_page.pdf" ] && [ ! -
     done
 fi
 
+fuzz_outside_seeds pdf "$work/outside"
+
 [ "$seconds" = 0 ] && exit 0
 # Qt's PDF module (6.4) leaks its loader's state when a document needs a password that was not
 # given; our own allocations are still checked.
@@ -42,4 +44,5 @@ printf 'leak:libQt6Pdf.so\n' >"$work/leaks.supp"
 LSAN_OPTIONS="suppressions=$work/leaks.supp:print_suppressions=0"
 export LSAN_OPTIONS
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run pdf "$work/pdf_open_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds"
+fuzz_run pdf "$work/pdf_open_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
+    "$work/outside"

@@ -25,7 +25,9 @@ fuzz_build kml "$work/kml_fuzz" "$src/tests/app/easy_measure/document/fuzz/kml_f
     $app/shell/common/zip_reader.cpp $app/storage/files/zip_writer.cpp $app/shell/common/text_forms.cpp
     $app/shell/common/number_text.cpp $app/shell/common/json_text.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" kml
+fuzz_outside_seeds kml "$work/outside"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run kml "$work/kml_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds"
+fuzz_run kml "$work/kml_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
+    "$work/outside"

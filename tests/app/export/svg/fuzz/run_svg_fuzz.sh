@@ -27,7 +27,9 @@ fuzz_build svg "$work/svg_fuzz" "$src/tests/app/export/svg/fuzz/svg_fuzz.cpp $sv
     $common/json_text.cpp $common/json_reader.cpp $common/text_forms.cpp $common/number_text.cpp
     $common/bengali_text.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" svg
+fuzz_outside_seeds svg "$work/outside"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run svg "$work/svg_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds"
+fuzz_run svg "$work/svg_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
+    "$work/outside"

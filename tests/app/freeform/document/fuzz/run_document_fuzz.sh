@@ -22,7 +22,9 @@ fuzz_build document "$work/document_fuzz" "$src/tests/app/freeform/document/fuzz
     $doc/project_decoding.cpp $doc/workspace_settings.cpp $common/json_reader.cpp $common/json_text.cpp
     $common/number_text.cpp $src/app/shell/enums/freeform_enums.cpp" -lgmpxx -lgmp
 
+fuzz_json_rewrites "$src/tests/app/freeform/document/fuzz/corpus" "$work/outside"
+
 [ "$seconds" = 0 ] && exit 0
 # Inputs stay small: the shared JSON copy and text writers recurse once per nesting level.
 fuzz_run document "$work/document_fuzz" "$seconds" 512 -max_len=16384 -- "$work/corpus" \
-    "$src/tests/app/freeform/document/fuzz/corpus"
+    "$src/tests/app/freeform/document/fuzz/corpus" "$work/outside"

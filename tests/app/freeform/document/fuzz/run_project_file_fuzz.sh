@@ -22,7 +22,9 @@ fuzz_build project-file "$work/project_file_fuzz" "$src/tests/app/freeform/docum
     $doc/project_document.cpp $doc/project_decoding.cpp $common/json_reader.cpp $common/json_text.cpp
     $common/number_text.cpp $common/zip_reader.cpp $src/app/shell/enums/freeform_enums.cpp" -lgmpxx -lgmp -lz
 
+fuzz_json_rewrites "$src/tests/app/freeform/document/fuzz/project_file_corpus" "$work/outside"
+
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the committed seeds are only read.
 fuzz_run project-file "$work/project_file_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" \
-    "$src/tests/app/freeform/document/fuzz/project_file_corpus"
+    "$src/tests/app/freeform/document/fuzz/project_file_corpus" "$work/outside"

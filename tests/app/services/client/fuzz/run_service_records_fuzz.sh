@@ -25,7 +25,9 @@ fuzz_build service-records "$work/service_records_fuzz" "$src/tests/app/services
 printf '{"connections":{"revision":"7","google_desktop_client_id":"id","map_tiles_key":"k"},"fetched_at":"2026-03-01T10:20:30.123"}' >"$work/seeds/connections.json"
 printf '{"global_epoch":3,"user_epoch":-1,"user_clear":"2026-01-02T03:04:05.000Z","other":[1,2,{"x":null}]}' >"$work/seeds/map_hub_state.json"
 printf '{"fetched_at":"2026-13-40T99:99:99+05:30","connections":[]}' >"$work/seeds/odd_time.json"
+fuzz_json_rewrites "$work/seeds" "$work/outside"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run service-records "$work/service_records_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds"
+fuzz_run service-records "$work/service_records_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
+    "$work/outside"

@@ -36,8 +36,9 @@ fuzz_build zip-formats "$work/zip_formats_fuzz" "$src/tests/app/shell/common/fuz
     $app/services/client/measure_defaults_service.cpp $app/shell/images/image_decoding.cpp" $libs
 
 fuzz_seeds "$work/seeds" "$seed_maker" zip_formats
+fuzz_outside_seeds zip "$work/outside" "$work/seeds"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run zip-formats "$work/zip_formats_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
+fuzz_run zip-formats "$work/zip_formats_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" "$work/outside" \
     "$src/tests/app/freeform/document/fuzz/project_file_corpus"

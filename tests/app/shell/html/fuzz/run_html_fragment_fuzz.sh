@@ -25,7 +25,9 @@ printf '<p>নোটিশ <b>bold <i>both</i></b><br>line</p>' >"$work/seeds/st
 printf '<a href="https://example.com/x">link</a> <a href="javascript:alert(1)">bad</a>' >"$work/seeds/links.html"
 printf '<ul><li>one<li>two</ul><script>x()</script><u>under</u>&amp;&lt;&#x9a6;' >"$work/seeds/lists.html"
 printf '<table><tr><td>cell<div><p><b><i><u>deep' >"$work/seeds/unclosed.html"
+fuzz_outside_seeds html "$work/outside" "$work/seeds"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run html-fragment "$work/html_fragment_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds"
+fuzz_run html-fragment "$work/html_fragment_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
+    "$work/outside"
