@@ -1,6 +1,5 @@
 #include "calculators/report/image_page_pdf.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -87,28 +86,18 @@ QByteArray assemble(const std::vector<ImagePage>& pages, const std::optional<QBy
 
 }  // namespace
 
-QByteArray imagePagePdfTitle(const QString& title) {
-    const bool plain = std::all_of(title.begin(), title.end(), [](QChar unit) {
-        return unit.unicode() >= 0x20 && unit.unicode() < 0x7F;
-    });
-    QByteArray out;
-    if (plain) {
-        out.append('(');
-        for (const QChar unit : title) {
-            const char c = static_cast<char>(unit.unicode());
-            if (c == '(' || c == ')' || c == '\\') out.append('\\');
-            out.append(c);
-        }
-        out.append(')');
-        return out;
-    }
-    // A Bengali title as underscores would tell the reader nothing; the text string form keeps it.
-    out.append("<FEFF");
+QByteArray imagePagePdfSafeTitle(const QString& title) {
+    QByteArray safe;
+    safe.reserve(title.size());
     for (const QChar unit : title) {
-        out.append(QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper());
+        const char16_t code = unit.unicode();
+        if (code < 0x20 || code > 0x7E || code == u'(' || code == u')' || code == u'\\') {
+            safe.append('_');
+        } else {
+            safe.append(static_cast<char>(code));
+        }
     }
-    out.append('>');
-    return out;
+    return safe;
 }
 
 QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages) {
@@ -120,8 +109,8 @@ QByteArray buildImagePagePdf(const std::vector<ImagePage>& pages, const ImagePag
 }
 
 QByteArray buildImagePagePdfWithInfo(const std::vector<ImagePage>& pages, const QString& title) {
-    return assemble(
-        pages, "<< /Title " + imagePagePdfTitle(title) + " /Producer (Quillmark Tetrawise) >>");
+    return assemble(pages, "<< /Title (" + imagePagePdfSafeTitle(title) +
+                               ") /Producer (Quillmark Tetrawise) >>");
 }
 
 }  // namespace quillmark::report

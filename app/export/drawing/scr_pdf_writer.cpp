@@ -1,7 +1,6 @@
 #include "export/drawing/scr_pdf_writer.h"
 
 #include <QString>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -22,27 +21,23 @@ std::string pdfFixed4(double value) {
 }
 
 std::string pdfTextString(const std::string& text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7F;
-    });
-    if (plain) {
-        std::string out = "(";
-        for (char c : text) {
-            if (c == '(' || c == ')' || c == '\\') out += '\\';
+    std::string plain;
+    for (char32_t point :
+         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU32String()) {
+        plain += point > 127 ? '?' : static_cast<char>(point);
+    }
+    std::string out = "(";
+    for (char c : plain) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '(' || c == ')') {
+            out += '\\';
+            out += c;
+        } else {
             out += c;
         }
-        return out + ")";
     }
-    // A Bengali title written as "?" would lose every letter; a text string in UTF-16 with its
-    // mark is what PDF readers show in the document's properties.
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "<FEFF";
-    for (const char16_t unit :
-         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String()) {
-        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-    }
-    return out + ">";
+    return out + ")";
 }
 
 ScrPdfWriter::ScrPdfWriter(ByteSink& sink, std::string subject, std::string title,

@@ -100,9 +100,8 @@ class ScrPdfWriter {
     std::vector<std::unique_ptr<ScrPdfPageWriter>> pageWriters_;
 };
 
-// The PDF text string of a UTF-8 text, so that a reader shows it as typed: printable ASCII as a
-// literal between "(" and ")" (backslashes doubled, parentheses escaped), anything else as UTF-16
-// big-endian with its byte-order mark, in hexadecimal between "<" and ">".
+// The PDF literal string of a UTF-8 text: each code point above 127 becomes "?", backslashes are
+// doubled and parentheses escaped, all between "(" and ")".
 std::string pdfTextString(const std::string& text);
 
 // A number with exactly 4 decimals, as the page geometry is written.
