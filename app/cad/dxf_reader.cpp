@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "shell/common/number_text.h"
+
 namespace quillmark::cad {
 
 using Json = nlohmann::ordered_json;
@@ -150,24 +152,9 @@ bool tokenNotFinite(const DxfTokenStream& stream) {
         return real != nullptr && !std::isfinite(*real);
     }
     const std::string_view text = trimmedView(stream.text());
-    // Most reals are plain decimals: only a text with the letters of nan or inf, an exponent of
-    // three digits or more, or hundreds of digits can read as a number that is not finite, and
-    // only such a text is parsed here (the reading of every coordinate would otherwise pay twice).
-    bool maybe = text.size() > 300;
-    for (std::size_t i = 0; i < text.size() && !maybe; ++i) {
-        const char c = text[i];
-        if (c == 'n' || c == 'N' || c == 'i' || c == 'I') {
-            maybe = true;
-        } else if (c == 'e' || c == 'E') {
-            std::size_t j = i + 1;
-            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-            std::size_t digits = 0;
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++digits;
-            maybe = digits >= 3;
-            break;
-        }
-    }
-    if (!maybe || text.size() > 4096 || parseFiniteReal(text)) return false;
+    // Most reals are plain decimals, and only a text that may read as such a number is parsed
+    // here (the reading of every coordinate would otherwise pay twice).
+    if (!mayReadAsNonFinite(text) || text.size() > 4096 || parseFiniteReal(text)) return false;
     const std::string copy(text);
     char* end = nullptr;
     const double value = std::strtod(copy.c_str(), &end);

@@ -85,6 +85,39 @@ class ProgramPrimerRoadTest : public ProgramTest {
         return std::nullopt;
     }
 
+    // Opens the editor from the launcher and starts a project named `name` on a plain JPEG map
+    // from the device, scaled at 16 inches to the mile; `canvas` is the editor's canvas.
+    void startOnAMap(const QString& file, const QString& name, QWidget*& canvas) {
+        const QString home = Program::instance().home();
+        const QString jpeg = home + "/" + file;
+        QImage map(800, 600, QImage::Format_RGB32);
+        map.fill(QColor(236, 230, 210));
+        ASSERT_TRUE(map.save(jpeg, "JPG"));
+        ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+        ASSERT_NE(waitShown(QStringLiteral("measure-start-device")), nullptr)
+            << shownKeys("measure");
+        // The map from the device, the new project's folder and its name. The card is looked up
+        // after the dialogs are scripted: the start page may have listed its projects anew
+        // meanwhile, building its cards again.
+        chooseNext(jpeg);
+        chooseFolder(home + "/projects");
+        QWidget* device = waitShown(QStringLiteral("measure-start-device"));
+        ASSERT_NE(device, nullptr) << shownKeys("measure");
+        click(device);
+        if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+        ASSERT_NO_FATAL_FAILURE(nameProject(name));
+        canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
+        ASSERT_NE(canvas, nullptr) << shownKeys("");
+        pumpTurns(20);
+        for (const char* scale : {"map-scale-preset-16", "map-scale-apply"}) {
+            QWidget* control = waitShown(QString::fromLatin1(scale));
+            ASSERT_NE(control, nullptr) << scale << " among " << shownKeys("");
+            click(control);
+        }
+        pumpTurns(10);
+    }
+
     // The keys of the shown widgets, for failure messages.
     static std::string shownKeys(const QString& prefix) {
         QStringList names;
@@ -104,29 +137,9 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     QM_NEED_OUTSIDE_TOOL(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
                          "pdftotext");
     const QString home = Program::instance().home();
-    const QString jpeg = home + "/mouza.jpg";
-    {
-        QImage map(800, 600, QImage::Format_RGB32);
-        map.fill(QColor(236, 230, 210));
-        ASSERT_TRUE(map.save(jpeg, "JPG"));
-    }
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
-    ASSERT_NE(device, nullptr) << shownKeys("measure");
-    // The map from the device, the new project's folder and its name.
-    chooseNext(jpeg);
-    chooseFolder(home + "/projects");
-    click(device);
-    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
-    ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("mouza1")));
-    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
-    ASSERT_NE(canvas, nullptr) << shownKeys("");
-    pumpTurns(20);
-    // The map's scale: 16 inches to the mile.
-    click(waitShown(QStringLiteral("map-scale-preset-16")));
-    click(waitShown(QStringLiteral("map-scale-apply")));
-    pumpTurns(10);
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("mouza.jpg"), QStringLiteral("mouza1"), canvas));
 
     // Two plots side by side: the palette's plot panel, four corners, finish, the dag number.
     const QPoint middle = canvas->rect().center();
@@ -392,32 +405,9 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
 TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {
     // The home screen lies under every tool's page. A panel that claims its area but paints
     // nothing there let the home's tiles show through the "আঁকুন" and Project panels.
-    const QString home = Program::instance().home();
-    const QString jpeg = home + "/blank.jpg";
-    {
-        QImage map(800, 600, QImage::Format_RGB32);
-        map.fill(QColor(236, 230, 210));
-        ASSERT_TRUE(map.save(jpeg, "JPG"));
-    }
-    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-start-device")), nullptr) << shownKeys("measure");
-    chooseNext(jpeg);
-    chooseFolder(home + "/projects");
-    // Looked up after the dialogs are scripted: the start page may have listed its projects
-    // anew meanwhile, building its cards again.
-    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
-    ASSERT_NE(device, nullptr) << shownKeys("measure");
-    click(device);
-    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
-    ASSERT_NO_FATAL_FAILURE(nameProject(QStringLiteral("opaque")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 10000), nullptr) << shownKeys("");
-    for (const char* scale : {"map-scale-preset-16", "map-scale-apply"}) {
-        QWidget* control = waitShown(QString::fromLatin1(scale));
-        ASSERT_NE(control, nullptr) << scale << " among " << shownKeys("");
-        click(control);
-    }
-    pumpTurns(10);
+    QWidget* canvas = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        startOnAMap(QStringLiteral("blank.jpg"), QStringLiteral("opaque"), canvas));
     struct Case {
         const char* opener;
         const char* panel;

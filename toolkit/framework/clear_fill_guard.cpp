@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -15,17 +16,22 @@ class ClearFillGuard : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::PaletteChange:
-            case QEvent::StyleChange:
-                if (watched->isWidgetType()) {
-                    auto* widget = static_cast<QWidget*>(watched);
-                    if (fillLeavesAHole(*widget)) widget->setAutoFillBackground(false);
-                }
-                break;
-            default:
-                break;
+        // Only on being shown: a palette or style change can arrive while a widget is being
+        // painted (polishing happens there), and changing the fill then would disturb that
+        // painting. A palette that changes later is looked at on the next turn.
+        if (!watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show) {
+            if (fillLeavesAHole(*widget)) {
+                widget->setAutoFillBackground(false);
+            }
+        } else if (event->type() == QEvent::PaletteChange && widget->autoFillBackground()) {
+            QMetaObject::invokeMethod(
+                this,
+                [target = QPointer<QWidget>(widget)] {
+                    if (target && fillLeavesAHole(*target)) target->setAutoFillBackground(false);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

@@ -223,6 +223,10 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
         column->addLayout(actions);
     }
     auto* card = new CommunityCard(content, 0, {}, parent);
+    // The compact card stands in the home screen's sections, which fade in under an opacity
+    // effect of their own; Qt cannot paint one graphics effect inside another (the inner one's
+    // painting fails), so the compact card goes without its drop shadow.
+    if (compact) card->setGraphicsEffect(nullptr);
     framework::setKey(card, QStringLiteral("review-%1").arg(review.id));
     return card;
 }

@@ -243,4 +243,34 @@ SubPlot buildSubPlot(const PlotRecord& record) {
         record);
 }
 
+SubPlot withCornerOnSide(const SubPlot& plot, int side, PlanePoint q,
+                         std::optional<std::string> id) {
+    SubPlot out = plot;
+    const auto n = static_cast<int>(plot.points.size());
+    if (side < 0 || side >= n) return out;
+    const int d = side + 1;
+    out.points.insert(out.points.begin() + d, q);
+    if (!out.pointIds.empty() || id) {
+        out.pointIds.resize(static_cast<std::size_t>(n));
+        out.pointIds.insert(out.pointIds.begin() + d, std::move(id));
+    }
+    for (int& i : out.manualPointIndexes) {
+        if (i >= d) ++i;
+    }
+    for (int& i : out.straightCurveEdgeIndexes) {
+        if (i >= d) ++i;
+    }
+    std::map<int, InternalCurve> curves;
+    for (const auto& [edge, curve] : plot.internalCurves) {
+        if (edge == side) continue;
+        curves.emplace(edge >= d ? edge + 1 : edge, curve);
+    }
+    out.internalCurves = std::move(curves);
+    for (auto& [a, b] : out.manualDiagonalPairs) {
+        if (a >= d) ++a;
+        if (b >= d) ++b;
+    }
+    return out;
+}
+
 }  // namespace quillmark::freeform

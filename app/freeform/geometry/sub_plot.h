@@ -79,4 +79,11 @@ struct SubPlot {
 // The runtime form of a stored piece or road.
 SubPlot buildSubPlot(const PlotRecord& record);
 
+// The plot with a corner put at `q` after corner `side` (on that side), its per-corner and
+// per-side data kept in step: point ids (the new one `id`), manual corners, straight curve sides
+// and manual diagonals shift past it, and a curve on the split side is dropped, since it cannot
+// be halved. A side out of range gives the plot unchanged.
+SubPlot withCornerOnSide(const SubPlot& plot, int side, PlanePoint q,
+                         std::optional<std::string> id);
+
 }  // namespace quillmark::freeform

@@ -641,37 +641,6 @@ std::optional<PlanePoint> movedPosition(const SegmentMove& move, PlanePoint p) {
                       move.newA.y + (move.newB.y - move.newA.y) * t};
 }
 
-// The plot with a corner put at q on side `side`, its per-corner and per-side data kept in step
-// (a curve on the split side is dropped: it cannot be halved).
-SubPlot withCornerOnSide(const SubPlot& plot, int side, PlanePoint q,
-                         std::optional<std::string> id) {
-    SubPlot out = plot;
-    const auto n = static_cast<int>(plot.points.size());
-    const int d = side + 1;
-    out.points.insert(out.points.begin() + d, q);
-    if (!out.pointIds.empty() || id) {
-        out.pointIds.resize(at(n));
-        out.pointIds.insert(out.pointIds.begin() + d, std::move(id));
-    }
-    for (int& i : out.manualPointIndexes) {
-        if (i >= d) ++i;
-    }
-    for (int& i : out.straightCurveEdgeIndexes) {
-        if (i >= d) ++i;
-    }
-    std::map<int, InternalCurve> curves;
-    for (const auto& [edge, curve] : plot.internalCurves) {
-        if (edge == side) continue;
-        curves.emplace(edge >= d ? edge + 1 : edge, curve);
-    }
-    out.internalCurves = std::move(curves);
-    for (auto& [a, b] : out.manualDiagonalPairs) {
-        if (a >= d) ++a;
-        if (b >= d) ++b;
-    }
-    return out;
-}
-
 bool followsOthers(const SubPlot& plot) {
     return !plot.isRoad && plot.points.size() >= 3;
 }

@@ -9,6 +9,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/geodesy.h"
+#include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "storage/files/json_bytes.h"
 
@@ -265,22 +266,9 @@ struct InferredColumns {
 // holding one would tell the column statistics that a coordinate column is text.
 bool isNonFiniteCell(std::string_view cell) {
     const std::string_view text = blankTrimmedView(cell);
-    // Every cell of every row passes here: only one with the letters of nan or inf, an exponent
-    // of three digits or more, or hundreds of digits is looked at more closely.
-    bool maybe = text.size() > 300;
-    for (std::size_t i = 0; i < text.size() && !maybe; ++i) {
-        const char c = text[i];
-        if (c == 'n' || c == 'N' || c == 'i' || c == 'I') {
-            maybe = true;
-        } else if (c == 'e' || c == 'E') {
-            std::size_t j = i + 1;
-            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-            std::size_t digits = 0;
-            while (j < text.size() && isDigit(text[j])) ++j, ++digits;
-            if (digits >= 3) maybe = true;
-        }
-    }
-    if (!maybe || pointFileNumber(text)) return false;
+    // Every cell of every row passes here: only one that may read as such a number is looked at
+    // more closely.
+    if (!mayReadAsNonFinite(text) || pointFileNumber(text)) return false;
     std::string lower(text);
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -89,28 +89,11 @@ std::optional<std::string> vertexIdAt(const SubPlot& plot, int index) {
 }
 
 SubPlot insertVertexOnSide(const SubPlot& plot, int side, PlanePoint q, const std::string& id) {
-    SubPlot out = plot;
     const int n = static_cast<int>(plot.points.size());
-    if (side < 0 || side >= n) return out;
-    const int d = side + 1;
-    out.points.insert(out.points.begin() + d, q);
-    out.pointIds.resize(static_cast<std::size_t>(n));
-    out.pointIds.insert(out.pointIds.begin() + d, id);
-    for (int& index : out.manualPointIndexes)
-        if (index >= d) ++index;
-    out.manualPointIndexes.push_back(d);
-    for (int& index : out.straightCurveEdgeIndexes)
-        if (index >= d) ++index;
-    std::map<int, InternalCurve> curves;
-    for (const auto& [edge, curve] : plot.internalCurves) {
-        if (edge == side) continue;
-        curves.emplace(edge >= d ? edge + 1 : edge, curve);
-    }
-    out.internalCurves = std::move(curves);
-    for (auto& [a, b] : out.manualDiagonalPairs) {
-        if (a >= d) ++a;
-        if (b >= d) ++b;
-    }
+    if (side < 0 || side >= n) return plot;
+    SubPlot out = withCornerOnSide(plot, side, q, id);
+    // A corner the user puts is a manual one.
+    out.manualPointIndexes.push_back(side + 1);
     return out;
 }
 

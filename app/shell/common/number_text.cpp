@@ -146,4 +146,20 @@ std::string toStringAsFixed(double value, int fractionDigits) {
     return out;
 }
 
+bool mayReadAsNonFinite(std::string_view text) {
+    if (text.size() > 300) return true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == 'n' || c == 'N' || c == 'i' || c == 'I') return true;
+        if (c == 'e' || c == 'E') {
+            std::size_t j = i + 1;
+            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+            std::size_t digits = 0;
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++digits;
+            if (digits >= 3) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace quillmark

@@ -6,6 +6,7 @@
 // from the shortest digit string that reads back to the same double.
 
 #include <string>
+#include <string_view>
 
 namespace quillmark {
 
@@ -23,5 +24,11 @@ std::string runtimeDoubleText(double value);
 // (-0.001 and -0.0 at 2 digits are "0.00"). NaN and the infinities print by name; |x| >= 1e21
 // prints runtimeDoubleText. Throws std::out_of_range for fractionDigits outside 0..20.
 std::string toStringAsFixed(double value, int fractionDigits);
+
+// Whether `text` could read as a number that is not finite: it holds the letters of nan or inf,
+// an exponent of three digits or more, or runs past 300 characters. Readers of outside files test
+// every number field with this cheap look first and parse closely only the few that pass it, so
+// that a plain coordinate is not parsed twice.
+bool mayReadAsNonFinite(std::string_view text);
 
 }  // namespace quillmark

@@ -23,7 +23,7 @@ fuzz_build point-file "$work/point_file_fuzz" "$src/tests/app/survey_points/fuzz
     $src/app/survey_points/point_import.cpp $src/app/survey_points/point_reread.cpp
     $survey/survey_point_file.cpp $survey/point_table.cpp $survey/survey_import.cpp
     $src/app/shell/common/bengali_text.cpp $src/app/shell/common/geodesy.cpp
-    $src/app/shell/common/text_forms.cpp
+    $src/app/shell/common/number_text.cpp $src/app/shell/common/text_forms.cpp
     $src/app/shell/enums/map_enums.cpp
     $src/app/storage/files/json_bytes.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" points
