@@ -1043,6 +1043,11 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         backButton_ = new QPushButton(QStringLiteral("← পিছনে"), placementBar_);
         backButton_->setObjectName(QStringLiteral("mouza-placement-back"));
         backButton_->setFlat(true);
+        // A text button over the satellite picture: dark ink on a light pill stays readable
+        // over dark fields and water alike.
+        backButton_->setStyleSheet(QStringLiteral(
+            "QPushButton{background:rgba(255,255,255,230);color:#0F1B2D;border-radius:18px;"
+            "padding:8px 18px;font-weight:bold;}"));
         QObject::connect(backButton_, &QPushButton::clicked, placementBar_, [this] {
             if (hasMapImage()) {
                 switchGeorefTab(0);

@@ -1,5 +1,6 @@
 #include "tools/print_desk/screen/pd_header_bar.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -113,7 +115,17 @@ PdHeaderAction::PdHeaderAction(const QString& icon, const QString& label, const 
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setVisible(wide);
     column->addWidget(label_);
-    setFixedSize(wide ? QSize(72, 48) : QSize(40, 40));
+    // A wide action is at least 72 × 48 and grows to hold its sign over its whole label, as
+    // the label's font measures them.
+    QSize size(40, 40);
+    if (wide) {
+        const QFontMetrics labelMetrics(label_->font());
+        const int labelWidth = labelMetrics.horizontalAdvance(label) + 8 + 4;
+        const int signHeight = std::max(22, glyph->sizeHint().height());
+        size =
+            QSize(std::max(72, labelWidth), std::max(48, signHeight + labelMetrics.height() + 4));
+    }
+    setFixedSize(size);
     connect(this, &QPushButton::clicked, this, [action = std::move(action)] {
         if (action) action();
     });
