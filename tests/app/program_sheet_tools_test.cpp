@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include "tests/app/program_fixture.h"
@@ -589,6 +591,26 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     click(dim);
     ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
     pumpTurns(10);
+
+    // The header's action labels fit their buttons, measured with the labels' own font.
+    QWidget* bar = waitShown(QStringLiteral("pd-header-bar"));
+    ASSERT_NE(bar, nullptr) << toolKeys();
+    int measured = 0;
+    for (auto* label : bar->findChildren<QLabel*>()) {
+        auto* button = qobject_cast<QPushButton*>(label->parentWidget());
+        if (!button || !label->isVisible() || label->text().isEmpty()) continue;
+        const QFontMetrics metrics(label->font());
+        const QRect inButton(label->mapTo(button, QPoint(0, 0)), label->size());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_LE(metrics.height(), label->contentsRect().height()) << label->text().toStdString();
+        EXPECT_TRUE(button->rect().contains(inButton)) << label->text().toStdString();
+        // Nothing around it cuts it: the whole label is shown.
+        EXPECT_EQ(label->visibleRegion().boundingRect(), label->rect())
+            << label->text().toStdString();
+        ++measured;
+    }
+    EXPECT_GT(measured, 0);
 
     // The header: the title and the mouza; the footer: a note.
     const auto typeText = [](const QString& key, const QString& text) {

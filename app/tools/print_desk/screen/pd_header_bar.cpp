@@ -115,13 +115,15 @@ PdHeaderAction::PdHeaderAction(const QString& icon, const QString& label, const 
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setVisible(wide);
     column->addWidget(label_);
-    // A wide action is at least 72 × 48 and grows to hold its sign over its whole label, as
-    // the label's font measures them.
+    // A wide action is 48 high, its sign over its label, and at least 72 wide: as wide as its
+    // label needs, measured with the label's font, so the label is never cut.
     QSize size(40, 40);
     if (wide) {
+        const int signHeight = std::max(22, QFontMetrics(glyph->font()).height());
+        glyph->setFixedHeight(signHeight);
         const QFontMetrics labelMetrics(label_->font());
+        label_->setFixedHeight(labelMetrics.height());
         const int labelWidth = labelMetrics.horizontalAdvance(label) + 8 + 4;
-        const int signHeight = std::max(22, glyph->sizeHint().height());
         size =
             QSize(std::max(72, labelWidth), std::max(48, signHeight + labelMetrics.height() + 4));
     }
@@ -196,6 +198,8 @@ void PdHeaderBar::rebuild() {
         config.trailing = {blank, fresh, reset};
     }
     bar_ = new ToolHeaderBar(std::move(config), this);
+    // The bar's 56 (52) rows hold the 48-high actions and the 42-high buttons whole.
+    if (QLayout* row = bar_->layout()) row->setContentsMargins(10, 4, 10, 4);
     slot_->addWidget(bar_);
 }
 
