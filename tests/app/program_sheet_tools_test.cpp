@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include "tests/app/program_fixture.h"
@@ -195,6 +197,8 @@ void chooseEntry(const QString& key, const QString& text) {
 }
 
 std::string toolKeys();
+void pressEscape(QWidget* view);
+QWidget* shownTabCloseButton();
 
 class SheetToolsProgramTest : public ProgramTest {
   protected:
@@ -384,6 +388,9 @@ TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) 
     auto* undo = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-undo")));
     ASSERT_NE(undo, nullptr);
     EXPECT_FALSE(undo->isEnabled());
+    // Back from the editor writes the drawing; then the tool closes.
+    pressEscape(view);
+    ASSERT_NE(waitShown(QStringLiteral("hs-start-new")), nullptr) << shownKeys();
     closeTabs();
     ASSERT_TRUE(pumpUntil([] {
         const QJsonObject project = readJsonFile(sketchAutosaveFile()).value("project").toObject();
@@ -393,6 +400,133 @@ TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) 
     EXPECT_EQ(autosavedCorners(), 4);
     EXPECT_EQ(readJsonFile(sketchAutosaveFile()).value("project").toObject().value("title"),
               QString::fromUtf8("আগের নকশা"));
+}
+
+// ---- The new-project name prompt of the sheet tools ----
+
+// The name box has the keyboard focus as soon as it opens: a name typed at once reaches it and
+// Enter confirms it, which opens the tool's working screen.
+TEST_F(SheetToolsProgramTest, TheNewProjectNameTakesTypingAtOnceAndEnterConfirms) {
+    struct Case {
+        const char* slug;
+        const char* create;
+        const char* working;
+    };
+    for (const Case& c : {Case{"map-splice", "spl-start-create", "splice-sheet-card-1"},
+                          Case{"comparative-rescaler", "resc-start-create", "resc-workspace"}}) {
+        SCOPED_TRACE(c.slug);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+        click(waitShown(QString::fromLatin1(c.create)));
+        auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("name-prompt-field")));
+        ASSERT_NE(field, nullptr) << shownKeys();
+        ASSERT_TRUE(pumpUntil([field] { return QApplication::focusWidget() == field; }, 5000))
+            << "focus on "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : std::string("nothing"));
+        // Keys go where the keyboard focus is, as a user's typing does.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kashipur"));
+        EXPECT_EQ(field->text(), QStringLiteral("kashipur"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(waitGone(QStringLiteral("name-prompt-dialog"), 5000));
+        EXPECT_NE(waitShown(QString::fromLatin1(c.working), 10000), nullptr) << shownKeys();
+        closeTabs();
+    }
+}
+
+// ---- The hand sketch's way out ----
+
+// On the editor a back (Escape) goes to the start page and a second one leaves the tool, while
+// the tab's close button closes the tool at once; the print and save sheet has one handle.
+TEST_F(SheetToolsProgramTest, TheHandSketchLeavesByEscapeStepByStepAndByItsTabAtOnce) {
+    const auto sketchShown = [] { return findShown(QStringLiteral("hs-screen")) != nullptr; };
+    const auto onEditor = [] { return findShown(QStringLiteral("hs-canvas")) != nullptr; };
+
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+
+    // The print and save sheet: one drag handle, the card's own (40 × 4 above the title).
+    click(waitShown(QStringLiteral("hs-step-export")));
+    QWidget* sheet = waitShown(QStringLiteral("hs-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    pumpTurns(20);
+    QWidget* route = sheet;
+    while (route->parentWidget() && route->parentWidget() != programView() &&
+           route->objectName() != QStringLiteral("hs-sheet-route")) {
+        route = route->parentWidget();
+    }
+    int handles = 0;
+    for (QWidget* w : route->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->width() >= 24 && w->width() <= 64 && w->height() >= 3 &&
+            w->height() <= 6) {
+            ++handles;
+        }
+    }
+    // A handle the sheet route paints itself is no child: look at the painted strip too.
+    const QImage painted = route->grab().toImage();
+    int greyRows = 0;
+    const QRect titleBox(findShown(QStringLiteral("hs-sheet-title"))->mapTo(route, QPoint(0, 0)),
+                         QSize(1, 1));
+    const int sheetTop = sheet->mapTo(route, QPoint(0, 0)).y();
+    for (int y = std::max(0, sheetTop - 24); y < std::min(titleBox.top(), painted.height()); ++y) {
+        const QColor c = painted.pixelColor(route->width() / 2, y);
+        if (c.saturation() < 30 && c.lightness() > 150 && c.lightness() < 235) ++greyRows;
+    }
+    EXPECT_EQ(handles, 1);
+    EXPECT_LE(greyRows, 6) << "grey rows above the title: " << greyRows;
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+    pumpTurns(10);
+
+    // Escape on the editor: the start page; Escape there: the tool leaves.
+    pressEscape(view);
+    ASSERT_TRUE(pumpUntil([&] { return !onEditor(); }, 5000)) << shownKeys();
+    EXPECT_NE(waitShown(QStringLiteral("hs-start-new")), nullptr);
+    pressEscape(view);
+    ASSERT_TRUE(pumpUntil([&] { return !sketchShown(); }, 5000)) << shownKeys();
+
+    // The tab's close button on the editor closes the tool with one click.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    QWidget* close = shownTabCloseButton();
+    ASSERT_NE(close, nullptr);
+    click(close);
+    EXPECT_TRUE(pumpUntil([&] { return !sketchShown() && !anyTabCloseButton(); }, 5000))
+        << shownKeys();
+}
+
+// ---- The mouza archive's header ----
+
+// The header band is painted in the source's colour behind the white title, and its buttons
+// stand out from it instead of being white squares holding white icons.
+TEST_F(SheetToolsProgramTest, TheMouzaArchiveHeaderShowsItsWhiteTitleAndButtonsOnItsColour) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map")));
+    QWidget* header = waitShown(QStringLiteral("mouza-archive-header"));
+    ASSERT_NE(header, nullptr) << shownKeys();
+    QWidget* title = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : header->findChildren<QWidget*>(QStringLiteral("tool-header-title")))
+            if (w->isVisible()) title = w;
+        return title != nullptr;
+    }));
+    pumpTurns(20);
+    const QImage band = header->grab().toImage();
+    // Behind the title: right of its words, at its middle.
+    const QPoint titleAt = title->mapTo(header, QPoint(title->width() - 4, title->height() / 2));
+    const QColor behindTitle = band.pixelColor(titleAt);
+    EXPECT_LT(behindTitle.lightness(), 170) << behindTitle.name().toStdString();
+    for (const char* key : {"tool-header-back", "mouza-archive-help"}) {
+        QWidget* button = nullptr;
+        for (QWidget* w : header->findChildren<QWidget*>(QString::fromLatin1(key)))
+            if (w->isVisible()) button = w;
+        ASSERT_NE(button, nullptr) << key;
+        // Inside the square, clear of its icon and its border.
+        const QColor surface =
+            band.pixelColor(button->mapTo(header, QPoint(8, button->height() / 2)));
+        EXPECT_LT(surface.lightness(), 200) << key << " " << surface.name().toStdString();
+    }
 }
 
 // ---- Print Desk ----
@@ -457,6 +591,26 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     click(dim);
     ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
     pumpTurns(10);
+
+    // The header's action labels fit their buttons, measured with the labels' own font.
+    QWidget* bar = waitShown(QStringLiteral("pd-header-bar"));
+    ASSERT_NE(bar, nullptr) << toolKeys();
+    int measured = 0;
+    for (auto* label : bar->findChildren<QLabel*>()) {
+        auto* button = qobject_cast<QPushButton*>(label->parentWidget());
+        if (!button || !label->isVisible() || label->text().isEmpty()) continue;
+        const QFontMetrics metrics(label->font());
+        const QRect inButton(label->mapTo(button, QPoint(0, 0)), label->size());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_LE(metrics.height(), label->contentsRect().height()) << label->text().toStdString();
+        EXPECT_TRUE(button->rect().contains(inButton)) << label->text().toStdString();
+        // Nothing around it cuts it: the whole label is shown.
+        EXPECT_EQ(label->visibleRegion().boundingRect(), label->rect())
+            << label->text().toStdString();
+        ++measured;
+    }
+    EXPECT_GT(measured, 0);
 
     // The header: the title and the mouza; the footer: a note.
     const auto typeText = [](const QString& key, const QString& text) {

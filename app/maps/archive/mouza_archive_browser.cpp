@@ -141,7 +141,10 @@ class MouzaArchiveBrowser::Backdrop : public QWidget {
         gradient.setColorAt(0, colour);
         gradient.setColorAt(1, QColor::fromRgbF(colour.redF() * 0.75f, colour.greenF() * 0.75f,
                                                 colour.blueF() * 0.75f));
+        // The two shapes overlap: winding fill keeps their union, where the default odd-even
+        // rule would leave the overlap (the band behind the title) unpainted.
         QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
         const QRectF box(rect());
         path.addRoundedRect(box, 22, 22);
         path.addRect(QRectF(box.left(), box.top(), box.width(), box.height() / 2));
@@ -192,6 +195,7 @@ MouzaArchiveBrowser::MouzaArchiveBrowser(bool pickMode, ArchiveServices services
         [this] { showMapFindingHelpSheet(this); }, u8("ম্যাপ খুঁজে পাচ্ছেন না?"), QColor(Qt::white),
         backdrop_);
     framework::setKey(help, u8("mouza-archive-help"));
+    help->setSurface(config.style.surface, config.style.border);
     config.trailing.push_back(help);
     header_ = new ToolHeaderBar(std::move(config), backdrop_);
     headColumn->addWidget(header_);

@@ -75,6 +75,9 @@ class CentreCrosshair : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        // A notice of the map (no imagery, tiles that cannot load) lies under the crosshair in
+        // the stacking order but must be read: where one covers the centre, no crosshair.
+        if (noticeUnderneath()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c(23, 23);
@@ -86,6 +89,25 @@ class CentreCrosshair : public QWidget {
         p.setPen(QPen(QColor(0xFFEF4444), 2));
         p.drawLine(c - QPointF(13, 0), c + QPointF(13, 0));
         p.drawLine(c - QPointF(0, 13), c + QPointF(0, 13));
+    }
+
+  private:
+    bool noticeUnderneath() const {
+        QWidget* area = parentWidget();
+        QWidget* map = area ? area->findChild<QWidget*>(QStringLiteral("mouza-map"),
+                                                        Qt::FindDirectChildrenOnly)
+                            : nullptr;
+        if (!map) return false;
+        // Both in the workspace's coordinates: the crosshair is the map's sibling there.
+        const QRect mine = geometry();
+        for (const char* key : {"map-surface-tiles-status", "map-hub-status"}) {
+            for (QWidget* notice : map->findChildren<QWidget*>(QString::fromLatin1(key))) {
+                if (!notice->isVisibleTo(map)) continue;
+                const QRect there(notice->mapTo(area, QPoint(0, 0)), notice->size());
+                if (there.intersects(mine)) return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -883,6 +905,12 @@ QWidget* GeorefScreenState::buildTopBar(QWidget* parent) {
         b->setToolTip(tip);
         b->setObjectName(key);
         b->setAutoRaise(true);
+        // Icons at the size of the other tools' header icons, in a 40-pixel touch square.
+        QFont glyph = b->font();
+        glyph.setPixelSize(24);
+        b->setFont(glyph);
+        b->setIconSize(QSize(20, 20));
+        b->setFixedSize(40, 40);
         return b;
     };
     auto* back = iconButton(QStringLiteral("←"), QStringLiteral("প্রজেক্ট তালিকা"),
@@ -1043,6 +1071,11 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         backButton_ = new QPushButton(QStringLiteral("← পিছনে"), placementBar_);
         backButton_->setObjectName(QStringLiteral("mouza-placement-back"));
         backButton_->setFlat(true);
+        // A text button over the satellite picture: dark ink on a light pill stays readable
+        // over dark fields and water alike.
+        backButton_->setStyleSheet(QStringLiteral(
+            "QPushButton{background:rgba(255,255,255,230);color:#0F1B2D;border-radius:18px;"
+            "padding:8px 18px;font-weight:bold;}"));
         QObject::connect(backButton_, &QPushButton::clicked, placementBar_, [this] {
             if (hasMapImage()) {
                 switchGeorefTab(0);

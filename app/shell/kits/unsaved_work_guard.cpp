@@ -181,4 +181,23 @@ bool holdWindowCloseForUnsavedWork(QWidget* window) {
     return true;
 }
 
+namespace {
+int& toolCloseDepth() {
+    static int depth = 0;
+    return depth;
+}
+}  // namespace
+
+bool toolCloseInProgress() {
+    return toolCloseDepth() > 0;
+}
+
+ToolCloseScope::ToolCloseScope() {
+    ++toolCloseDepth();
+}
+
+ToolCloseScope::~ToolCloseScope() {
+    --toolCloseDepth();
+}
+
 }  // namespace quillmark

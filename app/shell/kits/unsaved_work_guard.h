@@ -55,6 +55,20 @@ class UnsavedWorkGuard : public QObject {
     bool asking_ = false;
 };
 
+// Whether the pop being asked for now closes the whole tool (its tab's close button, Ctrl+W)
+// rather than stepping back inside it. A tool whose pop guard turns a back into a step inside
+// the tool (an editor going back to its start page) lets such a close through.
+bool toolCloseInProgress();
+
+// Marks the pops made while it lives as closing the tool.
+class ToolCloseScope {
+  public:
+    ToolCloseScope();
+    ~ToolCloseScope();
+    ToolCloseScope(const ToolCloseScope&) = delete;
+    ToolCloseScope& operator=(const ToolCloseScope&) = delete;
+};
+
 // The texts of the question.
 inline constexpr const char* kUnsavedWorkTitle = "কাজ সেভ হয়নি";
 inline constexpr const char* kUnsavedToolText =

@@ -88,12 +88,18 @@ void ToolIconButton::setIcon(const QIcon& icon) {
     update();
 }
 
+void ToolIconButton::setSurface(const QColor& fill, const QColor& border) {
+    surface_ = fill;
+    border_ = border;
+    update();
+}
+
 void ToolIconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     pressTransform(painter);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kitColor(kitcolor::hairline), 1));
-    painter.setBrush(Qt::white);
+    painter.setPen(QPen(border_.value_or(kitColor(kitcolor::hairline)), 1));
+    painter.setBrush(surfaceColour());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     const QPixmap pixmap = iconPixmap(this, icon_, iconColour(), kIconSize);
     if (!pixmap.isNull()) {

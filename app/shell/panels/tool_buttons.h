@@ -9,8 +9,8 @@
 
 namespace quillmark {
 
-// A 42 × 42 white square with a hairline border holding a 19-pixel icon (in the colour, else
-// ink), with a tooltip.
+// A 42 × 42 square (white with a hairline border unless given another surface) holding a
+// 19-pixel icon (in the colour, else ink), with a tooltip.
 class ToolIconButton : public PressableCard {
     Q_OBJECT
   public:
@@ -19,6 +19,10 @@ class ToolIconButton : public PressableCard {
 
     QColor iconColour() const;
     void setIcon(const QIcon& icon);
+    // The square's fill and border, for a button on a dark or coloured band where white would
+    // hide a white icon.
+    void setSurface(const QColor& fill, const QColor& border);
+    QColor surfaceColour() const { return surface_.value_or(QColor(Qt::white)); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,6 +30,8 @@ class ToolIconButton : public PressableCard {
   private:
     QIcon icon_;
     std::optional<QColor> colour_;
+    std::optional<QColor> surface_;
+    std::optional<QColor> border_;
 };
 
 // A 54-pixel-high filled button as wide as its place; enabled exactly when it has an on-tap:

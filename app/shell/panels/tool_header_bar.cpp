@@ -100,6 +100,7 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
         glyphIcon(KitGlyph::back), [this] { goBack(); }, config_.backTooltip, config_.style.ink,
         this);
     back_->setObjectName(QStringLiteral("tool-header-back"));
+    dressButton(back_);
     backRow->addWidget(back_, 0, Qt::AlignVCenter);
     row->addWidget(backGroup_, 0, Qt::AlignVCenter);
     if (config_.leading) row->addWidget(config_.leading, 0, Qt::AlignVCenter);
@@ -136,6 +137,7 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
         more_ = new ToolIconButton(glyphIcon(KitGlyph::more), nullptr, tooltip, config_.style.ink,
                                    this);
         more_->setObjectName(QStringLiteral("tool-header-more"));
+        dressButton(more_);
         if (config_.menuAction) {
             more_->setOnTap(config_.menuAction);
         } else {
@@ -167,6 +169,14 @@ void ToolHeaderBar::setSubtitle(const QString& subtitle) {
     subtitle_->setVisible(!subtitle.isEmpty());
 }
 
+void ToolHeaderBar::dressButton(ToolIconButton* button) const {
+    // A bar on a dark or coloured band gives its buttons its own surface; a white square there
+    // would hide the white icon.
+    if (config_.style.surface != QColor(Qt::white)) {
+        button->setSurface(config_.style.surface, config_.style.border);
+    }
+}
+
 void ToolHeaderBar::goBack() {
     if (config_.backAction) {
         config_.backAction();
@@ -195,6 +205,7 @@ void ToolHeaderBar::attachToSurroundings() {
             glyphIcon(KitGlyph::expandMore), [this] { toolHeaderMinimiseAction()(this); },
             toolHeaderMinimiseTooltip(), config_.style.ink, backGroup_);
         minimise_->setObjectName(QStringLiteral("tool-header-minimize"));
+        dressButton(minimise_);
         minimise_->setAccessibleName(toolHeaderMinimiseTooltip());
         backGroup_->layout()->addWidget(minimise_);
     }

@@ -100,6 +100,7 @@ class ToolHeaderBar : public KitWidget {
 
   private:
     void goBack();
+    void dressButton(ToolIconButton* button) const;
     // Adds what depends on where the bar stands (session and tool scope) once it is placed.
     void attachToSurroundings();
     ToolHeaderBarConfig config_;

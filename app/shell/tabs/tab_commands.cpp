@@ -6,6 +6,7 @@
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "shell/app_keys.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/tabs/app_shortcut_target.h"
 #include "shell/tabs/tool_session_manager.h"
 
@@ -33,6 +34,8 @@ void closeSessionTab(ToolSessionManager& manager, const std::shared_ptr<ToolSess
         framework::Navigator* nav =
             running->navigatorKey ? running->navigatorKey->currentState() : nullptr;
         if (nav && nav->canPop()) {
+            // A close, not a back: a tool's step back inside itself does not hold the tab.
+            const ToolCloseScope closing;
             nav->maybePop();
             return;
         }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "framework/keys.h"
+#include "framework/modal_route.h"
 #include "framework/popup_menu.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
@@ -25,6 +26,7 @@
 #include "tools/sheet_common/sheet_export_dialog.h"
 #include "tools/sheet_common/sheet_export_flow.h"
 #include "tools/sheet_common/sheet_tool_action.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
 #include "tools/sheet_common/sheet_tools_guide.h"
 
 namespace quillmark::sheets {
@@ -81,6 +83,10 @@ ToolHeaderBar* headerBar(QWidget* parent, const QString& title, const QString& s
     config.subtitle = subtitle;
     config.titleMaxLines = 1;
     config.height = 52;
+    // Sized to the 52-pixel bar: the title's lines with their vowel signs stay clear of the
+    // subtitle, and the 42-pixel buttons fit between the bar's edges.
+    config.titleSize = 16;
+    config.subtitleSize = 11;
     config.style = ToolHeaderBarStyle::quiet();
     config.style.surface = QColor(Qt::white);
     config.backTooltip = QString::fromUtf8("ফিরে যান");
@@ -109,6 +115,7 @@ ToolHeaderBar* headerBar(QWidget* parent, const QString& title, const QString& s
     auto* bar = new ToolHeaderBar(std::move(config), parent);
     *anchor = bar;
     bar->setContentsMargins(8, 0, 8, 0);
+    if (QLayout* row = bar->layout()) row->setContentsMargins(6, 5, 6, 5);
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("border-bottom: 1px solid #E0E3DE;"));
     framework::setKey(bar, QStringLiteral("sheet-tool-header"));
@@ -158,26 +165,32 @@ framework::Future<std::optional<SplExportFlow>> showExportChoiceDialog(
         const char* key;
         const char* title;
         const char* subtitle;
+        const char* icon;
     };
     static const Row rows[] = {
         {SplExportFlow::full, "export-choice-full", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
-         "জোড়া লাগানো পুরো ম্যাপ · PDF / TIFF / JPG / PNG ·রেজোলিউশন বেছে নিন।"},
+         "জোড়া লাগানো পুরো ম্যাপ · PDF / TIFF / JPG / PNG ·রেজোলিউশন বেছে নিন।", "image"},
         {SplExportFlow::partialSave, "export-choice-part", "আংশিক সংরক্ষণ",
-         "Pan/Zoom করে প্রয়োজনীয় অংশ নির্বাচন করে save করুন।"},
+         "Pan/Zoom করে প্রয়োজনীয় অংশ নির্বাচন করে save করুন।", "crop"},
         {SplExportFlow::print, "export-choice-print", "প্রিন্ট করুন",
-         "পুরো ম্যাপ আসল মাপের পাতায় প্রিন্টারে পাঠান।"},
+         "পুরো ম্যাপ আসল মাপের পাতায় প্রিন্টারে পাঠান।", "print"},
         {SplExportFlow::partialPrint, "export-choice-part-print", "আংশিক প্রিন্ট",
-         "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।"},
+         "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।", "print"},
     };
     auto builder = [offered](QWidget*) -> QWidget* {
         std::vector<QWidget*> cards;
         for (const Row& row : rows) {
             if (std::find(offered.begin(), offered.end(), row.flow) == offered.end()) continue;
-            auto* card =
-                dialogAnswerButton(QStringLiteral("%1\n%2").arg(QString::fromUtf8(row.title),
-                                                                QString::fromUtf8(row.subtitle)),
-                                   std::any(row.flow), DialogButtonKind::outlined);
-            framework::setKey(card, QString::fromUtf8(row.key));
+            // A row that lays its subtitle out over as many lines as the dialog's width needs,
+            // and closes the dialog with its choice.
+            auto self = std::make_shared<QPushButton*>(nullptr);
+            const SplExportFlow flow = row.flow;
+            QPushButton* card = sheetToolOption(
+                QString::fromUtf8(row.subtitle), QString::fromUtf8(row.icon),
+                QString::fromUtf8(row.key),
+                [self, flow] { framework::closeModal(*self, std::any(flow)); },
+                QString::fromUtf8(row.title), false);
+            *self = card;
             cards.push_back(card);
         }
         auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any());

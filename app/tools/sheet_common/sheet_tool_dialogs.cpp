@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <any>
@@ -151,6 +152,26 @@ class SheetToolOptionRow : public QPushButton {
     bool recommended_;
 };
 
+// Gives a field the keyboard focus once its dialog is on screen: a widget that is not shown yet
+// cannot take focus, so a name typed right after the prompt opens would otherwise be lost.
+class FocusWhenShown : public QObject {
+  public:
+    explicit FocusWhenShown(QWidget* field) : QObject(field) { field->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* field = static_cast<QWidget*>(watched);
+            field->removeEventFilter(this);
+            QTimer::singleShot(0, field, [field] {
+                field->activateWindow();
+                field->setFocus(Qt::OtherFocusReason);
+            });
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 QPushButton* sheetToolOption(const QString& subtitle, const QString& icon, const QString& key,
@@ -263,7 +284,7 @@ framework::Future<std::optional<std::string>> promptForName(QWidget* context, co
         auto* ok =
             keyed(dialogButton(QString::fromUtf8("ঠিক আছে"), DialogButtonKind::filled, answer),
                   "name-prompt-ok");
-        field->setFocus();
+        new FocusWhenShown(field);
         return framed({title, {}, {}, {field}, {cancel, ok}, 360}, "name-prompt-dialog");
     };
     return showLightThemedDialogFor<std::string>(context, builder);

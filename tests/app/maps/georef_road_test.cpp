@@ -1,7 +1,7 @@
 // Georeferencing's main road through the assembled program, opened from the launcher: a scanned
 // map picked from the computer, three control points marked on it and then on the satellite map
-// (its tiles served by a fake tile service on 127.0.0.1), and the KMZ exported. The KMZ is judged by outside readers (unzip and xmllint for its parts,
-// ogrinfo for the KML inside).
+// (its tiles served by a fake tile service on 127.0.0.1), and the KMZ exported. The KMZ is judged
+// by outside readers (unzip and xmllint for its parts, ogrinfo for the KML inside).
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -187,11 +187,14 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
     ASSERT_NO_FATAL_FAILURE(tapKey("kmz-open-google-earth"));
     // The smallest size: the main overlay and few detail tiles.
     ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-quality-0"));
-    ASSERT_TRUE(pumpUntil([] {
-        QWidget* confirm = findShown(QStringLiteral("kmz-export-confirm"));
-        return confirm && confirm->isEnabled();
-    }, 60000)) << "blocked: " << text("kmz-export-blocked-reason").toStdString()
-               << " probe: " << text("kmz-export-probe-status").toStdString();
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            QWidget* confirm = findShown(QStringLiteral("kmz-export-confirm"));
+            return confirm && confirm->isEnabled();
+        },
+        60000))
+        << "blocked: " << text("kmz-export-blocked-reason").toStdString()
+        << " probe: " << text("kmz-export-probe-status").toStdString();
     ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-confirm"));
     ASSERT_NE(waitShown(QStringLiteral("kmz-export-complete"), 120000), nullptr) << shownKeys();
     // The result dialog saves the file to the downloads folder.
@@ -200,8 +203,8 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
         ASSERT_NO_FATAL_FAILURE(tapKey("kmz-export-save"));
     }
     QString kmz;
-    ASSERT_TRUE(pumpUntil([&] { return !(kmz = newFileEndingWith(home, before, ".kmz")).isEmpty(); },
-                          60000))
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !(kmz = newFileEndingWith(home, before, ".kmz")).isEmpty(); }, 60000))
         << filesUnder(home).join(' ').toStdString() << " shown: " << shownKeys();
 
     // The parts: doc.kml that reads as XML and names the overlay picture that the archive holds.
@@ -212,7 +215,8 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
     QTemporaryDir parts;
     ASSERT_TRUE(parts.isValid());
     int code = 0;
-    const QString unpacked = runTool(unzip, {QStringLiteral("-o"), kmz, QStringLiteral("-d"), parts.path()}, &code);
+    const QString unpacked =
+        runTool(unzip, {QStringLiteral("-o"), kmz, QStringLiteral("-d"), parts.path()}, &code);
     ASSERT_EQ(code, 0) << unpacked.toStdString();
     const QString kml = parts.filePath(QStringLiteral("doc.kml"));
     ASSERT_TRUE(QFile::exists(kml)) << unpacked.toStdString();
@@ -247,8 +251,8 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
     // GDAL reads the KML with its overlay's box over Bangladesh.
     const QString ogrinfo = QStandardPaths::findExecutable(QStringLiteral("ogrinfo"));
     QM_NEED_OUTSIDE_TOOL(!ogrinfo.isEmpty(), "ogrinfo");
-    const QString info = runTool(ogrinfo, {QStringLiteral("-ro"), QStringLiteral("-al"),
-                                           QStringLiteral("-so"), kml}, &code);
+    const QString info = runTool(
+        ogrinfo, {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so"), kml}, &code);
     EXPECT_EQ(code, 0) << info.toStdString();
     EXPECT_FALSE(info.contains(QStringLiteral("FAILURE"))) << info.toStdString();
 }
@@ -289,7 +293,8 @@ TEST_F(GeorefRoadTest, StoredProjectsAreListedOnTheLandingAndDeletedFromTheirLis
     EXPECT_EQ(shownIn(saved, QStringLiteral("saved-project-খসড়া মৌজা")), nullptr);
 
     // Select every saved project, delete, confirm.
-    for (const char* key : {"saved-projects-select", "saved-projects-all", "saved-projects-delete"}) {
+    for (const char* key :
+         {"saved-projects-select", "saved-projects-all", "saved-projects-delete"}) {
         QWidget* control = nullptr;
         ASSERT_TRUE(pumpUntil([&] {
             control = shownIn(saved, QString::fromUtf8(key));
@@ -299,11 +304,81 @@ TEST_F(GeorefRoadTest, StoredProjectsAreListedOnTheLandingAndDeletedFromTheirLis
     }
     ASSERT_NO_FATAL_FAILURE(tapKey("saved-projects-delete-ok"));
     ASSERT_TRUE(pumpUntil([&] { return !projects.exists(QStringLiteral("502.json")); }));
-    for (const char* name : {"502.zip", "502.previous"}) EXPECT_FALSE(projects.exists(name)) << name;
+    for (const char* name : {"502.zip", "502.previous"})
+        EXPECT_FALSE(projects.exists(name)) << name;
     for (const char* name : {"501.json", "501.zip"}) EXPECT_TRUE(projects.exists(name)) << name;
     EXPECT_TRUE(pumpUntil([&] { return !shownIn(saved, QStringLiteral("saved-project-মৌজা ৭")); }));
     EXPECT_NE(shownIn(drafts, QStringLiteral("saved-project-খসড়া মৌজা")), nullptr);
     projects.removeRecursively();
+}
+
+// The larger side of the box around what is painted on a button (pixels that differ from its
+// background).
+int paintedGlyphExtent(QWidget* button) {
+    const QImage shot = button->grab().toImage();
+    const QColor ground = shot.pixelColor(2, shot.height() / 2);
+    int top = shot.height(), bottom = -1, left = shot.width(), right = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.lightness() - ground.lightness()) > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return bottom < top ? 0 : std::max(bottom - top + 1, right - left + 1);
+}
+
+// The header of the satellite step draws its icons at the size of the other tools' icons, and
+// "← পিছনে" over the map is dark ink on a light ground.
+TEST_F(GeorefRoadTest, TheSatelliteStepShowsFullSizeHeaderIconsAndAReadableBackButton) {
+    const QString map = Program::instance().home() + "/mouza-small.png";
+    {
+        QImage scan(600, 450, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        ASSERT_TRUE(scan.save(map, "PNG"));
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
+    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
+    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
+    }
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr) << shownKeys();
+    pumpTurns(20);
+    const QPoint c(pane->width() / 2, pane->height() / 2);
+    for (QPoint at : {c + QPoint(-100, -80), c + QPoint(100, 80)}) {
+        ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", at));
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-map"), 60000), nullptr) << shownKeys();
+    pumpTurns(20);
+
+    for (const char* key : {"mouza-back", "mouza-manage-maps", "mouza-draft-save"}) {
+        QWidget* button = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_GE(button->height(), 40) << key;
+        EXPECT_GE(paintedGlyphExtent(button), 14) << key;
+    }
+
+    QWidget* back = waitShown(QStringLiteral("mouza-placement-back"));
+    ASSERT_NE(back, nullptr) << shownKeys();
+    const QImage painted = back->grab().toImage();
+    const QColor ground = painted.pixelColor(back->width() / 2, 3);
+    int darkInk = 0;
+    for (int x = 0; x < painted.width(); ++x) {
+        if (painted.pixelColor(x, painted.height() / 2).lightness() < 90) ++darkInk;
+    }
+    EXPECT_GT(ground.lightness(), 200) << ground.name().toStdString();
+    EXPECT_GT(darkInk, 0);
 }
 
 }  // namespace

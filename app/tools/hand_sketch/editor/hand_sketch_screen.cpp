@@ -19,6 +19,7 @@
 #include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/how_to_sheet.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "storage/files/saved_exports.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "tools/hand_sketch/editor/sketch_canvas_view.h"
@@ -105,6 +106,8 @@ SketchEditorHost HandSketchState::makeHost() {
         options.key = QStringLiteral("hs-sheet-route");
         options.barrierColor = QColor(0, 0, 0, 40);
         options.extent = framework::SheetExtent{0.86, 0.35, 0.86};
+        // The sheet's card draws its own small handle above the title.
+        options.showDragHandle = false;
         return framework::showAppBottomSheet(
             screen(),
             [title, builder](QWidget* parent) -> QWidget* {
@@ -230,7 +233,9 @@ void HandSketchState::initState() {
 void HandSketchState::watchBackGesture() {
     framework::Route* route = framework::Route::of(screen());
     if (!route) return;
-    popGuard_ = route->addPopGuard([this] { return !editor_ || editor_->page != "editor"; });
+    // A back on the editor goes to the start page; closing the tool's tab closes the tool.
+    popGuard_ = route->addPopGuard(
+        [this] { return !editor_ || editor_->page != "editor" || toolCloseInProgress(); });
     popRefused_ = route->onPopRefused([this] {
         if (editor_ && editor_->page == "editor") editor_->backToStart();
     });
@@ -451,12 +456,13 @@ QWidget* HandSketchState::buildEditorPage() {
         auto* s = new QShortcut(keys, page);
         s->setContext(Qt::WidgetWithChildrenShortcut);
         QObject::connect(s, &QShortcut::activated, page, std::move(action));
+        return s;
     };
     for (const char* keys : {"Ctrl+Z", "Meta+Z"})
         shortcut(QKeySequence(keys), [this] { editor_->undo(); });
     for (const char* keys : {"Ctrl+Shift+Z", "Meta+Shift+Z", "Ctrl+Y"})
         shortcut(QKeySequence(keys), [this] { editor_->redo(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { editor_->cancelCurveEdit(); });
+    escape_ = shortcut(QKeySequence(Qt::Key_Escape), [this] { editor_->cancelCurveEdit(); });
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
         shortcut(QKeySequence(key), [this] {
             if (editor_->document.tool == "plot") editor_->finishPlot();
@@ -468,6 +474,7 @@ void HandSketchState::refreshUi() {
     if (!pages_ || !editor_) return;
     const bool onEditor = editor_->page != "start";
     pages_->setCurrentWidget(onEditor ? editorPage_ : startPage_);
+    if (escape_) escape_->setEnabled(editor_->curveEdit.has_value());
     restoreCard_->setVisible(editor_->hasAutosave());
     status_->setText(q(editor_->saveStatus()));
     undo_->setEnabled(!editor_->undoStack.empty() || editor_->curveEdit.has_value());

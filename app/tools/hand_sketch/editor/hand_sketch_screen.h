@@ -16,6 +16,7 @@
 class QLabel;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class QStackedLayout;
 
 namespace quillmark::sketch {
@@ -68,6 +69,8 @@ class HandSketchState : public framework::ScreenState {
     std::unique_ptr<SketchEditor> editor_;
     decltype(SketchEditorHost::saveFile) saveFile_;
     QStackedLayout* pages_ = nullptr;
+    // Escape cancels a pending curve edit; without one it is the program's back.
+    QShortcut* escape_ = nullptr;
     QWidget* startPage_ = nullptr;
     QWidget* editorPage_ = nullptr;
     QPushButton* restoreCard_ = nullptr;

@@ -1,5 +1,6 @@
 #include "tools/print_desk/screen/pd_header_bar.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -113,7 +115,19 @@ PdHeaderAction::PdHeaderAction(const QString& icon, const QString& label, const 
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setVisible(wide);
     column->addWidget(label_);
-    setFixedSize(wide ? QSize(72, 48) : QSize(40, 40));
+    // A wide action is 48 high, its sign over its label, and at least 72 wide: as wide as its
+    // label needs, measured with the label's font, so the label is never cut.
+    QSize size(40, 40);
+    if (wide) {
+        const int signHeight = std::max(22, QFontMetrics(glyph->font()).height());
+        glyph->setFixedHeight(signHeight);
+        const QFontMetrics labelMetrics(label_->font());
+        label_->setFixedHeight(labelMetrics.height());
+        const int labelWidth = labelMetrics.horizontalAdvance(label) + 8 + 4;
+        size =
+            QSize(std::max(72, labelWidth), std::max(48, signHeight + labelMetrics.height() + 4));
+    }
+    setFixedSize(size);
     connect(this, &QPushButton::clicked, this, [action = std::move(action)] {
         if (action) action();
     });
@@ -184,6 +198,8 @@ void PdHeaderBar::rebuild() {
         config.trailing = {blank, fresh, reset};
     }
     bar_ = new ToolHeaderBar(std::move(config), this);
+    // The bar's 56 (52) rows hold the 48-high actions and the 42-high buttons whole.
+    if (QLayout* row = bar_->layout()) row->setContentsMargins(10, 4, 10, 4);
     slot_->addWidget(bar_);
 }
 
