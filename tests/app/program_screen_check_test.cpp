@@ -509,11 +509,28 @@ TEST_F(ProgramScreenCheckTest, EveryToolsScreensShowWholeOpaqueNamedBengaliScree
             click(more);
             pumpTurns(20);
             look(slug, QStringLiteral("header menu"));
+            closeOpenDialogs();
+        }
+        // A first number typed into the page's first field: the page at work.
+        for (QLineEdit* field : programView()->findChildren<QLineEdit*>()) {
+            if (!drawn(field) || !field->isEnabled() || field->isReadOnly()) continue;
+            click(field);
+            QTest::keyClicks(field, QStringLiteral("12"));
+            pumpTurns(30);
+            look(slug, QStringLiteral("typed"));
+            break;
         }
         closeOpenDialogs();
         closeEveryTool();
     }
-    for (const ToolPanel& panel : toolPanels()) {
+    // The dialogs that ask for a new project's name, opened from the tools' landing pages.
+    static const std::vector<ToolPanel> prompts = {
+        {"map-splice", {"spl-start-create"}, "name-prompt-field"},
+        {"comparative-rescaler", {"resc-start-create"}, "name-prompt-field"},
+    };
+    std::vector<ToolPanel> roads = toolPanels();
+    roads.insert(roads.end(), prompts.begin(), prompts.end());
+    for (const ToolPanel& panel : roads) {
         const QString slug = QString::fromLatin1(panel.slug);
         SCOPED_TRACE(panel.slug);
         ASSERT_NO_FATAL_FAILURE(openToolPanel(panel));
