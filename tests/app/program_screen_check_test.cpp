@@ -459,6 +459,20 @@ TEST_F(ProgramScreenCheckTest, TheCheckFindsEachFaultItLooksFor) {
     EXPECT_TRUE(has(planted, "check-sample-blank: name:")) << all;
     EXPECT_TRUE(has(planted, "check-sample-latin: digits:")) << all;
     EXPECT_FALSE(has(clean, "check-sample")) << clean.join('\n').toStdString();
+    // The tool's page covers the home screen whole; with the page taken away, the home screen
+    // is what shows there.
+    ASSERT_NE(findShown(QStringLiteral("home-workspace")), nullptr) << "the home screen lies under";
+    EXPECT_TRUE(seeThroughFaults().isEmpty()) << seeThroughFaults().join('\n').toStdString();
+    QWidget* page = nullptr;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("tool-session-"))) page = w;
+    }
+    ASSERT_NE(page, nullptr) << shownKeys();
+    page->hide();
+    const QStringList holed = seeThroughFaults();
+    page->show();
+    pumpTurns(4);
+    EXPECT_EQ(holed.size(), 1) << "the page's hole went unseen";
     closeEveryTool();
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
 
