@@ -248,7 +248,7 @@ Future<std::any> Navigator::push(std::shared_ptr<Route> route) {
     for (NavigatorObserver* o : observers) o->didPush(route.get(), previous);
     emit routesChanged();
 
-    if (!route->opaque() || entry->focusBefore) focusInto(entry->page);
+    if (!route->opaque() || entry->focusBefore) focusInto(entry->page, !route->opaque());
     if (!first) {
         std::weak_ptr<Entry> weak = entry;
         runTransition(entry, 1.0, route->transitionDuration(), [this, weak] {
@@ -507,13 +507,24 @@ void Navigator::updateStacking() {
     }
 }
 
-void Navigator::focusInto(QWidget* page) {
+void Navigator::focusInto(QWidget* page, bool preferText) {
     if (!page) return;
     if (takesFocus(page)) {
         page->setFocus(Qt::OtherFocusReason);
         return;
     }
     const QList<QWidget*> below = page->findChildren<QWidget*>();
+    if (preferText) {
+        // A dialog that asks for text opens ready for typing, whatever stands before its field
+        // (a scrolling column, a close button).
+        for (QWidget* w : below) {
+            if (takesFocus(w) && w->testAttribute(Qt::WA_InputMethodEnabled) &&
+                !w->property("readOnly").toBool()) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
     for (QWidget* w : below) {
         if (takesFocus(w)) {
             w->setFocus(Qt::OtherFocusReason);
@@ -529,7 +540,7 @@ void Navigator::trapFocus(QWidget* now) {
     if (top->route->opaque() || !top->page) return;
     if (top->page == now || top->page->isAncestorOf(now)) return;
     // Focus wandered below a modal route: it goes back into the route.
-    focusInto(top->page);
+    focusInto(top->page, true);
 }
 
 int Navigator::indexOf(const Route* route) const {

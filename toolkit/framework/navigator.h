@@ -202,7 +202,9 @@ class Navigator : public QWidget {
     void finishLeaving(const std::shared_ptr<Entry>& entry);
     void discardPage(Entry& entry);
     void updateStacking();
-    void focusInto(QWidget* page);
+    // Gives the keyboard to the page: the page itself when it takes focus, else its first child
+    // that does; with `preferText` (a dialog or sheet) its first text field before any other.
+    void focusInto(QWidget* page, bool preferText = false);
     void trapFocus(QWidget* now);
     int indexOf(const Route* route) const;
 

@@ -129,6 +129,9 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     swapRow->addLayout(swapTexts, 1);
     swap_ = new QCheckBox(projectedControls_);
     framework::setKey(swap_, QStringLiteral("survey-swap-ne"));
+    // The box stands beside its title: it is called by it and is as large as a press needs.
+    swap_->setAccessibleName(u("N/E অদলবদল"));
+    swap_->setMinimumSize(24, 24);
     connect(swap_, &QCheckBox::toggled, this, [this](bool on) { setSwapped(on); });
     swapRow->addWidget(swap_);
     projected->addLayout(swapRow);
@@ -140,15 +143,15 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     projected->addWidget(unitChoice_);
     column->addWidget(projectedControls_);
 
-    latLonNote_ = new NoticeBanner(
-        u("RTK (অক্ষাংশ-দ্রাঘিমাংশ) ফাইল—একক ও দিক স্বয়ংক্রিয়ভাবে ঠিক করা হয়েছে।"), false, kIconGps,
-        body);
+    latLonNote_ =
+        new NoticeBanner(u("RTK (অক্ষাংশ-দ্রাঘিমাংশ) ফাইল—একক ও দিক স্বয়ংক্রিয়ভাবে ঠিক করা হয়েছে।"),
+                         false, kIconGps, body);
     framework::setKey(latLonNote_, QStringLiteral("survey-latlon-note"));
     column->addWidget(latLonNote_);
 
-    canvas_ = new SurveyPreviewCanvas(shown_, order(), included_,
-                                      mode_ == SurveyOrderMode::manual,
-                                      [this](int index) { tapPoint(index); }, body);
+    canvas_ = new SurveyPreviewCanvas(
+        shown_, order(), included_, mode_ == SurveyOrderMode::manual,
+        [this](int index) { tapPoint(index); }, body);
     column->addWidget(canvas_);
 
     column->addWidget(sectionTitle(u("সীমানার ক্রম"), body));
@@ -196,9 +199,10 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
     framework::setKey(name_, QStringLiteral("survey-name"));
     column->addWidget(name_);
 
-    keep_ = new SwitchRow(u("সব পয়েন্ট নকশায় রেফারেন্স হিসেবে রাখুন (+ চিহ্ন ও নম্বর)"),
-                          keepReferencePoints_, [this](bool keep) { keepReferencePoints(keep); },
-                          true, QStringLiteral("survey-keep-refs"), body);
+    keep_ = new SwitchRow(
+        u("সব পয়েন্ট নকশায় রেফারেন্স হিসেবে রাখুন (+ চিহ্ন ও নম্বর)"), keepReferencePoints_,
+        [this](bool keep) { keepReferencePoints(keep); }, true, QStringLiteral("survey-keep-refs"),
+        body);
     column->addWidget(keep_);
 
     auto* newTab = new NoticeBanner(u(kNewTabNote), false, {}, body);
@@ -207,9 +211,9 @@ SurveyBoundaryPreview::SurveyBoundaryPreview(FreeformWorkspace& workspace, Surve
 
     column->addWidget(sectionTitle(u("পয়েন্টের তালিকা"), body));
     const auto columns = surveyCoordinateTitles(file_.layout);
-    table_ = new SurveyPointTable(shown_, order(), included_, mode_ == SurveyOrderMode::manual,
-                                  columns.first, columns.second, kPreviewTableRows,
-                                  [this](int index) { tapPoint(index); }, body);
+    table_ = new SurveyPointTable(
+        shown_, order(), included_, mode_ == SurveyOrderMode::manual, columns.first, columns.second,
+        kPreviewTableRows, [this](int index) { tapPoint(index); }, body);
     framework::setKey(table_, QStringLiteral("survey-point-table"));
     column->addWidget(table_);
     more_ = new QLabel(body);
@@ -351,7 +355,8 @@ void SurveyBoundaryPreview::refresh() {
     summary_->setValues(QString::fromStdString(source_.name), file_);
 
     skipped_->setVisible(file_.skippedRows > 0);
-    skipped_->setValues(bn(file_.skippedRows) + u("টি লাইন পড়া যায়নি—সেগুলো বাদ দেওয়া হয়েছে।"), true);
+    skipped_->setValues(bn(file_.skippedRows) + u("টি লাইন পড়া যায়নি—সেগুলো বাদ দেওয়া হয়েছে।"),
+                        true);
 
     projectedControls_->setVisible(!latLon);
     latLonNote_->setVisible(latLon);
@@ -368,8 +373,9 @@ void SurveyBoundaryPreview::refresh() {
     const auto modes = enumValues<SurveyOrderMode>();
     for (std::size_t i = 0; i < modeChips_.size(); ++i)
         modeChips_[i]->setChecked(modes[i] == mode_);
-    tip_->setValues(manual ? u("পয়েন্টে ট্যাপ করে জমির চারপাশ ঘুরে ক্রমে বাছুন। আবার ট্যাপ করলে বাদ যাবে।")
-                           : u("কোনো পয়েন্ট সীমানায় না চাইলে সেটিতে ট্যাপ করে বাদ দিন।"),
+    tip_->setValues(manual
+                        ? u("পয়েন্টে ট্যাপ করে জমির চারপাশ ঘুরে ক্রমে বাছুন। আবার ট্যাপ করলে বাদ যাবে।")
+                        : u("কোনো পয়েন্ট সীমানায় না চাইলে সেটিতে ট্যাপ করে বাদ দিন।"),
                     false);
     manualButtons_->setVisible(manual && !picks_.empty());
 

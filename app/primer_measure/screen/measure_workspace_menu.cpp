@@ -31,7 +31,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 struct MenuRow {
     const char* section;
@@ -49,8 +51,10 @@ constexpr MenuRow kMenuRows[] = {
     {"প্রজেক্ট", "saveAs", "Save As · নতুন নামে সেভ", "", "", true, false},
     {"প্রজেক্ট", "projects", "প্রজেক্ট তালিকা", "", "", false, false},
     {"প্রজেক্ট", "storage", "লোকাল সেভের ফোল্ডার", "", "", false, false},
-    {"জরিপ পয়েন্ট", "surveyImport", "টোটাল স্টেশন / RTK ফাইল", "CSV · TXT · PTS · XYZ", "নতুন", false, false},
-    {"জরিপ পয়েন্ট", "surveyBoundary", "সীমানা · ক্রমে প্লট", "বাহু ও ক্ষেত্রফল সাথে সাথে", "", false, true},
+    {"জরিপ পয়েন্ট", "surveyImport", "টোটাল স্টেশন / RTK ফাইল", "CSV · TXT · PTS · XYZ", "নতুন", false,
+     false},
+    {"জরিপ পয়েন্ট", "surveyBoundary", "সীমানা · ক্রমে প্লট", "বাহু ও ক্ষেত্রফল সাথে সাথে", "", false,
+     true},
     {"জরিপ পয়েন্ট", "surveyPoints", "পয়েন্ট তালিকা", "যোগ / মুছুন", "", false, true},
     {"জরিপ পয়েন্ট", "surveyLabels", "পয়েন্টের নাম দেখান", "", "", false, true},
     {"জরিপ পয়েন্ট", "surveyCsv", "পয়েন্ট · CSV এক্সপোর্ট", "", "", false, true},
@@ -61,12 +65,14 @@ constexpr MenuRow kMenuRows[] = {
     {"ম্যাপ ও স্কেল", "maps", "ম্যাপ + −", "", "", true, false},
     {"ম্যাপ ও স্কেল", "rotate", "Rotate · ঘোরান", "", "", true, false},
     {"ম্যাপ ও স্কেল", "reset", "ওয়ার্কস্পেস অবস্থান রিসেট", "", "", true, false},
-    {"ভাগ-বণ্টন", "freeform", "Freeform Divider", "যেকোনো এরিয়া পরিমাপ ও ভাগবণ্টন · হ্যাচসহ", "নতুন", true, false},
+    {"ভাগ-বণ্টন", "freeform", "Freeform Divider", "যেকোনো এরিয়া পরিমাপ ও ভাগবণ্টন · হ্যাচসহ", "নতুন",
+     true, false},
     {"ভাগ-বণ্টন", "partRatio", "অনুপাতে ভাগ", "", "", true, false},
     {"ভাগ-বণ্টন", "partArea", "ক্ষেত্রফলে ভাগ", "", "", true, false},
     {"ভাগ-বণ্টন", "partCut", "ম্যানুয়াল কাট", "", "", true, false},
     {"ভাগ-বণ্টন", "partReport", "বণ্টন রিপোর্ট · PDF", "", "", true, false},
-    {"প্রিন্ট ও এক্সপোর্ট", "desk", "Print Desk-তে সাজান", "header, footer, layout", "নতুন", true, false},
+    {"প্রিন্ট ও এক্সপোর্ট", "desk", "Print Desk-তে সাজান", "header, footer, layout", "নতুন", true,
+     false},
     {"প্রিন্ট ও এক্সপোর্ট", "model", "মডেল · PDF / প্রিন্ট", "", "", true, false},
     {"প্রিন্ট ও এক্সপোর্ট", "plotDxf", "প্লট DXF", "নির্বাচিত/সব প্লট", "নতুন", true, false},
     {"প্রিন্ট ও এক্সপোর্ট", "coords", "কো-অর্ডিনেট বিবরণ", "CSV / PDF টেবিল", "নতুন", true, false},
@@ -150,7 +156,8 @@ QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSectio
     close->setFlat(true);
     framework::setKey(close, "measure-menu-close");
     // Closing gives no entry: nothing runs.
-    QObject::connect(close, &QPushButton::clicked, close, [close] { framework::closeModal(close); });
+    QObject::connect(close, &QPushButton::clicked, close,
+                     [close] { framework::closeModal(close); });
     header->addWidget(close);
     column->addLayout(header);
 
@@ -181,10 +188,11 @@ QWidget* menuContent(const QString& title, const std::vector<WorkspaceMenuSectio
             auto* row = new QPushButton(text, body);
             row->setFont(kit::kitFont(13, 500));
             row->setCursor(Qt::PointingHandCursor);
-            row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
-                                              "border: 1px solid #E0E3DE; border-radius: 10px; "
-                                              "background: white; color: #0F1B2D; }"));
+            row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            row->setStyleSheet(
+                QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
+                               "border: 1px solid #E0E3DE; border-radius: 10px; "
+                               "background: white; color: #0F1B2D; }"));
             framework::setKey(row, QString::fromStdString("measure-menu-" + entry.key));
             const std::string key = entry.key;
             QObject::connect(row, &QPushButton::clicked, row,
@@ -213,13 +221,16 @@ std::function<bool()> liveCheck(MeasureEditorState& state) {
 
 }  // namespace
 
-int measureMenuColumns(int windowWidth) { return windowWidth >= 600 ? 3 : 2; }
+int measureMenuColumns(int windowWidth) {
+    return windowWidth >= 600 ? 3 : 2;
+}
 
 MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
     MeasureMenuHandlers handlers;
     auto run = [](std::function<void(MeasureEditorState&)> fn) { return fn; };
     handlers["save"] = run([](MeasureEditorState& s) { saveMeasureProject(s.editorPtr()); });
-    handlers["saveAs"] = run([](MeasureEditorState& s) { saveMeasureProject(s.editorPtr(), true); });
+    handlers["saveAs"] =
+        run([](MeasureEditorState& s) { saveMeasureProject(s.editorPtr(), true); });
     handlers["storage"] = run([](MeasureEditorState& s) {
         auto live = liveCheck(s);
         MeasureEditorState* target = &s;
@@ -233,7 +244,9 @@ MeasureMenuHandlers builtInMenuHandlers(const MeasureEditorCommands& commands) {
             });
     });
     if (commands.addMapFromFile || commands.addMapFromCloud) {
-        handlers["insert"] = [commands](MeasureEditorState& s) { showMeasureInsertSheet(s, commands); };
+        handlers["insert"] = [commands](MeasureEditorState& s) {
+            showMeasureInsertSheet(s, commands);
+        };
     }
     for (const char* panel : {"scale", "maps", "rotate"}) {
         handlers[panel] = [name = std::string(panel)](MeasureEditorState& s) {
@@ -274,8 +287,9 @@ std::vector<WorkspaceMenuSection> measureWorkspaceMenuSections(const MeasureEdit
     if (!survey) {
         // Without survey points their section (the import alone) comes last.
         const QString surveyTitle = u8(sectionLooks()[1].title);
-        auto it = std::find_if(sections.begin(), sections.end(),
-                               [&](const WorkspaceMenuSection& s) { return s.title == surveyTitle; });
+        auto it =
+            std::find_if(sections.begin(), sections.end(),
+                         [&](const WorkspaceMenuSection& s) { return s.title == surveyTitle; });
         if (it != sections.end()) {
             WorkspaceMenuSection moved = std::move(*it);
             sections.erase(it);
@@ -324,12 +338,15 @@ void showMeasureHelpSheet(MeasureEditorState& state) {
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(16, 8, 16, 16);
         column->setSpacing(8);
-        column->addWidget(kit::plainLabel(u8("Primer Measure · ব্যবহারবিধি"), 16, 700, kit::kInk, page));
+        column->addWidget(
+            kit::plainLabel(u8("Primer Measure · ব্যবহারবিধি"), 16, 700, kit::kInk, page));
         QStringList steps;
         for (const char* step : kHelpSteps) steps << u8(step);
-        auto* note = kit::plainLabel(steps.join(QStringLiteral("\n\n")), 13, 500, kit::kAmber, page);
+        auto* note =
+            kit::plainLabel(steps.join(QStringLiteral("\n\n")), 13, 500, kit::kAmber, page);
         note->setAutoFillBackground(true);
-        note->setStyleSheet(QStringLiteral("background: #FFF7E6; border-radius: 10px; padding: 12px;"));
+        note->setStyleSheet(
+            QStringLiteral("background: #FFF7E6; border-radius: 10px; padding: 12px;"));
         framework::setKey(note, "measure-help-note");
         column->addWidget(note);
         return page;
@@ -353,9 +370,10 @@ void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorComman
         auto entry = [page, column](const char* key, const QString& text) {
             auto* row = new QPushButton(text, page);
             row->setFont(kit::kitFont(13, 500));
-            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
-                                              "border: 1px solid #E0E3DE; border-radius: 10px; "
-                                              "background: white; color: #0F1B2D; }"));
+            row->setStyleSheet(
+                QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; "
+                               "border: 1px solid #E0E3DE; border-radius: 10px; "
+                               "background: white; color: #0F1B2D; }"));
             framework::setKey(row, QString::fromLatin1(key));
             const std::string answer = key;
             QObject::connect(row, &QPushButton::clicked, row,
@@ -363,8 +381,8 @@ void showMeasureInsertSheet(MeasureEditorState& state, const MeasureEditorComman
             column->addWidget(row);
         };
         if (device) {
-            entry("measure-insert-device", u8("মৌজা ম্যাপ · Device") + "\n" +
-                                               u8("PDF / ছবি · আলাদা স্কেল ও জায়গা বাছুন"));
+            entry("measure-insert-device",
+                  u8("মৌজা ম্যাপ · Device") + "\n" + u8("PDF / ছবি · আলাদা স্কেল ও জায়গা বাছুন"));
         }
         if (cloud) entry("measure-insert-cloud", u8("মৌজা ম্যাপ · Cloud"));
         column->addStretch(1);
@@ -397,7 +415,8 @@ framework::Future<bool> confirmMeasureLeave(MeasureEditorState& state) {
             framework::setKey(stay, "measure-leave-stay");
             auto* discard = dialogAnswerButton(u8("সেভ না করে বের হন"), std::any(1));
             framework::setKey(discard, "measure-leave-discard");
-            auto* save = dialogAnswerButton(u8("সেভ করে বের হন"), std::any(0), DialogButtonKind::filled);
+            auto* save =
+                dialogAnswerButton(u8("সেভ করে বের হন"), std::any(0), DialogButtonKind::filled);
             framework::setKey(save, "measure-leave-save");
             auto* frame = new DialogFrame(
                 {u8("পরিমাপ থেকে ফিরবেন?"),
@@ -428,9 +447,8 @@ framework::Future<bool> confirmMeasureLeave(MeasureEditorState& state) {
         .then([editor, leave](std::optional<int> choice) -> framework::Future<bool> {
             if (!choice) return framework::readyFuture(false);
             if (*choice == 1) return framework::readyFuture(leave());
-            return saveMeasureProject(editor).then([leave](bool saved) {
-                return saved ? leave() : false;
-            });
+            return saveMeasureProject(editor).then(
+                [leave](bool saved) { return saved ? leave() : false; });
         });
 }
 

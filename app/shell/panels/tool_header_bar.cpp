@@ -87,7 +87,10 @@ ToolHeaderBar::ToolHeaderBar(ToolHeaderBarConfig config, QWidget* parent)
     if (config_.height) setFixedHeight(*config_.height);
     auto* row = new QHBoxLayout(this);
     row_ = row;
-    row->setContentsMargins(14, 10, 14, 10);
+    // A header held at a fixed height centres its row in that height: the 42-pixel buttons and the
+    // title over its subtitle need all of it, and the padding above and below would cut them.
+    const int vertical = config_.height ? 0 : 10;
+    row->setContentsMargins(14, vertical, 14, vertical);
     row->setSpacing(10);
 
     // The back group: the back button, and inside a tool session the minimise button 6 later.

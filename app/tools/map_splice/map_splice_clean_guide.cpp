@@ -127,8 +127,10 @@ QWidget* MapSpliceState::buildGuidePanel(const SpliceSheetLayer& sheet) {
         help->setFlat(true);
         helpRow->addWidget(help);
         helpRow->addStretch(1);
-        helpRow->addWidget(new QLabel(u("আসল রং")));
-        auto* original = new QCheckBox();
+        // The box carries its own label, so that a press on the words toggles it too.
+        auto* original = new QCheckBox(u("আসল রং"));
+        original->setLayoutDirection(Qt::RightToLeft);
+        original->setMinimumHeight(24);
         framework::setKey(original, QStringLiteral("splice-guide-original"));
         original->setChecked(!sheet.recolor);
         QObject::connect(original, &QCheckBox::toggled, original,

@@ -131,6 +131,7 @@ QWidget* MapSpliceState::buildSheetCard(const SpliceSheetLayer& sheet) {
     const std::int64_t id = sheet.id;
     auto* card = new QPushButton();
     framework::setKey(card, QStringLiteral("splice-sheet-card-%1").arg(id));
+    card->setAccessibleName(QString::fromStdString(sheet.name));
     card->setFixedSize(84, 56);
     card->setCheckable(true);
     card->setChecked(selected);

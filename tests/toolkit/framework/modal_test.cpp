@@ -3,8 +3,10 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "framework/dialogs.h"
@@ -112,6 +114,37 @@ TEST_F(ModalTest, BarrierTapAndEscapeDismissOnlyWhenDismissible) {
     EXPECT_EQ(nav->routeCount(), 1);
 }
 
+// A dialog that asks for text opens with the keyboard in its first field that takes typing, even
+// when a button that takes focus stands before it; without such a field the first control has it.
+TEST_F(ModalTest, ADialogOpensWithTheKeyboardInItsTextField) {
+    struct Case {
+        const char* name;
+        bool readOnly;
+        const char* focused;
+    };
+    for (const Case c : {Case{"editable", false, "name-field"}, Case{"read-only", true, "close"}}) {
+        SCOPED_TRACE(c.name);
+        auto shown = showAppDialog(anchor, [c](QWidget*) {
+            auto* body = new QWidget;
+            auto* column = new QVBoxLayout(body);
+            auto* close = new QPushButton("close", body);
+            setKey(close, "close");
+            column->addWidget(close);
+            auto* field = new QLineEdit(body);
+            setKey(field, "name-field");
+            field->setReadOnly(c.readOnly);
+            column->addWidget(field);
+            return body;
+        });
+        pumpTurns(4);
+        QWidget* focus = window->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName().toStdString(), c.focused);
+        nav->pop();
+        ASSERT_TRUE(pumpUntil([&] { return shown.isCompleted(); }));
+    }
+}
+
 TEST_F(ModalTest, AdaptiveSheetIsASheetOnCompactWindowsOnly) {
     resizeTo(599, 700);
     showAdaptiveSheet(anchor, [](QWidget*) { return answerButton("in-sheet", "a"); });
@@ -159,7 +192,8 @@ TEST_F(ModalTest, SizedSheetOpensAtItsShareAndDragsWithinItsRange) {
     // flag must outlive this frame.
     auto closedFlag = std::make_shared<bool>(false);
     const bool& closed = *closedFlag;
-    showAppBottomSheet(anchor, [](QWidget*) { return new QLabel("rows"); }, options)
+    showAppBottomSheet(
+        anchor, [](QWidget*) { return new QLabel("rows"); }, options)
         .then([closedFlag](const std::any&) { *closedFlag = true; });
     QWidget* sheet = findByKey<QWidget>(nav, "sized");
     ASSERT_NE(sheet, nullptr);
@@ -204,7 +238,8 @@ TEST_F(ModalTest, SizedSheetDraggedFarBelowItsRangeCloses) {
     // flag must outlive this frame.
     auto closedFlag = std::make_shared<bool>(false);
     const bool& closed = *closedFlag;
-    showAppBottomSheet(anchor, [](QWidget*) { return new QLabel("rows"); }, options)
+    showAppBottomSheet(
+        anchor, [](QWidget*) { return new QLabel("rows"); }, options)
         .then([closedFlag](const std::any&) { *closedFlag = true; });
     QWidget* sheet = findByKey<QWidget>(nav, "sized");
     ASSERT_NE(sheet, nullptr);

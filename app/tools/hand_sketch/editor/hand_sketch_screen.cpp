@@ -41,6 +41,8 @@ QPushButton* startAction(const QString& title, const QString& subtitle, const QS
                          bool highlighted, QWidget* parent) {
     auto* card = new QPushButton(parent);
     card->setObjectName(key);
+    // The card's texts are labels inside it: the card itself is called by its title.
+    card->setAccessibleName(title);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 10, 14, 10);
     auto* texts = new QVBoxLayout();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+#include "tools/hand_sketch/document/sketch_values.h"
 #include "tools/hand_sketch/editor/sketch_chip_button.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 
@@ -173,7 +174,8 @@ QWidget* SketchCanvasView::buildSelectionChips(QWidget* bar) {
 void SketchCanvasView::refreshView() {
     hint_->setText(QString::fromStdString(editor_.hintText()));
     hint_->setVisible(!hint_->text().isEmpty());
-    zoomLabel_->setText(QString::number(std::lround(editor_.document.zoom * 100)) +
+    zoomLabel_->setText(QString::fromStdString(sketchBengaliDigits(
+                            std::to_string(std::lround(editor_.document.zoom * 100)))) +
                         QStringLiteral("%"));
 
     const auto& doc = editor_.document;

@@ -155,13 +155,14 @@ QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<
     tile->setProperty("warning", button.warning);
     tile->setStyleSheet(toolButtonStyle(button.active, button.warning));
     auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(2, 4, 2, 2);
+    column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
     const char* iconColor = button.active ? (button.warning ? "#DC2626" : "#103D32")
                                           : (button.warning ? "#B91C1C" : "#4A5A70");
     auto* icon = new QLabel(tile);
     showSign(icon, QString::fromStdString(button.icon), 20, QColor(QString::fromLatin1(iconColor)));
     icon->setAlignment(Qt::AlignCenter);
+    // Two lines of the label ("Drawing Check") and the sign share the tile's 56 pixels.
     icon->setFixedHeight(22);
     icon->setStyleSheet(
         QStringLiteral("color:%1;font-size:18px;background:transparent;").arg(iconColor));
@@ -169,7 +170,7 @@ QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<
     label->setObjectName(QStringLiteral("hs-tool-label"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
-    label->setFixedHeight(24);
+    label->setFixedHeight(28);
     label->setStyleSheet(
         QStringLiteral("color:%1;font-size:10px;font-weight:%2;"
                        "background:transparent;")

@@ -69,6 +69,8 @@ PdChoiceCard::PdChoiceCard(PdChoiceCardSpec spec, QWidget* parent)
     : QPushButton(parent), spec_(std::move(spec)) {
     setObjectName(QStringLiteral("pd-choice-card"));
     if (!spec_.key.isEmpty()) framework::setKey(this, spec_.key);
+    // The card's texts are labels inside it: the card itself is called by its title.
+    setAccessibleName(spec_.title);
     setCursor(Qt::PointingHandCursor);
     const bool on = spec_.highlighted;
     // Selected by type, not by name: a card given its own key keeps its look. The labels inside

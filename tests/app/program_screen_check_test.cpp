@@ -1,0 +1,561 @@
+// A screen check over every tool as the program assembles it: each tool opened from the all-tools
+// page, its landing page, its header menu and the panels its first steps open, looked at for the
+// faults a newcomer sees at once: text cut by its widget, a sheet or panel the home screen shows
+// through, a control too small to hit or with no name, a Latin number under the Bengali digits,
+// and a dialog's text field that does not take the keyboard when it opens. Every finding names
+// the tool, the state and the widget's key.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "tests/app/program_tool_roads.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// The smallest control a pointer is asked to hit, in both directions.
+constexpr int kSmallestControl = 24;
+
+// The key a finding names: the widget's own, or its nearest keyed ancestor's with the class.
+QString keyOf(QWidget* widget) {
+    const QString own = widget->objectName();
+    if (!own.isEmpty() && !own.startsWith(QStringLiteral("qt_"))) return own;
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        const QString name = up->objectName();
+        if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_"))) {
+            return name + QStringLiteral(" > ") +
+                   QString::fromLatin1(widget->metaObject()->className());
+        }
+    }
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+// Whether the widget is drawn at all: shown, of some size, and inside every ancestor's area.
+bool drawn(QWidget* widget) {
+    if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0) return false;
+    return !widget->visibleRegion().isEmpty();
+}
+
+// Whether the widget lies in a scrolled area, where being cut by the view is scrolling, not a
+// fault.
+bool insideScrolledArea(QWidget* widget) {
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<QAbstractScrollArea*>(up)) return true;
+    }
+    return false;
+}
+
+// The part of the widget's rectangle its ancestors let show, in its own coordinates.
+QRect shownPart(QWidget* widget) {
+    QRect part = widget->rect();
+    QPoint offset(0, 0);
+    for (QWidget* child = widget; child->parentWidget() && !child->isWindow();
+         child = child->parentWidget()) {
+        offset += child->pos();
+        part &= child->parentWidget()->rect().translated(-offset);
+    }
+    return part;
+}
+
+// A text in a widget the check measures: the faults of one widget, as "what".
+QString textFault(QWidget* widget) {
+    const QString text = shownText(widget).trimmed();
+    if (text.isEmpty()) return {};
+    // A text cut with an ellipsis that shows the whole text on pointing at it is elided, not cut.
+    if (!widget->toolTip().isEmpty()) return {};
+    const int slack = 1;
+    QString fault;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (!label->pixmap().isNull() || label->movie()) return {};
+        if (label->wordWrap()) {
+            const int needed = label->heightForWidth(label->width());
+            if (needed > label->height() + slack) {
+                fault = QStringLiteral("needs %1 px high at its width, has %2")
+                            .arg(needed)
+                            .arg(label->height());
+            }
+        } else {
+            const QSize needed = label->sizeHint();
+            if (needed.width() > label->width() + slack) {
+                fault = QStringLiteral("needs %1 px wide, has %2")
+                            .arg(needed.width())
+                            .arg(label->width());
+            } else {
+                // Upright, what counts is the ink: a symbol from a fallback font brings that
+                // font's taller line, not taller ink.
+                const int ink = label->fontMetrics().tightBoundingRect(text).height();
+                if (ink > label->contentsRect().height() + slack) {
+                    fault = QStringLiteral("needs %1 px high, has %2")
+                                .arg(ink)
+                                .arg(label->contentsRect().height());
+                }
+            }
+        }
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        int room = contents.width();
+        if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+        // A label of several lines is as wide as its widest line.
+        QString plain = button->text();
+        plain.remove(QLatin1Char('&'));
+        int needed = 0;
+        const QStringList lines = plain.split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            needed = std::max(needed, button->fontMetrics().horizontalAdvance(line));
+        const int high = button->fontMetrics().height() * int(lines.size());
+        if (needed > room + slack) {
+            fault = QStringLiteral("needs %1 px wide, has %2").arg(needed).arg(room);
+        } else if (high > contents.height() + 2 * slack) {
+            fault = QStringLiteral("needs %1 px high, has %2").arg(high).arg(contents.height());
+        }
+    } else if (auto* tool = qobject_cast<QToolButton*>(widget)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return {};
+        QString plain = tool->text();
+        plain.remove(QLatin1Char('&'));
+        int room = tool->width() - 4;
+        if (!tool->icon().isNull() && tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            room -= tool->iconSize().width() + 4;
+        const int needed = tool->fontMetrics().horizontalAdvance(plain);
+        if (needed > room + slack) {
+            fault = QStringLiteral("needs %1 px wide, has %2").arg(needed).arg(room);
+        }
+    } else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+        const QSize needed = widget->sizeHint();
+        if (needed.width() > widget->width() + slack) {
+            fault =
+                QStringLiteral("needs %1 px wide, has %2").arg(needed.width()).arg(widget->width());
+        }
+    } else if (widget->inherits("quillmark::KitText")) {
+        // The kit's text wraps at its width and cuts its last allowed line with an ellipsis:
+        // what it needs is the height its lines take.
+        if (widget->hasHeightForWidth()) {
+            const int needed = widget->heightForWidth(widget->width());
+            if (needed > widget->height() + slack) {
+                fault = QStringLiteral("needs %1 px high at its width, has %2")
+                            .arg(needed)
+                            .arg(widget->height());
+            }
+        }
+    }
+    if (fault.isEmpty() && !insideScrolledArea(widget)) {
+        // Whole in itself, but its box runs out of what its ancestors show.
+        const QRect part = shownPart(widget);
+        if (part.width() + 2 < widget->width() || part.height() + 2 < widget->height()) {
+            fault = QStringLiteral("%1 x %2 of its %3 x %4 show inside its ancestors")
+                        .arg(part.width())
+                        .arg(part.height())
+                        .arg(widget->width())
+                        .arg(widget->height());
+        }
+    }
+    return fault.isEmpty() ? QString() : fault + QStringLiteral(" for \"") + text.left(40) + "\"";
+}
+
+// The parts of Qt's own widgets, which are not the program's controls.
+bool partOfAQtWidget(QWidget* widget) {
+    if (widget->objectName().startsWith(QStringLiteral("qt_"))) return true;
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<QScrollBar*>(up) || qobject_cast<QTabBar*>(up) ||
+            qobject_cast<QLineEdit*>(up) || qobject_cast<QComboBox*>(up) ||
+            qobject_cast<QAbstractSpinBox*>(up)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The faults of one control a pointer presses: too small, or nothing to call it by.
+QStringList controlFaults(QAbstractButton* button) {
+    QStringList faults;
+    if (!button->isEnabled() || partOfAQtWidget(button)) return faults;
+    if (button->width() < kSmallestControl || button->height() < kSmallestControl) {
+        faults << QStringLiteral("control: %1 x %2, smaller than %3 x %3")
+                      .arg(button->width())
+                      .arg(button->height())
+                      .arg(kSmallestControl);
+    }
+    if (button->text().trimmed().isEmpty() && button->accessibleName().trimmed().isEmpty() &&
+        button->toolTip().trimmed().isEmpty()) {
+        faults << QStringLiteral("name: no text, accessible name or tooltip");
+    }
+    return faults;
+}
+
+bool isTextField(QWidget* widget) {
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) return !line->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(widget)) return !text->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    return false;
+}
+
+// The dialogs open in the window: the surfaces of the program's modal routes and real dialogs.
+QList<QWidget*> openDialogs() {
+    QList<QWidget*> dialogs;
+    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+        if (widget->isVisible() && widget->inherits("quillmark::framework::ModalSurface"))
+            dialogs << widget;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QDialog*>(window)) dialogs << window;
+    }
+    return dialogs;
+}
+
+// A dialog with a text field has the keyboard in one of its fields.
+QStringList focusFaults() {
+    QStringList faults;
+    for (QWidget* dialog : openDialogs()) {
+        // The widget that has the keyboard once the dialog's window is the active one.
+        QWidget* focus = dialog->window()->focusWidget();
+        QWidget* firstField = nullptr;
+        for (QWidget* child : dialog->findChildren<QWidget*>()) {
+            if (child->isVisible() && child->isEnabled() && isTextField(child)) {
+                firstField = child;
+                break;
+            }
+        }
+        if (!firstField) continue;
+        const bool typed = focus && dialog->isAncestorOf(focus) && isTextField(focus);
+        if (!typed) {
+            faults << keyOf(firstField) +
+                          QStringLiteral(
+                              ": focus: the dialog's text field has no "
+                              "keyboard focus (focus on ") +
+                          (focus ? keyOf(focus) : QStringLiteral("nothing")) + ")";
+        }
+    }
+    return faults;
+}
+
+// What the home screen leaves on the window's pixels within the tool's page: the window drawn as
+// it is and with the home screen hidden; wherever the two differ, the home screen shows through.
+QStringList seeThroughFaults() {
+    QWidget* home = findShown(QStringLiteral("home-workspace"));
+    if (!home) return {};
+    // The page lies below the tab strip.
+    int top = 0;
+    if (QWidget* tabs = findShown(QStringLiteral("desktop-tool-tabs"))) {
+        top = tabs->mapTo(programView(), QPoint(0, tabs->height())).y();
+    }
+    const QImage shown = programView()->grab().toImage();
+    home->hide();
+    const QImage without = programView()->grab().toImage();
+    home->show();
+    pumpTurns(2);
+    const double ratio = shown.devicePixelRatio();
+    QRect differing;
+    int count = 0;
+    for (int y = top; y < programView()->height(); y += 3) {
+        for (int x = 0; x < programView()->width(); x += 3) {
+            const QPoint at(int(x * ratio), int(y * ratio));
+            if (shown.pixel(at) != without.pixel(at)) {
+                differing |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    }
+    if (count == 0) return {};
+    QWidget* over = programView()->childAt(differing.center());
+    return {(over ? keyOf(over) : QStringLiteral("?")) +
+            QStringLiteral(": see-through: the home screen shows in %1 samples over (%2, %3) "
+                           "%4 x %5")
+                .arg(count)
+                .arg(differing.x())
+                .arg(differing.y())
+                .arg(differing.width())
+                .arg(differing.height())};
+}
+
+// Every fault of the window as it is now, each as "key: check: what".
+QStringList faultsNow() {
+    QStringList faults;
+    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+        if (!drawn(widget)) continue;
+        const QString text = textFault(widget);
+        if (!text.isEmpty()) faults << keyOf(widget) + QStringLiteral(": text: ") + text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            for (const QString& fault : controlFaults(button))
+                faults << keyOf(widget) + ": " + fault;
+        }
+    }
+    for (const QString& latin : textsWithLatinDigits()) {
+        faults << latin.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": digits: ") +
+                      latin.section(QStringLiteral(": "), 1);
+    }
+    faults << focusFaults();
+    faults << seeThroughFaults();
+    return faults;
+}
+
+// What the check refuses but a screen asks for, each with the screen's reason: the tool, and a
+// pattern the whole finding ("key: check: what") matches.
+struct Allowed {
+    const char* tool;
+    const char* finding;
+    const char* why;
+};
+
+const std::vector<Allowed>& allowed() {
+    static const std::vector<Allowed> list = {
+        {"freeform-divider", "^survey-summary-line: digits: ",
+         "the survey file's summary line gives \"the point count in plain digits\""},
+        {"freeform-divider", "^survey-row-[0-9]+: digits: [0-9]+$",
+         "the point table's point column shows \"the point's name\" as the point file spells it"},
+    };
+    return list;
+}
+
+bool isAllowed(const QString& tool, const QString& fault) {
+    for (const Allowed& a : allowed()) {
+        if (QString::fromLatin1(a.tool) != tool) continue;
+        if (QRegularExpression(QString::fromUtf8(a.finding)).match(fault).hasMatch()) return true;
+    }
+    return false;
+}
+
+// Waits for the window to settle: every fade has reached its end (a panel sliding in drops its
+// effect; a control drawn faded on purpose keeps a steady one) and no busy veil is up.
+void settle() {
+    const auto fades = [] {
+        QList<QPair<QGraphicsOpacityEffect*, double>> seen;
+        for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+            if (!widget->isVisible()) continue;
+            if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect()))
+                seen.append({fade, fade->opacity()});
+        }
+        return seen;
+    };
+    const auto busy = [] {
+        for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->objectName().endsWith(QStringLiteral("-busy")))
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    auto before = fades();
+    while (clock.elapsed() < 5000) {
+        QTest::qWait(60);
+        const auto now = fades();
+        if (now == before && !busy()) break;
+        before = now;
+    }
+    pumpTurns(6);
+}
+
+class ProgramScreenCheckTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(waitGone(QStringLiteral("splash-tagline")));
+        // The first-start question about notices is answered before any page is looked at.
+        if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+    }
+
+    void TearDown() override {
+        closeOpenDialogs();
+        closeEveryTool();
+        if (QWidget* home = findShown(QStringLiteral("dock-home"))) click(home);
+        pumpTurns(10);
+    }
+
+    // Looks at the window in the tool's state and keeps what it finds.
+    void look(const QString& tool, const QString& state) {
+        settle();
+        // Where asked, what the check looked at is kept as a picture per state.
+        const QString shots = qEnvironmentVariable("QM_SCREEN_CHECK_SHOTS");
+        if (!shots.isEmpty()) {
+            programView()->grab().save(shots + "/" + tool + "-" +
+                                       QString(state).replace(u' ', u'-') + ".png");
+        }
+        for (const QString& fault : faultsNow()) {
+            if (!isAllowed(tool, fault)) findings << tool + " · " + state + " · " + fault;
+        }
+    }
+
+    QStringList findings;
+};
+
+// The check itself finds each fault it looks for, planted in the window, and not its mended form.
+TEST_F(ProgramScreenCheckTest, TheCheckFindsEachFaultItLooksFor) {
+    // With no tool open the page area is the home screen itself: all of it "shows through".
+    click(waitShown(QStringLiteral("dock-home")));
+    pumpTurns(10);
+    ASSERT_NE(findShown(QStringLiteral("home-workspace")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+    settle();
+    const QStringList clean = faultsNow();
+
+    auto* cut = new QLabel(QStringLiteral("জমির মোট পরিমাণ ও দাগের অংশ"), programView());
+    cut->setObjectName(QStringLiteral("check-sample-cut"));
+    cut->setGeometry(40, 300, 60, 30);
+    auto* wrapped =
+        new QLabel(QStringLiteral("জমির মোট পরিমাণ ও দাগের অংশ একাধিক লাইনে"), programView());
+    wrapped->setObjectName(QStringLiteral("check-sample-wrapped"));
+    wrapped->setWordWrap(true);
+    wrapped->setGeometry(40, 340, 80, 20);
+    auto* elided = new QLabel(QStringLiteral("জমির…"), programView());
+    elided->setObjectName(QStringLiteral("check-sample-elided"));
+    elided->setToolTip(QStringLiteral("জমির মোট পরিমাণ ও দাগের অংশ"));
+    elided->setGeometry(40, 380, 30, 30);
+    auto* blank = new QToolButton(programView());
+    blank->setObjectName(QStringLiteral("check-sample-blank"));
+    blank->setGeometry(40, 420, 14, 14);
+    auto* latin = new QLabel(QStringLiteral("মোট 12 শতাংশ"), programView());
+    latin->setObjectName(QStringLiteral("check-sample-latin"));
+    latin->setGeometry(40, 450, 300, 30);
+    for (QWidget* w :
+         {static_cast<QWidget*>(cut), static_cast<QWidget*>(wrapped), static_cast<QWidget*>(elided),
+          static_cast<QWidget*>(blank), static_cast<QWidget*>(latin)}) {
+        w->show();
+        w->raise();
+    }
+    pumpTurns(4);
+    const QStringList planted = faultsNow();
+    delete cut;
+    delete wrapped;
+    delete elided;
+    delete blank;
+    delete latin;
+    const auto has = [&](const QStringList& faults, const QString& start) {
+        for (const QString& f : faults) {
+            if (f.startsWith(start)) return true;
+        }
+        return false;
+    };
+    const std::string all = planted.join('\n').toStdString();
+    EXPECT_TRUE(has(planted, "check-sample-cut: text: needs")) << all;
+    EXPECT_TRUE(has(planted, "check-sample-wrapped: text: needs")) << all;
+    EXPECT_FALSE(has(planted, "check-sample-elided")) << all;
+    EXPECT_TRUE(has(planted, "check-sample-blank: control:")) << all;
+    EXPECT_TRUE(has(planted, "check-sample-blank: name:")) << all;
+    EXPECT_TRUE(has(planted, "check-sample-latin: digits:")) << all;
+    EXPECT_FALSE(has(clean, "check-sample")) << clean.join('\n').toStdString();
+    // The tool's page covers the home screen whole; with the page taken away, the home screen
+    // is what shows there.
+    ASSERT_NE(findShown(QStringLiteral("home-workspace")), nullptr) << "the home screen lies under";
+    EXPECT_TRUE(seeThroughFaults().isEmpty()) << seeThroughFaults().join('\n').toStdString();
+    QWidget* page = nullptr;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("tool-session-"))) page = w;
+    }
+    ASSERT_NE(page, nullptr) << shownKeys();
+    page->hide();
+    const QStringList holed = seeThroughFaults();
+    page->show();
+    pumpTurns(4);
+    EXPECT_EQ(holed.size(), 1) << "the page's hole went unseen";
+    closeEveryTool();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+
+    // No tool's page over it: the home screen is what the page area shows.
+    click(waitShown(QStringLiteral("dock-home")));
+    settle();
+    const QStringList bare = seeThroughFaults();
+    EXPECT_EQ(bare.size(), 1) << bare.join('\n').toStdString();
+}
+
+// A dialog that asks for a name opens with the keyboard in its field; taken away, the check
+// says so.
+TEST_F(ProgramScreenCheckTest, TheCheckFindsADialogFieldWithoutTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    click(waitShown(QStringLiteral("spl-start-create")));
+    QWidget* field = waitShown(QStringLiteral("name-prompt-field"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    settle();
+    EXPECT_TRUE(focusFaults().isEmpty()) << focusFaults().join('\n').toStdString();
+    field->clearFocus();
+    pumpTurns(2);
+    const QStringList faults = focusFaults();
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_TRUE(faults.first().startsWith(QStringLiteral("name-prompt-field: focus:")))
+        << faults.first().toStdString();
+}
+
+// Every tool of the all-tools page: its landing page, its header's menu, and the panels its
+// first steps open.
+TEST_F(ProgramScreenCheckTest, EveryToolsScreensShowWholeOpaqueNamedBengaliScreens) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    click(waitShown(QStringLiteral("dock-tools")));
+    ASSERT_NE(waitShown(QStringLiteral("tools-card-land-measurement")), nullptr);
+    QStringList slugs;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        const QString key = card->objectName();
+        if (key.startsWith(QStringLiteral("tools-card-")) && !slugs.contains(key.mid(11)))
+            slugs << key.mid(11);
+    }
+    ASSERT_GE(slugs.size(), 20);
+    for (const QString& slug : slugs) {
+        SCOPED_TRACE(slug.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(slug));
+        ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+        pumpTurns(30);
+        look(slug, QStringLiteral("landing"));
+        if (QWidget* more = findShown(QStringLiteral("tool-header-more"))) {
+            click(more);
+            pumpTurns(20);
+            look(slug, QStringLiteral("header menu"));
+            closeOpenDialogs();
+        }
+        // A first number typed into the page's first field: the page at work.
+        for (QLineEdit* field : programView()->findChildren<QLineEdit*>()) {
+            if (!drawn(field) || !field->isEnabled() || field->isReadOnly()) continue;
+            click(field);
+            QTest::keyClicks(field, QStringLiteral("12"));
+            pumpTurns(30);
+            look(slug, QStringLiteral("typed"));
+            break;
+        }
+        closeOpenDialogs();
+        closeEveryTool();
+    }
+    // The dialogs that ask for a new project's name, opened from the tools' landing pages.
+    static const std::vector<ToolPanel> prompts = {
+        {"map-splice", {"spl-start-create"}, "name-prompt-field"},
+        {"comparative-rescaler", {"resc-start-create"}, "name-prompt-field"},
+    };
+    std::vector<ToolPanel> roads = toolPanels();
+    roads.insert(roads.end(), prompts.begin(), prompts.end());
+    for (const ToolPanel& panel : roads) {
+        const QString slug = QString::fromLatin1(panel.slug);
+        SCOPED_TRACE(panel.slug);
+        ASSERT_NO_FATAL_FAILURE(openToolPanel(panel));
+        QString state = panel.shown ? QString::fromLatin1(panel.shown) : QStringLiteral("landing");
+        look(slug, state);
+        closeOpenDialogs();
+        closeEveryTool();
+    }
+    EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
+                                    << findings.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace quillmark::program_test

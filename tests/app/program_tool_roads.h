@@ -1,0 +1,144 @@
+#pragma once
+// The roads the screen tests walk into the tools: each tool's first page and the panel or step a
+// newcomer opens next from it, and what a page shows in Latin digits where it should not.
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <vector>
+
+#include "tests/app/program_glyphs.h"
+
+namespace quillmark::program_test {
+
+// Every shown text in the window that holds a Latin digit, but those the pages write in Latin
+// digits on purpose: what the user typed into a field, the catalogue's group counts, the area
+// calculator's row numbers, the inline calculator's example of what to type; and names such as
+// "A4" or "d1", whose digit follows a Latin letter.
+inline QStringList textsWithLatinDigits() {
+    static const QRegularExpression digit(QStringLiteral("(?<![A-Za-z])[0-9]"));
+    static const QStringList latinOnPurpose = {QStringLiteral("catalogue-group-count"),
+                                               QStringLiteral("input-badge-text"),
+                                               QStringLiteral("inline-calc-hint")};
+    QStringList found;
+    for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || qobject_cast<QLineEdit*>(widget)) continue;
+        if (latinOnPurpose.contains(widget->objectName())) continue;
+        const QString text = shownText(widget);
+        if (!text.contains(digit)) continue;
+        // Named by its key, or by its nearest keyed ancestor's.
+        QWidget* keyed = widget;
+        while (keyed && keyed->objectName().isEmpty()) keyed = keyed->parentWidget();
+        found << (keyed ? keyed->objectName() : QStringLiteral("?")) + ": " + text.left(60);
+    }
+    return found;
+}
+
+// The next file dialog answers with a small point file of three survey points.
+inline void answerTheNextFileDialogWithPoints() {
+    const QString points = Program::instance().home() + "/frame-points.csv";
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+        "3,1100.000,2100.000,10.0,BND\n");
+    file.close();
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(points.toStdString())})}}}));
+}
+
+// Escape until no dialog or sheet of the program is open.
+inline void closeOpenDialogs() {
+    for (int i = 0; i < 4 && QApplication::activeModalWidget(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : programView(), Qt::Key_Escape);
+        pumpTurns(10);
+    }
+}
+
+// Deeper pages: each tool's first page, and the panel or step a newcomer opens next from it.
+struct ToolPanel {
+    const char* slug;
+    // Keys pressed in turn after the tool opened; "key=text" types the text into that field.
+    std::vector<const char*> clicks;
+    const char* shown;  // the key that shows the page is there
+    // What the file dialog a press opens answers.
+    void (*answer)() = answerTheNextFileDialogWithPoints;
+};
+
+// The next file dialog answers with a small blank map sheet.
+inline void answerTheNextFileDialogWithASheet() {
+    const QString sheet = Program::instance().home() + "/frame-sheet.png";
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(sheet));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(sheet.toStdString())})}}}));
+}
+
+inline const std::vector<ToolPanel>& toolPanels() {
+    static const std::vector<ToolPanel> panels = {
+        {"measure-primer-easy", {}, "easy-start-card"},
+        {"measure-primer-easy", {"tool-header-more"}, "easy-menu-prefs"},
+        // Survey points placed on a blank sheet bring up the workspace with its rail.
+        {"measure-primer-easy", {"easy-start-survey", "easy-survey-place"}, "easy-tool-rail"},
+        {"hand-sketch-to-digital-report", {}, "hs-start-page"},
+        {"hand-sketch-to-digital-report", {"hs-start-new"}, "hs-toolbar"},
+        {"comparative-rescaler", {}, "resc-landing"},
+        {"mouza-map-on-google-map", {}, nullptr},
+        {"mouza-map", {}, nullptr},
+        {"surveyor-memo", {}, nullptr},
+        {"print-desk-v2", {"pd-profile-start"}, "pd-step-header"},
+        {"measure-primer", {}, "measure-app-style"},
+        {"measure-primer", {"measure-app-style"}, "style-sheet"},
+        // The point file taken point by point brings up the survey preview and its panels.
+        {"freeform-divider", {"start-card-survey", "autoplot-manual"}, "survey-summary"},
+        {"freeform-divider", {"header-project", "project-survey-hub"}, "survey-hub"},
+        {"map-splice", {}, "spl-start-create"},
+        // A first sheet added to a new project is walked through the cleaning guide.
+        {"map-splice",
+         {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+          "splice-new-map-create", "sheet-scale-confirm"},
+         "splice-guide-panel",
+         answerTheNextFileDialogWithASheet},
+    };
+    return panels;
+}
+
+// Opens the panel's tool from the catalogue and presses its way to the panel; the panel's file
+// answers the file dialog a press may open.
+inline void openToolPanel(const ToolPanel& panel) {
+    ASSERT_NO_FATAL_FAILURE(panel.answer());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(panel.slug)));
+    ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
+    pumpTurns(30);
+    for (const char* step : panel.clicks) {
+        const QString key = QString::fromUtf8(step).section(u'=', 0, 0);
+        QWidget* control = waitShown(key);
+        ASSERT_NE(control, nullptr) << step;
+        click(control);
+        if (QString::fromUtf8(step).contains(u'=')) {
+            // Typed as key presses that carry their text: Bengali has no key code of its own.
+            for (const QChar c : QString::fromUtf8(step).section(u'=', 1)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(
+                    QApplication::focusWidget() ? QApplication::focusWidget() : control, &press);
+            }
+        }
+        pumpTurns(20);
+    }
+    if (panel.shown) {
+        ASSERT_NE(waitShown(QString::fromLatin1(panel.shown)), nullptr) << panel.shown;
+    }
+    pumpTurns(10);
+}
+
+}  // namespace quillmark::program_test
