@@ -59,6 +59,15 @@ double largestExtent(std::span<const PlanePoint> points) {
     return std::isfinite(m) ? m : 0;
 }
 
+// A corner that moved less than this stayed where it was.
+constexpr double kCornerStill = 1e-6;
+// A reshaped plot keeps every side at least this long (ft) that was so long before.
+constexpr double kShortestSide = 0.01;
+
+bool movedApartBy(PlanePoint a, PlanePoint b, double distance) {
+    return boundaryDistance(a, b) > distance;
+}
+
 bool hasPreRoadPoints(const SubPlot& plot) {
     return plot.preRoadPoints && !plot.preRoadPoints->empty();
 }
@@ -84,14 +93,50 @@ Containment containmentOf(const BoundaryGeometry& boundary) {
     return c;
 }
 
-// The snapped polygon with side i changed by x; none when the change gives no polygon.
+// Whether a reshaped plot (`moved` before its corners were put back on the main boundary,
+// `snapped` after) keeps to the land's edge as its old outline did: a corner of the main boundary
+// that the plot holds stays where it is, a corner sliding along a main edge stays within that
+// edge (clamping it at the edge's end would cut the plot loose from the boundary beyond, leaving
+// that land to nobody or to two plots), and no side shrinks to nothing.
+bool keepsLandEdge(std::span<const PlanePoint> old, std::span<const PlanePoint> moved,
+                   std::span<const PlanePoint> snapped, const BoundaryGeometry& boundary,
+                   const BoundaryVertexMap& map) {
+    const std::size_t n = old.size();
+    if (moved.size() != n || snapped.size() != n) return false;
+    const std::vector<PlanePoint> main = mainBoundaryCorners(boundary);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!movedApartBy(old[k], snapped[k], kCornerStill)) continue;
+        for (const PlanePoint c : main) {
+            if (!movedApartBy(old[k], c, kCornerStill)) return false;
+        }
+    }
+    for (const auto& [vertex, edge] : map) {
+        if (vertex < 0 || at(vertex) >= n) continue;
+        if (!movedApartBy(old[at(vertex)], snapped[at(vertex)], kCornerStill)) continue;
+        const double t = distanceToPolygonEdge(boundary, moved[at(vertex)], edge, main).t;
+        if (!(t >= 0 && t <= 1)) return false;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t j = (k + 1) % n;
+        if (boundaryDistance(snapped[k], snapped[j]) < kShortestSide &&
+            !(boundaryDistance(old[k], old[j]) < kShortestSide)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The snapped polygon with side i changed by x; none when the change gives no polygon or one
+// that leaves the land's edge (`keepsLandEdge`).
 std::optional<std::vector<PlanePoint>> snappedLengthChange(const SubPlot& plot, int side,
                                                            EdgeEndpointMode end, double x,
                                                            const BoundaryGeometry& boundary,
                                                            const BoundaryVertexMap& map) {
     auto changed = changeSideLength(plot.points, side, end, x);
     if (!changed) return std::nullopt;
-    return snapToBoundary(plot, std::move(*changed), boundary, map);
+    std::vector<PlanePoint> snapped = snapToBoundary(plot, *changed, boundary, map);
+    if (!keepsLandEdge(plot.points, *changed, snapped, boundary, map)) return std::nullopt;
+    return snapped;
 }
 
 double largestShift(std::span<const PlanePoint> before, std::span<const PlanePoint> after) {
@@ -124,6 +169,13 @@ AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, int index,
     const double delta = newArea - target;
 
     AreaFixOutcome out;
+    if (shift > kMovedShift && !isSimplePolygon(newPoints)) {
+        // A plot that would cross or touch itself is no plot: the fix is not made.
+        out.subPlots = plots;
+        out.status = AreaFixStatus::failed;
+        out.message = texts.failed;
+        return out;
+    }
     if (shift > kMovedShift) {
         // Every plot along a moved side or at a moved corner follows; a fix they cannot follow
         // without overlapping is not made, whatever area it reaches.
@@ -358,15 +410,29 @@ std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
     const double reach = std::max(2 * largestExtent(plot.points) + 10, 3 * deltaArea / shortest);
 
     const BoundaryVertexMap map = boundaryVertexMap(plot, boundary);
+    OffsetFixResult result;
+    // A side that lies along the main boundary is the land's own edge: moved in it would leave
+    // a strip to no plot, moved out it would take land from beyond the boundary.
+    for (int i = 0; i < n; ++i) {
+        if (!flagged(selected, i)) continue;
+        const auto from = map.find(i);
+        const auto to = map.find((i + 1) % n);
+        if (from != map.end() && to != map.end() && from->second == to->second) {
+            result.offset = 0;
+            result.points = plot.points;
+            return result;
+        }
+    }
     const Containment containment = containmentOf(boundary);
     double low = grow ? 0 : -reach;
     double high = grow ? reach : 0;
     std::optional<double> lastValid;
     for (int step = 0; step < kOffsetBisections; ++step) {
         const double w = (low + high) / 2;
-        const std::vector<PlanePoint> candidate =
-            snapToBoundary(plot, offsetSides(plot.points, selected, w), boundary, map);
-        if (containment.contains(candidate)) {
+        const std::vector<PlanePoint> moved = offsetSides(plot.points, selected, w);
+        const std::vector<PlanePoint> candidate = snapToBoundary(plot, moved, boundary, map);
+        if (containment.contains(candidate) &&
+            keepsLandEdge(plot.points, moved, candidate, boundary, map)) {
             lastValid = w;
             const double a = areaOfPlot(boundary, plot, candidate);
             if (grow) {
@@ -376,9 +442,11 @@ std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
             }
         } else if (grow) {
             high = w;
+        } else {
+            // Shrinking too far takes a corner off its edge: move less.
+            low = w;
         }
     }
-    OffsetFixResult result;
     result.offset = lastValid.value_or(0);
     result.points =
         snapToBoundary(plot, offsetSides(plot.points, selected, result.offset), boundary, map);
@@ -607,6 +675,7 @@ namespace {
 struct SegmentMove {
     PlanePoint oldA, oldB, newA, newB;
     bool keepsItsPoints = false;
+    std::size_t origin = 0;  // the plot whose side or corner this is
 };
 
 // Whether new a -> b lies on the line of old a -> b and covers all of it.
@@ -690,28 +759,32 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
     next[at(index)] = withFixedShape(edited, {newPoints.begin(), newPoints.end()},
                                      areaOfPlot(boundary, edited, newPoints));
 
+    // Each moved corner and stretch remembers the plot it belongs to: a plot follows the others'
+    // moves, not its own (its own corner, slid along its own side, would be put back on that
+    // side again and again).
     const auto sidesMoves =
-        [](std::span<const PlanePoint> before, std::span<const PlanePoint> after,
-           const std::vector<std::optional<std::string>>& ids,
+        [](std::size_t origin, std::span<const PlanePoint> before,
+           std::span<const PlanePoint> after, const std::vector<std::optional<std::string>>& ids,
            std::vector<std::pair<SegmentMove, std::optional<std::string>>>& corners,
            std::vector<SegmentMove>& moves) {
             const std::size_t n = before.size();
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t j = (i + 1) % n;
                 if (movedApart(before[i], after[i])) {
-                    corners.push_back({{before[i], before[i], after[i], after[i], false},
+                    corners.push_back({{before[i], before[i], after[i], after[i], false, origin},
                                        i < ids.size() ? ids[i] : std::nullopt});
                 }
                 if (movedApart(before[i], after[i]) || movedApart(before[j], after[j])) {
                     moves.push_back({before[i], before[j], after[i], after[j],
-                                     onlyLengthened(before[i], before[j], after[i], after[j])});
+                                     onlyLengthened(before[i], before[j], after[i], after[j]),
+                                     origin});
                 }
             }
         };
 
     std::vector<std::pair<SegmentMove, std::optional<std::string>>> movedCorners;
     std::vector<SegmentMove> moves;
-    sidesMoves(oldPoints, newPoints, edited.pointIds, movedCorners, moves);
+    sidesMoves(at(index), oldPoints, newPoints, edited.pointIds, movedCorners, moves);
 
     // held[l][k]: corner k of plot l has followed a move (or is the edited plot's own).
     std::vector<std::vector<bool>> held(plots.size());
@@ -729,6 +802,7 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
             SubPlot& plot = next[l];
             // A side running straight through a moved corner gets a corner of its own there.
             for (const auto& [corner, id] : movedCorners) {
+                if (corner.origin == l) continue;
                 const PlanePoint c = corner.oldA;
                 const auto m = static_cast<int>(plot.points.size());
                 bool present = false;
@@ -750,6 +824,7 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
             for (std::size_t k = 0; k < plot.points.size(); ++k) {
                 if (held[l][k]) continue;
                 for (const SegmentMove& move : moves) {
+                    if (move.origin == l) continue;
                     const auto moved = movedPosition(move, before[k]);
                     if (!moved) continue;
                     held[l][k] = true;
@@ -762,7 +837,7 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
             }
             if (!changed) continue;
             touched.insert(l);
-            sidesMoves(before, plot.points, plot.pointIds, nextCorners, nextMoves);
+            sidesMoves(l, before, plot.points, plot.pointIds, nextCorners, nextMoves);
         }
         movedCorners = std::move(nextCorners);
         moves = std::move(nextMoves);
