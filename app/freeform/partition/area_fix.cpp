@@ -805,9 +805,12 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
                 if (corner.origin == l) continue;
                 const PlanePoint c = corner.oldA;
                 const auto m = static_cast<int>(plot.points.size());
+                // (Nor where the plot already has a corner at the place it moved to: that one
+                // is the same corner, already followed.)
                 bool present = false;
                 for (const PlanePoint& p : plot.points) {
-                    present = present || boundaryDistance(p, c) <= kFollowTolerance;
+                    present = present || boundaryDistance(p, c) <= kFollowTolerance ||
+                              boundaryDistance(p, corner.newA) <= kFollowTolerance;
                 }
                 if (present) continue;
                 for (int e = 0; e < m; ++e) {
