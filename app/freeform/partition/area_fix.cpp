@@ -113,8 +113,10 @@ bool keepsLandEdge(std::span<const PlanePoint> old, std::span<const PlanePoint> 
     for (const auto& [vertex, edge] : map) {
         if (vertex < 0 || at(vertex) >= n) continue;
         if (!movedApartBy(old[at(vertex)], snapped[at(vertex)], kCornerStill)) continue;
-        const double t = distanceToPolygonEdge(boundary, moved[at(vertex)], edge, main).t;
-        if (!(t >= 0 && t <= 1)) return false;
+        // The foot is clamped to the edge: a foot at an end of the edge that is not where the
+        // corner went means the corner ran on past that end.
+        const EdgeDistance foot = distanceToPolygonEdge(boundary, moved[at(vertex)], edge, main);
+        if (!(foot.t > 0 && foot.t < 1) && !(foot.distance <= kCornerStill)) return false;
     }
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t j = (k + 1) % n;
@@ -741,6 +743,61 @@ SubPlot withCornerOnSide(const SubPlot& plot, int side, PlanePoint q,
     return out;
 }
 
+// The plot without corner r, which lies on corner r + 1 (side r has no length): the per-corner
+// and per-side data kept in step, side r's own data dropped.
+SubPlot withoutCorner(const SubPlot& plot, int r) {
+    SubPlot out = plot;
+    const auto n = static_cast<int>(plot.points.size());
+    // Corner r goes where corner r + 1 goes: r itself, or 0 when r is the last corner.
+    const auto vertex = [r, n](int v) {
+        if (v < r) return v;
+        if (v == r) return r + 1 < n ? r : 0;
+        return v - 1;
+    };
+    out.points.erase(out.points.begin() + r);
+    if (at(r) < out.pointIds.size()) {
+        // The corner that stays keeps its id; the one dropped gives its id when the other has
+        // none.
+        auto& kept = out.pointIds[at((r + 1) % n)];
+        if (!kept) kept = plot.pointIds[at(r)];
+        out.pointIds.erase(out.pointIds.begin() + r);
+    }
+    std::vector<int> manual;
+    for (const int i : plot.manualPointIndexes) {
+        const int v = vertex(i);
+        if (std::find(manual.begin(), manual.end(), v) == manual.end()) manual.push_back(v);
+    }
+    out.manualPointIndexes = std::move(manual);
+    std::vector<int> straight;
+    for (const int e : plot.straightCurveEdgeIndexes) {
+        if (e != r) straight.push_back(e < r ? e : e - 1);
+    }
+    out.straightCurveEdgeIndexes = std::move(straight);
+    std::map<int, InternalCurve> curves;
+    for (const auto& [edge, curve] : plot.internalCurves) {
+        if (edge != r) curves.emplace(edge < r ? edge : edge - 1, curve);
+    }
+    out.internalCurves = std::move(curves);
+    for (auto& [a, b] : out.manualDiagonalPairs) {
+        a = vertex(a);
+        b = vertex(b);
+    }
+    return out;
+}
+
+// The plot with every corner that landed on its next one dropped.
+SubPlot withoutRepeatedCorners(SubPlot plot) {
+    for (int r = 0; r < static_cast<int>(plot.points.size()) && plot.points.size() > 3;) {
+        const auto n = plot.points.size();
+        if (boundaryDistance(plot.points[at(r)], plot.points[(at(r) + 1) % n]) <= kCornerStill) {
+            plot = withoutCorner(plot, r);
+        } else {
+            ++r;
+        }
+    }
+    return plot;
+}
+
 bool followsOthers(const SubPlot& plot) {
     return !plot.isRoad && plot.points.size() >= 3;
 }
@@ -848,6 +905,9 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
 
     for (const std::size_t l : touched) {
         SubPlot& neighbour = next[l];
+        // A neighbour whose corner followed onto another of its corners (the edited plot's
+        // corner slid onto a main corner that neighbour holds) keeps that place once.
+        neighbour = withoutRepeatedCorners(std::move(neighbour));
         const double area = areaOfPlot(boundary, neighbour);
         neighbour.area = area;
         if (!hasPreRoadPoints(neighbour) && !neighbour.roadGeometryApplied) {
