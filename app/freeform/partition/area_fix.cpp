@@ -879,6 +879,33 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
                     break;
                 }
             }
+            // A side that runs along a whole moved stretch, on past its end, gets a corner at
+            // that end too, so it bends where the stretch does: pivoting about its own far
+            // corner instead, it would open a sliver of land between the two plots.
+            for (const SegmentMove& move : moves) {
+                if (move.origin == l || move.keepsItsPoints) continue;
+                const PlanePoint mid{(move.oldA.x + move.oldB.x) / 2,
+                                     (move.oldA.y + move.oldB.y) / 2};
+                for (const PlanePoint c : {move.oldA, move.oldB}) {
+                    const auto m = static_cast<int>(plot.points.size());
+                    bool present = false;
+                    for (const PlanePoint& p : plot.points) {
+                        present = present || boundaryDistance(p, c) <= kFollowTolerance;
+                    }
+                    if (present) continue;
+                    for (int e = 0; e < m; ++e) {
+                        const PlanePoint a = plot.points[at(e)];
+                        const PlanePoint b = nextPoint(plot.points, e);
+                        if (projectOntoSegment(c, a, b).distance > kFollowTolerance ||
+                            projectOntoSegment(mid, a, b).distance > kFollowTolerance) {
+                            continue;
+                        }
+                        plot = withCornerOnSide(plot, e, c, std::nullopt);
+                        held[l].insert(held[l].begin() + e + 1, false);
+                        break;
+                    }
+                }
+            }
             const std::vector<PlanePoint> before = plot.points;
             bool changed = false;
             for (std::size_t k = 0; k < plot.points.size(); ++k) {

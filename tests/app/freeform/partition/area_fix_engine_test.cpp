@@ -648,5 +648,23 @@ TEST(AreaFixOffset, PlotsAlongOneLineThroughTheMovedCornerFollowItOnce) {
     EXPECT_EQ(out.subPlots[2].points.size(), 5u);
 }
 
+TEST(AreaFixLength, APlotAlongTheMovedSideAndOnPastItBendsWhereTheSideDoes) {
+    // The upper left quarter lengthens its boundary side 4 down to (0, 42); its lower side then
+    // runs from (0, 42) to (50, 50). The lower half runs along that side and on to (100, 50): it
+    // must bend at (50, 50), not pivot about (100, 50) and leave land between the plots.
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const std::vector<SubPlot> plots{
+        locked(plotOf({{0, 50}, {50, 50}, {50, 100}, {0, 100}}, "ক"), 2700),
+        plotOf({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, "খ"),
+        plotOf({{50, 50}, {100, 50}, {100, 100}, {50, 100}}, "গ")};
+    const AreaFixOutcome out = fixByLength(plots, 0, 3, E::end, main);
+    ASSERT_EQ(out.status, AreaFixStatus::success);
+    EXPECT_NEAR(out.subPlots[0].points[0].y, 42, 1e-3);
+    expectLandStillTiled(out.subPlots, "bend");
+    const auto& lower = out.subPlots[1].points;
+    EXPECT_TRUE(std::any_of(lower.begin(), lower.end(),
+                            [](PlanePoint p) { return std::hypot(p.x - 50, p.y - 50) < 1e-9; }));
+}
+
 }  // namespace
 }  // namespace quillmark::freeform
