@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/measure/shape_solver.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/roads/road_network.h"
 
@@ -216,6 +217,18 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
         return trimmed.size() >= 3 ? trimmed : unchanged;
     }
     auto notched = notch(plot, s, p, sOff, pOff);
+    if (notched && isSimplePolygon(*notched)) return *notched;
+    // A road that covers the edge up to a plot corner and runs on past it, where the next side
+    // leaves at a slant, would leave the notch's inner corner outside the plot and the outline
+    // crossing itself: the strip of the road's whole chord on the plot's side is taken from
+    // the plot instead.
+    const PlanePoint startOff = chordStart + normal * (width * u);
+    const PlanePoint endOff = chordEnd + normal * (width * u);
+    const std::vector<PlanePoint> strip{chordStart, chordEnd, endOff, startOff};
+    if (auto less = outlineLessBand(plot, strip)) {
+        std::vector<PlanePoint> kept = withoutSpikes(withoutNearRepeats(*less, 0.01), 0.01);
+        if (kept.size() >= 3 && isSimplePolygon(kept)) return kept;
+    }
     return notched ? *notched : unchanged;
 }
 
