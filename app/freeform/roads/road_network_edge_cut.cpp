@@ -18,6 +18,9 @@ double cross(PlanePoint a, PlanePoint b) {
     return a.x * b.y - a.y * b.x;
 }
 
+// Two cuts that leave areas this close (sq ft) leave the same land.
+constexpr double kSameArea = 1e-6;
+
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
 }
@@ -217,18 +220,25 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
         return trimmed.size() >= 3 ? trimmed : unchanged;
     }
     auto notched = notch(plot, s, p, sOff, pOff);
-    if (notched && isSimplePolygon(*notched)) return *notched;
     // A road that covers the edge up to a plot corner and runs on past it, where the next side
-    // leaves at a slant, would leave the notch's inner corner outside the plot and the outline
-    // crossing itself: the strip of the road's whole chord on the plot's side is taken from
-    // the plot instead.
+    // leaves at a slant, takes from the plot a strip that is no rectangle: the notch's inner
+    // corner would lie outside the plot (an outline crossing itself) or short of its side (a
+    // sliver of road left in the plot). The notch stands when it leaves what the strip of the
+    // road's whole chord on the plot's side leaves; else that strip is taken from the plot.
     const PlanePoint startOff = chordStart + normal * (width * u);
     const PlanePoint endOff = chordEnd + normal * (width * u);
     const std::vector<PlanePoint> strip{chordStart, chordEnd, endOff, startOff};
-    if (auto less = outlineLessBand(plot, strip)) {
-        std::vector<PlanePoint> kept = withoutSpikes(withoutNearRepeats(*less, 0.01), 0.01);
-        if (kept.size() >= 3 && isSimplePolygon(kept)) return kept;
+    std::optional<std::vector<PlanePoint>> less = outlineLessBand(plot, strip);
+    if (less) {
+        *less = withoutSpikes(withoutNearRepeats(*less, 0.01), 0.01);
+        if (less->size() < 3 || !isSimplePolygon(*less)) less.reset();
     }
+    if (notched && isSimplePolygon(*notched) &&
+        (!less || std::abs(std::abs(signedPolygonArea(*notched)) -
+                           std::abs(signedPolygonArea(*less))) <= kSameArea)) {
+        return *notched;
+    }
+    if (less) return *less;
     return notched ? *notched : unchanged;
 }
 
