@@ -9,6 +9,7 @@
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "freeform/roads/polygon_overlap.h"
 #include "freeform/roads/road_network.h"
 
 namespace quillmark::freeform {
@@ -18,8 +19,8 @@ double cross(PlanePoint a, PlanePoint b) {
     return a.x * b.y - a.y * b.x;
 }
 
-// Two cuts that leave areas this close (sq ft) leave the same land.
-constexpr double kSameArea = 1e-6;
+// A cut that leaves an area this close (sq ft) to what the plot keeps leaves that land.
+constexpr double kSameArea = 1e-3;
 
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
@@ -233,13 +234,16 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
         *less = withoutSpikes(withoutNearRepeats(*less, 0.01), 0.01);
         if (less->size() < 3 || !isSimplePolygon(*less)) less.reset();
     }
+    // What the plot keeps: its area less the strip's part of it.
+    const double keeps = std::abs(signedPolygonArea(plot)) - polygonOverlapArea(plot, strip);
     if (notched && isSimplePolygon(*notched) &&
-        (!less || std::abs(std::abs(signedPolygonArea(*notched)) -
-                           std::abs(signedPolygonArea(*less))) <= kSameArea)) {
+        std::abs(std::abs(signedPolygonArea(*notched)) - keeps) <= kSameArea) {
         return *notched;
     }
     if (less) return *less;
-    return notched ? *notched : unchanged;
+    // A strip that parts the plot in pieces leaves its outline as it was, the strip still
+    // deducted from it, as for a road that lies over a plot without running along its edge.
+    return unchanged;
 }
 
 }  // namespace quillmark::freeform

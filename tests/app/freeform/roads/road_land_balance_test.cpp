@@ -596,6 +596,28 @@ TEST_F(RoadLand, ARoadAlongTheBoundaryPastAPlotCornerTakesItsWholeStripFromBothP
     expectBalanced("past a plot corner", 2);
 }
 
+TEST_F(RoadLand, ARoadStripThatPartsAPlotLeavesItsOutlineAndDeductsTheStrip) {
+    // A road along the top from (120, 80) to (41, 80), 6 ft wide, stops 1 ft short of M's corner
+    // (40, 80); M's side from there runs down to (60, 0), so the strip's end cuts a 2 sq ft
+    // corner of M off from the rest of it. No one outline holds both pieces: M keeps its outline
+    // and the strip is deducted from it.
+    const Points l{{0, 0}, {60, 0}, {40, 80}, {0, 80}};
+    const Points m{{60, 0}, {80, 0}, {80, 80}, {40, 80}};
+    const Points r{{80, 0}, {120, 0}, {120, 80}, {80, 80}};
+    open({plotRecord("L", l), plotRecord("M", m), plotRecord("R", r)});
+    drawRoad({{{120, 80}, {41, 80}}}, 3, 3);
+    const Points pre[] = {l, m, r};
+    for (int i = 0; i < 3; ++i) {
+        const Points outline = plain(plot(i).points);
+        EXPECT_TRUE(judge.valid(outline)) << "plot " << i;
+        EXPECT_NEAR(judge.leftOver(outline, roadBands()), judge.leftOver(pre[i], roadBands()), 1e-6)
+            << i;
+        EXPECT_NEAR(net(i), judge.leftOver(pre[i], roadBands()), 1e-6) << i;
+    }
+    EXPECT_EQ(plain(plot(1).points), m);
+    expectBalanced("strip parts a plot");
+}
+
 TEST_F(RoadLand, TheCheckReportsAnOutlineThatTouchesItself) {
     // P0 as a notch to its corner used to leave it: the right area, a spike along y = 80.
     const Points spiked{{60, 60}, {57, 60}, {57, 80}, {60, 80}, {0, 80}, {0, 0}, {60, 0}};
