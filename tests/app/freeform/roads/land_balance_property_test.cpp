@@ -401,10 +401,32 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
         }
         return false;
     };
-    if (!road.openStart && meetsSideNear(road.sections[0][0], road.sections[0][1])) {
+    // An end on the boundary where the road runs almost along the boundary's side (the sine of
+    // their angle under 0.12) is left square on purpose: run on to that side's line, the band
+    // would reach far past the drawn end. It is judged as an end inside the land.
+    auto meetsBoundaryAtASlant = [&](PlanePoint end, PlanePoint other) {
+        const PlanePoint r{end.x - other.x, end.y - other.y};
+        for (std::size_t i = 0; i < boundaryRing.size(); ++i) {
+            const PlanePoint p = boundaryRing[i];
+            const PlanePoint q = boundaryRing[(i + 1) % boundaryRing.size()];
+            const PlanePoint d{q.x - p.x, q.y - p.y};
+            const double dd = d.x * d.x + d.y * d.y;
+            const double t = ((end.x - p.x) * d.x + (end.y - p.y) * d.y) / dd;
+            if (t < 0 || t > 1 || std::hypot(end.x - p.x - d.x * t, end.y - p.y - d.y * t) > 1e-6) {
+                continue;
+            }
+            return std::abs(d.x * r.y - d.y * r.x) / (std::sqrt(dd) * std::hypot(r.x, r.y)) >= 0.12;
+        }
+        return true;
+    };
+    const bool openStart =
+        road.openStart && meetsBoundaryAtASlant(road.sections[0][0], road.sections[0][1]);
+    const bool openEnd =
+        road.openEnd && meetsBoundaryAtASlant(road.sections[0][1], road.sections[0][0]);
+    if (!openStart && meetsSideNear(road.sections[0][0], road.sections[0][1])) {
         return std::nullopt;
     }
-    if (!road.openEnd && meetsSideNear(road.sections[0][1], road.sections[0][0])) {
+    if (!openEnd && meetsSideNear(road.sections[0][1], road.sections[0][0])) {
         return std::nullopt;
     }
     Judge geos;
@@ -416,8 +438,8 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
     const PlanePoint b = road.sections[0][1];
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     const PlanePoint u{(b.x - a.x) / length, (b.y - a.y) / length};
-    const PlanePoint s = road.openStart ? PlanePoint{a.x - 60 * u.x, a.y - 60 * u.y} : a;
-    const PlanePoint e = road.openEnd ? PlanePoint{b.x + 60 * u.x, b.y + 60 * u.y} : b;
+    const PlanePoint s = openStart ? PlanePoint{a.x - 60 * u.x, a.y - 60 * u.y} : a;
+    const PlanePoint e = openEnd ? PlanePoint{b.x + 60 * u.x, b.y + 60 * u.y} : b;
     auto band = [&](double toLeft, double toRight) {
         const PlanePoint n{-u.y, u.x};
         return geos.meet(geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
