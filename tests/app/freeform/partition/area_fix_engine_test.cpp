@@ -666,5 +666,21 @@ TEST(AreaFixLength, APlotAlongTheMovedSideAndOnPastItBendsWhereTheSideDoes) {
                             [](PlanePoint p) { return std::hypot(p.x - 50, p.y - 50) < 1e-9; }));
 }
 
+TEST(AreaFixLength, AMainCornerAPlotHoldsStaysWhereItIs) {
+    // Shortening the lower left quarter's bottom side at its start would take its corner off
+    // the main corner (0, 0) along the bottom, leaving the land at that corner to no plot.
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const std::vector<SubPlot> plots{
+        locked(plotOf({{0, 0}, {50, 0}, {50, 50}, {0, 50}}, "ক"), 2300),
+        plotOf({{50, 0}, {100, 0}, {100, 50}, {50, 50}}, "খ"),
+        plotOf({{0, 50}, {100, 50}, {100, 100}, {0, 100}}, "গ")};
+    const AreaFixOutcome out = fixByLength(plots, 0, 0, E::start, main);
+    EXPECT_EQ(out.status, AreaFixStatus::failed);
+    EXPECT_EQ(out.message.value_or("").rfind(kAreaFixLengthImpossible, 0), 0u);
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        EXPECT_EQ(out.subPlots[i].points, plots[i].points);
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::freeform
