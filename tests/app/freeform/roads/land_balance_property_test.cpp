@@ -510,7 +510,7 @@ std::vector<Finding> judge(FreeformWorkspace& ws, const Ring& boundaryRing) {
         bands.push_back(geos.area(p.points));
         roads = geos.unite(roads, bands.back());
     }
-    // Roads drawn one by one that cross each other belong to no network, and the Parts deduct
+    // Roads drawn one by one that cross each other belong to no network, and the program deducts
     // their crossing twice on purpose: the figure checks stand aside then.
     bool crossingLoneRoads = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
