@@ -59,6 +59,15 @@ double largestExtent(std::span<const PlanePoint> points) {
     return std::isfinite(m) ? m : 0;
 }
 
+// A corner that moved less than this stayed where it was.
+constexpr double kCornerStill = 1e-6;
+// A reshaped plot keeps every side at least this long (ft) that was so long before.
+constexpr double kShortestSide = 0.01;
+
+bool movedApartBy(PlanePoint a, PlanePoint b, double distance) {
+    return boundaryDistance(a, b) > distance;
+}
+
 bool hasPreRoadPoints(const SubPlot& plot) {
     return plot.preRoadPoints && !plot.preRoadPoints->empty();
 }
@@ -84,14 +93,52 @@ Containment containmentOf(const BoundaryGeometry& boundary) {
     return c;
 }
 
-// The snapped polygon with side i changed by x; none when the change gives no polygon.
+// Whether a reshaped plot (`moved` before its corners were put back on the main boundary,
+// `snapped` after) keeps to the land's edge as its old outline did: a corner of the main boundary
+// that the plot holds stays where it is, a corner sliding along a main edge stays within that
+// edge (clamping it at the edge's end would cut the plot loose from the boundary beyond, leaving
+// that land to nobody or to two plots), and no side shrinks to nothing.
+bool keepsLandEdge(std::span<const PlanePoint> old, std::span<const PlanePoint> moved,
+                   std::span<const PlanePoint> snapped, const BoundaryGeometry& boundary,
+                   const BoundaryVertexMap& map) {
+    const std::size_t n = old.size();
+    if (moved.size() != n || snapped.size() != n) return false;
+    const std::vector<PlanePoint> main = mainBoundaryCorners(boundary);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!movedApartBy(old[k], snapped[k], kCornerStill)) continue;
+        for (const PlanePoint c : main) {
+            if (!movedApartBy(old[k], c, kCornerStill)) return false;
+        }
+    }
+    for (const auto& [vertex, edge] : map) {
+        if (vertex < 0 || at(vertex) >= n) continue;
+        if (!movedApartBy(old[at(vertex)], snapped[at(vertex)], kCornerStill)) continue;
+        // The foot is clamped to the edge: a foot at an end of the edge that is not where the
+        // corner went means the corner ran on past that end.
+        const EdgeDistance foot = distanceToPolygonEdge(boundary, moved[at(vertex)], edge, main);
+        if (!(foot.t > 0 && foot.t < 1) && !(foot.distance <= kCornerStill)) return false;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t j = (k + 1) % n;
+        if (boundaryDistance(snapped[k], snapped[j]) < kShortestSide &&
+            !(boundaryDistance(old[k], old[j]) < kShortestSide)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The snapped polygon with side i changed by x; none when the change gives no polygon or one
+// that leaves the land's edge (`keepsLandEdge`).
 std::optional<std::vector<PlanePoint>> snappedLengthChange(const SubPlot& plot, int side,
                                                            EdgeEndpointMode end, double x,
                                                            const BoundaryGeometry& boundary,
                                                            const BoundaryVertexMap& map) {
     auto changed = changeSideLength(plot.points, side, end, x);
     if (!changed) return std::nullopt;
-    return snapToBoundary(plot, std::move(*changed), boundary, map);
+    std::vector<PlanePoint> snapped = snapToBoundary(plot, *changed, boundary, map);
+    if (!keepsLandEdge(plot.points, *changed, snapped, boundary, map)) return std::nullopt;
+    return snapped;
 }
 
 double largestShift(std::span<const PlanePoint> before, std::span<const PlanePoint> after) {
@@ -124,6 +171,13 @@ AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, int index,
     const double delta = newArea - target;
 
     AreaFixOutcome out;
+    if (shift > kMovedShift && !isSimplePolygon(newPoints)) {
+        // A plot that would cross or touch itself is no plot: the fix is not made.
+        out.subPlots = plots;
+        out.status = AreaFixStatus::failed;
+        out.message = texts.failed;
+        return out;
+    }
     if (shift > kMovedShift) {
         // Every plot along a moved side or at a moved corner follows; a fix they cannot follow
         // without overlapping is not made, whatever area it reaches.
@@ -358,15 +412,29 @@ std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
     const double reach = std::max(2 * largestExtent(plot.points) + 10, 3 * deltaArea / shortest);
 
     const BoundaryVertexMap map = boundaryVertexMap(plot, boundary);
+    OffsetFixResult result;
+    // A side that lies along the main boundary is the land's own edge: moved in it would leave
+    // a strip to no plot, moved out it would take land from beyond the boundary.
+    for (int i = 0; i < n; ++i) {
+        if (!flagged(selected, i)) continue;
+        const auto from = map.find(i);
+        const auto to = map.find((i + 1) % n);
+        if (from != map.end() && to != map.end() && from->second == to->second) {
+            result.offset = 0;
+            result.points = plot.points;
+            return result;
+        }
+    }
     const Containment containment = containmentOf(boundary);
     double low = grow ? 0 : -reach;
     double high = grow ? reach : 0;
     std::optional<double> lastValid;
     for (int step = 0; step < kOffsetBisections; ++step) {
         const double w = (low + high) / 2;
-        const std::vector<PlanePoint> candidate =
-            snapToBoundary(plot, offsetSides(plot.points, selected, w), boundary, map);
-        if (containment.contains(candidate)) {
+        const std::vector<PlanePoint> moved = offsetSides(plot.points, selected, w);
+        const std::vector<PlanePoint> candidate = snapToBoundary(plot, moved, boundary, map);
+        if (containment.contains(candidate) &&
+            keepsLandEdge(plot.points, moved, candidate, boundary, map)) {
             lastValid = w;
             const double a = areaOfPlot(boundary, plot, candidate);
             if (grow) {
@@ -376,9 +444,11 @@ std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
             }
         } else if (grow) {
             high = w;
+        } else {
+            // Shrinking too far takes a corner off its edge: move less.
+            low = w;
         }
     }
-    OffsetFixResult result;
     result.offset = lastValid.value_or(0);
     result.points =
         snapToBoundary(plot, offsetSides(plot.points, selected, result.offset), boundary, map);
@@ -607,6 +677,7 @@ namespace {
 struct SegmentMove {
     PlanePoint oldA, oldB, newA, newB;
     bool keepsItsPoints = false;
+    std::size_t origin = 0;  // the plot whose side or corner this is
 };
 
 // Whether new a -> b lies on the line of old a -> b and covers all of it.
@@ -641,6 +712,61 @@ std::optional<PlanePoint> movedPosition(const SegmentMove& move, PlanePoint p) {
                       move.newA.y + (move.newB.y - move.newA.y) * t};
 }
 
+// The plot without corner r, which lies on corner r + 1 (side r has no length): the per-corner
+// and per-side data kept in step, side r's own data dropped.
+SubPlot withoutCorner(const SubPlot& plot, int r) {
+    SubPlot out = plot;
+    const auto n = static_cast<int>(plot.points.size());
+    // Corner r goes where corner r + 1 goes: r itself, or 0 when r is the last corner.
+    const auto vertex = [r, n](int v) {
+        if (v < r) return v;
+        if (v == r) return r + 1 < n ? r : 0;
+        return v - 1;
+    };
+    out.points.erase(out.points.begin() + r);
+    if (at(r) < out.pointIds.size()) {
+        // The corner that stays keeps its id; the one dropped gives its id when the other has
+        // none.
+        auto& kept = out.pointIds[at((r + 1) % n)];
+        if (!kept) kept = plot.pointIds[at(r)];
+        out.pointIds.erase(out.pointIds.begin() + r);
+    }
+    std::vector<int> manual;
+    for (const int i : plot.manualPointIndexes) {
+        const int v = vertex(i);
+        if (std::find(manual.begin(), manual.end(), v) == manual.end()) manual.push_back(v);
+    }
+    out.manualPointIndexes = std::move(manual);
+    std::vector<int> straight;
+    for (const int e : plot.straightCurveEdgeIndexes) {
+        if (e != r) straight.push_back(e < r ? e : e - 1);
+    }
+    out.straightCurveEdgeIndexes = std::move(straight);
+    std::map<int, InternalCurve> curves;
+    for (const auto& [edge, curve] : plot.internalCurves) {
+        if (edge != r) curves.emplace(edge < r ? edge : edge - 1, curve);
+    }
+    out.internalCurves = std::move(curves);
+    for (auto& [a, b] : out.manualDiagonalPairs) {
+        a = vertex(a);
+        b = vertex(b);
+    }
+    return out;
+}
+
+// The plot with every corner that landed on its next one dropped.
+SubPlot withoutRepeatedCorners(SubPlot plot) {
+    for (int r = 0; r < static_cast<int>(plot.points.size()) && plot.points.size() > 3;) {
+        const auto n = plot.points.size();
+        if (boundaryDistance(plot.points[at(r)], plot.points[(at(r) + 1) % n]) <= kCornerStill) {
+            plot = withoutCorner(plot, r);
+        } else {
+            ++r;
+        }
+    }
+    return plot;
+}
+
 bool followsOthers(const SubPlot& plot) {
     return !plot.isRoad && plot.points.size() >= 3;
 }
@@ -659,28 +785,32 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
     next[at(index)] = withFixedShape(edited, {newPoints.begin(), newPoints.end()},
                                      areaOfPlot(boundary, edited, newPoints));
 
+    // Each moved corner and stretch remembers the plot it belongs to: a plot follows the others'
+    // moves, not its own (its own corner, slid along its own side, would be put back on that
+    // side again and again).
     const auto sidesMoves =
-        [](std::span<const PlanePoint> before, std::span<const PlanePoint> after,
-           const std::vector<std::optional<std::string>>& ids,
+        [](std::size_t origin, std::span<const PlanePoint> before,
+           std::span<const PlanePoint> after, const std::vector<std::optional<std::string>>& ids,
            std::vector<std::pair<SegmentMove, std::optional<std::string>>>& corners,
            std::vector<SegmentMove>& moves) {
             const std::size_t n = before.size();
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t j = (i + 1) % n;
                 if (movedApart(before[i], after[i])) {
-                    corners.push_back({{before[i], before[i], after[i], after[i], false},
+                    corners.push_back({{before[i], before[i], after[i], after[i], false, origin},
                                        i < ids.size() ? ids[i] : std::nullopt});
                 }
                 if (movedApart(before[i], after[i]) || movedApart(before[j], after[j])) {
                     moves.push_back({before[i], before[j], after[i], after[j],
-                                     onlyLengthened(before[i], before[j], after[i], after[j])});
+                                     onlyLengthened(before[i], before[j], after[i], after[j]),
+                                     origin});
                 }
             }
         };
 
     std::vector<std::pair<SegmentMove, std::optional<std::string>>> movedCorners;
     std::vector<SegmentMove> moves;
-    sidesMoves(oldPoints, newPoints, edited.pointIds, movedCorners, moves);
+    sidesMoves(at(index), oldPoints, newPoints, edited.pointIds, movedCorners, moves);
 
     // held[l][k]: corner k of plot l has followed a move (or is the edited plot's own).
     std::vector<std::vector<bool>> held(plots.size());
@@ -698,11 +828,15 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
             SubPlot& plot = next[l];
             // A side running straight through a moved corner gets a corner of its own there.
             for (const auto& [corner, id] : movedCorners) {
+                if (corner.origin == l) continue;
                 const PlanePoint c = corner.oldA;
                 const auto m = static_cast<int>(plot.points.size());
+                // (Nor where the plot already has a corner at the place it moved to: that one
+                // is the same corner, already followed.)
                 bool present = false;
                 for (const PlanePoint& p : plot.points) {
-                    present = present || boundaryDistance(p, c) <= kFollowTolerance;
+                    present = present || boundaryDistance(p, c) <= kFollowTolerance ||
+                              boundaryDistance(p, corner.newA) <= kFollowTolerance;
                 }
                 if (present) continue;
                 for (int e = 0; e < m; ++e) {
@@ -714,11 +848,39 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
                     break;
                 }
             }
+            // A side that runs along a whole moved stretch, on past its end, gets a corner at
+            // that end too, so it bends where the stretch does: pivoting about its own far
+            // corner instead, it would open a sliver of land between the two plots.
+            for (const SegmentMove& move : moves) {
+                if (move.origin == l || move.keepsItsPoints) continue;
+                const PlanePoint mid{(move.oldA.x + move.oldB.x) / 2,
+                                     (move.oldA.y + move.oldB.y) / 2};
+                for (const PlanePoint c : {move.oldA, move.oldB}) {
+                    const auto m = static_cast<int>(plot.points.size());
+                    bool present = false;
+                    for (const PlanePoint& p : plot.points) {
+                        present = present || boundaryDistance(p, c) <= kFollowTolerance;
+                    }
+                    if (present) continue;
+                    for (int e = 0; e < m; ++e) {
+                        const PlanePoint a = plot.points[at(e)];
+                        const PlanePoint b = nextPoint(plot.points, e);
+                        if (projectOntoSegment(c, a, b).distance > kFollowTolerance ||
+                            projectOntoSegment(mid, a, b).distance > kFollowTolerance) {
+                            continue;
+                        }
+                        plot = withCornerOnSide(plot, e, c, std::nullopt);
+                        held[l].insert(held[l].begin() + e + 1, false);
+                        break;
+                    }
+                }
+            }
             const std::vector<PlanePoint> before = plot.points;
             bool changed = false;
             for (std::size_t k = 0; k < plot.points.size(); ++k) {
                 if (held[l][k]) continue;
                 for (const SegmentMove& move : moves) {
+                    if (move.origin == l) continue;
                     const auto moved = movedPosition(move, before[k]);
                     if (!moved) continue;
                     held[l][k] = true;
@@ -731,7 +893,7 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
             }
             if (!changed) continue;
             touched.insert(l);
-            sidesMoves(before, plot.points, plot.pointIds, nextCorners, nextMoves);
+            sidesMoves(l, before, plot.points, plot.pointIds, nextCorners, nextMoves);
         }
         movedCorners = std::move(nextCorners);
         moves = std::move(nextMoves);
@@ -739,6 +901,9 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
 
     for (const std::size_t l : touched) {
         SubPlot& neighbour = next[l];
+        // A neighbour whose corner followed onto another of its corners (the edited plot's
+        // corner slid onto a main corner that neighbour holds) keeps that place once.
+        neighbour = withoutRepeatedCorners(std::move(neighbour));
         const double area = areaOfPlot(boundary, neighbour);
         neighbour.area = area;
         if (!hasPreRoadPoints(neighbour) && !neighbour.roadGeometryApplied) {

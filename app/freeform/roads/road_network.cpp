@@ -108,6 +108,69 @@ std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePo
     return out;
 }
 
+// Pieces of land this small (sq ft) left beside the main one are rounding.
+constexpr double kSliverArea = 0.001;
+
+// The outline less the band, as one polygon turning the way the outline turns; none when the
+// two are not valid polygons or what is left is empty, in pieces or has holes.
+std::optional<std::vector<PlanePoint>> outlineLessBandPart(std::span<const PlanePoint> outline,
+                                                           std::span<const PlanePoint> band) {
+    if (band.size() < 3 || outline.size() < 3) return std::nullopt;
+    const GeosHandle geos;
+    const GEOSContextHandle_t h = geos.get();
+    const GeosGeometry road = geosPolygon(geos, band);
+    const GeosGeometry land = geosPolygon(geos, outline);
+    if (!road || !land || GEOSisValid_r(h, road.get()) != 1 || GEOSisValid_r(h, land.get()) != 1) {
+        return std::nullopt;
+    }
+    const GeosGeometry whole{GEOSDifference_r(h, land.get(), road.get()),
+                             [h](GEOSGeometry* g) { GEOSGeom_destroy_r(h, g); }};
+    if (!whole) return std::nullopt;
+    // Hair-thin slivers along an edge that lies on the band's edge to rounding are no land: the
+    // largest piece stands for the rest when they add up to nothing.
+    const GEOSGeometry* part = whole.get();
+    if (GEOSGeomTypeId_r(h, part) == GEOS_MULTIPOLYGON) {
+        const int count = GEOSGetNumGeometries_r(h, part);
+        const GEOSGeometry* largest = nullptr;
+        double largestArea = 0;
+        double total = 0;
+        for (int i = 0; i < count; ++i) {
+            const GEOSGeometry* piece = GEOSGetGeometryN_r(h, part, i);
+            double a = 0;
+            GEOSArea_r(h, piece, &a);
+            total += a;
+            if (a > largestArea) {
+                largestArea = a;
+                largest = piece;
+            }
+        }
+        if (largest == nullptr || total - largestArea > kSliverArea) return std::nullopt;
+        part = largest;
+    }
+    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON || GEOSGetNumInteriorRings_r(h, part) != 0) {
+        return std::nullopt;
+    }
+    const GEOSGeometry* ring = GEOSGetExteriorRing_r(h, part);
+    const GEOSCoordSequence* sequence = ring ? GEOSGeom_getCoordSeq_r(h, ring) : nullptr;
+    unsigned size = 0;
+    if (sequence == nullptr || GEOSCoordSeq_getSize_r(h, sequence, &size) == 0 || size < 4) {
+        return std::nullopt;
+    }
+    std::vector<PlanePoint> out;
+    out.reserve(size - 1);
+    for (unsigned i = 0; i + 1 < size; ++i) {
+        double x = 0;
+        double y = 0;
+        GEOSCoordSeq_getXY_r(h, sequence, i, &x, &y);
+        out.push_back({x, y});
+    }
+    if ((signedPolygonArea(out) > 0) != (signedPolygonArea(outline) > 0)) {
+        std::reverse(out.begin(), out.end());
+    }
+    if (!(std::abs(signedPolygonArea(out)) > 0)) return std::nullopt;
+    return out;
+}
+
 struct EdgeCandidate {
     PlanePoint a;
     PlanePoint b;
@@ -116,6 +179,11 @@ struct EdgeCandidate {
 };
 
 }  // namespace
+
+std::optional<std::vector<PlanePoint>> outlineLessBand(std::span<const PlanePoint> outline,
+                                                       std::span<const PlanePoint> band) {
+    return outlineLessBandPart(outline, band);
+}
 
 const std::vector<PlanePoint>& preRoadOutline(const ScenePlot& plot) {
     if (plot.preRoadPoints && !plot.preRoadPoints->empty()) return *plot.preRoadPoints;

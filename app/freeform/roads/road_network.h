@@ -130,6 +130,11 @@ double roadDeduction(const RoadNetwork& network, int plotIndex);
 // nothing is cut.
 std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const RoadModel& road);
 
+// The outline less a band, as one polygon turning the way the outline turns; none when either
+// is not a valid polygon or what is left is empty, in pieces or has holes.
+std::optional<std::vector<PlanePoint>> outlineLessBand(std::span<const PlanePoint> outline,
+                                                       std::span<const PlanePoint> band);
+
 // Puts a point on a polygon's outline: an existing vertex within 0.12 ft stands for it; else the
 // foot of the point on the nearest edge is inserted after that edge's first vertex, provided it
 // is at most 0.36 ft away; else index -1.

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/measure/shape_solver.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "freeform/roads/polygon_overlap.h"
 #include "freeform/roads/road_network.h"
 
 namespace quillmark::freeform {
@@ -16,6 +18,9 @@ namespace {
 double cross(PlanePoint a, PlanePoint b) {
     return a.x * b.y - a.y * b.x;
 }
+
+// A cut that leaves an area this close (sq ft) to what the plot keeps leaves that land.
+constexpr double kSameArea = 1e-3;
 
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
@@ -216,7 +221,29 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
         return trimmed.size() >= 3 ? trimmed : unchanged;
     }
     auto notched = notch(plot, s, p, sOff, pOff);
-    return notched ? *notched : unchanged;
+    // A road that covers the edge up to a plot corner and runs on past it, where the next side
+    // leaves at a slant, takes from the plot a strip that is no rectangle: the notch's inner
+    // corner would lie outside the plot (an outline crossing itself) or short of its side (a
+    // sliver of road left in the plot). The notch stands when it leaves what the strip of the
+    // road's whole chord on the plot's side leaves; else that strip is taken from the plot.
+    const PlanePoint startOff = chordStart + normal * (width * u);
+    const PlanePoint endOff = chordEnd + normal * (width * u);
+    const std::vector<PlanePoint> strip{chordStart, chordEnd, endOff, startOff};
+    std::optional<std::vector<PlanePoint>> less = outlineLessBand(plot, strip);
+    if (less) {
+        *less = withoutSpikes(withoutNearRepeats(*less, 0.01), 0.01);
+        if (less->size() < 3 || !isSimplePolygon(*less)) less.reset();
+    }
+    // What the plot keeps: its area less the strip's part of it.
+    const double keeps = std::abs(signedPolygonArea(plot)) - polygonOverlapArea(plot, strip);
+    if (notched && isSimplePolygon(*notched) &&
+        std::abs(std::abs(signedPolygonArea(*notched)) - keeps) <= kSameArea) {
+        return *notched;
+    }
+    if (less) return *less;
+    // A strip that parts the plot in pieces leaves its outline as it was, the strip still
+    // deducted from it, as for a road that lies over a plot without running along its edge.
+    return unchanged;
 }
 
 }  // namespace quillmark::freeform

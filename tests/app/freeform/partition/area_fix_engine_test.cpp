@@ -140,6 +140,13 @@ TEST(AreaFixOffset, RefusalsAndNothingToDo) {
          sides({0}),
          AreaFixStatus::failed,
          std::string(kAreaFixOffsetFailed)},
+        // Moved in, it would leave a strip along the boundary to no plot.
+        {"outer side, shrinking",
+         {locked(h.top, 4500), h.bottom},
+         0,
+         sides({0}),
+         AreaFixStatus::failed,
+         std::string(kAreaFixOffsetFailed)},
         {"at target",
          {locked(h.top, 5000), h.bottom},
          0,
@@ -464,7 +471,8 @@ TEST(AreaFixShared, OnlySidesSharedEndToEnd) {
 
 // The land of a 100 x 100 main plot after a fix: every plot one valid polygon (judged by GEOS),
 // no two sharing land, and all of them together the whole 10,000 sq ft.
-void expectLandStillTiled(const std::vector<SubPlot>& plots, const std::string& name) {
+void expectLandStillTiled(const std::vector<SubPlot>& plots, const std::string& name,
+                          double land = 10000) {
     geos_reference::Geos geos;
     double total = 0;
     for (std::size_t i = 0; i < plots.size(); ++i) {
@@ -475,7 +483,16 @@ void expectLandStillTiled(const std::vector<SubPlot>& plots, const std::string& 
                 << name << " plots " << i << " and " << j;
         }
     }
-    EXPECT_NEAR(total, 10000, 1e-6) << name;
+    EXPECT_NEAR(total, land, 1e-6) << name;
+    // No plot repeats a corner.
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        const auto& p = plots[i].points;
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const PlanePoint a = p[k];
+            const PlanePoint b = p[(k + 1) % p.size()];
+            EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 1e-3) << name << " plot " << i;
+        }
+    }
 }
 
 TEST(AreaFixOffset, EveryPlotAlongTheMovedSideFollowsIt) {
@@ -592,6 +609,74 @@ TEST(AreaFixLength, AMoveTheNeighboursCannotFollowIsRefused) {
     EXPECT_EQ(out.status, AreaFixStatus::failed);
     EXPECT_EQ(out.message, std::string(kAreaFixNeighboursCannotFollow));
     ASSERT_EQ(out.subPlots.size(), plots.size());
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        EXPECT_EQ(out.subPlots[i].points, plots[i].points);
+    }
+}
+
+TEST(AreaFixOffset, ACornerSlidingAlongTheBoundaryStopsAtTheEndOfItsSide) {
+    // A pentagon of 8,000 sq ft; the left plot's inner side x = 40 runs from the bottom to the
+    // slanted side (0, 60) -> (50, 100). Its upper corner may slide along that side only up to
+    // (50, 100), not on past the boundary's corner: the plot reaches 4,000 sq ft at most.
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 60}, {50, 100}, {0, 60}});
+    const std::vector<SubPlot> plots{
+        locked(plotOf({{0, 0}, {40, 0}, {40, 92}, {0, 60}}, "ক"), 4500),
+        plotOf({{40, 0}, {100, 0}, {100, 60}, {50, 100}, {40, 92}}, "খ")};
+    const AreaFixOutcome out = fixByOffset(plots, 0, sides({1}), main);
+    ASSERT_EQ(out.status, AreaFixStatus::approximate);
+    EXPECT_EQ(out.message, std::string(kAreaFixOffsetApproximate));
+    EXPECT_NEAR(*out.subPlots[0].area, 4000, 0.05);
+    EXPECT_LE(out.subPlots[0].points[2].x, 50 + 1e-9);
+    expectLandStillTiled(out.subPlots, "pentagon", 8000);
+    // The right plot's corner that followed onto the top corner is held there once.
+    EXPECT_EQ(out.subPlots[1].points.size(), 4u);
+}
+
+TEST(AreaFixOffset, PlotsAlongOneLineThroughTheMovedCornerFollowItOnce) {
+    // The left plot's inner side moves in from x = 60 to x = 54: its corner (60, 50) slides along
+    // y = 50, which is also the right plot's top side and the upper plot's bottom side.
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const std::vector<SubPlot> plots{
+        locked(plotOf({{0, 0}, {60, 0}, {60, 50}, {0, 50}}, "ক"), 2700),
+        plotOf({{60, 0}, {100, 0}, {100, 50}, {60, 50}}, "খ"),
+        plotOf({{0, 50}, {100, 50}, {100, 100}, {0, 100}}, "গ")};
+    const AreaFixOutcome out = fixByOffset(plots, 0, sides({1}), main);
+    ASSERT_EQ(out.status, AreaFixStatus::success);
+    EXPECT_NEAR(out.subPlots[0].points[2].x, 54, 1e-6);
+    expectLandStillTiled(out.subPlots, "one line");
+    EXPECT_EQ(out.subPlots[1].points.size(), 4u);
+    EXPECT_EQ(out.subPlots[2].points.size(), 5u);
+}
+
+TEST(AreaFixLength, APlotAlongTheMovedSideAndOnPastItBendsWhereTheSideDoes) {
+    // The upper left quarter lengthens its boundary side 4 down to (0, 42); its lower side then
+    // runs from (0, 42) to (50, 50). The lower half runs along that side and on to (100, 50): it
+    // must bend at (50, 50), not pivot about (100, 50) and leave land between the plots.
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const std::vector<SubPlot> plots{
+        locked(plotOf({{0, 50}, {50, 50}, {50, 100}, {0, 100}}, "ক"), 2700),
+        plotOf({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, "খ"),
+        plotOf({{50, 50}, {100, 50}, {100, 100}, {50, 100}}, "গ")};
+    const AreaFixOutcome out = fixByLength(plots, 0, 3, E::end, main);
+    ASSERT_EQ(out.status, AreaFixStatus::success);
+    EXPECT_NEAR(out.subPlots[0].points[0].y, 42, 1e-3);
+    expectLandStillTiled(out.subPlots, "bend");
+    const auto& lower = out.subPlots[1].points;
+    EXPECT_TRUE(std::any_of(lower.begin(), lower.end(),
+                            [](PlanePoint p) { return std::hypot(p.x - 50, p.y - 50) < 1e-9; }));
+}
+
+TEST(AreaFixLength, AMainCornerAPlotHoldsStaysWhereItIs) {
+    // Shortening the lower left quarter's bottom side at its start would take its corner off
+    // the main corner (0, 0) along the bottom, leaving the land at that corner to no plot.
+    const BoundaryGeometry main = mainOf({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const std::vector<SubPlot> plots{
+        locked(plotOf({{0, 0}, {50, 0}, {50, 50}, {0, 50}}, "ক"), 2300),
+        plotOf({{50, 0}, {100, 0}, {100, 50}, {50, 50}}, "খ"),
+        plotOf({{0, 50}, {100, 50}, {100, 100}, {0, 100}}, "গ")};
+    const AreaFixOutcome out = fixByLength(plots, 0, 0, E::start, main);
+    EXPECT_EQ(out.status, AreaFixStatus::failed);
+    EXPECT_EQ(out.message.value_or("").rfind(kAreaFixLengthImpossible, 0), 0u);
     for (std::size_t i = 0; i < plots.size(); ++i) {
         EXPECT_EQ(out.subPlots[i].points, plots[i].points);
     }

@@ -52,6 +52,8 @@ using freeform::PlanePoint;
 using Ring = std::vector<PlanePoint>;
 
 constexpr double kAreaTolerance = 0.05;  // sq ft
+// The view's scale, in screen pixels a foot: the pen's reach and snaps are so many pixels.
+constexpr double kZoom = 6;
 constexpr int kCaseCount = 48;
 constexpr std::uint32_t kSeeds[] = {5011, 7919};
 
@@ -254,7 +256,7 @@ class LandBalance : public ::testing::Test {
         }
         document.subPlots = std::move(plots);
         ws().loadDocument(std::move(document), FreeformWorkflow::partition);
-        ws().setView(1, 0, 0);
+        ws().setView(kZoom, 0, 0);
         ws().updateSettings([](freeform::WorkspaceSettings& s) { s.partMagnetEnabled = false; });
     }
 
@@ -307,6 +309,7 @@ class LandBalance : public ::testing::Test {
         record.areaLocked = true;
         record.targetArea = now * factor;
         ws().loadDocument(std::move(document), FreeformWorkflow::partition);
+        ws().setView(kZoom, 0, 0);
         std::optional<freeform::AreaFixPick>& pick = freeform::areaFixPickOf(ws());
         if (!freeform::startAreaFix(ws(), pick, index) || !pick) return;
         if (byLength) {
@@ -365,13 +368,65 @@ struct Finding {
     std::string detail;
 };
 
-// Where a straight pen road belongs: the band of its two widths either side of the drawn line
-// (the whole width on the land side for a road along the boundary), square at an end inside the
-// land and cut along the boundary where an end lies on it; judged inside the boundary, against
-// the road records the pen made.
+// Where a straight pen road belongs: the band of half its total width either side of the drawn
+// line (the whole width on the land side for a road along the boundary), square at an end inside
+// the land and cut along the boundary where an end lies on it; judged inside the boundary, against
+// the road records the pen made. An end inside the land that stops within the pen's reach of a
+// plot's side or the boundary (12 screen pixels, 2 ft at the test's scale) is carried on to that
+// side's line on purpose, as a hand-drawn end near a plot line means to meet it: such a road is
+// not judged.
 std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
-                                 const std::vector<Ring>& made) {
+                                 const std::vector<Ring>& outlines, const std::vector<Ring>& made) {
     if (!road.judgedBand || road.sections.size() != 1 || road.sections[0].size() != 2) {
+        return std::nullopt;
+    }
+    constexpr double kPenReach = 12 / kZoom;  // ft
+    auto meetsSideNear = [&](PlanePoint end, PlanePoint other) {
+        const PlanePoint r{end.x - other.x, end.y - other.y};
+        for (const Ring& ring : outlines) {
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const PlanePoint p = ring[i];
+                const PlanePoint q = ring[(i + 1) % ring.size()];
+                const PlanePoint d{q.x - p.x, q.y - p.y};
+                const double dd = d.x * d.x + d.y * d.y;
+                if (!(dd > 0)) continue;
+                const double t =
+                    std::clamp(((end.x - p.x) * d.x + (end.y - p.y) * d.y) / dd, 0.0, 1.0);
+                const double distance = std::hypot(end.x - p.x - d.x * t, end.y - p.y - d.y * t);
+                // A side the road runs along is no side it runs into.
+                const double sine =
+                    std::abs(d.x * r.y - d.y * r.x) / (std::sqrt(dd) * std::hypot(r.x, r.y));
+                if (distance <= kPenReach && sine >= 0.12) return true;
+            }
+        }
+        return false;
+    };
+    // An end on the boundary where the road runs almost along the boundary's side (the sine of
+    // their angle under 0.12) is left square on purpose: run on to that side's line, the band
+    // would reach far past the drawn end. It is judged as an end inside the land.
+    auto meetsBoundaryAtASlant = [&](PlanePoint end, PlanePoint other) {
+        const PlanePoint r{end.x - other.x, end.y - other.y};
+        for (std::size_t i = 0; i < boundaryRing.size(); ++i) {
+            const PlanePoint p = boundaryRing[i];
+            const PlanePoint q = boundaryRing[(i + 1) % boundaryRing.size()];
+            const PlanePoint d{q.x - p.x, q.y - p.y};
+            const double dd = d.x * d.x + d.y * d.y;
+            const double t = ((end.x - p.x) * d.x + (end.y - p.y) * d.y) / dd;
+            if (t < 0 || t > 1 || std::hypot(end.x - p.x - d.x * t, end.y - p.y - d.y * t) > 1e-6) {
+                continue;
+            }
+            return std::abs(d.x * r.y - d.y * r.x) / (std::sqrt(dd) * std::hypot(r.x, r.y)) >= 0.12;
+        }
+        return true;
+    };
+    const bool openStart =
+        road.openStart && meetsBoundaryAtASlant(road.sections[0][0], road.sections[0][1]);
+    const bool openEnd =
+        road.openEnd && meetsBoundaryAtASlant(road.sections[0][1], road.sections[0][0]);
+    if (!openStart && meetsSideNear(road.sections[0][0], road.sections[0][1])) {
+        return std::nullopt;
+    }
+    if (!openEnd && meetsSideNear(road.sections[0][1], road.sections[0][0])) {
         return std::nullopt;
     }
     Judge geos;
@@ -383,8 +438,8 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
     const PlanePoint b = road.sections[0][1];
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     const PlanePoint u{(b.x - a.x) / length, (b.y - a.y) / length};
-    const PlanePoint s = road.openStart ? PlanePoint{a.x - 60 * u.x, a.y - 60 * u.y} : a;
-    const PlanePoint e = road.openEnd ? PlanePoint{b.x + 60 * u.x, b.y + 60 * u.y} : b;
+    const PlanePoint s = openStart ? PlanePoint{a.x - 60 * u.x, a.y - 60 * u.y} : a;
+    const PlanePoint e = openEnd ? PlanePoint{b.x + 60 * u.x, b.y + 60 * u.y} : b;
     auto band = [&](double toLeft, double toRight) {
         const PlanePoint n{-u.y, u.x};
         return geos.meet(geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
@@ -399,9 +454,9 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
         // The side of the line that holds land takes the whole width.
         off = std::min(geos.apart(drawn, band(width, 0)), geos.apart(drawn, band(0, width)));
     } else {
-        // Which hand is left depends on the plan's axes: either reading is taken.
-        off = std::min(geos.apart(drawn, band(road.left, road.right)),
-                       geos.apart(drawn, band(road.right, road.left)));
+        // A road that does not run along the boundary is built square about its centre line,
+        // half of the two widths on each side: the pen passes on only their sum.
+        off = geos.apart(drawn, band(width / 2, width / 2));
     }
     if (off <= kAreaTolerance) return std::nullopt;
     std::ostringstream text;
@@ -455,7 +510,7 @@ std::vector<Finding> judge(FreeformWorkspace& ws, const Ring& boundaryRing) {
         bands.push_back(geos.area(p.points));
         roads = geos.unite(roads, bands.back());
     }
-    // Roads drawn one by one that cross each other belong to no network, and the Parts deduct
+    // Roads drawn one by one that cross each other belong to no network, and the program deducts
     // their crossing twice on purpose: the figure checks stand aside then.
     bool crossingLoneRoads = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
@@ -708,8 +763,16 @@ TEST_F(LandBalance, RandomDivisionsEditsAndRoadsKeepEveryOwnersLand) {
                     std::fprintf(stderr, "\n");
                 }
                 std::vector<std::string> earlier;
-                for (const auto& p : subPlots())
-                    if (p.isRoad) earlier.push_back(p.id);
+                std::vector<Ring> outlines{boundary};
+                for (const auto& p : subPlots()) {
+                    if (p.isRoad) {
+                        earlier.push_back(p.id);
+                    } else {
+                        outlines.push_back(p.preRoadPoints && p.preRoadPoints->size() >= 3
+                                               ? *p.preRoadPoints
+                                               : p.points);
+                    }
+                }
                 const bool made = drawRoad(road);
                 story << ", road " << road.kind << (made ? "" : " (not made)");
                 std::vector<Ring> bands;
@@ -720,7 +783,7 @@ TEST_F(LandBalance, RandomDivisionsEditsAndRoadsKeepEveryOwnersLand) {
                     }
                 }
                 if (made) {
-                    if (const auto f = judgeBand(road, boundary, bands)) {
+                    if (const auto f = judgeBand(road, boundary, outlines, bands)) {
                         failures.push_back(story.str() + " [road]: " + f->check + ": " + f->detail);
                         ++failedChecks["road: " + f->check];
                     }

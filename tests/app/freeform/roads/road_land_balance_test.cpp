@@ -272,9 +272,9 @@ class RoadLand : public ::testing::Test {
         return out;
     }
     // The stored nets and the card agree plot by plot, and with the road area make the land.
-    void expectBalanced(const std::string& name) {
+    void expectBalanced(const std::string& name, int plotCount = 3) {
         double nets = 0;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < plotCount; ++i) {
             EXPECT_NEAR(cardArea(i), net(i), 1e-6) << name << " P" << i;
             EXPECT_NEAR(
                 net(i),
@@ -575,6 +575,47 @@ TEST_F(RoadLand, ANotchThatReachesAPlotCornerLeavesASimpleOutline) {
         }
         expectBalanced(c.name);
     }
+}
+
+TEST_F(RoadLand, ARoadAlongTheBoundaryPastAPlotCornerTakesItsWholeStripFromBothPlots) {
+    // The land cut by a slanted line from (70, 0) to (50, 80); a road along the bottom from
+    // (40, 0) to (100, 0) runs over the corner (70, 0). Its 6 ft strip leaves A short of the
+    // slanted side and B beyond it: neither is a rectangular notch.
+    const Points a{{0, 0}, {70, 0}, {50, 80}, {0, 80}};
+    const Points b{{70, 0}, {120, 0}, {120, 80}, {50, 80}};
+    open({plotRecord("A", a), plotRecord("B", b)});
+    drawRoad({{{40, 0}, {100, 0}}}, 3, 3);
+    const Points pre[] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        const Points outline = plain(plot(i).points);
+        EXPECT_TRUE(judge.valid(outline)) << "plot " << i;
+        EXPECT_FALSE(hasRepeats(outline)) << "plot " << i;
+        EXPECT_NEAR(judge.area(outline), judge.leftOver(pre[i], roadBands()), 1e-6) << i;
+        EXPECT_NEAR(net(i), judge.leftOver(pre[i], roadBands()), 1e-6) << i;
+    }
+    expectBalanced("past a plot corner", 2);
+}
+
+TEST_F(RoadLand, ARoadStripThatPartsAPlotLeavesItsOutlineAndDeductsTheStrip) {
+    // A road along the top from (120, 80) to (41, 80), 6 ft wide, stops 1 ft short of M's corner
+    // (40, 80); M's side from there runs down to (60, 0), so the strip's end cuts a 2 sq ft
+    // corner of M off from the rest of it. No one outline holds both pieces: M keeps its outline
+    // and the strip is deducted from it.
+    const Points l{{0, 0}, {60, 0}, {40, 80}, {0, 80}};
+    const Points m{{60, 0}, {80, 0}, {80, 80}, {40, 80}};
+    const Points r{{80, 0}, {120, 0}, {120, 80}, {80, 80}};
+    open({plotRecord("L", l), plotRecord("M", m), plotRecord("R", r)});
+    drawRoad({{{120, 80}, {41, 80}}}, 3, 3);
+    const Points pre[] = {l, m, r};
+    for (int i = 0; i < 3; ++i) {
+        const Points outline = plain(plot(i).points);
+        EXPECT_TRUE(judge.valid(outline)) << "plot " << i;
+        EXPECT_NEAR(judge.leftOver(outline, roadBands()), judge.leftOver(pre[i], roadBands()), 1e-6)
+            << i;
+        EXPECT_NEAR(net(i), judge.leftOver(pre[i], roadBands()), 1e-6) << i;
+    }
+    EXPECT_EQ(plain(plot(1).points), m);
+    expectBalanced("strip parts a plot");
 }
 
 TEST_F(RoadLand, TheCheckReportsAnOutlineThatTouchesItself) {
