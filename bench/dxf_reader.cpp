@@ -12,6 +12,8 @@
 //       the object list, or the editor's opening: its stored form and the workspace's model),
 //       for /usr/bin/time -v
 
+#include "cad/dxf_reader.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -31,7 +33,6 @@
 
 #include "../tests/support/large_dxf.h"
 #include "cad/cad_drawing_model.h"
-#include "cad/dxf_reader.h"
 #include "process_cost.h"
 
 namespace {
@@ -66,7 +67,7 @@ Cost runPeer(const std::string& path, std::string& name, bool preferOgrinfo = fa
         name = "ogrinfo";
         args = {"/usr/bin/ogrinfo", "-ro", "-al", "-so", path};
     } else if (::access("/usr/bin/python3", X_OK) == 0 &&
-        std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+               std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
         name = "ezdxf";
         args = {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])", path};
     } else if (::access("/usr/bin/ogrinfo", X_OK) == 0) {
@@ -200,13 +201,27 @@ int readFile(int argc, char** argv) {
         // What opening a DXF in the editor holds: the opening's model over the list gives the
         // document its stored form, and the CAD workspace then makes its own model from that.
         using namespace quillmark::cad;
-        const auto stored = [&] {
-            const CadDrawing opened = buildCadDrawing(readDxf(bytesOf(file)), {}, CadSnapPoints::none);
-            return opened.toJson();
-        }();
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        auto list = readDxf(bytesOf(file));
+        const auto t1 = Clock::now();
+        auto opened =
+            std::make_unique<CadDrawing>(buildCadDrawing(std::move(list), {}, CadSnapPoints::none));
+        const auto t2 = Clock::now();
+        // The opening hands the model's records to the document's stored form.
+        const auto stored = std::move(*opened).toJson();
+        const auto t3 = Clock::now();
+        opened.reset();
+        const auto t4 = Clock::now();
         const CadDrawing workspace = cadDrawingFromStored(stored);
+        const auto t5 = Clock::now();
         heldBytes = ::mallinfo2().uordblks - heapBefore;
         benchmark::DoNotOptimize(workspace.pointIndex.size());
+        const auto s = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        std::printf(
+            "object list %.2f s, opening's model %.2f s, stored form %.2f s, freeing the "
+            "model %.2f s, workspace's model %.2f s\n",
+            s(t1 - t0), s(t2 - t1), s(t3 - t2), s(t4 - t3), s(t5 - t4));
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
         // The phases apart: the compact drawing, the list made from it, and the list freed (the
         // editor frees it when the drawing closes, so the whole reading counts it).

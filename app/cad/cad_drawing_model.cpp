@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "cad/cad_record_fields.h"
 #include "shell/common/number_text.h"
@@ -204,8 +205,38 @@ void CadDrawing::rebuildPointIndex() {
                      });
 }
 
-Json CadDrawing::toJson() const {
+Json CadDrawing::toJson() const& {
     return primer::cadDrawingToJson(edits);
+}
+
+Json CadDrawing::toJson() && {
+    if (!edits.objects.is_array()) return primer::cadDrawingToJson(edits);
+    Json records = std::move(edits.objects);
+    // The indexes point into the records that move away.
+    handleIndex.clear();
+    layerIndex.clear();
+    blockEntities.clear();
+    modelSpace.clear();
+    pointIndex.clear();
+    pointIndex.shrink_to_fit();
+    selection.clear();
+    // Without records of its own the form takes the source's "OBJECTS" (emptied when the model
+    // took them over) in its place; the records then take that place, or the last one, as the
+    // copying form puts them.
+    const bool placed = edits.source.is_object() && edits.source.contains("OBJECTS");
+    Json held;
+    if (placed) held = std::exchange(edits.source["OBJECTS"], Json::array());
+    edits.objects = nullptr;
+    Json stored = primer::cadDrawingToJson(edits);
+    if (placed) edits.source["OBJECTS"] = std::move(held);
+    for (Json& record : records) {
+        if (!record.is_object()) continue;
+        const auto points = record.find("points");
+        if (points != record.end() && isFlatCadPoints(*points)) *points = nestedCadPoints(*points);
+    }
+    stored["source"]["OBJECTS"] = std::move(records);
+    edits.objects = Json::array();
+    return stored;
 }
 
 namespace {
@@ -240,21 +271,34 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
     }
     Json& objects = model.edits.objects;
     // The object list is complete: from here on element addresses stay put.
-    std::unordered_map<std::string, std::size_t> positionOf;
+    model.handleIndex.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
         Json& record = objects[i];
         const Json* handle = member(record, "handle");
         const std::string key = handle ? cadHandleKey(*handle) : "0";
-        if (handle && key != "0") {
-            model.handleIndex[key] = &record;
-            positionOf[key] = i;
-        }
+        if (handle && key != "0") model.handleIndex[key] = &record;
         if (const Json* object = member(record, "object"); object && *object == "LAYER") {
             model.layerIndex[handle ? key : "0"] = &record;
         }
     }
 
+    // Where each handle's record stands, for the owner chains of lists of other origin only (a
+    // read DXF has none): an index over every record is no small thing in a large drawing.
+    std::optional<std::unordered_map<std::string, std::size_t>> positionOf;
+    const auto positionOfKey = [&](const std::string& key) {
+        if (!positionOf) {
+            positionOf.emplace();
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                const Json* handle = member(objects[i], "handle");
+                const std::string own = handle ? cadHandleKey(*handle) : "0";
+                if (handle && own != "0") (*positionOf)[own] = i;
+            }
+        }
+        return (*positionOf)[key];
+    };
+
     auto& ownerOf = model.ownerOf;
+    ownerOf.reserve(objects.size());
     for (const Json& record : objects) {
         const Json* owner = member(record, "ownerhandle");
         const Json* handle = member(record, "handle");
@@ -283,7 +327,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
             std::string nextKey = next ? cadHandleKey(*next) : "0";
             if (nextKey == "0") {
                 // A broken chain goes on with the record stored after this one.
-                const std::size_t position = positionOf[key];
+                const std::size_t position = positionOfKey(key);
                 if (position + 1 >= objects.size()) break;
                 const Json* following = member(objects[position + 1], "handle");
                 nextKey = following ? cadHandleKey(*following) : "0";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "cad/cad_drawing_model.h"
 #include "cad/install_cad.h"
@@ -57,8 +58,8 @@ double decodeWarningsOf(const cad::CadObjectList& decoded) {
 }
 
 // Everything the editor held for the previous drawing goes; the new drawing takes its place.
-void applyOpenedCad(MeasureMapSession& session, const cad::CadDrawing& drawing,
-                    const PickedFile& file, double feetPerUnit) {
+void applyOpenedCad(MeasureMapSession& session, cad::CadDrawing&& drawing, const PickedFile& file,
+                    double feetPerUnit) {
     MeasureEditorState& state = session.state();
     MeasureEditor& editor = state.editor();
     // Forgets the layers and the main map source too; the caller released nothing before.
@@ -68,7 +69,7 @@ void applyOpenedCad(MeasureMapSession& session, const cad::CadDrawing& drawing,
     state.pdfPage = 1;
     state.pdfPageCount = 1;
 
-    takeCadDrawingAsDocument(state, drawing);
+    takeCadDrawingAsDocument(state, std::move(drawing));
     MeasureDocument& document = editor.document;
 
     document.projectMap = Json::object();
@@ -135,12 +136,12 @@ std::string fileNameWithoutFolders(const std::string& name) {
     return folder == std::string::npos ? name : name.substr(folder + 1);
 }
 
-void takeCadDrawingAsDocument(MeasureEditorState& state, const cad::CadDrawing& drawing) {
+void takeCadDrawingAsDocument(MeasureEditorState& state, cad::CadDrawing&& drawing) {
     MeasureEditor& editor = state.editor();
-    editor.cadDrawing = drawing.toJson();
     // The drawing's extent, for whoever asks before the CAD workspace has measured it (boundaries
     // through survey points are placed on it too).
-    const cad::CadRect& reference = drawing.referenceBounds();
+    const cad::CadRect reference = drawing.referenceBounds();
+    editor.cadDrawing = std::move(drawing).toJson();
     editor.cadReferenceBounds =
         DrawingBounds{reference.left, reference.top, reference.right, reference.bottom};
     ++state.cadRevision;
@@ -260,8 +261,8 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
             // records instead of copying the list and then its records again. It only gives the
             // document its stored form, so it needs no snapping points (the CAD workspace makes
             // its own model from that form).
-            decoded->drawing = std::make_shared<cad::CadDrawing>(cad::buildCadDrawing(
-                cad::CadObjectList(list), {}, cad::CadSnapPoints::none));
+            decoded->drawing = std::make_shared<cad::CadDrawing>(
+                cad::buildCadDrawing(cad::CadObjectList(list), {}, cad::CadSnapPoints::none));
             const std::optional<double> known =
                 cad::feetPerCadUnit(cad::cadInsUnits(decoded->drawing->source()));
             auto s = weak.lock();
@@ -271,7 +272,9 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
         .then([weak, decoded, file](const std::optional<double>& factor) {
             auto s = weak.lock();
             if (!factor || !open(s)) return false;
-            applyOpenedCad(*s, *decoded->drawing, file, *factor);
+            // The model's records become the document's stored form; what is read of the model
+            // below (its source's header and the kinds it skipped) stays.
+            applyOpenedCad(*s, std::move(*decoded->drawing), file, *factor);
             framework::afterThisFrame([weak] {
                 if (auto later = weak.lock(); open(later)) later->state().zoomToFit();
             });
