@@ -272,19 +272,20 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
         .then([weak, decoded, file](const std::optional<double>& factor) {
             auto s = weak.lock();
             if (!factor || !open(s)) return false;
-            // The model's records become the document's stored form; what is read of the model
-            // below (its source's header and the kinds it skipped) stays.
+            // What the messages tell is read before the model's records become the document's
+            // stored form.
+            const bool warned = decodeWarningsOf(decoded->drawing->source()) != 0;
+            const std::optional<QString> undrawn = undrawnKindsMessage(*decoded->drawing);
             applyOpenedCad(*s, std::move(*decoded->drawing), file, *factor);
+            decoded->drawing.reset();
             framework::afterThisFrame([weak] {
                 if (auto later = weak.lock(); open(later)) later->state().zoomToFit();
             });
             s->state().scheduleAutosave();
             MeasureEditorState& state = s->state();
-            if (decodeWarningsOf(decoded->drawing->source()) != 0) {
-                state.toast(QString::fromUtf8(kCadDecodeWarning), true);
-            }
+            if (warned) state.toast(QString::fromUtf8(kCadDecodeWarning), true);
             // Being the later message, it takes the place of the warning above.
-            if (auto undrawn = undrawnKindsMessage(*decoded->drawing)) state.toast(*undrawn, true);
+            if (undrawn) state.toast(*undrawn, true);
             return true;
         });
 }
