@@ -197,12 +197,34 @@ void CadDrawing::rebuildPointIndex() {
             });
         }
     }
-    // A coordinate that is not a number sorts last, so that the order stays well defined.
-    std::stable_sort(pointIndex.begin(), pointIndex.end(),
-                     [](const CadPointRecord& l, const CadPointRecord& r) {
-                         if (std::isnan(l.page.x)) return false;
-                         return std::isnan(r.page.x) || l.page.x < r.page.x;
-                     });
+    // A coordinate that is not a number sorts last, so that the order stays well defined. The
+    // places are sorted rather than the points, whose sort would hold half of them again, and
+    // the points then follow their places where they stand.
+    std::vector<std::size_t> order(pointIndex.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t l, std::size_t r) {
+        const double lx = pointIndex[l].page.x;
+        const double rx = pointIndex[r].page.x;
+        if (std::isnan(lx)) return false;
+        return std::isnan(rx) || lx < rx;
+    });
+    // Place j takes the point at order[j]: each cycle of the order is walked once, its first
+    // point held aside, and a place that has its point is marked by order[j] == j.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i) continue;
+        CadPointRecord held = std::move(pointIndex[i]);
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t from = order[j];
+            order[j] = j;
+            if (from == i) {
+                pointIndex[j] = std::move(held);
+                break;
+            }
+            pointIndex[j] = std::move(pointIndex[from]);
+            j = from;
+        }
+    }
 }
 
 Json CadDrawing::toJson() const& {
