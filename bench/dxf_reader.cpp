@@ -1,16 +1,20 @@
 // Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, 1 million POINT entities
 // (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and 1 million old-style POLYLINE
-// vertices (36 MB), into the compact drawing and into the object list (the polylines and the mix
-// are compared with GDAL's ogrinfo, the points with ezdxf when it is there). Each benchmark reads
-// the file made on the spot, measures the peak memory of a process that reads it, and runs the
-// outside peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the same
-// run, printing our time and peak beside the peer's and the ratios.
+// vertices (36 MB), into the compact drawing, into the object list and into what opening it in
+// the editor holds (the stored form and the workspace's model; compared with GDAL's ogrinfo, as
+// the object lists of the polylines and the mix are; the compact points with ezdxf when it is
+// there). Each row prints the process's peak over the file's size (`peak_per_file`). Each benchmark
+// reads the file made on the spot, measures the peak memory of a process that reads it, and runs
+// the outside peer (ezdxf through Debian's python3, else GDAL's ogrinfo) on the same file in the
+// same run, printing our time and peak beside the peer's and the ratios.
 //
 //   bench_dxf_reader                       the benchmarks
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
 //   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the compact drawing,
 //       the object list, or the editor's opening: its stored form and the workspace's model),
 //       for /usr/bin/time -v
+
+#include "cad/dxf_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -31,7 +35,6 @@
 
 #include "../tests/support/large_dxf.h"
 #include "cad/cad_drawing_model.h"
-#include "cad/dxf_reader.h"
 #include "process_cost.h"
 
 namespace {
@@ -66,7 +69,7 @@ Cost runPeer(const std::string& path, std::string& name, bool preferOgrinfo = fa
         name = "ogrinfo";
         args = {"/usr/bin/ogrinfo", "-ro", "-al", "-so", path};
     } else if (::access("/usr/bin/python3", X_OK) == 0 &&
-        std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+               std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
         name = "ezdxf";
         args = {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])", path};
     } else if (::access("/usr/bin/ogrinfo", X_OK) == 0) {
@@ -112,12 +115,45 @@ void readCompact(const std::string& file) {
     benchmark::DoNotOptimize(drawing.objectCount());
 }
 
+// What opening a DXF in the editor holds: the opening's model over the list gives the document
+// its stored form, and the CAD workspace then makes its own model from that. Prints the phases
+// when `phases`; gives the heap in use while the stored form and the workspace's model are held.
+std::size_t openInEditor(const std::string& file, bool phases = false) {
+    using namespace quillmark::cad;
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    auto list = readDxf(bytesOf(file));
+    const auto t1 = Clock::now();
+    auto opened =
+        std::make_unique<CadDrawing>(buildCadDrawing(std::move(list), {}, CadSnapPoints::none));
+    const auto t2 = Clock::now();
+    // The opening hands the model's records to the document's stored form.
+    auto stored = std::make_unique<nlohmann::ordered_json>(std::move(*opened).toJson());
+    const auto t3 = Clock::now();
+    opened.reset();
+    const auto t4 = Clock::now();
+    auto workspace = std::make_unique<CadDrawing>(cadDrawingFromStored(*stored));
+    const auto t5 = Clock::now();
+    benchmark::DoNotOptimize(workspace->pointIndex.size());
+    const std::size_t inUse = ::mallinfo2().uordblks;
+    if (phases) {
+        const auto s = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        std::printf(
+            "object list %.2f s, opening's model %.2f s, stored form %.2f s, freeing the "
+            "model %.2f s, workspace's model %.2f s\n",
+            s(t1 - t0), s(t2 - t1), s(t3 - t2), s(t4 - t3), s(t5 - t4));
+    }
+    return inUse;
+}
+
 // Our peak as the peer's is taken: the whole process that reads the file from disk, here this
 // program run with --read. `held_per_file` leaves out what the process holds before it reads
 // anything (its libraries) and what the file's bytes take, and compares the rest with the file.
+enum class Reading { drawing, objectList, editor };
+
 template <typename Read>
 void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points, Read read,
-                bool objectList, bool preferOgrinfo = false) {
+                Reading reading, bool preferOgrinfo = false) {
     const Input& input = inputOf(shape, points);
     const Input& empty = inputOf(shape, 1);
     double seconds = 0;
@@ -129,7 +165,8 @@ void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points
     }
     seconds /= static_cast<double>(state.iterations());
     std::vector<std::string> args = {selfPath(), "--read", input.path};
-    if (objectList) args.push_back("--object-list");
+    if (reading == Reading::objectList) args.push_back("--object-list");
+    if (reading == Reading::editor) args.push_back("--model");
     const double peak = runProgram(args).peakMb;
     args[2] = empty.path;
     const double idle = runProgram(args).peakMb;
@@ -140,6 +177,8 @@ void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points
     state.counters["s"] = seconds;
     state.counters["peak_MB"] = peak;
     state.counters["held_per_file"] = (peak - idle - fileMb) / fileMb;
+    // The whole process's peak (the file's bytes and the libraries included) over the file.
+    state.counters["peak_per_file"] = peak / fileMb;
     state.counters["peer_s"] = peer.seconds;
     state.counters["peer_peak_MB"] = peer.peakMb;
     if (peer.seconds > 0) {
@@ -150,34 +189,65 @@ void runReading(benchmark::State& state, LargeDxfShape shape, std::size_t points
 }
 
 void BM_ReadDrawing_3MVertices(benchmark::State& state) {
-    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readCompact, false);
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readCompact, Reading::drawing);
 }
 BENCHMARK(BM_ReadDrawing_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadDrawing_1MPointEntities(benchmark::State& state) {
-    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readCompact, false);
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readCompact, Reading::drawing);
 }
 BENCHMARK(BM_ReadDrawing_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadObjectList_3MVertices(benchmark::State& state) {
-    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readObjectList, true, true);
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, readObjectList,
+               Reading::objectList, true);
 }
 BENCHMARK(BM_ReadObjectList_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadObjectList_Ac1018Mix200k(benchmark::State& state) {
-    runReading(state, LargeDxfShape::ac1018Mix, 200'000, readObjectList, true, true);
+    runReading(state, LargeDxfShape::ac1018Mix, 200'000, readObjectList, Reading::objectList, true);
 }
 BENCHMARK(BM_ReadObjectList_Ac1018Mix200k)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadObjectList_1MPointEntities(benchmark::State& state) {
-    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readObjectList, true);
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, readObjectList, Reading::objectList);
 }
 BENCHMARK(BM_ReadObjectList_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadObjectList_1MR12Vertices(benchmark::State& state) {
-    runReading(state, LargeDxfShape::r12Polylines, 1'000'000, readObjectList, true, true);
+    runReading(state, LargeDxfShape::r12Polylines, 1'000'000, readObjectList, Reading::objectList,
+               true);
 }
 BENCHMARK(BM_ReadObjectList_1MR12Vertices)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The editor's opening, beside GDAL's ogrinfo on the same file.
+void openInEditorQuietly(const std::string& file) {
+    benchmark::DoNotOptimize(openInEditor(file));
+}
+
+void BM_OpenInEditor_3MVertices(benchmark::State& state) {
+    runReading(state, LargeDxfShape::polylineVertices, 3'000'000, openInEditorQuietly,
+               Reading::editor, true);
+}
+BENCHMARK(BM_OpenInEditor_3MVertices)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_OpenInEditor_Ac1018Mix200k(benchmark::State& state) {
+    runReading(state, LargeDxfShape::ac1018Mix, 200'000, openInEditorQuietly, Reading::editor,
+               true);
+}
+BENCHMARK(BM_OpenInEditor_Ac1018Mix200k)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_OpenInEditor_1MPointEntities(benchmark::State& state) {
+    runReading(state, LargeDxfShape::pointEntities, 1'000'000, openInEditorQuietly, Reading::editor,
+               true);
+}
+BENCHMARK(BM_OpenInEditor_1MPointEntities)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_OpenInEditor_1MR12Vertices(benchmark::State& state) {
+    runReading(state, LargeDxfShape::r12Polylines, 1'000'000, openInEditorQuietly, Reading::editor,
+               true);
+}
+BENCHMARK(BM_OpenInEditor_1MR12Vertices)->Unit(benchmark::kSecond)->Iterations(1);
 
 int writeFile(int argc, char** argv) {
     const std::size_t points = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 3'000'000;
@@ -197,16 +267,7 @@ int readFile(int argc, char** argv) {
     const std::size_t heapBefore = ::mallinfo2().uordblks;
     std::size_t heldBytes = 0;
     if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
-        // What opening a DXF in the editor holds: the opening's model over the list gives the
-        // document its stored form, and the CAD workspace then makes its own model from that.
-        using namespace quillmark::cad;
-        const auto stored = [&] {
-            const CadDrawing opened = buildCadDrawing(readDxf(bytesOf(file)), {}, CadSnapPoints::none);
-            return opened.toJson();
-        }();
-        const CadDrawing workspace = cadDrawingFromStored(stored);
-        heldBytes = ::mallinfo2().uordblks - heapBefore;
-        benchmark::DoNotOptimize(workspace.pointIndex.size());
+        heldBytes = openInEditor(file, true) - heapBefore;
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
         // The phases apart: the compact drawing, the list made from it, and the list freed (the
         // editor frees it when the drawing closes, so the whole reading counts it).

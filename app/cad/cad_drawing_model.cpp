@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "cad/cad_record_fields.h"
 #include "shell/common/number_text.h"
@@ -196,16 +197,68 @@ void CadDrawing::rebuildPointIndex() {
             });
         }
     }
-    // A coordinate that is not a number sorts last, so that the order stays well defined.
-    std::stable_sort(pointIndex.begin(), pointIndex.end(),
-                     [](const CadPointRecord& l, const CadPointRecord& r) {
-                         if (std::isnan(l.page.x)) return false;
-                         return std::isnan(r.page.x) || l.page.x < r.page.x;
-                     });
+    // A coordinate that is not a number sorts last, so that the order stays well defined. The
+    // places are sorted rather than the points, whose sort would hold half of them again, and
+    // the points then follow their places where they stand.
+    std::vector<std::size_t> order(pointIndex.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t l, std::size_t r) {
+        const double lx = pointIndex[l].page.x;
+        const double rx = pointIndex[r].page.x;
+        if (std::isnan(lx)) return false;
+        return std::isnan(rx) || lx < rx;
+    });
+    // Place j takes the point at order[j]: each cycle of the order is walked once, its first
+    // point held aside, and a place that has its point is marked by order[j] == j.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i) continue;
+        CadPointRecord held = std::move(pointIndex[i]);
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t from = order[j];
+            order[j] = j;
+            if (from == i) {
+                pointIndex[j] = std::move(held);
+                break;
+            }
+            pointIndex[j] = std::move(pointIndex[from]);
+            j = from;
+        }
+    }
 }
 
-Json CadDrawing::toJson() const {
+Json CadDrawing::toJson() const& {
     return primer::cadDrawingToJson(edits);
+}
+
+Json CadDrawing::toJson() && {
+    if (!edits.objects.is_array()) return primer::cadDrawingToJson(edits);
+    Json records = std::move(edits.objects);
+    // The indexes point into the records that move away.
+    handleIndex.clear();
+    layerIndex.clear();
+    blockEntities.clear();
+    modelSpace.clear();
+    pointIndex.clear();
+    pointIndex.shrink_to_fit();
+    selection.clear();
+    // Without records of its own the form takes the source's "OBJECTS" (emptied when the model
+    // took them over) in its place; the records then take that place, or the last one, as the
+    // copying form puts them.
+    const bool placed = edits.source.is_object() && edits.source.contains("OBJECTS");
+    Json held;
+    if (placed) held = std::exchange(edits.source["OBJECTS"], Json::array());
+    edits.objects = nullptr;
+    Json stored = primer::cadDrawingToJson(edits);
+    if (placed) edits.source["OBJECTS"] = std::move(held);
+    for (Json& record : records) {
+        if (!record.is_object()) continue;
+        const auto points = record.find("points");
+        if (points != record.end() && isFlatCadPoints(*points)) *points = nestedCadPoints(*points);
+    }
+    stored["source"]["OBJECTS"] = std::move(records);
+    edits.objects = Json::array();
+    return stored;
 }
 
 namespace {
@@ -240,21 +293,34 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
     }
     Json& objects = model.edits.objects;
     // The object list is complete: from here on element addresses stay put.
-    std::unordered_map<std::string, std::size_t> positionOf;
+    model.handleIndex.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
         Json& record = objects[i];
         const Json* handle = member(record, "handle");
         const std::string key = handle ? cadHandleKey(*handle) : "0";
-        if (handle && key != "0") {
-            model.handleIndex[key] = &record;
-            positionOf[key] = i;
-        }
+        if (handle && key != "0") model.handleIndex[key] = &record;
         if (const Json* object = member(record, "object"); object && *object == "LAYER") {
             model.layerIndex[handle ? key : "0"] = &record;
         }
     }
 
+    // Where each handle's record stands, for the owner chains of lists of other origin only (a
+    // read DXF has none): an index over every record is no small thing in a large drawing.
+    std::optional<std::unordered_map<std::string, std::size_t>> positionOf;
+    const auto positionOfKey = [&](const std::string& key) {
+        if (!positionOf) {
+            positionOf.emplace();
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                const Json* handle = member(objects[i], "handle");
+                const std::string own = handle ? cadHandleKey(*handle) : "0";
+                if (handle && own != "0") (*positionOf)[own] = i;
+            }
+        }
+        return (*positionOf)[key];
+    };
+
     auto& ownerOf = model.ownerOf;
+    ownerOf.reserve(objects.size());
     for (const Json& record : objects) {
         const Json* owner = member(record, "ownerhandle");
         const Json* handle = member(record, "handle");
@@ -283,7 +349,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
             std::string nextKey = next ? cadHandleKey(*next) : "0";
             if (nextKey == "0") {
                 // A broken chain goes on with the record stored after this one.
-                const std::size_t position = positionOf[key];
+                const std::size_t position = positionOfKey(key);
                 if (position + 1 >= objects.size()) break;
                 const Json* following = member(objects[position + 1], "handle");
                 nextKey = following ? cadHandleKey(*following) : "0";

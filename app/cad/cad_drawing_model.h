@@ -130,7 +130,12 @@ class CadDrawing {
     void rebuildPointIndex();
 
     // The stored form: "source" with the records now as "OBJECTS", then the edits.
-    Json toJson() const;
+    Json toJson() const&;
+    // The same form from a model that is done with: its records move into the form instead of
+    // being copied (a large drawing's records are most of its memory, and the form is mostly
+    // made right before the model goes). The model keeps its source, edits and skipped kinds;
+    // its records and their indexes are left empty.
+    Json toJson() &&;
 
     // Block references and bounds (cad_block_refs.cpp).
     CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;

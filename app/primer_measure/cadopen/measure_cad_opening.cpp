@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "cad/cad_drawing_model.h"
 #include "cad/install_cad.h"
@@ -70,8 +71,8 @@ QString decodeWarningText(const cad::CadObjectList& decoded) {
 }
 
 // Everything the editor held for the previous drawing goes; the new drawing takes its place.
-void applyOpenedCad(MeasureMapSession& session, const cad::CadDrawing& drawing,
-                    const PickedFile& file, double feetPerUnit) {
+void applyOpenedCad(MeasureMapSession& session, cad::CadDrawing&& drawing, const PickedFile& file,
+                    double feetPerUnit) {
     MeasureEditorState& state = session.state();
     MeasureEditor& editor = state.editor();
     // Forgets the layers and the main map source too; the caller released nothing before.
@@ -81,7 +82,7 @@ void applyOpenedCad(MeasureMapSession& session, const cad::CadDrawing& drawing,
     state.pdfPage = 1;
     state.pdfPageCount = 1;
 
-    takeCadDrawingAsDocument(state, drawing);
+    takeCadDrawingAsDocument(state, std::move(drawing));
     MeasureDocument& document = editor.document;
 
     document.projectMap = Json::object();
@@ -148,12 +149,12 @@ std::string fileNameWithoutFolders(const std::string& name) {
     return folder == std::string::npos ? name : name.substr(folder + 1);
 }
 
-void takeCadDrawingAsDocument(MeasureEditorState& state, const cad::CadDrawing& drawing) {
+void takeCadDrawingAsDocument(MeasureEditorState& state, cad::CadDrawing&& drawing) {
     MeasureEditor& editor = state.editor();
-    editor.cadDrawing = drawing.toJson();
     // The drawing's extent, for whoever asks before the CAD workspace has measured it (boundaries
     // through survey points are placed on it too).
-    const cad::CadRect& reference = drawing.referenceBounds();
+    const cad::CadRect reference = drawing.referenceBounds();
+    editor.cadDrawing = std::move(drawing).toJson();
     editor.cadReferenceBounds =
         DrawingBounds{reference.left, reference.top, reference.right, reference.bottom};
     ++state.cadRevision;
@@ -284,17 +285,23 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
         .then([weak, decoded, file](const std::optional<double>& factor) {
             auto s = weak.lock();
             if (!factor || !open(s)) return false;
-            applyOpenedCad(*s, *decoded->drawing, file, *factor);
+            // What the messages tell is read before the model's records become the document's
+            // stored form.
+            const std::optional<QString> warning =
+                decodeWarningsOf(decoded->drawing->source()) != 0
+                    ? std::optional<QString>(decodeWarningText(decoded->drawing->source()))
+                    : std::nullopt;
+            const std::optional<QString> undrawn = undrawnKindsMessage(*decoded->drawing);
+            applyOpenedCad(*s, std::move(*decoded->drawing), file, *factor);
+            decoded->drawing.reset();
             framework::afterThisFrame([weak] {
                 if (auto later = weak.lock(); open(later)) later->state().zoomToFit();
             });
             s->state().scheduleAutosave();
             MeasureEditorState& state = s->state();
-            if (decodeWarningsOf(decoded->drawing->source()) != 0) {
-                state.toast(decodeWarningText(decoded->drawing->source()), true);
-            }
+            if (warning) state.toast(*warning, true);
             // Being the later message, it takes the place of the warning above.
-            if (auto undrawn = undrawnKindsMessage(*decoded->drawing)) state.toast(*undrawn, true);
+            if (undrawn) state.toast(*undrawn, true);
             return true;
         });
 }

@@ -49,8 +49,9 @@ std::optional<QString> undrawnKindsMessage(const cad::CadDrawing& drawing);
 
 // Makes `drawing` the editor's CAD drawing of a new document: its reference extent, the grid off,
 // the document open with no items, drafts or waiting restore. Maps and the project map are the
-// caller's.
-void takeCadDrawingAsDocument(MeasureEditorState& state, const cad::CadDrawing& drawing);
+// caller's. The drawing's records move into the editor's stored form (see CadDrawing::toJson);
+// its source, edits and skipped kinds stay readable.
+void takeCadDrawingAsDocument(MeasureEditorState& state, cad::CadDrawing&& drawing);
 
 // What the opening takes from the rest of the app; every unset entry is the app's own.
 struct MeasureCadOpenServices {

@@ -168,7 +168,7 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     state.pdfPageCount = 1;
     state.selectedMapLayer.reset();
 
-    takeCadDrawingAsDocument(state, drawing);
+    takeCadDrawingAsDocument(state, std::move(drawing));
     MeasureDocument& document = editor.document;
 
     Json map = Json::object();

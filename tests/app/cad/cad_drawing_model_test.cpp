@@ -342,6 +342,56 @@ TEST(CadDrawingModel, AHandedOverListGivesItsRecordsToTheModel) {
     EXPECT_EQ(cadDrawingFromStored(stored).toJson(), stored);
 }
 
+// A model that is done with gives its records to the stored form: the form is the one a copy
+// gives, whatever the list (flat polyline points, records listed in the middle of the source or
+// not at all, a model over a copied list), and the model keeps what is read of it afterwards.
+TEST(CadDrawingModel, AModelDoneWithMovesItsRecordsIntoTheSameStoredForm) {
+    Json polyline = entity("LWPOLYLINE", 12);
+    polyline["points"] = Json::array({pt(0, 0), pt(4, 0), pt(4, 3)});
+    Json middle = Json::object();
+    middle["HEADER"] = Json{{"INSUNITS", 4}};
+    middle["OBJECTS"] = Json::array({line(10, pt(0, 0), pt(2, 2))});
+    middle["quillmarkDecodeWarnings"] = 2;
+    struct Case {
+        const char* name;
+        Json list;
+        bool copied;
+    } cases[] = {
+        {"read drawing", readDxf(readFixture("twin_ascii.dxf")), false},
+        {"read drawing over a copy", readDxf(readFixture("closed_and_open.dxf")), true},
+        {"nested points", listOf(Json::array({polyline, entity("HATCH", 13)})), false},
+        {"records before other keys", middle, false},
+        {"no records", Json{{"HEADER", Json{{"INSUNITS", 6}}}}, false},
+        {"not a map", Json(5), false},
+    };
+    for (Case& c : cases) {
+        primer::CadViewEdits edits;
+        edits.deletedHandles = {"10"};
+        const CadDrawing kept = buildCadDrawing(c.list, edits);
+        const Json expected = kept.toJson();
+        CadDrawing model =
+            c.copied ? buildCadDrawing(c.list, edits) : buildCadDrawing(Json(c.list), edits);
+        const Json sourceBefore = model.source();
+        const CadRect bounds = model.referenceBounds();
+        const auto skipped = model.skippedKinds;
+        const std::size_t records = model.edits.objects.size();
+        const Json stored = std::move(model).toJson();
+        EXPECT_EQ(stored, expected) << c.name;
+        EXPECT_EQ(stored.dump(), expected.dump()) << c.name;  // key order too
+        EXPECT_EQ(model.source(), sourceBefore) << c.name;
+        EXPECT_EQ(model.referenceBounds(), bounds) << c.name;
+        EXPECT_EQ(model.skippedKinds, skipped) << c.name;
+        EXPECT_EQ(model.edits.deletedHandles, edits.deletedHandles) << c.name;
+        EXPECT_EQ(model.edits.objects, Json::array()) << c.name;
+        EXPECT_TRUE(model.handleIndex.empty() && model.layerIndex.empty() &&
+                    model.modelSpace.empty() && model.blockEntities.empty() &&
+                    model.pointIndex.empty())
+            << c.name;
+        EXPECT_EQ(cadDrawingFromStored(stored).toJson(), stored) << c.name;
+        EXPECT_EQ(stored["source"]["OBJECTS"].size(), records) << c.name;
+    }
+}
+
 TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
     primer::CadViewEdits edits;
     edits.visibility = Json{{"HIDDEN", false}};
