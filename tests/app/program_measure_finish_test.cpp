@@ -2,8 +2,10 @@
 // editor and the CAD line and text sheet of the simple workspace, as they are painted.
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -122,6 +124,61 @@ TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndS
     EXPECT_GT(light, 10) << "its digits are light";
     click(waitShown(QStringLiteral("easy-style-close")));
     EXPECT_TRUE(waitGone(QStringLiteral("easy-style-sheet")));
+}
+
+// The editor's leave question shows its whole message: the text wraps onto as many lines as it
+// needs and nothing of it scrolls.
+TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
+    const QString home = Program::instance().home();
+    const QString jpeg = home + "/leave.jpg";
+    {
+        QImage map(800, 600, QImage::Format_RGB32);
+        map.fill(QColor(236, 230, 210));
+        ASSERT_TRUE(map.save(jpeg, "JPG"));
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
+    ASSERT_NE(device, nullptr) << shownKeys();
+    answerFileDialog(jpeg);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(device);
+    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(name, nullptr) << shownKeys();
+    QTest::keyClicks(name, QStringLiteral("leave"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 10000), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("map-scale-preset-16")));
+    click(waitShown(QStringLiteral("map-scale-apply")));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    pumpTurns(10);
+    shoot("measure-editor");
+
+    QWidget* close = nullptr;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) close = w;
+    }
+    click(close);
+    QWidget* dialog = waitShown(QStringLiteral("measure-leave-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(30);
+    shoot("measure-leave-dialog");
+    auto* content = qobject_cast<QScrollArea*>(
+        dialog->findChild<QWidget*>(QStringLiteral("dialog-frame-content")));
+    ASSERT_NE(content, nullptr);
+    auto* message = content->widget()->findChild<QLabel*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(content->verticalScrollBar()->maximum(), 0) << "the message scrolls";
+    // The message is laid out at the width it is shown at, and tall enough for its lines there.
+    EXPECT_EQ(message->width(), content->viewport()->width());
+    EXPECT_GE(content->viewport()->height(), message->heightForWidth(message->width()));
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    click(waitShown(QStringLiteral("measure-leave-stay")));
+    EXPECT_TRUE(waitGone(QStringLiteral("measure-leave-dialog")));
 }
 
 }  // namespace
