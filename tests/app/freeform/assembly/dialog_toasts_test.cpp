@@ -1,0 +1,100 @@
+// Toasts over the dialogs of the assembled Freeform page: the outline's "closed" toast and the
+// dag number question that follows it, as they are painted in the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <vector>
+
+#include "freeform/canvas/freeform_canvas_widget.h"
+#include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "shell/launcher/freeform_screen.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/toolkit/framework/test_support.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using FreeformDialogToasts = testing::AssembledDividerPage;
+
+// The rows of `image` inside `box` where a toast's green runs at least 40 pixels, grouped into
+// bands of touching rows: one band per toast box drawn.
+std::vector<std::pair<int, int>> greenBands(const QImage& image, const QRect& box) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int green = 0;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            green += c.green() > c.red() + 25 && c.green() > c.blue() + 8 ? 1 : 0;
+        }
+        if (green < 40) continue;
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+        } else {
+            bands.emplace_back(y, y);
+        }
+    }
+    return bands;
+}
+
+TEST_F(FreeformDialogToasts, TheOutlineToastShowsOnceAndLeavesTheDagQuestionFree) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{150, 150}, {450, 150}, {450, 350}, {150, 350}};
+    for (const QPoint& corner : corners) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corner);
+        quillmark::testing::pumpTurns(2);
+    }
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
+    QLineEdit* field = testing::waitShown<QLineEdit>(QStringLiteral("dag-text"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(ws->toasts().empty()) << "closing the outline says so";
+    QWidget* dialog = testing::waitShown<QWidget>(QStringLiteral("compact-workspace-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    // Once the dialog has faded in and grown to its place.
+    quillmark::testing::pumpTurns(40);
+    QTest::qWait(300);
+    quillmark::testing::pumpTurns(10);
+
+    QWidget* top = dialog->window();
+    const QImage shot = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) shot.save(dir + "/freeform-dag-dialog.png");
+    const QRect card(dialog->mapTo(top, QPoint(0, 0)), dialog->size());
+
+    // Each toast drawn once in the whole window (closing on the first corner says so twice: it
+    // snapped, and the shape is done), and none over the dialog's card.
+    std::size_t shown = 0;
+    for (const WorkspaceToast& toast : ws->toasts()) shown += toast.dismissed ? 0 : 1;
+    ASSERT_GE(shown, 1u);
+    const std::vector<std::pair<int, int>> bands = greenBands(shot, shot.rect());
+    ASSERT_EQ(bands.size(), shown) << "toast boxes drawn: " << bands.size();
+    EXPECT_TRUE(greenBands(shot, card).empty()) << "a toast covers the dag question";
+    // Over the dialog, still: the layer that draws it stands above the barrier.
+    int drawing = 0;
+    for (auto* layer : top->findChildren<WorkspaceToastLayer*>()) {
+        if (layer->drawsToasts()) {
+            ++drawing;
+            EXPECT_EQ(layer->objectName(), QStringLiteral("compact-dialog-toasts"));
+        }
+    }
+    EXPECT_EQ(drawing, 1);
+
+    // The question answered, the canvas's own layer draws the toasts again.
+    field->setText(QStringLiteral("৫৭"));
+    QTest::mouseClick(testing::findShown<QPushButton>(QStringLiteral("dag-save")), Qt::LeftButton);
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return ws->document().mainPlotDagNumber == "৫৭"; }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        for (auto* layer : top->findChildren<WorkspaceToastLayer*>()) {
+            if (layer->drawsToasts()) return layer->objectName() != "compact-dialog-toasts";
+        }
+        return false;
+    }));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
