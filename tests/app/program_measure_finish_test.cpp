@@ -17,6 +17,9 @@
 namespace quillmark::program_test {
 namespace {
 
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
 // Screens are written as pictures when QM_SHOT_DIR names a folder, to be looked at by eye.
 void shoot(const QString& name) {
     const QString dir = qEnvironmentVariable("QM_SHOT_DIR");

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <vector>
 
@@ -94,6 +96,33 @@ TEST_F(FreeformDialogToasts, TheOutlineToastShowsOnceAndLeavesTheDagQuestionFree
         }
         return false;
     }));
+}
+
+// The project sheet over a divided plot shows its rows whole: nothing scrolls sideways.
+TEST_F(FreeformDialogToasts, TheProjectSheetFitsItsRowsWithoutScrollingSideways) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(
+        divideInThree({QStringLiteral("রহিম"), QStringLiteral("করিম"), QStringLiteral("জামাল")}));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-project")));
+    QWidget* sheet = testing::waitShown<QWidget>(QStringLiteral("project-sheet-dialog"));
+    ASSERT_NE(sheet, nullptr);
+    quillmark::testing::pumpTurns(40);
+    QTest::qWait(350);
+    quillmark::testing::pumpTurns(10);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) sheet->window()->grab().save(dir + "/freeform-project-sheet.png");
+    auto* scroll = sheet->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    // The widest row is inside the sheet.
+    for (QWidget* row : scroll->widget()->findChildren<QWidget*>()) {
+        if (!row->isVisible() || row->objectName().isEmpty()) continue;
+        const QRect box(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+        EXPECT_LE(box.right(), scroll->viewport()->width()) << row->objectName().toStdString();
+    }
 }
 
 }  // namespace
