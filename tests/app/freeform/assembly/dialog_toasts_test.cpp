@@ -125,5 +125,55 @@ TEST_F(FreeformDialogToasts, TheProjectSheetFitsItsRowsWithoutScrollingSideways)
     }
 }
 
+// The live pattern preview is a bar at the foot of the canvas: the plot it divides stays in view
+// above it, and a click there reaches the canvas.
+TEST_F(FreeformDialogToasts, TheLivePatternPreviewLeavesThePlotInView) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
+    ASSERT_NE(testing::waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-start")));
+    ASSERT_NE(testing::waitShown<QWidget>(QStringLiteral("auto-pick-bar")), nullptr);
+    const std::vector<PlanePoint> v = solvedOutline();
+    ASSERT_EQ(v.size(), 3u);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                      onCanvas((v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2));
+    quillmark::testing::pumpTurns(3);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
+    QWidget* card = testing::waitShown<QWidget>(QStringLiteral("auto-floating-frame"));
+    ASSERT_NE(card, nullptr);
+    quillmark::testing::pumpTurns(20);
+    QWidget* top = card->window();
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) top->grab().save(dir + "/freeform-live-preview.png");
+
+    const QRect bar(card->mapTo(top, QPoint(0, 0)), card->size());
+    const QRect area(canvas->mapTo(top, QPoint(0, 0)), canvas->size());
+    EXPECT_LE(bar.width(), 560);
+    EXPECT_LE(bar.height(), area.height() / 2) << "the bar leaves most of the canvas free";
+    EXPECT_LE(double(bar.width()) * bar.height(), 0.3 * area.width() * area.height());
+    EXPECT_GE(bar.bottom(), area.bottom() - 40) << "at the foot of the canvas";
+    // The corners of the plot above the bar are the canvas's, for the pointer too.
+    int free = 0;
+    for (const PlanePoint& corner : v) {
+        const QPoint at = canvas->mapTo(top, onCanvas(corner.x, corner.y));
+        if (at.y() >= bar.top()) continue;
+        ++free;
+        // Once the automatic division panel has slid away.
+        QWidget* hit = nullptr;
+        EXPECT_TRUE(quillmark::testing::pumpUntil(
+            [&] {
+                hit = top->childAt(at);
+                return hit == canvas || (hit && canvas->isAncestorOf(hit));
+            },
+            3000))
+            << "covered by " << (hit ? hit->metaObject()->className() : "nothing");
+    }
+    EXPECT_GE(free, 1) << "the plot shows above the bar";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-close")));
+}
+
 }  // namespace
 }  // namespace quillmark::freeform
