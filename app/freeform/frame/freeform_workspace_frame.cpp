@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QPointer>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -466,7 +467,12 @@ void FreeformWorkspaceFrame::rebuildBottomStack(FreeformWorkspace& ws) {
         // A bottom panel that grows (the measuring panel going on to its next step) asks for
         // its new height; the stack follows it up to its limit instead of keeping the height
         // it was built with, which squeezed a step into a strip.
-        new LayoutRequestWatch(content, [this] { applyBottomLimit(); });
+        const QPointer<FreeformWorkspaceFrame> frame(this);
+        const QPointer<QScrollArea> stack(bottomStack_);
+        new LayoutRequestWatch(content, [frame, stack] {
+            // A retired stack may outlive its turn on the page, and the page itself.
+            if (frame && stack && frame->bottomStack_ == stack) frame->applyBottomLimit();
+        });
     }
     applyBottomLimit();
 }
