@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,7 @@
 #include "services/client/measure_defaults_service.h"
 #include "services/client/service_client.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_style.h"
 #include "storage/primer_store/easy_restore.h"
 
@@ -226,12 +230,36 @@ EasyStyleSheet::EasyStyleSheet(std::shared_ptr<EasyWorkspaceModel> model, StyleS
     : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
     framework::setKey(this, QStringLiteral("easy-style-sheet"));
     setAttribute(Qt::WA_StyledBackground);
+    // The label height entry is one of the dark compact fields: under this sheet's style sheet
+    // it would otherwise take the light default look, pale digits on white.
     setStyleSheet(QStringLiteral(
         "#easy-style-sheet{background:#0F172A; border:1px solid rgba(255,255,255,30);"
-        " border-radius:16px;}"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(12, 8, 12, 12);
+        " border-radius:16px;}"
+        " QLineEdit{background:transparent; color:#F1F5F9; border:none;}"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 8, 4, 12);
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("easy-style-page"));
+    // The card's width is set by the window; its rows fit into it rather than widen it.
+    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column_ = new QVBoxLayout(page);
+    column_->setContentsMargins(0, 0, 8, 0);
+    scroll_ = new kit::FitScrollArea(page, this);
+    framework::setKey(scroll_, QStringLiteral("easy-style-scroll"));
+    outer->addWidget(scroll_, 1);
     rebuild();
+}
+
+int EasyStyleSheet::heightForWidth(int width) const {
+    const int natural = layout()->totalHeightForWidth(width);
+    const QWidget* top = window();
+    if (top == this) return natural;
+    return std::max(0, std::min(natural, top->height() - 76));
+}
+
+QSize EasyStyleSheet::sizeHint() const {
+    const QSize natural = QWidget::sizeHint();
+    return {natural.width(), heightForWidth(natural.width())};
 }
 
 void EasyStyleSheet::applyStyleSetting(const std::function<void(MeasureViewSettings&)>& change,
@@ -318,6 +346,7 @@ QWidget* EasyStyleSheet::slider(const QString& key, double value, double minimum
 }
 
 void EasyStyleSheet::rebuild() {
+    const int scrolled = scroll_->verticalScrollBar()->value();
     if (body_) {
         body_->hide();
         body_->setObjectName(QString());
@@ -589,6 +618,11 @@ void EasyStyleSheet::rebuild() {
                 return dot;
             })));
     column_->addWidget(body_);
+    // A change made further down keeps its place in view.
+    QPointer<QScrollArea> scroll(scroll_);
+    QTimer::singleShot(0, scroll_, [scroll, scrolled] {
+        if (scroll) scroll->verticalScrollBar()->setValue(scrolled);
+    });
 }
 
 framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace) {
@@ -602,6 +636,7 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace) {
     o.maxWidth = 360;
     o.showDragHandle = false;
     o.key = QStringLiteral("easy-style-route");
+    // The card stands 8 pixels above the window's bottom edge.
     return framework::showAppBottomSheet(
                workspace.screen(),
                [model](QWidget*) -> QWidget* {
@@ -613,9 +648,13 @@ framework::Future<void> openDisplayStyleSheet(EasyWorkspace& workspace) {
                    so.onClose = [holder] {
                        if (*holder) framework::closeModal(*holder);
                    };
+                   auto* place = new QWidget();
+                   auto* column = new QVBoxLayout(place);
+                   column->setContentsMargins(0, 0, 0, 8);
                    auto* sheet = new EasyStyleSheet(model, std::move(so));
+                   column->addWidget(sheet);
                    *holder = sheet;
-                   return sheet;
+                   return place;
                },
                o)
         .then([](const std::any&) {});

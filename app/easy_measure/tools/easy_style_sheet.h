@@ -18,6 +18,7 @@
 #include "framework/future.h"
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmark {
@@ -78,6 +79,11 @@ class EasyStyleSheet : public QWidget {
     // The header's "রিসেট".
     void resetLineTextStyle();
 
+    // As tall as its content, but never taller than the window less 76 pixels: the rest scrolls.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
   private:
     void rebuild();
     QWidget* row(const QString& caption, QWidget* control, const QString& value = {});
@@ -88,6 +94,7 @@ class EasyStyleSheet : public QWidget {
     StyleSheetOptions options_;
     QWidget* body_ = nullptr;
     QVBoxLayout* column_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     std::vector<std::pair<QLabel*, std::function<QString()>>> valueTexts_;
     EasyLabelHeightInput* heightInput_ = nullptr;
     PanelStepSlider* heightSlider_ = nullptr;

@@ -1,6 +1,7 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "framework/curves.h"
 #include "framework/dialogs.h"
@@ -48,6 +50,28 @@ class WorkspaceCard : public QWidget {
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(rect()), 20, 20);
     }
+};
+
+// Keeps a layer over the whole of its parent.
+class FollowParent : public QObject {
+  public:
+    explicit FollowParent(QWidget* layer) : QObject(layer), layer_(layer) {
+        if (QWidget* parent = layer->parentWidget()) {
+            parent->installEventFilter(this);
+            layer->setGeometry(parent->rect());
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == layer_->parentWidget()) {
+            layer_->setGeometry(layer_->parentWidget()->rect());
+        }
+        return false;
+    }
+
+  private:
+    QWidget* layer_;
 };
 
 QRect centred(const QRect& area, int width, int height) {
@@ -124,9 +148,11 @@ class CompactWorkspaceDialog : public framework::ModalRoute {
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new WorkspaceCard(builder_(frame), 16, frame));
-        // Toasts stay visible over the dialog.
-        auto* toasts = new WorkspaceToastLayer(workspace_, 8, frame);
+        // Toasts stay visible over the dialog: from the top of the dialog's area, above the
+        // barrier, where they leave the card and its field free.
+        auto* toasts = new WorkspaceToastLayer(workspace_, 8, parent);
         toasts->setObjectName(QStringLiteral("compact-dialog-toasts"));
+        new FollowParent(toasts);
         toasts->raise();
         return frame;
     }
@@ -143,10 +169,13 @@ class CompactWorkspaceDialog : public framework::ModalRoute {
         const int width = static_cast<int>(std::lround(settled.width() * scale));
         const int height = static_cast<int>(std::lround(settled.height() * scale));
         content->setGeometry(centred(settled, width, height));
-        if (auto* toasts = content->findChild<WorkspaceToastLayer*>()) {
-            toasts->setGeometry(content->rect());
-        }
         framework::setPageOpacity(content, progress);
+        if (QWidget* page = content->parentWidget()) {
+            if (auto* toasts = page->findChild<WorkspaceToastLayer*>(
+                    QStringLiteral("compact-dialog-toasts"), Qt::FindDirectChildrenOnly)) {
+                toasts->raise();
+            }
+        }
     }
 
   private:
@@ -220,6 +249,22 @@ framework::Future<std::any> showCompactWorkspaceDialog(QWidget* context,
 
 // ---- toast layer --------------------------------------------------------------------------
 
+namespace {
+
+// Every toast layer, oldest first. A workspace's toasts are drawn by the newest of its layers
+// that shows (the one over an open dialog), once: the layers under it would show the same toast
+// a second time through the dialog's barrier.
+std::vector<WorkspaceToastLayer*>& toastLayers() {
+    static std::vector<WorkspaceToastLayer*> layers;
+    return layers;
+}
+
+void repaintToastLayers() {
+    for (WorkspaceToastLayer* layer : toastLayers()) layer->update();
+}
+
+}  // namespace
+
 struct WorkspaceToastLayer::Impl {
     Impl(FreeformWorkspace& w, int offset) : workspace(w), topOffset(offset) {}
     FreeformWorkspace& workspace;
@@ -260,9 +305,34 @@ WorkspaceToastLayer::WorkspaceToastLayer(FreeformWorkspace& workspace, int topOf
         update();
     });
     if (parent) setGeometry(parent->rect());
+    toastLayers().push_back(this);
 }
 
-WorkspaceToastLayer::~WorkspaceToastLayer() = default;
+WorkspaceToastLayer::~WorkspaceToastLayer() {
+    auto& layers = toastLayers();
+    layers.erase(std::remove(layers.begin(), layers.end(), this), layers.end());
+    repaintToastLayers();
+}
+
+bool WorkspaceToastLayer::drawsToasts() const {
+    if (d_->workspace.isDisposed() || !isVisible()) return false;
+    const auto& layers = toastLayers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        WorkspaceToastLayer* layer = *it;
+        if (&layer->d_->workspace == &d_->workspace && layer->isVisible()) return layer == this;
+    }
+    return false;
+}
+
+void WorkspaceToastLayer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    repaintToastLayers();
+}
+
+void WorkspaceToastLayer::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    repaintToastLayers();
+}
 
 std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
     std::vector<Shown> result;
@@ -278,10 +348,11 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics(font());
     int y = d_->topOffset;
-    if (d_->workspace.isDisposed()) return;
+    if (!drawsToasts()) return;
     for (const freeform::WorkspaceToast& toast : d_->workspace.toasts()) {
         const QString text = QString::fromStdString(toast.text);
-        const int width = std::min(this->width() - 32, metrics.horizontalAdvance(text) + 32);
+        const int advance = metrics.horizontalAdvance(text);
+        const int width = std::min(this->width() - 32, advance + 32);
         const QRect box((this->width() - width) / 2, y, width, metrics.height() + 20);
         QColor fill = toast.kind == ToastKind::error     ? QColor(0xB3, 0x26, 0x1E)
                       : toast.kind == ToastKind::success ? QColor(0x1E, 0x6B, 0x4F)
@@ -297,8 +368,11 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
         painter.setBrush(fill);
         painter.drawRoundedRect(box, 14, 14);
         painter.setPen(Qt::white);
-        painter.drawText(box.adjusted(16, 0, -16, 0), Qt::AlignCenter,
-                         metrics.elidedText(text, Qt::ElideRight, box.width() - 32));
+        // Cut only a text wider than the window allows: a text that fits is shown whole.
+        const QString line = advance + 32 <= width
+                                 ? text
+                                 : metrics.elidedText(text, Qt::ElideRight, box.width() - 32);
+        painter.drawText(box.adjusted(12, 0, -12, 0), Qt::AlignCenter, line);
         y += box.height() + 8;
     }
 }

@@ -51,9 +51,13 @@ class WorkspaceToastLayer : public QWidget {
         bool fading = false;
     };
     std::vector<Shown> shown() const;
+    // Whether this layer draws the toasts now: the newest shown layer of its workspace does.
+    bool drawsToasts() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     struct Impl;

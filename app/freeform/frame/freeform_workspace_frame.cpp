@@ -1,14 +1,17 @@
 #include "freeform/frame/freeform_workspace_frame.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QPointer>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "framework/frame_scheduler.h"
@@ -52,6 +55,35 @@ QVBoxLayout* hostIn(QVBoxLayout* column) {
 // An overlay panel with child widgets spans the area, and only what its children cover takes
 // pointer input (the rest reaches the canvas); a panel without children keeps its own size at
 // the top left.
+// Runs an action once the layouts of the turn have settled, after each new size request of
+// the watched widget.
+class LayoutRequestWatch : public QObject {
+  public:
+    LayoutRequestWatch(QWidget* watched, std::function<void()> action)
+        : QObject(watched), action_(std::move(action)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && !pending_) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    if (action_) action_();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> action_;
+    bool pending_ = false;
+};
+
 void placeOverlay(QWidget* panel, const QRect& area) {
     const bool hasChildren = !panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
     if (!hasChildren) {
@@ -432,6 +464,15 @@ void FreeformWorkspaceFrame::rebuildBottomStack(FreeformWorkspace& ws) {
         bottomStack_->setWidgetResizable(true);
         bottomStack_->setWidget(content);
         bottomHost_->addWidget(bottomStack_);
+        // A bottom panel that grows (the measuring panel going on to its next step) asks for
+        // its new height; the stack follows it up to its limit instead of keeping the height
+        // it was built with, which squeezed a step into a strip.
+        const QPointer<FreeformWorkspaceFrame> frame(this);
+        const QPointer<QScrollArea> stack(bottomStack_);
+        new LayoutRequestWatch(content, [frame, stack] {
+            // A retired stack may outlive its turn on the page, and the page itself.
+            if (frame && stack && frame->bottomStack_ == stack) frame->applyBottomLimit();
+        });
     }
     applyBottomLimit();
 }

@@ -171,6 +171,8 @@ void MeasurementCard::refresh() {
         // The panel follows the workspace itself; it exists only while the card shows.
         panel_ = new MeasuringPanel(workspace_);
         scroll_->setWidget(panel_);
+        // A step of another height asks the card to follow it.
+        panel_->installEventFilter(this);
         // The scroll area makes its widget fill with the window colour; the card's white shows.
         panel_->setAutoFillBackground(false);
     } else if (!shown && panel_) {
@@ -200,7 +202,21 @@ void MeasurementCard::showEvent(QShowEvent* event) {
     applyHeightLimit();
 }
 
+QSize MeasurementCard::sizeHint() const {
+    QSize hint = QFrame::sizeHint();
+    if (!panel_) return hint;
+    // The scroll area remembers the size its content had when it was set; the panel's own
+    // present size is asked for instead.
+    const QMargins margins = layout()->contentsMargins();
+    const int width = scroll_->viewport()->width();
+    const int content = panel_->hasHeightForWidth() && width > 0 ? panel_->heightForWidth(width)
+                                                                 : panel_->sizeHint().height();
+    hint.setHeight(content + margins.top() + margins.bottom() + 2 * frameWidth());
+    return hint;
+}
+
 bool MeasurementCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_.data() && event->type() == QEvent::LayoutRequest) updateGeometry();
     if (watched == watchedWindow_ && event->type() == QEvent::Resize) applyHeightLimit();
     return QFrame::eventFilter(watched, event);
 }

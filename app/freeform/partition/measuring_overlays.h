@@ -73,6 +73,8 @@ class MeasurementCard : public QFrame {
     MeasuringPanel* panel() const;
     // The most the card may be high in a window `windowHeight` high.
     static int heightLimit(int windowHeight);
+    // As high as the panel's present step needs (the limit cuts it when the card is placed).
+    QSize sizeHint() const override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -502,17 +502,26 @@ void PatternPreviewPanel::build() {
 
 // ---- the floating card ----
 
+namespace {
+constexpr int kFloatingCardWidth = 560;
+}  // namespace
+
 PreviewFloatingCard::PreviewFloatingCard(FreeformWorkspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace) {
     framework::setKey(this, QStringLiteral("auto-floating"));
+    // The card is a bar at the foot of the canvas, no wider than a panel: the canvas above it
+    // stays in view, so that each pattern is seen on the plot it divides.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addStretch(1);
     auto* holder = new QWidget();
     auto* holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(12, 10, 12, 12);
     frame_ = new PartitionBarFrame(QStringLiteral("auto-floating-frame"), holder,
                                    panel_colors::kAccent, QMargins(), this);
-    layout->addWidget(frame_);
+    frame_->setMaximumWidth(kFloatingCardWidth);
+    frame_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    layout->addWidget(frame_, 0, Qt::AlignHCenter | Qt::AlignBottom);
     follow();
     subscription_ = workspace_.listen([this] { follow(); });
 }

@@ -34,8 +34,9 @@ SavedProjectRow::SavedProjectRow(const SavedProject& project, SavedProjectRowAct
     setObjectName(QStringLiteral("project-row-") + QString::fromStdString(project.name));
     setFrameShape(QFrame::StyledPanel);
     setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout(this);
-    auto* texts = new QVBoxLayout();
+    // The name and time above, the four buttons on a line of their own below: side by side
+    // they made the row wider than the project sheet, which then scrolled sideways.
+    auto* column = new QVBoxLayout(this);
     auto* name = new QLabel(QString::fromStdString(project.name), this);
     name->setObjectName(QStringLiteral("project-row-name"));
     name->setWordWrap(true);
@@ -45,15 +46,19 @@ SavedProjectRow::SavedProjectRow(const SavedProject& project, SavedProjectRowAct
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     auto* detail = new QLabel(detailText(project), this);
     detail->setObjectName(QStringLiteral("project-row-detail"));
-    texts->addWidget(name);
-    texts->addWidget(detail);
-    row->addLayout(texts, 1);
+    detail->setWordWrap(true);
+    column->addWidget(name);
+    column->addWidget(detail);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
     row->addWidget(rowButton(this, "project-open", "Project খুলুন", actions_.onOpen));
     row->addWidget(rowButton(this, "project-rename", "নাম পরিবর্তন", actions_.onRename));
     row->addWidget(rowButton(this, "project-export", "Project download", actions_.onExport));
     QToolButton* remove = rowButton(this, "project-delete", "Project মুছুন", actions_.onDelete);
     remove->setStyleSheet(QStringLiteral("color: #dc2626;"));
     row->addWidget(remove);
+    row->addStretch(1);
+    column->addLayout(row);
 }
 
 void SavedProjectRow::mouseReleaseEvent(QMouseEvent* event) {

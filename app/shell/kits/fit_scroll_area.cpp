@@ -1,5 +1,6 @@
 #include "shell/kits/fit_scroll_area.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 
@@ -44,8 +45,47 @@ int FitScrollArea::heightForWidth(int width) const {
 
 bool FitScrollArea::eventFilter(QObject* watched, QEvent* event) {
     // The content's new size changes what this area asks for.
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        scheduleFit();
+    }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void FitScrollArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    scheduleFit();
+}
+
+void FitScrollArea::scheduleFit() {
+    // Judged once the layouts of this turn have settled, never from inside one of them.
+    if (fitPending_) return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fitPending_ = false;
+            fitContent();
+        },
+        Qt::QueuedConnection);
+}
+
+void FitScrollArea::fitContent() {
+    // Wrapped text that fits the full width can need one line more once a scroll bar takes some
+    // of it, and the scroll area then keeps the bar it no longer needs: a message squeezed into a
+    // box that scrolls. Whether the bar is wanted is judged at the full width.
+    QWidget* content = widget();
+    if (!content) return;
+    const QSize full = maximumViewportSize();
+    if (full.width() <= 0) return;
+    const Qt::ScrollBarPolicy wanted = heightForWidth(full.width()) <= full.height()
+                                           ? Qt::ScrollBarAlwaysOff
+                                           : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() == wanted) return;
+    setVerticalScrollBarPolicy(wanted);
+    // The content is sized to the viewport again, now without (or with) the bar.
+    content->updateGeometry();
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 }  // namespace quillmark::kit

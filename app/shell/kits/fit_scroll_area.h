@@ -18,6 +18,13 @@ class FitScrollArea : public QScrollArea {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // Shows the scroll bar only when the content does not fit the area's full width and height.
+    void fitContent();
+    void scheduleFit();
+    bool fitPending_ = false;
 };
 
 }  // namespace quillmark::kit

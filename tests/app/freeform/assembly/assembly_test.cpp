@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -987,6 +989,40 @@ TEST_F(FreeformQuadrilateral, KeepsItsShapeWhenItsMethodChanges) {
     ASSERT_NO_FATAL_FAILURE(calculate());
     EXPECT_EQ(ws->document().measurementMethod, std::optional<std::string>("angle"));
     EXPECT_NEAR(polygonArea(ws->document().exactPoints), solved, 1e-3);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
+namespace quillmark::freeform {
+namespace {
+
+// The question how a four-sided plot is worked out is a step of the measuring panel at the foot
+// of the page: the panel grows to show it whole (within its share of the window), choices,
+// explanation and the option cards, instead of the strip it had for the step before.
+TEST_F(FreeformQuadrilateral, TheMethodChoiceShowsWholeAtTheFootOfThePage) {
+    ASSERT_NO_FATAL_FAILURE(drawQuadrilateral());
+    QPushButton* choose = dockMain(QStringLiteral("হিসাব পদ্ধতি বাছুন"));
+    ASSERT_NE(choose, nullptr);
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QWidget* cards = nullptr;
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return (cards = shown(QStringLiteral("section-manual"))) != nullptr; }));
+    quillmark::testing::pumpTurns(20);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) canvas->window()->grab().save(dir + "/freeform-method-choice.png");
+    auto* card = shown(QStringLiteral("measurement-card"));
+    ASSERT_NE(card, nullptr);
+    auto* inner = card->findChild<QScrollArea*>();
+    ASSERT_NE(inner, nullptr);
+    // Nothing of the step is scrolled out of sight, and the last option card is inside the
+    // card's viewport.
+    ASSERT_TRUE(quillmark::testing::pumpUntil(
+        [&] { return inner->verticalScrollBar()->maximum() == 0; }, 3000))
+        << "the step scrolls in a card " << card->height() << " high";
+    const QRect last(cards->mapTo(inner->viewport(), QPoint(0, 0)), cards->size());
+    EXPECT_TRUE(inner->viewport()->rect().contains(last)) << last.top() << " " << last.bottom();
+    EXPECT_GT(card->height(), 150);
+    EXPECT_LE(card->height(), int(std::floor(canvas->window()->height() * 0.42)));
 }
 
 }  // namespace

@@ -87,8 +87,13 @@ TEST_F(WorkspaceDialogsTest, TheCompactDialogKeepsToastsAboveItsCard) {
     EXPECT_EQ(found, workspace.get());
     EXPECT_EQ(dialog->width(), 380);
     EXPECT_EQ(dialog->parentWidget()->accessibleName(), "বন্ধ করুন");
-    auto* toasts = dialog->findChild<WorkspaceToastLayer*>();
+    // The layer stands over the whole dialog page, above the card.
+    auto* toasts = dialog->parentWidget()->findChild<WorkspaceToastLayer*>(
+        QStringLiteral("compact-dialog-toasts"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(toasts, nullptr);
+    EXPECT_EQ(toasts->geometry(), dialog->parentWidget()->rect());
+    const QObjectList& stack = dialog->parentWidget()->children();
+    EXPECT_GT(stack.indexOf(toasts), stack.indexOf(dialog));
     workspace->showError("মাপ যাচাই করুন");
     ASSERT_EQ(toasts->shown().size(), 1u);
     EXPECT_EQ(toasts->shown()[0].text, QStringLiteral("মাপ যাচাই করুন"));

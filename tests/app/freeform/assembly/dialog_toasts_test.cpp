@@ -1,0 +1,179 @@
+// Toasts over the dialogs of the assembled Freeform page: the outline's "closed" toast and the
+// dag number question that follows it, as they are painted in the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <vector>
+
+#include "freeform/canvas/freeform_canvas_widget.h"
+#include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "shell/launcher/freeform_screen.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/toolkit/framework/test_support.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using FreeformDialogToasts = testing::AssembledDividerPage;
+
+// The rows of `image` inside `box` where a toast's green runs at least 40 pixels, grouped into
+// bands of touching rows: one band per toast box drawn.
+std::vector<std::pair<int, int>> greenBands(const QImage& image, const QRect& box) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int green = 0;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            green += c.green() > c.red() + 25 && c.green() > c.blue() + 8 ? 1 : 0;
+        }
+        if (green < 40) continue;
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+        } else {
+            bands.emplace_back(y, y);
+        }
+    }
+    return bands;
+}
+
+TEST_F(FreeformDialogToasts, TheOutlineToastShowsOnceAndLeavesTheDagQuestionFree) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const std::vector<QPoint> corners = {{150, 150}, {450, 150}, {450, 350}, {150, 350}};
+    for (const QPoint& corner : corners) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corner);
+        quillmark::testing::pumpTurns(2);
+    }
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, corners[0] + QPoint(2, 1));
+    QLineEdit* field = testing::waitShown<QLineEdit>(QStringLiteral("dag-text"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(ws->toasts().empty()) << "closing the outline says so";
+    QWidget* dialog = testing::waitShown<QWidget>(QStringLiteral("compact-workspace-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    // Once the dialog has faded in and grown to its place.
+    quillmark::testing::pumpTurns(40);
+    QTest::qWait(300);
+    quillmark::testing::pumpTurns(10);
+
+    QWidget* top = dialog->window();
+    const QImage shot = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) shot.save(dir + "/freeform-dag-dialog.png");
+    const QRect card(dialog->mapTo(top, QPoint(0, 0)), dialog->size());
+
+    // Each toast drawn once in the whole window (closing on the first corner says so twice: it
+    // snapped, and the shape is done), and none over the dialog's card.
+    std::size_t shown = 0;
+    for (const WorkspaceToast& toast : ws->toasts()) shown += toast.dismissed ? 0 : 1;
+    ASSERT_GE(shown, 1u);
+    const std::vector<std::pair<int, int>> bands = greenBands(shot, shot.rect());
+    ASSERT_EQ(bands.size(), shown) << "toast boxes drawn: " << bands.size();
+    EXPECT_TRUE(greenBands(shot, card).empty()) << "a toast covers the dag question";
+    // Over the dialog, still: the layer that draws it stands above the barrier.
+    int drawing = 0;
+    for (auto* layer : top->findChildren<WorkspaceToastLayer*>()) {
+        if (layer->drawsToasts()) {
+            ++drawing;
+            EXPECT_EQ(layer->objectName(), QStringLiteral("compact-dialog-toasts"));
+        }
+    }
+    EXPECT_EQ(drawing, 1);
+
+    // The question answered, the canvas's own layer draws the toasts again.
+    field->setText(QStringLiteral("৫৭"));
+    QTest::mouseClick(testing::findShown<QPushButton>(QStringLiteral("dag-save")), Qt::LeftButton);
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return ws->document().mainPlotDagNumber == "৫৭"; }));
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        for (auto* layer : top->findChildren<WorkspaceToastLayer*>()) {
+            if (layer->drawsToasts()) return layer->objectName() != "compact-dialog-toasts";
+        }
+        return false;
+    }));
+}
+
+// The project sheet over a divided plot shows its rows whole: nothing scrolls sideways.
+TEST_F(FreeformDialogToasts, TheProjectSheetFitsItsRowsWithoutScrollingSideways) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(
+        divideInThree({QStringLiteral("রহিম"), QStringLiteral("করিম"), QStringLiteral("জামাল")}));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("header-project")));
+    QWidget* sheet = testing::waitShown<QWidget>(QStringLiteral("project-sheet-dialog"));
+    ASSERT_NE(sheet, nullptr);
+    quillmark::testing::pumpTurns(40);
+    QTest::qWait(350);
+    quillmark::testing::pumpTurns(10);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) sheet->window()->grab().save(dir + "/freeform-project-sheet.png");
+    auto* scroll = sheet->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    // The widest row is inside the sheet.
+    for (QWidget* row : scroll->widget()->findChildren<QWidget*>()) {
+        if (!row->isVisible() || row->objectName().isEmpty()) continue;
+        const QRect box(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+        EXPECT_LE(box.right(), scroll->viewport()->width()) << row->objectName().toStdString();
+    }
+}
+
+// The live pattern preview is a bar at the foot of the canvas: the plot it divides stays in view
+// above it, and a click there reaches the canvas.
+TEST_F(FreeformDialogToasts, TheLivePatternPreviewLeavesThePlotInView) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
+    ASSERT_NE(testing::waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-start")));
+    ASSERT_NE(testing::waitShown<QWidget>(QStringLiteral("auto-pick-bar")), nullptr);
+    const std::vector<PlanePoint> v = solvedOutline();
+    ASSERT_EQ(v.size(), 3u);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                      onCanvas((v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2));
+    quillmark::testing::pumpTurns(3);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
+    QWidget* card = testing::waitShown<QWidget>(QStringLiteral("auto-floating-frame"));
+    ASSERT_NE(card, nullptr);
+    quillmark::testing::pumpTurns(20);
+    QWidget* top = card->window();
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) top->grab().save(dir + "/freeform-live-preview.png");
+
+    const QRect bar(card->mapTo(top, QPoint(0, 0)), card->size());
+    const QRect area(canvas->mapTo(top, QPoint(0, 0)), canvas->size());
+    EXPECT_LE(bar.width(), 560);
+    EXPECT_LE(bar.height(), area.height() / 2) << "the bar leaves most of the canvas free";
+    EXPECT_LE(double(bar.width()) * bar.height(), 0.3 * area.width() * area.height());
+    EXPECT_GE(bar.bottom(), area.bottom() - 40) << "at the foot of the canvas";
+    // The corners of the plot above the bar are the canvas's, for the pointer too.
+    int free = 0;
+    for (const PlanePoint& corner : v) {
+        const QPoint at = canvas->mapTo(top, onCanvas(corner.x, corner.y));
+        if (at.y() >= bar.top()) continue;
+        ++free;
+        // Once the automatic division panel has slid away.
+        QWidget* hit = nullptr;
+        EXPECT_TRUE(quillmark::testing::pumpUntil(
+            [&] {
+                hit = top->childAt(at);
+                return hit == canvas || (hit && canvas->isAncestorOf(hit));
+            },
+            3000))
+            << "covered by " << (hit ? hit->metaObject()->className() : "nothing");
+    }
+    EXPECT_GE(free, 1) << "the plot shows above the bar";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-close")));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform

@@ -1,0 +1,188 @@
+// The finish of the Primer Measure screens in the assembled program: the leave question of the
+// editor and the CAD line and text sheet of the simple workspace, as they are painted.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// Screens are written as pictures when QM_SHOT_DIR names a folder, to be looked at by eye.
+void shoot(const QString& name) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    programView()->grab().save(dir + "/" + name + ".png");
+}
+
+class ProgramMeasureFinishTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
+            if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
+                click(discard);
+            } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {
+                click(leave);
+            } else {
+                for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                    if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                        click(w);
+                        break;
+                    }
+                }
+            }
+            pumpTurns(20);
+        }
+        EXPECT_FALSE(anyTabCloseButton()) << shownKeys();
+    }
+};
+
+// After the first finished plot the CAD line and text sheet opens by itself over the plot. It
+// stands in the window, 8 pixels above its bottom, scrolls what does not fit, and its label
+// height entry shows its digits on the dark card.
+TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndShowsItsEntry) {
+    const QString points = Program::instance().home() + "/points.csv";
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+        "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
+    file.close();
+    answerFileDialog(points);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    click(waitShown(QStringLiteral("easy-survey-place")));
+    click(waitShown(QStringLiteral("autoplot-auto")));
+    click(waitShown(QStringLiteral("autoplot-accept")));
+    click(waitShown(QStringLiteral("easy-dag-save")));
+    QWidget* sheet = waitShown(QStringLiteral("easy-style-sheet"), 5000);
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    const QPointer<QWidget> route(waitShown(QStringLiteral("easy-style-route")));
+    ASSERT_TRUE(pumpUntil([&] { return !route || !route->graphicsEffect(); }, 5000));
+    pumpTurns(20);
+    shoot("easy-style-sheet");
+
+    // In the window: the whole card, its bottom 8 pixels above the window's.
+    const QRect card(sheet->mapTo(programView(), QPoint(0, 0)), sheet->size());
+    EXPECT_GE(card.top(), 0);
+    EXPECT_EQ(programView()->height() - (card.bottom() + 1), 8) << card.bottom();
+    EXPECT_LE(card.height(), programView()->height() - 76);
+
+    // A short window: the card keeps its place and its rows scroll.
+    const QSize full = programView()->size();
+    programView()->resize(full.width(), 560);
+    pumpTurns(20);
+    const QRect shortCard(sheet->mapTo(programView(), QPoint(0, 0)), sheet->size());
+    auto* scroll = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("easy-style-scroll")));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(shortCard.height(), 560 - 76);
+    EXPECT_EQ(560 - (shortCard.bottom() + 1), 8);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rows below scroll into view";
+    shoot("easy-style-sheet-short");
+    // The last row is reached by the wheel.
+    QWidget* last = findShown(QStringLiteral("easy-style-dim-stroke-other"));
+    ASSERT_NE(last, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        QWheelEvent wheel(QPointF(20, 20), scroll->viewport()->mapToGlobal(QPointF(20, 20)),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        pumpTurns(2);
+    }
+    const QRect lastBox(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(lastBox)) << lastBox.top();
+    // Nothing of a row is cut at the sides.
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    programView()->resize(full);
+    pumpTurns(20);
+
+    // The label height entry: its digits stand out from the field painted under them.
+    auto* entry = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("easy-label-height-input")));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("৮"));
+    const QImage shot = entry->grab().toImage();
+    int light = 0;
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const int v = qGray(shot.pixel(x, y));
+            light += v > 200 ? 1 : 0;
+            dark += v < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, shot.width() * shot.height() / 2) << "the field lies dark on the dark card";
+    EXPECT_GT(light, 10) << "its digits are light";
+    click(waitShown(QStringLiteral("easy-style-close")));
+    EXPECT_TRUE(waitGone(QStringLiteral("easy-style-sheet")));
+}
+
+// The editor's leave question shows its whole message: the text wraps onto as many lines as it
+// needs and nothing of it scrolls.
+TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
+    const QString home = Program::instance().home();
+    const QString jpeg = home + "/leave.jpg";
+    {
+        QImage map(800, 600, QImage::Format_RGB32);
+        map.fill(QColor(236, 230, 210));
+        ASSERT_TRUE(map.save(jpeg, "JPG"));
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    QWidget* device = waitShown(QStringLiteral("measure-start-device"));
+    ASSERT_NE(device, nullptr) << shownKeys();
+    answerFileDialog(jpeg);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(device);
+    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(name, nullptr) << shownKeys();
+    QTest::keyClicks(name, QStringLiteral("leave"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 10000), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("map-scale-preset-16")));
+    click(waitShown(QStringLiteral("map-scale-apply")));
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    pumpTurns(10);
+    shoot("measure-editor");
+
+    QWidget* close = nullptr;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) close = w;
+    }
+    click(close);
+    QWidget* dialog = waitShown(QStringLiteral("measure-leave-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(30);
+    shoot("measure-leave-dialog");
+    auto* content = qobject_cast<QScrollArea*>(
+        dialog->findChild<QWidget*>(QStringLiteral("dialog-frame-content")));
+    ASSERT_NE(content, nullptr);
+    auto* message = content->widget()->findChild<QLabel*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(content->verticalScrollBar()->maximum(), 0) << "the message scrolls";
+    // The message is laid out at the width it is shown at, and tall enough for its lines there.
+    EXPECT_EQ(message->width(), content->viewport()->width());
+    EXPECT_GE(content->viewport()->height(), message->heightForWidth(message->width()));
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    click(waitShown(QStringLiteral("measure-leave-stay")));
+    EXPECT_TRUE(waitGone(QStringLiteral("measure-leave-dialog")));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
