@@ -215,8 +215,9 @@ uint32_t nearLimitTiffSide(const quillmark::bench::ScratchFolder& folder, uint32
     return std::min<uint32_t>(most, uint32_t(std::sqrt(pixels)) / 256 * 256);
 }
 
-// A TIFF over the limit sent through the channel: the plug-in must refuse it, and before it
-// copies the file's bytes, so that our peak stays near what the file alone takes.
+// A TIFF over the limit sent through the channel: the plug-in must refuse it before it copies
+// the file's bytes out of the call, so that our peak stays at what the application side holds
+// (the file and the encoded call) and the process's own size.
 bool compareRefusal(const quillmark::bench::ScratchFolder& folder, int runs) {
     using namespace quillmark::bench;
     const std::string big = folder.file("over.tif");
