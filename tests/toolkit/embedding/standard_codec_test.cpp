@@ -562,5 +562,41 @@ TEST(StandardCodecTest, AnArgumentIsFoundInTheEncodedCallWithoutDecodingIt) {
     EXPECT_FALSE(peekMapArgument(std::vector<uint8_t>{}, "bytes").has_value());
 }
 
+TEST(StandardCodecTest, AMessageBufferGivenBackServesTheNextLargeMessage) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    const EncodableValue payload(Bytes(size_t{1} << 20, 3));
+    std::vector<uint8_t> first = codec.encodeMethodCall("echo", payload);
+    const uint8_t* const buffer = first.data();
+    MessageBuffers::give(std::move(first));
+    // The next message of about that size is written into the same pages.
+    const std::vector<uint8_t> reply = codec.encodeSuccessEnvelope(payload);
+    EXPECT_EQ(reply.data(), buffer);
+    EXPECT_EQ(codec.decodeResponseEnvelope(reply)->value, payload);
+
+    // Small and very large buffers are not kept, and two spares at most: the larger ones.
+    std::vector<uint8_t> small;
+    small.reserve(MessageBuffers::kSmallest - 1);
+    std::vector<uint8_t> huge;
+    huge.reserve(MessageBuffers::kLargest + 1);
+    MessageBuffers::give(std::move(small));
+    MessageBuffers::give(std::move(huge));
+    std::vector<const uint8_t*> given;
+    for (const size_t size : {size_t{100} << 10, size_t{200} << 10, size_t{300} << 10}) {
+        std::vector<uint8_t> spare;
+        spare.reserve(size);
+        given.push_back(spare.data());
+        MessageBuffers::give(std::move(spare));
+    }
+    const std::vector<uint8_t> a = MessageBuffers::take(MessageBuffers::kSmallest);
+    const std::vector<uint8_t> b = MessageBuffers::take(MessageBuffers::kSmallest);
+    const std::vector<uint8_t> c = MessageBuffers::take(MessageBuffers::kSmallest);
+    EXPECT_EQ(a.data(), given[1]);  // the smallest spare that holds the message
+    EXPECT_EQ(b.data(), given[2]);
+    // The smallest of three was not kept: the third is a new buffer of the size asked for.
+    EXPECT_EQ(c.capacity(), MessageBuffers::kSmallest);
+    EXPECT_TRUE(a.empty());
+    EXPECT_GE(a.capacity(), size_t{200} << 10);
+}
+
 }  // namespace
 }  // namespace quillmark::embedding

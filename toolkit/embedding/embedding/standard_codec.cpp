@@ -414,13 +414,67 @@ const Codec& codecFor(const StandardCodecSerializer* serializer) {
 
 namespace {
 
-// Runs `write` once counting and once into a buffer reserved to the count.
+struct SpareBuffers {
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> spares;
+};
+
+SpareBuffers& spareBuffers() {
+    // Never destroyed: messages may be given back while the process ends.
+    static SpareBuffers* buffers = new SpareBuffers;
+    return *buffers;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MessageBuffers::take(size_t size) {
+    if (size >= kSmallest && size <= kLargest) {
+        SpareBuffers& buffers = spareBuffers();
+        std::lock_guard lock(buffers.mutex);
+        // The smallest spare that holds the message.
+        auto best = buffers.spares.end();
+        for (auto it = buffers.spares.begin(); it != buffers.spares.end(); ++it) {
+            if (it->capacity() >= size &&
+                (best == buffers.spares.end() || it->capacity() < best->capacity())) {
+                best = it;
+            }
+        }
+        if (best != buffers.spares.end()) {
+            std::vector<uint8_t> taken = std::move(*best);
+            buffers.spares.erase(best);
+            taken.clear();
+            return taken;
+        }
+    }
+    std::vector<uint8_t> fresh;
+    fresh.reserve(size);
+    return fresh;
+}
+
+void MessageBuffers::give(std::vector<uint8_t>&& buffer) {
+    if (buffer.capacity() < kSmallest || buffer.capacity() > kLargest) return;
+    std::vector<uint8_t> kept = std::move(buffer);
+    SpareBuffers& buffers = spareBuffers();
+    std::lock_guard lock(buffers.mutex);
+    if (buffers.spares.size() < kSpares) {
+        buffers.spares.push_back(std::move(kept));
+        return;
+    }
+    // Full: the larger buffer is the one worth keeping; the smaller one is freed after the lock.
+    auto smallest =
+        std::min_element(buffers.spares.begin(), buffers.spares.end(),
+                         [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < kept.capacity()) std::swap(*smallest, kept);
+}
+
+namespace {
+
+// Runs `write` once counting and once into a buffer of the count's size.
 template <typename Write>
 std::vector<uint8_t> encodeSized(const Write& write) {
     ByteWriter counter(nullptr);
     write(counter);
-    std::vector<uint8_t> out;
-    out.reserve(counter.size());
+    std::vector<uint8_t> out = MessageBuffers::take(counter.size());
     ByteWriter writer(&out);
     write(writer);
     return out;

@@ -125,6 +125,23 @@ struct MethodResponse {
     std::string message;  // empty when the envelope held null
 };
 
+// Spare buffers for large encoded messages. A message of megabytes written into a new buffer
+// makes the system hand the process fresh pages (and take them back when it is freed), which
+// costs more than writing it; the messenger gives a delivered message's buffer back here and the
+// encoders take one again. Only buffers of 64 KiB to 16 MiB are kept, two at most, so the
+// spares never hold more than 32 MiB. Safe from any thread.
+class MessageBuffers {
+  public:
+    // An empty buffer whose capacity holds `size` bytes: a spare when one fits.
+    static std::vector<uint8_t> take(size_t size);
+    // Keeps `buffer` as a spare when it is of a size worth keeping and there is room.
+    static void give(std::vector<uint8_t>&& buffer);
+
+    static constexpr size_t kSmallest = size_t{64} << 10;
+    static constexpr size_t kLargest = size_t{16} << 20;
+    static constexpr size_t kSpares = 2;
+};
+
 // One argument of an encoded method call seen where it lies in the message, without decoding
 // the call: a byte list's bytes in place, or a boolean.
 struct PeekedArgument {
