@@ -207,7 +207,7 @@ std::uint64_t fileBytes(const std::string& path) {
 // sources' limit, worked out from a small sample; at most `most`.
 uint32_t nearLimitTiffSide(const quillmark::bench::ScratchFolder& folder, uint32_t most) {
     const std::string sample = folder.file("sample.tif");
-    constexpr uint32_t kSample = 1024;
+    constexpr uint32_t kSample = 2048;
     if (!writeSheetTiledTiff(sample, kSample, kSample)) return std::min<uint32_t>(most, 4096);
     const double perPixel = double(fileBytes(sample)) / (double(kSample) * kSample);
     std::remove(sample.c_str());

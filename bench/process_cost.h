@@ -116,7 +116,9 @@ inline bool compareAlternating(const char* job, const std::vector<std::string>& 
         const double timeRatio = s > 0 ? median(ourSeconds) / s : 0;
         const double peakRatio = mb > 0 ? median(ourPeak) / mb : 0;
         std::printf("  ratio     %8.2fx  %7.2fx (ours / %s)\n", timeRatio, peakRatio, peerName);
-        if (target.time > 0 || target.peak > 0) {
+        if ((target.time > 0 || target.peak > 0) && !ok) {
+            std::printf("  target    NOT met: a run of ours failed\n");
+        } else if (target.time > 0 || target.peak > 0) {
             std::printf("  target   ");
             if (target.time > 0) {
                 std::printf(" time <= %.2fx: %s", target.time,
