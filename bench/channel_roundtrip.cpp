@@ -1,16 +1,19 @@
 // Round trip of one method call through the codec and the message hub: the native side sends a
 // 4 MiB byte list, the application side echoes it back, the native side decodes the answer.
-// Target: median under 5 ms.
+// Target: median under 5 ms (`target_ms`).
 //
-// Each round trip makes four 4 MiB buffers (call, arguments, reply, result). With glibc's
-// default settings the freed buffers go back to the kernel at the end of every round trip and
-// the next one faults them in again, which on a machine with costly page faults (virtual
-// machines) outweighs the copying itself. The second run keeps freed memory in the heap
-// (mallopt), which is what a program moving large payloads over channels would configure, and
-// so measures the codec and hub alone. Both are reported; they run in this order.
+// Each round trip needs four 4 MiB buffers (call, arguments, reply, result). Fresh ones cost
+// more than the copying: the system hands the process new pages and takes them back when they
+// are freed (glibc returns large freed blocks), which on a machine with costly page faults
+// (virtual machines) takes several milliseconds per trip. The messenger gives a delivered
+// message's buffer back to the encoders, so a trip makes no fresh buffer once the first has
+// run; `page_faults` counts the pages faulted in per trip. The second run keeps freed memory
+// in the heap (mallopt) as well, and so measures the codec and hub alone. They run in this
+// order.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -38,6 +41,8 @@ void BM_MethodChannelEcho4MiB(benchmark::State& state) {
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i * 31);
     const EncodableValue arguments(std::move(payload));
 
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
         bool done = false;
         size_t echoedSize = 0;
@@ -59,6 +64,11 @@ void BM_MethodChannelEcho4MiB(benchmark::State& state) {
             break;
         }
     }
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    state.counters["page_faults"] = double(after.ru_minflt - before.ru_minflt) /
+                                    double(std::max<int64_t>(1, state.iterations()));
+    state.counters["target_ms"] = 5;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * (int64_t{4} << 20));
 }
 

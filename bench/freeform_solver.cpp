@@ -1,6 +1,7 @@
 // Solving a measured Freeform plot: a 100-corner outline with every side and the diagonals of
-// its triangulation measured (target: under 10 ms per solve), and the gate and solve together
-// as the calculate step runs them.
+// its triangulation measured (target: under 10 ms per solve), and the gate, solve and the check
+// of every triangle together as the calculate step runs them (target: at most 0.327 ms, what it
+// took before the triangle check came). Each row prints `target_ms` beside its time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -42,6 +43,7 @@ MeasurementPlan measuredPlan(int n) {
 void solveHundredCorners(benchmark::State& state) {
     const MeasurementPlan plan = measuredPlan(100);
     for (auto _ : state) benchmark::DoNotOptimize(plan.solve());
+    state.counters["target_ms"] = 10;
 }
 BENCHMARK(solveHundredCorners)->Unit(benchmark::kMillisecond);
 
@@ -52,6 +54,7 @@ void calculateHundredCorners(benchmark::State& state) {
         const MeasurementPlan fresh = plan.copyWith(std::nullopt);
         benchmark::DoNotOptimize(fresh.calculate());
     }
+    state.counters["target_ms"] = 0.327;
 }
 BENCHMARK(calculateHundredCorners)->Unit(benchmark::kMillisecond);
 

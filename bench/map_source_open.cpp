@@ -1,25 +1,26 @@
-// Opening a large sheet as a map source beside `vips thumbnail`: a 20,000 x 12,800 JPEG (4:2:0,
-// the most pixels the image readers take), a tiled LZW TIFF (tiles of 256, at most 16,000
-// pixels a side, so that it stays within the TIFF reader's 256,000,000 pixels and the map
-// sources' 128 MB) and an 8-bit RGB PNG of at most 8,000 x 6,000 pixels, all made on the spot, opened by a process of ours with the 4,096 px preview
-// the application asks for, and thumbnailed by vips to the same size as a PNG; then the session
-// of open, 2,048 px overview and 16 full-resolution tiles against the same vips steps. Run
-// alternately, with the median time, peak memory and the ratio printed.
+// Opening a large sheet as a map source beside `vips thumbnail`, through the plug-in's channel as
+// the program opens one: a 20,000 x 12,800 noisy 4:4:4 JPEG (a scan as it comes off the scanner,
+// the most pixels the image readers take), a tiled LZW TIFF of the noisy sheet sized to come near
+// the map sources' 128 MB, and an 8-bit RGB PNG of at most 8,000 x 6,000 pixels, all made on the
+// spot. A process of ours reads the file, sends it through the channel with the 4,096 px preview
+// the application asks for, and vips thumbnails it to the same size as a PNG; then the session of
+// open, 2,048 px overview and 16 full-resolution tiles (four strips of four, as the map view asks
+// for them, each through the channel) against the same vips steps. Run alternately, with the
+// median time, peak memory and the ratios printed beside the target (time at most vips', peak at
+// most 1.5 times vips'). Last, a TIFF over 128 MB sent through the channel, which the plug-in
+// must refuse before it copies the file's bytes: its peak is printed beside the size of the file.
 //
 //   bench_map_source_open [--size W H] [--runs N]   the comparison (default 20000 12800, 3 runs)
 //   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
-//   bench_map_source_open --write-jpeg OUT W H          writes the sheet JPEG the comparison uses
-//   bench_map_source_open --write-png OUT W H           writes the sheet PNG the comparison uses
-//   bench_map_source_open --open IN --channel [--copied]
-//       one opening through the plug-in's channel, the application side building its call as a
-//       map source does (the bytes lent to the call and kept afterwards); --copied builds it the
-//       way that copies the file for the source and again for the call, to compare peaks
+//   bench_map_source_open --write-jpeg OUT W H      writes the sheet JPEG the comparison uses
+//   bench_map_source_open --write-png OUT W H       writes the sheet PNG the comparison uses
 
 #include <png.h>
 #include <tiffio.h>
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,11 +30,7 @@
 
 #include "bench_images.h"
 #include "embedding/encodable_value.h"
-#include "embedding/engine.h"
-#include "embedding/method_channel.h"
-#include "plugin/core/quillmark_windows_plugin_c_api.h"
-#include "plugin/imaging/map_sources.h"
-#include "plugin/imaging/map_tile_rendering.h"
+#include "plugin_channel.h"
 #include "process_cost.h"
 
 namespace {
@@ -41,7 +38,10 @@ namespace {
 using quillmark::embedding::EncodableMap;
 using quillmark::embedding::EncodableValue;
 
+constexpr const char* kChannel = "quillmark/native_files";
 constexpr int kPreviewMax = 4096;
+// The most a TIFF map source may be.
+constexpr std::int64_t kTiffSourceLimit = 128LL * 1024 * 1024;
 
 constexpr int kOverview = 2048;
 constexpr int kTile = 512;
@@ -52,11 +52,27 @@ std::pair<int, int> tileBlockCorner(int width, int height) {
             std::max(0, (height / 2 - 2 * kTile) / kTile * kTile)};
 }
 
-// The overview and the tiles of an open source; false when one of them failed.
-bool browse(quillmark::Source& source) {
-    const std::vector<uint8_t> overview = quillmark::makePreview(source, kOverview);
-    if (overview.empty()) return false;
-    const int width = int(source.width), height = int(source.height);
+// The overview and the tiles of an open source, asked for through the channel; false when one of
+// them failed.
+bool browse(quillmark::bench::PluginChannel& plugin, const EncodableValue& id, int width,
+            int height) {
+    std::string failure;
+    const double scale = std::min(1.0, double(kOverview) / std::max(width, height));
+    EncodableMap overview;
+    overview.emplace(EncodableValue("id"), id);
+    overview.emplace(EncodableValue("left"), EncodableValue(0));
+    overview.emplace(EncodableValue("top"), EncodableValue(0));
+    overview.emplace(EncodableValue("right"), EncodableValue(width));
+    overview.emplace(EncodableValue("bottom"), EncodableValue(height));
+    overview.emplace(EncodableValue("width"), EncodableValue(std::max(1, int(scale * width))));
+    overview.emplace(EncodableValue("height"), EncodableValue(std::max(1, int(scale * height))));
+    overview.emplace(EncodableValue("limit"), EncodableValue(kOverview));
+    const auto pictured =
+        plugin.call(kChannel, "renderMapTile", EncodableValue(std::move(overview)), failure);
+    if (!pictured || std::get_if<std::vector<uint8_t>>(&*pictured) == nullptr) {
+        std::fprintf(stderr, "the overview failed: %s\n", failure.c_str());
+        return false;
+    }
     const auto [left, top] = tileBlockCorner(width, height);
     for (int row = 0; row < 4; ++row) {
         quillmark::embedding::EncodableList strip;
@@ -67,112 +83,78 @@ bool browse(quillmark::Source& source) {
                 EncodableValue(std::min(height, t + kTile)), EncodableValue(kTile),
                 EncodableValue(kTile)}));
         }
-        const EncodableValue tiles = quillmark::renderTileStrip(source, strip, false);
-        const auto* list = std::get_if<quillmark::embedding::EncodableList>(&tiles);
-        if (list == nullptr || list->size() != 4) return false;
+        EncodableMap arguments;
+        arguments.emplace(EncodableValue("id"), id);
+        arguments.emplace(EncodableValue("generation"), EncodableValue(1));
+        arguments.emplace(EncodableValue("request"), EncodableValue("strip" + std::to_string(row)));
+        arguments.emplace(EncodableValue("tiles"), EncodableValue(std::move(strip)));
+        const auto tiles =
+            plugin.call(kChannel, "renderMapTiles", EncodableValue(std::move(arguments)), failure);
+        const auto* list =
+            tiles ? std::get_if<quillmark::embedding::EncodableList>(&*tiles) : nullptr;
+        if (list == nullptr || list->size() != 4) {
+            std::fprintf(stderr, "a strip of tiles failed: %s\n", failure.c_str());
+            return false;
+        }
         for (const EncodableValue& tile : *list) {
-            if (std::get_if<std::vector<uint8_t>>(&tile) == nullptr) return false;
+            if (std::get_if<std::vector<uint8_t>>(&tile) == nullptr) {
+                std::fprintf(stderr, "a tile failed\n");
+                return false;
+            }
         }
     }
     return true;
 }
 
+// One opening as the program makes it: the file read whole (as a picked file is), sent through the
+// plug-in's channel with the 4,096 px preview asked for, and with `session` the overview and the
+// four strips of tiles asked for through the channel too, the way the map view asks for them.
 int openOnce(const char* in, bool session) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
-    auto state = quillmark::createMapSourcesState();
-    try {
-        // Built by moves: an initializer list would copy the file's bytes once more.
-        EncodableMap arguments;
-        arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
-        arguments.emplace(EncodableValue("previewMax"), EncodableValue(kPreviewMax));
-        const quillmark::Outcome opened =
-            quillmark::openMapSource(*state, EncodableValue(std::move(arguments)));
-        if (opened.kind != quillmark::Outcome::kSuccess) {
-            std::fprintf(stderr, "open failed: %s\n", opened.message.c_str());
-            return 1;
-        }
-        if (const EncodableValue* preview =
-                quillmark::embedding::findStringKey(opened.value, "preview")) {
-            if (const auto* png = std::get_if<std::vector<uint8_t>>(preview)) {
-                std::printf("preview PNG of %zu bytes\n", png->size());
-            }
-        }
-        if (session && !browse(*state->sources.begin()->second)) {
-            std::fprintf(stderr, "a tile or the overview failed\n");
-            return 1;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "open failed: %s\n", e.what());
-        return 1;
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("opened with its preview%s in %.2f s\n", session ? ", overview and tiles" : "",
-                took.count());
-    return 0;
-}
-
-int openThroughChannel(const char* in, bool copied) {
     int argc = 1;
     char name[] = "bench_map_source_open";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     const auto start = std::chrono::steady_clock::now();
-    std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
-    quillmark::embedding::Engine engine(quillmark::embedding::EngineProject{});
-    QuillmarkWindowsPluginCApiRegisterWithRegistrar(
-        engine.getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
-    std::shared_ptr<const std::vector<uint8_t>> kept;
-    EncodableMap arguments;
-    if (copied) {
-        kept = std::make_shared<const std::vector<uint8_t>>(bytes);
-        arguments.emplace(EncodableValue("bytes"), EncodableValue(bytes));
-    } else {
-        arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
-    }
-    arguments.emplace(EncodableValue("pdf"), EncodableValue(false));
-    arguments.emplace(EncodableValue("page"), EncodableValue(1));
-    arguments.emplace(EncodableValue("previewMax"), EncodableValue(kPreviewMax));
-    arguments.emplace(EncodableValue("hq"), EncodableValue(false));
-    EncodableValue packed(std::move(arguments));
-    bool done = false;
+    quillmark::bench::PluginChannel plugin;
     std::string failure;
-    const quillmark::embedding::MethodChannel channel(engine.appMessenger(),
-                                                      "quillmark/native_files");
-    channel.invokeMethod(
-        "openMapSource", packed,
-        std::make_unique<quillmark::embedding::MethodResultFunctions>(
-            [&](const EncodableValue&) { done = true; },
-            [&](const std::string& code, const std::string& message, const EncodableValue*) {
-                failure = code + ": " + message;
-                done = true;
-            },
-            [&] {
-                failure = "not implemented";
-                done = true;
-            }));
-    if (!copied) {
-        kept = std::make_shared<const std::vector<uint8_t>>(std::move(
-            packed.as<EncodableMap>().at(EncodableValue("bytes")).as<std::vector<uint8_t>>()));
+    std::optional<EncodableValue> opened;
+    {
+        EncodableMap arguments;
+        arguments.emplace(EncodableValue("bytes"),
+                          EncodableValue(quillmark::bench::readWholeFile(in)));
+        arguments.emplace(EncodableValue("pdf"), EncodableValue(false));
+        arguments.emplace(EncodableValue("page"), EncodableValue(1));
+        arguments.emplace(EncodableValue("previewMax"), EncodableValue(kPreviewMax));
+        arguments.emplace(EncodableValue("hq"), EncodableValue(false));
+        // The application drops its call once it is sent; so does this one.
+        opened =
+            plugin.call(kChannel, "openMapSource", EncodableValue(std::move(arguments)), failure);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!opened) {
+        std::fprintf(stderr, "open failed: %s\n", failure.c_str());
+        return 1;
     }
-    engine.shutdown();
-    if (!done || !failure.empty()) {
-        std::fprintf(stderr, "open failed: %s\n", done ? failure.c_str() : "no answer");
+    const auto* id = quillmark::embedding::findStringKey(*opened, "id");
+    const auto* width = quillmark::embedding::findStringKey(*opened, "width");
+    const auto* height = quillmark::embedding::findStringKey(*opened, "height");
+    if (id == nullptr || width == nullptr || height == nullptr) {
+        std::fprintf(stderr, "open answered without the source's id and size\n");
+        return 1;
+    }
+    if (session && !browse(plugin, *id, int(width->as<double>()), int(height->as<double>()))) {
         return 1;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("opened through the channel (%s) in %.2f s, %zu bytes kept\n",
-                copied ? "copied" : "lent", took.count(), kept->size());
+    std::printf("opened through the channel with its preview%s in %.2f s\n",
+                session ? ", overview and tiles" : "", took.count());
     return 0;
 }
 
-// The sheet as a tiled LZW TIFF with horizontal differencing, its paper without noise (as a
-// cleaned scan is kept), so that a large sheet stays a file the map sources take.
-bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t height) {
+// The noisy sheet as a tiled LZW TIFF with horizontal differencing, as a scanner's software keeps
+// a scan; `padding` bytes of zeros after the image make a file over the map sources' limit
+// without writing a picture of that size.
+bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t height,
+                         std::uint64_t padding = 0) {
     constexpr uint32_t kSide = 256;
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (tif == nullptr) return false;
@@ -193,7 +175,7 @@ bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t heigh
             for (uint32_t y = 0; y < kSide; ++y) {
                 for (uint32_t x = 0; x < kSide; ++x) {
                     quillmark::bench::sheetPixel(tx + x, ty + y,
-                                                 tile.data() + (size_t(y) * kSide + x) * 3, false);
+                                                 tile.data() + (size_t(y) * kSide + x) * 3);
                 }
             }
             ok = TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
@@ -201,7 +183,71 @@ bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t heigh
     }
     ok = ok && TIFFWriteDirectory(tif) == 1;
     TIFFClose(tif);
+    if (ok && padding > 0) {
+        FILE* file = std::fopen(path.c_str(), "ab");
+        if (file == nullptr) return false;
+        const std::vector<uint8_t> zeros(1 << 20);
+        for (std::uint64_t left = padding; ok && left > 0;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(left, zeros.size()));
+            ok = std::fwrite(zeros.data(), 1, n, file) == n;
+            left -= n;
+        }
+        ok = std::fclose(file) == 0 && ok;
+    }
     return ok;
+}
+
+std::uint64_t fileBytes(const std::string& path) {
+    std::error_code sizeError;
+    const auto bytes = std::filesystem::file_size(path, sizeError);
+    return sizeError ? 0 : bytes;
+}
+
+// The side of a square tiled TIFF of the noisy sheet that comes to about 90 % of the map
+// sources' limit, worked out from a small sample; at most `most`.
+uint32_t nearLimitTiffSide(const quillmark::bench::ScratchFolder& folder, uint32_t most) {
+    const std::string sample = folder.file("sample.tif");
+    constexpr uint32_t kSample = 2048;
+    if (!writeSheetTiledTiff(sample, kSample, kSample)) return std::min<uint32_t>(most, 4096);
+    const double perPixel = double(fileBytes(sample)) / (double(kSample) * kSample);
+    std::remove(sample.c_str());
+    const double pixels = 0.9 * double(kTiffSourceLimit) / std::max(perPixel, 0.01);
+    return std::min<uint32_t>(most, uint32_t(std::sqrt(pixels)) / 256 * 256);
+}
+
+// A TIFF over the limit sent through the channel: the plug-in must refuse it before it copies
+// the file's bytes out of the call, so that our peak stays at what the application side holds
+// (the file and the encoded call) and the process's own size.
+bool compareRefusal(const quillmark::bench::ScratchFolder& folder, int runs) {
+    using namespace quillmark::bench;
+    const std::string big = folder.file("over.tif");
+    if (!writeSheetTiledTiff(big, 1024, 1024, std::uint64_t(kTiffSourceLimit) + (8 << 20))) {
+        return false;
+    }
+    const double fileMb = megabytes(double(fileBytes(big)));
+    std::vector<double> seconds, peaks;
+    bool refused = true;
+    for (int i = 0; i < runs; ++i) {
+        // Our --open fails (exit 1) when the open is refused, which is what is wanted here.
+        std::vector<std::string> args = {"/bin/sh", "-c",
+                                         "'" + selfPath() + "' --open '" + big + "'; test $? = 1"};
+        const ProcessCost cost = runMeasured(args);
+        refused = refused && cost.ok;
+        seconds.push_back(cost.seconds);
+        peaks.push_back(cost.peakMb);
+    }
+    std::printf("TIFF of %.0f MB (over the 128 MB limit) through the channel (median of %d)\n",
+                fileMb, runs);
+    const double most = 2 * fileMb + 60;
+    std::printf("  ours      %8.2f s %8.1f MB  %s\n", median(seconds), median(peaks),
+                refused ? "refused" : "NOT refused");
+    std::printf(
+        "  target    refused, no copy on the plug-in's side: peak <= twice the file + 60 MB "
+        "(%.0f MB): %s\n",
+        most, refused && median(peaks) <= most ? "met" : "NOT met");
+    std::fflush(stdout);
+    std::remove(big.c_str());
+    return refused;
 }
 
 // Runs the libpng calls; its frame holds nothing with a destructor for the jump back to skip.
@@ -214,7 +260,7 @@ bool writePngRows(png_structp png, png_infop info, FILE* file, uint32_t width, u
     png_write_info(png, info);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            quillmark::bench::sheetPixel(x, y, row + size_t(x) * 3, false);
+            quillmark::bench::sheetPixel(x, y, row + size_t(x) * 3);
         }
         png_write_row(png, row);
     }
@@ -222,8 +268,7 @@ bool writePngRows(png_structp png, png_infop info, FILE* file, uint32_t width, u
     return true;
 }
 
-// The sheet as an 8-bit RGB PNG (not interlaced, libpng's default compression), its paper without
-// noise as for the TIFF.
+// The noisy sheet as an 8-bit RGB PNG (not interlaced, libpng's default compression).
 bool writeSheetPng(const std::string& path, uint32_t width, uint32_t height) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
@@ -250,7 +295,7 @@ bool compareSheet(const std::string& in, const std::string& kind, int width, int
     bool ok = compareAlternating(
         job.c_str(), {selfPath(), "--open", in}, "vips",
         {"/usr/bin/vips", "thumbnail", in, folder.file("thumb.png"), std::to_string(kPreviewMax)},
-        runs);
+        runs, {1.0, 1.5});
     const auto [left, top] = tileBlockCorner(width, height);
     const int side = std::min({4 * kTile, width - left, height - top});
     const std::string vipsSteps =
@@ -265,7 +310,7 @@ bool compareSheet(const std::string& in, const std::string& kind, int width, int
     std::vector<std::string> peer;
     if (programExists("/usr/bin/vips")) peer = {"/bin/sh", "-c", vipsSteps};
     return compareAlternating(session.c_str(), {selfPath(), "--open", in, "--session"}, "vips",
-                              peer, runs) &&
+                              peer, runs, {1.0, 1.5}) &&
            ok;
 }
 
@@ -276,16 +321,12 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--write-jpeg") == 0) {
         const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
-        return writeSheetJpeg(argv[2], w, h, 90, true) ? 0 : 1;
+        return writeSheetJpeg(argv[2], w, h, 90, false) ? 0 : 1;
     }
     if (argc == 5 && std::strcmp(argv[1], "--write-png") == 0) {
         const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
         return writeSheetPng(argv[2], w, h) ? 0 : 1;
-    }
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--open") == 0 &&
-        std::strcmp(argv[3], "--channel") == 0) {
-        return openThroughChannel(argv[2], argc == 5 && std::strcmp(argv[4], "--copied") == 0);
     }
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0) {
         return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--session") == 0);
@@ -302,11 +343,11 @@ int main(int argc, char** argv) {
     ScratchFolder folder;
     if (!folder.ok()) return 1;
     const std::string jpeg = folder.file("sheet.jpg");
-    if (!writeSheetJpeg(jpeg, width, height, 90, true)) return 1;
-    bool ok = compareSheet(jpeg, "JPEG", int(width), int(height), runs, folder);
+    if (!writeSheetJpeg(jpeg, width, height, 90, false)) return 1;
+    bool ok = compareSheet(jpeg, "noisy 4:4:4 JPEG", int(width), int(height), runs, folder);
     std::remove(jpeg.c_str());
-    const uint32_t tiffWidth = std::min<uint32_t>(width, 16000);
-    const uint32_t tiffHeight = std::min<uint32_t>(height, 16000);
+    const uint32_t tiffSide = nearLimitTiffSide(folder, std::min(width, height));
+    const uint32_t tiffWidth = tiffSide, tiffHeight = tiffSide;
     const std::string tiff = folder.file("sheet.tif");
     if (!writeSheetTiledTiff(tiff, tiffWidth, tiffHeight)) return 1;
     ok = compareSheet(tiff, "tiled LZW TIFF (" + megabytesText(tiff) + ")", int(tiffWidth),
@@ -320,5 +361,7 @@ int main(int argc, char** argv) {
     ok = compareSheet(png, "RGB PNG (" + megabytesText(png) + ")", int(pngWidth), int(pngHeight),
                       runs, folder) &&
          ok;
+    std::remove(png.c_str());
+    ok = compareRefusal(folder, runs) && ok;
     return ok ? 0 : 1;
 }

@@ -77,11 +77,18 @@ inline double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// Runs `ours` and `peer` alternately `runs` times and prints each median beside the other, and
-// the ratios (ours over the peer's). Answers false when one of our runs failed.
+// The most our time and peak may be, as ratios to the peer's; 0 where there is no target.
+struct RatioTarget {
+    double time = 0;
+    double peak = 0;
+};
+
+// Runs `ours` and `peer` alternately `runs` times and prints each median beside the other, the
+// ratios (ours over the peer's) and, with a target, whether the ratios meet it. Answers false
+// when one of our runs failed.
 inline bool compareAlternating(const char* job, const std::vector<std::string>& ours,
-                               const char* peerName, const std::vector<std::string>& peer,
-                               int runs) {
+                               const char* peerName, const std::vector<std::string>& peer, int runs,
+                               RatioTarget target = {}) {
     std::vector<double> ourSeconds, ourPeak, peerSeconds, peerPeak;
     bool ok = true;
     const bool havePeer = !peer.empty() && programExists(peer.front());
@@ -106,8 +113,23 @@ inline bool compareAlternating(const char* job, const std::vector<std::string>& 
     } else {
         const double s = median(peerSeconds), mb = median(peerPeak);
         std::printf("  %-9s %8.2f s %8.1f MB\n", peerName, s, mb);
-        std::printf("  ratio     %8.2fx  %7.2fx (ours / %s)\n", s > 0 ? median(ourSeconds) / s : 0,
-                    mb > 0 ? median(ourPeak) / mb : 0, peerName);
+        const double timeRatio = s > 0 ? median(ourSeconds) / s : 0;
+        const double peakRatio = mb > 0 ? median(ourPeak) / mb : 0;
+        std::printf("  ratio     %8.2fx  %7.2fx (ours / %s)\n", timeRatio, peakRatio, peerName);
+        if ((target.time > 0 || target.peak > 0) && !ok) {
+            std::printf("  target    NOT met: a run of ours failed\n");
+        } else if (target.time > 0 || target.peak > 0) {
+            std::printf("  target   ");
+            if (target.time > 0) {
+                std::printf(" time <= %.2fx: %s", target.time,
+                            timeRatio <= target.time ? "met" : "NOT met");
+            }
+            if (target.peak > 0) {
+                std::printf("  peak <= %.2fx: %s", target.peak,
+                            peakRatio <= target.peak ? "met" : "NOT met");
+            }
+            std::printf("\n");
+        }
     }
     std::fflush(stdout);
     return ok;

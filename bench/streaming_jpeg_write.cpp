@@ -1,10 +1,13 @@
-// The streaming JPEG writer beside `vips jpegsave`: a 20,000 x 15,000 RGB sheet made on the spot
-// as a binary PPM, read row by row and written by a process of ours through the streaming writer
-// (quality 90, no chroma subsampling), and by vips at the same quality and subsampling; run
-// alternately, with the median time, peak memory and the ratio printed.
+// The streaming JPEG writer beside `vips jpegsave`: a 20,000 x 15,000 noisy RGB sheet made on the
+// spot as a binary PPM and fed through a pipe to both sides, so that each reads its rows as they
+// come and neither can map the whole file: a process of ours writes it through the streaming
+// writer (quality 90, no chroma subsampling), and vips (its PPM loader reading from the pipe)
+// at the same quality and subsampling; run alternately, with the median time, peak memory, the
+// ratios and the target (time at most vips') printed.
 //
 //   bench_streaming_jpeg_write [--size W H] [--runs N]   the comparison (default 20000 15000, 3)
-//   bench_streaming_jpeg_write --write IN.ppm OUT.jpg    one writing, for /usr/bin/time -v
+//   bench_streaming_jpeg_write --write IN.ppm OUT.jpg    one writing (IN "-" reads the PPM from
+//                                                        standard input), for /usr/bin/time -v
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +25,7 @@ namespace {
 constexpr int kQuality = 90;
 
 int writeOnce(const char* in, const char* out) {
-    FILE* ppm = std::fopen(in, "rb");
+    FILE* ppm = std::strcmp(in, "-") == 0 ? stdin : std::fopen(in, "rb");
     if (ppm == nullptr) return 1;
     int width = 0, height = 0, most = 0;
     if (std::fscanf(ppm, "P6 %d %d %d", &width, &height, &most) != 3 || most != 255 ||
@@ -87,11 +90,18 @@ int main(int argc, char** argv) {
     const std::string in = folder.file("sheet.ppm");
     if (!writeSheetPpm(in, width, height)) return 1;
     const std::string job = "streaming JPEG write, " + std::to_string(width) + " x " +
-                            std::to_string(height) + " RGB, quality 90, 4:4:4";
+                            std::to_string(height) + " noisy RGB from a pipe, quality 90, 4:4:4";
+    const std::string feed = "cat '" + in + "' | ";
+    std::vector<std::string> peer;
+    if (programExists("/usr/bin/vips")) {
+        peer = {"/bin/sh", "-c",
+                feed + "/usr/bin/vips jpegsave stdin '" + folder.file("vips.jpg") + "' --Q " +
+                    std::to_string(kQuality) + " --subsample-mode off"};
+    }
     const bool ok = compareAlternating(
-        job.c_str(), {selfPath(), "--write", in, folder.file("ours.jpg")}, "vips",
-        {"/usr/bin/vips", "jpegsave", in, folder.file("vips.jpg"), "--Q", std::to_string(kQuality),
-         "--subsample-mode", "off"},
-        runs);
+        job.c_str(),
+        {"/bin/sh", "-c",
+         feed + "'" + selfPath() + "' --write - '" + folder.file("ours.jpg") + "'"},
+        "vips", peer, runs, {1.0, 0});
     return ok ? 0 : 1;
 }

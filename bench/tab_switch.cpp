@@ -1,4 +1,5 @@
-// Switching between two running tool sessions until the next painted frame (target: under 50 ms).
+// Switching between two running tool sessions until the next painted frame (target: under 50 ms,
+// and at most 5.62 ms, the figure before the kept pictures and entrances came; `target_ms`).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -64,6 +65,7 @@ void BM_SwitchBetweenTwoSessions(benchmark::State& state) {
         window.repaint();
         next = 1 - next;
     }
+    state.counters["target_ms"] = 5.62;
     manager.closeAll();
     pump();
 }

@@ -5,6 +5,7 @@
 
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
+#include "embedding/standard_codec.h"
 
 namespace quillmark {
 
@@ -35,6 +36,16 @@ void ChannelRegistry::registerChannel(ChannelSpec spec) {
             if (!alive->load()) return;
             dispatchMethodCall(findMethodSpec(name, call.method), std::move(call.arguments),
                                std::move(result));
+        },
+        [this, name, alive = alive_](
+            std::span<const std::uint8_t> message) -> std::optional<embedding::CallRefusal> {
+            if (!alive->load()) return std::nullopt;
+            const std::optional<std::string> method = embedding::peekMethodName(message);
+            const MethodSpec* spec = method ? findMethodSpec(name, *method) : nullptr;
+            if (spec == nullptr || !spec->screen) return std::nullopt;
+            std::optional<std::string> refused = spec->screen(message);
+            if (!refused) return std::nullopt;
+            return embedding::CallRefusal{spec->failureCode, std::move(*refused)};
         });
     channels_.insert_or_assign(name, Entry{std::move(spec), std::move(channel)});
 }
@@ -70,6 +81,14 @@ bool ChannelRegistry::bindTakingValueHandler(const std::string& channel, const s
     MethodSpec* spec = findMutable(channel, method);
     if (spec == nullptr) return false;
     spec->takingHandler = std::move(handler);
+    return true;
+}
+
+bool ChannelRegistry::bindCallScreen(const std::string& channel, const std::string& method,
+                                     CallScreenHandler screen) {
+    MethodSpec* spec = findMutable(channel, method);
+    if (spec == nullptr) return false;
+    spec->screen = std::move(screen);
     return true;
 }
 

@@ -42,6 +42,9 @@ class ChannelRegistry {
                                 TakingValueHandler handler);
     bool bindReplyHandler(const std::string& channel, const std::string& method,
                           ReplyHandler handler);
+    // Shows every call of the method to `screen` before it is decoded (see CallScreenHandler).
+    bool bindCallScreen(const std::string& channel, const std::string& method,
+                        CallScreenHandler screen);
     const MethodSpec* findMethodSpec(const std::string& channel, const std::string& method) const;
     bool hasChannel(const std::string& channel) const;
     // channel name -> {method name -> handler bound}, channels in byte-wise name order.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@ using TakingValueHandler = std::function<Outcome(embedding::EncodableValue&& arg
 // Answers through the Reply, at once or later from any thread.
 using ReplyHandler = std::function<void(const embedding::EncodableValue& arguments, Reply reply)>;
 
+// Looks at a call before it is decoded and answers the failure message it is refused with, or
+// nullopt to let it through (see embedding::peekMapArgument).
+using CallScreenHandler =
+    std::function<std::optional<std::string>(std::span<const std::uint8_t> message)>;
+
 // Common error codes of the method table.
 inline constexpr const char* kNativeFileError = "native-file-error";
 inline constexpr const char* kBadArgsCode = "bad-args";
@@ -32,6 +39,8 @@ struct MethodSpec {
     ValueHandler valueHandler;
     TakingValueHandler takingHandler;
     ReplyHandler replyHandler;
+    // Refused calls are answered with `failureCode` and never reach the handlers.
+    CallScreenHandler screen;
 
     bool bound() const {
         return static_cast<bool>(valueHandler) || static_cast<bool>(takingHandler) ||

@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "embedding/standard_codec.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/executor_pool.h"
 #include "plugin/desktop/save_locations.h"
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
+#include "plugin/imaging/tiff_io.h"
 
 namespace quillmark {
 
@@ -34,11 +36,29 @@ TakingValueHandler takingStateHandler(const std::shared_ptr<MapSources::State>& 
 
 }  // namespace
 
+std::optional<std::string> screenMapSourceCall(std::span<const uint8_t> message) {
+    // A TIFF over the limit is refused as the open would refuse it, but while its bytes are
+    // still in the message: copying them out first would grow the process by the file's size
+    // for nothing.
+    const auto pdf = embedding::peekMapArgument(message, "pdf");
+    if (pdf && pdf->kind == embedding::PeekedArgument::Kind::boolean && pdf->boolean) {
+        return std::nullopt;
+    }
+    const auto bytes = embedding::peekMapArgument(message, "bytes");
+    if (!bytes || bytes->kind != embedding::PeekedArgument::Kind::bytes) return std::nullopt;
+    if (static_cast<int64_t>(bytes->bytes.size()) > kMapTiffSourceLimit &&
+        isTiff(bytes->bytes.data(), bytes->bytes.size())) {
+        return std::string(kTiffSourceTooLargeMessage);
+    }
+    return std::nullopt;
+}
+
 void registerMapSourceMethods(ChannelRegistry& registry, const ExecutorPools& pools,
                               std::shared_ptr<MapSources::State> state) {
     const std::string channel = kNativeFilesChannel;
     registry.bindTakingValueHandler(channel, "openMapSource",
                                     takingStateHandler(state, openMapSource));
+    registry.bindCallScreen(channel, "openMapSource", screenMapSourceCall);
     registry.bindValueHandler(channel, "renderMapTile", stateHandler(state, renderMapTile));
     ExecutorPool* tiles = pools.tiles.get();
     registry.bindReplyHandler(channel, "renderMapTiles",

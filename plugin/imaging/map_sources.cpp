@@ -237,7 +237,7 @@ void openPdfPage(Source& source, const std::string& id, const std::vector<uint8_
 void openTiffPage(Source& source, const std::string& id, const std::vector<uint8_t>& bytes,
                   int32_t& pages) {
     if (static_cast<int64_t>(bytes.size()) > kMapTiffSourceLimit) {
-        throw std::runtime_error("TIFF source exceeds 128 MB");
+        throw std::runtime_error(kTiffSourceTooLargeMessage);
     }
     source.tiff = true;
     const std::u16string path = mapTempFilePath(id, u".tif");

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ inline constexpr const char* kMapTempFolderName = "Quillmark-map";
 inline constexpr const char* kMapTempFilePrefix = "quillmark-map-";
 // Largest TIFF accepted for opening, and the block-cache budget of its reader.
 inline constexpr int64_t kMapTiffSourceLimit = 134217728;
+inline constexpr const char* kTiffSourceTooLargeMessage = "TIFF source exceeds 128 MB";
 // Images up to this size get a second decoder on machines with enough threads.
 inline constexpr int64_t kSecondDecoderLimit = 50331648;
 // The old-file sweep of the temporary folder removes files older than this (24 hours).
@@ -116,6 +118,10 @@ void closeAllMapSources(std::shared_ptr<MapSources::State>& state);
 
 // Binds the seven map-source methods of "quillmark/native_files"; every handler keeps a
 // reference to `state`.
+// The refusal of an "openMapSource" call still encoded: a TIFF over the limit, found without
+// copying its bytes out of the message; nullopt for any other call.
+std::optional<std::string> screenMapSourceCall(std::span<const uint8_t> message);
+
 void registerMapSourceMethods(ChannelRegistry& registry, const ExecutorPools& pools,
                               std::shared_ptr<MapSources::State> state);
 

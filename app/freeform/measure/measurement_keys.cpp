@@ -1,7 +1,9 @@
 #include "freeform/measure/measurement_keys.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "freeform/document/project_document.h"
@@ -11,10 +13,13 @@
 namespace quillmark::freeform {
 namespace {
 
+// Written in one go into a stack buffer: keys are made for every length of every revision.
 std::string keyWithIndex(std::string_view prefix, int i) {
-    std::string out(prefix);
-    out += std::to_string(i);
-    return out;
+    char text[48];
+    const std::size_t head = std::min(prefix.size(), sizeof text - 12);
+    std::memcpy(text, prefix.data(), head);
+    char* const end = std::to_chars(text + head, text + sizeof text, i).ptr;
+    return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 // Reads a run of ASCII digits as a non-negative int; none for an empty run, any other
@@ -85,7 +90,11 @@ std::string sideKey(int i) {
 std::string diagonalKey(int a, int b) {
     const int lo = std::min(a, b);
     const int hi = std::max(a, b);
-    return "diag_" + std::to_string(lo) + "_" + std::to_string(hi);
+    char text[32] = "diag_";
+    char* at = std::to_chars(text + 5, text + sizeof text, lo).ptr;
+    *at++ = '_';
+    at = std::to_chars(at, text + sizeof text, hi).ptr;
+    return std::string(text, static_cast<std::size_t>(at - text));
 }
 std::string angleInputKey(int i) {
     return keyWithIndex("angle_", i);

@@ -639,11 +639,15 @@ SolveResult MeasurementPlan::solve() const {
 }
 
 CalculationOutcome MeasurementPlan::calculate() const {
-    const MeasurementGate gate = evaluateGate();
+    MeasurementGate gate = evaluateGate();
     if (gate.status != GateStatus::ready) {
         return {CalculationFailure::gate, gate.message, std::nullopt};
     }
-    const MeasurementPlan withGateInputs = copyWith(std::nullopt, gate.inputs);
+    MeasurementPlan withGateInputs = copyWith(std::nullopt, std::move(gate.inputs));
+    // The triangles and diagonals of the pattern depend on the corners and the chosen
+    // triangulation, not on the lengths: the gate has just worked them out for this plan.
+    if (derived_->layout) withGateInputs.derived_->layout = derived_->layout;
+    if (derived_->manualEntries) withGateInputs.derived_->manualEntries = derived_->manualEntries;
     SolveResult result = withGateInputs.solve();
     const auto method = fields_.method;
     const bool formula =

@@ -1,11 +1,14 @@
 #include "freeform/measure/triangulation.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <set>
+#include <string_view>
 
 #include "freeform/document/area_format.h"
 #include "freeform/measure/measurement_keys.h"
@@ -20,25 +23,41 @@ bool isDiagonal(int n, int a, int b) {
     return hi - lo != 1 && !(lo == 0 && hi == n - 1);
 }
 
-// Diagonals as "lo_hi" texts, without repeats, sorted as texts.
+// Diagonals without repeats, in the order of their "lo_hi" texts. The texts are written into
+// fixed buffers (no allocation): this runs for every revision of a plot and its gate.
 std::vector<std::pair<int, int>> sortedDiagonals(int n, std::span<const VertexTriangle> triangles) {
-    std::set<std::string> seen;
-    std::vector<std::pair<std::string, std::pair<int, int>>> out;
+    struct Entry {
+        std::array<char, 24> text{};
+        std::uint8_t length = 0;
+        std::pair<int, int> pair;
+        std::string_view view() const { return {text.data(), length}; }
+    };
+    std::vector<Entry> out;
+    out.reserve(triangles.size() * 3);
     for (const auto& t : triangles) {
         for (int e = 0; e < 3; ++e) {
             const int a = t[static_cast<std::size_t>(e)];
             const int b = t[static_cast<std::size_t>((e + 1) % 3)];
             if (!isDiagonal(n, a, b)) continue;
-            const int lo = std::min(a, b), hi = std::max(a, b);
-            std::string id = std::to_string(lo) + "_" + std::to_string(hi);
-            if (seen.insert(id).second) out.emplace_back(std::move(id), std::make_pair(lo, hi));
+            Entry entry;
+            entry.pair = {std::min(a, b), std::max(a, b)};
+            char* const begin = entry.text.data();
+            char* const end = begin + entry.text.size();
+            char* at = std::to_chars(begin, end, entry.pair.first).ptr;
+            *at++ = '_';
+            at = std::to_chars(at, end, entry.pair.second).ptr;
+            entry.length = static_cast<std::uint8_t>(at - begin);
+            out.push_back(entry);
         }
     }
+    // Each pair has one text, so equal texts are equal pairs.
     std::sort(out.begin(), out.end(),
-              [](const auto& l, const auto& r) { return l.first < r.first; });
+              [](const Entry& l, const Entry& r) { return l.view() < r.view(); });
     std::vector<std::pair<int, int>> pairs;
     pairs.reserve(out.size());
-    for (auto& entry : out) pairs.push_back(entry.second);
+    for (const Entry& entry : out) {
+        if (pairs.empty() || pairs.back() != entry.pair) pairs.push_back(entry.pair);
+    }
     return pairs;
 }
 

@@ -309,6 +309,33 @@ TEST_F(MapSourceChannel, TiffOfExactly128MiBOpensOneByteMoreFails) {
     EXPECT_EQ(refused.message, "TIFF source exceeds 128 MB");
 }
 
+TEST_F(MapSourceChannel, ATiffOverTheLimitIsRefusedWithoutItsBytesBeingCopiedOutOfTheCall) {
+    // 128 MiB and one byte of TIFF sent as the application sends a sheet (more arguments after
+    // the bytes). The process may grow by the call's message and 64 MiB more: copying the
+    // bytes out of the message (or a message buffer that doubles as it is written) would not
+    // fit, and the refusal must come with the open's own message all the same.
+    if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Bytes bytes = tiffBytes({});
+            bytes.resize(134217728 + 1, 0);
+            EncodableMap arguments;
+            arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+            arguments.emplace(EncodableValue("page"), EncodableValue(1));
+            arguments.emplace(EncodableValue("pdf"), EncodableValue(false));
+            arguments.emplace(EncodableValue("previewMax"), EncodableValue(4096));
+            const EncodableValue sheet(std::move(arguments));
+            if (!capAddressSpace((128ll + 64) << 20)) endCappedChild(false, "no cap");
+            const Answer refused = call("openMapSource", sheet);
+            endCappedChild(
+                refused.kind == Answer::Kind::error && refused.code == "native-file-error" &&
+                    refused.message == "TIFF source exceeds 128 MB" && mapTempFiles().isEmpty(),
+                refused.code + ": " + refused.message);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(MapSourceChannel, FailedOpensLeaveNoTemporaryFile) {
     Bytes damaged = {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
     const struct {

@@ -114,6 +114,40 @@ TEST_F(MethodChannelTest, ErrorsCarryCodeMessageAndDetails) {
     EXPECT_FALSE(bare.hasDetails);
 }
 
+TEST_F(MethodChannelTest, AScreenRefusesACallBeforeItIsDecodedAndLetsOthersThrough) {
+    int handled = 0;
+    std::vector<std::string> screened;
+    native.setTakingMethodCallHandler(
+        [&handled](MethodCall&& call, std::unique_ptr<MethodResult> result) {
+            ++handled;
+            result->success(std::move(call.arguments));
+        },
+        [&screened](std::span<const uint8_t> message) -> std::optional<CallRefusal> {
+            screened.push_back(peekMethodName(message).value_or("?"));
+            const auto size = peekMapArgument(message, "bytes");
+            if (size && size->kind == PeekedArgument::Kind::bytes && size->bytes.size() > 4) {
+                return CallRefusal{"too-large", "at most 4 bytes"};
+            }
+            return std::nullopt;
+        });
+    Outcome refused;
+    Outcome passed;
+    app.invokeMethod("take", EncodableValue(EncodableMap{{"bytes", Bytes(5, 1)}}),
+                     recordInto(refused));
+    app.invokeMethod("take", EncodableValue(EncodableMap{{"bytes", Bytes(4, 1)}}),
+                     recordInto(passed));
+    ASSERT_TRUE(waitFor(refused));
+    ASSERT_TRUE(waitFor(passed));
+    EXPECT_EQ(refused.kind, Outcome::Kind::error);
+    EXPECT_EQ(refused.code, "too-large");
+    EXPECT_EQ(refused.message, "at most 4 bytes");
+    EXPECT_FALSE(refused.hasDetails);
+    EXPECT_EQ(passed.kind, Outcome::Kind::success);
+    EXPECT_EQ(passed.value, EncodableValue(EncodableMap{{"bytes", Bytes(4, 1)}}));
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(screened, (std::vector<std::string>{"take", "take"}));
+}
+
 TEST_F(MethodChannelTest, NotImplementedWhenUnknownOrUnhandled) {
     installTestHandler(app);
     Outcome unknown;

@@ -492,5 +492,111 @@ TEST(StandardCodecTest, FuzzSeedsDecode) {
     EXPECT_GE(seeds, 5);
 }
 
+// A call carrying a file holds it once in its message: the encoders size their buffer before
+// writing, so that keys written after a large byte list do not make the buffer double (which
+// copies the file once more and holds twice its size meanwhile).
+TEST(StandardCodecTest, EncodedMessagesAreBuiltInABufferOfTheirOwnSize) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(Bytes(1 << 20, 7)));
+    arguments.emplace(EncodableValue("page"), EncodableValue(1));
+    arguments.emplace(EncodableValue("scale"), EncodableValue(0.5));
+    arguments.emplace(EncodableValue("tiles"), EncodableValue(std::vector<int32_t>{1, 2, 3}));
+    const EncodableValue value(std::move(arguments));
+    const std::vector<std::vector<uint8_t>> messages = {
+        codec.encodeMethodCall("openMapSource", value),
+        codec.encodeSuccessEnvelope(value),
+        codec.encodeErrorEnvelope("failed", "it failed", &value),
+        StandardMessageCodec::instance().encodeMessage(value),
+    };
+    for (const std::vector<uint8_t>& message : messages) {
+        EXPECT_GT(message.size(), size_t{1} << 20);
+        EXPECT_EQ(message.capacity(), message.size());
+    }
+    const auto call = codec.decodeMethodCall(messages[0]);
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->arguments, value);
+}
+
+TEST(StandardCodecTest, AnArgumentIsFoundInTheEncodedCallWithoutDecodingIt) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue(int32_t{5}), EncodableValue("a number key first"));
+    arguments.emplace(
+        EncodableValue("a"),
+        EncodableValue(EncodableList{
+            EncodableValue(1.5), EncodableValue("x"),
+            EncodableValue(EncodableMap{{EncodableValue("bytes"), EncodableValue(3)}})}));
+    arguments.emplace(EncodableValue("b"), EncodableValue(std::vector<double>{1, 2}));
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(Bytes{'I', 'I', 42, 0, 9}));
+    arguments.emplace(EncodableValue("pdf"), EncodableValue(true));
+    arguments.emplace(EncodableValue("z"), EncodableValue(int64_t{1} << 40));
+    const std::vector<uint8_t> message = codec.encodeMethodCall("open", EncodableValue(arguments));
+
+    EXPECT_EQ(peekMethodName(message), std::optional<std::string>("open"));
+    const auto bytes = peekMapArgument(message, "bytes");
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_EQ(bytes->kind, PeekedArgument::Kind::bytes);
+    EXPECT_EQ(Bytes(bytes->bytes.begin(), bytes->bytes.end()), (Bytes{'I', 'I', 42, 0, 9}));
+    // In place: the bytes seen are those of the message.
+    EXPECT_GE(bytes->bytes.data(), message.data());
+    EXPECT_LE(bytes->bytes.data() + bytes->bytes.size(), message.data() + message.size());
+    const auto pdf = peekMapArgument(message, "pdf");
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_EQ(pdf->kind, PeekedArgument::Kind::boolean);
+    EXPECT_TRUE(pdf->boolean);
+    EXPECT_EQ(peekMapArgument(message, "z")->kind, PeekedArgument::Kind::other);
+    EXPECT_FALSE(peekMapArgument(message, "missing").has_value());
+
+    // Arguments that are not a map, a cut message and one that is not a call give nothing.
+    EXPECT_FALSE(
+        peekMapArgument(codec.encodeMethodCall("open", EncodableValue(Bytes{1, 2})), "bytes")
+            .has_value());
+    // Cut inside the byte list: neither it nor anything after it can be found.
+    const std::vector<uint8_t> cut(message.begin(),
+                                   message.begin() + (bytes->bytes.data() - message.data()) + 2);
+    EXPECT_FALSE(peekMapArgument(cut, "bytes").has_value());
+    EXPECT_FALSE(peekMapArgument(cut, "pdf").has_value());
+    EXPECT_EQ(peekMapArgument(cut, "b")->kind, PeekedArgument::Kind::other);
+    EXPECT_FALSE(peekMethodName(std::vector<uint8_t>{3, 1, 0, 0, 0}).has_value());
+    EXPECT_FALSE(peekMapArgument(std::vector<uint8_t>{}, "bytes").has_value());
+}
+
+TEST(StandardCodecTest, AMessageBufferGivenBackServesTheNextLargeMessage) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    const EncodableValue payload(Bytes(size_t{1} << 20, 3));
+    std::vector<uint8_t> first = codec.encodeMethodCall("echo", payload);
+    const uint8_t* const buffer = first.data();
+    MessageBuffers::give(std::move(first));
+    // The next message of about that size is written into the same pages.
+    const std::vector<uint8_t> reply = codec.encodeSuccessEnvelope(payload);
+    EXPECT_EQ(reply.data(), buffer);
+    EXPECT_EQ(codec.decodeResponseEnvelope(reply)->value, payload);
+
+    // Small and very large buffers are not kept, and two spares at most: the larger ones.
+    std::vector<uint8_t> small;
+    small.reserve(MessageBuffers::kSmallest - 1);
+    std::vector<uint8_t> huge;
+    huge.reserve(MessageBuffers::kLargest + 1);
+    MessageBuffers::give(std::move(small));
+    MessageBuffers::give(std::move(huge));
+    std::vector<const uint8_t*> given;
+    for (const size_t size : {size_t{100} << 10, size_t{200} << 10, size_t{300} << 10}) {
+        std::vector<uint8_t> spare;
+        spare.reserve(size);
+        given.push_back(spare.data());
+        MessageBuffers::give(std::move(spare));
+    }
+    const std::vector<uint8_t> a = MessageBuffers::take(MessageBuffers::kSmallest);
+    const std::vector<uint8_t> b = MessageBuffers::take(MessageBuffers::kSmallest);
+    const std::vector<uint8_t> c = MessageBuffers::take(MessageBuffers::kSmallest);
+    EXPECT_EQ(a.data(), given[1]);  // the smallest spare that holds the message
+    EXPECT_EQ(b.data(), given[2]);
+    // The smallest of three was not kept: the third is a new buffer of the size asked for.
+    EXPECT_EQ(c.capacity(), MessageBuffers::kSmallest);
+    EXPECT_TRUE(a.empty());
+    EXPECT_GE(a.capacity(), size_t{200} << 10);
+}
+
 }  // namespace
 }  // namespace quillmark::embedding

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <utility>
 
+#include "embedding/standard_codec.h"
+
 namespace quillmark::embedding {
 
 // ---- BinaryReply ----
@@ -144,9 +146,16 @@ void MessageHub::Impl::deliver(int toSide, const std::string& channel, std::vect
             auto hub = weak.lock();
             if (!hub) return;
             auto shared = std::make_shared<std::vector<uint8_t>>(std::move(answer));
-            hub->post([callback, shared] { (*callback)(*shared); });
+            hub->post([callback, shared] {
+                (*callback)(*shared);
+                // The answer is the callback's to read, not to keep: its buffer serves again.
+                MessageBuffers::give(std::move(*shared));
+            });
         });
         handler(*bytes, std::move(reply));
+        // A handler reads the message during the call and keeps what it needs: the buffer
+        // serves the next message.
+        MessageBuffers::give(std::move(*bytes));
     });
 }
 

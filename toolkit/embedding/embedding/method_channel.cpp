@@ -126,16 +126,22 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
         });
 }
 
-void MethodChannel::setTakingMethodCallHandler(TakingMethodCallHandler handler) {
+void MethodChannel::setTakingMethodCallHandler(TakingMethodCallHandler handler, CallScreen screen) {
     if (!handler) {
         messenger_->setMessageHandler(name_, nullptr);
         return;
     }
     const StandardMethodCodec* codec = codec_;
     std::string name = name_;
-    messenger_->setMessageHandler(name_, [handler = std::move(handler), codec, name](
-                                             const std::vector<uint8_t>& message,
-                                             BinaryReply reply) {
+    messenger_->setMessageHandler(name_, [handler = std::move(handler), screen = std::move(screen),
+                                          codec, name](const std::vector<uint8_t>& message,
+                                                       BinaryReply reply) {
+        if (screen) {
+            if (std::optional<CallRefusal> refused = screen(message)) {
+                reply(codec->encodeErrorEnvelope(refused->code, refused->message, nullptr));
+                return;
+            }
+        }
         auto call = codec->decodeMethodCall(message);
         if (!call) {
             std::fputs(

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "embedding/binary_messenger.h"
@@ -60,6 +62,16 @@ using MethodCallHandler =
 using TakingMethodCallHandler =
     std::function<void(MethodCall&& call, std::unique_ptr<MethodResult> result)>;
 
+// A refusal of a call before it is decoded: the error the caller hears.
+struct CallRefusal {
+    std::string code;
+    std::string message;
+};
+// Looks at a call still encoded (see peekMapArgument) and refuses it, or lets it through with
+// nullopt. A call that must be refused for what it carries (a file too large to take) is answered
+// without its arguments ever being copied out of the message.
+using CallScreen = std::function<std::optional<CallRefusal>(std::span<const uint8_t> message)>;
+
 class MethodChannel {
   public:
     MethodChannel(BinaryMessenger* messenger, std::string name,
@@ -81,7 +93,9 @@ class MethodChannel {
     // "Unable to construct method call from message on channel <name>" on standard error.
     void setMethodCallHandler(MethodCallHandler handler);
     // As setMethodCallHandler, for a handler that takes the decoded call over.
-    void setTakingMethodCallHandler(TakingMethodCallHandler handler);
+    // With `screen`, every message is shown to it first, and one it refuses is answered with
+    // its error without being decoded.
+    void setTakingMethodCallHandler(TakingMethodCallHandler handler, CallScreen screen = {});
 
   private:
     BinaryMessenger* messenger_;

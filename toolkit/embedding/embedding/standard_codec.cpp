@@ -222,8 +222,13 @@ void ByteWriter::writeSize(uint32_t size) {
 
 void ByteWriter::writeAlignment(size_t alignment) {
     if (alignment == 0) return;
-    const size_t mod = out_->size() % alignment;
-    if (mod != 0) out_->insert(out_->end(), alignment - mod, uint8_t{0});
+    const size_t mod = size() % alignment;
+    if (mod == 0) return;
+    if (out_ != nullptr) {
+        out_->insert(out_->end(), alignment - mod, uint8_t{0});
+    } else {
+        counted_ += alignment - mod;
+    }
 }
 
 // ---- StandardCodecSerializer ----
@@ -405,6 +410,78 @@ const Codec& codecFor(const StandardCodecSerializer* serializer) {
 
 }  // namespace
 
+// ---- Encoding into a buffer of the message's size ----
+
+namespace {
+
+struct SpareBuffers {
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> spares;
+};
+
+SpareBuffers& spareBuffers() {
+    // Never destroyed: messages may be given back while the process ends.
+    static SpareBuffers* buffers = new SpareBuffers;
+    return *buffers;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MessageBuffers::take(size_t size) {
+    if (size >= kSmallest && size <= kLargest) {
+        SpareBuffers& buffers = spareBuffers();
+        std::lock_guard lock(buffers.mutex);
+        // The smallest spare that holds the message.
+        auto best = buffers.spares.end();
+        for (auto it = buffers.spares.begin(); it != buffers.spares.end(); ++it) {
+            if (it->capacity() >= size &&
+                (best == buffers.spares.end() || it->capacity() < best->capacity())) {
+                best = it;
+            }
+        }
+        if (best != buffers.spares.end()) {
+            std::vector<uint8_t> taken = std::move(*best);
+            buffers.spares.erase(best);
+            taken.clear();
+            return taken;
+        }
+    }
+    std::vector<uint8_t> fresh;
+    fresh.reserve(size);
+    return fresh;
+}
+
+void MessageBuffers::give(std::vector<uint8_t>&& buffer) {
+    if (buffer.capacity() < kSmallest || buffer.capacity() > kLargest) return;
+    std::vector<uint8_t> kept = std::move(buffer);
+    SpareBuffers& buffers = spareBuffers();
+    std::lock_guard lock(buffers.mutex);
+    if (buffers.spares.size() < kSpares) {
+        buffers.spares.push_back(std::move(kept));
+        return;
+    }
+    // Full: the larger buffer is the one worth keeping; the smaller one is freed after the lock.
+    auto smallest =
+        std::min_element(buffers.spares.begin(), buffers.spares.end(),
+                         [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < kept.capacity()) std::swap(*smallest, kept);
+}
+
+namespace {
+
+// Runs `write` once counting and once into a buffer of the count's size.
+template <typename Write>
+std::vector<uint8_t> encodeSized(const Write& write) {
+    ByteWriter counter(nullptr);
+    write(counter);
+    std::vector<uint8_t> out = MessageBuffers::take(counter.size());
+    ByteWriter writer(&out);
+    write(writer);
+    return out;
+}
+
+}  // namespace
+
 const StandardMessageCodec& StandardMessageCodec::instance(
     const StandardCodecSerializer* serializer) {
     return codecFor<StandardMessageCodec>(serializer);
@@ -414,10 +491,7 @@ StandardMessageCodec::StandardMessageCodec(const StandardCodecSerializer* serial
     : serializer_(serializer != nullptr ? serializer : &StandardCodecSerializer::instance()) {}
 
 std::vector<uint8_t> StandardMessageCodec::encodeMessage(const EncodableValue& value) const {
-    std::vector<uint8_t> out;
-    ByteWriter writer(&out);
-    serializer_->writeValue(value, writer);
-    return out;
+    return encodeSized([&](ByteWriter& writer) { serializer_->writeValue(value, writer); });
 }
 
 std::optional<EncodableValue> StandardMessageCodec::decodeMessage(
@@ -426,6 +500,128 @@ std::optional<EncodableValue> StandardMessageCodec::decodeMessage(
     auto value = serializer_->readValue(reader);
     if (!value || reader.failed() || reader.remaining() != 0) return std::nullopt;
     return value;
+}
+
+// ---- Peeking into an encoded call ----
+
+namespace {
+
+// Steps over one standard value; false for a malformed or custom one.
+bool skipValue(ByteReader& reader, int depth) {
+    const uint8_t type = reader.readByte();
+    if (reader.failed() || depth > kMaxCodecDepth) return false;
+    const auto skipTyped = [&reader](size_t size) {
+        const uint32_t count = reader.readSize();
+        if (size > 1) reader.readAlignment(size);
+        if (reader.failed() || static_cast<uint64_t>(count) * size > reader.remaining()) {
+            return false;
+        }
+        reader.readSpan(count * size);
+        return !reader.failed();
+    };
+    switch (type) {
+        case kNull:
+        case kTrue:
+        case kFalse:
+            return true;
+        case kInt32:
+            reader.readInt32();
+            return !reader.failed();
+        case kInt64:
+            reader.readInt64();
+            return !reader.failed();
+        case kFloat64:
+            reader.readAlignment(8);
+            reader.readDouble();
+            return !reader.failed();
+        case kLargeInt:
+        case kString:
+        case kUInt8List:
+            return skipTyped(1);
+        case kInt32List:
+        case kFloat32List:
+            return skipTyped(4);
+        case kInt64List:
+        case kFloat64List:
+            return skipTyped(8);
+        case kList: {
+            const uint32_t count = reader.readSize();
+            for (uint32_t i = 0; i < count && !reader.failed(); ++i) {
+                if (!skipValue(reader, depth + 1)) return false;
+            }
+            return !reader.failed();
+        }
+        case kMap: {
+            const uint32_t count = reader.readSize();
+            for (uint32_t i = 0; i < count && !reader.failed(); ++i) {
+                if (!skipValue(reader, depth + 1) || !skipValue(reader, depth + 1)) return false;
+            }
+            return !reader.failed();
+        }
+        default:
+            return false;
+    }
+}
+
+// The method name's text, with the reader left at the arguments.
+std::optional<std::string_view> readMethodName(ByteReader& reader) {
+    if (reader.readByte() != kString || reader.failed()) return std::nullopt;
+    const uint32_t size = reader.readSize();
+    const std::span<const uint8_t> name = reader.readSpan(size);
+    if (reader.failed()) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(name.data()), name.size());
+}
+
+}  // namespace
+
+std::optional<std::string> peekMethodName(std::span<const uint8_t> message) {
+    ByteReader reader(message);
+    const std::optional<std::string_view> name = readMethodName(reader);
+    if (!name) return std::nullopt;
+    return std::string(*name);
+}
+
+std::optional<PeekedArgument> peekMapArgument(std::span<const uint8_t> message,
+                                              std::string_view key) {
+    ByteReader reader(message);
+    if (!readMethodName(reader) || reader.readByte() != kMap || reader.failed()) {
+        return std::nullopt;
+    }
+    const uint32_t count = reader.readSize();
+    for (uint32_t i = 0; i < count && !reader.failed(); ++i) {
+        bool matches = false;
+        const size_t keyStart = reader.position();
+        if (reader.readByte() == kString) {
+            const uint32_t size = reader.readSize();
+            const std::span<const uint8_t> text = reader.readSpan(size);
+            matches =
+                !reader.failed() &&
+                std::string_view(reinterpret_cast<const char*>(text.data()), text.size()) == key;
+        } else {
+            // Not a string key: step over it from its start.
+            reader = ByteReader(message);
+            reader.readSpan(keyStart);
+            if (!skipValue(reader, 1)) return std::nullopt;
+        }
+        if (reader.failed()) return std::nullopt;
+        if (!matches) {
+            if (!skipValue(reader, 1)) return std::nullopt;
+            continue;
+        }
+        PeekedArgument found;
+        const uint8_t type = reader.readByte();
+        if (type == kTrue || type == kFalse) {
+            found.kind = PeekedArgument::Kind::boolean;
+            found.boolean = type == kTrue;
+        } else if (type == kUInt8List) {
+            const uint32_t size = reader.readSize();
+            found.bytes = reader.readSpan(size);
+            if (reader.failed()) return std::nullopt;
+            found.kind = PeekedArgument::Kind::bytes;
+        }
+        return found;
+    }
+    return std::nullopt;
 }
 
 // ---- StandardMethodCodec ----
@@ -444,12 +640,12 @@ std::vector<uint8_t> StandardMethodCodec::encodeMethodCall(const MethodCall& cal
 
 std::vector<uint8_t> StandardMethodCodec::encodeMethodCall(const std::string& method,
                                                            const EncodableValue& arguments) const {
-    std::vector<uint8_t> out;
-    ByteWriter writer(&out);
     const auto& serializer = messageCodec_.serializer();
-    serializer.writeValue(EncodableValue(method), writer);
-    serializer.writeValue(arguments, writer);
-    return out;
+    const EncodableValue name(method);
+    return encodeSized([&](ByteWriter& writer) {
+        serializer.writeValue(name, writer);
+        serializer.writeValue(arguments, writer);
+    });
 }
 
 std::optional<MethodCall> StandardMethodCodec::decodeMethodCall(
@@ -465,24 +661,26 @@ std::optional<MethodCall> StandardMethodCodec::decodeMethodCall(
 
 std::vector<uint8_t> StandardMethodCodec::encodeSuccessEnvelope(
     const EncodableValue& result) const {
-    std::vector<uint8_t> out;
-    ByteWriter writer(&out);
-    writer.writeByte(0);
-    messageCodec_.serializer().writeValue(result, writer);
-    return out;
+    return encodeSized([&](ByteWriter& writer) {
+        writer.writeByte(0);
+        messageCodec_.serializer().writeValue(result, writer);
+    });
 }
 
 std::vector<uint8_t> StandardMethodCodec::encodeErrorEnvelope(const std::string& code,
                                                               const std::string& message,
                                                               const EncodableValue* details) const {
-    std::vector<uint8_t> out;
-    ByteWriter writer(&out);
     const auto& serializer = messageCodec_.serializer();
-    writer.writeByte(1);
-    serializer.writeValue(EncodableValue(code), writer);
-    serializer.writeValue(message.empty() ? EncodableValue() : EncodableValue(message), writer);
-    serializer.writeValue(details != nullptr ? *details : EncodableValue(), writer);
-    return out;
+    const EncodableValue codeValue(code);
+    const EncodableValue messageValue =
+        message.empty() ? EncodableValue() : EncodableValue(message);
+    const EncodableValue none;
+    return encodeSized([&](ByteWriter& writer) {
+        writer.writeByte(1);
+        serializer.writeValue(codeValue, writer);
+        serializer.writeValue(messageValue, writer);
+        serializer.writeValue(details != nullptr ? *details : none, writer);
+    });
 }
 
 std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelope(

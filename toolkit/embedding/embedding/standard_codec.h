@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "embedding/encodable_value.h"
@@ -39,11 +40,28 @@ class ByteReader {
     bool failed_ = false;
 };
 
+// Appends to a buffer, or without one only counts what it would append (so that an encoder can
+// size its buffer once: a buffer grown by doubling copies a large payload again and holds up to
+// twice its size meanwhile).
 class ByteWriter {
   public:
     explicit ByteWriter(std::vector<uint8_t>* out) : out_(out) {}
-    void writeByte(uint8_t b) { out_->push_back(b); }
-    void writeBytes(const uint8_t* data, size_t n) { out_->insert(out_->end(), data, data + n); }
+    void writeByte(uint8_t b) {
+        if (out_ != nullptr) {
+            out_->push_back(b);
+        } else {
+            ++counted_;
+        }
+    }
+    void writeBytes(const uint8_t* data, size_t n) {
+        if (out_ != nullptr) {
+            out_->insert(out_->end(), data, data + n);
+        } else {
+            counted_ += n;
+        }
+    }
+    // The bytes written so far.
+    size_t size() const { return out_ != nullptr ? out_->size() : counted_; }
     void writeInt32(int32_t v);
     void writeInt64(int64_t v);
     void writeDouble(double v);
@@ -52,6 +70,7 @@ class ByteWriter {
 
   private:
     std::vector<uint8_t>* out_;
+    size_t counted_ = 0;
 };
 
 // Extension point for custom values (type bytes 128 and above). The default writes none.
@@ -105,6 +124,38 @@ struct MethodResponse {
     std::string code;
     std::string message;  // empty when the envelope held null
 };
+
+// Spare buffers for large encoded messages. A message of megabytes written into a new buffer
+// makes the system hand the process fresh pages (and take them back when it is freed), which
+// costs more than writing it; the messenger gives a delivered message's buffer back here and the
+// encoders take one again. Only buffers of 64 KiB to 16 MiB are kept, two at most, so the
+// spares never hold more than 32 MiB. Safe from any thread.
+class MessageBuffers {
+  public:
+    // An empty buffer whose capacity holds `size` bytes: a spare when one fits.
+    static std::vector<uint8_t> take(size_t size);
+    // Keeps `buffer` as a spare when it is of a size worth keeping and there is room.
+    static void give(std::vector<uint8_t>&& buffer);
+
+    static constexpr size_t kSmallest = size_t{64} << 10;
+    static constexpr size_t kLargest = size_t{16} << 20;
+    static constexpr size_t kSpares = 2;
+};
+
+// One argument of an encoded method call seen where it lies in the message, without decoding
+// the call: a byte list's bytes in place, or a boolean.
+struct PeekedArgument {
+    enum class Kind { bytes, boolean, other } kind = Kind::other;
+    std::span<const uint8_t> bytes;  // a byte list's contents, valid as long as the message
+    bool boolean = false;
+};
+
+// The method name of an encoded call, and the value under the string `key` of its argument map,
+// found by stepping over the encoded values before it (nothing is copied). Each is nullopt
+// when the message does not hold it or holds a value of a custom type before it.
+std::optional<std::string> peekMethodName(std::span<const uint8_t> message);
+std::optional<PeekedArgument> peekMapArgument(std::span<const uint8_t> message,
+                                              std::string_view key);
 
 class StandardMethodCodec {
   public:

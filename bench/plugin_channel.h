@@ -1,0 +1,67 @@
+#pragma once
+// The plug-in behind a headless engine, called as the application calls it: each call is
+// encoded, goes through the engine's messenger to the plug-in's channel, runs on the executor the
+// plug-in gives it and comes back encoded. A benchmark that goes this way pays what the program
+// pays for a call (the copies of its arguments and answer included). Needs a QCoreApplication.
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "embedding/encodable_value.h"
+#include "embedding/engine.h"
+#include "embedding/method_channel.h"
+#include "plugin/core/quillmark_windows_plugin_c_api.h"
+
+namespace quillmark::bench {
+
+class PluginChannel {
+  public:
+    PluginChannel() : engine_(embedding::EngineProject{}) {
+        QuillmarkWindowsPluginCApiRegisterWithRegistrar(
+            engine_.getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+    }
+    ~PluginChannel() { engine_.shutdown(); }
+    PluginChannel(const PluginChannel&) = delete;
+    PluginChannel& operator=(const PluginChannel&) = delete;
+
+    // The answer of one call, or none with `failure` set (the error's code and message).
+    std::optional<embedding::EncodableValue> call(const std::string& channel,
+                                                  const std::string& method,
+                                                  const embedding::EncodableValue& arguments,
+                                                  std::string& failure) {
+        bool done = false;
+        std::optional<embedding::EncodableValue> answer;
+        const embedding::MethodChannel sender(engine_.appMessenger(), channel);
+        sender.invokeMethod(method, arguments,
+                            std::make_unique<embedding::MethodResultFunctions>(
+                                [&](const embedding::EncodableValue& value) {
+                                    answer = value;
+                                    done = true;
+                                },
+                                [&](const std::string& code, const std::string& message,
+                                    const embedding::EncodableValue*) {
+                                    failure = code + ": " + message;
+                                    done = true;
+                                },
+                                [&] {
+                                    failure = method + " is not implemented on " + channel;
+                                    done = true;
+                                }));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (!done) failure = method + " got no answer";
+        return answer;
+    }
+
+  private:
+    embedding::Engine engine_;
+};
+
+}  // namespace quillmark::bench
