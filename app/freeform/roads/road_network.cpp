@@ -69,6 +69,35 @@ GeosGeometry geosPolygon(const GeosHandle& geos, std::span<const PlanePoint> poi
     return {GEOSGeom_createPolygon_r(h, ring, nullptr, 0), destroy};
 }
 
+// The one outer ring of `part` (a polygon without holes), turning the way `like` turns; none for
+// anything else, or for a ring without area.
+std::optional<std::vector<PlanePoint>> singleRingTurningAs(GEOSContextHandle_t h,
+                                                           const GEOSGeometry* part,
+                                                           std::span<const PlanePoint> like) {
+    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON || GEOSGetNumInteriorRings_r(h, part) != 0) {
+        return std::nullopt;
+    }
+    const GEOSGeometry* ring = GEOSGetExteriorRing_r(h, part);
+    const GEOSCoordSequence* sequence = ring ? GEOSGeom_getCoordSeq_r(h, ring) : nullptr;
+    unsigned size = 0;
+    if (sequence == nullptr || GEOSCoordSeq_getSize_r(h, sequence, &size) == 0 || size < 4) {
+        return std::nullopt;
+    }
+    std::vector<PlanePoint> out;
+    out.reserve(size - 1);
+    for (unsigned i = 0; i + 1 < size; ++i) {
+        double x = 0;
+        double y = 0;
+        GEOSCoordSeq_getXY_r(h, sequence, i, &x, &y);
+        out.push_back({x, y});
+    }
+    if ((signedPolygonArea(out) > 0) != (signedPolygonArea(like) > 0)) {
+        std::reverse(out.begin(), out.end());
+    }
+    if (!(std::abs(signedPolygonArea(out)) > 0)) return std::nullopt;
+    return out;
+}
+
 // The part of the band inside the outline, as one polygon turning the way the band turns; none
 // when the two are not valid polygons or the part is empty, in pieces or has holes.
 std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePoint> band,
@@ -83,29 +112,8 @@ std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePo
     }
     const GeosGeometry part{GEOSIntersection_r(h, road.get(), land.get()),
                             [h](GEOSGeometry* g) { GEOSGeom_destroy_r(h, g); }};
-    if (!part || GEOSGeomTypeId_r(h, part.get()) != GEOS_POLYGON ||
-        GEOSGetNumInteriorRings_r(h, part.get()) != 0) {
-        return std::nullopt;
-    }
-    const GEOSGeometry* ring = GEOSGetExteriorRing_r(h, part.get());
-    const GEOSCoordSequence* sequence = ring ? GEOSGeom_getCoordSeq_r(h, ring) : nullptr;
-    unsigned size = 0;
-    if (sequence == nullptr || GEOSCoordSeq_getSize_r(h, sequence, &size) == 0 || size < 4) {
-        return std::nullopt;
-    }
-    std::vector<PlanePoint> out;
-    out.reserve(size - 1);
-    for (unsigned i = 0; i + 1 < size; ++i) {
-        double x = 0;
-        double y = 0;
-        GEOSCoordSeq_getXY_r(h, sequence, i, &x, &y);
-        out.push_back({x, y});
-    }
-    if ((signedPolygonArea(out) > 0) != (signedPolygonArea(band) > 0)) {
-        std::reverse(out.begin(), out.end());
-    }
-    if (!(std::abs(signedPolygonArea(out)) > 0)) return std::nullopt;
-    return out;
+    if (!part) return std::nullopt;
+    return singleRingTurningAs(h, part.get(), band);
 }
 
 // Pieces of land this small (sq ft) left beside the main one are rounding.
@@ -147,28 +155,7 @@ std::optional<std::vector<PlanePoint>> outlineLessBandPart(std::span<const Plane
         if (largest == nullptr || total - largestArea > kSliverArea) return std::nullopt;
         part = largest;
     }
-    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON || GEOSGetNumInteriorRings_r(h, part) != 0) {
-        return std::nullopt;
-    }
-    const GEOSGeometry* ring = GEOSGetExteriorRing_r(h, part);
-    const GEOSCoordSequence* sequence = ring ? GEOSGeom_getCoordSeq_r(h, ring) : nullptr;
-    unsigned size = 0;
-    if (sequence == nullptr || GEOSCoordSeq_getSize_r(h, sequence, &size) == 0 || size < 4) {
-        return std::nullopt;
-    }
-    std::vector<PlanePoint> out;
-    out.reserve(size - 1);
-    for (unsigned i = 0; i + 1 < size; ++i) {
-        double x = 0;
-        double y = 0;
-        GEOSCoordSeq_getXY_r(h, sequence, i, &x, &y);
-        out.push_back({x, y});
-    }
-    if ((signedPolygonArea(out) > 0) != (signedPolygonArea(outline) > 0)) {
-        std::reverse(out.begin(), out.end());
-    }
-    if (!(std::abs(signedPolygonArea(out)) > 0)) return std::nullopt;
-    return out;
+    return singleRingTurningAs(h, part, outline);
 }
 
 struct EdgeCandidate {
