@@ -98,20 +98,32 @@ std::optional<std::vector<PlanePoint>> singleRingTurningAs(GEOSContextHandle_t h
     return out;
 }
 
+// What `op` (road polygon, land polygon) makes of the band and the outline; none when either has
+// fewer than three points or is no valid polygon.
+template <class Op>
+GeosGeometry ofBandAndOutline(const GeosHandle& geos, std::span<const PlanePoint> band,
+                              std::span<const PlanePoint> outline, Op op) {
+    const GEOSContextHandle_t h = geos.get();
+    const auto destroy = [h](GEOSGeometry* g) { GEOSGeom_destroy_r(h, g); };
+    if (band.size() < 3 || outline.size() < 3) return {nullptr, destroy};
+    const GeosGeometry road = geosPolygon(geos, band);
+    const GeosGeometry land = geosPolygon(geos, outline);
+    if (!road || !land || GEOSisValid_r(h, road.get()) != 1 || GEOSisValid_r(h, land.get()) != 1) {
+        return {nullptr, destroy};
+    }
+    return {op(road.get(), land.get()), destroy};
+}
+
 // The part of the band inside the outline, as one polygon turning the way the band turns; none
 // when the two are not valid polygons or the part is empty, in pieces or has holes.
 std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePoint> band,
                                                          std::span<const PlanePoint> outline) {
-    if (band.size() < 3 || outline.size() < 3) return std::nullopt;
     const GeosHandle geos;
     const GEOSContextHandle_t h = geos.get();
-    const GeosGeometry road = geosPolygon(geos, band);
-    const GeosGeometry land = geosPolygon(geos, outline);
-    if (!road || !land || GEOSisValid_r(h, road.get()) != 1 || GEOSisValid_r(h, land.get()) != 1) {
-        return std::nullopt;
-    }
-    const GeosGeometry part{GEOSIntersection_r(h, road.get(), land.get()),
-                            [h](GEOSGeometry* g) { GEOSGeom_destroy_r(h, g); }};
+    const GeosGeometry part = ofBandAndOutline(
+        geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
+            return GEOSIntersection_r(h, road, land);
+        });
     if (!part) return std::nullopt;
     return singleRingTurningAs(h, part.get(), band);
 }
@@ -123,16 +135,12 @@ constexpr double kSliverArea = 0.001;
 // two are not valid polygons or what is left is empty, in pieces or has holes.
 std::optional<std::vector<PlanePoint>> outlineLessBandPart(std::span<const PlanePoint> outline,
                                                            std::span<const PlanePoint> band) {
-    if (band.size() < 3 || outline.size() < 3) return std::nullopt;
     const GeosHandle geos;
     const GEOSContextHandle_t h = geos.get();
-    const GeosGeometry road = geosPolygon(geos, band);
-    const GeosGeometry land = geosPolygon(geos, outline);
-    if (!road || !land || GEOSisValid_r(h, road.get()) != 1 || GEOSisValid_r(h, land.get()) != 1) {
-        return std::nullopt;
-    }
-    const GeosGeometry whole{GEOSDifference_r(h, land.get(), road.get()),
-                             [h](GEOSGeometry* g) { GEOSGeom_destroy_r(h, g); }};
+    const GeosGeometry whole = ofBandAndOutline(
+        geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
+            return GEOSDifference_r(h, land, road);
+        });
     if (!whole) return std::nullopt;
     // Hair-thin slivers along an edge that lies on the band's edge to rounding are no land: the
     // largest piece stands for the rest when they add up to nothing.
