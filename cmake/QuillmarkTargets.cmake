@@ -127,11 +127,6 @@ function(qm_test)
   # The test code itself runs briefly and compiles in far less time unoptimised; the code under
   # test keeps the build's own level.
   target_compile_options(${T_NAME} PRIVATE ${QUILLMARK_TEST_OPTIMIZATION})
-  # The application's objects carry line tables for the link check; the test programs, which link
-  # most of them, have no use for them and would only grow by gigabytes.
-  if(QUILLMARK_LINK_CHECK)
-    target_link_options(${T_NAME} PRIVATE "LINKER:--strip-debug")
-  endif()
   qm_unity(${T_NAME})
   qm_pch_reuse(${T_NAME} qm_pch_tests)
   if(NOT T_TIMEOUT)

@@ -75,7 +75,9 @@ fuzz_object_stale() {
 # Compiles each source to an object of its own (only those out of date) and links the fuzzer.
 # Objects live in $QM_FUZZ_OBJECTS (one folder for all fuzzers of a build, set by CTest) or in
 # the work folder; a lock per object keeps two fuzzers built side by side from compiling the same
-# source twice.
+# source twice. Up to $QM_FUZZ_JOBS (2) sources compile at once, as the test takes two of CTest's
+# slots: a fuzzer of twenty sources compiled one after the other would be the last test of a cold
+# run by minutes.
 # Usage: fuzz_build <label> <binary> "<sources>" [link flags...]
 fuzz_build() {
     label=$1
@@ -87,9 +89,11 @@ fuzz_build() {
     flags=$(fuzz_compile_flags)
     # The compiler cache serves a clean checkout's fuzzers as it serves the rest of the build.
     launcher=$(command -v ccache || true)
+    jobs_max=${QM_FUZZ_JOBS:-2}
+    failed="$objects_dir/.failed.$$"
+    rm -f "$failed"
     objects=""
-    relink=false
-    [ -x "$binary" ] || relink=true
+    running=0
     for entry in $build_sources; do
         # "file.cpp@c++17": a source compiled to an older standard (qpdf's headers do not build
         # as C++20 with clang).
@@ -101,20 +105,22 @@ fuzz_build() {
         [ "$standard" = c++20 ] || object="$object.$standard"
         object="$object.o"
         objects="$objects $object"
-        exec 9>"$object.lock"
-        if command -v flock >/dev/null 2>&1; then flock 9; fi
-        if fuzz_object_stale "$object"; then
-            echo "$label fuzz: compiling $relative"
-            # shellcheck disable=SC2086
-            if ! $launcher "$cxx" $flags -std="$standard" -MMD -MF "$object.d.tmp" -c "$source" -o "$object.tmp"; then
-                exec 9>&-
-                echo "$label fuzz: FAILED to compile $relative"
-                exit 1
-            fi
-            mv "$object.d.tmp" "$object.d"
-            mv "$object.tmp" "$object"
+        fuzz_compile_one "$label" "$source" "$relative" "$standard" "$object" "$failed" &
+        running=$((running + 1))
+        if [ "$running" -ge "$jobs_max" ]; then
+            wait
+            running=0
         fi
-        exec 9>&-
+    done
+    wait
+    if [ -f "$failed" ]; then
+        echo "$label fuzz: FAILED to compile$(tr '\n' ' ' <"$failed" | sed 's/^/ /')"
+        rm -f "$failed"
+        exit 1
+    fi
+    relink=false
+    [ -x "$binary" ] || relink=true
+    for object in $objects; do
         if [ "$object" -nt "$binary" ]; then relink=true; fi
     done
     if $relink; then
@@ -127,6 +133,25 @@ fuzz_build() {
         fi
         mv "$binary.tmp" "$binary"
     fi
+}
+
+# One object of fuzz_build, under its lock; a failure is named in the failure file.
+# Usage: fuzz_compile_one <label> <source> <relative> <standard> <object> <failure file>
+fuzz_compile_one() {
+    (
+        exec 9>"$5.lock"
+        if command -v flock >/dev/null 2>&1; then flock 9; fi
+        if fuzz_object_stale "$5"; then
+            echo "$1 fuzz: compiling $3"
+            # shellcheck disable=SC2086
+            if ! $launcher "$cxx" $flags -std="$4" -MMD -MF "$5.d.tmp.$$" -c "$2" -o "$5.tmp.$$"; then
+                echo "$3" >>"$6"
+                exit 0
+            fi
+            mv "$5.d.tmp.$$" "$5.d"
+            mv "$5.tmp.$$" "$5"
+        fi
+    )
 }
 
 # Writes the seeds of one fuzzer with its seed maker (a program built with the tests, which makes
