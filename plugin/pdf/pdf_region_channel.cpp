@@ -5,6 +5,9 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <mutex>
 #include <new>
@@ -251,6 +254,12 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
         }
     }
     if (encoderFailure) std::rethrow_exception(encoderFailure);
+#if defined(__GLIBC__)
+    // The engine's walks over the page leave much freed memory in the allocator's pools of both
+    // threads; it goes back to the system before the answer is copied out, which takes as much
+    // again as the file.
+    malloc_trim(0);
+#endif
     return png;
 }
 

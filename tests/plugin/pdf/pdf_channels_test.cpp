@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <new>
@@ -440,6 +441,52 @@ TEST(PdfRegionBandsTest, APictureTooLargeToHoldIsRefusedBeforeAnyBand) {
         PdfRegion::encodeBandedPng(most, most, 1, [&](RgbaImage&, int32_t) { drew = true; }),
         std::bad_alloc);
     EXPECT_FALSE(drew);
+}
+
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when it is missing.
+long statusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+    }
+    return -1;
+}
+
+TEST_F(PdfChannelsTest, ALargeRegionNeverHoldsItsWholePicture) {
+    // 6,000 x 6,000 pixels are 144 MB. Drawn in bands and compressed as they come, the call
+    // holds two bands, the engine's own and the file: the process's peak grows by far less than
+    // the picture.
+    if (!test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers hold memory of their own";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const Answer warm = region({{"token", "bars"},
+                                        {"bytes", bytesValue(barsAndStrokesPdf())},
+                                        {"outW", 64},
+                                        {"outH", 64}});
+            if (!warm.ok()) test::endCappedChild(false, warm.message);
+            // The peak starts again from what the process holds now.
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long before = statusKb("VmRSS:");
+            const long start = statusKb("VmHWM:");
+            const Answer big = region({{"token", "bars"}, {"outW", 6000}, {"outH", 6000}});
+            const long grown = statusKb("VmHWM:") - before;
+            // Too large for Qt's decoder; the header tells the size.
+            const auto* png = big.value.getIf<std::vector<uint8_t>>();
+            const auto bigEndian = [png](std::size_t at) {
+                return uint32_t{(*png)[at]} << 24 | uint32_t{(*png)[at + 1]} << 16 |
+                       uint32_t{(*png)[at + 2]} << 8 | (*png)[at + 3];
+            };
+            const bool passed = big.ok() && png != nullptr && png->size() > 24 &&
+                                bigEndian(16) == 6000 && bigEndian(20) == 6000 && before > 0 &&
+                                start - before < 1024 && grown < 72 * 1024;
+            host_.reset();
+            test::endCappedChild(passed, big.message + " grew by " + std::to_string(grown) +
+                                             " kB from " + std::to_string(before) + " kB (peak " +
+                                             std::to_string(start) + " kB at the start)");
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PdfChannelsTest, SizesAreCheckedAfterTheDocumentAndDoublesAreTruncated) {
