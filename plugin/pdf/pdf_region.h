@@ -6,6 +6,8 @@
 //
 // The state is touched only on the one thread of the "quillmark pdf" pool (renders and the reset
 // task of `close`, in arrival order) and by its destruction, which deletes the temporary file.
+// A large region is compressed on a second thread while the pool's thread draws it; that thread
+// sees only the rows, never the state or the document.
 
 #include <cstdint>
 #include <functional>
