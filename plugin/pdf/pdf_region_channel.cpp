@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -241,6 +243,8 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
             }
             bands.encoderFinished();
         });
+        // Named apart from the pool's thread, whose name it would otherwise inherit.
+        pthread_setname_np(encoder.native_handle(), "quillmark png");
         try {
             for (int32_t band = 0; band < bands.bandCount(); ++band) {
                 RgbaImage* buffer = bands.bufferFor(band);
