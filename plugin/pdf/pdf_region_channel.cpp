@@ -66,9 +66,9 @@ Outcome guarded(const std::function<Outcome()>& body) {
     }
 }
 
-// Memory for one band of the picture. The engine draws a band of this size in one piece (its own
-// bands are no smaller), and every band costs it a walk over the whole page, so bands are not
-// made smaller.
+// Memory for one band of the picture: the engine's own band, so that it draws each in one piece.
+// Every band costs the engine a walk over the whole page; bands twice this size saved an A0 sheet
+// a tenth of its processor time but held 30 MB more at the peak.
 constexpr int64_t kBandBytes = 8 * 1024 * 1024;
 
 // Translations whose whole pixels single precision still holds exactly.
