@@ -4,11 +4,16 @@
 // raster), rendered at 150 dpi to a PNG by a process of ours that sends the file through the
 // plug-in's "quillmark/pdf_region" channel as the app asks for a region, by
 // `mutool draw -r 150` and by `pdftoppm -r 150 -png`, run alternately; prints the median time and
-// peak memory of each, the ratios and the target (time at most mutool's).
+// peak memory of each, the ratios and the target (time at most mutool's), then the processor
+// time of each (user and system, all threads), which shows what a second thread costs.
 //
 //   bench_pdf_region_render [--lines N] [--dpi D] [--runs N]   the comparison (50,000 strokes)
 //   bench_pdf_region_render --render IN.pdf OUT.png DPI         one rendering, for /usr/bin/time -v
 //   bench_pdf_region_render --write-sheet OUT.pdf N             writes the sheet of N strokes
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <QBrush>
 #include <QFont>
@@ -143,6 +148,48 @@ int renderOnce(const char* in, const char* out, double dpi) {
     return 0;
 }
 
+// The processor time (user and system, all its threads) of one run of a program, output thrown
+// away; a negative number when it could not be started or failed.
+double cpuSecondsOf(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Both sides' processor time, alternating, as medians.
+void compareCpu(const std::vector<std::string>& ours, const char* peerName,
+                const std::vector<std::string>& peer, int runs) {
+    std::vector<double> ourCpu, peerCpu;
+    for (int i = 0; i < runs; ++i) {
+        ourCpu.push_back(cpuSecondsOf(ours));
+        if (quillmark::bench::programExists(peer.front())) peerCpu.push_back(cpuSecondsOf(peer));
+    }
+    const double a = quillmark::bench::median(ourCpu);
+    std::printf("  cpu       ours %.2f s", a);
+    if (!peerCpu.empty()) {
+        const double b = quillmark::bench::median(peerCpu);
+        std::printf(", %s %.2f s, ratio %.2fx", peerName, b, b > 0 ? a / b : 0);
+    }
+    std::printf(" (user + system, median of %d alternating runs)\n", runs);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,10 +233,11 @@ int main(int argc, char** argv) {
         std::to_string(sizeError ? 0 : fileSize / 1000) + " kB) at " + std::to_string(dpi) + " dpi";
     const std::string ours = folder.file("ours.png");
     const std::string resolution = std::to_string(dpi);
-    bool ok = compareAlternating(
-        job.c_str(), {selfPath(), "--render", in, ours, resolution}, "mutool",
-        {"/usr/bin/mutool", "draw", "-q", "-r", resolution, "-o", folder.file("mutool.png"), in},
-        runs, {1.0, 0});
+    const std::vector<std::string> mutool = {
+        "/usr/bin/mutool", "draw", "-q", "-r", resolution, "-o", folder.file("mutool.png"), in};
+    bool ok = compareAlternating(job.c_str(), {selfPath(), "--render", in, ours, resolution},
+                                 "mutool", mutool, runs, {1.0, 0});
+    compareCpu({selfPath(), "--render", in, ours, resolution}, "mutool", mutool, runs);
     ok = compareAlternating(
              job.c_str(), {selfPath(), "--render", in, ours, resolution}, "pdftoppm",
              {"/usr/bin/pdftoppm", "-r", resolution, "-png", in, folder.file("pdftoppm")}, runs) &&

@@ -6,8 +6,11 @@
 //
 // The state is touched only on the one thread of the "quillmark pdf" pool (renders and the reset
 // task of `close`, in arrival order) and by its destruction, which deletes the temporary file.
+// A large region is compressed on a second thread while the pool's thread draws it; that thread
+// sees only the rows, never the state or the document.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "embedding/encodable_value.h"
 #include "plugin/core/outcome.h"
+#include "plugin/imaging/rgba_image.h"
 #include "plugin/pdf/pdf_document.h"
 
 namespace quillmark {
@@ -48,6 +52,14 @@ class State {
     std::u16string tempPath_;
     std::optional<std::string> token_;
 };
+
+// The PNG file of an opaque picture, the same file encodePng makes of it whole, drawn a band of
+// `bandRows` rows at a time: `drawBand(buffer, top)` draws picture rows top .. top +
+// buffer.height over the white buffer. The rows drawn are compressed on a thread of their own
+// while the next band is drawn, and only two bands are held. A failure of either side is thrown
+// once both have stopped; a picture that could not be held whole throws std::bad_alloc.
+std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
+                                     const std::function<void(RgbaImage&, int32_t)>& drawBand);
 
 }  // namespace PdfRegion
 

@@ -1,9 +1,20 @@
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "plugin/core/channel_arguments.h"
@@ -55,6 +66,119 @@ Outcome guarded(const std::function<Outcome()>& body) {
     }
 }
 
+// Memory for one band of the picture: the engine's own band, so that it draws each in one piece.
+// Every band costs the engine a walk over the whole page; bands twice this size saved an A0 sheet
+// a tenth of its processor time but held 30 MB more at the peak.
+constexpr int64_t kBandBytes = 8 * 1024 * 1024;
+
+// Translations whose whole pixels single precision still holds exactly.
+constexpr double kExactFloatIntegers = 16777216.0;
+
+// Raised on the encoder's thread when the drawing stopped early, so that it lets go of the rows.
+struct DrawingStopped {};
+
+// The rows pass from the drawing (on the caller's thread) to the encoder (on a thread of its
+// own) through two band buffers: band k is drawn into buffer k % 2 once the encoder is done with
+// band k - 2.
+class BandHandOver {
+  public:
+    BandHandOver(int32_t width, int32_t height, int32_t bandRows)
+        : width_(width), height_(height), bandRows_(bandRows) {}
+
+    int32_t bandCount() const { return (height_ + bandRows_ - 1) / bandRows_; }
+    int32_t bandTop(int32_t band) const { return band * bandRows_; }
+    int32_t rowsOf(int32_t band) const { return std::min(bandRows_, height_ - bandTop(band)); }
+
+    // The buffer for `band`, white; null when the encoder has stopped.
+    RgbaImage* bufferFor(int32_t band) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return encoderDone_ || encoded_ >= band - 1; });
+            if (encoderDone_) return nullptr;
+        }
+        RgbaImage& buffer = buffers_[band % 2];
+        const int32_t rows = rowsOf(band);
+        if (buffer.pixels.empty()) {
+            buffer = makeRgbaImage(width_, rows);
+        } else if (buffer.height != rows) {
+            // Only the last band is shorter, so the vector never grows here.
+            buffer.pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(rows) * 4);
+            buffer.height = rows;
+        }
+        std::fill(buffer.pixels.begin(), buffer.pixels.end(), uint8_t{255});
+        return &buffer;
+    }
+
+    void drawn(int32_t band) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        drawn_ = band + 1;
+        changed_.notify_all();
+    }
+
+    void stopDrawing() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        drawingStopped_ = true;
+        changed_.notify_all();
+    }
+
+    // On the encoder's thread: row y into `out`, once its band is drawn.
+    void copyRow(int32_t y, uint8_t* out) {
+        const int32_t band = y / bandRows_;
+        if (band >= knownDrawn_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return drawingStopped_ || drawn_ > band; });
+            if (drawn_ <= band) throw DrawingStopped();
+            knownDrawn_ = drawn_;
+        }
+        const size_t stride = static_cast<size_t>(width_) * 4;
+        const RgbaImage& buffer = buffers_[band % 2];
+        std::memcpy(out, buffer.pixels.data() + static_cast<size_t>(y - bandTop(band)) * stride,
+                    stride);
+        if (y == bandTop(band) + rowsOf(band) - 1) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            encoded_ = band + 1;
+            changed_.notify_all();
+        }
+    }
+
+    void encoderFinished() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        encoderDone_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    const int32_t width_;
+    const int32_t height_;
+    const int32_t bandRows_;
+    RgbaImage buffers_[2];
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int32_t drawn_ = 0;    // bands drawn
+    int32_t encoded_ = 0;  // bands the encoder is done with
+    bool drawingStopped_ = false;
+    bool encoderDone_ = false;
+    int32_t knownDrawn_ = 0;  // the encoder's own copy of drawn_
+};
+
+// The PNG file of the page drawn over white, page point (u, v) at pixel (sx u + dx, sy v + dy).
+std::vector<uint8_t> renderRegionPng(PdfDocument& document, int32_t outW, int32_t outH, float sx,
+                                     float sy, float dx, float dy) {
+    const int64_t rowBytes = int64_t{outW} * 4;
+    int32_t bandRows = static_cast<int32_t>(std::clamp<int64_t>(kBandBytes / rowBytes, 1, outH));
+    // The engine places the page at whole pixels, rounding the translation; a band is the same
+    // page moved up by the band's first row, which is exact while those whole numbers fit in
+    // single precision. Beyond that the picture is drawn in one piece.
+    const bool exactBands =
+        std::isfinite(dy) && std::abs(double{dy}) + outH + 1 < kExactFloatIntegers;
+    if (!exactBands) bandRows = outH;
+    const double wholeDy = exactBands ? static_cast<double>(std::lround(dy)) : 0.0;
+    return PdfRegion::encodeBandedPng(outW, outH, bandRows, [&](RgbaImage& band, int32_t top) {
+        document.renderCurrentPage(band, sx, sy, dx,
+                                   exactBands ? static_cast<float>(wholeDy - top) : dy);
+    });
+}
+
 }  // namespace
 
 namespace PdfRegion {
@@ -88,6 +212,61 @@ void State::reset() {
     token_.reset();
 }
 
+std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
+                                     const std::function<void(RgbaImage&, int32_t)>& drawBand) {
+    if (width <= 0 || height <= 0) throw std::runtime_error("PNG encode failed");
+    BandHandOver bands(width, height, std::clamp(bandRows, 1, height));
+    if (bands.bandCount() == 1) {
+        RgbaImage* picture = bands.bufferFor(0);
+        drawBand(*picture, 0);
+        return encodePng(*picture);
+    }
+    // A picture this process could not hold whole fails as it always has, though only two bands
+    // are held: the room is asked for and handed back untouched, which costs no memory (the
+    // volatile keeps the request from being left out).
+    const uint64_t pictureBytes = uint64_t(uint32_t(width)) * uint64_t(uint32_t(height)) * 4u;
+    if (pictureBytes > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
+    void* volatile room = ::operator new(static_cast<size_t>(pictureBytes), std::nothrow);
+    if (room == nullptr) throw std::bad_alloc();
+    ::operator delete(room);
+
+    std::vector<uint8_t> png;
+    std::exception_ptr encoderFailure;
+    {
+        std::jthread encoder([&] {
+            try {
+                png = encodeOpaquePngRows(width, height, PngEffort::compact,
+                                          [&](int32_t y, uint8_t* out) { bands.copyRow(y, out); });
+            } catch (const DrawingStopped&) {
+            } catch (...) {
+                encoderFailure = std::current_exception();
+            }
+            bands.encoderFinished();
+        });
+        // Named apart from the pool's thread, whose name it would otherwise inherit.
+        pthread_setname_np(encoder.native_handle(), "quillmark png");
+        try {
+            for (int32_t band = 0; band < bands.bandCount(); ++band) {
+                RgbaImage* buffer = bands.bufferFor(band);
+                if (buffer == nullptr) break;
+                drawBand(*buffer, bands.bandTop(band));
+                bands.drawn(band);
+            }
+        } catch (...) {
+            bands.stopDrawing();
+            throw;  // the encoder is joined on the way out
+        }
+    }
+    if (encoderFailure) std::rethrow_exception(encoderFailure);
+#if defined(__GLIBC__)
+    // The engine's walks over the page leave much freed memory in the allocator's pools of both
+    // threads; it goes back to the system before the answer is copied out, which takes as much
+    // again as the file.
+    malloc_trim(0);
+#endif
+    return png;
+}
+
 }  // namespace PdfRegion
 
 std::shared_ptr<PdfRegion::State> createPdfRegionState() {
@@ -110,9 +289,6 @@ Outcome renderPdfRegion(PdfRegion::State& state, const EncodableValue& arguments
         const auto ph = static_cast<float>(document.pageHeight());
         if (outW <= 0 || outH <= 0) throw std::invalid_argument("width and height must be > 0");
 
-        RgbaImage image = makeRgbaImage(outW, outH);
-        std::fill(image.pixels.begin(), image.pixels.end(), uint8_t{255});
-
         // Single precision, each product formed in double and rounded to float. A region under
         // one point is taken as one point wide or high, so nothing divides by zero.
         const auto rw = static_cast<float>(double{pw} * nw);
@@ -123,8 +299,8 @@ Outcome renderPdfRegion(PdfRegion::State& state, const EncodableValue& arguments
         const auto top = static_cast<float>(double{ph} * ny);
         const auto dx = static_cast<float>(-(double{left} * sx));
         const auto dy = static_cast<float>(-(double{top} * sy));
-        document.renderCurrentPage(image, sx, sy, dx, dy);
-        return Outcome::success(EncodableValue(encodePng(image)));
+        return Outcome::success(
+            EncodableValue(renderRegionPng(document, outW, outH, sx, sy, dx, dy)));
     });
 }
 

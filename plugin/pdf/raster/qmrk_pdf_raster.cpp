@@ -38,8 +38,9 @@ QPdfDocument* keepAlive = nullptr;
 // Memory kept for one piece of a printed page.
 constexpr int64_t kPrintBandBytes = 32 * 1024 * 1024;
 // Memory kept for one piece of a page drawn into a caller's bitmap: the caller already holds the
-// whole picture, so the engine's own rendering of it goes in bands (each band costs the engine
-// a walk over the page's objects, so they are not made small).
+// picture, so the engine's own rendering of it goes in bands (each band costs the engine a walk
+// over the page's objects, so they are not made small). The region channel draws large regions
+// in bands of this size too, each then in one piece.
 constexpr int64_t kBitmapBandBytes = 8 * 1024 * 1024;
 
 // A document loaded by Qt from bytes held here.

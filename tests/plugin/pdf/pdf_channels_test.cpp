@@ -10,11 +10,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "plugin/imaging/image_ops.h"
+#include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_region.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
@@ -199,11 +206,12 @@ TEST_F(PdfChannelsTest, RegionsAreFractionsOfThePageAndOutsideStaysWhite) {
 // them, so that a seam between the engine's bands of rows would show as a broken bar or line.
 std::vector<uint8_t> barsAndStrokesPdf() {
     PageSpec page{400, 200, ""};
-    for (int top = 2; top < 200; top += 10) page.content += fillRect(page, 0, top, 400, top + 3.3, 0, 0, 0);
+    for (int top = 2; top < 200; top += 10)
+        page.content += fillRect(page, 0, top, 400, top + 3.3, 0, 0, 0);
     page.content += "0 0 1 RG 0.7 w\n";
     for (int i = 0; i < 40; ++i) {
-        page.content += std::to_string(i * 10) + " 0 m " + std::to_string(i * 10 + 150) +
-                        " 200 l S\n";
+        page.content +=
+            std::to_string(i * 10) + " 0 m " + std::to_string(i * 10 + 150) + " 200 l S\n";
     }
     return pagesPdf({page});
 }
@@ -238,8 +246,9 @@ TEST_F(PdfChannelsTest, ATallRegionMatchesItsPiecesRenderedAlone) {
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 4000; ++x) {
                 const QRgb a = alone.pixel(x, y), b = picture.pixel(x, strip * 100 + y);
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b))});
+                const int d =
+                    std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
                 largest = std::max(largest, d);
             }
         }
@@ -279,6 +288,203 @@ TEST_F(PdfChannelsTest, ALargeRegionHoldsLittleMoreThanItsOwnPixels) {
             // The host's end closes the document and deletes its temporary copy.
             host_.reset();
             test::endCappedChild(passed, big.message);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The region drawn as the channel's reference: the whole picture in one call of the engine, over
+// white, with the channel's own transform, then encoded at once.
+std::vector<uint8_t> wholePicturePng(const std::vector<uint8_t>& pdf, double nx, double ny,
+                                     double nw, double nh, int32_t outW, int32_t outH) {
+    auto document = PdfDocument::openBytes(pdf);
+    document->loadPage(0);
+    const auto pw = static_cast<float>(document->pageWidth());
+    const auto ph = static_cast<float>(document->pageHeight());
+    const auto rw = static_cast<float>(double{pw} * nw);
+    const auto rh = static_cast<float>(double{ph} * nh);
+    const auto sx = static_cast<float>(static_cast<double>(outW) / std::max(1.0, double{rw}));
+    const auto sy = static_cast<float>(static_cast<double>(outH) / std::max(1.0, double{rh}));
+    const auto left = static_cast<float>(double{pw} * nx);
+    const auto top = static_cast<float>(double{ph} * ny);
+    RgbaImage image = makeRgbaImage(outW, outH);
+    std::fill(image.pixels.begin(), image.pixels.end(), uint8_t{255});
+    document->renderCurrentPage(image, sx, sy, static_cast<float>(-(double{left} * sx)),
+                                static_cast<float>(-(double{top} * sy)));
+    return encodePng(image);
+}
+
+TEST_F(PdfChannelsTest, ABandedRegionIsTheFileOfTheWholePictureDrawnAtOnce) {
+    // Regions above a few megabytes are drawn in bands and compressed as the bands come; the
+    // answer must be the very file the whole picture makes, seams and rounding included.
+    struct Case {
+        const char* name;
+        double nx, ny, nw, nh;
+        int32_t outW, outH;
+    };
+    const Case cases[] = {
+        // Three bands, the last one shorter, and an offset of a fraction of a pixel that the
+        // engine rounds.
+        {"most of the page", 0.1, 0.05, 0.8, 0.9, 3000, 2000},
+        // Eleven bands of 190 rows, 2,200 pixels a point across.
+        {"a narrow strip at a large scale", 0.3, 0.2, 0.0125, 0.175, 11000, 2000},
+        // Small enough for one band.
+        {"a small region", 0.25, 0.25, 0.5, 0.5, 300, 200},
+    };
+    const std::vector<uint8_t> pdf = barsAndStrokesPdf();
+    for (const Case& c : cases) {
+        const Answer answer = region({{"token", "bars"},
+                                      {"bytes", bytesValue(pdf)},
+                                      {"nx", c.nx},
+                                      {"ny", c.ny},
+                                      {"nw", c.nw},
+                                      {"nh", c.nh},
+                                      {"outW", c.outW},
+                                      {"outH", c.outH}});
+        ASSERT_TRUE(answer.ok()) << c.name << ": " << answer.message;
+        const auto* png = answer.value.getIf<std::vector<uint8_t>>();
+        ASSERT_NE(png, nullptr) << c.name;
+        const std::vector<uint8_t> whole =
+            wholePicturePng(pdf, c.nx, c.ny, c.nw, c.nh, c.outW, c.outH);
+        EXPECT_TRUE(*png == whole)
+            << c.name << ": " << png->size() << " bytes against " << whole.size();
+        // Bars, strokes and the white between them.
+        const QImage grey = pngOf(answer).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_EQ(grey.size(), QSize(c.outW, c.outH)) << c.name;
+        int64_t dark = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar* row = grey.constScanLine(y);
+            dark += std::count_if(row, row + grey.width(), [](uchar v) { return v < 128; });
+        }
+        EXPECT_GT(dark, 0) << c.name;
+        EXPECT_LT(dark, int64_t{c.outW} * c.outH) << c.name;
+    }
+}
+
+TEST_F(PdfChannelsTest, ARegionTooLargeToHoldIsABadAllocation) {
+    const Answer huge = region({{"token", "A"},
+                                {"bytes", bytesValue(sheetPdf())},
+                                {"outW", std::numeric_limits<int32_t>::max()},
+                                {"outH", std::numeric_limits<int32_t>::max()}});
+    EXPECT_EQ(huge.code, "pdf-region");
+    EXPECT_EQ(huge.message, "bad allocation");
+    // The document stays cached for the next region.
+    EXPECT_TRUE(region({{"token", "A"}, {"outW", 10}, {"outH", 10}}).ok());
+}
+
+// Every pixel of this opaque picture tells its place, so that a row drawn in the wrong band or
+// at the wrong height changes the file.
+void paintRows(RgbaImage& buffer, int32_t top) {
+    for (int32_t y = 0; y < buffer.height; ++y) {
+        for (int32_t x = 0; x < buffer.width; ++x) {
+            uint8_t* p = &buffer.pixels[(static_cast<size_t>(y) * buffer.width + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 37 + (top + y) * 11);
+            p[1] = static_cast<uint8_t>((top + y) * 53);
+            p[2] = static_cast<uint8_t>(x ^ (top + y));
+            p[3] = 255;
+        }
+    }
+}
+
+TEST(PdfRegionBandsTest, BandsMakeTheFileOfTheWholePicture) {
+    struct Case {
+        const char* name;
+        int32_t width, height, bandRows;
+        std::vector<int32_t> tops;
+    };
+    const Case cases[] = {
+        {"a shorter last band", 7, 10, 3, {0, 3, 6, 9}},
+        {"bands that fit exactly", 5, 8, 4, {0, 4}},
+        {"one band taller than the picture", 5, 4, 100, {0}},
+        {"rows one at a time", 3, 5, 1, {0, 1, 2, 3, 4}},
+        {"no rows asked for counts as one", 3, 3, 0, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        RgbaImage whole = makeRgbaImage(c.width, c.height);
+        paintRows(whole, 0);
+        std::vector<int32_t> tops;
+        const std::vector<uint8_t> banded = PdfRegion::encodeBandedPng(
+            c.width, c.height, c.bandRows, [&](RgbaImage& band, int32_t top) {
+                // Each band starts white, whatever the last one left.
+                EXPECT_TRUE(std::all_of(band.pixels.begin(), band.pixels.end(),
+                                        [](uint8_t v) { return v == 255; }))
+                    << c.name << " at " << top;
+                EXPECT_EQ(band.width, c.width) << c.name;
+                tops.push_back(top);
+                paintRows(band, top);
+            });
+        EXPECT_EQ(tops, c.tops) << c.name;
+        EXPECT_TRUE(banded == encodePng(whole)) << c.name;
+    }
+}
+
+TEST(PdfRegionBandsTest, AFailedBandStopsTheEncoderAndComesBack) {
+    for (const int failing : {0, 1, 4}) {
+        int drawn = 0;
+        try {
+            PdfRegion::encodeBandedPng(16, 50, 10, [&](RgbaImage& band, int32_t top) {
+                if (top / 10 == failing) throw std::runtime_error("engine gone");
+                ++drawn;
+                paintRows(band, top);
+            });
+            ADD_FAILURE() << "band " << failing << " failed without an error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "engine gone") << failing;
+        }
+        EXPECT_EQ(drawn, failing);
+    }
+}
+
+TEST(PdfRegionBandsTest, APictureTooLargeToHoldIsRefusedBeforeAnyBand) {
+    bool drew = false;
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    EXPECT_THROW(
+        PdfRegion::encodeBandedPng(most, most, 1, [&](RgbaImage&, int32_t) { drew = true; }),
+        std::bad_alloc);
+    EXPECT_FALSE(drew);
+}
+
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when it is missing.
+long statusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+    }
+    return -1;
+}
+
+TEST_F(PdfChannelsTest, ALargeRegionNeverHoldsItsWholePicture) {
+    // 6,000 x 6,000 pixels are 144 MB. Drawn in bands and compressed as they come, the call
+    // holds two bands, the engine's own and the file: the process's peak grows by far less than
+    // the picture.
+    if (!test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers hold memory of their own";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const Answer warm = region({{"token", "bars"},
+                                        {"bytes", bytesValue(barsAndStrokesPdf())},
+                                        {"outW", 64},
+                                        {"outH", 64}});
+            if (!warm.ok()) test::endCappedChild(false, warm.message);
+            // The peak starts again from what the process holds now.
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long before = statusKb("VmRSS:");
+            const long start = statusKb("VmHWM:");
+            const Answer big = region({{"token", "bars"}, {"outW", 6000}, {"outH", 6000}});
+            const long grown = statusKb("VmHWM:") - before;
+            // Too large for Qt's decoder; the header tells the size.
+            const auto* png = big.value.getIf<std::vector<uint8_t>>();
+            const auto bigEndian = [png](std::size_t at) {
+                return uint32_t{(*png)[at]} << 24 | uint32_t{(*png)[at + 1]} << 16 |
+                       uint32_t{(*png)[at + 2]} << 8 | (*png)[at + 3];
+            };
+            const bool passed = big.ok() && png != nullptr && png->size() > 24 &&
+                                bigEndian(16) == 6000 && bigEndian(20) == 6000 && before > 0 &&
+                                start - before < 1024 && grown < 72 * 1024;
+            host_.reset();
+            test::endCappedChild(passed, big.message + " grew by " + std::to_string(grown) +
+                                             " kB from " + std::to_string(before) + " kB (peak " +
+                                             std::to_string(start) + " kB at the start)");
         },
         ::testing::ExitedWithCode(0), "");
 }
