@@ -118,10 +118,10 @@ void writeSourceTiff(Source& source, const std::u16string& path) {
     // The next band is rendered on a thread of its own while this one is compressed and
     // written, the two steps taking about as long as each other; two bands are held at most.
     // A failure of either comes out here; a pending render is waited for before the writer is
-    // released.
+    // released. Where no thread can be started the band is rendered when it is waited for.
     const auto renderFrom = [&source, width, height](int32_t top) {
-        return std::async(std::launch::async, renderTiffBand, std::ref(source), width, top,
-                          std::min(kTiffBandRows, height - top));
+        return std::async(std::launch::async | std::launch::deferred, renderTiffBand,
+                          std::ref(source), width, top, std::min(kTiffBandRows, height - top));
     };
     std::future<std::vector<uint32_t>> next;
     if (height > 0) next = renderFrom(0);
