@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <deque>
 #include <future>
 #include <memory>
@@ -347,18 +348,31 @@ namespace {
 // run set are cleared again.
 class TiffLzwCoder {
   public:
-    // Codes `count` bytes into `out` (resized to the coded length). Its first call makes the
-    // table (2 MiB); std::bad_alloc when memory runs out.
-    void encode(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out) {
+    // Bytes of a code; the room is made without filling it, so that only the part a code
+    // reaches is ever touched.
+    struct Code {
+        std::unique_ptr<uint8_t[]> data;
+        size_t room = 0;
+        size_t size = 0;
+    };
+
+    // Codes `count` bytes into `out`. Its first call makes the table (2 MiB, its pages touched
+    // as entries are set); std::bad_alloc when memory runs out.
+    void encode(const uint8_t* bytes, size_t count, Code& out) {
         constexpr uint32_t kClear = 256, kEnd = 257, kFirst = 258, kRestart = 4094;
-        if (table_.empty()) {
-            table_.assign(size_t{4096} * 256, 0);
+        if (!table_) {
+            table_.reset(static_cast<uint16_t*>(std::calloc(size_t{4096} * 256, sizeof(uint16_t))));
+            if (!table_) throw std::bad_alloc();
             used_.reserve(4096);
         }
         // At most one code of at most 12 bits a byte, a clear code per 3,836 codes, the first
         // clear code and the end code.
-        out.resize(count + count / 2 + count / 1024 + 32);
-        uint8_t* at = out.data();
+        const size_t room = count + count / 2 + count / 1024 + 32;
+        if (out.room < room) {
+            out.data.reset(new uint8_t[room]);
+            out.room = room;
+        }
+        uint8_t* at = out.data.get();
         uint64_t bits = 0;
         int pending = 0;
         int width = 9;
@@ -399,7 +413,7 @@ class TiffLzwCoder {
                 put(entry);
                 // The entry goes in before `counted` may start the table again.
                 slot = static_cast<uint16_t>(next);
-                used_.push_back(static_cast<uint32_t>(&slot - table_.data()));
+                used_.push_back(static_cast<uint32_t>(&slot - table_.get()));
                 counted();
                 entry = byte;
             }
@@ -408,7 +422,7 @@ class TiffLzwCoder {
         }
         put(kEnd);
         if (pending > 0) *at++ = static_cast<uint8_t>(bits << (8 - pending));
-        out.resize(size_t(at - out.data()));
+        out.size = size_t(at - out.data.get());
         clear();
     }
 
@@ -418,8 +432,11 @@ class TiffLzwCoder {
         used_.clear();
     }
 
+    struct FreeTable {
+        void operator()(uint16_t* table) const { std::free(table); }
+    };
     // The code of (prefix, byte) at prefix * 256 + byte; 0 for none (no entry is below 258).
-    std::vector<uint16_t> table_;
+    std::unique_ptr<uint16_t[], FreeTable> table_;
     std::vector<uint32_t> used_;
 };
 
@@ -429,7 +446,7 @@ struct TiffStripJob {
     std::vector<uint8_t> rows;
     size_t bytes = 0;
     TiffLzwCoder coder;
-    std::vector<uint8_t> coded;
+    TiffLzwCoder::Code coded;
 };
 using TiffStripJobPtr = std::unique_ptr<TiffStripJob>;
 
@@ -589,8 +606,8 @@ void writeOldestStrip(TiffWriter& writer) {
     } catch (const std::bad_alloc&) {
         fail("TIFF band allocation failed");
     }
-    if (TIFFWriteRawStrip(writer.file, writer.stripIndex, job->coded.data(),
-                          static_cast<tmsize_t>(job->coded.size())) < 0) {
+    if (TIFFWriteRawStrip(writer.file, writer.stripIndex, job->coded.data.get(),
+                          static_cast<tmsize_t>(job->coded.size)) < 0) {
         fail("TIFF write failed");
     }
     writer.stripIndex += 1;
