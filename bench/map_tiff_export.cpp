@@ -1,11 +1,15 @@
 // The map TIFF export of a large JPEG sheet beside vips: a 20,000 x 4,000 JPEG made on the spot
 // (4:4:4, whose decoded sheet is larger than the level cache, and 4:2:0), opened as a map source
 // and written as the export's LZW RGBA TIFF by a process of ours, and by
-// `vips bandjoin_const in.jpg out.tif[compression=lzw] 255` (the same RGBA LZW TIFF), run
-// alternately; prints the median time and peak memory of each and the ratio.
+// `vips bandjoin_const in.jpg out.tif[compression=lzw,predictor=horizontal] 255` (the same
+// RGBA LZW TIFF with the same predictor), run alternately; prints the median time and peak
+// memory of each, the ratios and the target (time within 1.1 times vips'). Run it at two
+// heights to see the peak stay flat beyond the file's own bytes.
 //
 //   bench_map_tiff_export [--size W H] [--runs N]   the comparison (default 20000 4000, 3 runs)
 //   bench_map_tiff_export --export IN.jpg OUT.tif   one export, for /usr/bin/time -v
+
+#include "plugin/imaging/map_tiff_export.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +22,6 @@
 #include "embedding/encodable_value.h"
 #include "plugin/core/channel_arguments.h"
 #include "plugin/imaging/map_sources.h"
-#include "plugin/imaging/map_tiff_export.h"
 #include "process_cost.h"
 
 namespace {
@@ -70,12 +73,18 @@ int main(int argc, char** argv) {
         if (!writeSheetJpeg(in, width, height, 90, halved)) return 1;
         const std::string ours = folder.file("ours.tif");
         const std::string theirs = folder.file("vips.tif");
+        // The source holds the file's bytes as the channel delivered them (vips reads them from
+        // the disk): that part of our peak grows with the file, the export's own part must not.
+        const double fileMb = double(readWholeFile(in).size()) / 1e6;
+        char size[64];
+        std::snprintf(size, sizeof size, ", the file %.1f MB", fileMb);
         const std::string job = "map TIFF export, " + std::to_string(width) + " x " +
-                                std::to_string(height) + " JPEG " + (halved ? "4:2:0" : "4:4:4");
+                                std::to_string(height) + " JPEG " + (halved ? "4:2:0" : "4:4:4") +
+                                size;
         ok = compareAlternating(job.c_str(), {selfPath(), "--export", in, ours}, "vips",
                                 {"/usr/bin/vips", "bandjoin_const", in,
-                                 theirs + "[compression=lzw]", "255"},
-                                runs) &&
+                                 theirs + "[compression=lzw,predictor=horizontal]", "255"},
+                                runs, {1.1, 0}) &&
              ok;
     }
     return ok ? 0 : 1;

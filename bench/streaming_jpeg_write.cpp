@@ -1,18 +1,29 @@
 // The streaming JPEG writer beside `vips jpegsave`: a 20,000 x 15,000 noisy RGB sheet made on the
 // spot as a binary PPM and fed through a pipe to both sides, so that each reads its rows as they
 // come and neither can map the whole file: a process of ours writes it through the streaming
-// writer (quality 90, no chroma subsampling), and vips (its PPM loader reading from the pipe)
-// at the same quality and subsampling; run alternately, with the median time, peak memory, the
-// ratios and the target (time at most vips') printed.
+// writer (quality 90, no chroma subsampling, libjpeg's defaults otherwise: baseline, the
+// example Huffman tables, the integer DCT), its rows read and widened to RGBA on a second
+// thread, and vips (its PPM loader reading from the pipe on a worker thread) at the same
+// quality and subsampling and the same libjpeg defaults; run alternately, with the median
+// time, peak memory, the ratios and the target (time at most vips') printed.
 //
 //   bench_streaming_jpeg_write [--size W H] [--runs N]   the comparison (default 20000 15000, 3)
 //   bench_streaming_jpeg_write --write IN.ppm OUT.jpg    one writing (IN "-" reads the PPM from
 //                                                        standard input), for /usr/bin/time -v
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench_images.h"
@@ -24,40 +35,170 @@ namespace {
 
 constexpr int kQuality = 90;
 
+// Reads whole bands of a binary PPM's rows from a file descriptor and widens them to RGBA,
+// on a thread of its own, so that the next band is read while the writer codes this one: the
+// peer's image loader runs beside its encoder in the same way.
+class PpmBandReader {
+  public:
+    static constexpr int kBand = 64;
+
+    PpmBandReader(int fd, int width, int height) : fd_(fd), width_(width), height_(height) {
+        for (std::vector<std::uint8_t>& slot : slots_) {
+            slot.resize(std::size_t(width) * 4 * kBand);
+        }
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PpmBandReader() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    PpmBandReader(const PpmBandReader&) = delete;
+    PpmBandReader& operator=(const PpmBandReader&) = delete;
+
+    // The next band's RGBA rows and their count, 0 at the end; waits for the reader. Each call
+    // hands the band before back to the reader.
+    std::pair<const std::uint8_t*, int> next() {
+        std::unique_lock lock(mutex_);
+        if (holding_) {
+            holding_ = false;
+            --filled_;
+            taken_ = (taken_ + 1) % 2;
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [this] { return filled_ > 0 || done_; });
+        if (filled_ == 0) return {nullptr, 0};
+        holding_ = true;
+        return {slots_[std::size_t(taken_)].data(), rows_[std::size_t(taken_)]};
+    }
+    bool failed() const {
+        std::lock_guard lock(mutex_);
+        return failed_;
+    }
+
+  private:
+    // Reads exactly `size` bytes; false at a short read.
+    bool readFully(std::uint8_t* out, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::read(fd_, out, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            out += n;
+            size -= std::size_t(n);
+        }
+        return true;
+    }
+
+    void run() {
+        int slot = 0;
+        for (int y = 0; y < height_;) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return filled_ < 2 || stopping_; });
+                if (stopping_) break;
+            }
+            const int rows = std::min(kBand, height_ - y);
+            const std::size_t pixels = std::size_t(width_) * std::size_t(rows);
+            // The RGB bytes go to the end of the slot and are widened forwards in place: pixel
+            // i is written at 4i, below where pixel i + 1 is still to be read.
+            std::uint8_t* rgba = slots_[std::size_t(slot)].data();
+            std::uint8_t* rgb = rgba + pixels;
+            if (!readFully(rgb, pixels * 3)) {
+                std::lock_guard lock(mutex_);
+                failed_ = true;
+                break;
+            }
+            for (std::size_t i = 0; i < pixels; ++i) {
+                const std::uint8_t r = rgb[i * 3], g = rgb[i * 3 + 1], b = rgb[i * 3 + 2];
+                rgba[i * 4] = r;
+                rgba[i * 4 + 1] = g;
+                rgba[i * 4 + 2] = b;
+                rgba[i * 4 + 3] = 255;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                rows_[std::size_t(slot)] = rows;
+                ++filled_;
+            }
+            changed_.notify_all();
+            slot = (slot + 1) % 2;
+            y += rows;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    int fd_;
+    int width_;
+    int height_;
+    std::array<std::vector<std::uint8_t>, 2> slots_;
+    std::array<int, 2> rows_{};
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int filled_ = 0;
+    int taken_ = 0;
+    bool holding_ = false;
+    bool done_ = false;
+    bool failed_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// The PPM header's width and height, read a byte at a time so that nothing after it is taken
+// from the descriptor; false for anything but "P6 W H 255" and one white-space byte.
+bool readPpmHeader(int fd, int& width, int& height) {
+    std::string head;
+    int fields = 0;
+    bool inField = false;
+    while (fields < 4 && head.size() < 64) {
+        char c = 0;
+        if (::read(fd, &c, 1) != 1) return false;
+        const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (space && inField) ++fields;
+        inField = !space;
+        head.push_back(c);
+    }
+    int most = 0;
+    char magic[3] = {};
+    return std::sscanf(head.c_str(), "%2s %d %d %d", magic, &width, &height, &most) == 4 &&
+           std::strcmp(magic, "P6") == 0 && most == 255 && width > 0 && height > 0;
+}
+
 int writeOnce(const char* in, const char* out) {
-    FILE* ppm = std::strcmp(in, "-") == 0 ? stdin : std::fopen(in, "rb");
-    if (ppm == nullptr) return 1;
-    int width = 0, height = 0, most = 0;
-    if (std::fscanf(ppm, "P6 %d %d %d", &width, &height, &most) != 3 || most != 255 ||
-        std::fgetc(ppm) == EOF) {
-        std::fclose(ppm);
+    const bool fromPipe = std::strcmp(in, "-") == 0;
+    const int fd = fromPipe ? 0 : ::open(in, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    // A larger pipe lets the feeding process run further ahead between our reads.
+    if (fromPipe) ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+    int width = 0, height = 0;
+    if (!readPpmHeader(fd, width, height)) {
+        if (!fromPipe) ::close(fd);
         return 1;
     }
+    int status = 0;
     try {
         quillmark::drawing_export::FileByteSink sink(out);
         quillmark::drawing_export::ScrJpegWriter writer(sink, width, height, 300, kQuality);
-        constexpr int kBand = 64;
-        std::vector<std::uint8_t> rgb(std::size_t(width) * 3 * kBand);
-        std::vector<std::uint8_t> rgba(std::size_t(width) * 4 * kBand);
-        for (int y = 0; y < height; y += kBand) {
-            const int rows = std::min(kBand, height - y);
-            const std::size_t pixels = std::size_t(width) * std::size_t(rows);
-            if (std::fread(rgb.data(), 3, pixels, ppm) != pixels) throw std::runtime_error("short");
-            for (std::size_t i = 0; i < pixels; ++i) {
-                std::memcpy(rgba.data() + i * 4, rgb.data() + i * 3, 3);
-                rgba[i * 4 + 3] = 255;
-            }
-            writer.appendRows(std::span<const std::uint8_t>(rgba.data(), pixels * 4), rows);
+        PpmBandReader reader(fd, width, height);
+        for (auto band = reader.next(); band.second > 0; band = reader.next()) {
+            const std::size_t bytes = std::size_t(width) * 4 * std::size_t(band.second);
+            writer.appendRows(std::span<const std::uint8_t>(band.first, bytes), band.second);
         }
+        if (reader.failed()) throw std::runtime_error("the PPM ended early");
         writer.finish();
         sink.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "writing failed: %s\n", e.what());
-        std::fclose(ppm);
-        return 1;
+        status = 1;
     }
-    std::fclose(ppm);
-    return 0;
+    if (!fromPipe) ::close(fd);
+    return status;
 }
 
 bool writeSheetPpm(const std::string& path, uint32_t width, uint32_t height) {

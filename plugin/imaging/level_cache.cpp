@@ -99,6 +99,30 @@ bool LevelCache::contains(int32_t key) const {
     return impl_->find(key) != nullptr;
 }
 
+LevelCache::Pixels LevelCache::held(int32_t key) {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    Entry* hit = impl_->find(key);
+    if (hit == nullptr) return nullptr;
+    hit->lastUse = ++impl_->useCounter;
+    return hit->pixels;
+}
+
+namespace {
+thread_local bool tPassingReads = false;
+}  // namespace
+
+LevelCache::PassingReads::PassingReads() : outer_(tPassingReads) {
+    tPassingReads = true;
+}
+
+LevelCache::PassingReads::~PassingReads() {
+    tPassingReads = outer_;
+}
+
+bool LevelCache::passingReads() {
+    return tPassingReads;
+}
+
 int64_t LevelCache::bytesHeld() const {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->bytesHeld;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -76,33 +78,57 @@ Outcome produceMapTiff(MapSources::State& state, const EncodableValue& arguments
 
 }  // namespace
 
+namespace {
+
+// The band of rows top ... top + rows - 1 as writeTiffRows takes it: width x rows words, each
+// A << 24 | R << 16 | G << 8 | B with straight colour, rendered chunk by chunk.
+std::vector<uint32_t> renderTiffBand(Source& source, int32_t width, int32_t top, int32_t rows) {
+    // The export reads every part of the image once: it keeps no whole decoded level, so that
+    // its memory does not grow with the image's height.
+    const LevelCache::PassingReads passing;
+    const std::array<uint8_t, 65536>& table = unpremultiplyTable();
+    const size_t rowWords = static_cast<size_t>(width);
+    std::vector<uint32_t> band(rowWords * static_cast<size_t>(rows), 0);
+    for (int32_t left = 0; left < width; left += kTiffChunkColumns) {
+        const int32_t columns = std::min(kTiffChunkColumns, width - left);
+        const RgbaImage chunk =
+            renderMapTileRegion(source, PixelRect{left, top, left + columns, top + rows}, columns,
+                                rows, kChunkRenderLimit);
+        const uint8_t* pixel = chunk.pixels.data();
+        for (int32_t y = 0; y < rows; ++y) {
+            uint32_t* out =
+                band.data() + rowWords * static_cast<size_t>(y) + static_cast<size_t>(left);
+            for (int32_t x = 0; x < columns; ++x, pixel += 4) {
+                const uint32_t alpha = pixel[3];
+                const uint8_t* straight = table.data() + alpha * 256;
+                out[x] = (alpha << 24) | (uint32_t{straight[pixel[0]]} << 16) |
+                         (uint32_t{straight[pixel[1]]} << 8) | straight[pixel[2]];
+            }
+        }
+    }
+    return band;
+}
+
+}  // namespace
+
 void writeSourceTiff(Source& source, const std::u16string& path) {
     const int32_t width = truncToInt(source.width);
     const int32_t height = truncToInt(source.height);
     TiffWriterPtr writer = openTiffWriter(path, width, height, source.dpi.value_or(0));
-    const std::array<uint8_t, 65536>& table = unpremultiplyTable();
-    std::vector<uint32_t> band;
+    // The next band is rendered on a thread of its own while this one is compressed and
+    // written, the two steps taking about as long as each other; two bands are held at most.
+    // A failure of either comes out here; a pending render is waited for before the writer is
+    // released. Where no thread can be started the band is rendered when it is waited for.
+    const auto renderFrom = [&source, width, height](int32_t top) {
+        return std::async(std::launch::async | std::launch::deferred, renderTiffBand,
+                          std::ref(source), width, top, std::min(kTiffBandRows, height - top));
+    };
+    std::future<std::vector<uint32_t>> next;
+    if (height > 0) next = renderFrom(0);
     for (int32_t top = 0; top < height; top += kTiffBandRows) {
         const int32_t rows = std::min(kTiffBandRows, height - top);
-        const size_t rowWords = static_cast<size_t>(width);
-        band.assign(rowWords * static_cast<size_t>(rows), 0);
-        for (int32_t left = 0; left < width; left += kTiffChunkColumns) {
-            const int32_t columns = std::min(kTiffChunkColumns, width - left);
-            const RgbaImage chunk =
-                renderMapTileRegion(source, PixelRect{left, top, left + columns, top + rows},
-                                    columns, rows, kChunkRenderLimit);
-            const uint8_t* pixel = chunk.pixels.data();
-            for (int32_t y = 0; y < rows; ++y) {
-                uint32_t* out =
-                    band.data() + rowWords * static_cast<size_t>(y) + static_cast<size_t>(left);
-                for (int32_t x = 0; x < columns; ++x, pixel += 4) {
-                    const uint32_t alpha = pixel[3];
-                    const uint8_t* straight = table.data() + alpha * 256;
-                    out[x] = (alpha << 24) | (uint32_t{straight[pixel[0]]} << 16) |
-                             (uint32_t{straight[pixel[1]]} << 8) | straight[pixel[2]];
-                }
-            }
-        }
+        const std::vector<uint32_t> band = next.get();
+        if (top + rows < height) next = renderFrom(top + rows);
         writeTiffRows(*writer, band.data(), band.size(), rows);
     }
     // A failure before this point drops the writer, which closes the unfinished file.

@@ -34,6 +34,25 @@ class LevelCache {
     void markFailed(int32_t key);
     // Whether the level is held now.
     bool contains(int32_t key) const;
+    // The level when it is held now (counted as a use); none otherwise, and nothing is decoded.
+    Pixels held(int32_t key);
+
+    // While one lives on a thread, the JPEG decoders' reads on that thread take levels already
+    // held but decode no new whole level; they decode their rectangles from the file instead.
+    // A single pass over the whole image (an export, band by band) reads each part once, so
+    // keeping its levels would only make the process grow with the image.
+    class PassingReads {
+      public:
+        PassingReads();
+        ~PassingReads();
+        PassingReads(const PassingReads&) = delete;
+        PassingReads& operator=(const PassingReads&) = delete;
+
+      private:
+        bool outer_;
+    };
+    // Whether a PassingReads lives on this thread.
+    static bool passingReads();
 
     int64_t bytesHeld() const;
     int32_t entryCount() const;

@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
+#include <deque>
+#include <future>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -335,6 +339,123 @@ std::vector<uint32_t> TiffSource::readRegion(int32_t left, int32_t top, int32_t 
 
 // --- Writing -----------------------------------------------------------------------------------
 
+namespace {
+
+// The LZW code of TIFF 6.0 (section 13) as libtiff writes it: 9 to 12 bit codes, most
+// significant bit first, a clear code first, the code widened when the next entry would not fit
+// ("early change"), the table started again after entry 4093 and the end code last. The table
+// is indexed directly by (prefix code, byte), so a byte costs one look-up; only the entries a
+// run set are cleared again.
+class TiffLzwCoder {
+  public:
+    // Bytes of a code; the room is made without filling it, so that only the part a code
+    // reaches is ever touched.
+    struct Code {
+        std::unique_ptr<uint8_t[]> data;
+        size_t room = 0;
+        size_t size = 0;
+    };
+
+    // Codes `count` bytes into `out`. Its first call makes the table (2 MiB, its pages touched
+    // as entries are set); std::bad_alloc when memory runs out.
+    void encode(const uint8_t* bytes, size_t count, Code& out) {
+        constexpr uint32_t kClear = 256, kEnd = 257, kFirst = 258, kRestart = 4094;
+        if (!table_) {
+            table_.reset(static_cast<uint16_t*>(std::calloc(size_t{4096} * 256, sizeof(uint16_t))));
+            if (!table_) throw std::bad_alloc();
+            used_.reserve(4096);
+        }
+        // At most one code of at most 12 bits a byte, a clear code per 3,836 codes, the first
+        // clear code and the end code.
+        const size_t room = count + count / 2 + count / 1024 + 32;
+        if (out.room < room) {
+            out.data.reset(new uint8_t[room]);
+            out.room = room;
+        }
+        uint8_t* at = out.data.get();
+        uint64_t bits = 0;
+        int pending = 0;
+        int width = 9;
+        uint32_t widerAt = 512;
+        uint32_t next = kFirst;
+        const auto put = [&](uint32_t code) {
+            bits = (bits << width) | code;
+            pending += width;
+            while (pending >= 8) {
+                pending -= 8;
+                *at++ = static_cast<uint8_t>(bits >> pending);
+            }
+        };
+        // A code was written: the reader's table grows by one entry as well.
+        const auto counted = [&] {
+            ++next;
+            if (next == kRestart) {
+                put(kClear);
+                clear();
+                next = kFirst;
+                width = 9;
+                widerAt = 512;
+            } else if (next == widerAt) {
+                ++width;
+                widerAt <<= 1;
+            }
+        };
+        put(kClear);
+        if (count > 0) {
+            uint32_t entry = bytes[0];
+            for (size_t i = 1; i < count; ++i) {
+                const uint32_t byte = bytes[i];
+                uint16_t& slot = table_[size_t(entry) << 8 | byte];
+                if (slot != 0) {
+                    entry = slot;
+                    continue;
+                }
+                put(entry);
+                // The entry goes in before `counted` may start the table again.
+                slot = static_cast<uint16_t>(next);
+                used_.push_back(static_cast<uint32_t>(&slot - table_.get()));
+                counted();
+                entry = byte;
+            }
+            put(entry);
+            counted();
+        }
+        put(kEnd);
+        if (pending > 0) *at++ = static_cast<uint8_t>(bits << (8 - pending));
+        out.size = size_t(at - out.data.get());
+        clear();
+    }
+
+  private:
+    void clear() {
+        for (uint32_t slot : used_) table_[slot] = 0;
+        used_.clear();
+    }
+
+    struct FreeTable {
+        void operator()(uint16_t* table) const { std::free(table); }
+    };
+    // The code of (prefix, byte) at prefix * 256 + byte; 0 for none (no entry is below 258).
+    std::unique_ptr<uint16_t[], FreeTable> table_;
+    std::vector<uint32_t> used_;
+};
+
+// One strip on its way to the file: its rows, already differenced by the predictor, the coder
+// that codes them (each strip coded at once has its own) and the code.
+struct TiffStripJob {
+    std::vector<uint8_t> rows;
+    size_t bytes = 0;
+    TiffLzwCoder coder;
+    TiffLzwCoder::Code coded;
+};
+using TiffStripJobPtr = std::unique_ptr<TiffStripJob>;
+
+// Strips coded at once on threads of their own while the next rows come; they are written in
+// order as they are done.
+constexpr size_t kStripsInFlight = 3;
+
+}  // namespace
+
 // The writer keeps its own file descriptor under libtiff so that an unfinished file can be
 // closed without libtiff writing a directory for it on the way out: an incomplete file then
 // has no image directory and no reader mistakes it for a finished picture.
@@ -416,6 +537,13 @@ class TiffWriter {
     int32_t width;
     int32_t height;
     int32_t rowsWritten = 0;
+    // The strip being filled, the strips being coded (in file order) and finished jobs kept
+    // for the strips to come.
+    TiffStripJobPtr filling;
+    std::deque<std::future<TiffStripJobPtr>> coding;
+    std::vector<TiffStripJobPtr> spare;
+    int32_t rowsInStrip = 0;
+    uint32_t stripIndex = 0;
 };
 
 void TiffWriterDeleter::operator()(TiffWriter* writer) const {
@@ -466,37 +594,97 @@ TiffWriterPtr beginTiffWriter(const std::u16string& path, int32_t width, int32_t
     return writer;
 }
 
+namespace {
+
+// Waits for the oldest strip being coded and writes it.
+void writeOldestStrip(TiffWriter& writer) {
+    std::future<TiffStripJobPtr> oldest = std::move(writer.coding.front());
+    writer.coding.pop_front();
+    TiffStripJobPtr job;
+    try {
+        job = oldest.get();
+    } catch (const std::bad_alloc&) {
+        fail("TIFF band allocation failed");
+    }
+    if (TIFFWriteRawStrip(writer.file, writer.stripIndex, job->coded.data.get(),
+                          static_cast<tmsize_t>(job->coded.size)) < 0) {
+        fail("TIFF write failed");
+    }
+    writer.stripIndex += 1;
+    writer.spare.push_back(std::move(job));
+}
+
+}  // namespace
+
 void writeTiffRows(TiffWriter& writer, const uint32_t* words, size_t wordCount, int32_t rows) {
     if (writer.file == nullptr || rows < 1 || rows > kMaxBandRows ||
         int64_t{writer.rowsWritten} + rows > writer.height ||
         wordCount != static_cast<size_t>(writer.width) * static_cast<size_t>(rows)) {
         fail("Invalid TIFF output band");
     }
-    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[size_t(writer.width) * 4]);
-    if (words == nullptr || !row) fail("TIFF band allocation failed");
+    if (words == nullptr) fail("TIFF band allocation failed");
+    const size_t rowBytes = size_t(writer.width) * 4;
+    // The rows are gathered into whole strips of 32 (RowsPerStrip) whatever the bands are; each
+    // strip is differenced here, LZW-coded beside the next rows and written in one piece. The
+    // file holds what libtiff's own coder writes row by row.
     for (int32_t r = 0; r < rows; ++r) {
+        if (!writer.filling) {
+            try {
+                if (writer.spare.empty()) {
+                    writer.filling = std::make_unique<TiffStripJob>();
+                } else {
+                    writer.filling = std::move(writer.spare.back());
+                    writer.spare.pop_back();
+                }
+                writer.filling->rows.resize(rowBytes * kMaxBandRows);
+            } catch (const std::bad_alloc&) {
+                fail("TIFF band allocation failed");
+            }
+        }
         const uint32_t* source = words + size_t(r) * size_t(writer.width);
-        uint8_t* out = row.get();
+        uint8_t* out = writer.filling->rows.data() + size_t(writer.rowsInStrip) * rowBytes;
+        // Horizontal differencing: each sample less the same sample of the pixel before it.
+        uint32_t before = 0;
         for (int32_t x = 0; x < writer.width; ++x) {
             const uint32_t word = source[x];
-            out[0] = static_cast<uint8_t>(word >> 16);
-            out[1] = static_cast<uint8_t>(word >> 8);
-            out[2] = static_cast<uint8_t>(word);
-            out[3] = static_cast<uint8_t>(word >> 24);
+            out[0] = static_cast<uint8_t>((word >> 16) - (before >> 16));
+            out[1] = static_cast<uint8_t>((word >> 8) - (before >> 8));
+            out[2] = static_cast<uint8_t>(word - before);
+            out[3] = static_cast<uint8_t>((word >> 24) - (before >> 24));
+            before = word;
             out += 4;
         }
-        if (TIFFWriteScanline(writer.file, row.get(), static_cast<uint32_t>(writer.rowsWritten),
-                              0) < 0) {
-            fail("TIFF write failed");
-        }
+        writer.rowsInStrip += 1;
         writer.rowsWritten += 1;
+        const bool last = writer.rowsWritten == writer.height;
+        if (writer.rowsInStrip == kMaxBandRows || last) {
+            writer.filling->bytes = size_t(writer.rowsInStrip) * rowBytes;
+            writer.rowsInStrip = 0;
+            // Where no thread can be started the strip is coded when it is waited for.
+            writer.coding.push_back(std::async(std::launch::async | std::launch::deferred,
+                                               [job = std::move(writer.filling)]() mutable {
+                                                   job->coder.encode(job->rows.data(), job->bytes,
+                                                                     job->coded);
+                                                   return std::move(job);
+                                               }));
+            while (writer.coding.size() > kStripsInFlight || (last && !writer.coding.empty())) {
+                writeOldestStrip(writer);
+            }
+        }
     }
 }
 
 void finishTiffWriter(TiffWriterPtr writer) {
     if (!writer) return;
+    // The strips still being coded go to the file first, as far as they came.
+    bool written = true;
+    try {
+        while (writer->file != nullptr && !writer->coding.empty()) writeOldestStrip(*writer);
+    } catch (const std::runtime_error&) {
+        written = false;
+    }
     // The directory is written only when every row is there.
-    bool complete = writer->file != nullptr && writer->rowsWritten == writer->height &&
+    bool complete = written && writer->file != nullptr && writer->rowsWritten == writer->height &&
                     TIFFWriteDirectory(writer->file) == 1;
     if (!complete) writer->seal();
     complete = writer->close() && complete;

@@ -315,7 +315,9 @@ void WicImage::readLevelPixels(int s, int64_t x, int64_t y, int64_t w, int64_t h
         return;
     }
     const LevelCache::Pixels level =
-        cache_->getOrDecode(s, byteCountOf(ws, hs, 4), [this, s] { return decodeWholeLevel(s); });
+        LevelCache::passingReads() ? cache_->held(s)
+                                   : cache_->getOrDecode(s, byteCountOf(ws, hs, 4),
+                                                         [this, s] { return decodeWholeLevel(s); });
     if (!level) {
         decodeLevelRect(s, x, y, w, h, out, size_t(w) * 4);
         return;
@@ -472,8 +474,11 @@ bool WicImage::decodePlanarRegion(const PixelRect& rect, RgbaImage& out) {
     std::vector<uint8_t> yBuf(size_t(yCols * yRows));
     std::vector<uint8_t> cbBuf(size_t(cCols * cRows));
     std::vector<uint8_t> crBuf(size_t(cCols * cRows));
-    const LevelCache::Pixels planes = cache_->getOrDecode(
-        0, width * height + 2 * chromaWidth * chromaHeight, [this] { return decodeWholePlanes(); });
+    const LevelCache::Pixels planes =
+        LevelCache::passingReads()
+            ? cache_->held(0)
+            : cache_->getOrDecode(0, width * height + 2 * chromaWidth * chromaHeight,
+                                  [this] { return decodeWholePlanes(); });
     if (planes) {
         const uint8_t* yPlane = planes->data();
         const uint8_t* cbPlane = yPlane + width * height;

@@ -169,6 +169,7 @@ struct ScrJpegWriter::Encoder {
     Destination destination{};
     ByteSink* sink = nullptr;
     std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(std::size_t{1} << 18);
+    std::vector<JSAMPROW> rows;
     std::exception_ptr sinkFailure;
     bool created = false;
     bool broken = false;
@@ -369,15 +370,17 @@ void ScrJpegWriter::appendRows(std::span<const std::uint8_t> rgba, int rowCount)
         // libjpeg reads the rows without changing them.
         auto* first = const_cast<std::uint8_t*>(rgba.data());
         Encoder& e = *encoder_;
+        // The whole band goes to libjpeg in one call, which takes its rows eight at a time;
+        // the row pointers are kept from call to call.
+        e.rows.resize(static_cast<std::size_t>(fitting));
+        for (int i = 0; i < fitting; ++i) {
+            e.rows[static_cast<std::size_t>(i)] = first + static_cast<std::size_t>(i) * rowBytes;
+        }
         for (int done = 0; done < fitting;) {
-            JSAMPROW rows[16];
-            const int count = std::min(fitting - done, 16);
-            for (int i = 0; i < count; ++i) {
-                rows[i] = first + static_cast<std::size_t>(done + i) * rowBytes;
-            }
             JDIMENSION written = 0;
             if (!e.guarded([&] {
-                    written = jpeg_write_scanlines(&e.info, rows, static_cast<JDIMENSION>(count));
+                    written = jpeg_write_scanlines(&e.info, e.rows.data() + done,
+                                                   static_cast<JDIMENSION>(fitting - done));
                 })) {
                 e.fail();
             }

@@ -131,5 +131,31 @@ TEST(LevelCache, TheSameLevelDecodedByTwoDecodersAtOnceEndsAsOneEntry) {
     EXPECT_EQ(cache.bytesHeld(), 4096);
 }
 
+TEST(LevelCache, HeldAnswersOnlyWhatIsThereAndPassingReadsBelongToTheirThread) {
+    LevelCache cache;
+    int calls = 0;
+    EXPECT_FALSE(cache.held(1));
+    const LevelCache::Pixels stored = cache.getOrDecode(1, 64, filled(64, 5, &calls));
+    EXPECT_EQ(cache.held(1), stored);
+    EXPECT_FALSE(cache.held(2));
+    EXPECT_EQ(calls, 1);
+
+    EXPECT_FALSE(LevelCache::passingReads());
+    {
+        const LevelCache::PassingReads outer;
+        EXPECT_TRUE(LevelCache::passingReads());
+        {
+            const LevelCache::PassingReads inner;
+            EXPECT_TRUE(LevelCache::passingReads());
+        }
+        EXPECT_TRUE(LevelCache::passingReads()) << "the inner scope ended the outer one";
+        bool elsewhere = true;
+        std::thread other([&] { elsewhere = LevelCache::passingReads(); });
+        other.join();
+        EXPECT_FALSE(elsewhere);
+    }
+    EXPECT_FALSE(LevelCache::passingReads());
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -413,6 +413,30 @@ TEST(MapTiffExport, PremultipliedPixelsAreWrittenStraight) {
     EXPECT_EQ(tiff.rgba, (std::vector<uint8_t>{128, 64, 32, 128, 0, 0, 0, 0, 1, 2, 3, 255}));
 }
 
+TEST(MapTiffExport, ABandThatCannotBeRenderedFailsTheExportWithItsText) {
+    // The third band fails while the second is being written: its failure is the export's,
+    // and the file is left without a directory.
+    QTemporaryDir dir;
+    auto calls = std::make_shared<std::vector<DecodeCall>>();
+    auto source = fakeImageSource(40, 100, 1, calls, [](int32_t x, int32_t y) {
+        if (y >= 64) throw std::runtime_error("Image tile decode failed");
+        return coordinatePixel(x, y);
+    });
+    const std::string path = QFile::encodeName(dir.filePath("broken.tif")).toStdString();
+    try {
+        writeSourceTiff(*source, utf8ToWide(path));
+        ADD_FAILURE() << "the export went through";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Image tile decode failed");
+    }
+    EXPECT_EQ(calls->size(), 3u) << "no band is rendered after the one that failed";
+    const TIFFErrorHandler before = TIFFSetErrorHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    TIFFSetErrorHandler(before);
+    EXPECT_EQ(tif, nullptr);
+    if (tif != nullptr) TIFFClose(tif);
+}
+
 // A source over a real JPEG decoder; `direct` counts every whole level as failed, so that each
 // chunk of an export is decoded from the file (as for a sheet larger than the level cache).
 std::shared_ptr<Source> jpegSource(const std::vector<uint8_t>& jpeg, bool direct) {
@@ -431,7 +455,7 @@ std::shared_ptr<Source> jpegSource(const std::vector<uint8_t>& jpeg, bool direct
     return source;
 }
 
-TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport) {
+TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExportAndKeepsNoLevel) {
     struct Layout {
         const char* name;
         int lumaH, lumaV;
@@ -451,13 +475,28 @@ TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport
         QTemporaryDir dir;
         const std::string cachedPath = QFile::encodeName(dir.filePath("cached.tif")).toStdString();
         const std::string directPath = QFile::encodeName(dir.filePath("direct.tif")).toStdString();
-        writeSourceTiff(*jpegSource(jpeg, false), utf8ToWide(cachedPath));
+        const std::string freshPath = QFile::encodeName(dir.filePath("fresh.tif")).toStdString();
+        // A tile shown before the export has put the whole level in the cache: the export
+        // cuts its chunks from it and leaves it there.
+        const std::shared_ptr<Source> shown = jpegSource(jpeg, false);
+        RegionImage& shownDecoder = *shown->decoders.front();
+        shownDecoder.decodeRegion(PixelRect{0, 0, 256, 64}, 1);
+        const int64_t heldBefore = shownDecoder.levelCache()->bytesHeld();
+        ASSERT_GT(heldBefore, 0);
+        writeSourceTiff(*shown, utf8ToWide(cachedPath));
+        EXPECT_EQ(shownDecoder.levelCache()->bytesHeld(), heldBefore);
         writeSourceTiff(*jpegSource(jpeg, true), utf8ToWide(directPath));
+        // A source nothing was shown of yet: the export keeps no whole level of its own.
+        const std::shared_ptr<Source> fresh = jpegSource(jpeg, false);
+        writeSourceTiff(*fresh, utf8ToWide(freshPath));
+        EXPECT_EQ(fresh->decoders.front()->levelCache()->bytesHeld(), 0);
+        EXPECT_EQ(fresh->decoders.front()->levelCache()->entryCount(), 0);
         const TiffPixels cached = readTiffScanlines(cachedPath);
         const TiffPixels direct = readTiffScanlines(directPath);
         ASSERT_EQ(direct.width, 1100u);
         ASSERT_EQ(direct.height, 77u);
         EXPECT_TRUE(direct.rgba == cached.rgba);
+        EXPECT_TRUE(readTiffScanlines(freshPath).rgba == cached.rgba);
         if (layout.lumaH == 1) {
             // Without halved chroma the export is libjpeg's own picture.
             EXPECT_TRUE(direct.rgba == test::libjpegDecode(jpeg, 1).pixels);

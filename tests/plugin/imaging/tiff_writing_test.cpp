@@ -169,6 +169,49 @@ TEST_F(TiffWritingTest, BandsOf32RowsMakeACompleteFile) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(TiffWritingTest, UnevenBandsAndNoisyWideStripsReadBackExactly) {
+    // Noise fills the LZW table many times over in each strip; the bands cut across strips and
+    // the last strip is short.
+    const int width = 3001, height = 70;
+    const auto noisy = [](int x, int y) {
+        uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u;
+        h ^= h >> 13;
+        h *= 0xC2B2AE35u;
+        return h ^ (h >> 16);
+    };
+    const std::string file = path("noisy.tif");
+    TiffWriterPtr writer = beginTiffWriter(wide(file), width, height, 0);
+    int row = 0;
+    for (int rows : {5, 32, 1, 17, 15}) {
+        std::vector<uint32_t> words;
+        for (int y = row; y < row + rows; ++y) {
+            for (int x = 0; x < width; ++x) words.push_back(noisy(x, y));
+        }
+        writeTiffRows(*writer, words.data(), words.size(), rows);
+        row += rows;
+    }
+    ASSERT_EQ(row, height);
+    finishTiffWriter(std::move(writer));
+
+    Handle tif(TIFFOpen(file.c_str(), "r"));
+    ASSERT_TRUE(tif);
+    EXPECT_EQ(TIFFNumberOfStrips(tif.get()), 3u);
+    std::vector<uint8_t> bytes(size_t(width) * 4);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        ASSERT_EQ(TIFFReadScanline(tif.get(), bytes.data(), uint32_t(y), 0), 1) << y;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = noisy(x, y);
+            const uint8_t* b = bytes.data() + size_t(x) * 4;
+            if (b[0] != uint8_t(p >> 16) || b[1] != uint8_t(p >> 8) || b[2] != uint8_t(p) ||
+                b[3] != uint8_t(p >> 24)) {
+                ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(TiffWritingTest, RowsMissingAtTheFinishLeaveAnIncompleteFileWithoutDirectory) {
     const std::string file = path("short.tif");
     EXPECT_EQ(errorOf([&] { writeInBands(file, 20, 100, 0, {32, 32, 32}); }), kIncomplete);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPdfDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -321,12 +322,40 @@ TEST(JpegWriter, BaselineFourFourFourWithTheTablesItReports) {
             }
         }
         EXPECT_TRUE(baseline);
-        EXPECT_EQ(luminance, std::vector<int>(writer.luminanceTable().begin(),
-                                              writer.luminanceTable().end()));
+        EXPECT_EQ(luminance,
+                  std::vector<int>(writer.luminanceTable().begin(), writer.luminanceTable().end()));
         EXPECT_EQ(chrominance, std::vector<int>(writer.chrominanceTable().begin(),
                                                 writer.chrominanceTable().end()));
         const QImage image = QImage::fromData(bytes.data(), int(bytes.size()), "JPG");
         EXPECT_EQ(image.size(), QSize(w, h));
+    }
+}
+
+TEST(JpegWriter, TheFileDoesNotDependOnHowTheRowsAreBanded) {
+    // Bands of one row, of less than, exactly and more than libjpeg's eight, and the whole
+    // image in one call.
+    const int w = 37, h = 203;
+    const auto pixels = patternRgba(w, h, false, 11);
+    std::vector<std::uint8_t> first;
+    for (int band : {1, 5, 8, 64, h}) {
+        SCOPED_TRACE(band);
+        MemoryByteSink sink;
+        ScrJpegWriter writer(sink, w, h, 300, 90);
+        writeAll(writer, pixels, band);
+        EXPECT_EQ(writer.rowsWritten(), h);
+        const auto bytes = sink.bytes();
+        if (first.empty()) {
+            first.assign(bytes.begin(), bytes.end());
+            const QImage image = QImage::fromData(bytes.data(), int(bytes.size()), "JPG");
+            ASSERT_EQ(image.size(), QSize(w, h));
+            // Near the source: the coding is lossy, not wrong.
+            const QRgb centre = image.pixel(w / 2, h / 2);
+            const std::size_t at = (std::size_t(h / 2) * w + w / 2) * 4;
+            EXPECT_NEAR(qRed(centre), pixels[at], 24);
+            EXPECT_NEAR(qGreen(centre), pixels[at + 1], 24);
+        } else {
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), first.begin(), first.end()));
+        }
     }
 }
 
