@@ -54,8 +54,11 @@ double distanceToOutline(const QPolygonF& outline, QPointF p) {
 TEST_F(FreeformDivisionView, TheOwnersLabelsAreWrittenInsideTheirPlotsClearOfTheSideLengths) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(enterDivision());
-    ASSERT_NO_FATAL_FAILURE(
-        divideInThree({QStringLiteral("রহিম"), QStringLiteral("করিম"), QStringLiteral("জামাল")}));
+    // Six owners: narrow plots, whose side lengths crowd the middle.
+    const QStringList owners = {QStringLiteral("রহিম"),  QStringLiteral("করিম"),
+                                QStringLiteral("জামাল"), QStringLiteral("সালমা"),
+                                QStringLiteral("হাসান"), QStringLiteral("রুমানা")};
+    ASSERT_NO_FATAL_FAILURE(divideInto(owners));
     quillmark::testing::pumpTurns(10);
     const QImage full = painted();
     const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
@@ -78,7 +81,7 @@ TEST_F(FreeformDivisionView, TheOwnersLabelsAreWrittenInsideTheirPlotsClearOfThe
     for (const QPoint& p : captions) captionInk.setPixel(p, 0xFFFFFFFF);
 
     const std::vector<SubPlotLabelBlock> blocks = subPlotLabelBlocks(*ws, ws->zoom());
-    ASSERT_EQ(blocks.size(), 3u);
+    ASSERT_EQ(blocks.size(), 6u);
     std::vector<QPointF> anchors;
     std::vector<QPolygonF> outlines;
     const auto cache = ws->document().subPlots;
