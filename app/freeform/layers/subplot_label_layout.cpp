@@ -1,6 +1,7 @@
 #include "freeform/layers/subplot_label_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -154,19 +155,28 @@ SubPlotLabelBox textBox(PlanePoint centre, double width, double height, double a
     return {{centre - u - v, centre + u - v, centre + u + v, centre - u + v}};
 }
 
-// The side lengths of every sub-plot as the sub-plot layer writes them, in canvas pixels of the
-// view at the sizing's zoom (the pan left out).
+// The side lengths that the sub-plot layer writes near sub-plot i (its own, and those of the
+// sub-plots whose points come within `reach` pixels of its box), in canvas pixels of the view at
+// the sizing's zoom (the pan left out).
 std::vector<SubPlotLabelBox> sideCaptionBoxes(const FreeformWorkspace& workspace,
-                                              GeometryCache& cache,
-                                              const AnnotationSizing& sizing) {
+                                              GeometryCache& cache, int i,
+                                              const AnnotationSizing& sizing, double reach) {
     std::vector<SubPlotLabelBox> boxes;
     CanvasPaintContext context;
     context.workspace = &workspace;
     context.view.zoom = sizing.safeZoom();
+    const double slack = reach / context.view.zoom;
+    const std::array<double, 4> own = boundingBoxOf(subPlotOutline(cache, i));
     const LengthInputUnit unit = lengthUnitFromKey(workspace.settings().displayLengthUnit);
     for (int j = 0; j < static_cast<int>(cache.subPlots.size()); ++j) {
         const SubPlot& plot = cache.subPlots[static_cast<std::size_t>(j)];
         if (plot.isRoad || plot.points.size() < 3) continue;
+        if (j != i) {
+            const std::array<double, 4> other = boundingBoxOf(plot.points);
+            if (other[0] > own[2] + slack || other[2] < own[0] - slack ||
+                other[1] > own[3] + slack || other[3] < own[1] - slack)
+                continue;
+        }
         for (const SubPlotEdgeCaption& caption :
              subPlotEdgeCaptions(context, cache, j, sizing, unit)) {
             if (caption.text.empty() || !(caption.pixelSize >= 1)) continue;
@@ -184,8 +194,6 @@ std::vector<SubPlotLabelBox> sideCaptionBoxes(const FreeformWorkspace& workspace
 // already is, or when no such spot is found within 90 pixels.
 PlanePoint clearOfSideCaptions(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
                                const AnnotationSizing& sizing, PlanePoint start) {
-    const std::vector<SubPlotLabelBox> captions = sideCaptionBoxes(workspace, cache, sizing);
-    if (captions.empty()) return start;
     const SubPlot& plot = cache.subPlots[static_cast<std::size_t>(i)];
     const PlotRecordBase* record = recordAt(workspace, i);
     const std::vector<PlanePoint>& outline = subPlotOutline(cache, i);
@@ -193,6 +201,16 @@ PlanePoint clearOfSideCaptions(const FreeformWorkspace& workspace, GeometryCache
         record ? record->labelRotation : std::nullopt, outline, sizing, plot.labelFontScale);
     const SubPlotLabelTexts texts = subPlotLabelTexts(workspace, cache, i);
     const double zoom = sizing.safeZoom();
+    // Far enough for the block where it starts, which may reach out of its sub-plot.
+    double reach = 0;
+    for (const SubPlotLabelBox& box : subPlotLabelBoxes(texts, layout, zoom, {0, 0})) {
+        for (const PlanePoint corner : box.corners) {
+            reach = std::max(reach, std::hypot(corner.x, corner.y));
+        }
+    }
+    const std::vector<SubPlotLabelBox> captions =
+        sideCaptionBoxes(workspace, cache, i, sizing, reach);
+    if (captions.empty()) return start;
     const auto clear = [&](PlanePoint anchor, bool inside) {
         for (const SubPlotLabelBox& box : subPlotLabelBoxes(texts, layout, zoom, anchor * zoom)) {
             for (const PlanePoint corner : box.corners) {

@@ -561,12 +561,25 @@ bool PreviewFloatingCard::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// The division whose plot the floating card last kept beside itself, and the top of the card's
+// frame then: the card is built again with every rebuild of the workspace, and a view the user
+// zoomed or panned since is left alone until the frame grows.
+struct PreviewCardFit {
+    std::weak_ptr<PartitionPanelState> state;
+    int frameTop = 0;
+};
+
+}  // namespace
+
 void PreviewFloatingCard::keepPlotBesideFrame() {
     QWidget* area = parentWidget();
     if (area == nullptr || !frame_->isVisible() || frame_->height() <= 0) return;
+    const std::shared_ptr<PartitionPanelState> state = partitionPhaseStateOf(workspace_).panelState;
     const std::optional<CanvasRect> bounds = workspace_.contentBounds();
     const ViewportSize viewport = workspace_.viewportSize();
-    if (!bounds || !(viewport.width > 0) || !(viewport.height > 0)) return;
+    if (!state || !bounds || !(viewport.width > 0) || !(viewport.height > 0)) return;
     // The frame in the canvas's pixels (the card's parent is the canvas area, which the canvas
     // fills).
     const QRect frame(frame_->mapTo(area, QPoint(0, 0)), frame_->size());
@@ -574,6 +587,9 @@ void PreviewFloatingCard::keepPlotBesideFrame() {
     const double freeBottom = frame.top() - kGap;
     const EdgeInsets insets = workspace_.viewportInsets();
     if (freeBottom - insets.top < 80) return;  // no room worth fitting into
+    PreviewCardFit& done = workspace_.attachment<PreviewCardFit>("partition.previewCardFit");
+    if (done.state.lock() == state && frame.top() >= done.frameTop) return;
+    done = {state, frame.top()};
     const double zoom = workspace_.zoom();
     const QRectF plot(
         QPointF(bounds->left * zoom + workspace_.panX(), bounds->top * zoom + workspace_.panY()),

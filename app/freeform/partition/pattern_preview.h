@@ -82,7 +82,8 @@ class PatternPreviewPanel : public QWidget {
 // workspace's division in progress, in a frame of the accent colour. It follows the division
 // state: a replaced state gets a new preview, none leaves the card empty. Once its frame has its
 // place, a plot that the frame covers is fitted into the canvas above the frame, so that each
-// pattern can be compared with the whole plot.
+// pattern can be compared with the whole plot: once for each division, and again only when the
+// frame grows, so that a view the user zoomed stays as he left it.
 class PreviewFloatingCard : public QWidget {
     Q_OBJECT
   public:

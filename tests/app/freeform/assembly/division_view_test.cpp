@@ -2,9 +2,11 @@
 // side lengths, and the whole plot beside the live pattern preview.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPolygonF>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -158,6 +160,7 @@ TEST_F(FreeformDivisionView, TheLivePatternPreviewShowsTheWholePlotAboveIt) {
         << "plot " << plot.top() << ".." << plot.bottom() << ", card from " << bar.top();
     EXPECT_TRUE(canvas->rect().contains(plot)) << "the plot lies in the canvas";
     EXPECT_GE(plot.height(), 120) << "the plot is fitted, not shrunk away";
+    const double fitted = ws->zoom();
     // And it is painted there: the boundary's red at every corner, the card's accent nowhere on it.
     const QImage shot = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (const PlanePoint& corner : v) {
@@ -165,6 +168,22 @@ TEST_F(FreeformDivisionView, TheLivePatternPreviewShowsTheWholePlotAboveIt) {
             testing::tintedNear(shot, onCanvas(corner.x, corner.y), 4, QColor(0xEF, 0x44, 0x44)))
             << "corner " << corner.x << "," << corner.y;
     }
+    // The user's own zoom stays while he steps through the patterns, though the card is built
+    // again for each.
+    const QPointF at = QPointF(plot.center());
+    QWheelEvent up(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::sendEvent(canvas, &up);
+        quillmark::testing::pumpTurns(2);
+    }
+    const double zoomed = ws->zoom();
+    ASSERT_GT(zoomed, fitted * 1.4)
+        << "the wheel zooms in, the plot now larger than the canvas above the card";
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-next")));
+    quillmark::testing::pumpTurns(10);
+    EXPECT_DOUBLE_EQ(ws->zoom(), zoomed);
+
     // Kept, the divided plot takes the whole canvas again.
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-apply")));
     ASSERT_TRUE(quillmark::testing::pumpUntil([] {
