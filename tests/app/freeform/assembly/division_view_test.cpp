@@ -11,8 +11,13 @@
 #include <limits>
 #include <vector>
 
+#include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/freeform_canvas_widget.h"
+#include "freeform/canvas/measurement_prompt_layer.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/layers/subplot_edge_captions.h"
 #include "freeform/layers/subplot_label_layer.h"
+#include "freeform/partition/plot_outline.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/toolkit/framework/test_support.h"
@@ -123,6 +128,36 @@ TEST_F(FreeformDivisionView, TheOwnersLabelsAreWrittenInsideTheirPlotsClearOfThe
         EXPECT_EQ(outside[k], 0) << blocks[k].name << ": label pixels outside its plot";
         // Two lines of 11 and 9 pixels: the block is at least that tall across its lines.
         EXPECT_GE(std::max(inkBoxes[k].width(), inkBoxes[k].height()), 20) << blocks[k].name;
+    }
+}
+
+// A label the user has placed himself stays where he put it, even over a side length.
+TEST_F(FreeformDivisionView, ALabelTheUserPlacedStaysOverASideLength) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(enterDivision());
+    ASSERT_NO_FATAL_FAILURE(
+        divideInThree({QStringLiteral("রহিম"), QStringLiteral("করিম"), QStringLiteral("জামাল")}));
+    quillmark::testing::pumpTurns(5);
+    const auto cache = workspaceGeometryCache(*ws);
+    const int plot = subPlotLabelBlocks(*ws, ws->zoom()).front().index;
+    const std::vector<SubPlotEdgeCaption> captions =
+        subPlotEdgeCaptions(activePaintContext(*ws), *cache, plot,
+                            annotationSizingOf(*ws, ws->zoom()), LengthInputUnit::ftin);
+    ASSERT_FALSE(captions.empty());
+    const PlanePoint over = captions.front().position;
+    const PlanePoint centroid = polygonCentroid(subPlotOutline(*cache, plot));
+    ws->applyChange([&](ProjectDocument& document) {
+        std::visit(
+            [&](auto& record) {
+                record.labelOffset = std::pair(over.x - centroid.x, over.y - centroid.y);
+            },
+            document.subPlots[static_cast<std::size_t>(plot)]);
+    });
+    quillmark::testing::pumpTurns(3);
+    for (const SubPlotLabelBlock& block : subPlotLabelBlocks(*ws, ws->zoom())) {
+        if (block.index != plot) continue;
+        EXPECT_NEAR(block.anchor.x, over.x, 1e-9);
+        EXPECT_NEAR(block.anchor.y, over.y, 1e-9);
     }
 }
 
