@@ -8,7 +8,6 @@
 
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -16,9 +15,7 @@
 #include "freeform/layers/outline_colors.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/layers/subplot_tool_marks.h"
-#include "freeform/partition/area_rules.h"
 #include "freeform/partition/plot_outline.h"
-#include "freeform/partition/sub_plot_areas.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -35,7 +32,6 @@ std::vector<SubPlotLabelBlock> labelBlocks(FreeformWorkspace& workspace,
     std::vector<SubPlotLabelBlock> blocks;
     const std::shared_ptr<GeometryCache> cache = workspaceGeometryCache(workspace);
     const WorkspaceSettings& settings = workspace.settings();
-    const bool roads = hasRoads(*cache);
     for (int i = 0; i < static_cast<int>(cache->subPlots.size()); ++i) {
         const SubPlot& plot = cache->subPlots[static_cast<std::size_t>(i)];
         if (plot.isRoad || plot.points.size() < 3) continue;
@@ -51,17 +47,10 @@ std::vector<SubPlotLabelBlock> labelBlocks(FreeformWorkspace& workspace,
         block.layout =
             subPlotLabelLayout(record ? record->labelRotation : std::nullopt,
                                subPlotOutline(*cache, i), sizing, plot.labelFontScale, look);
-        const AreaUnit unit =
-            areaUnitFromKey(plot.areaDisplayUnit.value_or(settings.subPlotAreaUnit));
-        block.name = plot.label;
-        block.areaText = formatAreaNumber(displayedArea(*cache, i), unit) + " " +
-                         std::string(areaUnitLabel(unit));
-        if (roads) {
-            const double road = subPlotRoadDeduction(plot, cache->subPlots, &cache->geometry);
-            if (road > 0.01) {
-                block.roadText = "রাস্তা -" + formatAreaNumber(road, AreaUnit::decimal) + " শতক";
-            }
-        }
+        SubPlotLabelTexts texts = subPlotLabelTexts(workspace, *cache, i);
+        block.name = std::move(texts.name);
+        block.areaText = std::move(texts.areaText);
+        block.roadText = std::move(texts.roadText);
         block.roadColor = plot.labelColor.value_or("#f97316");
         blocks.push_back(std::move(block));
     }

@@ -1,21 +1,30 @@
 #include "freeform/layers/subplot_label_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <variant>
 #include <vector>
 
+#include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/canvas_pill_text.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
+#include "freeform/document/area_format.h"
+#include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
+#include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/layers/subplot_diagonals.h"
+#include "freeform/layers/subplot_edge_captions.h"
+#include "freeform/measure/measurement_keys.h"
+#include "freeform/partition/area_rules.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "freeform/partition/sub_plot_areas.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -47,8 +56,15 @@ bool isInsideRoadPlot(const GeometryCache& cache, PlanePoint point) {
     return false;
 }
 
-PlanePoint subPlotLabelPosition(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
-                                const AnnotationSizing& sizing) {
+namespace {
+
+struct LabelAnchor {
+    PlanePoint point;
+    bool placedByUser = false;
+};
+
+LabelAnchor labelAnchor(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
+                        const AnnotationSizing& sizing) {
     const std::vector<PlanePoint>& outline = subPlotOutline(cache, i);
     if (outline.empty()) return {};
     const auto usable = [&](PlanePoint p) {
@@ -59,9 +75,9 @@ PlanePoint subPlotLabelPosition(const FreeformWorkspace& workspace, GeometryCach
     if (record && record->labelOffset) {
         const PlanePoint moved =
             centroid + PlanePoint{record->labelOffset->first, record->labelOffset->second};
-        if (usable(moved)) return moved;
+        if (usable(moved)) return {moved, true};
     }
-    if (subPlotDiagonals(cache, i).empty() && usable(centroid)) return centroid;
+    if (subPlotDiagonals(cache, i).empty() && usable(centroid)) return {centroid};
 
     // A spot with room around it: the centroid, else the first point of a spiral around it.
     const double clearance = 0.58 * subplots::unscaledSize(sizing, 24);
@@ -85,8 +101,8 @@ PlanePoint subPlotLabelPosition(const FreeformWorkspace& workspace, GeometryCach
             }
         }
     }
-    if (usable(spot)) return spot;
-    if (usable(centroid)) return centroid;
+    if (usable(spot)) return {spot};
+    if (usable(centroid)) return {centroid};
 
     const auto box = boundingBoxOf(outline);
     std::optional<PlanePoint> best;
@@ -103,7 +119,167 @@ PlanePoint subPlotLabelPosition(const FreeformWorkspace& workspace, GeometryCach
             }
         }
     }
-    return best ? *best : outline.front();
+    return {best ? *best : outline.front()};
+}
+
+// Two convex outlines overlap unless some side of either separates them.
+bool boxesOverlap(const SubPlotLabelBox& a, const SubPlotLabelBox& b) {
+    for (const SubPlotLabelBox* box : {&a, &b}) {
+        for (int k = 0; k < 4; ++k) {
+            const PlanePoint p = box->corners[k];
+            const PlanePoint q = box->corners[(k + 1) % 4];
+            const PlanePoint axis{q.y - p.y, p.x - q.x};
+            double minA = std::numeric_limits<double>::infinity(), maxA = -minA;
+            double minB = minA, maxB = -minA;
+            for (const PlanePoint c : a.corners) {
+                const double d = c.x * axis.x + c.y * axis.y;
+                minA = std::min(minA, d);
+                maxA = std::max(maxA, d);
+            }
+            for (const PlanePoint c : b.corners) {
+                const double d = c.x * axis.x + c.y * axis.y;
+                minB = std::min(minB, d);
+                maxB = std::max(maxB, d);
+            }
+            if (maxA <= minB || maxB <= minA) return false;
+        }
+    }
+    return true;
+}
+
+SubPlotLabelBox textBox(PlanePoint centre, double width, double height, double angle) {
+    const PlanePoint along{std::cos(angle), std::sin(angle)};
+    const PlanePoint across{-along.y, along.x};
+    const PlanePoint u = along * (width / 2);
+    const PlanePoint v = across * (height / 2);
+    return {{centre - u - v, centre + u - v, centre + u + v, centre - u + v}};
+}
+
+// The side lengths that the sub-plot layer writes near sub-plot i (its own, and those of the
+// sub-plots whose points come within `reach` pixels of its box), in canvas pixels of the view at
+// the sizing's zoom (the pan left out).
+std::vector<SubPlotLabelBox> sideCaptionBoxes(const FreeformWorkspace& workspace,
+                                              GeometryCache& cache, int i,
+                                              const AnnotationSizing& sizing, double reach) {
+    std::vector<SubPlotLabelBox> boxes;
+    CanvasPaintContext context;
+    context.workspace = &workspace;
+    context.view.zoom = sizing.safeZoom();
+    const double slack = reach / context.view.zoom;
+    const std::array<double, 4> own = boundingBoxOf(subPlotOutline(cache, i));
+    const LengthInputUnit unit = lengthUnitFromKey(workspace.settings().displayLengthUnit);
+    for (int j = 0; j < static_cast<int>(cache.subPlots.size()); ++j) {
+        const SubPlot& plot = cache.subPlots[static_cast<std::size_t>(j)];
+        if (plot.isRoad || plot.points.size() < 3) continue;
+        if (j != i) {
+            const std::array<double, 4> other = boundingBoxOf(plot.points);
+            if (other[0] > own[2] + slack || other[2] < own[0] - slack ||
+                other[1] > own[3] + slack || other[3] < own[1] - slack)
+                continue;
+        }
+        for (const SubPlotEdgeCaption& caption :
+             subPlotEdgeCaptions(context, cache, j, sizing, unit)) {
+            if (caption.text.empty() || !(caption.pixelSize >= 1)) continue;
+            const double size = std::min(caption.pixelSize, 400.0);
+            boxes.push_back(textBox(caption.position * context.view.zoom,
+                                    measureTextWidth(caption.text, size, true) + 2, size * 1.15 + 2,
+                                    caption.angle));
+        }
+    }
+    return boxes;
+}
+
+// The anchor nearest to `start` (rings of 3 pixels around it) at which the label block lies
+// inside the sub-plot, off the roads and clear of every side length; `start` itself when it
+// already is, or when no such spot is found within 90 pixels.
+PlanePoint clearOfSideCaptions(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
+                               const AnnotationSizing& sizing, PlanePoint start) {
+    const SubPlot& plot = cache.subPlots[static_cast<std::size_t>(i)];
+    const PlotRecordBase* record = recordAt(workspace, i);
+    const std::vector<PlanePoint>& outline = subPlotOutline(cache, i);
+    const SubPlotLabelLayout layout = subPlotLabelLayout(
+        record ? record->labelRotation : std::nullopt, outline, sizing, plot.labelFontScale);
+    const SubPlotLabelTexts texts = subPlotLabelTexts(workspace, cache, i);
+    const double zoom = sizing.safeZoom();
+    // Far enough for the block where it starts, which may reach out of its sub-plot.
+    double reach = 0;
+    for (const SubPlotLabelBox& box : subPlotLabelBoxes(texts, layout, zoom, {0, 0})) {
+        for (const PlanePoint corner : box.corners) {
+            reach = std::max(reach, std::hypot(corner.x, corner.y));
+        }
+    }
+    const std::vector<SubPlotLabelBox> captions =
+        sideCaptionBoxes(workspace, cache, i, sizing, reach);
+    if (captions.empty()) return start;
+    const auto clear = [&](PlanePoint anchor, bool inside) {
+        for (const SubPlotLabelBox& box : subPlotLabelBoxes(texts, layout, zoom, anchor * zoom)) {
+            for (const PlanePoint corner : box.corners) {
+                const PlanePoint plan = corner * (1 / zoom);
+                if (inside && (!pointInPolygon(outline, plan) || isInsideRoadPlot(cache, plan)))
+                    return false;
+            }
+            for (const SubPlotLabelBox& caption : captions) {
+                if (boxesOverlap(box, caption)) return false;
+            }
+        }
+        return true;
+    };
+    if (clear(start, false)) return start;
+    for (int k = 1; k <= 30; ++k) {
+        for (int m = 0; m < 8 * k; ++m) {
+            const double angle = static_cast<double>(m) / (8.0 * k) * 2 * std::acos(-1.0);
+            const PlanePoint p =
+                start + PlanePoint{std::cos(angle), std::sin(angle)} * (k * 3 / zoom);
+            if (clear(p, true)) return p;
+        }
+    }
+    return start;
+}
+
+}  // namespace
+
+PlanePoint subPlotLabelPosition(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
+                                const AnnotationSizing& sizing) {
+    const LabelAnchor anchor = labelAnchor(workspace, cache, i, sizing);
+    if (anchor.placedByUser || subPlotOutline(cache, i).empty()) return anchor.point;
+    return clearOfSideCaptions(workspace, cache, i, sizing, anchor.point);
+}
+
+SubPlotLabelTexts subPlotLabelTexts(const FreeformWorkspace& workspace, GeometryCache& cache,
+                                    int i) {
+    SubPlotLabelTexts texts;
+    if (i < 0 || i >= static_cast<int>(cache.subPlots.size())) return texts;
+    const SubPlot& plot = cache.subPlots[static_cast<std::size_t>(i)];
+    const AreaUnit unit =
+        areaUnitFromKey(plot.areaDisplayUnit.value_or(workspace.settings().subPlotAreaUnit));
+    texts.name = plot.label;
+    texts.areaText =
+        formatAreaNumber(displayedArea(cache, i), unit) + " " + std::string(areaUnitLabel(unit));
+    if (hasRoads(cache)) {
+        const double road = subPlotRoadDeduction(plot, cache.subPlots, &cache.geometry);
+        if (road > 0.01)
+            texts.roadText = "রাস্তা -" + formatAreaNumber(road, AreaUnit::decimal) + " শতক";
+    }
+    return texts;
+}
+
+std::vector<SubPlotLabelBox> subPlotLabelBoxes(const SubPlotLabelTexts& texts,
+                                               const SubPlotLabelLayout& layout, double zoom,
+                                               PlanePoint anchor) {
+    std::vector<SubPlotLabelBox> boxes;
+    const double angle = layout.rotation * std::acos(-1.0) / 180;
+    const PlanePoint across{-std::sin(angle), std::cos(angle)};
+    const auto add = [&](const std::string& text, double size, double offset, bool bold) {
+        const double pixels = std::min(size * zoom, 400.0);
+        if (text.empty() || !(pixels >= 1)) return;
+        boxes.push_back(textBox(anchor + across * (offset * zoom),
+                                measureTextWidth(text, pixels, bold) + 2, pixels * 1.15 + 2,
+                                angle));
+    };
+    add(texts.name, layout.nameSize, layout.nameOffset, true);
+    add(texts.areaText, layout.areaSize, layout.areaOffset, false);
+    add(texts.roadText, layout.roadSize, layout.roadOffset, true);
+    return boxes;
 }
 
 double subPlotLabelRotation(std::optional<double> labelRotation,

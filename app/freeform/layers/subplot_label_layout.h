@@ -1,12 +1,14 @@
 #pragma once
 // Where a sub-plot's label block sits and how it looks: its anchor inside the sub-plot and off
 // the roads (the centroid, the stored offset from it, a spot clear of the sides, or the grid point
-// farthest from the sides), the sizes and offsets of its three lines, its colour and rotation.
-// The label layer and the division tools' label hit test share these, so they always agree.
+// farthest from the sides), moved off the side lengths when it would be written over them, the
+// sizes and offsets of its three lines, its texts, its colour and rotation. The label layer and
+// the division tools' label hit test share these, so they always agree.
 
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
 #include "freeform/geometry/plane_point.h"
@@ -34,7 +36,9 @@ struct SubPlotLabelLayout {
 // Whether `point` lies inside a road sub-plot of 3 or more points.
 bool isInsideRoadPlot(const GeometryCache& cache, PlanePoint point);
 
-// The anchor of sub-plot i's label block (plan units).
+// The anchor of sub-plot i's label block (plan units). A label the user has not placed himself
+// that would cover a side length of the sub-plots is moved to the nearest spot inside its
+// sub-plot where the whole block is clear of them; where no such spot exists it stays.
 PlanePoint subPlotLabelPosition(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
                                 const AnnotationSizing& sizing);
 
@@ -54,6 +58,26 @@ SubPlotLabelLayout subPlotLabelLayout(std::optional<double> labelRotation,
                                       std::span<const PlanePoint> outline,
                                       const AnnotationSizing& sizing, double labelFontScale,
                                       const SubPlotLabelLook& look = {});
+
+// What sub-plot i's label block says: its name, its area in its display unit with the unit's
+// label and, when roads take land from it, "রাস্তা -" with that area in শতক (else empty).
+struct SubPlotLabelTexts {
+    std::string name;
+    std::string areaText;
+    std::string roadText;
+};
+SubPlotLabelTexts subPlotLabelTexts(const FreeformWorkspace& workspace, GeometryCache& cache,
+                                    int i);
+
+// The outlines of the block's lines around `anchor` (canvas pixels of the view at the sizing's
+// zoom, the pan left out), rotated with the label, each one pixel wider on every side for the
+// halo; lines with an empty text are left out.
+struct SubPlotLabelBox {
+    PlanePoint corners[4];
+};
+std::vector<SubPlotLabelBox> subPlotLabelBoxes(const SubPlotLabelTexts& texts,
+                                               const SubPlotLabelLayout& layout, double zoom,
+                                               PlanePoint anchor);
 
 // The sub-plot whose label anchor lies within max(radius, 1.4 x name size) of `point` (active
 // first, then from the last to the first; roads and plots under 3 points skipped); -1 for none

@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "freeform/document/area_format.h"
 #include "freeform/document/plot_records.h"
@@ -24,6 +26,7 @@
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
@@ -311,6 +314,18 @@ void cancelAutoPartition(FreeformWorkspace& workspace, PartitionPhaseState& phas
     }
 }
 
+namespace {
+
+// The floating card fitted the plot into the canvas above itself; once it has gone and the
+// palette has taken its place again, the plot takes the whole canvas.
+void fitWholeCanvasAfterCard(FreeformWorkspace& workspace) {
+    framework::afterThisFrame([ref = WorkspaceRef(workspace)] {
+        if (FreeformWorkspace* target = ref.get()) target->fitToContent();
+    });
+}
+
+}  // namespace
+
 bool previewFloatingCardVisible(FreeformWorkspace& workspace) {
     if (workspace.phase() != FreeformWorkflow::partition) return false;
     const auto& state = partitionPhaseStateOf(workspace).panelState;
@@ -427,7 +442,13 @@ void PatternPreviewPanel::build() {
         head->addWidget(iconButton(
                             QStringLiteral("auto-close"), QStringLiteral("Close"),
                             panelIcon(PanelIcon::close, panel_colors::kMuted),
-                            [this] { cancelAutoPartition(workspace_, phaseState_); }, contents_),
+                            [this] {
+                                FreeformWorkspace& workspace = workspace_;
+                                const bool embedded = embedded_;
+                                cancelAutoPartition(workspace, phaseState_);
+                                if (!embedded) fitWholeCanvasAfterCard(workspace);
+                            },
+                            contents_),
                         0, Qt::AlignTop);
     }
     column->addLayout(head);
@@ -488,8 +509,10 @@ void PatternPreviewPanel::build() {
                                // needed first.
                                const auto onKept = onKept_;
                                const bool embedded = embedded_;
-                               keepPattern(workspace_, phaseState_);
+                               FreeformWorkspace& workspace = workspace_;
+                               keepPattern(workspace, phaseState_);
                                if (embedded && onKept) onKept();
+                               if (!embedded) fitWholeCanvasAfterCard(workspace);
                            },
                            panelIcon(PanelIcon::check, Qt::white), std::nullopt, 38, contents_),
                        1);
@@ -522,11 +545,63 @@ PreviewFloatingCard::PreviewFloatingCard(FreeformWorkspace& workspace, QWidget* 
     frame_->setMaximumWidth(kFloatingCardWidth);
     frame_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     layout->addWidget(frame_, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    frame_->installEventFilter(this);
     follow();
     subscription_ = workspace_.listen([this] { follow(); });
 }
 
 PreviewFloatingCard::~PreviewFloatingCard() = default;
+
+bool PreviewFloatingCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frame_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                              event->type() == QEvent::Show)) {
+        // After the layout pass that placed the frame, not in the middle of it.
+        QTimer::singleShot(0, this, [this] { keepPlotBesideFrame(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// The division whose plot the floating card last kept beside itself, and the top of the card's
+// frame then: the card is built again with every rebuild of the workspace, and a view the user
+// zoomed or panned since is left alone until the frame grows.
+struct PreviewCardFit {
+    std::weak_ptr<PartitionPanelState> state;
+    int frameTop = 0;
+};
+
+}  // namespace
+
+void PreviewFloatingCard::keepPlotBesideFrame() {
+    QWidget* area = parentWidget();
+    if (area == nullptr || !frame_->isVisible() || frame_->height() <= 0) return;
+    const std::shared_ptr<PartitionPanelState> state = partitionPhaseStateOf(workspace_).panelState;
+    const std::optional<CanvasRect> bounds = workspace_.contentBounds();
+    const ViewportSize viewport = workspace_.viewportSize();
+    if (!state || !bounds || !(viewport.width > 0) || !(viewport.height > 0)) return;
+    // The frame in the canvas's pixels (the card's parent is the canvas area, which the canvas
+    // fills).
+    const QRect frame(frame_->mapTo(area, QPoint(0, 0)), frame_->size());
+    constexpr double kGap = 16;
+    const double freeBottom = frame.top() - kGap;
+    const EdgeInsets insets = workspace_.viewportInsets();
+    if (freeBottom - insets.top < 80) return;  // no room worth fitting into
+    PreviewCardFit& done = workspace_.attachment<PreviewCardFit>("partition.previewCardFit");
+    if (done.state.lock() == state && frame.top() >= done.frameTop) return;
+    done = {state, frame.top()};
+    const double zoom = workspace_.zoom();
+    const QRectF plot(
+        QPointF(bounds->left * zoom + workspace_.panX(), bounds->top * zoom + workspace_.panY()),
+        QPointF(bounds->right * zoom + workspace_.panX(),
+                bounds->bottom * zoom + workspace_.panY()));
+    const QRectF free(0, insets.top, viewport.width, freeBottom - insets.top);
+    if (free.contains(plot)) return;
+    // The margins of a fit, and below them the part of the canvas the frame takes.
+    const double margin = workspace_.isCompactViewport() ? 24 : 40;
+    workspace_.zoomToRect(
+        *bounds, EdgeInsets{margin, margin, margin, viewport.height - freeBottom + margin});
+}
 
 void PreviewFloatingCard::follow() {
     PartitionPhaseState& phaseState = partitionPhaseStateOf(workspace_);

@@ -80,7 +80,10 @@ class PatternPreviewPanel : public QWidget {
 
 // The floating card over the canvas (key "auto-floating"): the live form of the preview for the
 // workspace's division in progress, in a frame of the accent colour. It follows the division
-// state: a replaced state gets a new preview, none leaves the card empty.
+// state: a replaced state gets a new preview, none leaves the card empty. Once its frame has its
+// place, a plot that the frame covers is fitted into the canvas above the frame, so that each
+// pattern can be compared with the whole plot: once for each division, and again only when the
+// frame grows, so that a view the user zoomed stays as he left it.
 class PreviewFloatingCard : public QWidget {
     Q_OBJECT
   public:
@@ -89,8 +92,12 @@ class PreviewFloatingCard : public QWidget {
 
     PatternPreviewPanel* preview() const { return preview_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void follow();
+    void keepPlotBesideFrame();
 
     FreeformWorkspace& workspace_;
     PartitionBarFrame* frame_ = nullptr;

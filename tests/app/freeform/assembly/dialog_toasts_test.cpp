@@ -145,6 +145,9 @@ TEST_F(FreeformDialogToasts, TheLivePatternPreviewLeavesThePlotInView) {
     QWidget* card = testing::waitShown<QWidget>(QStringLiteral("auto-floating-frame"));
     ASSERT_NE(card, nullptr);
     quillmark::testing::pumpTurns(20);
+    // The card is built again when the view moves to keep the plot beside it.
+    card = testing::waitShown<QWidget>(QStringLiteral("auto-floating-frame"));
+    ASSERT_NE(card, nullptr);
     QWidget* top = card->window();
     const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
     if (!dir.isEmpty()) top->grab().save(dir + "/freeform-live-preview.png");

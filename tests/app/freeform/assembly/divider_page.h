@@ -385,11 +385,16 @@ class AssembledDividerPage : public FreeformPageFixture {
 
     // Three sub-plots named `names` through the automatic division panel, starting from the
     // first side.
-    void divideInThree(const QStringList& names) {
+    void divideInThree(const QStringList& names) { divideInto(names); }
+
+    // As many sub-plots as `names` (2 to 9), named so, the same way.
+    void divideInto(const QStringList& names) {
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
         ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
-        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
-        for (int i = 0; i < 3; ++i) {
+        const QString digits = QStringLiteral("০১২৩৪৫৬৭৮৯");
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(QStringLiteral("auto-share-count"), QString(digits[names.size()])));
+        for (int i = 0; i < static_cast<int>(names.size()); ++i) {
             ASSERT_NO_FATAL_FAILURE(
                 typeInto(QStringLiteral("auto-share-name-%1").arg(i), names[i]));
         }
@@ -404,8 +409,9 @@ class AssembledDividerPage : public FreeformPageFixture {
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm"))) << toastTexts();
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-apply"))) << toastTexts();
-        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return plotLabels().size() == 3; }))
-            << plotLabels().size();
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            return plotLabels().size() == static_cast<std::size_t>(names.size());
+        })) << plotLabels().size();
     }
 
     // A road drawn with the road pen across the plot, inside it, at its proposed width.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "embedding/method_channel.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/plane_point.h"
+#include "freeform/layers/subplot_label_layer.h"
 #include "freeform/print/freeform_outputs.h"
 #include "services/updates/release_status.h"
 #include "shell/app_host.h"
@@ -26,9 +28,9 @@
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 #include "storage/handoffs/external_file_router.h"
+#include "tests/app/calculators/report/pdf_plugin_fixture.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/assembly/native_calls.h"
-#include "tests/app/calculators/report/pdf_plugin_fixture.h"
 #include "tests/app/freeform/assembly/plugin_routes.h"
 #include "tests/support/outside_tools.h"
 #include "tests/toolkit/framework/typing.h"
@@ -125,6 +127,15 @@ class FreeformRoadToPaper : public AssembledDividerPage {
             EXPECT_TRUE(joined.contains(owner)) << owner.toStdString() << " in:\n"
                                                 << text.out.toStdString();
         }
+        // Each owner's share is printed with the name: the area of the plot's label.
+        const std::vector<SubPlotLabelBlock> blocks = subPlotLabelBlocks(*ws, ws->zoom());
+        ASSERT_EQ(blocks.size(), static_cast<std::size_t>(owners.size()));
+        for (const SubPlotLabelBlock& block : blocks) {
+            QString area = QString::fromStdString(block.areaText);
+            area.remove(QRegularExpression(QStringLiteral("\\s")));
+            EXPECT_TRUE(joined.contains(area)) << block.name << ": " << block.areaText << " in:\n"
+                                               << text.out.toStdString();
+        }
     }
 
     const QStringList owners = {QStringLiteral("রহিম"), QStringLiteral("করিম"),
@@ -188,6 +199,17 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
     const QString pngPath = keep(dir, "freeform.png", saved(2));
     const ToolRun png = runTool("pngcheck", {pngPath});
     EXPECT_EQ(png.exitCode, 0) << png.out.toStdString();
+    // The page at 1.5 pixels a unit, the drawing on it: much of the middle is not white.
+    const QImage page(pngPath);
+    ASSERT_EQ(page.size(), QSize(1697, 2400));
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty())
+        page.save(shots + "/freeform-printed.png");
+    int inked = 0;
+    for (int y = 400; y < 2000; y += 4) {
+        for (int x = 200; x < 1500; x += 4)
+            inked += page.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 2000) << "the drawing is on the page";
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("print-save-svg")));
     const QByteArray svg = saved(3);
