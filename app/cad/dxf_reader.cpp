@@ -358,8 +358,9 @@ DxfDrawing readDxfDrawing(std::span<const std::uint8_t> bytes) {
     return reader.readDrawing();
 }
 
-CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
-    return readDxf(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+DecodedDxf readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
+    return std::make_shared<DxfDrawing>(
+        readDxfDrawing(std::span<const std::uint8_t>(bytes.data(), bytes.size())));
 }
 
 CadObjectList DxfReader::read() {
@@ -514,6 +515,10 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
 }
 
 }  // namespace
+
+CadObjectList DxfDrawing::toObjectList() const& {
+    return DxfDrawing(*this).toObjectList();
+}
 
 CadObjectList DxfDrawing::toObjectList() && {
     for (const PolylinePoints& made : polylinePoints) {

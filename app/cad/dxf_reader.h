@@ -102,14 +102,21 @@ struct DxfDrawing {
     std::size_t objectCount() const { return records.size() + compact.size(); }
     // Builds the object list, releasing the compact records as it goes.
     CadObjectList toObjectList() &&;
+    // The same list from a drawing that stays as it is: a copy of it is turned into the list.
+    CadObjectList toObjectList() const&;
 };
+
+// The drawing as the decoder hands it over. Whoever takes it alone (the opening of a drawing) may
+// turn it into its object list in place, so that the records are never held twice.
+using DecodedDxf = std::shared_ptr<DxfDrawing>;
 
 // The whole reading; throws DxfFormatError for a DWG file and for a file that is not DXF.
 CadObjectList readDxf(std::span<const std::uint8_t> bytes);
 // The same reading, held compactly (what `readDxf` turns into its object list).
 DxfDrawing readDxfDrawing(std::span<const std::uint8_t> bytes);
-// The entry run inside a background worker: the bytes are the worker's own copy.
-CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes);
+// The entry run inside a background worker: the bytes are the worker's own copy. The drawing
+// stays in its compact form: the object list is made from it where a reader needs one.
+DecodedDxf readDxfInWorker(const std::vector<std::uint8_t>& bytes);
 
 // Text helpers shared by the reader's parts.
 std::string trimDxfText(const std::string& text);
