@@ -72,6 +72,11 @@ inline bool isDxfCompactRun(std::int64_t entry) {
 // entities as compact records over one pool of coordinates, the entity lists of the block headers
 // and the vertex lists and points of the POLYLINEs apart from their maps (which hold empty lists
 // and null "points" until then). `toObjectList` gives the object list that `readDxf` returns.
+//
+// Text records (TEXT, MTEXT, ATTRIB) that the reading is done with are held packed: a binary
+// value of `records` holding the record as cad_packed_record.h packs it. `mapRecord` gives any
+// record as its map. A text marked with a legacy Bengali font stays a map, so that the
+// conversion finds every text it changes among the maps.
 struct DxfDrawing {
     nlohmann::ordered_json header = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> records;
@@ -100,6 +105,8 @@ struct DxfDrawing {
     std::vector<std::string> notes;
 
     std::size_t objectCount() const { return records.size() + compact.size(); }
+    // Record `i` as its map, unpacked in place when it was packed.
+    nlohmann::ordered_json& mapRecord(std::size_t i);
     // Builds the object list, releasing the compact records as it goes.
     CadObjectList toObjectList() &&;
     // The same list from a drawing that stays as it is: a copy of it is turned into the list.
@@ -233,6 +240,8 @@ class DxfReader {
     // The LAYER record an entity's code 8 names, made when the table lacks it.
     std::size_t layerRecordOf(const DxfRecord& record);
     std::size_t append(nlohmann::ordered_json record);
+    // Record `i` of objects as its map (see DxfDrawing::mapRecord).
+    nlohmann::ordered_json& recordAt(std::size_t i);
     // Appends a reference to a list key of a record already in objects.
     void appendRef(std::size_t record, const char* key, nlohmann::ordered_json ref);
     std::int64_t handleValueOf(std::size_t record) const;
@@ -294,6 +303,10 @@ class DxfReader {
     std::unique_ptr<DxfTokenStream> stream_;
     nlohmann::ordered_json header_ = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> objects_;
+    // The text record appended last: it is packed once the next record comes (until then its
+    // handle is still read), or when the reading ends.
+    std::optional<std::size_t> toPack_;
+    void packFinishedText();
     std::deque<DxfCompactEntity> compact_;
     std::vector<DxfEntityContext> contexts_;
     std::map<DxfEntityContext, std::uint32_t> contextIndex_;
