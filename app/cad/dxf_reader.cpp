@@ -709,7 +709,7 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
 std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& dropped) {
     DxfTokenStream& s = *stream_;
     DxfRecord record;
-    std::swap(record, spareRecord_);
+    swap(record, spareRecord_);
     record.warnings = &warnings;
     for (;;) {
         if (!s.advance()) return std::nullopt;
@@ -870,7 +870,7 @@ void DxfReader::recycleRecord(DxfRecord&& record) {
     record.anyBulge = false;
     record.xdataCodes.clear();
     record.xdataValues.clear();
-    std::swap(spareRecord_, record);
+    swap(spareRecord_, record);
 }
 
 void DxfReader::noteHeaderValue(const std::string& name, const Json& value) {

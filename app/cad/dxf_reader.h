@@ -181,6 +181,20 @@ struct DxfRecord {
     std::int64_t handleOf(int code) const;
     std::vector<double> pointOf(int code) const;
     std::optional<OcsTransform> arbitraryAxis() const;
+
+    // Member by member: the reader trades a record for its spare twice for each of the millions
+    // it reads, and a swap through moves assigns every list three times.
+    friend void swap(DxfRecord& a, DxfRecord& b) noexcept {
+        a.type.swap(b.type);
+        a.codes.swap(b.codes);
+        a.values.swap(b.values);
+        a.vertexXY.swap(b.vertexXY);
+        a.vertexBulges.swap(b.vertexBulges);
+        std::swap(a.anyBulge, b.anyBulge);
+        a.xdataCodes.swap(b.xdataCodes);
+        a.xdataValues.swap(b.xdataValues);
+        std::swap(a.warnings, b.warnings);
+    }
 };
 
 // A value read as an integer or a real for the use that asks for it; a warning and 0 when it
