@@ -466,7 +466,8 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
             entity.vertices = static_cast<std::uint32_t>(vertices);
             entity.bulges = record.anyBulge;
             const std::int64_t flag70 = record.intOf(70);
-            entity.flag = static_cast<std::int16_t>((flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0));
+            entity.flag =
+                static_cast<std::int16_t>((flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0));
             coordinates_.push_back(elevation);
             coordinates_.push_back(record.doubleOf(43));
             Json::array_t flat;
@@ -548,7 +549,15 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     }
     double bulge = record.doubleOf(42);
     if (sequence.ocs && sequence.ocs->n[2] < 0) bulge = -bulge;
-    coordinates_.insert(coordinates_.end(), {p[0], p[1], p[2], bulge});
+    // Most vertices of a survey lie at zero height without a bulge: those keep x and y alone.
+    // A −0 is no zero here, so that every value comes back as it was read.
+    const auto zero = [](double v) { return v == 0 && !std::signbit(v); };
+    entity.bulges = !zero(p[2]) || !zero(bulge);
+    if (entity.bulges) {
+        coordinates_.insert(coordinates_.end(), {p[0], p[1], p[2], bulge});
+    } else {
+        coordinates_.insert(coordinates_.end(), {p[0], p[1]});
+    }
     sequence.points.push_back(p[0]);
     sequence.points.push_back(p[1]);
     sequence.bulges.push_back(bulge);

@@ -507,9 +507,10 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         }
         case DxfCompactEntity::vertex2d: {
             put("flag", static_cast<std::int64_t>(entity.flag));
-            const double x = next(), y = next(), z = next();
+            const double x = next(), y = next();
+            const double z = entity.bulges ? next() : 0.0;
             put("point", point3Of(x, y, z));
-            put("bulge", next());
+            put("bulge", entity.bulges ? next() : 0.0);
             break;
         }
     }

@@ -44,7 +44,8 @@ struct DxfCompactEntity {
     std::uint32_t recordsBefore = 0;
     // LWPOLYLINE vertices; the pool holds elevation, constant width and, when `bulges`, one bulge
     // per vertex, while the points themselves wait in the drawing's `polylineLists` in the form the
-    // object list keeps. A VERTEX_2D holds x, y, z and its bulge in the pool.
+    // object list keeps. A VERTEX_2D holds x and y in the pool, then z and its bulge when
+    // `bulges` (without, both are +0).
     std::uint32_t vertices = 0;
     std::int16_t flag = 0;  // LWPOLYLINE and VERTEX_2D "flag"
     Kind kind = point;
