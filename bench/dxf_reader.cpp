@@ -1,16 +1,22 @@
 // Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, 1 million POINT entities
 // (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and 1 million old-style POLYLINE
-// vertices (36 MB), into the compact drawing and into the object list (the polylines and the mix
-// are compared with GDAL's ogrinfo, the points with ezdxf when it is there). Each file is made on
-// the spot; a whole process of ours reads it from disk, as the editor opens one, and the peer
-// (ezdxf through Debian's python3, else GDAL's ogrinfo) reads the same file, the two run
-// alternately; the medians of time and peak memory of both and the ratios are printed.
+// vertices (36 MB). Each file is made on the spot; a whole process of ours reads it from disk, as
+// the editor opens one, and GDAL's ogrinfo reads the same file, the two run alternately; the
+// medians of time and peak memory of both, the ratios to the peer and to the file's size, and
+// whether the targets are met are printed.
 //
-//   bench_dxf_reader [--scale F] [--runs N]   the comparison (F times the usual counts, 3 runs)
+// Each drawing is read into the decoded drawing that the editor takes over (the records that need
+// a map as maps, the bulk of the entities as typed records over one pool of coordinates): at most
+// 4 times the file's size at the peak, and faster than ogrinfo. With --editor, each is also
+// opened as the editor opens one (the object list made from the decoded drawing as the model takes
+// its records over, the document's stored form, the workspace's model): at most 6 times the file.
+// With --map-view, the whole object list is made as one map, as a reader that asks for it gets it.
+//
+//   bench_dxf_reader [--scale F] [--runs N] [--editor] [--map-view]
+//       the comparison (F times the usual counts, 3 runs)
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
-//   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the compact drawing,
-//       the object list, or the editor's opening: its stored form and the workspace's model),
-//       for /usr/bin/time -v
+//   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the decoded drawing,
+//       the whole object list, or the editor's opening), for /usr/bin/time -v
 
 #include "cad/dxf_reader.h"
 
@@ -25,7 +31,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,17 +53,15 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 
 using quillmark::bench::selfPath;
 
-// The outside peer on a file on disk, as a whole process. `preferOgrinfo` picks GDAL's reader
-// first, the peer a GIS user reads survey drawings with; else ezdxf through Debian's python3.
-std::vector<std::string> peerOf(const std::string& path, std::string& name, bool preferOgrinfo) {
-    const bool ogrinfo = ::access("/usr/bin/ogrinfo", X_OK) == 0;
-    const bool ezdxf = ::access("/usr/bin/python3", X_OK) == 0 &&
-                       std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
-    if (ogrinfo && (preferOgrinfo || !ezdxf)) {
+// The outside peer on a file on disk, as a whole process: GDAL's ogrinfo, the reader a GIS user
+// reads survey drawings with; ezdxf through Debian's python3 where GDAL is missing.
+std::vector<std::string> peerOf(const std::string& path, std::string& name) {
+    if (::access("/usr/bin/ogrinfo", X_OK) == 0) {
         name = "ogrinfo";
         return {"/usr/bin/ogrinfo", "-ro", "-al", "-so", path};
     }
-    if (ezdxf) {
+    if (::access("/usr/bin/python3", X_OK) == 0 &&
+        std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
         name = "ezdxf";
         return {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])", path};
     }
@@ -66,18 +69,51 @@ std::vector<std::string> peerOf(const std::string& path, std::string& name, bool
     return {};
 }
 
+enum class Reading { decoded, mapView, editor };
+
 struct Case {
     const char* job;
     LargeDxfShape shape;
     std::size_t count;
-    bool objectList;
-    bool preferOgrinfo;
+    Reading reading;
 };
 
+// The most our peak may be, as a multiple of the file's size; whether our time must stay below
+// the peer's.
+struct Target {
+    double peakPerFile = 0;
+    bool fasterThanPeer = false;
+};
+
+Target targetOf(Reading reading) {
+    switch (reading) {
+        case Reading::decoded:
+            return {4.0, true};
+        case Reading::editor:
+            return {6.0, false};
+        case Reading::mapView:
+            break;
+    }
+    return {};
+}
+
+const char* intoOf(Reading reading) {
+    switch (reading) {
+        case Reading::decoded:
+            return "into the decoded drawing";
+        case Reading::editor:
+            return "opened in the editor";
+        case Reading::mapView:
+            break;
+    }
+    return "into the whole object list as one map";
+}
+
 // One reading of each file by a whole process of ours (this program with --read: the file read
-// from disk, as the editor opens one) and by the peer, alternately; the medians, peaks and
-// ratios are printed.
+// from disk, as the editor opens one) and by the peer, alternately; the medians, peaks, ratios
+// and targets are printed.
 bool compareCase(const Case& c, int runs, const quillmark::bench::ScratchFolder& folder) {
+    using quillmark::bench::median;
     const std::string path = folder.file("drawing.dxf");
     {
         std::ofstream out(path, std::ios::binary);
@@ -88,14 +124,56 @@ bool compareCase(const Case& c, int runs, const quillmark::bench::ScratchFolder&
     const double fileMb =
         quillmark::bench::megabytes(double(std::filesystem::file_size(path, sizeError)));
     std::vector<std::string> ours = {selfPath(), "--read", path};
-    if (c.objectList) ours.push_back("--object-list");
+    if (c.reading == Reading::mapView) ours.push_back("--object-list");
+    if (c.reading == Reading::editor) ours.push_back("--model");
     std::string peerName;
-    const std::vector<std::string> peer = peerOf(path, peerName, c.preferOgrinfo);
-    char job[256];
-    std::snprintf(job, sizeof job, "%s, %zu (%.0f MB), into the %s", c.job, c.count, fileMb,
-                  c.objectList ? "object list" : "compact drawing");
-    const bool ok = quillmark::bench::compareAlternating(job, ours, peerName.c_str(), peer, runs);
+    const std::vector<std::string> peer = peerOf(path, peerName);
+    const bool havePeer = !peer.empty() && quillmark::bench::programExists(peer.front());
+    std::vector<double> ourSeconds, ourPeak, peerSeconds, peerPeak;
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+        const quillmark::bench::ProcessCost a = quillmark::bench::runMeasured(ours);
+        ok = ok && a.ok;
+        ourSeconds.push_back(a.seconds);
+        ourPeak.push_back(a.peakMb);
+        if (!havePeer) continue;
+        const quillmark::bench::ProcessCost b = quillmark::bench::runMeasured(peer);
+        if (b.ok) {
+            peerSeconds.push_back(b.seconds);
+            peerPeak.push_back(b.peakMb);
+        }
+    }
     std::remove(path.c_str());
+    const double seconds = median(ourSeconds), peak = median(ourPeak);
+    std::printf("%s, %zu (%.0f MB), %s (median of %d alternating runs)\n", c.job, c.count, fileMb,
+                intoOf(c.reading), runs);
+    std::printf("  ours      %8.2f s %8.1f MB  %5.2fx the file%s\n", seconds, peak,
+                fileMb > 0 ? peak / fileMb : 0.0, ok ? "" : "  (a run FAILED)");
+    const Target target = targetOf(c.reading);
+    std::string verdict;
+    if (target.peakPerFile > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, " peak <= %.0fx the file: %s", target.peakPerFile,
+                      ok && peak <= target.peakPerFile * fileMb ? "met" : "NOT met");
+        verdict += text;
+    }
+    if (peerSeconds.empty()) {
+        std::printf("  %-9s not run (%s)\n", peerName.c_str(),
+                    havePeer ? "it failed" : "not installed");
+        if (target.fasterThanPeer) verdict += "  time: no peer to compare with";
+    } else {
+        const double peerTime = median(peerSeconds), peerMb = median(peerPeak);
+        std::printf("  %-9s %8.2f s %8.1f MB\n", peerName.c_str(), peerTime, peerMb);
+        std::printf("  ratio     %8.2fx  %7.2fx (ours / %s)\n",
+                    peerTime > 0 ? seconds / peerTime : 0, peerMb > 0 ? peak / peerMb : 0,
+                    peerName.c_str());
+        if (target.fasterThanPeer) {
+            verdict += std::string("  faster than ") + peerName + ": " +
+                       (ok && seconds < peerTime ? "met" : "NOT met");
+        }
+    }
+    if (!verdict.empty()) std::printf("  target   %s\n", verdict.c_str());
+    std::fflush(stdout);
     return ok;
 }
 
@@ -111,19 +189,29 @@ int writeFile(int argc, char** argv) {
 }
 
 int readFile(int argc, char** argv) {
-    std::ifstream in(argv[2], std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole, in one piece of its size, as the file picker hands the editor a file's bytes.
+    std::string file;
+    {
+        std::ifstream in(argv[2], std::ios::binary | std::ios::ate);
+        const std::streamoff size = in.tellg();
+        if (!in || size < 0) return 1;
+        file.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(file.data(), static_cast<std::streamsize>(size));
+        if (!in) return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = ::mallinfo2().uordblks;
     std::size_t heldBytes = 0;
     if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
-        // What opening a DXF in the editor holds: the opening's model over the list gives the
-        // document its stored form, and the CAD workspace then makes its own model from that.
+        // What opening a DXF in the editor holds: the decoder's drawing becomes the object list
+        // as the opening's model takes its records over, the model gives the document its stored
+        // form, and the CAD workspace then makes its own model from that.
         using namespace quillmark::cad;
         const auto stored = [&] {
-            const CadDrawing opened =
-                buildCadDrawing(readDxf(bytesOf(file)), {}, CadSnapPoints::none);
-            return opened.toJson();
+            CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toObjectList(), {},
+                                                CadSnapPoints::none);
+            return std::move(opened).toJson();
         }();
         const CadDrawing workspace = cadDrawingFromStored(stored);
         heldBytes = ::mallinfo2().uordblks - heapBefore;
@@ -165,15 +253,21 @@ int main(int argc, char** argv) {
     // "--scale F" reads files of F times the usual counts; "--runs N" runs each side N times.
     double scale = 1;
     int runs = 3;
+    bool editor = false;
+    bool mapView = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             scale = std::clamp(std::atof(argv[++i]), 1e-4, 10.0);
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--editor") == 0) {
+            editor = true;
+        } else if (std::strcmp(argv[i], "--map-view") == 0) {
+            mapView = true;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--scale F] [--runs N] | --write PATH [N] [SHAPE] | "
-                         "--read PATH [--object-list|--model]\n",
+                         "usage: %s [--scale F] [--runs N] [--editor] [--map-view] | "
+                         "--write PATH [N] [SHAPE] | --read PATH [--object-list|--model]\n",
                          argv[0]);
             return 2;
         }
@@ -181,14 +275,29 @@ int main(int argc, char** argv) {
     const auto count = [scale](std::size_t n) {
         return std::max<std::size_t>(1, std::size_t(double(n) * scale));
     };
-    const Case cases[] = {
-        {"LWPOLYLINE vertices", LargeDxfShape::polylineVertices, count(3'000'000), false, false},
-        {"POINT entities", LargeDxfShape::pointEntities, count(1'000'000), false, false},
-        {"LWPOLYLINE vertices", LargeDxfShape::polylineVertices, count(3'000'000), true, true},
-        {"AC1018 survey mix entities", LargeDxfShape::ac1018Mix, count(200'000), true, true},
-        {"POINT entities", LargeDxfShape::pointEntities, count(1'000'000), true, false},
-        {"R12 POLYLINE vertices", LargeDxfShape::r12Polylines, count(1'000'000), true, true},
+    struct Drawing {
+        const char* job;
+        LargeDxfShape shape;
+        std::size_t count;
     };
+    const Drawing drawings[] = {
+        {"LWPOLYLINE vertices", LargeDxfShape::polylineVertices, count(3'000'000)},
+        {"POINT entities", LargeDxfShape::pointEntities, count(1'000'000)},
+        {"AC1018 survey mix entities", LargeDxfShape::ac1018Mix, count(200'000)},
+        {"R12 POLYLINE vertices", LargeDxfShape::r12Polylines, count(1'000'000)},
+    };
+    std::vector<Case> cases;
+    for (const Drawing& d : drawings) cases.push_back({d.job, d.shape, d.count, Reading::decoded});
+    if (editor) {
+        for (const Drawing& d : drawings) {
+            cases.push_back({d.job, d.shape, d.count, Reading::editor});
+        }
+    }
+    if (mapView) {
+        for (const Drawing& d : drawings) {
+            cases.push_back({d.job, d.shape, d.count, Reading::mapView});
+        }
+    }
     quillmark::bench::ScratchFolder folder;
     if (!folder.ok()) return 1;
     bool ok = true;

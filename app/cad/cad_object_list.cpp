@@ -59,9 +59,13 @@ std::optional<double> feetPerCadUnit(std::int64_t insUnits) {
 std::int64_t cadInsUnits(const CadObjectList& list) {
     if (!list.is_object()) return 0;
     const auto header = list.find("HEADER");
-    if (header == list.end() || !header->is_object()) return 0;
-    const auto units = header->find("INSUNITS");
-    if (units == header->end()) return 0;
+    return header == list.end() ? 0 : cadHeaderInsUnits(*header);
+}
+
+std::int64_t cadHeaderInsUnits(const nlohmann::ordered_json& header) {
+    if (!header.is_object()) return 0;
+    const auto units = header.find("INSUNITS");
+    if (units == header.end()) return 0;
     if (units->is_number_integer()) return units->get<std::int64_t>();
     if (units->is_number_float()) {
         const double value = units->get<double>();

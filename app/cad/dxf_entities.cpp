@@ -1,7 +1,9 @@
 // Entity records: dispatch by type, POLYLINE vertex and INSERT attribute sequences, object
 // coordinate systems turned into world coordinates, and the text control codes.
 
+#include <bitset>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "cad/dxf_reader.h"
@@ -11,6 +13,27 @@ namespace quillmark::cad {
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+// Codes 0 to 1071, the ones a record keeps (see readDxfRecord).
+using DxfCodeSet = std::bitset<1072>;
+
+DxfCodeSet dxfCodeSet(std::initializer_list<int> codes) {
+    DxfCodeSet set;
+    for (const int code : codes) set.set(static_cast<std::size_t>(code));
+    return set;
+}
+
+// Whether the record holds any code of `set`: one look for each of its codes, where asking for
+// each code of the set walks the record's codes once a code (a VERTEX of millions asks nine).
+bool holdsAnyCode(const DxfRecord& record, const DxfCodeSet& set) {
+    for (const int code : record.codes) {
+        if (code >= 0 && static_cast<std::size_t>(code) < set.size() &&
+            set[static_cast<std::size_t>(code)]) {
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
@@ -418,9 +441,8 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
         return false;
     }
     // Entities with any of the optional common keys keep the map path.
-    for (const int code : {60, 6, 370, 39, 420, 440}) {
-        if (record.hasCode(code)) return false;
-    }
+    static const DxfCodeSet kMapCodes = dxfCodeSet({60, 6, 370, 39, 420, 440});
+    if (holdsAnyCode(record, kMapCodes)) return false;
     const std::size_t vertices = record.vertexBulges.size();
     if (vertices > UINT32_MAX) return false;
     entity.handle = takeRecordHandle(record);
@@ -466,7 +488,8 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
             entity.vertices = static_cast<std::uint32_t>(vertices);
             entity.bulges = record.anyBulge;
             const std::int64_t flag70 = record.intOf(70);
-            entity.flag = static_cast<std::int16_t>((flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0));
+            entity.flag =
+                static_cast<std::int16_t>((flag70 & 1) * 512 + ((flag70 & 128) ? 256 : 0));
             coordinates_.push_back(elevation);
             coordinates_.push_back(record.doubleOf(43));
             Json::array_t flat;
@@ -519,9 +542,8 @@ void DxfReader::addCompact(const DxfCompactEntity& entity, std::size_t listedBy)
 bool DxfReader::readCompactVertex(const DxfRecord& record) {
     PendingSequence& sequence = *pendingSequence_;
     if (sequence.vertexKind != "VERTEX_2D") return false;
-    for (const int code : {60, 6, 370, 39, 420, 440, 40, 41, 50}) {
-        if (record.hasCode(code)) return false;
-    }
+    static const DxfCodeSet kMapCodes = dxfCodeSet({60, 6, 370, 39, 420, 440, 40, 41, 50});
+    if (holdsAnyCode(record, kMapCodes)) return false;
     // Spline frame points and flags past 16 bits keep the map path; the peek counts no warning.
     if (const DxfValue* value = record.find(70)) {
         int ignored = 0;
@@ -548,7 +570,15 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     }
     double bulge = record.doubleOf(42);
     if (sequence.ocs && sequence.ocs->n[2] < 0) bulge = -bulge;
-    coordinates_.insert(coordinates_.end(), {p[0], p[1], p[2], bulge});
+    // Most vertices of a survey lie at zero height without a bulge: those keep x and y alone.
+    // A −0 is no zero here, so that every value comes back as it was read.
+    const auto zero = [](double v) { return v == 0 && !std::signbit(v); };
+    entity.bulges = !zero(p[2]) || !zero(bulge);
+    if (entity.bulges) {
+        coordinates_.insert(coordinates_.end(), {p[0], p[1], p[2], bulge});
+    } else {
+        coordinates_.insert(coordinates_.end(), {p[0], p[1]});
+    }
     sequence.points.push_back(p[0]);
     sequence.points.push_back(p[1]);
     sequence.bulges.push_back(bulge);

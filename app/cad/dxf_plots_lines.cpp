@@ -6,6 +6,7 @@
 
 #include "cad/cad_drawing_model.h"
 #include "cad/cad_record_fields.h"
+#include "cad/dxf_reader.h"
 
 namespace quillmark::cad {
 
@@ -81,13 +82,15 @@ std::vector<CadOffset> bulgeArcPoints(CadOffset a, CadOffset b, double bulge) {
     return points;
 }
 
-CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list, std::optional<double> feetPerUnit) {
+namespace {
+
+// The plots and lines of a model over the list (which the model takes over); outlines need no
+// snapping points.
+CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> feetPerUnit) {
     CadPlotsAndLines result;
     result.insUnits = cadInsUnits(list);
     const double scale = feetPerUnit ? *feetPerUnit : feetPerCadUnit(result.insUnits).value_or(1.0);
-    // One copy of the list, whose records the model then takes over (a model over the caller's
-    // list would copy the list and then its records); outlines need no snapping points.
-    const CadDrawing drawing = buildCadDrawing(CadObjectList(list), {}, CadSnapPoints::none);
+    const CadDrawing drawing = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
     for (const Json* entity : drawing.modelSpace) {
         const Json* kindValue = member(*entity, "entity");
         const std::string kind =
@@ -153,6 +156,18 @@ CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list, std::optional<doubl
         }
     }
     return result;
+}
+
+}  // namespace
+
+CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list, std::optional<double> feetPerUnit) {
+    // One copy of the list, whose records the model then takes over (a model over the caller's
+    // list would copy the list and then its records).
+    return plotsAndLinesOf(CadObjectList(list), feetPerUnit);
+}
+
+CadPlotsAndLines cadPlotsAndLines(const DxfDrawing& drawing, std::optional<double> feetPerUnit) {
+    return plotsAndLinesOf(drawing.toObjectList(), feetPerUnit);
 }
 
 }  // namespace quillmark::cad

@@ -13,6 +13,8 @@
 
 namespace quillmark::cad {
 
+struct DxfDrawing;
+
 struct CadOffset {
     double x = 0;
     double y = 0;
@@ -37,6 +39,9 @@ inline constexpr std::size_t kMaxCadLines = 5000;
 // $INSUNITS, or 1.0 when that names no unit. Throws std::invalid_argument when an entity's
 // "points" or "bulges" is not a list or its "flag" is not a number.
 CadPlotsAndLines cadPlotsAndLines(const CadObjectList& list,
+                                  std::optional<double> feetPerUnit = std::nullopt);
+// The same from the drawing as the decoder holds it (its object list is made for the model).
+CadPlotsAndLines cadPlotsAndLines(const DxfDrawing& drawing,
                                   std::optional<double> feetPerUnit = std::nullopt);
 
 // The points strictly between `a` and `b` of the arc with the given bulge (tan of a quarter of

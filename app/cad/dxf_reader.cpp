@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "cad/cad_packed_record.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::cad {
@@ -358,8 +359,9 @@ DxfDrawing readDxfDrawing(std::span<const std::uint8_t> bytes) {
     return reader.readDrawing();
 }
 
-CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
-    return readDxf(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+DecodedDxf readDxfInWorker(const std::vector<std::uint8_t>& bytes) {
+    return std::make_shared<DxfDrawing>(
+        readDxfDrawing(std::span<const std::uint8_t>(bytes.data(), bytes.size())));
 }
 
 CadObjectList DxfReader::read() {
@@ -390,6 +392,7 @@ DxfDrawing DxfReader::readDrawing() {
     stream_->pushBack();
     readDxfSections();
     resolveDxfHandles();
+    packFinishedText();
     DxfDrawing drawing;
     drawing.header = std::move(header_);
     drawing.records = std::move(objects_);
@@ -504,9 +507,10 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         }
         case DxfCompactEntity::vertex2d: {
             put("flag", static_cast<std::int64_t>(entity.flag));
-            const double x = next(), y = next(), z = next();
+            const double x = next(), y = next();
+            const double z = entity.bulges ? next() : 0.0;
             put("point", point3Of(x, y, z));
-            put("bulge", next());
+            put("bulge", entity.bulges ? next() : 0.0);
             break;
         }
     }
@@ -514,6 +518,16 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
 }
 
 }  // namespace
+
+Json& DxfDrawing::mapRecord(std::size_t i) {
+    Json& record = records[i];
+    if (record.is_binary()) record = unpackCadRecord(record.get_binary());
+    return record;
+}
+
+CadObjectList DxfDrawing::toObjectList() const& {
+    return DxfDrawing(*this).toObjectList();
+}
 
 CadObjectList DxfDrawing::toObjectList() && {
     for (const PolylinePoints& made : polylinePoints) {
@@ -584,7 +598,7 @@ CadObjectList DxfDrawing::toObjectList() && {
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
         emitCompactUpTo(i);
-        objects.push_back(std::move(records[i]));
+        objects.push_back(std::move(mapRecord(i)));
     }
     emitCompactUpTo(records.size());
     records.clear();
@@ -696,7 +710,7 @@ std::optional<DxfRecord> DxfReader::readDxfRecord(bool entitySection) {
 std::optional<DxfRecord> DxfReader::readOneRecord(bool entitySection, bool& dropped) {
     DxfTokenStream& s = *stream_;
     DxfRecord record;
-    std::swap(record, spareRecord_);
+    swap(record, spareRecord_);
     record.warnings = &warnings;
     for (;;) {
         if (!s.advance()) return std::nullopt;
@@ -857,7 +871,7 @@ void DxfReader::recycleRecord(DxfRecord&& record) {
     record.anyBulge = false;
     record.xdataCodes.clear();
     record.xdataValues.clear();
-    std::swap(spareRecord_, record);
+    swap(spareRecord_, record);
 }
 
 void DxfReader::noteHeaderValue(const std::string& name, const Json& value) {
@@ -1008,9 +1022,36 @@ std::size_t DxfReader::append(Json record) {
         Json::object_t& map = record.get_ref<Json::object_t&>();
         if (map.capacity() > map.size()) map.shrink_to_fit();
     }
+    packFinishedText();
+    bool text = false;
+    if (record.is_object()) {
+        const auto kind = record.find("entity");
+        text = kind != record.end() && kind->is_string() &&
+               (*kind == "TEXT" || *kind == "MTEXT" || *kind == "ATTRIB");
+    }
     objects_.push_back(std::move(record));
     if (provisional) fixups_.insert(objects_.size() - 1);
+    if (text && !provisional) toPack_ = objects_.size() - 1;
     return objects_.size() - 1;
+}
+
+void DxfReader::packFinishedText() {
+    if (!toPack_) return;
+    const std::size_t index = *toPack_;
+    toPack_.reset();
+    Json& record = objects_[index];
+    // A record still to be fixed up, or a legacy text the conversion changes, stays a map.
+    if (!record.is_object() || fixups_.count(index) != 0 ||
+        record.contains("quillmarkLegacyFont")) {
+        return;
+    }
+    record = Json::binary(packCadRecord(record));
+}
+
+Json& DxfReader::recordAt(std::size_t i) {
+    Json& record = objects_[i];
+    if (record.is_binary()) record = unpackCadRecord(record.get_binary());
+    return record;
 }
 
 void DxfReader::appendRef(std::size_t record, const char* key, Json ref) {
@@ -1020,11 +1061,14 @@ void DxfReader::appendRef(std::size_t record, const char* key, Json ref) {
         return;
     }
     if (isProvisional(ref)) fixups_.insert(record);
-    objects_[record][key].push_back(std::move(ref));
+    recordAt(record)[key].push_back(std::move(ref));
 }
 
 std::int64_t DxfReader::handleValueOf(std::size_t record) const {
-    return objects_[record]["handle"][2].get<std::int64_t>();
+    const Json& held = objects_[record];
+    if (held.is_binary())
+        return unpackCadRecord(held.get_binary())["handle"][2].get<std::int64_t>();
+    return held["handle"][2].get<std::int64_t>();
 }
 
 std::int64_t DxfReader::keptReference(std::int64_t value) {
@@ -1041,14 +1085,14 @@ void DxfReader::resolveDxfHandles() {
         }
         Json ref = handleRef(handleValueOf(found->second), 5);
         if (isProvisional(ref)) fixups_.insert(insert);
-        objects_[insert]["block_header"] = std::move(ref);
+        recordAt(insert)["block_header"] = std::move(ref);
     }
     std::int64_t base = maxHandle_;
     if (!usedHandles_.empty()) base = std::max(base, usedHandles_.max());
     provisionalBase_ = base;
     if (fixups_.empty()) return;
     for (const std::size_t index : fixups_) {
-        Json& record = objects_[index];
+        Json& record = recordAt(index);
         for (const char* key : kHandleKeys) {
             const auto found = record.find(key);
             if (found != record.end()) fixHandle(*found, base);

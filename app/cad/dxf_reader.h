@@ -44,7 +44,8 @@ struct DxfCompactEntity {
     std::uint32_t recordsBefore = 0;
     // LWPOLYLINE vertices; the pool holds elevation, constant width and, when `bulges`, one bulge
     // per vertex, while the points themselves wait in the drawing's `polylineLists` in the form the
-    // object list keeps. A VERTEX_2D holds x, y, z and its bulge in the pool.
+    // object list keeps. A VERTEX_2D holds x and y in the pool, then z and its bulge when
+    // `bulges` (without, both are +0).
     std::uint32_t vertices = 0;
     std::int16_t flag = 0;  // LWPOLYLINE and VERTEX_2D "flag"
     Kind kind = point;
@@ -72,6 +73,11 @@ inline bool isDxfCompactRun(std::int64_t entry) {
 // entities as compact records over one pool of coordinates, the entity lists of the block headers
 // and the vertex lists and points of the POLYLINEs apart from their maps (which hold empty lists
 // and null "points" until then). `toObjectList` gives the object list that `readDxf` returns.
+//
+// Text records (TEXT, MTEXT, ATTRIB) that the reading is done with are held packed: a binary
+// value of `records` holding the record as cad_packed_record.h packs it. `mapRecord` gives any
+// record as its map. A text marked with a legacy Bengali font stays a map, so that the
+// conversion finds every text it changes among the maps.
 struct DxfDrawing {
     nlohmann::ordered_json header = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> records;
@@ -100,16 +106,25 @@ struct DxfDrawing {
     std::vector<std::string> notes;
 
     std::size_t objectCount() const { return records.size() + compact.size(); }
+    // Record `i` as its map, unpacked in place when it was packed.
+    nlohmann::ordered_json& mapRecord(std::size_t i);
     // Builds the object list, releasing the compact records as it goes.
     CadObjectList toObjectList() &&;
+    // The same list from a drawing that stays as it is: a copy of it is turned into the list.
+    CadObjectList toObjectList() const&;
 };
+
+// The drawing as the decoder hands it over. Whoever takes it alone (the opening of a drawing) may
+// turn it into its object list in place, so that the records are never held twice.
+using DecodedDxf = std::shared_ptr<DxfDrawing>;
 
 // The whole reading; throws DxfFormatError for a DWG file and for a file that is not DXF.
 CadObjectList readDxf(std::span<const std::uint8_t> bytes);
 // The same reading, held compactly (what `readDxf` turns into its object list).
 DxfDrawing readDxfDrawing(std::span<const std::uint8_t> bytes);
-// The entry run inside a background worker: the bytes are the worker's own copy.
-CadObjectList readDxfInWorker(const std::vector<std::uint8_t>& bytes);
+// The entry run inside a background worker: the bytes are the worker's own copy. The drawing
+// stays in its compact form: the object list is made from it where a reader needs one.
+DecodedDxf readDxfInWorker(const std::vector<std::uint8_t>& bytes);
 
 // Text helpers shared by the reader's parts.
 std::string trimDxfText(const std::string& text);
@@ -167,6 +182,20 @@ struct DxfRecord {
     std::int64_t handleOf(int code) const;
     std::vector<double> pointOf(int code) const;
     std::optional<OcsTransform> arbitraryAxis() const;
+
+    // Member by member: the reader trades a record for its spare twice for each of the millions
+    // it reads, and a swap through moves assigns every list three times.
+    friend void swap(DxfRecord& a, DxfRecord& b) noexcept {
+        a.type.swap(b.type);
+        a.codes.swap(b.codes);
+        a.values.swap(b.values);
+        a.vertexXY.swap(b.vertexXY);
+        a.vertexBulges.swap(b.vertexBulges);
+        std::swap(a.anyBulge, b.anyBulge);
+        a.xdataCodes.swap(b.xdataCodes);
+        a.xdataValues.swap(b.xdataValues);
+        std::swap(a.warnings, b.warnings);
+    }
 };
 
 // A value read as an integer or a real for the use that asks for it; a warning and 0 when it
@@ -226,6 +255,8 @@ class DxfReader {
     // The LAYER record an entity's code 8 names, made when the table lacks it.
     std::size_t layerRecordOf(const DxfRecord& record);
     std::size_t append(nlohmann::ordered_json record);
+    // Record `i` of objects as its map (see DxfDrawing::mapRecord).
+    nlohmann::ordered_json& recordAt(std::size_t i);
     // Appends a reference to a list key of a record already in objects.
     void appendRef(std::size_t record, const char* key, nlohmann::ordered_json ref);
     std::int64_t handleValueOf(std::size_t record) const;
@@ -287,6 +318,10 @@ class DxfReader {
     std::unique_ptr<DxfTokenStream> stream_;
     nlohmann::ordered_json header_ = nlohmann::ordered_json::object();
     std::vector<nlohmann::ordered_json> objects_;
+    // The text record appended last: it is packed once the next record comes (until then its
+    // handle is still read), or when the reading ends.
+    std::optional<std::size_t> toPack_;
+    void packFinishedText();
     std::deque<DxfCompactEntity> compact_;
     std::vector<DxfEntityContext> contexts_;
     std::map<DxfEntityContext, std::uint32_t> contextIndex_;

@@ -15,37 +15,38 @@
 
 namespace quillmark::cad {
 
+namespace {
+
+using DecodedConstDxf = std::shared_ptr<const DxfDrawing>;
+
+}  // namespace
+
 const std::string& notCadFileMessage() {
     static const std::string message = "DXF ফাইল নয়";
     return message;
 }
 
-framework::Future<CadObjectList> decodeCadFile(const storage::PickedFile& file) {
+framework::Future<DecodedDxf> decodeCadFile(const storage::PickedFile& file) {
     const std::optional<std::string> format = sniffCadFormat(file);
     if (format == "dwg") {
-        return framework::Future<CadObjectList>::failed(std::make_exception_ptr(
+        return framework::Future<DecodedDxf>::failed(std::make_exception_ptr(
             storage::StorageFormatError(dwgRefusalMessage().toStdString())));
     }
     if (format != "dxf") {
-        return framework::Future<CadObjectList>::failed(
+        return framework::Future<DecodedDxf>::failed(
             std::make_exception_ptr(storage::StorageFormatError(notCadFileMessage())));
     }
     // Texts typed in legacy Bengali font encodings come back marked with "quillmarkLegacyFont";
     // their Unicode form is added here, on the UI thread, once the worker has answered. The worker
-    // hands its list over behind a pointer it keeps no hold of, so that the conversion takes the
-    // list over instead of copying it (a large drawing's list is hundreds of megabytes).
-    return framework::runInBackground(file.bytes,
-                                      [](const std::vector<std::uint8_t>& bytes) {
-                                          return std::make_shared<CadObjectList>(
-                                              readDxfInWorker(bytes));
-                                      })
-        .then([](const std::shared_ptr<CadObjectList>& list) {
-            return convertLegacyCadTexts(std::move(*list));
-        });
+    // answers with the drawing in its compact form, a few times the file's size, behind a pointer
+    // it keeps no hold of: the conversion changes it in place, and the object list (about a
+    // kilobyte a point) is made only by the reader that needs one.
+    return framework::runInBackground(file.bytes, readDxfInWorker)
+        .then([](const DecodedDxf& drawing) { return convertLegacyCadTexts(drawing); });
 }
 
-DxfPlotsAndLines dxfPlotsAndLinesFor(const CadObjectList& list, std::optional<double> feetPerUnit) {
-    const CadPlotsAndLines found = cadPlotsAndLines(list, feetPerUnit);
+DxfPlotsAndLines dxfPlotsAndLinesFor(const DxfDrawing& drawing, std::optional<double> feetPerUnit) {
+    const CadPlotsAndLines found = cadPlotsAndLines(drawing, feetPerUnit);
     auto convert = [](const std::vector<CadOutline>& outlines) {
         std::vector<DxfPolyline> out;
         out.reserve(outlines.size());
@@ -68,12 +69,14 @@ DxfPlotsAndLines dxfPlotsAndLinesFor(const CadObjectList& list, std::optional<do
 void installCadFileServices() {
     ExternalFileServices& services = externalFileServices();
     services.decodeCadFile = [](const storage::PickedFile& file) {
-        return decodeCadFile(file).then([](const CadObjectList& list) { return std::any(list); });
+        return decodeCadFile(file).then(
+            [](const DecodedDxf& drawing) { return std::any(DecodedConstDxf(drawing)); });
     };
+    // Asked once without a unit and again with the user's: the drawing is read, never taken over.
     services.dxfToPlotsAndLines = [](const std::any& drawing, std::optional<double> feetPerUnit) {
-        const auto* list = std::any_cast<CadObjectList>(&drawing);
-        if (!list) throw std::invalid_argument("the drawing is not a decoded DXF");
-        return dxfPlotsAndLinesFor(*list, feetPerUnit);
+        const auto* decoded = std::any_cast<DecodedConstDxf>(&drawing);
+        if (!decoded || !*decoded) throw std::invalid_argument("the drawing is not a decoded DXF");
+        return dxfPlotsAndLinesFor(**decoded, feetPerUnit);
     };
     // The questions asked about a DXF opened from outside: which tool, and (when the drawing
     // names no unit) what one drawing unit is.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cad/cad_object_list.h"
+#include "cad/dxf_reader.h"
 #include "framework/future.h"
 #include "storage/files/file_picking.h"
 #include "storage/handoffs/dxf_plots_and_lines.h"
@@ -17,13 +18,14 @@ const std::string& notCadFileMessage();
 // Decodes a picked DXF in a background worker. A DWG fails with the save-as-DXF hint and a file
 // that is neither fails with `notCadFileMessage`; the reader's own refusals pass through. These
 // are storage format errors whose message is shown as it stands. A drawing with legacy Bengali
-// texts also fails when the conversion table cannot be loaded.
-framework::Future<CadObjectList> decodeCadFile(const storage::PickedFile& file);
+// texts also fails when the conversion table cannot be loaded. The answer is the drawing in its
+// compact form; its object list is made where a reader needs one (DxfDrawing::toObjectList).
+framework::Future<DecodedDxf> decodeCadFile(const storage::PickedFile& file);
 
 // The drawing's plots and lines for the hand-off, with the given feet per unit or the drawing's
 // own; `feetPerUnit` of the answer is the scale used, none when the drawing names no known unit
 // and none was given.
-DxfPlotsAndLines dxfPlotsAndLinesFor(const CadObjectList& list, std::optional<double> feetPerUnit);
+DxfPlotsAndLines dxfPlotsAndLinesFor(const DxfDrawing& drawing, std::optional<double> feetPerUnit);
 
 // Decoding adds the Unicode form of texts typed in legacy Bengali fonts (see legacy_bengali.h).
 // Sets `decodeCadFile`, `dxfToPlotsAndLines`, `chooseDxfTarget` and `askCadUnit` of the external

@@ -294,9 +294,11 @@ QString reorderLegacyVowelSigns(const LegacyBanglaConverter& c, QString s) {
     return s;
 }
 
-void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter& converter) {
-    if (!list.is_object() || !list.contains("OBJECTS") || !list["OBJECTS"].is_array()) return;
-    for (Json& record : list["OBJECTS"]) {
+namespace {
+
+template <class Records>
+void convertRecordTexts(Records& records, const LegacyBanglaConverter& converter) {
+    for (Json& record : records) {
         if (!isCandidate(record)) continue;
         const QString text = recordText(record);
         if (text.isEmpty() || holdsBengali(text)) continue;
@@ -310,40 +312,79 @@ void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter&
     }
 }
 
-framework::Future<CadObjectList> convertLegacyCadTexts(CadObjectList list) {
-    bool needed = false;
-    if (list.is_object() && list.contains("OBJECTS") && list["OBJECTS"].is_array()) {
-        for (const Json& record : list["OBJECTS"]) {
-            if (!isCandidate(record)) continue;
-            const QString text = recordText(record);
-            if (!text.isEmpty() && !holdsBengali(text)) {
-                needed = true;
-                break;
-            }
-        }
+template <class Records>
+bool anyTextToConvert(const Records& records) {
+    for (const Json& record : records) {
+        if (!isCandidate(record)) continue;
+        const QString text = recordText(record);
+        if (!text.isEmpty() && !holdsBengali(text)) return true;
     }
-    if (!needed) return framework::readyFuture(std::move(list));
-    auto shared = std::make_shared<CadObjectList>(std::move(list));
-    framework::Promise<CadObjectList> promise;
-    sharedConverter().onComplete([promise, shared](const framework::Future<ConverterPtr>& loaded) {
-        if (loaded.hasError()) {
-            try {
-                std::rethrow_exception(loaded.error());
-            } catch (const storage::MissingNativeMethodError&) {
-                // No native side to read the table from: the texts stay as typed.
-            } catch (const storage::NativeCallError&) {
-                // The table could not be fetched: the texts stay as typed.
-            } catch (...) {
-                promise.completeError(std::current_exception());
+    return false;
+}
+
+// Answers `value` once `convert(value, converter)` has run, the converter loaded first.
+template <class T, class Convert>
+framework::Future<T> convertedWhenLoaded(T value, Convert convert) {
+    auto shared = std::make_shared<T>(std::move(value));
+    framework::Promise<T> promise;
+    sharedConverter().onComplete(
+        [promise, shared, convert](const framework::Future<ConverterPtr>& loaded) {
+            if (loaded.hasError()) {
+                try {
+                    std::rethrow_exception(loaded.error());
+                } catch (const storage::MissingNativeMethodError&) {
+                    // No native side to read the table from: the texts stay as typed.
+                } catch (const storage::NativeCallError&) {
+                    // The table could not be fetched: the texts stay as typed.
+                } catch (...) {
+                    promise.completeError(std::current_exception());
+                    return;
+                }
+                promise.complete(std::move(*shared));
                 return;
             }
+            convert(*shared, *loaded.value());
             promise.complete(std::move(*shared));
-            return;
-        }
-        convertLegacyCadTextsWith(*shared, *loaded.value());
-        promise.complete(std::move(*shared));
-    });
+        });
     return promise.future();
+}
+
+bool holdsRecordList(const CadObjectList& list) {
+    if (!list.is_object()) return false;
+    const auto records = list.find("OBJECTS");
+    return records != list.end() && records->is_array();
+}
+
+}  // namespace
+
+void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter& converter) {
+    if (!holdsRecordList(list)) return;
+    convertRecordTexts(list["OBJECTS"], converter);
+}
+
+void convertLegacyCadTextsWith(DxfDrawing& drawing, const LegacyBanglaConverter& converter) {
+    // Texts are never held compactly: the map records are all there is to look at.
+    convertRecordTexts(drawing.records, converter);
+}
+
+framework::Future<CadObjectList> convertLegacyCadTexts(CadObjectList list) {
+    if (!holdsRecordList(list) || !anyTextToConvert(list["OBJECTS"])) {
+        return framework::readyFuture(std::move(list));
+    }
+    return convertedWhenLoaded(std::move(list),
+                               [](CadObjectList& held, const LegacyBanglaConverter& converter) {
+                                   convertLegacyCadTextsWith(held, converter);
+                               });
+}
+
+framework::Future<DecodedDxf> convertLegacyCadTexts(DecodedDxf drawing) {
+    if (!drawing || !anyTextToConvert(drawing->records)) {
+        return framework::readyFuture(std::move(drawing));
+    }
+    return convertedWhenLoaded(std::move(drawing),
+                               [](DecodedDxf& held, const LegacyBanglaConverter& converter) {
+                                   convertLegacyCadTextsWith(*held, converter);
+                               });
 }
 
 void setLegacyTableLoader(LegacyTableLoader loader) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cad/cad_object_list.h"
+#include "cad/dxf_reader.h"
 #include "framework/future.h"
 
 namespace quillmark::cad {
@@ -72,12 +73,15 @@ QString reorderLegacyVowelSigns(const LegacyBanglaConverter& converter, QString 
 // Converts the marked texts of `list` with `converter` (records already holding Bengali, without
 // the mark or without a text are left alone; a text that fails to convert stays unconverted).
 void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter& converter);
+// The same over the drawing as the decoder holds it.
+void convertLegacyCadTextsWith(DxfDrawing& drawing, const LegacyBanglaConverter& converter);
 
 // Converts the marked texts of the decoded drawing and answers it. The table is loaded the first
 // time a marked text needs it; a table that cannot be loaded fails the answer, except that a
 // missing native side ends the conversion quietly and a failed native call leaves the texts
 // unconverted.
 framework::Future<CadObjectList> convertLegacyCadTexts(CadObjectList list);
+framework::Future<DecodedDxf> convertLegacyCadTexts(DecodedDxf drawing);
 
 // Where the table text comes from: the asset by default (also when `loader` is empty). Setting
 // it forgets the converter loaded so far.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "cad/cad_drawing_model.h"
@@ -262,20 +263,23 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
     }
     if (!open(session)) return readyFuture(false);
     WeakSession weak = session;
-    // The drawing keeps the decoded list as its source; no other copy is held.
+    // The drawing keeps the decoded list as its source; no other copy is held: the decoder's
+    // compact drawing is this opening's alone and becomes the list in place.
     struct Decoded {
         std::shared_ptr<cad::CadDrawing> drawing;
     };
     auto decoded = std::make_shared<Decoded>();
     return services.decode(file)
         .then([weak, decoded,
-               services](const cad::CadObjectList& list) -> Future<std::optional<double>> {
-            // The decoder's answer stays with its future: the model takes over one copy's
-            // records instead of copying the list and then its records again. It only gives the
-            // document its stored form, so it needs no snapping points (the CAD workspace makes
-            // its own model from that form).
+               services](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
+            if (!read) throw std::invalid_argument("the decoder answered no drawing");
+            // The compact drawing turns into the object list as the model takes its records
+            // over, each record made once. The model only gives the document its stored form, so
+            // it needs no snapping points (the CAD workspace makes its own model from that form).
+            cad::CadObjectList list = std::move(*read).toObjectList();
+            *read = cad::DxfDrawing();
             decoded->drawing = std::make_shared<cad::CadDrawing>(
-                cad::buildCadDrawing(cad::CadObjectList(list), {}, cad::CadSnapPoints::none));
+                cad::buildCadDrawing(std::move(list), {}, cad::CadSnapPoints::none));
             const std::optional<double> known =
                 cad::feetPerCadUnit(cad::cadInsUnits(decoded->drawing->source()));
             auto s = weak.lock();

@@ -13,6 +13,7 @@
 #include "cad/cad_drawing_model.h"
 #include "cad/cad_object_list.h"
 #include "cad/cad_unit_question.h"
+#include "cad/dxf_reader.h"
 #include "framework/future.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "storage/files/file_picking.h"
@@ -55,8 +56,9 @@ void takeCadDrawingAsDocument(MeasureEditorState& state, cad::CadDrawing&& drawi
 
 // What the opening takes from the rest of the app; every unset entry is the app's own.
 struct MeasureCadOpenServices {
-    // Decodes a picked file (the DXF reader in a worker, legacy Bengali texts converted).
-    std::function<framework::Future<cad::CadObjectList>(const storage::PickedFile&)> decode;
+    // Decodes a picked file (the DXF reader in a worker, legacy Bengali texts converted) into
+    // the compact drawing, which the opening then takes over.
+    std::function<framework::Future<cad::DecodedDxf>(const storage::PickedFile&)> decode;
     std::function<framework::Future<std::optional<double>>(QWidget*)> askUnit;
     std::function<framework::Future<bool>(QWidget*, const QString& fileName)> askDwgPolicy;
 };

@@ -65,8 +65,9 @@ TEST(DecodeCadFile, RefusesWhatIsNotADxf) {
 }
 
 TEST(DxfPlotsAndLinesFor, ReportsTheScaleItUsed) {
-    const CadObjectList metres = readDxf(test::readFixture("plots_metres.dxf"));
-    const CadObjectList unitless = readDxf(test::readFixture("nothing_drawable.dxf"));
+    // The drawing as the decoder hands it over, read again for each scale.
+    const DxfDrawing metres = readDxfDrawing(test::readFixture("plots_metres.dxf"));
+    const DxfDrawing unitless = readDxfDrawing(test::readFixture("nothing_drawable.dxf"));
     EXPECT_EQ(dxfPlotsAndLinesFor(metres, std::nullopt).feetPerUnit, kMetre);
     EXPECT_EQ(dxfPlotsAndLinesFor(metres, 1.0).feetPerUnit, 1.0);
     EXPECT_EQ(dxfPlotsAndLinesFor(unitless, std::nullopt).feetPerUnit, std::nullopt);

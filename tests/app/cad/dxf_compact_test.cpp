@@ -1,9 +1,9 @@
-// The reader holds plain POINT, LINE, CIRCLE, ARC, LWPOLYLINE and 2D VERTEX entities compactly and builds
-// their maps only for the object list: those maps, their key order, the handles they get and the
-// block entity lists must be exactly what the map path makes for the same entity. An entity with a
-// linetype name always takes the map path, so each drawing is read twice, once with a linetype on
-// every such entity, and the two lists must differ only by that key. Large drawings are read under
-// an address-space cap of a few times the file's size.
+// The reader holds plain POINT, LINE, CIRCLE, ARC, LWPOLYLINE and 2D VERTEX entities compactly and
+// builds their maps only for the object list: those maps, their key order, the handles they get and
+// the block entity lists must be exactly what the map path makes for the same entity. An entity
+// with a linetype name always takes the map path, so each drawing is read twice, once with a
+// linetype on every such entity, and the two lists must differ only by that key. Large drawings are
+// read under an address-space cap of a few times the file's size.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ using test::asciiDxf;
 using test::Json;
 using test::Pairs;
 
-const std::set<std::string> kCompactKinds = {"POINT",      "LINE",  "CIRCLE",
-                                             "LWPOLYLINE", "ARC",   "VERTEX"};
+const std::set<std::string> kCompactKinds = {"POINT",      "LINE", "CIRCLE",
+                                             "LWPOLYLINE", "ARC",  "VERTEX"};
 
 // The same records with a linetype name on every entity of a compact kind.
 Pairs withLinetypes(const Pairs& pairs) {
@@ -81,45 +81,106 @@ TEST(DxfCompactEntities, GiveTheSameRecordsAsTheMapPath) {
         {"circle turned over",
          {{0, "CIRCLE"}, {10, "5"}, {20, "1"}, {40, "2"}, {210, "0"}, {220, "0"}, {230, "-1"}}},
         {"arc", {{0, "ARC"}, {10, "5"}, {20, "1"}, {40, "2"}, {50, "30"}, {51, "-45"}}},
-        {"arc turned over",
-         {{0, "ARC"}, {10, "5"}, {40, "2"}, {50, "0"}, {51, "90"}, {230, "-1"}}},
+        {"arc turned over", {{0, "ARC"}, {10, "5"}, {40, "2"}, {50, "0"}, {51, "90"}, {230, "-1"}}},
         {"arc in a tilted system",
          {{0, "ARC"}, {10, "5"}, {40, "2"}, {50, "10"}, {51, "80"}, {210, "0.6"}, {230, "0.8"}}},
         {"closed polyline with a bulge, width and elevation",
-         {{0, "LWPOLYLINE"}, {90, "3"}, {70, "129"}, {38, "2.5"}, {43, "0.5"}, {10, "0"},
-          {20, "0"}, {42, "1"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}, {42, "-0.5"}}},
+         {{0, "LWPOLYLINE"},
+          {90, "3"},
+          {70, "129"},
+          {38, "2.5"},
+          {43, "0.5"},
+          {10, "0"},
+          {20, "0"},
+          {42, "1"},
+          {10, "4"},
+          {20, "0"},
+          {10, "4"},
+          {20, "3"},
+          {42, "-0.5"}}},
         {"polyline turned over",
-         {{0, "LWPOLYLINE"}, {10, "1"}, {20, "2"}, {42, "0.25"}, {10, "3"}, {20, "4"},
+         {{0, "LWPOLYLINE"},
+          {10, "1"},
+          {20, "2"},
+          {42, "0.25"},
+          {10, "3"},
+          {20, "4"},
           {230, "-1"}}},
         {"polyline codes before the first vertex, an unreadable number",
          {{0, "LWPOLYLINE"}, {20, "9"}, {42, "9"}, {10, "x"}, {20, "1"}, {10, "2"}, {20, "y"}}},
         {"polyline without vertices", {{0, "LWPOLYLINE"}, {70, "1"}}},
         {"extended data and groups are not vertices",
-         {{0, "LWPOLYLINE"}, {102, "{ACAD_REACTORS"}, {10, "7"}, {102, "}"}, {10, "1"}, {20, "2"},
-          {1001, "APP"}, {1010, "8"}, {1020, "9"}}},
+         {{0, "LWPOLYLINE"},
+          {102, "{ACAD_REACTORS"},
+          {10, "7"},
+          {102, "}"},
+          {10, "1"},
+          {20, "2"},
+          {1001, "APP"},
+          {1010, "8"},
+          {1020, "9"}}},
         {"compact and map entities mixed, with a polyline sequence",
-         {{0, "LINE"}, {5, "B1"}, {10, "0"}, {11, "1"}, {0, "TEXT"}, {5, "B2"}, {1, "hello"},
-          {0, "POINT"}, {8, "NEW"}, {10, "3"}, {0, "POLYLINE"}, {5, "B4"}, {0, "VERTEX"},
-          {10, "1"}, {0, "VERTEX"}, {10, "2"}, {0, "SEQEND"}, {0, "CIRCLE"}, {40, "1"},
-          {0, "HATCH"}, {10, "5"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "1"}, {10, "2"},
+         {{0, "LINE"},     {5, "B1"},         {10, "0"},     {11, "1"},  {0, "TEXT"},
+          {5, "B2"},       {1, "hello"},      {0, "POINT"},  {8, "NEW"}, {10, "3"},
+          {0, "POLYLINE"}, {5, "B4"},         {0, "VERTEX"}, {10, "1"},  {0, "VERTEX"},
+          {10, "2"},       {0, "SEQEND"},     {0, "CIRCLE"}, {40, "1"},  {0, "HATCH"},
+          {10, "5"},       {0, "LWPOLYLINE"}, {10, "1"},     {20, "1"},  {10, "2"},
           {20, "2"}}},
         {"2D polyline: vertices with bulges, a spline frame point and a width among them",
-         {{0, "POLYLINE"}, {5, "C0"}, {66, "1"}, {70, "1"}, {30, "1.5"}, {0, "VERTEX"}, {5, "C1"},
-          {10, "0"}, {20, "0"}, {42, "0.5"}, {0, "VERTEX"}, {5, "C2"}, {10, "1"}, {20, "0"},
-          {70, "16"}, {0, "VERTEX"}, {10, "2"}, {20, "1"}, {40, "0.5"}, {0, "VERTEX"},
-          {62, "5"}, {10, "3"}, {20, "1"}, {0, "VERTEX"}, {8, "V"}, {10, "4"}, {20, "x"},
-          {0, "SEQEND"}, {5, "C9"}}},
+         {{0, "POLYLINE"}, {5, "C0"},     {66, "1"},  {70, "1"},     {30, "1.5"},   {0, "VERTEX"},
+          {5, "C1"},       {10, "0"},     {20, "0"},  {42, "0.5"},   {0, "VERTEX"}, {5, "C2"},
+          {10, "1"},       {20, "0"},     {70, "16"}, {0, "VERTEX"}, {10, "2"},     {20, "1"},
+          {40, "0.5"},     {0, "VERTEX"}, {62, "5"},  {10, "3"},     {20, "1"},     {0, "VERTEX"},
+          {8, "V"},        {10, "4"},     {20, "x"},  {0, "SEQEND"}, {5, "C9"}}},
         {"2D polyline turned over, ended by another entity",
-         {{0, "POLYLINE"}, {230, "-1"}, {0, "VERTEX"}, {10, "1"}, {20, "2"}, {42, "0.25"},
-          {0, "VERTEX"}, {10, "3"}, {20, "4"}, {0, "LINE"}, {11, "1"}}},
+         {{0, "POLYLINE"},
+          {230, "-1"},
+          {0, "VERTEX"},
+          {10, "1"},
+          {20, "2"},
+          {42, "0.25"},
+          {0, "VERTEX"},
+          {10, "3"},
+          {20, "4"},
+          {0, "LINE"},
+          {11, "1"}}},
+        {"2D polylines at minus zero: its height, a bulge of -0 and one turned over",
+         {{0, "POLYLINE"}, {30, "-0"},    {0, "VERTEX"}, {10, "1"},     {20, "2"},
+          {0, "VERTEX"},   {10, "3"},     {20, "4"},     {42, "-0"},    {0, "SEQEND"},
+          {0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"},     {20, "2"},     {42, "-0"},
+          {0, "VERTEX"},   {10, "5"},     {20, "6"},     {0, "SEQEND"}, {0, "POLYLINE"},
+          {230, "-1"},     {0, "VERTEX"}, {10, "1"},     {20, "2"},     {0, "SEQEND"}}},
         {"2D polyline with straight sides only, and a 3D one",
-         {{0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"}, {0, "VERTEX"}, {10, "2"}, {0, "SEQEND"},
-          {0, "POLYLINE"}, {70, "8"}, {0, "VERTEX"}, {10, "1"}, {30, "2"}, {0, "SEQEND"}}},
+         {{0, "POLYLINE"},
+          {0, "VERTEX"},
+          {10, "1"},
+          {0, "VERTEX"},
+          {10, "2"},
+          {0, "SEQEND"},
+          {0, "POLYLINE"},
+          {70, "8"},
+          {0, "VERTEX"},
+          {10, "1"},
+          {30, "2"},
+          {0, "SEQEND"}}},
         {"entities of a block and of model space",
          {{0, "INSERT"}, {2, "B"}, {0, "ARC"}, {40, "1"}},
-         {{0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {11, "1"}, {0, "TEXT"}, {1, "t"}, {0, "POINT"},
-          {10, "2"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "1"}, {0, "POLYLINE"}, {0, "VERTEX"},
-          {10, "5"}, {0, "SEQEND"}, {0, "ENDBLK"}}},
+         {{0, "BLOCK"},
+          {2, "B"},
+          {0, "LINE"},
+          {11, "1"},
+          {0, "TEXT"},
+          {1, "t"},
+          {0, "POINT"},
+          {10, "2"},
+          {0, "LWPOLYLINE"},
+          {10, "1"},
+          {20, "1"},
+          {0, "POLYLINE"},
+          {0, "VERTEX"},
+          {10, "5"},
+          {0, "SEQEND"},
+          {0, "ENDBLK"}}},
     };
     for (const Case& c : cases) {
         const auto compact = asciiDxf(drawing(c.entities, c.blocks));
@@ -138,8 +199,8 @@ TEST(DxfCompactEntities, GiveTheSameRecordsAsTheMapPath) {
 }
 
 TEST(DxfCompactEntities, TheDrawingCountsWhatTheObjectListHolds) {
-    const auto bytes = asciiDxf(drawing({{0, "POINT"}, {10, "1"}, {0, "TEXT"}, {1, "a"},
-                                         {0, "LWPOLYLINE"}, {10, "1"}, {20, "2"}}));
+    const auto bytes = asciiDxf(drawing(
+        {{0, "POINT"}, {10, "1"}, {0, "TEXT"}, {1, "a"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "2"}}));
     DxfDrawing held = readDxfDrawing(bytes);
     EXPECT_EQ(held.compact.size(), 2u);
     const std::size_t count = held.objectCount();
@@ -149,10 +210,25 @@ TEST(DxfCompactEntities, TheDrawingCountsWhatTheObjectListHolds) {
 }
 
 TEST(DxfEntityRecords, TheFirstValueOfARepeatedCodeCounts) {
-    const auto list = readDxf(asciiDxf(drawing(
-        {{0, "LINE"}, {10, "1"}, {10, "7"}, {11, "2"}, {1001, "APP"}, {1010, "9"}, {0, "TEXT"},
-         {1, "first"}, {1, "second"}, {10, "3"}, {0, "MTEXT"}, {3, "ab"}, {1, "cd"}, {3, "ef"},
-         {0, "HATCH"}, {8, "H"}, {10, "1"}, {10, "2"}, {8, "other"}})));
+    const auto list = readDxf(asciiDxf(drawing({{0, "LINE"},
+                                                {10, "1"},
+                                                {10, "7"},
+                                                {11, "2"},
+                                                {1001, "APP"},
+                                                {1010, "9"},
+                                                {0, "TEXT"},
+                                                {1, "first"},
+                                                {1, "second"},
+                                                {10, "3"},
+                                                {0, "MTEXT"},
+                                                {3, "ab"},
+                                                {1, "cd"},
+                                                {3, "ef"},
+                                                {0, "HATCH"},
+                                                {8, "H"},
+                                                {10, "1"},
+                                                {10, "2"},
+                                                {8, "other"}})));
     const Json& objects = list["OBJECTS"];
     auto kind = [&](const std::string& name) {
         for (const Json& record : objects) {
@@ -279,7 +355,8 @@ struct LargeCase {
 };
 
 TEST(DxfCompactEntities, ALargeDrawingIsReadWithinThreeTimesItsSize) {
-    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
     const std::vector<LargeCase> cases = {
         {"2 million polyline vertices", testing::LargeDxfShape::polylineVertices, 2'000'000,
          2 + 2'000},
@@ -326,7 +403,8 @@ TEST(DxfCompactEntities, AnAutoCad2004DrawingGivesItsObjectListWithinTenTimesIts
     // 200,000 entities in a survey's mix (about 30 MB): lines, polylines, texts, circles, arcs,
     // points and block references. The object list is maps of text keys, about a kilobyte an
     // entity, each map at its final size; the reading around it adds little.
-    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
     const std::string file = testing::largeDxfText(200'000, testing::LargeDxfShape::ac1018Mix);
     ASSERT_GT(file.size(), 25u << 20);
     const auto run = quillmark::test::runUnderAddressSpaceCap(10 * file.size(), [&] {
@@ -435,7 +513,8 @@ TEST(DxfCompactEntities, AStoredDrawingGivesItsModelOneCopyOfItsRecords) {
 }
 
 TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
-    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
     std::string file = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n";
     for (int i = 0; i < 1'000'000; ++i) file += "10\n123.4\n20\n567.8\n";
     file += "0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n";
@@ -453,12 +532,12 @@ TEST(DxfEntityRecords, AHatchOfAMillionPointsHoldsOnlyItsFirstValues) {
 TEST(DxfCompactEntities, TheCapStopsAReadingThatHoldsEveryPointAsAMap) {
     // The object list of the same points is far larger than the compact drawing: under the same
     // cap it runs out of memory, so the cap above is one that a bulky reading does not pass.
-    if (!quillmark::test::kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
     const std::string file =
         testing::largeDxfText(1'000'000, testing::LargeDxfShape::pointEntities);
-    const auto run = quillmark::test::runUnderAddressSpaceCap(3 * file.size(), [&] {
-        return std::to_string(readDxf(spanOf(file))["OBJECTS"].size());
-    });
+    const auto run = quillmark::test::runUnderAddressSpaceCap(
+        3 * file.size(), [&] { return std::to_string(readDxf(spanOf(file))["OBJECTS"].size()); });
     EXPECT_TRUE(run.answer == "out of memory" || run.signal != 0) << run.answer;
 }
 

@@ -260,15 +260,17 @@ TEST(DecodeCadFile, AddsTheUnicodeFormOfLegacyTexts) {
     setLegacyTableLoader({});
     storage::PickedFile file;
     file.name = "mouza.dxf";
-    const std::string bytes =
-        readText(sourceDir() + "/tests/app/cad/fixtures/legacy_texts.dxf");
+    const std::string bytes = readText(sourceDir() + "/tests/app/cad/fixtures/legacy_texts.dxf");
     ASSERT_FALSE(bytes.empty());
     file.bytes.assign(bytes.begin(), bytes.end());
     const auto decoded = decodeCadFile(file);
     ASSERT_TRUE(pumpUntil([&] { return decoded.isCompleted(); }));
     ASSERT_FALSE(decoded.hasError());
     std::vector<Json> texts;
-    for (const Json& record : decoded.value()["OBJECTS"]) {
+    // The decoder answers the compact drawing; the texts are converted in it.
+    ASSERT_TRUE(decoded.value());
+    const Json list = decoded.value()->toObjectList();
+    for (const Json& record : list["OBJECTS"]) {
         const std::string kind = record.value("entity", record.value("object", ""));
         if (kind == "TEXT" || kind == "MTEXT") texts.push_back(record);
     }

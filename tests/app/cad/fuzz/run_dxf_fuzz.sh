@@ -22,6 +22,7 @@ common="$src/app/shell/common"
 # shellcheck disable=SC2086
 fuzz_build dxf "$work/dxf_fuzz" "$src/tests/app/cad/fuzz/dxf_fuzz.cpp $cad/dxf_reader.cpp $cad/dxf_tokens.cpp
     $cad/dxf_entities.cpp $cad/dxf_tables.cpp $cad/dxf_plots_lines.cpp $cad/cad_object_list.cpp
+    $cad/cad_packed_record.cpp
     $cad/cad_drawing_model.cpp $src/app/primer_measure/document/cad_view_edits.cpp
     $common/number_text.cpp $common/json_text.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" dxf

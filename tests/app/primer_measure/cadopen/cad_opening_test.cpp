@@ -50,10 +50,9 @@ class CadOpening : public MapsFixture {
         MapsFixture::SetUp();
         services.decode = [this](const storage::PickedFile& file) {
             ++decodes;
-            return cad::decodeCadFile(file).then([this](const cad::CadObjectList& list) {
-                cad::CadObjectList out = list;
-                if (warnings) out["quillmarkDecodeWarnings"] = *warnings;
-                return out;
+            return cad::decodeCadFile(file).then([this](const cad::DecodedDxf& drawing) {
+                if (warnings) drawing->warnings = static_cast<int>(*warnings);
+                return drawing;
             });
         };
         services.askUnit = [this](QWidget*) {

@@ -1,0 +1,281 @@
+#include "cad/cad_packed_record.h"
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quillmark::cad {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+enum Tag : std::uint8_t {
+    tagNull,
+    tagFalse,
+    tagTrue,
+    tagInteger,
+    tagUnsigned,
+    tagReal,
+    tagText,
+    tagList,
+    tagMap,
+    tagBytes,
+};
+
+// The keys the reader writes into most records, each packed as its place here. New keys go at
+// the end: the places are the packed form (which lives only as long as one reading, but a reader
+// and a writer of one build must agree).
+constexpr std::array<std::string_view, 44> kKnownKeys = {
+    "entity",
+    "handle",
+    "ownerhandle",
+    "entmode",
+    "layer",
+    "color",
+    "index",
+    "rgb",
+    "invisible",
+    "ltype_name",
+    "linewt",
+    "thickness",
+    "ins_pt",
+    "elevation",
+    "alignment_pt",
+    "height",
+    "rotation",
+    "width_factor",
+    "oblique_angle",
+    "generation",
+    "horiz_alignment",
+    "vert_alignment",
+    "text_value",
+    "style",
+    "quillmarkLegacyFont",
+    "tag",
+    "flags",
+    "field_length",
+    "text_height",
+    "rect_width",
+    "rect_height",
+    "attachment",
+    "flow_dir",
+    "linespace_style",
+    "linespace_factor",
+    "text",
+    "extrusion",
+    "x_axis_dir",
+    "insertion_pt",
+    "transparency",
+    "block_name",
+    "scale",
+    "name",
+    "points",
+};
+
+// The reader never nests deeper than a few levels; a deeper value is no record of ours.
+constexpr int kMaxDepth = 32;
+
+class Packer {
+  public:
+    std::vector<std::uint8_t> bytes;
+
+    void count(std::uint64_t value) {
+        while (value >= 0x80) {
+            bytes.push_back(static_cast<std::uint8_t>(value | 0x80));
+            value >>= 7;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    void raw(std::string_view text) {
+        count(text.size());
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    }
+    void key(const std::string& name) {
+        for (std::size_t i = 0; i < kKnownKeys.size(); ++i) {
+            if (kKnownKeys[i] == name) {
+                count(i);
+                return;
+            }
+        }
+        count(kKnownKeys.size() + name.size());
+        bytes.insert(bytes.end(), name.begin(), name.end());
+    }
+    void value(const Json& v, int depth) {
+        if (depth > kMaxDepth) throw std::invalid_argument("a record nested too deeply to pack");
+        switch (v.type()) {
+            case Json::value_t::null:
+            case Json::value_t::discarded:
+                bytes.push_back(tagNull);
+                return;
+            case Json::value_t::boolean:
+                bytes.push_back(v.get<bool>() ? tagTrue : tagFalse);
+                return;
+            case Json::value_t::number_integer: {
+                bytes.push_back(tagInteger);
+                const auto n = v.get<std::int64_t>();
+                // Zig-zag: small values of either sign take one byte.
+                count((static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63));
+                return;
+            }
+            case Json::value_t::number_unsigned:
+                bytes.push_back(tagUnsigned);
+                count(v.get<std::uint64_t>());
+                return;
+            case Json::value_t::number_float: {
+                bytes.push_back(tagReal);
+                const double d = v.get<double>();
+                std::uint8_t eight[8];
+                std::memcpy(eight, &d, 8);
+                bytes.insert(bytes.end(), eight, eight + 8);
+                return;
+            }
+            case Json::value_t::string:
+                bytes.push_back(tagText);
+                raw(v.get_ref<const std::string&>());
+                return;
+            case Json::value_t::array:
+                bytes.push_back(tagList);
+                count(v.size());
+                for (const Json& item : v) value(item, depth + 1);
+                return;
+            case Json::value_t::object:
+                bytes.push_back(tagMap);
+                count(v.size());
+                for (const auto& [name, item] : v.items()) {
+                    key(name);
+                    value(item, depth + 1);
+                }
+                return;
+            case Json::value_t::binary: {
+                const Json::binary_t& held = v.get_binary();
+                bytes.push_back(tagBytes);
+                bytes.push_back(held.has_subtype() ? 1 : 0);
+                if (held.has_subtype()) count(held.subtype());
+                count(held.size());
+                bytes.insert(bytes.end(), held.begin(), held.end());
+                return;
+            }
+        }
+    }
+};
+
+class Unpacker {
+  public:
+    explicit Unpacker(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+
+    bool done() const { return at_ == bytes_.size(); }
+
+    std::uint64_t count() {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t b = byte();
+            value |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) return value;
+        }
+        throw std::invalid_argument("a packed count is too long");
+    }
+    std::string text(std::uint64_t size) {
+        if (size > bytes_.size() - at_)
+            throw std::invalid_argument("a packed text runs past the end");
+        std::string out(reinterpret_cast<const char*>(bytes_.data() + at_),
+                        static_cast<std::size_t>(size));
+        at_ += static_cast<std::size_t>(size);
+        return out;
+    }
+    std::string key() {
+        const std::uint64_t k = count();
+        if (k < kKnownKeys.size()) return std::string(kKnownKeys[static_cast<std::size_t>(k)]);
+        return text(k - kKnownKeys.size());
+    }
+    // A list or map can hold no more entries than there are bytes left, one at least each.
+    std::size_t entries() {
+        const std::uint64_t n = count();
+        if (n > bytes_.size() - at_) throw std::invalid_argument("a packed list runs past the end");
+        return static_cast<std::size_t>(n);
+    }
+    Json value(int depth) {
+        if (depth > kMaxDepth) throw std::invalid_argument("a packed record nests too deeply");
+        switch (byte()) {
+            case tagNull:
+                return Json();
+            case tagFalse:
+                return Json(false);
+            case tagTrue:
+                return Json(true);
+            case tagInteger: {
+                const std::uint64_t z = count();
+                return Json(static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1)));
+            }
+            case tagUnsigned:
+                return Json(count());
+            case tagReal: {
+                if (bytes_.size() - at_ < 8) throw std::invalid_argument("a packed real is cut");
+                double d = 0;
+                std::memcpy(&d, bytes_.data() + at_, 8);
+                at_ += 8;
+                return Json(d);
+            }
+            case tagText:
+                return Json(text(count()));
+            case tagList: {
+                const std::size_t n = entries();
+                Json::array_t list;
+                list.reserve(n);
+                for (std::size_t i = 0; i < n; ++i) list.push_back(value(depth + 1));
+                return Json(std::move(list));
+            }
+            case tagMap: {
+                const std::size_t n = entries();
+                Json::object_t map;
+                map.reserve(n);
+                // Packed from a map, so its keys are distinct and in order: appended as they come.
+                auto& entries = static_cast<Json::object_t::Container&>(map);
+                for (std::size_t i = 0; i < n; ++i) {
+                    std::string name = key();
+                    entries.emplace_back(std::move(name), value(depth + 1));
+                }
+                return Json(std::move(map));
+            }
+            case tagBytes: {
+                const bool subtyped = byte() != 0;
+                const std::uint64_t subtype = subtyped ? count() : 0;
+                const std::string held = text(count());
+                Json::binary_t::container_type data(held.begin(), held.end());
+                return subtyped ? Json::binary(std::move(data),
+                                               static_cast<Json::binary_t::subtype_type>(subtype))
+                                : Json::binary(std::move(data));
+            }
+            default:
+                throw std::invalid_argument("not a packed record");
+        }
+    }
+
+  private:
+    std::uint8_t byte() {
+        if (at_ >= bytes_.size()) throw std::invalid_argument("a packed record is cut short");
+        return bytes_[at_++];
+    }
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> packCadRecord(const Json& record) {
+    Packer packer;
+    packer.value(record, 0);
+    packer.bytes.shrink_to_fit();
+    return std::move(packer.bytes);
+}
+
+Json unpackCadRecord(const std::vector<std::uint8_t>& packed) {
+    Unpacker unpacker(packed);
+    Json record = unpacker.value(0);
+    if (!unpacker.done()) throw std::invalid_argument("a packed record has bytes after its end");
+    return record;
+}
+
+}  // namespace quillmark::cad

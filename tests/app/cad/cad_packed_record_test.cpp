@@ -1,0 +1,146 @@
+// The packed form of finished records: every value comes back with its kind, keys in order, and
+// bytes that are not a packed record are refused.
+
+#include "cad/cad_packed_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../../support/large_dxf.h"
+#include "cad/dxf_reader.h"
+#include "dxf_test_support.h"
+
+namespace quillmark::cad {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Equal values of the same kinds throughout: 1 and 1.0 compare equal as numbers but are not the
+// same value of the list, and the map order is part of the list.
+void expectSame(const Json& a, const Json& b, const std::string& where = "") {
+    ASSERT_EQ(a.type(), b.type()) << where;
+    if (a.is_object()) {
+        ASSERT_EQ(a.size(), b.size()) << where;
+        auto ai = a.items().begin();
+        auto bi = b.items().begin();
+        for (; ai != a.items().end(); ++ai, ++bi) {
+            ASSERT_EQ(ai.key(), bi.key()) << where;
+            expectSame(ai.value(), bi.value(), where + "/" + ai.key());
+        }
+    } else if (a.is_array()) {
+        ASSERT_EQ(a.size(), b.size()) << where;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            expectSame(a[i], b[i], where + "/" + std::to_string(i));
+        }
+    } else if (a.is_number_float()) {
+        const double x = a.get<double>(), y = b.get<double>();
+        EXPECT_TRUE((std::isnan(x) && std::isnan(y)) ||
+                    (x == y && std::signbit(x) == std::signbit(y)))
+            << where << ": " << x << " and " << y;
+    } else {
+        EXPECT_EQ(a, b) << where;
+    }
+}
+
+TEST(CadPackedRecord, GivesEveryValueBackWithItsKind) {
+    Json::object_t color;
+    color.emplace("index", 256);
+    color.emplace("rgb", "c2ff0000");
+    Json record = Json::object();
+    record["entity"] = "TEXT";
+    record["handle"] = cadHandle(0x1F3);
+    record["layer"] = cadHandleRef(0x10);
+    record["color"] = Json(std::move(color));
+    record["ins_pt"] = Json::array({500123.125, -0.0});
+    record["height"] = 2.0;  // a real that prints like an integer
+    record["generation"] = 0;
+    record["flags"] = -7;
+    record["big"] = std::numeric_limits<std::int64_t>::min();
+    record["largest"] = std::numeric_limits<std::int64_t>::max();
+    record["count"] = std::uint64_t{18446744073709551615u};
+    record["tiny"] = 5e-324;
+    record["not_a_number"] = std::nan("");
+    record["text_value"] = "মৌজা \"12\" \n ½";
+    record["empty"] = "";
+    record["nothing"] = nullptr;
+    record["yes"] = true;
+    record["no"] = false;
+    record["a key of our own that is long"] = Json::array({Json::array(), Json::object()});
+    record["bytes"] = Json::binary({1, 2, 255}, 7);
+    record["plain_bytes"] = Json::binary({});
+    const Json cases[] = {record, Json(), Json(3), Json::array({1, 2.5, "x"}), Json::object()};
+    for (const Json& c : cases) {
+        SCOPED_TRACE(c.dump());
+        const std::vector<std::uint8_t> packed = packCadRecord(c);
+        expectSame(unpackCadRecord(packed), c);
+    }
+    // A text of the reader's sort takes far less packed than as a map.
+    EXPECT_LT(packCadRecord(record).size(), 400u);
+}
+
+TEST(CadPackedRecord, RefusesBytesItDidNotMake) {
+    const std::vector<std::uint8_t> whole = packCadRecord(
+        Json{{"entity", "TEXT"}, {"text_value", "abc"}, {"ins_pt", Json::array({1.5, 2.5})}});
+    std::vector<std::vector<std::uint8_t>> bad = {{}, {42}, {7, 0xFF}, {7, 0x80, 0x80}};
+    // Every cut of a whole record, and a record with bytes after its end.
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        bad.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    bad.push_back(whole);
+    bad.back().push_back(0);
+    // A list that claims more entries than there are bytes, and one nested past the limit.
+    bad.push_back({7, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F});
+    bad.push_back(std::vector<std::uint8_t>(200, 7));
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THROW(unpackCadRecord(bad[i]), std::invalid_argument);
+    }
+}
+
+// The reader packs its finished texts; what it hands out as the object list is what the maps
+// were, each value of the same kind. A text whose layer or owner the file does not hold waits for
+// its handles to be fixed and stays a map.
+TEST(CadPackedRecord, TheReaderHoldsFinishedTextsPackedAndGivesThemBackAsMaps) {
+    // Twenty entities of a survey's mix: three of them texts ("P-12" to "P-14").
+    const std::string file = testing::largeDxfText(20, testing::LargeDxfShape::ac1018Mix);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()),
+                                              file.size());
+    DxfDrawing held = readDxfDrawing(bytes);
+    std::size_t packed = 0;
+    for (const Json& record : held.records) packed += record.is_binary() ? 1 : 0;
+    EXPECT_EQ(packed, 3u);
+    const Json list = std::move(held).toObjectList();
+    std::vector<std::string> texts;
+    for (const Json& record : list["OBJECTS"]) {
+        ASSERT_TRUE(record.is_object());
+        if (record.value("entity", "") != "TEXT") continue;
+        texts.push_back(record["text_value"].get<std::string>());
+        expectSame(record["height"], Json(2.5));
+        expectSame(record["generation"], Json(0));
+        expectSame(record["ownerhandle"], cadHandleRef(0x1F, 4));
+        EXPECT_EQ(record["layer"], cadHandleRef(0x10));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"P-12", "P-13", "P-14"}));
+
+    const auto loose = test::asciiDxf({{0, "SECTION"},
+                                       {2, "ENTITIES"},
+                                       {0, "TEXT"},
+                                       {8, "PLOTS"},
+                                       {10, "1"},
+                                       {20, "2"},
+                                       {1, "P-1"},
+                                       {0, "ENDSEC"},
+                                       {0, "EOF"}});
+    DxfDrawing unlisted = readDxfDrawing(loose);
+    for (const Json& record : unlisted.records) EXPECT_TRUE(record.is_object());
+    EXPECT_EQ(std::move(unlisted).toObjectList(), readDxf(loose));
+}
+
+}  // namespace
+}  // namespace quillmark::cad
