@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -177,7 +178,8 @@ TEST_F(SheetSavesProgramTest, TheRescalersProjectZipIsAnnouncedWhereverItGoesAnd
     ASSERT_NO_FATAL_FAILURE(saveProjectZip());
     QLabel* message = qobject_cast<QLabel*>(waitShown(QStringLiteral("sheet-message-text")));
     ASSERT_NE(message, nullptr) << shownKeys();
-    EXPECT_TRUE(message->text().contains(QStringLiteral("সমস্যা হয়েছে: ")))
+    // The tool's failure text with the reason the storage folder gave.
+    EXPECT_TRUE(message->text().contains(QStringLiteral("Cannot create project folder")))
         << message->text().toStdString();
     EXPECT_FALSE(findShown(QStringLiteral("save-feedback")));
     const QLabel* after = shownLabel(QStringLiteral("message-text"));
@@ -228,7 +230,23 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
     ASSERT_NE(desk, nullptr) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("start-card-survey")), nullptr);
     // The first visit asks for the pad; the sample pad takes the drawing in.
-    if (QWidget* sample = waitShown(QStringLiteral("pd-profile-sample"), 3000)) click(sample);
+    if (QWidget* sample = waitShown(QStringLiteral("pd-profile-sample"), 3000)) {
+        click(sample);
+        // The status pill says so on one line, as wide as its text, whole inside the page.
+        auto* pill = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-status-toast")));
+        ASSERT_NE(pill, nullptr) << shownKeys();
+        EXPECT_EQ(pill->text(),
+                  QStringLiteral("নমুনা তথ্য বসানো হয়েছে — পরে সেটিংস থেকে নিজের তথ্য দিন"));
+        const QFontMetrics metrics = pill->fontMetrics();
+        EXPECT_GE(pill->contentsRect().width(), metrics.horizontalAdvance(pill->text()))
+            << pill->width();
+        EXPECT_LT(pill->contentsRect().height(), 2 * metrics.height()) << "one line";
+        EXPECT_GE(pill->contentsRect().height(), metrics.height());
+        const QRect box(pill->mapTo(desk, QPoint(0, 0)), pill->size());
+        EXPECT_TRUE(desk->rect().contains(box));
+        if (!qEnvironmentVariableIsEmpty("QM_SHOTS"))
+            programView()->grab().save(qEnvironmentVariable("QM_SHOTS") + "/pd-sample-pill.png");
+    }
     ASSERT_TRUE(pumpUntil([] {
         auto* layer = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-layer-0-title")));
         return layer && layer->text() == QStringLiteral("রহিমের জমি");
