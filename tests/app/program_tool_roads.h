@@ -109,6 +109,15 @@ inline const std::vector<ToolPanel>& toolPanels() {
           "splice-new-map-create", "sheet-scale-confirm"},
          "splice-guide-panel",
          answerTheNextFileDialogWithASheet},
+        // The Rescaler's base map uploaded into its card and given its scale: the map setup
+        // panel over the open scan.
+        {"comparative-rescaler",
+         {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
+          "sheet-scale-confirm"},
+         "resc-map-setup-title",
+         answerTheNextFileDialogWithASheet},
+        // A new memo: the memo editor.
+        {"surveyor-memo", {"memo-list-new"}, "memo-editor"},
     };
     return panels;
 }
