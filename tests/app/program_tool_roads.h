@@ -118,6 +118,21 @@ inline const std::vector<ToolPanel>& toolPanels() {
          answerTheNextFileDialogWithASheet},
         // A new memo: the memo editor.
         {"surveyor-memo", {"memo-list-new"}, "memo-editor"},
+        // The sample filled in and previewed: the memo as it prints.
+        {"surveyor-memo",
+         {"memo-list-new", "memo-editor-sample", "memo-editor-preview"},
+         "memo-preview-page"},
+        // With a scan open, the header's menu of each sheet tool.
+        {"comparative-rescaler",
+         {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
+          "sheet-scale-confirm", "tool-header-more"},
+         "resc-menu-save",
+         answerTheNextFileDialogWithASheet},
+        {"map-splice",
+         {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+          "splice-new-map-create", "sheet-scale-confirm", "tool-header-more"},
+         "splice-menu-sheet-list",
+         answerTheNextFileDialogWithASheet},
     };
     return panels;
 }
