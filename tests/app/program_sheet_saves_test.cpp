@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -108,7 +109,23 @@ class SheetSavesProgramTest : public ProgramTest {
             "quillmark/windows", "folderDialogTestMode",
             EncodableValue(EncodableMap{
                 {"answers", embedding::EncodableList{EncodableValue(folder.toStdString())}}}));
-        Program::instance().callNative("quillmark/native_files", "requestProjectFolder");
+        Program::instance().callNative("quillmark/native_files", "requestProjectFolder",
+                                       EncodableValue(EncodableMap{{"force", true}}));
+    }
+
+    // No storage folder: one is chosen and then goes, so the saves take the downloads save.
+    static void goWithoutStorageFolder() {
+        const QString gone = Program::instance().home() + "/Store";
+        chooseStorageFolder(gone);
+        QDir(gone).removeRecursively();
+    }
+
+    // The save notice once it names `file`.
+    static bool waitForSaveNotice(const QString& file) {
+        return pumpUntil([&] {
+            QLabel* name = shownLabel(QStringLiteral("save-feedback-name"));
+            return name && name->text() == file;
+        });
     }
 
     // "প্রজেক্ট সেভ (ZIP)" from the header's menu, the name prompt confirmed as it stands.
@@ -139,14 +156,17 @@ TEST_F(SheetSavesProgramTest, TheRescalersProjectZipIsAnnouncedWhereverItGoesAnd
     ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
 
     // No storage folder: the downloads save, with the save notice naming the file and folder.
+    goWithoutStorageFolder();
+    const auto downloaded = [] {
+        return filesIn(QStringLiteral("Downloads"), QStringLiteral("Rescaler-tulona.zip")).size() +
+               filesIn(QStringLiteral("Downloads"), QStringLiteral("Rescaler-tulona (1).zip"))
+                   .size();
+    };
+    const qsizetype before = downloaded();
     ASSERT_NO_FATAL_FAILURE(saveProjectZip());
-    ASSERT_NE(waitShown(QStringLiteral("save-feedback")), nullptr) << shownKeys();
-    ASSERT_NE(shownLabel(QStringLiteral("save-feedback-name")), nullptr);
-    EXPECT_EQ(shownLabel(QStringLiteral("save-feedback-name"))->text(),
-              QStringLiteral("Rescaler-tulona.zip"));
+    ASSERT_TRUE(waitForSaveNotice(QStringLiteral("Rescaler-tulona.zip"))) << shownKeys();
     EXPECT_NE(findShown(QStringLiteral("save-feedback-open")), nullptr) << "its folder button";
-    EXPECT_EQ(filesIn(QStringLiteral("Downloads"), QStringLiteral("Rescaler-tulona.zip")).size(),
-              1);
+    EXPECT_EQ(downloaded(), before + 1);
     click(waitShown(QStringLiteral("save-feedback-dismiss")));
     ASSERT_TRUE(waitGone(QStringLiteral("save-feedback")));
 
@@ -251,6 +271,79 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
         auto* layer = qobject_cast<QLabel*>(findShown(QStringLiteral("pd-layer-0-title")));
         return layer && layer->text() == QStringLiteral("রহিমের জমি");
     })) << shownKeys();
+}
+
+// Answers Print Desk's confirmation dialog (a window of its own that holds the event loop) with
+// "ঠিক আছে" when it opens, and keeps its question.
+class ConfirmWatch {
+  public:
+    ConfirmWatch() {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || window->objectName() != QStringLiteral("pd-confirm"))
+                    continue;
+                for (QLabel* label : window->findChildren<QLabel*>()) questions << label->text();
+                if (auto* yes =
+                        window->findChild<QAbstractButton*>(QStringLiteral("pd-confirm-yes")))
+                    yes->click();
+            }
+        });
+        timer_.start();
+    }
+    QStringList questions;
+
+  private:
+    QTimer timer_;
+};
+
+// An empty desk holds nothing to lose: a new pad over it starts without a question, and leaving it
+// at once (its first write still pending), by its tab's close button or by its header's back
+// button, goes without a question too.
+TEST_F(SheetSavesProgramTest, AnEmptyPrintDeskIsLeftAndReplacedWithoutAQuestion) {
+    for (const char* leaveBy : {"desktop-tab-close-", "tool-header-back"}) {
+        SCOPED_TRACE(leaveBy);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+        if (QWidget* sample = waitShown(QStringLiteral("pd-profile-sample"), 3000)) click(sample);
+        ConfirmWatch watch;
+        click(waitShown(QStringLiteral("pd-recent-new")));
+        // The editor's step chips: the new pad is open.
+        ASSERT_NE(waitShown(QStringLiteral("pd-step-chips")), nullptr) << shownKeys();
+        EXPECT_TRUE(watch.questions.isEmpty()) << watch.questions.join('\n').toStdString();
+        // The tab's close button is keyed by its session's number.
+        QWidget* leave = findShown(QString::fromLatin1(leaveBy));
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (!leave && w->isVisible() &&
+                w->objectName().startsWith(QStringLiteral("desktop-tab-close-")) &&
+                QString::fromLatin1(leaveBy).endsWith(u'-'))
+                leave = w;
+        }
+        ASSERT_NE(leave, nullptr) << shownKeys();
+        click(leave);
+        EXPECT_EQ(waitShown(QStringLiteral("unsaved-work-leave"), 1500), nullptr)
+            << "an empty desk asked about unsaved work";
+        EXPECT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }, 5000)) << shownKeys();
+        closeEveryTool();
+    }
+
+    // A text put on the page is the user's: a new pad over that last work asks first.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    {
+        ConfirmWatch watch;
+        click(waitShown(QStringLiteral("pd-recent-new")));
+        ASSERT_NE(waitShown(QStringLiteral("pd-step-chips")), nullptr) << shownKeys();
+        EXPECT_TRUE(watch.questions.isEmpty()) << watch.questions.join('\n').toStdString();
+    }
+    click(waitShown(QStringLiteral("pd-add-text-plain")));
+    pumpTurns(20);
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    ConfirmWatch watch;
+    click(waitShown(QStringLiteral("pd-recent-new")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-step-chips")), nullptr) << shownKeys();
+    ASSERT_EQ(watch.questions.size(), 1);
+    EXPECT_TRUE(watch.questions.first().contains(QStringLiteral("নতুন প্যাড শুরু করবেন?")))
+        << watch.questions.first().toStdString();
 }
 
 }  // namespace
