@@ -69,7 +69,21 @@ struct ToolPanel {
     const char* shown;  // the key that shows the page is there
     // What the file dialog a press opens answers.
     void (*answer)() = answerTheNextFileDialogWithPoints;
+    // What is done on the tool's first page before the presses, where a press is not enough.
+    void (*prepare)() = nullptr;
 };
+
+// Four corners of a plot clicked onto land measurement's drawing canvas.
+inline void placeFourCorners() {
+    QWidget* canvas = waitShown(QStringLiteral("lm-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QPoint centre = canvas->rect().center();
+    for (const QPoint offset :
+         {QPoint(-120, -80), QPoint(120, -80), QPoint(140, 90), QPoint(-110, 100)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, centre + offset);
+        pumpTurns(6);
+    }
+}
 
 // The next file dialog answers with a small blank map sheet.
 inline void answerTheNextFileDialogWithASheet() {
@@ -116,6 +130,19 @@ inline const std::vector<ToolPanel>& toolPanels() {
           "sheet-scale-confirm"},
          "resc-map-setup-title",
          answerTheNextFileDialogWithASheet},
+        // The map converter's input choice, and the converter set to scans with one chosen.
+        {"pdf-to-jpg", {"scr-input-tile"}, "scr-option-sheet"},
+        {"pdf-to-jpg",
+         {"scr-input-tile", "scr-option-1", "scr-drop-zone"},
+         "scr-file-card",
+         answerTheNextFileDialogWithASheet},
+        // Land measurement with four corners drawn, then its measuring step.
+        {"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, placeFourCorners},
+        {"land-measurement",
+         {"lm-finish"},
+         "lm-method-block",
+         answerTheNextFileDialogWithPoints,
+         placeFourCorners},
         // A new memo: the memo editor.
         {"surveyor-memo", {"memo-list-new"}, "memo-editor"},
         // The sample filled in and previewed: the memo as it prints.
@@ -144,6 +171,9 @@ inline void openToolPanel(const ToolPanel& panel) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(panel.slug)));
     ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
     pumpTurns(30);
+    if (panel.prepare) {
+        ASSERT_NO_FATAL_FAILURE(panel.prepare());
+    }
     for (const char* step : panel.clicks) {
         const QString key = QString::fromUtf8(step).section(u'=', 0, 0);
         QWidget* control = waitShown(key);
