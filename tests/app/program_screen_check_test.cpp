@@ -547,6 +547,7 @@ TEST_F(ProgramScreenCheckTest, EveryToolsScreensShowWholeOpaqueNamedBengaliScree
     };
     std::vector<ToolPanel> roads = toolPanels();
     roads.insert(roads.end(), prompts.begin(), prompts.end());
+    roads.insert(roads.end(), deeperToolPanels().begin(), deeperToolPanels().end());
     for (const ToolPanel& panel : roads) {
         const QString slug = QString::fromLatin1(panel.slug);
         SCOPED_TRACE(panel.slug);

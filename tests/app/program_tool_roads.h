@@ -123,6 +123,15 @@ inline const std::vector<ToolPanel>& toolPanels() {
           "splice-new-map-create", "sheet-scale-confirm"},
          "splice-guide-panel",
          answerTheNextFileDialogWithASheet},
+    };
+    return panels;
+}
+
+// Working states further down the map tools', land measurement's and the memo's main roads: a
+// scan or sheet open and the panels and menus that come over it, corners drawn, a memo written.
+// They leave work behind that the tools offer again, so they are walked in a program of their own.
+inline const std::vector<ToolPanel>& deeperToolPanels() {
+    static const std::vector<ToolPanel> panels = {
         // The Rescaler's base map uploaded into its card and given its scale: the map setup
         // panel over the open scan.
         {"comparative-rescaler",
