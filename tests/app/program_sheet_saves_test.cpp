@@ -301,6 +301,9 @@ class ConfirmWatch {
 // at once (its first write still pending), by its tab's close button or by its header's back
 // button, goes without a question too.
 TEST_F(SheetSavesProgramTest, AnEmptyPrintDeskIsLeftAndReplacedWithoutAQuestion) {
+    // No last work of an earlier case: nothing of Print Desk's is kept yet.
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    QDir(appDataFolder() + QStringLiteral("/print_desk")).removeRecursively();
     for (const char* leaveBy : {"desktop-tab-close-", "tool-header-back"}) {
         SCOPED_TRACE(leaveBy);
         ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
@@ -344,6 +347,26 @@ TEST_F(SheetSavesProgramTest, AnEmptyPrintDeskIsLeftAndReplacedWithoutAQuestion)
     ASSERT_EQ(watch.questions.size(), 1);
     EXPECT_TRUE(watch.questions.first().contains(QStringLiteral("নতুন প্যাড শুরু করবেন?")))
         << watch.questions.first().toStdString();
+}
+
+// The profile setup a first visit to Print Desk opens is a step inside Print Desk: the tool's
+// tab closes it and Print Desk in one click.
+TEST_F(SheetSavesProgramTest, ThePrintDeskTabClosesTheFirstVisitsProfileSetupAndPrintDeskAtOnce) {
+    // A first visit: nothing of Print Desk's is kept yet.
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    QDir(appDataFolder() + QStringLiteral("/print_desk")).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-profile-setup-page")), nullptr) << shownKeys();
+    QWidget* close = nullptr;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("desktop-tab-close-")))
+            close = w;
+    }
+    ASSERT_NE(close, nullptr);
+    click(close);
+    EXPECT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }, 5000))
+        << "one click left " << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("pd-recent-work")), nullptr);
 }
 
 }  // namespace
