@@ -327,6 +327,9 @@ const std::vector<Allowed>& allowed() {
          "the survey file's summary line gives \"the point count in plain digits\""},
         {"freeform-divider", "^survey-row-[0-9]+: digits: [0-9]+$",
          "the point table's point column shows \"the point's name\" as the point file spells it"},
+        {"pdf-to-jpg", "^scr-file-meta: digits: [0-9.]+ [KMG]?B · ",
+         "the map converter's file card gives the size by formatFileSize, whose \"digits are "
+         "Latin\""},
     };
     return list;
 }
@@ -544,6 +547,7 @@ TEST_F(ProgramScreenCheckTest, EveryToolsScreensShowWholeOpaqueNamedBengaliScree
     };
     std::vector<ToolPanel> roads = toolPanels();
     roads.insert(roads.end(), prompts.begin(), prompts.end());
+    roads.insert(roads.end(), deeperToolPanels().begin(), deeperToolPanels().end());
     for (const ToolPanel& panel : roads) {
         const QString slug = QString::fromLatin1(panel.slug);
         SCOPED_TRACE(panel.slug);

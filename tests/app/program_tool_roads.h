@@ -69,7 +69,21 @@ struct ToolPanel {
     const char* shown;  // the key that shows the page is there
     // What the file dialog a press opens answers.
     void (*answer)() = answerTheNextFileDialogWithPoints;
+    // What is done on the tool's first page before the presses, where a press is not enough.
+    void (*prepare)() = nullptr;
 };
+
+// Four corners of a plot clicked onto land measurement's drawing canvas.
+inline void placeFourCorners() {
+    QWidget* canvas = waitShown(QStringLiteral("lm-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QPoint centre = canvas->rect().center();
+    for (const QPoint offset :
+         {QPoint(-120, -80), QPoint(120, -80), QPoint(140, 90), QPoint(-110, 100)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, centre + offset);
+        pumpTurns(6);
+    }
+}
 
 // The next file dialog answers with a small blank map sheet.
 inline void answerTheNextFileDialogWithASheet() {
@@ -113,6 +127,52 @@ inline const std::vector<ToolPanel>& toolPanels() {
     return panels;
 }
 
+// Working states further down the map tools', land measurement's and the memo's main roads: a
+// scan or sheet open and the panels and menus that come over it, corners drawn, a memo written.
+// They leave work behind that the tools offer again, so they are walked in a program of their own.
+inline const std::vector<ToolPanel>& deeperToolPanels() {
+    static const std::vector<ToolPanel> panels = {
+        // The Rescaler's base map uploaded into its card and given its scale: the map setup
+        // panel over the open scan.
+        {"comparative-rescaler",
+         {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
+          "sheet-scale-confirm"},
+         "resc-map-setup-title",
+         answerTheNextFileDialogWithASheet},
+        // The map converter's input choice, and the converter set to scans with one chosen.
+        {"pdf-to-jpg", {"scr-input-tile"}, "scr-option-sheet"},
+        {"pdf-to-jpg",
+         {"scr-input-tile", "scr-option-1", "scr-drop-zone"},
+         "scr-file-card",
+         answerTheNextFileDialogWithASheet},
+        // Land measurement with four corners drawn, then its measuring step.
+        {"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, placeFourCorners},
+        {"land-measurement",
+         {"lm-finish"},
+         "lm-method-block",
+         answerTheNextFileDialogWithPoints,
+         placeFourCorners},
+        // A new memo: the memo editor.
+        {"surveyor-memo", {"memo-list-new"}, "memo-editor"},
+        // The sample filled in and previewed: the memo as it prints.
+        {"surveyor-memo",
+         {"memo-list-new", "memo-editor-sample", "memo-editor-preview"},
+         "memo-preview-page"},
+        // With a scan open, the header's menu of each sheet tool.
+        {"comparative-rescaler",
+         {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
+          "sheet-scale-confirm", "tool-header-more"},
+         "resc-menu-save",
+         answerTheNextFileDialogWithASheet},
+        {"map-splice",
+         {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+          "splice-new-map-create", "sheet-scale-confirm", "tool-header-more"},
+         "splice-menu-sheet-list",
+         answerTheNextFileDialogWithASheet},
+    };
+    return panels;
+}
+
 // Opens the panel's tool from the catalogue and presses its way to the panel; the panel's file
 // answers the file dialog a press may open.
 inline void openToolPanel(const ToolPanel& panel) {
@@ -120,6 +180,9 @@ inline void openToolPanel(const ToolPanel& panel) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(panel.slug)));
     ASSERT_TRUE(pumpUntil([] { return anyTabCloseButton(); }));
     pumpTurns(30);
+    if (panel.prepare) {
+        ASSERT_NO_FATAL_FAILURE(panel.prepare());
+    }
     for (const char* step : panel.clicks) {
         const QString key = QString::fromUtf8(step).section(u'=', 0, 0);
         QWidget* control = waitShown(key);

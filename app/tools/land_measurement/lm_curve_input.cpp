@@ -70,6 +70,10 @@ LandOptionChip::LandOptionChip(const QString& label, const QString& secondLine,
                                             "border-radius: 12px; }")
                                  .arg(rgba(colour, 0.07), rgba(colour, 0.25)));
     if (onTap) QObject::connect(this, &QPushButton::clicked, this, [onTap] { onTap(); });
+    // The texts are the chip's own labels, not the button's: the button is named by them and is
+    // as wide as they need, so no line is cut.
+    setAccessibleName(secondLine.isEmpty() ? label : label + QStringLiteral(" · ") + secondLine);
+    setMinimumWidth(column->sizeHint().width());
 }
 
 QString LandOptionChip::label() const {

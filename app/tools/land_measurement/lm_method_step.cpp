@@ -365,7 +365,7 @@ QWidget* buildMethodBlock(LandMeasureState& state) {
         chip->setObjectName(QStringLiteral("lm-method-") +
                             QString::fromUtf8(dataOf(strategy).key.data(),
                                               static_cast<int>(dataOf(strategy).key.size())));
-        chip->setMinimumWidth(72);
+        chip->setMinimumWidth(std::max(72, chip->minimumWidth()));
         wrap->addWidget(chip);
     }
     column->addWidget(chips);

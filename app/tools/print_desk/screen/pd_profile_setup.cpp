@@ -15,6 +15,7 @@
 #include "framework/navigator.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "tools/print_desk/model/pd_header_fields.h"
 #include "tools/print_desk/model/pd_presets.h"
 #include "tools/print_desk/output/pd_data_files.h"
@@ -364,14 +365,13 @@ void PdProfileSetupPage::buildWelcome(QVBoxLayout& column) {
             "নাম, পদবি, মোবাইল, প্রতিষ্ঠান, লোগো ও প্যাডের ডিজাইন দিন — যেকোনো টুল থেকে প্রিন্ট "
             "করলে এই প্যাডেই আসবে। পরে যখন খুশি বদলাতে পারবেন।"),
         14, false, QStringLiteral("#334155")));
-    column.addWidget(
-        new PdChoiceCard({QString(), QStringLiteral("নিজের তথ্য দিয়ে সেটআপ করুন"),
-                          QStringLiteral("৪টি সহজ ধাপ • ২ মিনিট"),
-                          [this] {
-                              model_.next();
-                              QTimer::singleShot(0, this, [this] { rebuild(); });
-                          },
-                          true, QStringLiteral("pd-profile-start"), "badge"}));
+    column.addWidget(new PdChoiceCard({QString(), QStringLiteral("নিজের তথ্য দিয়ে সেটআপ করুন"),
+                                       QStringLiteral("৪টি সহজ ধাপ • ২ মিনিট"),
+                                       [this] {
+                                           model_.next();
+                                           QTimer::singleShot(0, this, [this] { rebuild(); });
+                                       },
+                                       true, QStringLiteral("pd-profile-start"), "badge"}));
     column.addWidget(new PdChoiceCard(
         {QString(), QStringLiteral("এখন নয় — নমুনা দিয়ে শুরু করুন"),
          QStringLiteral("নমুনা তথ্য (") + qs(sampleProfileName()) +
@@ -555,7 +555,20 @@ framework::Future<void> openProfileSetup(QWidget* context, PdController& control
         });
         return page;
     });
-    return nav->push(route).then([](const std::any&) {});
+    // The page is a step inside Print Desk, not a tool of its own: closing the tool's tab takes
+    // it away and closes Print Desk with it, in one click.
+    auto closesTool = std::make_shared<framework::Subscription>();
+    *closesTool = route->addPopGuard([navigator = QPointer<framework::Navigator>(nav)] {
+        if (toolCloseInProgress()) {
+            QTimer::singleShot(0, navigator, [navigator] {
+                if (!navigator || !navigator->canPop()) return;
+                const ToolCloseScope closing;
+                navigator->maybePop();
+            });
+        }
+        return true;
+    });
+    return nav->push(route).then([closesTool](const std::any&) {});
 }
 
 }  // namespace quillmark::printdesk

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -511,6 +512,15 @@ void RecentWorkPanel::keyPressEvent(QKeyEvent* event) {
     QFrame::keyPressEvent(event);
 }
 
+bool holdsUsersWork(const PdDocument& page) {
+    if (page.isBlankPad()) return true;
+    // The frame's own parts are placed by the template; what lies in the body besides them was
+    // put there by the user (a drawing, a picture, a text).
+    return std::any_of(page.elements.begin(), page.elements.end(), [](const PdElement& element) {
+        return element.isInBody() && !element.isTemplatePart();
+    });
+}
+
 void installRecentWorkStartScreen() {
     setPrintDeskStartScreenBuilder(
         [](PdController& controller, std::function<void()> leave, QWidget* parent) -> QWidget* {
@@ -519,8 +529,10 @@ void installRecentWorkStartScreen() {
                 controller, [leave](const PdPad&) { leave(); },
                 [c, leave] {
                     // A new pad replaces the autosaved last work, whose unsaved changes would be
-                    // lost: with last work the user is asked first.
-                    const bool ask = PdPadLibrary::of(*c).lastWork().has_value();
+                    // lost: with last work that holds something of the user's, the user is asked
+                    // first. An empty page has nothing to lose and is replaced without a word.
+                    const bool ask =
+                        PdPadLibrary::of(*c).lastWork().has_value() && holdsUsersWork(c->document);
                     const int before = c->revision;
                     startNewPad(*c, ask);
                     if (c->revision != before) leave();

@@ -77,6 +77,10 @@ class RecentWorkPanel : public QFrame {
     QVBoxLayout* column_ = nullptr;
 };
 
+// Whether the page holds work of the user's that a new pad would replace: a blank pad, or an
+// element in the body that the template did not place.
+bool holdsUsersWork(const PdDocument& page);
+
 // Installs the recent-work screen as Print Desk's start screen.
 void installRecentWorkStartScreen();
 

@@ -379,11 +379,18 @@ void PrintDeskScreenState::placeOverlays() {
     narrowPanel_->setGeometry(host->rect());
     if (narrowPanel_->isVisible()) narrowPanel_->raise();
     if (toast_) {
-        toast_->adjustSize();
-        const int w = std::min(toast_->sizeHint().width(), std::max(0, host->width() - 24));
-        toast_->setFixedWidth(std::max(0, w));
-        const int h =
-            toast_->heightForWidth(w) > 0 ? toast_->heightForWidth(w) : toast_->sizeHint().height();
+        // The pill is placed as the status text is now, whichever listener hears of it first.
+        if (const auto& text = controller_->statusText.value())
+            toast_->setText(QString::fromStdString(*text));
+        // As wide as its text on one line, within 12 of either edge; only a longer text wraps. A
+        // word-wrapped label's own size hint is a guess that can be a single word wide.
+        const QMargins padding = toast_->contentsMargins() + QMargins(16, 8, 16, 8);
+        const int natural = toast_->fontMetrics().horizontalAdvance(toast_->text()) +
+                            padding.left() + padding.right() + 2;
+        const int w = std::min(natural, std::max(0, host->width() - 24));
+        toast_->setFixedWidth(w);
+        const int h = std::max(toast_->heightForWidth(w),
+                               toast_->fontMetrics().height() + padding.top() + padding.bottom());
         toast_->setGeometry((host->width() - w) / 2, host->height() - 76 - h, w, h);
         toast_->raise();
     }

@@ -333,7 +333,8 @@ TEST_F(PdRecentWorkTest, PrintDeskStartsOnRecentWorkAndLeavesIntoTheEditor) {
     struct Reset {
         ~Reset() { setPrintDeskStartScreenBuilder({}); }
     } reset;
-    const PdPad pad = savePage("শুরুর প্যাড", true);
+    // A pad with a drawing in its body: opened, it is last work with something to lose.
+    const PdPad pad = savePage("শুরুর প্যাড", true, "measure-primer");
 
     // Without last work a new pad starts at once.
     open();
@@ -360,7 +361,7 @@ TEST_F(PdRecentWorkTest, PrintDeskStartsOnRecentWorkAndLeavesIntoTheEditor) {
     delete screen;
     screen = nullptr;
 
-    // With last work "নতুন প্যাড" asks first; no keeps the start screen.
+    // With last work that holds a drawing "নতুন প্যাড" asks first; no keeps the start screen.
     open();
     ASSERT_TRUE(state->startScreenShown());
     answer = false;
@@ -371,6 +372,18 @@ TEST_F(PdRecentWorkTest, PrintDeskStartsOnRecentWorkAndLeavesIntoTheEditor) {
     click("pd-recent-new");
     ASSERT_TRUE(pumpUntil([&] { return !state->startScreenShown(); }));
     EXPECT_TRUE(controller().document.padId.is_null());
+    delete screen;
+    screen = nullptr;
+
+    // The empty new pad is the last work now: nothing of it can be lost, so no question.
+    open();
+    ASSERT_TRUE(state->startScreenShown());
+    const std::size_t asked = questions.size();
+    answer = false;
+    click("pd-recent-new");
+    ASSERT_TRUE(pumpUntil([&] { return !state->startScreenShown(); }));
+    EXPECT_EQ(questions.size(), asked);
+    EXPECT_TRUE(shown("pd-editor"));
 }
 
 }  // namespace
