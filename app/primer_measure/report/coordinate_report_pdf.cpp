@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "calculators/report/pdf_render.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::plotreport {
 

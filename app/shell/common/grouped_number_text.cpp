@@ -1,4 +1,4 @@
-#include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/grouped_number_text.h"
 
 #include <algorithm>
 #include <cmath>
