@@ -10,10 +10,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "calculators/report/calculator_report_pdf.h"
 #include "calculators/shares/ana_ganda_report.h"
 #include "calculators/shares/calculator_page_frame.h"
 #include "calculators/shares/explanation_card.h"
+#include "export/report/calculator_report_pdf.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "shell/common/bengali_qstring.h"

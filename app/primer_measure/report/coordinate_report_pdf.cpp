@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 

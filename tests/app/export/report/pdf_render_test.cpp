@@ -1,8 +1,8 @@
 // Pages on their way to the native PDF writer: the serialised page map, the "render" call on a
 // fake native side, and the failures of a missing or too short answer.
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
 using namespace quillmark;

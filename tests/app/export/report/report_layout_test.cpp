@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "op_list_reader.h"
 
 using namespace quillmark;

@@ -9,8 +9,8 @@
 #include <exception>
 #include <memory>
 
-#include "calculators/report/calculator_report_pdf.h"
-#include "calculators/report/pdf_render.h"
+#include "export/report/calculator_report_pdf.h"
+#include "export/report/pdf_render.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "shell/panels/kit_text.h"
 #include "storage/files/saved_exports.h"
 #include "tests/app/shell/panels/kit_test_support.h"

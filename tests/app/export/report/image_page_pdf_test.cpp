@@ -1,6 +1,6 @@
 // The image-page PDF writer: the file's objects, cross-reference table and trailer read back
 // byte for byte, the safe title, and real JPEG pages judged by qpdf and pdfimages.
-#include "calculators/report/image_page_pdf.h"
+#include "export/report/image_page_pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include "tests/support/outside_tools.h"
 
 using quillmark::report::buildImagePagePdf;

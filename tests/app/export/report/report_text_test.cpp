@@ -1,7 +1,7 @@
 // The report builder's text helpers: the width estimate, greedy wrapping, file stamps and dates.
 #include <gtest/gtest.h>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 
 using namespace quillmark;
 

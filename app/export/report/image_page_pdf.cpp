@@ -1,4 +1,4 @@
-#include "calculators/report/image_page_pdf.h"
+#include "export/report/image_page_pdf.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 
 #include "storage/files/native_method.h"
 

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "export/report/calculator_report_pdf.h"
+#include "export/report/pdf_render.h"
 #include "pdf_plugin_fixture.h"
-#include "calculators/report/calculator_report_pdf.h"
-#include "calculators/report/pdf_render.h"
 #include "tests/support/outside_tools.h"
 
 using namespace quillmark;
