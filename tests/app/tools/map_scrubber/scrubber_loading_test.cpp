@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <future>
 
-#include "map_folders_support.h"
 #include "storage/files/storage_folders.h"
-#include "storage/map_folders/scrubber_session.h"
+#include "tests/app/storage/map_folders/map_folders_support.h"
+#include "tools/map_scrubber/scrubber_session.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

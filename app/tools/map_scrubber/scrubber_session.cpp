@@ -1,4 +1,4 @@
-#include "storage/map_folders/scrubber_session.h"
+#include "tools/map_scrubber/scrubber_session.h"
 
 #include <algorithm>
 #include <cctype>
