@@ -1,5 +1,5 @@
 // The desk preferences read once, the refine-settings hint counter and the placement phase timer.
-#include "tools/tetrawise/solver/tw_screen_timers.h"
+#include "maps/georef/georef_screen_timers.h"
 
 #include <gtest/gtest.h>
 

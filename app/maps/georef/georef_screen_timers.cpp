@@ -1,4 +1,4 @@
-#include "tools/tetrawise/solver/tw_screen_timers.h"
+#include "maps/georef/georef_screen_timers.h"
 
 #include <cmath>
 #include <limits>
