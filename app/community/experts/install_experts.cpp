@@ -5,12 +5,12 @@
 #include "community/experts/expert_profile_screen.h"
 #include "community/experts/my_expert_section.h"
 #include "community/experts/services_landing.h"
+#include "community/experts/services_tab_data.h"
 #include "community/messages/messages_screens.h"
 #include "framework/navigator.h"
 #include "services/account_hub/install_account_hub.h"
 #include "services/account_hub/profile_page.h"
 #include "shell/app_keys.h"
-#include "shell/catalogue/services_tab_data.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home_panels/home_panel_slots.h"
 

@@ -1,4 +1,4 @@
-#include "shell/catalogue/services_tab_data.h"
+#include "community/experts/services_tab_data.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/catalogue/tool_video_guide.h"
+#include "community/tutorials/tool_video_guide.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/registry/tool_scope.h"

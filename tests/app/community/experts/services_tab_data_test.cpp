@@ -1,7 +1,7 @@
 // The services tab's loaders: counts per category, the featured experts, the categories with
 // their built-in fallback, and the support chat link's failure message.
 
-#include "shell/catalogue/services_tab_data.h"
+#include "community/experts/services_tab_data.h"
 
 #include <gtest/gtest.h>
 

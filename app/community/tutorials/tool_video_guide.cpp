@@ -1,4 +1,4 @@
-#include "shell/catalogue/tool_video_guide.h"
+#include "community/tutorials/tool_video_guide.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
