@@ -21,10 +21,10 @@
 #include "community/messages/community_badges.h"
 #include "community/messages/community_cards.h"
 #include "community/messages/community_pill.h"
-#include "community/messages/community_rest_client.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/client/community_rest_client.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::experts {

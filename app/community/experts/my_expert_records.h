@@ -12,9 +12,9 @@
 
 #include "community/experts/expert_records.h"
 #include "community/experts/services_tab_data.h"
-#include "community/messages/community_rest_client.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "services/client/community_rest_client.h"
 #include "storage/files/file_picking.h"
 
 namespace quillmark::experts {

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "community/experts/my_expert_section.h"
-#include "community/messages/community_rest_client.h"
 #include "framework/theme.h"
 #include "services/client/account_service.h"
+#include "services/client/community_rest_client.h"
 #include "services/client/service_client.h"
 #include "services/client/tool_status_records.h"
 #include "services/notices/notification_bell.h"

@@ -3,9 +3,9 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-#include "community/messages/community_rest_client.h"
 #include "community/messages/unread_badge.h"
 #include "framework/keys.h"
+#include "services/client/community_rest_client.h"
 #include "services/notices/notice_icons.h"
 #include "services/notices/page_notice_service.h"
 #include "services/notices/unread_counts_poller.h"

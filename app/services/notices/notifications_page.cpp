@@ -8,7 +8,6 @@
 
 #include "community/messages/community_badges.h"
 #include "community/messages/community_cards.h"
-#include "community/messages/community_rest_client.h"
 #include "framework/app_lifecycle.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -16,6 +15,7 @@
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/client/community_rest_client.h"
 #include "services/notices/notice_icons.h"
 #include "services/notices/notice_page_frame.h"
 #include "shell/panels/kit_style.h"

@@ -26,7 +26,7 @@
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/kit_label.h"
 #include "shell/settings_page/service_blocks.h"
-#include "tests/app/community/messages/community_fixture.h"
+#include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

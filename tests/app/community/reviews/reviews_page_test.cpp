@@ -19,7 +19,7 @@
 #include "framework/navigator.h"
 #include "services/client/rest_clients.h"
 #include "storage/files/app_folders.h"
-#include "tests/app/community/messages/community_fixture.h"
+#include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -10,9 +10,9 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
-#include "community/messages/community_rest_client.h"
 #include "community/messages/unread_badge.h"
 #include "notices_test_support.h"
+#include "services/client/community_rest_client.h"
 #include "services/client/rest_clients.h"
 #include "services/notices/install_notices.h"
 #include "services/notices/notice_detail_dialog.h"

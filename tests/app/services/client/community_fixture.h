@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "community/messages/community_rest_client.h"
+#include "services/client/community_rest_client.h"
 #include "services/client/qt_http_client.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/services/client/service_fakes.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "community/messages/community_json.h"
 #include "framework/future.h"
+#include "services/client/community_json.h"
 #include "storage/files/file_picking.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "community/messages/community_rest_client.h"
+#include "services/client/community_rest_client.h"
 
 #include <QRandomGenerator>
 #include <utility>

@@ -1,10 +1,10 @@
 // The lenient readers of community records: every wrong type or unreadable text gives the
 // fallback, and the forms the service really sends are read as meant.
-#include "community/messages/community_json.h"
+#include "services/client/community_json.h"
 
 #include <gtest/gtest.h>
 
-#include "community/messages/message_records.h"
+#include "services/client/message_records.h"
 
 using namespace quillmark;
 using Json = nlohmann::ordered_json;

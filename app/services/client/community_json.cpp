@@ -1,4 +1,4 @@
-#include "community/messages/community_json.h"
+#include "services/client/community_json.h"
 
 #include <QTimeZone>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "community/messages/message_records.h"
+#include "services/client/message_records.h"
 
 #include <string>
 
-#include "community/messages/community_rest_client.h"
+#include "services/client/community_rest_client.h"
 
 namespace quillmark::community {
 
