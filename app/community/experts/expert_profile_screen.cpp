@@ -12,9 +12,6 @@
 #include "community/experts/expert_directory_data.h"
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
-#include "community/messages/community_badges.h"
-#include "community/messages/community_cards.h"
-#include "community/messages/community_pill.h"
 #include "community/messages/messages_screens.h"
 #include "community/reviews/review_form.h"
 #include "framework/dialogs.h"
@@ -23,6 +20,9 @@
 #include "framework/theme.h"
 #include "services/client/community_rest_client.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_pill.h"
 #include "shell/kits/wrap_layout.h"
 
 namespace quillmark::experts {

@@ -1,9 +1,9 @@
-#include "community/messages/network_image.h"
+#include "services/client/network_image.h"
 
 #include <limits>
 
-#include "community/messages/remote_image_loader.h"
 #include "services/client/http_client.h"
+#include "services/client/remote_image_loader.h"
 #include "shell/app_services.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "community/messages/unread_badge.h"
+#include "shell/community_kit/unread_badge.h"
 
 #include <QFontMetrics>
 #include <QPainter>

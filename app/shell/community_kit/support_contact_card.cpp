@@ -1,4 +1,4 @@
-#include "community/messages/support_contact_card.h"
+#include "shell/community_kit/support_contact_card.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

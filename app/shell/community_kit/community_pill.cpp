@@ -1,4 +1,4 @@
-#include "community/messages/community_pill.h"
+#include "shell/community_kit/community_pill.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

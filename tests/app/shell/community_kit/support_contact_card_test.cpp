@@ -1,7 +1,7 @@
 // The support contact card: the chat number rules, the prefilled report, the links its buttons
 // open, which buttons show, and the frame that rebuilds the card when the contact changes.
 
-#include "community/messages/support_contact_card.h"
+#include "shell/community_kit/support_contact_card.h"
 
 #include <gtest/gtest.h>
 

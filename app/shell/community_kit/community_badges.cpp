@@ -1,19 +1,19 @@
-#include "community/messages/community_badges.h"
+#include "shell/community_kit/community_badges.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
-#include "community/messages/community_icons.h"
-#include "community/messages/community_pill.h"
-#include "community/messages/network_image.h"
 #include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "services/client/network_image.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/community_icons.h"
+#include "shell/community_kit/community_pill.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark {

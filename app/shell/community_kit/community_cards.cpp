@@ -1,4 +1,4 @@
-#include "community/messages/community_cards.h"
+#include "shell/community_kit/community_cards.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "community/messages/community_pill.h"
 #include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/motion.h"
 #include "framework/theme.h"
+#include "shell/community_kit/community_pill.h"
 #include "shell/kits/hover_scope.h"
 #include "shell/kits/kit_style.h"
 

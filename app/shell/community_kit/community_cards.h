@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "community/messages/community_icons.h"
 #include "framework/listenable.h"
+#include "shell/community_kit/community_icons.h"
 #include "shell/kits/appear_transition.h"
 
 class QVBoxLayout;

@@ -1,7 +1,7 @@
 // The display parts of the community screens offscreen: the status chip's tones, the
 // administrator badge, the load-failed display in both forms, the avatar without a usable
 // photo, and the section header's count.
-#include "community/messages/community_badges.h"
+#include "shell/community_kit/community_badges.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "community/messages/community_cards.h"
 #include "framework/keys.h"
+#include "shell/community_kit/community_cards.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;

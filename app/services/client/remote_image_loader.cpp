@@ -1,4 +1,4 @@
-#include "community/messages/remote_image_loader.h"
+#include "services/client/remote_image_loader.h"
 
 #include <QBuffer>
 #include <QImageReader>

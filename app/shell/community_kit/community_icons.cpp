@@ -1,4 +1,4 @@
-#include "community/messages/community_icons.h"
+#include "shell/community_kit/community_icons.h"
 
 #include <QPainter>
 
