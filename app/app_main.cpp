@@ -52,6 +52,7 @@
 #include "shell/home/install_home_shell.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/route_tracker.h"
+#include "shell/home_panels/community_preview.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/install_app_kits.h"
 #include "shell/launcher/release_disabled_overlay.h"

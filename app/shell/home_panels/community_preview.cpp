@@ -22,6 +22,7 @@
 #include "shell/home_panels/hero_controls.h"
 #include "shell/kits/community_inbox_button.h"
 #include "shell/kits/hover_scope.h"
+#include "shell/settings/support_contact.h"
 
 namespace quillmark {
 
@@ -689,6 +690,21 @@ void CommunityPreview::refresh() {
 QWidget* buildCommunityPreview(QWidget* parent, CommunityPreviewActions actions, bool activeTab) {
     auto* preview = new CommunityPreview(std::move(actions), communityPreviewLoads(), parent);
     preview->setActiveTab(activeTab);
+    return preview;
+}
+
+QWidget* buildCommunityPreviewSlot(QWidget* parent, framework::ValueNotifier<bool>& isActiveTab) {
+    CommunityPreviewActions actions = communityPreviewActions();
+    // The sample experts' help button opens the support chat unless another action is installed.
+    if (!actions.getHelp) {
+        actions.getHelp = [parent] { openSupportChat(parent); };
+    }
+    auto* preview = static_cast<CommunityPreview*>(
+        buildCommunityPreview(parent, std::move(actions), isActiveTab.value()));
+    // The preview follows the flag for as long as it lives.
+    auto handle = std::make_shared<framework::ListenerHandle>(isActiveTab.listen(
+        [preview, &isActiveTab] { preview->setActiveTab(isActiveTab.value()); }));
+    QObject::connect(preview, &QObject::destroyed, [handle]() mutable { handle->reset(); });
     return preview;
 }
 

@@ -12,6 +12,7 @@
 
 #include "community/reviews/community_records.h"
 #include "framework/listenable.h"
+#include "shell/home_panels/home_panel_slots.h"
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -22,16 +23,6 @@ namespace quillmark {
 
 class AutoCarousel;
 class HeroIconButton;
-
-struct CommunityPreviewActions {
-    std::function<void()> openAllReviews;
-    // The sample experts' help button (the support chat).
-    std::function<void()> getHelp;
-    // The experts' directory, an expert's profile and the write-a-review page, each a new page.
-    std::function<void()> openExpertsDirectory;
-    std::function<void(const ExpertProfile&)> openExpertProfile;
-    std::function<void()> openWriteReview;
-};
 
 class CommunityPreview : public QWidget {
     Q_OBJECT
@@ -144,6 +135,10 @@ int communityCardAreaHeight(double textScale);
 // the summary's line in a row `rowWidth` wide: the button takes the label plus 50 (arrow, gap
 // and inner spacing), and the summary keeps at least 150 × the text scale.
 bool seeAllSharesSummaryLine(double rowWidth, double labelWidth, double textScale);
+
+// The community preview with the installed actions (see installCommunityPreviewActions), in the
+// form the home screen's slot takes.
+QWidget* buildCommunityPreviewSlot(QWidget* parent, framework::ValueNotifier<bool>& isActiveTab);
 
 // The builder the home screen places (keyed "home-community"), with the loads in force.
 QWidget* buildCommunityPreview(QWidget* parent, CommunityPreviewActions actions,
