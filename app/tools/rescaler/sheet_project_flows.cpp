@@ -1,18 +1,17 @@
 #include "tools/rescaler/sheet_project_flows.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <stdexcept>
 
-#include <QPointer>
-
 #include "embedding/encodable_value.h"
 #include "framework/keys.h"
-#include "primer_measure/projects/measure_project_list.h"
-#include "storage/saved_projects/start_panel.h"
 #include "storage/files/native_method.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_errors.h"
+#include "storage/saved_projects/saved_projects_page.h"
+#include "storage/saved_projects/start_panel.h"
 #include "storage/workfolders/storage_setup.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/rescaler/rescaler_screen.h"
@@ -341,7 +340,7 @@ framework::Future<void> showMoreSheetProjects(QWidget* context, const QString& s
                                               std::function<void(const SavedProjectItem&)> open,
                                               std::shared_ptr<SavedProjectSource> source) {
     const QPointer<QWidget> owner(context);
-    return primer::showSavedProjectsPage(context, std::move(open), std::move(source))
+    return showSavedProjectsPage(context, std::move(open), std::move(source))
         .then([owner, sectionKey]() -> framework::Future<void> {
             // The tool rebuilds its start panel: the list is looked up afresh.
             if (!owner) return framework::readyFuture();
