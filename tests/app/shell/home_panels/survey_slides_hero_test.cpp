@@ -183,7 +183,7 @@ TEST_F(SurveySlidesHeroTest, PressOnTheSlidesHoldsAndReleasePauses) {
 
 }  // namespace
 
-#include "shell/home_panels/community_preview.h"
+#include "community/reviews/community_preview.h"
 #include "shell/home_panels/home_panel_slots.h"
 
 namespace {

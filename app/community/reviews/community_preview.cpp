@@ -1,4 +1,4 @@
-#include "shell/home_panels/community_preview.h"
+#include "community/reviews/community_preview.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 // retry, a route that is not enabled shows "coming soon" without retry, the showcase is capped
 // at eight, the card position and buttons, the tab switch that clears a pause, and the reading
 // of helpful answers.
-#include "shell/home_panels/community_preview.h"
+#include "community/reviews/community_preview.h"
 
 #include <gtest/gtest.h>
 
