@@ -235,4 +235,19 @@ framework::Future<void> MapSpliceState::showMoreProjects() {
         options_.savedProjects);
 }
 
+void MapSpliceState::setProjectDocumentUri(std::optional<std::string> uri) {
+    projectDocumentUri_ = std::move(uri);
+}
+
+SheetProjectFlowHost MapSpliceState::projectFlowHost() {
+    SheetProjectFlowHost host = sheetToolFlowHost(
+        *this, aliveCheck(), kMapSpliceZipPrefix, [this](const std::vector<std::uint8_t>& bytes) {
+            // Read first: a refused archive throws here, before the open work is touched.
+            SpliceOpenResult read = openSheetProjectZip(bytes);
+            return installOpenedSpliceProject(std::move(read));
+        });
+    host.pickFile = options_.pickFile;
+    return host;
+}
+
 }  // namespace quillmark::sheets

@@ -673,4 +673,36 @@ void MapSpliceScreen::resizeEvent(QResizeEvent* event) {
     if (auto* state = spliceState(); state && state->titleBar_) state->placeOverlays();
 }
 
+// ---- the project menu and header ----
+
+framework::Future<void> startFullImageExport(MapSpliceState& state) {
+    // The whole command, with its part choices, lives with the Map Splice screen.
+    return state.startMapExport();
+}
+
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
+    std::vector<ToolbarMenuEntry> entries = sheetProjectMenu(
+        QStringLiteral("splice"), [&state] { return state.projectFlowHost(); },
+        [&state] { state.resetSpliceProject(); }, [&state] { startFullImageExport(state); },
+        [&state] { state.sendToPrimer(); });
+    // The seam check and the sheet list stand before the start-over entry, which stays last.
+    entries.insert(
+        entries.end() - 1,
+        ToolbarMenuEntry{QStringLiteral("check-list"), QString::fromUtf8("সিম যাচাই"),
+                         QStringLiteral("splice-menu-seams"), [&state] { state.openSeamCheck(); }});
+    entries.insert(entries.end() - 1, ToolbarMenuEntry{QStringLiteral("numbered-list"),
+                                                       QString::fromUtf8("সিট তালিকা ও ক্রম"),
+                                                       QStringLiteral("splice-menu-sheet-list"),
+                                                       [&state] { state.showSheetList(); }});
+    return entries;
+}
+
+QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent) {
+    return buildSheetToolHeaderBar(
+        parent, QString::fromUtf8(kMapSpliceTitle),
+        QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QString::fromUtf8("⊞"),
+        sheetToolMenuEntries(state), [&state] { startFullImageExport(state); },
+        SheetToolKind::mapSplice);
+}
+
 }  // namespace quillmark::sheets

@@ -46,6 +46,7 @@ class StartPanel;
 
 namespace quillmark::sheets {
 
+struct ToolbarMenuEntry;
 class RescalerCanvas;
 class SheetSliderRow;
 struct SheetExportRun;
@@ -432,5 +433,10 @@ class RescalerScreen : public framework::Screen {
   protected:
     void resizeEvent(QResizeEvent* event) override;
 };
+
+// The Rescaler's project menu (save ZIP, open ZIP, print or save, measure in Primer Measure,
+// start over) and its header, bound to `state`.
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state);
+QWidget* buildSheetToolHeader(RescalerState& state, QWidget* parent);
 
 }  // namespace quillmark::sheets

@@ -13,8 +13,6 @@
 #include "storage/saved_projects/saved_projects_page.h"
 #include "storage/saved_projects/start_panel.h"
 #include "storage/workfolders/storage_setup.h"
-#include "tools/map_splice/map_splice_screen.h"
-#include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
@@ -261,79 +259,6 @@ framework::Future<bool> loadSheetProject(const SheetProjectFlowHost& host,
             if (problems->empty() || !isMounted(host)) return framework::readyFuture(true);
             return host.action.showMessage(joinedProblems(*problems)).then([] { return true; });
         });
-}
-
-// ---- the two tools ----
-
-namespace {
-
-// The host of either tool's screen: its open project, read only while `alive` holds. `open`
-// reads a picked ZIP and installs it as the open work.
-template <class State, class Open>
-SheetProjectFlowHost sheetToolFlowHost(State& state, const std::function<bool()>& alive,
-                                       const char* prefix, Open open) {
-    SheetProjectFlowHost host;
-    host.context = state.screen();
-    host.prefix = prefix;
-    host.action = state.actionHost();
-    host.projectName = [&state, alive] { return alive() ? state.project().name : std::string(); };
-    host.projectId = [&state, alive] {
-        return alive() ? state.project().projectId : std::optional<std::string>();
-    };
-    host.renameProject = [&state, alive](const std::string& name, const std::string& id) {
-        if (!alive()) return;
-        state.updateProject([&](auto& p) {
-            p.name = name;
-            p.projectId = id;
-        });
-    };
-    host.writeZip = [&state, alive] {
-        if (!alive()) throw std::logic_error("the screen has ended");
-        return writeSheetProjectZip(state.project());
-    };
-    host.documentUri = [&state, alive] {
-        return alive() ? state.projectDocumentUri() : std::optional<std::string>();
-    };
-    host.setDocumentUri = [&state, alive](std::optional<std::string> uri) {
-        if (alive()) state.setProjectDocumentUri(std::move(uri));
-    };
-    host.openZip = [alive, open = std::move(open)](Bytes bytes) {
-        if (!alive()) return framework::readyFuture(std::vector<std::string>{});
-        return open(bytes);
-    };
-    return host;
-}
-
-}  // namespace
-
-void RescalerState::setProjectDocumentUri(std::optional<std::string> uri) {
-    projectDocumentUri_ = std::move(uri);
-}
-
-SheetProjectFlowHost RescalerState::projectFlowHost() {
-    SheetProjectFlowHost host =
-        sheetToolFlowHost(*this, guardedFlag(), kRescalerZipPrefix, [this](const Bytes& bytes) {
-            // Read first: a refused archive throws here, before the open work is touched.
-            SheetOpenResult read = readProjectZip(bytes);
-            return installOpenedSheetProject(std::move(read));
-        });
-    host.pickFile = options_.pickFile;
-    return host;
-}
-
-void MapSpliceState::setProjectDocumentUri(std::optional<std::string> uri) {
-    projectDocumentUri_ = std::move(uri);
-}
-
-SheetProjectFlowHost MapSpliceState::projectFlowHost() {
-    SheetProjectFlowHost host =
-        sheetToolFlowHost(*this, aliveCheck(), kMapSpliceZipPrefix, [this](const Bytes& bytes) {
-            // Read first: a refused archive throws here, before the open work is touched.
-            SpliceOpenResult read = openSheetProjectZip(bytes);
-            return installOpenedSpliceProject(std::move(read));
-        });
-    host.pickFile = options_.pickFile;
-    return host;
 }
 
 framework::Future<void> showMoreSheetProjects(QWidget* context, const QString& sectionKey,

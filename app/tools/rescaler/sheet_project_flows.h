@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "framework/future.h"
 #include "storage/files/file_picking.h"
 #include "storage/saved_projects/native_project_sources.h"
+#include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_tool_action.h"
 
 namespace quillmark::sheets {
@@ -106,5 +108,42 @@ framework::Future<std::vector<std::uint8_t>> readListedDocumentBytes(const std::
 framework::Future<void> showMoreSheetProjects(QWidget* context, const QString& sectionKey,
                                               std::function<void(const SavedProjectItem&)> open,
                                               std::shared_ptr<SavedProjectSource> source);
+
+// The host of a sheet tool's screen (its state `State`): its open project, read only while `alive`
+// holds. `open` reads a picked ZIP and installs it as the open work.
+template <class State, class Open>
+SheetProjectFlowHost sheetToolFlowHost(State& state, const std::function<bool()>& alive,
+                                       const char* prefix, Open open) {
+    SheetProjectFlowHost host;
+    host.context = state.screen();
+    host.prefix = prefix;
+    host.action = state.actionHost();
+    host.projectName = [&state, alive] { return alive() ? state.project().name : std::string(); };
+    host.projectId = [&state, alive] {
+        return alive() ? state.project().projectId : std::optional<std::string>();
+    };
+    host.renameProject = [&state, alive](const std::string& name, const std::string& id) {
+        if (!alive()) return;
+        state.updateProject([&](auto& p) {
+            p.name = name;
+            p.projectId = id;
+        });
+    };
+    host.writeZip = [&state, alive] {
+        if (!alive()) throw std::logic_error("the screen has ended");
+        return writeSheetProjectZip(state.project());
+    };
+    host.documentUri = [&state, alive] {
+        return alive() ? state.projectDocumentUri() : std::optional<std::string>();
+    };
+    host.setDocumentUri = [&state, alive](std::optional<std::string> uri) {
+        if (alive()) state.setProjectDocumentUri(std::move(uri));
+    };
+    host.openZip = [alive, open = std::move(open)](std::vector<std::uint8_t> bytes) {
+        if (!alive()) return framework::readyFuture(std::vector<std::string>{});
+        return open(bytes);
+    };
+    return host;
+}
 
 }  // namespace quillmark::sheets

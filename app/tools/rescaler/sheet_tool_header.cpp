@@ -17,8 +17,6 @@
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
-#include "tools/map_splice/map_splice_screen.h"
-#include "tools/rescaler/rescaler_screen.h"
 #include "tools/rescaler/sheet_project_flows.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_model.h"
@@ -37,11 +35,35 @@ constexpr const char* kWarningStyle = "text-align: left; padding: 0 16px; color:
 
 const char* kPrintSaveLabel = "প্রিন্ট / সেভ";
 
-std::vector<ToolbarMenuEntry> projectMenu(const QString& keyPrefix,
-                                          std::function<SheetProjectFlowHost()> flows,
-                                          std::function<void()> startOver,
-                                          std::function<void()> printOrSave = nullptr,
-                                          std::function<void()> measure = nullptr) {
+// The 28 × 28 box before the title, with the tool's symbol.
+QWidget* leadingBox(const QString& symbol, QWidget* parent) {
+    auto* box = new QLabel(symbol, parent);
+    box->setFixedSize(28, 28);
+    box->setAlignment(Qt::AlignCenter);
+    box->setStyleSheet(QStringLiteral(
+        "background: #E8F1EC; color: #166534; border-radius: 8px; font-size: 18px;"));
+    framework::setKey(box, QStringLiteral("sheet-tool-header-icon"));
+    return box;
+}
+
+// Paints the destructive entries of the shown menu in the warning style.
+void markDestructive(QWidget* window, const std::vector<QString>& keys) {
+    if (!window) return;
+    for (const QString& key : keys) {
+        for (auto* row : window->findChildren<QPushButton*>(key)) {
+            row->setStyleSheet(QString::fromUtf8(kWarningStyle));
+            row->setProperty("destructive", true);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<ToolbarMenuEntry> sheetProjectMenu(const QString& keyPrefix,
+                                               std::function<SheetProjectFlowHost()> flows,
+                                               std::function<void()> startOver,
+                                               std::function<void()> printOrSave,
+                                               std::function<void()> measure) {
     std::vector<ToolbarMenuEntry> entries;
     entries.push_back({QStringLiteral("save"), QString::fromUtf8("প্রজেক্ট সেভ (ZIP)"),
                        keyPrefix + QStringLiteral("-menu-save"),
@@ -64,20 +86,9 @@ std::vector<ToolbarMenuEntry> projectMenu(const QString& keyPrefix,
     return entries;
 }
 
-// The 28 × 28 box before the title, with the tool's symbol.
-QWidget* leadingBox(const QString& symbol, QWidget* parent) {
-    auto* box = new QLabel(symbol, parent);
-    box->setFixedSize(28, 28);
-    box->setAlignment(Qt::AlignCenter);
-    box->setStyleSheet(QStringLiteral(
-        "background: #E8F1EC; color: #166534; border-radius: 8px; font-size: 18px;"));
-    framework::setKey(box, QStringLiteral("sheet-tool-header-icon"));
-    return box;
-}
-
-ToolHeaderBar* headerBar(QWidget* parent, const QString& title, const QString& subtitle,
-                         const QString& symbol, std::vector<ToolbarMenuEntry> entries,
-                         std::function<void()> printOrSave, SheetToolKind tool) {
+QWidget* buildSheetToolHeaderBar(QWidget* parent, const QString& title, const QString& subtitle,
+                                 const QString& symbol, std::vector<ToolbarMenuEntry> entries,
+                                 std::function<void()> printOrSave, SheetToolKind tool) {
     ToolHeaderBarConfig config;
     config.title = title;
     config.subtitle = subtitle;
@@ -121,19 +132,6 @@ ToolHeaderBar* headerBar(QWidget* parent, const QString& title, const QString& s
     framework::setKey(bar, QStringLiteral("sheet-tool-header"));
     return bar;
 }
-
-// Paints the destructive entries of the shown menu in the warning style.
-void markDestructive(QWidget* window, const std::vector<QString>& keys) {
-    if (!window) return;
-    for (const QString& key : keys) {
-        for (auto* row : window->findChildren<QPushButton*>(key)) {
-            row->setStyleSheet(QString::fromUtf8(kWarningStyle));
-            row->setProperty("destructive", true);
-        }
-    }
-}
-
-}  // namespace
 
 void showSheetToolMenu(QWidget* anchor, const std::vector<ToolbarMenuEntry>& entries) {
     std::vector<framework::MenuEntry> shown;
@@ -205,50 +203,6 @@ framework::Future<std::optional<SplExportFlow>> showExportChoiceDialog(
         return frame;
     };
     return showLightThemedDialogFor<SplExportFlow>(context, builder);
-}
-
-framework::Future<void> startFullImageExport(MapSpliceState& state) {
-    // The whole command, with its part choices, lives with the Map Splice screen.
-    return state.startMapExport();
-}
-
-std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state) {
-    return projectMenu(
-        QStringLiteral("resc"), [&state] { return state.projectFlowHost(); },
-        [&state] { state.resetSheetTool(); }, [&state] { state.saveImage(); },
-        [&state] { state.sendToPrimer(); });
-}
-
-std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
-    std::vector<ToolbarMenuEntry> entries = projectMenu(
-        QStringLiteral("splice"), [&state] { return state.projectFlowHost(); },
-        [&state] { state.resetSpliceProject(); }, [&state] { startFullImageExport(state); },
-        [&state] { state.sendToPrimer(); });
-    // The seam check and the sheet list stand before the start-over entry, which stays last.
-    entries.insert(
-        entries.end() - 1,
-        ToolbarMenuEntry{QStringLiteral("check-list"), QString::fromUtf8("সিম যাচাই"),
-                         QStringLiteral("splice-menu-seams"), [&state] { state.openSeamCheck(); }});
-    entries.insert(entries.end() - 1, ToolbarMenuEntry{QStringLiteral("numbered-list"),
-                                                       QString::fromUtf8("সিট তালিকা ও ক্রম"),
-                                                       QStringLiteral("splice-menu-sheet-list"),
-                                                       [&state] { state.showSheetList(); }});
-    return entries;
-}
-
-QWidget* buildSheetToolHeader(RescalerState& state, QWidget* parent) {
-    return headerBar(
-        parent, QString::fromUtf8(kRescalerTitle), QStringLiteral("Comparative Rescaler"),
-        QString::fromUtf8("⧉"), sheetToolMenuEntries(state), [&state] { state.saveImage(); },
-        SheetToolKind::rescaler);
-}
-
-QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent) {
-    return headerBar(
-        parent, QString::fromUtf8(kMapSpliceTitle),
-        QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QString::fromUtf8("⊞"),
-        sheetToolMenuEntries(state), [&state] { startFullImageExport(state); },
-        SheetToolKind::mapSplice);
 }
 
 }  // namespace quillmark::sheets

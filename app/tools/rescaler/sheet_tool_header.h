@@ -1,7 +1,7 @@
 #pragma once
 // The page header both sheet tools show above the landing panel and the workspace alike: the
 // tool's icon box, title and subtitle, and the project menu. The header keeps no state of its
-// own; it binds its entries to the tool's state and is rebuilt with the page.
+// own; each tool binds the entries to its state and rebuilds the header with the page.
 
 #include <QString>
 #include <functional>
@@ -10,13 +10,12 @@
 
 #include "framework/future.h"
 #include "shell/enums/sheet_tool_enums.h"
+#include "tools/rescaler/sheet_project_flows.h"
+#include "tools/sheet_common/sheet_text_presets.h"
 
 class QWidget;
 
 namespace quillmark::sheets {
-
-class RescalerState;
-class MapSpliceState;
 
 // One entry of a project menu.
 struct ToolbarMenuEntry {
@@ -28,15 +27,21 @@ struct ToolbarMenuEntry {
     bool disabled = false;
 };
 
-// The project menus, in their order: save ZIP, open ZIP, print or save, measure in Primer Measure,
-// (Map Splice: seam check, sheet list,) start over.
-std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state);
-std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state);
+// The project menu both tools start from, in its order: save ZIP, open ZIP, print or save (when
+// given), measure in Primer Measure (when given), start over; each entry keyed `keyPrefix` +
+// "-menu-…". Each tool adds its own entries before the start-over entry, which stays last.
+std::vector<ToolbarMenuEntry> sheetProjectMenu(const QString& keyPrefix,
+                                               std::function<SheetProjectFlowHost()> flows,
+                                               std::function<void()> startOver,
+                                               std::function<void()> printOrSave = nullptr,
+                                               std::function<void()> measure = nullptr);
 
-// The header of each tool (a tool header bar keyed "sheet-tool-header"), its menu behind the
-// bar's menu button.
-QWidget* buildSheetToolHeader(RescalerState& state, QWidget* parent);
-QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent);
+// A tool's header (a tool header bar keyed "sheet-tool-header"): the icon box with `symbol`, the
+// title and subtitle, the print-or-save button when `printOrSave` is given, the tools guide of
+// `tool`, and `entries` behind the bar's menu button.
+QWidget* buildSheetToolHeaderBar(QWidget* parent, const QString& title, const QString& subtitle,
+                                 const QString& symbol, std::vector<ToolbarMenuEntry> entries,
+                                 std::function<void()> printOrSave, SheetToolKind tool);
 
 // Shows `entries` as the anchored menu of `anchor`, the destructive ones in the warning style,
 // and starts the chosen entry's action.
@@ -46,10 +51,5 @@ void showSheetToolMenu(QWidget* anchor, const std::vector<ToolbarMenuEntry>& ent
 // partialPrint; a card answers its flow, "বাতিল" or a tap outside none.
 framework::Future<std::optional<SplExportFlow>> showExportChoiceDialog(
     QWidget* context, const std::vector<SplExportFlow>& offered);
-
-// Map Splice's save-image action: refuses without a loaded map, then the choice of the whole
-// image or printing, the export dialog and the export itself. Completes when the export has
-// finished or the user has stopped.
-framework::Future<void> startFullImageExport(MapSpliceState& state);
 
 }  // namespace quillmark::sheets
