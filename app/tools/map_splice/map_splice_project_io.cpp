@@ -6,10 +6,10 @@
 
 #include "storage/map_folders/sheet_tool_restore.h"
 #include "tools/map_splice/map_splice_screen.h"
-#include "tools/rescaler/sheet_project_flows.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 

@@ -19,13 +19,13 @@
 #include "storage/workfolders/tool_work_folder.h"
 #include "tools/map_splice/map_splice_canvas.h"
 #include "tools/map_splice/map_splice_matching_card.h"
-#include "tools/rescaler/sheet_tool_header.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_control_panel.h"
 #include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 

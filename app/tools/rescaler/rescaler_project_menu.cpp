@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "tools/rescaler/rescaler_screen.h"
-#include "tools/rescaler/sheet_project_flows.h"
-#include "tools/rescaler/sheet_tool_header.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 

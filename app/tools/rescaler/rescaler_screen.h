@@ -31,7 +31,7 @@
 #include "shell/panels/saved_projects.h"
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/sheet_tool_autosave.h"
-#include "tools/rescaler/rescaler_canvas_painter.h"
+#include "tools/sheet_common/rescaler_canvas_painter.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_open_result.h"
 #include "tools/sheet_common/sheet_tool_action.h"

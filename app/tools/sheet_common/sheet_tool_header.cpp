@@ -1,4 +1,4 @@
-#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -17,12 +17,12 @@
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
-#include "tools/rescaler/sheet_project_flows.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_model.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_export_dialog.h"
 #include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_tool_action.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 #include "tools/sheet_common/sheet_tools_guide.h"

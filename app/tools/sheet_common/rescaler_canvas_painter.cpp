@@ -1,4 +1,4 @@
-#include "tools/rescaler/rescaler_canvas_painter.h"
+#include "tools/sheet_common/rescaler_canvas_painter.h"
 
 #include <QPainterPath>
 #include <QPolygonF>

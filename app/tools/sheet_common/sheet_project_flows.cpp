@@ -1,4 +1,4 @@
-#include "tools/rescaler/sheet_project_flows.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 
 #include <QPointer>
 #include <QString>

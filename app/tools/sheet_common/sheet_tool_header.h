@@ -10,7 +10,7 @@
 
 #include "framework/future.h"
 #include "shell/enums/sheet_tool_enums.h"
-#include "tools/rescaler/sheet_project_flows.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_text_presets.h"
 
 class QWidget;

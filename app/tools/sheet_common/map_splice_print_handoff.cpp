@@ -1,6 +1,6 @@
 // The sheet tools' hand-off of a map area to Print Desk: the senders, the scale label and title,
 // the hand-off document and the rendering of the selected area.
-#include "tools/map_splice/map_splice_print_handoff.h"
+#include "tools/sheet_common/map_splice_print_handoff.h"
 
 #include <QByteArray>
 #include <chrono>
