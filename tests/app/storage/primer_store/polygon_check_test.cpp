@@ -1,6 +1,6 @@
 // The in-process outline check: valid rings with their area and perimeter, and the verdict and
 // place of the first fault for the rings a boundary order can produce.
-#include "primer_measure/document/polygon_check.h"
+#include "storage/primer_store/polygon_check.h"
 
 #include <gtest/gtest.h>
 

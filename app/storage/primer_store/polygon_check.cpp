@@ -1,4 +1,4 @@
-#include "primer_measure/document/polygon_check.h"
+#include "storage/primer_store/polygon_check.h"
 
 #include <geos_c.h>
 
