@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "framework/background.h"
-#include "shell/common/data_url.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/data_url.h"
 #include "shell/common/json_text.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/json_bytes.h"
