@@ -7,8 +7,8 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/timer.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "storage/files/native_method.h"
 
 namespace quillmark {

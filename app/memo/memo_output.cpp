@@ -14,7 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "memo/memo_controls.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "memo/memo_page_draw.h"
 #include "shell/common/bengali_text.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "memo/memo_page_draw.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::memo_page {
 

@@ -11,8 +11,8 @@
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/kit_style.h"
 #include "shell/panels/choices.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::area {
 

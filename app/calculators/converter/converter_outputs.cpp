@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <exception>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "framework/message_host.h"
 #include "shell/settings/service_links.h"
 #include "storage/files/saved_exports.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "calculators/converter/converter_outputs.h"
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 
 namespace quillmark {
 

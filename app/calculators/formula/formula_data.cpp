@@ -1,7 +1,7 @@
 #include "calculators/formula/formula_data.h"
 
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark {
 

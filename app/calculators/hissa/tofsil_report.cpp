@@ -1,6 +1,6 @@
 #include "calculators/hissa/tofsil_report.h"
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark {

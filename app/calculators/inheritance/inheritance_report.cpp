@@ -10,7 +10,7 @@
 #include "calculators/inheritance/estate_assets.h"
 #include "calculators/inheritance/result_texts.h"
 #include "calculators/inheritance/share_fractions.h"
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark {

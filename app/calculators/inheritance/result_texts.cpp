@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "calculators/inheritance/share_fractions.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 
 namespace quillmark::khatian {
 

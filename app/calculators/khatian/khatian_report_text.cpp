@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
 

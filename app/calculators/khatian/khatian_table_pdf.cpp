@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "calculators/khatian/khatian_report_pdf.h"
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 
 namespace quillmark::khatian {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark {
 

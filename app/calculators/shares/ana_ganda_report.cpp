@@ -6,9 +6,9 @@
 
 #include "calculators/shares/ana_ganda_elements.h"
 #include "calculators/shares/ana_ganda_screen.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::calc {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "calculators/report/calculator_report_pdf.h"
 #include "calculators/shares/ana_ganda_share.h"
+#include "export/report/calculator_report_pdf.h"
 
 namespace quillmark::calc {
 

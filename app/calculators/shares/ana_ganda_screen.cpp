@@ -10,15 +10,15 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "calculators/report/calculator_report_pdf.h"
 #include "calculators/shares/ana_ganda_report.h"
 #include "calculators/shares/calculator_page_frame.h"
 #include "calculators/shares/explanation_card.h"
+#include "export/report/calculator_report_pdf.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"

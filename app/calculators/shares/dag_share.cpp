@@ -1,9 +1,9 @@
 #include "calculators/shares/dag_share.h"
 
 #include "calculators/shares/ana_ganda_share.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::calc {
 

@@ -4,7 +4,7 @@
 
 #include "community/experts/area_names.h"
 #include "community/experts/expert_directory_data.h"
-#include "community/messages/community_rest_client.h"
+#include "services/client/community_rest_client.h"
 
 namespace quillmark::experts {
 

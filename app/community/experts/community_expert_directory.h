@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "community/experts/expert_records.h"
+#include "community/experts/services_tab_data.h"
 #include "community/reviews/community_records.h"
-#include "shell/catalogue/services_tab_data.h"
 
 namespace quillmark {
 class CommunityRestClient;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "community/messages/community_rest_client.h"
+#include "services/client/community_rest_client.h"
 #include "shell/common/json_limits.h"
 
 namespace quillmark::experts {

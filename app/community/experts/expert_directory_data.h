@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "community/experts/expert_records.h"
+#include "community/experts/services_tab_data.h"
 #include "framework/future.h"
 #include "services/client/clock.h"
-#include "shell/catalogue/services_tab_data.h"
 
 namespace quillmark {
 class CommunityRestClient;

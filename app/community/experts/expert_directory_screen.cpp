@@ -18,14 +18,14 @@
 #include "community/experts/expert_profile_screen.h"
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
-#include "community/messages/community_badges.h"
-#include "community/messages/community_cards.h"
-#include "community/messages/community_pill.h"
-#include "community/messages/community_rest_client.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/client/community_rest_client.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_pill.h"
 
 namespace quillmark::experts {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "community/messages/community_json.h"
 #include "services/client/clock.h"
+#include "services/client/community_json.h"
 
 namespace quillmark::experts {
 

@@ -14,15 +14,15 @@
 #include <cmath>
 
 #include "community/experts/area_names.h"
-#include "community/messages/community_badges.h"
-#include "community/messages/community_cards.h"
-#include "community/messages/community_icons.h"
-#include "community/messages/community_pill.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_icons.h"
+#include "shell/community_kit/community_pill.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/settings/context_messages.h"
 

@@ -5,12 +5,13 @@
 #include "community/experts/expert_profile_screen.h"
 #include "community/experts/my_expert_section.h"
 #include "community/experts/services_landing.h"
+#include "community/experts/services_tab_data.h"
 #include "community/messages/messages_screens.h"
 #include "framework/navigator.h"
 #include "services/account_hub/install_account_hub.h"
 #include "services/account_hub/profile_page.h"
+#include "services/notices/install_notices.h"
 #include "shell/app_keys.h"
-#include "shell/catalogue/services_tab_data.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home_panels/home_panel_slots.h"
 
@@ -18,6 +19,14 @@ namespace quillmark {
 
 void installExperts(MainShellPages& pages) {
     setExpertDirectory(std::make_shared<experts::CommunityExpertDirectory>());
+    // The notices that ask for the expert categories or a certificate open the listing's sheets.
+    NoticeEditorLinks& notices = noticeEditorLinks();
+    notices.openCategoryEditor = [](QWidget* at) {
+        return experts::openCategoryUpdateFromNotice(at);
+    };
+    notices.openCertificateUpload = [](QWidget* at) {
+        return experts::openCertificateUploadFromNotice(at);
+    };
     if (!pages.servicesPage) {
         pages.servicesPage = [](QWidget* parent) -> QWidget* {
             experts::ServicesLandingLinks links;

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "community/experts/expert_directory_data.h"
-#include "community/messages/community_json.h"
 #include "framework/background.h"
+#include "services/client/community_json.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_limits.h"
 #include "shell/images/image_decoding.h"

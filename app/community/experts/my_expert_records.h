@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "community/experts/expert_records.h"
-#include "community/messages/community_rest_client.h"
+#include "community/experts/services_tab_data.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "shell/catalogue/services_tab_data.h"
+#include "services/client/community_rest_client.h"
 #include "storage/files/file_picking.h"
 
 namespace quillmark::experts {

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "community/messages/community_pill.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "shell/community_kit/community_pill.h"
 
 namespace quillmark::experts {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "community/experts/expert_records.h"
+#include "community/experts/services_tab_data.h"
 #include "framework/future.h"
-#include "shell/catalogue/services_tab_data.h"
 
 class QVBoxLayout;
 

@@ -10,9 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "community/messages/community_icons.h"
-#include "community/messages/community_pill.h"
-#include "community/messages/support_contact_card.h"
 #include "framework/animation_controller.h"
 #include "framework/curves.h"
 #include "framework/dialogs.h"
@@ -22,6 +19,9 @@
 #include "framework/theme.h"
 #include "services/client/service_timers.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/community_icons.h"
+#include "shell/community_kit/community_pill.h"
+#include "shell/community_kit/support_contact_card.h"
 #include "shell/home/support_badges.h"
 #include "shell/kits/kit_style.h"
 #include "shell/settings/service_links.h"

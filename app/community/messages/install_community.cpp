@@ -1,8 +1,8 @@
 #include "community/messages/install_community.h"
 
-#include "community/messages/community_rest_client.h"
 #include "community/messages/helpline_button.h"
 #include "community/messages/messages_screens.h"
+#include "services/client/community_rest_client.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/kits/community_inbox_button.h"
 

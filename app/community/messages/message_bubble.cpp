@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "community/messages/community_cards.h"
-#include "community/messages/community_icons.h"
-#include "community/messages/community_pill.h"
 #include "community/messages/message_labels.h"
-#include "community/messages/network_image.h"
-#include "community/messages/support_contact_card.h"
 #include "community/reviews/community_records.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
+#include "services/client/network_image.h"
+#include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_icons.h"
+#include "shell/community_kit/community_pill.h"
+#include "shell/community_kit/support_contact_card.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/safe_links.h"
 #include "shell/settings/service_links.h"

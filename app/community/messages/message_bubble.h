@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "community/messages/message_records.h"
+#include "services/client/message_records.h"
 
 class QLabel;
 

@@ -2,9 +2,9 @@
 
 #include <QUrl>
 
-#include "community/messages/community_badges.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/community_badges.h"
 
 namespace quillmark::community {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "community/messages/message_records.h"
+#include "services/client/message_records.h"
 
 namespace quillmark::community {
 

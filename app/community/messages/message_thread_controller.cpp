@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "community/messages/community_rest_client.h"
+#include "services/client/community_rest_client.h"
 #include "services/client/service_timers.h"
 
 namespace quillmark::community {

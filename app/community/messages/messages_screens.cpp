@@ -10,19 +10,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "community/messages/community_badges.h"
-#include "community/messages/community_cards.h"
-#include "community/messages/community_icons.h"
-#include "community/messages/community_pill.h"
-#include "community/messages/community_rest_client.h"
 #include "community/messages/message_bubble.h"
 #include "community/messages/message_labels.h"
-#include "community/messages/unread_badge.h"
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/client/community_rest_client.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_icons.h"
+#include "shell/community_kit/community_pill.h"
+#include "shell/community_kit/unread_badge.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/service_links.h"
 

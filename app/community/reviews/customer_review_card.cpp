@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "community/experts/expert_widgets.h"
-#include "community/messages/community_badges.h"
-#include "community/messages/community_cards.h"
-#include "community/messages/community_icons.h"
 #include "community/messages/message_bubble.h"
 #include "framework/keys.h"
 #include "framework/theme.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
+#include "shell/community_kit/community_icons.h"
 #include "shell/icons/font_icon.h"
 
 namespace quillmark {

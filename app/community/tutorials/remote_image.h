@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "community/messages/remote_image_loader.h"
+#include "services/client/remote_image_loader.h"
 
 class QPainter;
 class QRectF;

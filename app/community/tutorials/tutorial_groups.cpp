@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "shell/catalogue/tool_video_guide.h"
+#include "community/tutorials/tool_video_guide.h"
 #include "shell/tabs/desktop_tab_strip.h"
 
 namespace quillmark {

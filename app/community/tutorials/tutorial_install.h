@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "community/tutorials/tool_video_guide.h"
 #include "framework/listenable.h"
-#include "shell/catalogue/tool_video_guide.h"
 
 namespace quillmark {
 

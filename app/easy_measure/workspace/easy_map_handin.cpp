@@ -10,7 +10,7 @@
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "easy_measure/workspace/easy_project_loading.h"
-#include "primer_measure/document/measure_document.h"
+#include "shell/common/data_url.h"
 #include "storage/handoffs/handoff_arguments.h"
 
 namespace quillmark::easy {
@@ -42,10 +42,10 @@ bool visibleLayer(const Json& entry) {
 // else its shown image.
 std::optional<std::vector<std::uint8_t>> layerBytes(const Json& entry) {
     if (const auto native = entry.find("nativeSourceDataUrl"); native != entry.end()) {
-        return primer::decodeDataUrl(*native);
+        return decodeDataUrlBytes(*native);
     }
     if (const auto image = entry.find("imageDataUrl"); image != entry.end()) {
-        return primer::decodeDataUrl(*image);
+        return decodeDataUrlBytes(*image);
     }
     return std::nullopt;
 }

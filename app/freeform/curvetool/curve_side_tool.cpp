@@ -12,8 +12,8 @@
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -5,7 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/print/recording_canvas.h"
 #include "freeform/workspace/freeform_workspace.h"

@@ -16,8 +16,8 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "freeform/survey/survey_point_drawing.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/kits/app_dialogs.h"
 
 namespace quillmark::freeform::survey {

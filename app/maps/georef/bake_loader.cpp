@@ -10,8 +10,8 @@
 #include <array>
 #include <cmath>
 
+#include "maps/georef/georef_screen_timers.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/tetrawise/solver/tw_screen_timers.h"
 
 namespace quillmark::georef {
 

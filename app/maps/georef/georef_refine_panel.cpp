@@ -20,9 +20,9 @@
 
 #include "framework/media_settings.h"
 #include "framework/motion.h"
+#include "maps/georef/georef_screen_timers.h"
 #include "shell/common/bengali_text.h"
 #include "storage/workfolders/desk_prefs.h"
-#include "tools/tetrawise/solver/tw_screen_timers.h"
 
 namespace quillmark::georef {
 

@@ -17,8 +17,8 @@
 #include "framework/dialogs.h"
 #include "framework/navigator.h"
 #include "maps/georef/control_point_handle.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::georef {
 

@@ -15,9 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/common/data_url.h"
+#include "storage/handoffs/handoff_arguments.h"
+
 namespace quillmark::primer {
 
-inline constexpr const char* kMeasureDocumentVersion = "qmk-measure-v1";
+using ::quillmark::kMeasureDocumentVersion;
 inline constexpr const char* kMeasureProjectMime = "application/vnd.quillmark.project";
 inline constexpr const char* kNewProjectName = "নতুন প্রজেক্ট";
 
@@ -148,8 +151,9 @@ std::string measureDocumentFileName(std::string_view projectName);
 // "data:image/png;base64," + Base64 of the image as PNG; none when the image gives no bytes.
 std::optional<std::string> pngDataUrl(const QImage& image);
 
-// The bytes of a data URL: the Base64 decoding of everything after the first "," of a text that
-// starts with "data:"; none for anything else and when the decoding fails.
-std::optional<std::vector<std::uint8_t>> decodeDataUrl(const nlohmann::ordered_json& value);
+// The bytes of a data URL (see decodeDataUrlBytes).
+inline std::optional<std::vector<std::uint8_t>> decodeDataUrl(const nlohmann::ordered_json& value) {
+    return decodeDataUrlBytes(value);
+}
 
 }  // namespace quillmark::primer

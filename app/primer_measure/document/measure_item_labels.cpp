@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <numbers>
 
-#include "primer_measure/document/grouped_number_text.h"
 #include "primer_measure/document/measure_label_sizes.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_side_geometry.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::primer {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "primer_measure/document/grouped_number_text.h"
 #include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::primer {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cad/cad_drawing_model.h"
-#include "calculators/report/image_page_pdf.h"
+#include "export/report/image_page_pdf.h"
 #include "shell/common/number_text.h"
 #include "storage/files/native_method.h"
 #include "storage/files/saved_exports.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculators/report/pdf_render.h"
-#include "primer_measure/document/grouped_number_text.h"
+#include "export/report/pdf_render.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::plotreport {
 

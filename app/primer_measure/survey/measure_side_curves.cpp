@@ -5,12 +5,12 @@
 #include <string>
 
 #include "primer_measure/canvas/measure_side_bend.h"
-#include "primer_measure/document/grouped_number_text.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/taps/measure_hit_tests.h"
 #include "primer_measure/taps/measure_tap_context.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace quillmark::primer {
 namespace {

@@ -11,7 +11,6 @@
 #include <any>
 #include <map>
 
-#include "community/messages/support_contact_card.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/media_settings.h"
@@ -26,6 +25,7 @@
 #include "shell/app_services.h"
 #include "shell/catalogue/update_check_card.h"
 #include "shell/common/bengali_text.h"
+#include "shell/community_kit/support_contact_card.h"
 #include "shell/home_panels/account_hub.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/images/image_decoding.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "community/messages/community_rest_client.h"
+#include "services/client/community_rest_client.h"
 
 namespace quillmark {
 

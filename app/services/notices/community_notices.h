@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "community/messages/community_json.h"
 #include "framework/future.h"
+#include "services/client/community_json.h"
 
 namespace quillmark {
 

@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "community/experts/my_expert_section.h"
-#include "community/messages/community_rest_client.h"
 #include "framework/theme.h"
 #include "services/client/account_service.h"
+#include "services/client/community_rest_client.h"
 #include "services/client/service_client.h"
 #include "services/client/tool_status_records.h"
 #include "services/notices/notification_bell.h"
@@ -38,15 +37,16 @@ NoticesEntrySources appNoticesEntrySources() {
 
 }  // namespace
 
+NoticeEditorLinks& noticeEditorLinks() {
+    static NoticeEditorLinks links;
+    return links;
+}
+
 framework::Future<std::any> openAppNotificationsPage(QWidget* context) {
     NotificationsPageSources page;
     page.entry = appNoticesEntrySources();
-    page.openCategoryEditor = [](QWidget* at) {
-        return experts::openCategoryUpdateFromNotice(at);
-    };
-    page.openCertificateUpload = [](QWidget* at) {
-        return experts::openCertificateUploadFromNotice(at);
-    };
+    page.openCategoryEditor = noticeEditorLinks().openCategoryEditor;
+    page.openCertificateUpload = noticeEditorLinks().openCertificateUpload;
     return openNotificationsPage(context, std::move(page));
 }
 

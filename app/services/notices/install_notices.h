@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <any>
+#include <functional>
 
 #include "framework/future.h"
 
@@ -19,5 +20,14 @@ void installNotices(RootAppServices& services);
 // profile page): the app notices entry at the top, and the expert listing's category editor and
 // certificate upload behind the notices that ask for them.
 framework::Future<std::any> openAppNotificationsPage(QWidget* context);
+
+// The expert listing's sheets that a notice opens, put in by the expert directory when it is
+// installed; each answers whether something was saved. The notifications page takes them as they
+// are when it opens (a missing one leaves its notices without an action).
+struct NoticeEditorLinks {
+    std::function<framework::Future<bool>(QWidget* context)> openCategoryEditor;
+    std::function<framework::Future<bool>(QWidget* context)> openCertificateUpload;
+};
+NoticeEditorLinks& noticeEditorLinks();
 
 }  // namespace quillmark

@@ -8,13 +8,13 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
-#include "community/messages/network_image.h"
 #include "framework/dialogs.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/client/network_image.h"
 #include "services/client/service_timers.h"
 #include "services/notices/notice_page_frame.h"
 #include "services/notices/page_notice_service.h"

@@ -3,12 +3,12 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-#include "community/messages/community_rest_client.h"
-#include "community/messages/unread_badge.h"
 #include "framework/keys.h"
+#include "services/client/community_rest_client.h"
 #include "services/notices/notice_icons.h"
 #include "services/notices/page_notice_service.h"
 #include "services/notices/unread_counts_poller.h"
+#include "shell/community_kit/unread_badge.h"
 #include "shell/home/popup_notices_off_marker.h"
 
 namespace quillmark {

@@ -6,9 +6,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "community/messages/community_badges.h"
-#include "community/messages/community_cards.h"
-#include "community/messages/community_rest_client.h"
 #include "framework/app_lifecycle.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -16,8 +13,11 @@
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
+#include "services/client/community_rest_client.h"
 #include "services/notices/notice_icons.h"
 #include "services/notices/notice_page_frame.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
 #include "shell/panels/kit_style.h"
 
 namespace quillmark {

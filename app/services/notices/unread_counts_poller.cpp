@@ -1,7 +1,7 @@
 #include "services/notices/unread_counts_poller.h"
 
-#include "community/messages/community_rest_client.h"
-#include "community/messages/message_records.h"
+#include "services/client/community_rest_client.h"
+#include "services/client/message_records.h"
 #include "services/client/service_timers.h"
 #include "services/notices/community_notices.h"
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "shell/home_panels/survey_slides_hero.h"
-#include "shell/settings/support_contact.h"
 
 namespace quillmark {
 
@@ -34,18 +33,6 @@ QWidget* buildSurveySlidesHeroSlot(QWidget* parent, framework::ValueNotifier<boo
     hero->setActiveTab(isActiveTab.value());
     followActiveTab(hero, isActiveTab);
     return hero;
-}
-
-QWidget* buildCommunityPreviewSlot(QWidget* parent, framework::ValueNotifier<bool>& isActiveTab) {
-    CommunityPreviewActions actions = installedActions();
-    // The sample experts' help button opens the support chat unless another action is installed.
-    if (!actions.getHelp) {
-        actions.getHelp = [parent] { openSupportChat(parent); };
-    }
-    auto* preview = static_cast<CommunityPreview*>(
-        buildCommunityPreview(parent, std::move(actions), isActiveTab.value()));
-    followActiveTab(preview, isActiveTab);
-    return preview;
 }
 
 void installCommunityPreviewActions(CommunityPreviewActions actions) {

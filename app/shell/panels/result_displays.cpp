@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "framework/tween.h"
-#include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_counter.h"

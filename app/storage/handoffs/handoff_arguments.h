@@ -17,6 +17,10 @@
 
 namespace quillmark {
 
+// The version tag of a measuring document ("qmk-measure-v1"), the form in which the tools hand
+// drawings and maps to Primer Measure and in which it stores its projects.
+inline constexpr const char* kMeasureDocumentVersion = "qmk-measure-v1";
+
 // A parsed total-station / RTK point file, carried through without being looked into; the
 // summary line is what the tool chooser shows.
 struct SurveyImport {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "framework/background.h"
-#include "primer_measure/document/measure_document.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/data_url.h"
 #include "shell/common/json_text.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/json_bytes.h"
@@ -214,9 +214,9 @@ Future<void> readEntry(std::shared_ptr<TransferState> state, std::size_t index) 
         }
         std::optional<Bytes> bytes;
         if (entry.contains("nativeSourceDataUrl")) {
-            bytes = decodeDataUrl(entry.at("nativeSourceDataUrl"));
+            bytes = decodeDataUrlBytes(entry.at("nativeSourceDataUrl"));
         } else if (entry.contains("imageDataUrl")) {
-            bytes = decodeDataUrl(entry.at("imageDataUrl"));
+            bytes = decodeDataUrlBytes(entry.at("imageDataUrl"));
         }
         if (!bytes) {
             ++index;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "primer_measure/document/polygon_check.h"
+#include "storage/primer_store/polygon_check.h"
 #include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "primer_measure/document/polygon_check.h"
 #include "storage/files/file_picking.h"
 #include "storage/primer_store/measure_saving.h"
+#include "storage/primer_store/polygon_check.h"
 #include "survey_points/survey_points.h"
 
 namespace quillmark::primer {

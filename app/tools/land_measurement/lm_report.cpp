@@ -12,8 +12,8 @@
 #include <exception>
 #include <memory>
 
-#include "calculators/report/calculator_report_pdf.h"
-#include "calculators/report/image_page_pdf.h"
+#include "export/report/calculator_report_pdf.h"
+#include "export/report/image_page_pdf.h"
 #include "framework/ui_thread.h"
 #include "tools/land_measurement/lm_figure_painter.h"
 

@@ -14,7 +14,7 @@
 #include "export/drawing/scr_pdf_writer.h"
 #include "maps/sources/map_source.h"
 #include "maps/sources/map_tile_renderer.h"
-#include "storage/map_folders/scrubber_session.h"
+#include "tools/map_scrubber/scrubber_session.h"
 
 namespace quillmark::mapscrubber {
 

@@ -17,7 +17,6 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "maps/sources/map_source.h"
-#include "primer_measure/document/measure_document.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/wrap_layout.h"
@@ -129,7 +128,7 @@ Json buildScrubHandoffDocument(const ScrHandoffInput& input,
         "placement.";
 
     Json document = Json::object();
-    document["version"] = primer::kMeasureDocumentVersion;
+    document["version"] = kMeasureDocumentVersion;
     document["projectName"] = input.baseName;
     document["uploadedFileName"] = input.pickedFileName;
     document["savedAt"] = stamp;
@@ -205,10 +204,10 @@ std::string primerScaleLabel(int inchPerMile) {
 }
 
 std::string primerScaleSummary(int width, int height, double dpi, double inchPerMile) {
-    const std::string text = std::to_string(width) + " × " + std::to_string(height) + " px · " +
-                             std::to_string(static_cast<long long>(std::round(dpi))) +
-                             " DPI · ১ পিক্সেল = " +
-                             toStringAsFixed(scrFeetPerPixel(inchPerMile, dpi), 4) + " ফুট";
+    const std::string text =
+        std::to_string(width) + " × " + std::to_string(height) + " px · " +
+        std::to_string(static_cast<long long>(std::round(dpi))) +
+        " DPI · ১ পিক্সেল = " + toStringAsFixed(scrFeetPerPixel(inchPerMile, dpi), 4) + " ফুট";
     return formatBengaliDigits(text);
 }
 
@@ -293,8 +292,8 @@ class PrimerScaleContent : public QWidget {
         const QColor indigo(0x4F, 0x46, 0xE5);
         auto* send = new ToolPrimaryButton(
             QStringLiteral("Primer-এ পাঠান"), scrRulerIcon(Qt::white),
-            [this] { framework::closeModal(this, std::any(static_cast<double>(chosen_))); },
-            indigo, this);
+            [this] { framework::closeModal(this, std::any(static_cast<double>(chosen_))); }, indigo,
+            this);
         framework::setKey(send, QStringLiteral("scr-primer-send"));
         column->addWidget(send);
         refresh();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "maps/sources/map_source.h"
-#include "storage/map_folders/scrubber_session.h"
+#include "tools/map_scrubber/scrubber_session.h"
 
 namespace quillmark::mapscrubber {
 

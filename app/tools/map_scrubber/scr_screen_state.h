@@ -22,9 +22,9 @@
 #include "framework/screen.h"
 #include "shell/enums/sheet_tool_enums.h"
 #include "storage/files/file_picking.h"
-#include "storage/map_folders/scrubber_session.h"
 #include "tools/map_scrubber/scr_conversion.h"
 #include "tools/map_scrubber/scr_recipe.h"
+#include "tools/map_scrubber/scrubber_session.h"
 
 namespace quillmark::mapscrubber {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tools/map_splice/map_splice_magnifier.h"
-#include "tools/rescaler/rescaler_canvas_painter.h"
+#include "tools/sheet_common/rescaler_canvas_painter.h"
 #include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets {

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "tools/map_splice/map_splice_screen.h"
-#include "tools/rescaler/sheet_tool_header.h"
 #include "tools/sheet_common/sheet_export_dialog.h"
 #include "tools/sheet_common/sheet_export_flow.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 

@@ -6,10 +6,10 @@
 
 #include "storage/map_folders/sheet_tool_restore.h"
 #include "tools/map_splice/map_splice_screen.h"
-#include "tools/rescaler/sheet_project_flows.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_errors.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
@@ -233,6 +233,21 @@ framework::Future<void> MapSpliceState::showMoreProjects() {
             if (alive()) openStoredProject(item.identifier.toStdString());
         },
         options_.savedProjects);
+}
+
+void MapSpliceState::setProjectDocumentUri(std::optional<std::string> uri) {
+    projectDocumentUri_ = std::move(uri);
+}
+
+SheetProjectFlowHost MapSpliceState::projectFlowHost() {
+    SheetProjectFlowHost host = sheetToolFlowHost(
+        *this, aliveCheck(), kMapSpliceZipPrefix, [this](const std::vector<std::uint8_t>& bytes) {
+            // Read first: a refused archive throws here, before the open work is touched.
+            SpliceOpenResult read = openSheetProjectZip(bytes);
+            return installOpenedSpliceProject(std::move(read));
+        });
+    host.pickFile = options_.pickFile;
+    return host;
 }
 
 }  // namespace quillmark::sheets

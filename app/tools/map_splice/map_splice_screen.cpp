@@ -19,13 +19,13 @@
 #include "storage/workfolders/tool_work_folder.h"
 #include "tools/map_splice/map_splice_canvas.h"
 #include "tools/map_splice/map_splice_matching_card.h"
-#include "tools/rescaler/sheet_tool_header.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_control_panel.h"
 #include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 
@@ -671,6 +671,38 @@ MapSpliceScreen::MapSpliceScreen(MapSpliceOptions options, QWidget* parent)
 void MapSpliceScreen::resizeEvent(QResizeEvent* event) {
     framework::Screen::resizeEvent(event);
     if (auto* state = spliceState(); state && state->titleBar_) state->placeOverlays();
+}
+
+// ---- the project menu and header ----
+
+framework::Future<void> startFullImageExport(MapSpliceState& state) {
+    // The whole command, with its part choices, lives with the Map Splice screen.
+    return state.startMapExport();
+}
+
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state) {
+    std::vector<ToolbarMenuEntry> entries = sheetProjectMenu(
+        QStringLiteral("splice"), [&state] { return state.projectFlowHost(); },
+        [&state] { state.resetSpliceProject(); }, [&state] { startFullImageExport(state); },
+        [&state] { state.sendToPrimer(); });
+    // The seam check and the sheet list stand before the start-over entry, which stays last.
+    entries.insert(
+        entries.end() - 1,
+        ToolbarMenuEntry{QStringLiteral("check-list"), QString::fromUtf8("সিম যাচাই"),
+                         QStringLiteral("splice-menu-seams"), [&state] { state.openSeamCheck(); }});
+    entries.insert(entries.end() - 1, ToolbarMenuEntry{QStringLiteral("numbered-list"),
+                                                       QString::fromUtf8("সিট তালিকা ও ক্রম"),
+                                                       QStringLiteral("splice-menu-sheet-list"),
+                                                       [&state] { state.showSheetList(); }});
+    return entries;
+}
+
+QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent) {
+    return buildSheetToolHeaderBar(
+        parent, QString::fromUtf8(kMapSpliceTitle),
+        QString::fromUtf8("Map Splice · একাধিক সিট জোড়া"), QString::fromUtf8("⊞"),
+        sheetToolMenuEntries(state), [&state] { startFullImageExport(state); },
+        SheetToolKind::mapSplice);
 }
 
 }  // namespace quillmark::sheets

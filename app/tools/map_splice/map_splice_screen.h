@@ -50,6 +50,8 @@ class AutosaveChain;
 
 namespace quillmark::sheets {
 
+struct ToolbarMenuEntry;
+
 class MapSpliceCanvas;
 class SheetSliderRow;
 struct SheetExportRun;
@@ -622,5 +624,15 @@ class MapSpliceScreen : public framework::Screen {
   protected:
     void resizeEvent(QResizeEvent* event) override;
 };
+
+// Map Splice's project menu (save ZIP, open ZIP, print or save, measure in Primer Measure, seam
+// check, sheet list, start over) and its header, bound to `state`.
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(MapSpliceState& state);
+QWidget* buildSheetToolHeader(MapSpliceState& state, QWidget* parent);
+
+// Map Splice's save-image action: refuses without a loaded map, then the choice of the whole
+// image or printing, the export dialog and the export itself. Completes when the export has
+// finished or the user has stopped.
+framework::Future<void> startFullImageExport(MapSpliceState& state);
 
 }  // namespace quillmark::sheets

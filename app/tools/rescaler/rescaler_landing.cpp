@@ -6,9 +6,9 @@
 
 #include "storage/map_folders/sheet_tool_restore.h"
 #include "tools/rescaler/rescaler_screen.h"
-#include "tools/rescaler/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_project.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 

@@ -22,12 +22,12 @@
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/saved_projects/start_panel.h"
 #include "storage/workfolders/tool_work_folder.h"
-#include "tools/rescaler/sheet_project_flows.h"
-#include "tools/rescaler/sheet_tool_header.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 

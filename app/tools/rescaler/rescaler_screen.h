@@ -31,7 +31,7 @@
 #include "shell/panels/saved_projects.h"
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/sheet_tool_autosave.h"
-#include "tools/rescaler/rescaler_canvas_painter.h"
+#include "tools/sheet_common/rescaler_canvas_painter.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_open_result.h"
 #include "tools/sheet_common/sheet_tool_action.h"
@@ -46,6 +46,7 @@ class StartPanel;
 
 namespace quillmark::sheets {
 
+struct ToolbarMenuEntry;
 class RescalerCanvas;
 class SheetSliderRow;
 struct SheetExportRun;
@@ -432,5 +433,10 @@ class RescalerScreen : public framework::Screen {
   protected:
     void resizeEvent(QResizeEvent* event) override;
 };
+
+// The Rescaler's project menu (save ZIP, open ZIP, print or save, measure in Primer Measure,
+// start over) and its header, bound to `state`.
+std::vector<ToolbarMenuEntry> sheetToolMenuEntries(RescalerState& state);
+QWidget* buildSheetToolHeader(RescalerState& state, QWidget* parent);
 
 }  // namespace quillmark::sheets

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "memo_test_support.h"
-#include "tests/app/calculators/report/op_list_reader.h"
+#include "tests/app/export/report/op_list_reader.h"
 
 namespace quillmark {
 namespace {

@@ -16,7 +16,7 @@
 #include "framework/dialogs.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
-#include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"

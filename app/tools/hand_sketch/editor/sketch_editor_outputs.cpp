@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "primer_measure/document/grouped_number_text.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/common/text_forms.h"
 #include "tools/hand_sketch/document/sketch_dxf.h"
 #include "tools/hand_sketch/document/sketch_editor_files.h"

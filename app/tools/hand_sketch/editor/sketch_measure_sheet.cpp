@@ -14,7 +14,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/panels/result_displays.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"

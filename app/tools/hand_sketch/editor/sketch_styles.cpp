@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
 #include "storage/files/file_writes.h"

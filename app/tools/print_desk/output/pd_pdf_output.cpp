@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 #include "storage/files/native_method.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
 #include "tools/print_desk/render/pd_replay.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculators/report/calculator_report_pdf.h"
-#include "calculators/report/pdf_render.h"
+#include "export/report/calculator_report_pdf.h"
+#include "export/report/pdf_render.h"
 #include "shell/common/bengali_text.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/solver/tw_division.h"

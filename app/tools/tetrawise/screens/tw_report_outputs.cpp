@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "calculators/report/calculator_report_pdf.h"
 #include "embedding/encodable_value.h"
+#include "export/report/calculator_report_pdf.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/launcher/tool_launcher.h"
 #include "storage/files/native_method.h"

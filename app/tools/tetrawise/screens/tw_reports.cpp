@@ -15,7 +15,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "framework/background.h"
 #include "framework/dialogs.h"
 #include "framework/modal_route.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "calculators/report/image_page_pdf.h"
+#include "export/report/image_page_pdf.h"
 #include "framework/future.h"
 #include "tools/tetrawise/solver/tw_solver.h"
 

@@ -8,7 +8,7 @@
 #include "calculators/khatian/khatian_controls.h"
 #include "calculators/khatian/khatian_report_pdf.h"
 #include "calculators/khatian/khatian_screen.h"
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/pressable_card.h"
 #include "storage/files/app_folders.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "calculators/khatian/khatian_report_pdf.h"
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 #include "khatian_test_data.h"
-#include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/support/outside_tools.h"
 
 using namespace quillmark;

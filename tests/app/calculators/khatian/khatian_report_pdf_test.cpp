@@ -8,9 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "khatian_test_data.h"
-#include "tests/app/calculators/report/op_list_reader.h"
+#include "tests/app/export/report/op_list_reader.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "ana_ganda_report_reader.h"
-#include "calculators/report/calculator_report_pdf.h"
 #include "calculators/shares/ana_ganda_report.h"
 #include "calculators/shares/ana_ganda_screen.h"
 #include "calculators/shares/calculator_page_frame.h"
+#include "export/report/calculator_report_pdf.h"
 #include "shares_test_support.h"
 #include "shell/panels/tool_buttons.h"
 #include "storage/files/saved_exports.h"

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "calculators/report/pdf_render.h"
 #include "calculators/shares/ana_ganda_report.h"
-#include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "export/report/pdf_render.h"
+#include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/support/outside_tools.h"
 
 using namespace quillmark;

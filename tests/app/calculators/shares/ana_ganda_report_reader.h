@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "calculators/report/calculator_report_pdf.h"
-#include "tests/app/calculators/report/op_list_reader.h"
+#include "export/report/calculator_report_pdf.h"
+#include "tests/app/export/report/op_list_reader.h"
 
 namespace quillmark::testing {
 

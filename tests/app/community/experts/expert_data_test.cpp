@@ -5,7 +5,7 @@
 #include "community/experts/community_expert_directory.h"
 #include "community/experts/expert_directory_data.h"
 #include "community/experts/expert_records.h"
-#include "tests/app/community/messages/community_fixture.h"
+#include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -16,17 +16,17 @@
 #include "community/experts/expert_widgets.h"
 #include "community/experts/install_experts.h"
 #include "community/experts/services_landing.h"
-#include "community/messages/community_cards.h"
 #include "community/messages/messages_screens.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "shell/app_keys.h"
+#include "shell/community_kit/community_cards.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "shell/kits/kit_label.h"
 #include "shell/settings_page/service_blocks.h"
-#include "tests/app/community/messages/community_fixture.h"
+#include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -13,7 +13,7 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "shell/app_services.h"
-#include "tests/app/community/messages/community_fixture.h"
+#include "tests/app/services/client/community_fixture.h"
 
 namespace quillmark::testing {
 

@@ -10,7 +10,7 @@
 #include "community/experts/expert_directory_data.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
-#include "tests/app/community/messages/community_fixture.h"
+#include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -8,11 +8,11 @@
 
 #include "community/experts/install_experts.h"
 #include "community/experts/join_expert_wizard.h"
-#include "community/messages/community_badges.h"
-#include "community/messages/community_cards.h"
 #include "my_expert_fixture.h"
 #include "services/account_hub/install_account_hub.h"
 #include "services/account_hub/profile_page.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/community_cards.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/settings_page/settings_glyph.h"
 

@@ -3,10 +3,10 @@
 // support contact.
 #include <gtest/gtest.h>
 
-#include "community/messages/community_badges.h"
 #include "community/messages/message_labels.h"
-#include "community/messages/support_contact_card.h"
-#include "community/messages/unread_badge.h"
+#include "shell/community_kit/community_badges.h"
+#include "shell/community_kit/support_contact_card.h"
+#include "shell/community_kit/unread_badge.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;

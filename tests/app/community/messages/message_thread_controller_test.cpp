@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "community_fixture.h"
+#include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -11,13 +11,13 @@
 #include "community/messages/helpline_button.h"
 #include "community/messages/install_community.h"
 #include "community/messages/message_bubble.h"
-#include "community_fixture.h"
 #include "framework/app_lifecycle.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/kits/community_inbox_button.h"
+#include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "community/reviews/community_preview.h"
 #include "community/reviews/community_records.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "services/client/rest_clients.h"
-#include "shell/home_panels/community_preview.h"
 #include "shell/home_panels/home_panel_slots.h"
 #include "tests/app/community/tutorials/guides_fixture.h"
 

@@ -11,15 +11,15 @@
 #include <QTest>
 
 #include "community/messages/messages_screens.h"
-#include "community/messages/support_contact_card.h"
 #include "community/reviews/customer_reviews_screen.h"
 #include "community/reviews/helpful_marks.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "services/client/rest_clients.h"
+#include "shell/community_kit/support_contact_card.h"
 #include "storage/files/app_folders.h"
-#include "tests/app/community/messages/community_fixture.h"
+#include "tests/app/services/client/community_fixture.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
+#include "community/tutorials/tool_video_guide.h"
 #include "community/tutorials/tutorial_board.h"
 #include "framework/keys.h"
-#include "shell/catalogue/tool_video_guide.h"
 #include "tests/app/community/tutorials/guides_fixture.h"
 
 namespace quillmark::testing {

@@ -7,7 +7,7 @@
 
 #include "freeform/print/freeform_print_pdf.h"
 #include "print_test_support.h"
-#include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/support/outside_tools.h"
 

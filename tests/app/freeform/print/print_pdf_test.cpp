@@ -5,7 +5,7 @@
 #include <QImage>
 #include <stdexcept>
 
-#include "calculators/report/pdf_render.h"
+#include "export/report/pdf_render.h"
 #include "freeform/print/freeform_print_pdf.h"
 #include "print_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"

@@ -28,7 +28,7 @@
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 #include "storage/handoffs/external_file_router.h"
-#include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/assembly/native_calls.h"
 #include "tests/app/freeform/assembly/plugin_routes.h"

@@ -153,19 +153,6 @@ TEST(MeasureDocumentNames, SourceMimeTypes) {
     }
 }
 
-TEST(MeasureDocumentNames, DataUrlsDecodeOnlyWhenWellFormed) {
-    using Bytes = std::vector<std::uint8_t>;
-    const std::pair<Json, std::optional<Bytes>> cases[] = {
-        {"data:image/png;base64,AAEC", Bytes{0, 1, 2}},  {"data:,", Bytes{}},
-        {"data:text/plain;base64,aGk=,x", std::nullopt},  // everything after the first ","
-        {"data:image/png;base64,@@", std::nullopt},      {"image/png;base64,AAEC", std::nullopt},
-        {"data:image/png;base64", std::nullopt},         {42, std::nullopt},
-    };
-    for (const auto& [value, expected] : cases) {
-        EXPECT_EQ(decodeDataUrl(value), expected) << value.dump();
-    }
-}
-
 TEST(MeasureDocumentBundle, ProjectMapSurvivesTheBundleByteForByte) {
     Sample s = sample();
     const Json layers = Json::array({encodeMapLayer(s.layer, s.document.feetPerPixel)});

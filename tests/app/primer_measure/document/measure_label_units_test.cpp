@@ -5,9 +5,9 @@
 
 #include <limits>
 
-#include "primer_measure/document/grouped_number_text.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_settings.h"
+#include "shell/common/grouped_number_text.h"
 
 namespace {
 

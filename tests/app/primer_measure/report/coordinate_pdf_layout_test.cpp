@@ -7,7 +7,7 @@
 
 #include "primer_measure/report/coordinate_report_pdf.h"
 #include "report_fixture.h"
-#include "tests/app/calculators/report/op_list_reader.h"
+#include "tests/app/export/report/op_list_reader.h"
 
 namespace quillmark::plotreport {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "primer_measure/report/coordinate_report_pdf.h"
 #include "report_fixture.h"
-#include "tests/app/calculators/report/pdf_plugin_fixture.h"
+#include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::plotreport {

@@ -10,9 +10,8 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
-#include "community/messages/community_rest_client.h"
-#include "community/messages/unread_badge.h"
 #include "notices_test_support.h"
+#include "services/client/community_rest_client.h"
 #include "services/client/rest_clients.h"
 #include "services/notices/install_notices.h"
 #include "services/notices/notice_detail_dialog.h"
@@ -21,6 +20,7 @@
 #include "services/notices/page_notice_host.h"
 #include "services/notices/page_notice_inbox.h"
 #include "services/notices/unread_counts_poller.h"
+#include "shell/community_kit/unread_badge.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/home/popup_notices_off_marker.h"
 #include "shell/html/html_text_view.h"

@@ -183,6 +183,7 @@ TEST_F(SurveySlidesHeroTest, PressOnTheSlidesHoldsAndReleasePauses) {
 
 }  // namespace
 
+#include "community/reviews/community_preview.h"
 #include "shell/home_panels/home_panel_slots.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "calculators/common/sample_values.h"
-#include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/panels/number_entry.h"
 #include "shell/panels/saved_projects.h"
 #include "shell/panels/share_bar.h"

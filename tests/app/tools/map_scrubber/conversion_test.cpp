@@ -11,7 +11,7 @@
 
 #include "engine_test_support.h"
 #include "export/drawing/streaming_image_writer.h"
-#include "storage/map_folders/scrubber_session.h"
+#include "tools/map_scrubber/scrubber_session.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "engine_test_support.h"
-#include "storage/map_folders/scrubber_session.h"
 #include "tools/map_scrubber/scr_job_folder.h"
 #include "tools/map_scrubber/scr_measure_handoff.h"
+#include "tools/map_scrubber/scrubber_session.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

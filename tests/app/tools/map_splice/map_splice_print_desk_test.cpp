@@ -5,7 +5,7 @@
 
 #include "map_splice_rest_fixture.h"
 #include "tests/app/tools/sheet_common/export_test_support.h"
-#include "tools/map_splice/map_splice_print_handoff.h"
+#include "tools/sheet_common/map_splice_print_handoff.h"
 #include "tools/sheet_common/sheet_export_flow.h"
 #include "tools/sheet_common/sheet_export_plan.h"
 

@@ -10,9 +10,9 @@
 #include "tests/app/tools/sheet_common/export_test_support.h"
 #include "tools/map_splice/map_splice_clean_guide.h"
 #include "tools/map_splice/map_splice_legend.h"
-#include "tools/map_splice/map_splice_print_handoff.h"
 #include "tools/rescaler/rescaler_compare.h"
 #include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/map_splice_print_handoff.h"
 #include "tools/sheet_common/sheet_masks.h"
 
 namespace quillmark::sheets {

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "tests/app/tools/map_splice/map_splice_rest_fixture.h"
-#include "tools/rescaler/sheet_tool_header.h"
 #include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -7,9 +7,8 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
-#include <algorithm>
-
 #include <QPainter>
+#include <algorithm>
 
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
@@ -20,9 +19,9 @@
 #include "storage/handoffs/handoff_arguments.h"
 #include "tests/app/tools/map_splice/map_splice_rest_fixture.h"
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
-#include "tools/rescaler/sheet_tool_header.h"
 #include "tools/sheet_common/map_splice_model.h"
 #include "tools/sheet_common/sheet_primer_handoff.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -7,9 +7,9 @@
 #include "shell/panels/kit_text.h"
 #include "tests/app/tools/map_splice/map_splice_fixture.h"
 #include "tests/app/tools/sheet_common/fake_storage_folder.h"
-#include "tools/rescaler/sheet_project_flows.h"
-#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 namespace quillmark::sheets {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
 #include "tests/app/tools/sheet_common/fake_storage_folder.h"
-#include "tools/rescaler/sheet_project_flows.h"
+#include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 
 namespace quillmark::sheets {

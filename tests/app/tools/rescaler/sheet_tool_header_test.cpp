@@ -1,6 +1,6 @@
 // The sheet tools' header: title and subtitle, and the project menu with its entries, their
 // order and style, and what choosing one starts.
-#include "tools/rescaler/sheet_tool_header.h"
+#include "tools/sheet_common/sheet_tool_header.h"
 
 #include <gtest/gtest.h>
 

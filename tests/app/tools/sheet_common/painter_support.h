@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/toolkit/framework/test_support.h"
-#include "tools/rescaler/rescaler_canvas_painter.h"
+#include "tools/sheet_common/rescaler_canvas_painter.h"
 #include "tools/sheet_common/sheet_painter.h"
 
 namespace quillmark::sheets::painter_testing {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "edit_fixture.h"
-#include "primer_measure/document/grouped_number_text.h"
+#include "shell/common/grouped_number_text.h"
 #include "tools/hand_sketch/editor/sketch_measure_sheet.h"
 
 using namespace edit_test;

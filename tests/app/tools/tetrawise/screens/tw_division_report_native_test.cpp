@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "calculators/report/pdf_render.h"
-#include "tests/app/calculators/report/pdf_plugin_fixture.h"
-#include "tools/tetrawise/screens/tw_division_report.h"
+#include "export/report/pdf_render.h"
+#include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/support/outside_tools.h"
+#include "tools/tetrawise/screens/tw_division_report.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;

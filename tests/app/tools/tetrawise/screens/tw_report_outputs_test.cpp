@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "calculators/report/calculator_report_pdf.h"
+#include "export/report/calculator_report_pdf.h"
 #include "storage/files/storage_errors.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/tetrawise/screens/tw_exports.h"

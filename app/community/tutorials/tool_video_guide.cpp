@@ -1,0 +1,428 @@
+#include "community/tutorials/tool_video_guide.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "community/tutorials/remote_image.h"
+#include "community/tutorials/tutorial_links.h"
+#include "community/tutorials/video_links.h"
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/message_host.h"
+#include "framework/theme.h"
+#include "shell/catalogue/catalogue_glyphs.h"
+#include "shell/catalogue/catalogue_widgets.h"
+#include "shell/panels/tool_header_bar.h"
+#include "shell/registry/tool_catalog.h"
+#include "shell/settings/link_launcher.h"
+#include "shell/settings/support_contact.h"
+
+namespace quillmark {
+
+namespace {
+
+const QColor kGuideRed(0xDC, 0x26, 0x26);
+
+// Holds no videos: nothing is known until the community layer installs its catalogues.
+class EmptyGuideSource final : public ToolGuideSource {
+  public:
+    void refresh() override {}
+    std::vector<GuideVideo> ownVideosFor(const std::string&) const override { return {}; }
+    std::vector<GuideVideo> tutorialsFor(const std::string&) const override { return {}; }
+};
+
+std::shared_ptr<ToolGuideSource>& sourceSlot() {
+    static auto* slot = new std::shared_ptr<ToolGuideSource>(std::make_shared<EmptyGuideSource>());
+    return *slot;
+}
+
+QPixmap glyphPixmap(CatalogueGlyph glyph, int size, const QColor& colour) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintCatalogueGlyph(painter, glyph, QRectF(0, 0, size, size), colour);
+    return pixmap;
+}
+
+// The play-screen mark: a rounded screen with a play triangle.
+void paintPlayScreen(QPainter& painter, const QRectF& box, const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double u = box.width() / 24.0;
+    painter.setPen(QPen(colour, std::max(1.0, 2 * u), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(box.left() + 3 * u, box.top() + 5 * u, 18 * u, 13 * u), 2 * u,
+                            2 * u);
+    QPainterPath play;
+    play.moveTo(box.left() + 10 * u, box.top() + 8.5 * u);
+    play.lineTo(box.left() + 15 * u, box.top() + 11.5 * u);
+    play.lineTo(box.left() + 10 * u, box.top() + 14.5 * u);
+    play.closeSubpath();
+    painter.setBrush(colour);
+    painter.drawPath(play);
+    painter.drawLine(QPointF(box.left() + 8 * u, box.top() + 21 * u),
+                     QPointF(box.left() + 16 * u, box.top() + 21 * u));
+    painter.restore();
+}
+
+QPixmap playScreenPixmap(int size, const QColor& colour) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintPlayScreen(painter, QRectF(0, 0, size, size), colour);
+    return pixmap;
+}
+
+void openChatFrom(QWidget* at) {
+    openSupportChat(at);
+}
+
+}  // namespace
+
+QString ToolGuideSource::toolTitleFor(const std::string& slug) const {
+    if (const auto entry = findCatalogEntry(slug)) return entry->title;
+    return QString::fromStdString(slug);
+}
+
+ToolGuideSource& toolGuideSource() {
+    return *sourceSlot();
+}
+
+void setToolGuideSource(std::shared_ptr<ToolGuideSource> source) {
+    if (source) sourceSlot() = std::move(source);
+}
+
+QString guideVideoKey(const QString& url) {
+    if (const std::optional<QString> id = youTubeVideoId(url)) return QStringLiteral("id:") + *id;
+    return QStringLiteral("url:") + url.trimmed().toLower();
+}
+
+std::vector<GuideVideo> mergeGuideVideos(const std::vector<GuideVideo>& guide,
+                                         const std::vector<GuideVideo>& catalogue) {
+    std::vector<GuideVideo> list = guide;
+    std::set<QString> keys;
+    for (const GuideVideo& video : list) keys.insert(guideVideoKey(video.url));
+    for (const GuideVideo& video : catalogue) {
+        if (keys.insert(guideVideoKey(video.url)).second) list.push_back(video);
+    }
+    return list;
+}
+
+QString guideButtonLabel(int count) {
+    if (count <= 0) return QStringLiteral("ভিডিও গাইড");
+    return QStringLiteral("ভিডিও গাইড (") + QString::number(count) + QStringLiteral("টি)");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ToolVideoGuideButton::ToolVideoGuideButton(std::string slug, int size, int radius, int iconSize,
+                                           QColor fill, QColor iconColour, QColor border,
+                                           ToolGuideSource* source, QWidget* parent)
+    : QWidget(parent),
+      slug_(std::move(slug)),
+      size_(size),
+      radius_(radius),
+      iconSize_(iconSize),
+      fill_(fill),
+      iconColour_(iconColour),
+      border_(border),
+      source_(source ? source : &toolGuideSource()) {
+    framework::setKey(this, QStringLiteral("tool-guide-button"));
+    setFixedSize(size, size);
+    setToolTip(QStringLiteral("ভিডিও গাইড"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    dot_ = new QWidget(this);
+    framework::setKey(dot_, QStringLiteral("tool-guide-dot"));
+    dot_->setFixedSize(11, 11);
+    dot_->setStyleSheet(QStringLiteral("background-color: #DC2626; border-radius: 5px; "
+                                       "border: 1.5px solid %1;")
+                            .arg(fill.name(QColor::HexArgb)));
+    const int inset = size / 5;
+    dot_->move(size - inset - dot_->width() / 2 - 4, inset - dot_->height() / 2 + 1);
+    listener_ = source_->listen([this] { recount(); });
+    recount();
+    source_->refresh();
+}
+
+bool ToolVideoGuideButton::showsDot() const {
+    return !dot_->isHidden();
+}
+
+void ToolVideoGuideButton::recount() {
+    count_ = static_cast<int>(
+        mergeGuideVideos(source_->ownVideosFor(slug_), source_->tutorialsFor(slug_)).size());
+    dot_->setVisible(count_ > 0);
+    setAccessibleName(guideButtonLabel(count_));
+    update();
+}
+
+void ToolVideoGuideButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border_, 1));
+    painter.setBrush(fill_);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    const QRectF icon((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_,
+                      iconSize_);
+    paintPlayScreen(painter, icon, iconColour_);
+}
+
+void ToolVideoGuideButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos())) {
+        openToolVideoGuide(this, slug_, source_);
+    }
+}
+
+void ToolVideoGuideButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        openToolVideoGuide(this, slug_, source_);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// One video: a 16:9 picture area with the red play box, the title and an open-outward mark.
+class ToolVideoCard : public QWidget {
+  public:
+    ToolVideoCard(const GuideVideo& video, RemoteImageLoader* images, QWidget* parent)
+        : QWidget(parent), video_(video) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(video.title);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        VideoThumbnailView::Style style;
+        style.cornerRadius = 16;
+        style.roundBottom = false;
+        style.playButton = QSizeF(58, 40);
+        style.playRadius = 12;
+        std::optional<QString> still;
+        if (!video.thumbnailUrl.trimmed().isEmpty()) still = video.thumbnailUrl;
+        picture_ = new VideoThumbnailView(still, style, images, this);
+        framework::setKey(picture_, QStringLiteral("tool-guide-thumbnail"));
+        picture_->setMinimumHeight(120);
+        column->addWidget(picture_);
+        auto* row = new QHBoxLayout();
+        row->setContentsMargins(14, 10, 14, 12);
+        row->setSpacing(8);
+        const framework::ThemeData& theme = framework::themeOf(this);
+        auto* title = catalogueLabel(video.title, 14, 700, theme.palette.ink, this);
+        title->setWordWrap(true);
+        title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+        row->addWidget(title, 1);
+        auto* open = new QLabel(this);
+        open->setPixmap(glyphPixmap(CatalogueGlyph::openOutward, 18, theme.palette.mutedText));
+        row->addWidget(open, 0, Qt::AlignTop);
+        column->addLayout(row);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { picture_->setFixedHeight(width() * 9 / 16); }
+    void paintEvent(QPaintEvent*) override {
+        const framework::ThemeData& theme = framework::themeOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 16, 16);
+        painter.setClipPath(clip);
+        QColor surface = theme.palette.raisedSurface;
+        surface.setAlphaF(0.5);
+        painter.fillRect(rect(), surface);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->pos())) openVideo();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+            event->key() == Qt::Key_Space) {
+            openVideo();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+  private:
+    void openVideo() {
+        const QUrl url(video_.url.trimmed(), QUrl::StrictMode);
+        // A link that is no web address opens nothing.
+        if (!url.isValid() ||
+            (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+            return;
+        }
+        openVideoLink(this, url.toString());
+    }
+
+    GuideVideo video_;
+    VideoThumbnailView* picture_;
+};
+
+QPushButton* supportButton(const QString& label, QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    button->setIcon(
+        QIcon(glyphPixmap(CatalogueGlyph::supportAgent, 18, framework::themeOf(parent).primary)));
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QPushButton::clicked, button, [button] { openChatFrom(button); });
+    return button;
+}
+
+}  // namespace
+
+ToolVideoGuideSheet::ToolVideoGuideSheet(std::string slug, ToolGuideSource* source, QWidget* parent,
+                                         RemoteImageLoader* images)
+    : QWidget(parent),
+      slug_(std::move(slug)),
+      source_(source ? source : &toolGuideSource()),
+      images_(images) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    listener_ = source_->listen([this] { rebuild(); });
+    rebuild();
+}
+
+void ToolVideoGuideSheet::rebuild() {
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    const framework::ThemeData& theme = framework::themeOf(this);
+    auto* inner = new QWidget();
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(18, 0, 18, 20);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout();
+    header->setSpacing(12);
+    auto* mark = new QLabel(inner);
+    mark->setFixedSize(42, 42);
+    {
+        QPixmap pixmap(84, 84);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor tint = kGuideRed;
+        tint.setAlphaF(0.1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(0, 0, 42, 42), 13, 13);
+        paintPlayScreen(painter, QRectF(10, 10, 22, 22), kGuideRed);
+        painter.end();
+        mark->setPixmap(pixmap);
+    }
+    header->addWidget(mark);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(2);
+    titles->addWidget(
+        catalogueLabel(QStringLiteral("ভিডিও গাইড"), 17, 800, theme.palette.ink, inner));
+    auto* tool =
+        catalogueLabel(source_->toolTitleFor(slug_), 13, 400, theme.palette.mutedText, inner);
+    framework::setKey(tool, QStringLiteral("tool-guide-tool-title"));
+    titles->addWidget(tool);
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+    column->addSpacing(16);
+
+    const std::vector<GuideVideo> videos =
+        mergeGuideVideos(source_->ownVideosFor(slug_), source_->tutorialsFor(slug_));
+    if (!videos.empty()) {
+        for (std::size_t i = 0; i < videos.size(); ++i) {
+            auto* card = new ToolVideoCard(videos[i], images_, inner);
+            framework::setKey(card, QStringLiteral("tool-guide-video-") + QString::number(i));
+            column->addWidget(card);
+            column->addSpacing(12);
+        }
+        auto* more = supportButton(QStringLiteral("আরও সাহায্য লাগলে WhatsApp করুন"), inner);
+        framework::setKey(more, QStringLiteral("tool-guide-support"));
+        column->addWidget(more);
+    } else {
+        auto* empty = new QWidget(inner);
+        framework::setKey(empty, QStringLiteral("tool-guide-empty"));
+        QColor surface = theme.palette.raisedSurface;
+        surface.setAlphaF(0.5);
+        empty->setAttribute(Qt::WA_StyledBackground);
+        empty->setStyleSheet(QStringLiteral("#tool-guide-empty { background-color: %1; "
+                                            "border-radius: 16px; }")
+                                 .arg(surface.name(QColor::HexArgb)));
+        auto* box = new QVBoxLayout(empty);
+        box->setContentsMargins(18, 18, 18, 18);
+        box->setSpacing(0);
+        auto* icon = new QLabel(empty);
+        icon->setPixmap(playScreenPixmap(36, theme.palette.mutedText));
+        box->addWidget(icon, 0, Qt::AlignHCenter);
+        box->addSpacing(8);
+        auto* soon = catalogueLabel(QStringLiteral("এই টুলের ভিডিও গাইড শীঘ্রই আসছে"), 15, 700,
+                                    theme.palette.ink, empty);
+        soon->setAlignment(Qt::AlignCenter);
+        box->addWidget(soon);
+        box->addSpacing(4);
+        auto* ask = catalogueLabel(
+            QStringLiteral("ব্যবহারে সমস্যা হলে আমাদের WhatsApp এ জানান, আমরা দেখিয়ে দেব।"), 13, 400,
+            theme.palette.mutedText, empty);
+        ask->setWordWrap(true);
+        ask->setAlignment(Qt::AlignCenter);
+        box->addWidget(ask);
+        box->addSpacing(12);
+        auto* help = supportButton(QStringLiteral("WhatsApp এ সাহায্য নিন"), empty);
+        framework::setKey(help, QStringLiteral("tool-guide-empty-support"));
+        box->addWidget(help, 0, Qt::AlignHCenter);
+        column->addWidget(empty);
+    }
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    framework::setKey(scroll, QStringLiteral("tool-guide-sheet"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(inner);
+    content_ = scroll;
+    layout()->addWidget(content_);
+}
+
+framework::Future<void> openToolVideoGuide(QWidget* context, const std::string& slug,
+                                           ToolGuideSource* source) {
+    ToolGuideSource* used = source ? source : &toolGuideSource();
+    used->refresh();
+    const QWidget* top = context ? context->window() : nullptr;
+    const int maxHeight = static_cast<int>((top ? top->height() : 800) * 0.82);
+    framework::BottomSheetOptions options;
+    return framework::showAppBottomSheet(
+               context,
+               [slug, used, maxHeight](QWidget* parent) {
+                   auto* sheet = new ToolVideoGuideSheet(slug, used, parent);
+                   sheet->setMaximumHeight(maxHeight);
+                   return sheet;
+               },
+               options)
+        .then([](const std::any&) {});
+}
+
+void installToolVideoGuide() {
+    toolHeaderGuideBuilder() = [](QWidget* parent, const std::string& slug,
+                                  const ToolHeaderBarStyle& style) -> QWidget* {
+        return new ToolVideoGuideButton(slug, style.buttonSize, style.cornerRadius, style.iconSize,
+                                        style.surface, style.ink, style.border, nullptr, parent);
+    };
+}
+
+}  // namespace quillmark

@@ -1,0 +1,208 @@
+#include "tools/sheet_common/sheet_tool_header.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <memory>
+
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/popup_menu.h"
+#include "shell/kits/app_dialogs.h"
+#include "shell/kits/dialog_frame.h"
+#include "shell/panels/kit_glyphs.h"
+#include "shell/panels/tool_buttons.h"
+#include "shell/panels/tool_header_bar.h"
+#include "tools/sheet_common/map_splice_dialogs.h"
+#include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_export_dialog.h"
+#include "tools/sheet_common/sheet_export_flow.h"
+#include "tools/sheet_common/sheet_project_flows.h"
+#include "tools/sheet_common/sheet_tool_action.h"
+#include "tools/sheet_common/sheet_tool_dialogs.h"
+#include "tools/sheet_common/sheet_tools_guide.h"
+
+namespace quillmark::sheets {
+
+namespace {
+
+constexpr const char* kWarningStyle = "text-align: left; padding: 0 16px; color: #DC2626;";
+
+const char* kPrintSaveLabel = "প্রিন্ট / সেভ";
+
+// The 28 × 28 box before the title, with the tool's symbol.
+QWidget* leadingBox(const QString& symbol, QWidget* parent) {
+    auto* box = new QLabel(symbol, parent);
+    box->setFixedSize(28, 28);
+    box->setAlignment(Qt::AlignCenter);
+    box->setStyleSheet(QStringLiteral(
+        "background: #E8F1EC; color: #166534; border-radius: 8px; font-size: 18px;"));
+    framework::setKey(box, QStringLiteral("sheet-tool-header-icon"));
+    return box;
+}
+
+// Paints the destructive entries of the shown menu in the warning style.
+void markDestructive(QWidget* window, const std::vector<QString>& keys) {
+    if (!window) return;
+    for (const QString& key : keys) {
+        for (auto* row : window->findChildren<QPushButton*>(key)) {
+            row->setStyleSheet(QString::fromUtf8(kWarningStyle));
+            row->setProperty("destructive", true);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<ToolbarMenuEntry> sheetProjectMenu(const QString& keyPrefix,
+                                               std::function<SheetProjectFlowHost()> flows,
+                                               std::function<void()> startOver,
+                                               std::function<void()> printOrSave,
+                                               std::function<void()> measure) {
+    std::vector<ToolbarMenuEntry> entries;
+    entries.push_back({QStringLiteral("save"), QString::fromUtf8("প্রজেক্ট সেভ (ZIP)"),
+                       keyPrefix + QStringLiteral("-menu-save"),
+                       [flows] { saveSheetProjectZip(flows()); }});
+    entries.push_back({QStringLiteral("open-folder"), QString::fromUtf8("প্রজেক্ট খুলুন (ZIP)"),
+                       keyPrefix + QStringLiteral("-menu-open"),
+                       [flows] { importSheetProjectZip(flows()); }});
+    if (printOrSave) {
+        entries.push_back({QStringLiteral("printer"), QString::fromUtf8(kPrintSaveLabel),
+                           keyPrefix + QStringLiteral("-menu-print"), std::move(printOrSave)});
+    }
+    if (measure) {
+        entries.push_back({QStringLiteral("ruler"), QString::fromUtf8("পরিমাপ করুন"),
+                           keyPrefix + QStringLiteral("-menu-measure"), std::move(measure)});
+    }
+    ToolbarMenuEntry reset{QStringLiteral("restart"), QString::fromUtf8("সব রিসেট করুন"),
+                           keyPrefix + QStringLiteral("-menu-reset"), std::move(startOver)};
+    reset.destructive = true;
+    entries.push_back(std::move(reset));
+    return entries;
+}
+
+QWidget* buildSheetToolHeaderBar(QWidget* parent, const QString& title, const QString& subtitle,
+                                 const QString& symbol, std::vector<ToolbarMenuEntry> entries,
+                                 std::function<void()> printOrSave, SheetToolKind tool) {
+    ToolHeaderBarConfig config;
+    config.title = title;
+    config.subtitle = subtitle;
+    config.titleMaxLines = 1;
+    config.height = 52;
+    // Sized to the 52-pixel bar: the title's lines with their vowel signs stay clear of the
+    // subtitle, and the 42-pixel buttons fit between the bar's edges.
+    config.titleSize = 16;
+    config.subtitleSize = 11;
+    config.style = ToolHeaderBarStyle::quiet();
+    config.style.surface = QColor(Qt::white);
+    config.backTooltip = QString::fromUtf8("ফিরে যান");
+    config.menuTooltip = QString::fromUtf8("মেনু");
+    config.leading = leadingBox(symbol, nullptr);
+    if (printOrSave) {
+        auto* print = new ToolIconButton(glyphIcon(KitGlyph::document), printOrSave,
+                                         QString::fromUtf8(kPrintSaveLabel), config.style.ink);
+        framework::setKey(print, QStringLiteral("sheet-tool-header-print"));
+        config.trailing.push_back(print);
+    }
+    auto anchor = std::make_shared<QPointer<ToolHeaderBar>>();
+    auto* guide = new ToolIconButton(
+        glyphIcon(KitGlyph::help),
+        [anchor, tool] {
+            if (*anchor) showSheetToolGuide(*anchor, tool);
+        },
+        QString::fromUtf8("টুলস নির্দেশিকা"), config.style.ink);
+    framework::setKey(guide, QStringLiteral("sheet-tool-header-guide"));
+    config.trailing.push_back(guide);
+    config.menuAction = [anchor, entries = std::move(entries)] {
+        if (*anchor && (*anchor)->moreButton()) {
+            showSheetToolMenu((*anchor)->moreButton(), entries);
+        }
+    };
+    auto* bar = new ToolHeaderBar(std::move(config), parent);
+    *anchor = bar;
+    bar->setContentsMargins(8, 0, 8, 0);
+    if (QLayout* row = bar->layout()) row->setContentsMargins(6, 5, 6, 5);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("border-bottom: 1px solid #E0E3DE;"));
+    framework::setKey(bar, QStringLiteral("sheet-tool-header"));
+    return bar;
+}
+
+void showSheetToolMenu(QWidget* anchor, const std::vector<ToolbarMenuEntry>& entries) {
+    std::vector<framework::MenuEntry> shown;
+    std::vector<QString> warning;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        shown.push_back(
+            {QString::number(i), entries[i].label, entries[i].key, !entries[i].disabled});
+        if (entries[i].destructive && !entries[i].key.isEmpty()) warning.push_back(entries[i].key);
+    }
+    auto chosen = framework::showAnchoredMenu(anchor, std::move(shown));
+    QPointer<QWidget> window = anchor->window();
+    markDestructive(window, warning);
+    // The menu's rows may be built on the next turn.
+    QTimer::singleShot(0, window, [window, warning] { markDestructive(window, warning); });
+    chosen.then([entries](const std::optional<QString>& value) {
+        if (!value) return;
+        bool ok = false;
+        const std::size_t index = value->toULongLong(&ok);
+        if (ok && index < entries.size() && !entries[index].disabled && entries[index].action) {
+            entries[index].action();
+        }
+    });
+}
+
+framework::Future<std::optional<SplExportFlow>> showExportChoiceDialog(
+    QWidget* context, const std::vector<SplExportFlow>& offered) {
+    struct Row {
+        SplExportFlow flow;
+        const char* key;
+        const char* title;
+        const char* subtitle;
+        const char* icon;
+    };
+    static const Row rows[] = {
+        {SplExportFlow::full, "export-choice-full", "সম্পূর্ণ ইমেজ সংরক্ষণ করুন",
+         "জোড়া লাগানো পুরো ম্যাপ · PDF / TIFF / JPG / PNG ·রেজোলিউশন বেছে নিন।", "image"},
+        {SplExportFlow::partialSave, "export-choice-part", "আংশিক সংরক্ষণ",
+         "Pan/Zoom করে প্রয়োজনীয় অংশ নির্বাচন করে save করুন।", "crop"},
+        {SplExportFlow::print, "export-choice-print", "প্রিন্ট করুন",
+         "পুরো ম্যাপ আসল মাপের পাতায় প্রিন্টারে পাঠান।", "print"},
+        {SplExportFlow::partialPrint, "export-choice-part-print", "আংশিক প্রিন্ট",
+         "প্রস্তাবিত · Crop করা অংশ Print Desk-তে নিয়ে page, scale ও placement সাজান।", "print"},
+    };
+    auto builder = [offered](QWidget*) -> QWidget* {
+        std::vector<QWidget*> cards;
+        for (const Row& row : rows) {
+            if (std::find(offered.begin(), offered.end(), row.flow) == offered.end()) continue;
+            // A row that lays its subtitle out over as many lines as the dialog's width needs,
+            // and closes the dialog with its choice.
+            auto self = std::make_shared<QPushButton*>(nullptr);
+            const SplExportFlow flow = row.flow;
+            QPushButton* card = sheetToolOption(
+                QString::fromUtf8(row.subtitle), QString::fromUtf8(row.icon),
+                QString::fromUtf8(row.key),
+                [self, flow] { framework::closeModal(*self, std::any(flow)); },
+                QString::fromUtf8(row.title), false);
+            *self = card;
+            cards.push_back(card);
+        }
+        auto* cancel = dialogAnswerButton(QString::fromUtf8("বাতিল"), std::any());
+        framework::setKey(cancel, QStringLiteral("export-choice-cancel"));
+        auto* frame = new DialogFrame({QString::fromUtf8(kPrintSaveLabel),
+                                       QString::fromUtf8("স্কেল-সচেতন High Quality Export"),
+                                       {},
+                                       cards,
+                                       {cancel},
+                                       400});
+        framework::setKey(frame, QStringLiteral("export-choice-dialog"));
+        return frame;
+    };
+    return showLightThemedDialogFor<SplExportFlow>(context, builder);
+}
+
+}  // namespace quillmark::sheets
