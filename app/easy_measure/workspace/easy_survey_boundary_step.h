@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 #include "storage/primer_store/easy_survey_boundary.h"
 
 class QWidget;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "freeform/geometry/plane_point.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark::freeform::survey {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "freeform/survey/survey_ordering.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 
 class QLabel;
 class QPainter;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/survey/point_table.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/point_table.h"
+#include "survey_points/survey_point_file.h"
 #include "storage/files/file_picking.h"
 #include "storage/primer_store/survey_boundary.h"
 #include "survey_points/point_import.h"

@@ -28,7 +28,7 @@
 #include "freeform/measure/area_display_text.h"
 #include "freeform/panel/measuring_panel.h"
 #include "freeform/store/project_store.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 #include "freeform/tools/measure_caption_geometry.h"
 #include "freeform/tools/measure_input_hotspots.h"
 #include "freeform/wizard/step_bar.h"

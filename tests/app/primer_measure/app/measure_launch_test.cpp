@@ -7,7 +7,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 #include "maps/sources/map_source.h"
 #include "primer_measure/app/measure_dxf_arguments.h"
 #include "primer_measure/app/measure_editor_wiring.h"

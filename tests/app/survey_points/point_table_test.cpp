@@ -1,7 +1,7 @@
 // The point table reader: size and row limits, the byte-order mark, the count line, headers,
 // quoting, comment rows and untrimmed cells.
 
-#include "freeform/survey/point_table.h"
+#include "survey_points/point_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The point file reader on small texts: headers and their keys, header-less column inference,
 // every layout, units, skipped rows, refusals, quoted fields and the byte decoding.
 
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "survey_points/survey_export_sheet.h"
+#include "freeform/survey/survey_export_sheet.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -22,8 +22,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/settings_section.h"
-#include "survey_points/freeform_panel_controls.h"
-#include "survey_points/survey_hub_sheet.h"
+#include "freeform/panel/freeform_panel_controls.h"
+#include "freeform/survey/survey_hub_sheet.h"
 
 namespace quillmark::survey {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "freeform/survey/point_table.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/point_table.h"
+#include "survey_points/survey_point_file.h"
 #include "tests/support/address_space_cap.h"
 
 namespace quillmark::freeform::survey {

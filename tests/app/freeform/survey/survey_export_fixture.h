@@ -17,8 +17,8 @@
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "survey_points/survey_export_sheet.h"
-#include "survey_points/survey_hub_sheet.h"
+#include "freeform/survey/survey_export_sheet.h"
+#include "freeform/survey/survey_hub_sheet.h"
 #include "tests/app/freeform/export/export_fixture.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 

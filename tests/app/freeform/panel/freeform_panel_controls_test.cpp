@@ -1,6 +1,6 @@
 // The stateless controls of the Freeform side panels: what each marks as selected and what a tap
 // reports.
-#include "survey_points/freeform_panel_controls.h"
+#include "freeform/panel/freeform_panel_controls.h"
 
 #include <gtest/gtest.h>
 

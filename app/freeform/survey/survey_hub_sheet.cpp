@@ -1,4 +1,4 @@
-#include "survey_points/survey_hub_sheet.h"
+#include "freeform/survey/survey_hub_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +20,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/settings_section.h"
-#include "survey_points/survey_export_sheet.h"
+#include "freeform/survey/survey_export_sheet.h"
 
 namespace quillmark::survey {
 

@@ -13,7 +13,7 @@
 #include "freeform/survey/survey_import.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/kits/settings_section.h"
-#include "survey_points/survey_hub_sheet.h"
+#include "freeform/survey/survey_hub_sheet.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "survey_points/freeform_panel_controls.h"
+#include "freeform/panel/freeform_panel_controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

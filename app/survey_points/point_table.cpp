@@ -1,9 +1,9 @@
-#include "freeform/survey/point_table.h"
+#include "survey_points/point_table.h"
 
 #include <QString>
 #include <algorithm>
 
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 #include "shell/common/text_forms.h"
 #include "storage/files/json_bytes.h"
 
