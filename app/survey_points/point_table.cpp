@@ -3,9 +3,9 @@
 #include <QString>
 #include <algorithm>
 
-#include "survey_points/survey_point_file.h"
 #include "shell/common/text_forms.h"
 #include "storage/files/json_bytes.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark::freeform::survey {
 namespace {

@@ -15,15 +15,15 @@
 #include "freeform/export/export_geometry.h"
 #include "freeform/export/survey_export_actions.h"
 #include "freeform/export/survey_export_writers.h"
+#include "freeform/panel/freeform_panel_controls.h"
 #include "freeform/survey/survey_dialogs.h"
+#include "freeform/survey/survey_hub_sheet.h"
 #include "freeform/survey/survey_import.h"
 #include "freeform/survey/survey_panels.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/settings_section.h"
-#include "freeform/panel/freeform_panel_controls.h"
-#include "freeform/survey/survey_hub_sheet.h"
 
 namespace quillmark::survey {
 

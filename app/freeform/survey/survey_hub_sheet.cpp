@@ -15,12 +15,12 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/survey/survey_commands.h"
+#include "freeform/survey/survey_export_sheet.h"
 #include "freeform/survey/survey_import.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/settings_section.h"
-#include "freeform/survey/survey_export_sheet.h"
 
 namespace quillmark::survey {
 

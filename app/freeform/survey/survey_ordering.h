@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "freeform/geometry/plane_point.h"
-#include "survey_points/survey_point_file.h"
 #include "shell/enums/freeform_enums.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark::freeform::survey {
 

@@ -16,9 +16,9 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_commands.h"
-#include "freeform/workspace/freeform_workspace.h"
 #include "freeform/survey/survey_export_sheet.h"
 #include "freeform/survey/survey_hub_sheet.h"
+#include "freeform/workspace/freeform_workspace.h"
 #include "tests/app/freeform/export/export_fixture.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
@@ -63,7 +63,9 @@ class SurveyExportFixture : public quillmark::testing::KitFixture {
         workspace->dispose();
         workspace.reset();
     }
-    void loadMeasured() { workspace->loadDocument(quillmark::testing::documentOf(measuredProjectJson())); }
+    void loadMeasured() {
+        workspace->loadDocument(quillmark::testing::documentOf(measuredProjectJson()));
+    }
 
     // The visible control of that key on the open page (a rebuilt sheet keeps its old controls
     // hidden until they are deleted).

@@ -101,8 +101,8 @@ TEST_F(SurveyExportInteropTest, BothDxfTypesPassGdalAndEzdxfAudit) {
          "print(d.dxfversion, sum(1 for e in d.modelspace().query('POINT[layer==\"POINTS\"]')))\n",
          r12});
     ASSERT_EQ(points.exitCode, 0) << points.output.toStdString();
-    const auto model = freeform::buildSurveyExportModel(*workspace, freeform::ExportOptions::initialFor(
-                                                                        workspace->document()));
+    const auto model = freeform::buildSurveyExportModel(
+        *workspace, freeform::ExportOptions::initialFor(workspace->document()));
     EXPECT_EQ(points.output.trimmed().toStdString(),
               "AC1009 " + std::to_string(model.points.size()));
 }

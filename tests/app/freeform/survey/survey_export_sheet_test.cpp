@@ -3,9 +3,9 @@
 // and the files its buttons make.
 
 #include <QComboBox>
-#include <algorithm>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 #include "freeform/export/survey_export_writers.h"
 #include "freeform/survey/survey_panels.h"
@@ -82,8 +82,10 @@ TEST_F(SurveyExportSheetTest, TheControlsFollowTheFileTypeAndPart) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->format(), ExportFormat::acad);
     EXPECT_EQ(visible<SurveySegmentedChoice>("survey-export-format")->selected(), 0);
-    EXPECT_TRUE(visible<NoticeBanner>("survey-export-note")->text().startsWith(u("পুরো নকশা AutoCAD")));
-    EXPECT_EQ(visible<NoticeBanner>("survey-export-note")->iconGlyph(), freeform::survey::kIconCompass);
+    EXPECT_TRUE(
+        visible<NoticeBanner>("survey-export-note")->text().startsWith(u("পুরো নকশা AutoCAD")));
+    EXPECT_EQ(visible<NoticeBanner>("survey-export-note")->iconGlyph(),
+              freeform::survey::kIconCompass);
     for (const char* key : {"survey-export-plots", "survey-export-roads", "survey-export-refs",
                             "survey-export-sides", "survey-export-annotations"})
         EXPECT_NE(visible<SwitchRow>(key), nullptr) << key;
@@ -102,7 +104,8 @@ TEST_F(SurveyExportSheetTest, TheControlsFollowTheFileTypeAndPart) {
     // CSV: unit, header and preview; no side lengths.
     press(u("survey-seg-স্থানাঙ্ক CSV"));
     EXPECT_EQ(sheet->format(), ExportFormat::csv);
-    EXPECT_EQ(visible<NoticeBanner>("survey-export-note")->iconGlyph(), freeform::survey::kIconTable);
+    EXPECT_EQ(visible<NoticeBanner>("survey-export-note")->iconGlyph(),
+              freeform::survey::kIconTable);
     EXPECT_EQ(visible("survey-export-sides"), nullptr);
     EXPECT_EQ(visible("survey-export-annotations"), nullptr);
     auto* header = visible<SwitchRow>("survey-export-header");
@@ -145,7 +148,8 @@ TEST_F(SurveyExportSheetTest, TheHubOpensTheSheetWithItsFormat) {
     loadMeasured();
     workspace->runCommand(kSurveyOpenHubCommand, anchor);
     press(QStringLiteral("survey-hub-csv"));
-    SurveyExportSheet* sheet = waitVisible<SurveyExportSheet>(QStringLiteral("survey-export-sheet"));
+    SurveyExportSheet* sheet =
+        waitVisible<SurveyExportSheet>(QStringLiteral("survey-export-sheet"));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->format(), ExportFormat::csv);
     EXPECT_EQ(visible<SurveySegmentedChoice>("survey-export-format")->selected(), 2);

@@ -10,10 +10,10 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/store/project_store.h"
 #include "freeform/survey/survey_commands.h"
+#include "freeform/survey/survey_hub_sheet.h"
 #include "freeform/survey/survey_import.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/kits/settings_section.h"
-#include "freeform/survey/survey_hub_sheet.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
