@@ -19,7 +19,7 @@
 #include "freeform/layers/hatch_geometry.h"
 #include "freeform/roads/polygon_overlap.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
+#include "export/drawing/pd_payload_lanes.h"
 
 namespace quillmark::easy {
 

@@ -15,7 +15,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "tools/print_desk/model/pd_intake.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 #include "tools/print_desk/model/pd_layout.h"
 #include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/render/pd_replay.h"

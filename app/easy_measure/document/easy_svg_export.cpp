@@ -14,7 +14,7 @@
 #include "easy_measure/document/easy_dxf_export.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
+#include "export/drawing/pd_payload_lanes.h"
 
 namespace quillmark::easy {
 

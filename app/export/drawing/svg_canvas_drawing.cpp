@@ -14,7 +14,7 @@
 #include "export/drawing/svg_canvas.h"
 #include "export/drawing/svg_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/render/path_recording_engine.h"
+#include "export/drawing/path_recording_engine.h"
 
 namespace quillmark::drawing_export {
 

@@ -8,7 +8,7 @@
 #include "export/svg/svg_images.h"
 #include "export/svg/svg_text.h"
 #include "export/svg/svg_values.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 
 namespace quillmark {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "tools/print_desk/model/pd_data_url.h"
+#include "shell/images/pd_data_url.h"
 
 namespace quillmark {
 

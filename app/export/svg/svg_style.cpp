@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "export/svg/svg_values.h"
-#include "tools/print_desk/model/pd_json.h"
-#include "tools/print_desk/render/pd_hex_colour.h"
+#include "shell/common/pd_json.h"
+#include "export/drawing/pd_hex_colour.h"
 
 namespace quillmark {
 

@@ -12,7 +12,7 @@
 #include "storage/files/native_method.h"
 #include "storage/files/storage_errors.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 namespace quillmark::freeform {
 

@@ -27,7 +27,7 @@
 
 #include "freeform/canvas/vector_text_target.h"
 #include "freeform/export/page_capture.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 class QPainter;
 class QPaintEngine;

@@ -28,7 +28,7 @@
 #include "primer_measure/export/drawing_export.h"
 #include "shell/common/number_text.h"
 #include "storage/files/storage_errors.h"
-#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
 
 namespace quillmark::primer {
 

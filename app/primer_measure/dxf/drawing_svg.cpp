@@ -21,7 +21,7 @@
 #include "primer_measure/dxf/stored_numbers.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
 
 namespace quillmark::primer {
 

@@ -16,7 +16,7 @@
 #include "shell/common/text_forms.h"
 #include "tools/print_desk/model/pd_payload_labels.h"
 #include "tools/print_desk/model/pd_polygon.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
+#include "export/drawing/pd_payload_lanes.h"
 
 namespace quillmark::primer {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 
 namespace quillmark::printdesk {
 

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_data_url.h"
+#include "shell/images/pd_data_url.h"
 #include "tools/print_desk/model/pd_scale.h"
 
 namespace quillmark::printdesk {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 #include "tools/print_desk/model/pd_polygon.h"
 
 namespace quillmark::printdesk {

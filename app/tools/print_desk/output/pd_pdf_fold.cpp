@@ -9,7 +9,7 @@
 
 #include "export/drawing/vector_path.h"
 #include "shell/images/image_decoding.h"
-#include "tools/print_desk/model/pd_data_url.h"
+#include "shell/images/pd_data_url.h"
 
 namespace quillmark::printdesk {
 

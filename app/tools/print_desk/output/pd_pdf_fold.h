@@ -12,7 +12,7 @@
 #include "export/drawing/drawing_recording.h"
 #include "tools/print_desk/model/pd_document.h"
 #include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

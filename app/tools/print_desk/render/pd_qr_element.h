@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -15,7 +15,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 #include "tools/print_desk/model/pd_header_blocks.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 #include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"

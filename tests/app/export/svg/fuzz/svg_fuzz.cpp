@@ -9,7 +9,7 @@
 #include "export/svg/svg_document.h"
 #include "export/svg/svg_images.h"
 #include "tools/print_desk/render/pd_text_wrap.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 using namespace quillmark;
 

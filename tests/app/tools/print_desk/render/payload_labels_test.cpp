@@ -3,7 +3,7 @@
 #include <set>
 
 #include "payload_test_support.h"
-#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
 
 namespace quillmark::printdesk {
 namespace {

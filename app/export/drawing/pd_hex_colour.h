@@ -3,7 +3,7 @@
 // recorder so that a reader of outside pictures takes it without the element painters.
 
 #include "export/drawing/drawing_recording.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 
 namespace quillmark::printdesk {
 

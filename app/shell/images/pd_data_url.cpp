@@ -1,4 +1,4 @@
-#include "tools/print_desk/model/pd_data_url.h"
+#include "shell/images/pd_data_url.h"
 
 #include <QByteArray>
 #include <algorithm>

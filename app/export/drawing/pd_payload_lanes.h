@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 namespace {

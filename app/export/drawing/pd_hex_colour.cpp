@@ -1,4 +1,4 @@
-#include "tools/print_desk/render/pd_hex_colour.h"
+#include "export/drawing/pd_hex_colour.h"
 
 #include <cctype>
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/model/pd_json.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "shell/common/pd_json.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

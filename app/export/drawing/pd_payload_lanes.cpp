@@ -1,10 +1,10 @@
-#include "tools/print_desk/render/pd_payload_lanes.h"
+#include "export/drawing/pd_payload_lanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
 
 namespace quillmark::printdesk {
 

@@ -1,4 +1,4 @@
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 
 #include <charconv>
 #include <cmath>

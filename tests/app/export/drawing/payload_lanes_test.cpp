@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/print_desk/render/pd_payload_lanes.h"
+#include "export/drawing/pd_payload_lanes.h"
 
 namespace quillmark::printdesk {
 namespace {

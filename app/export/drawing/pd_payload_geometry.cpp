@@ -1,4 +1,4 @@
-#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "tools/print_desk/render/pd_vector_canvas.h"
+#include "export/drawing/pd_vector_canvas.h"
 
 #include <algorithm>
 #include <cmath>
