@@ -9,7 +9,7 @@
 #include "calculators/area/area_formulas.h"
 #include "calculators/converter/land_amounts.h"
 #include "export/drawing/svg_text.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "primer_measure/document/grouped_number_text.h"
 #include "primer_measure/report/plot_dxf_writer.h"
 #include "shell/common/bengali_text.h"

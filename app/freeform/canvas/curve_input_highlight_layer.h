@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/workspace/workspace_types.h"
 
 class QPainter;

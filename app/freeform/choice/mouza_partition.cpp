@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/measure/measurement_keys.h"

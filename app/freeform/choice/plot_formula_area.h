@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/measure/measurement_plan.h"
 
 namespace quillmark::freeform {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/measure/shape_solver.h"
 
 namespace quillmark {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "freeform/choice/workspace_calculation.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/geometry/curved_edge.h"
 #include "freeform/geometry/workspace_geometry.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/measurement_keys.h"

@@ -10,7 +10,7 @@
 
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/edge_curve.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"

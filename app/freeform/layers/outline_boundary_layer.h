@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/workspace/workspace_types.h"
 
 class QPainter;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 
 class QPainter;

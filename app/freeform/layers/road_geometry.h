@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 
 namespace quillmark {

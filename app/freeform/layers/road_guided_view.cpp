@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"

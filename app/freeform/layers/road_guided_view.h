@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "freeform/document/plot_records.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 
 class QPainter;

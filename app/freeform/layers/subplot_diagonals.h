@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 
 namespace quillmark::freeform {

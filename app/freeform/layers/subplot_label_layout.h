@@ -9,7 +9,7 @@
 #include <string>
 
 #include "freeform/canvas/annotation_sizing.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/workspace/workspace_types.h"
 
 class QPainter;

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/workspace/freeform_workspace.h"
 

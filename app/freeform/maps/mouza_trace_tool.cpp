@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/mouza_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"

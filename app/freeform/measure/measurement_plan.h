@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "freeform/geometry/edge_curve.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/measure/triangulation.h"
 #include "shell/enums/freeform_enums.h"
 

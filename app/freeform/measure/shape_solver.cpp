@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/plan_internal.h"
 #include "shell/common/bengali_text.h"

@@ -10,7 +10,7 @@
 
 #include "framework/future.h"
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/area_fix.h"
 #include "freeform/partition/partition_text_style.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 
 namespace quillmark::freeform {

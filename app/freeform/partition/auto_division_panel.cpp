@@ -21,7 +21,7 @@
 #include "framework/modal_route.h"
 #include "freeform/choice/check_row.h"
 #include "freeform/dialogs/workspace_dialogs.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/auto_pick.h"
 #include "freeform/partition/partition_phase_state.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/partition/gap_warning_record.h"
 
 namespace quillmark {

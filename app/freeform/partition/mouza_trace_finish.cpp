@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/mouza_records.h"

@@ -1,6 +1,6 @@
 #include "freeform/partition/partition_phase_state.h"
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/workspace/freeform_workspace.h"
 

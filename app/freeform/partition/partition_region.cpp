@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/partition_phase_state.h"

@@ -19,7 +19,7 @@
 
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"  // InternalCurve
 #include "shell/enums/freeform_enums.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/shape_solver.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/division_options.h"
 #include "freeform/partition/pattern_scoring.h"

@@ -14,7 +14,7 @@
 #include <limits>
 
 #include "framework/keys.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/panel/panel_icons.h"
 #include "freeform/partition/auto_division_panel.h"

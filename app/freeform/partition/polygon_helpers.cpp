@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

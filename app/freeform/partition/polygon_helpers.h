@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/document/area_format.h"  // PlanarPoint, Json
-#include "freeform/geometry/plane_point.h"
+#include "shell/common/area_format.h"  // PlanarPoint, Json
+#include "geometry/plane_point.h"
 #include "freeform/geometry/point_in_polygon.h"
 
 namespace quillmark::freeform {

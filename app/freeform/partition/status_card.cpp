@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/integrity_check.h"

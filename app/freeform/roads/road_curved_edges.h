@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 
 namespace quillmark::freeform {

@@ -11,7 +11,7 @@
 #include "framework/keys.h"
 #include "framework/listenable.h"
 #include "freeform/canvas/view_transform.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/roads/road_network.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/roads/road_tool_state.h"
 #include "shell/enums/freeform_enums.h"
 

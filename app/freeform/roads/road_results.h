@@ -10,7 +10,7 @@
 
 #include "freeform/document/boundary_records.h"
 #include "freeform/document/plot_records.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/road_network.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/roads/road_tool_state.h"
 #include "shell/enums/freeform_enums.h"
 

@@ -17,7 +17,7 @@
 #include "framework/modal_route.h"
 #include "freeform/canvas/canvas_keys.h"
 #include "freeform/dialogs/workspace_dialogs.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"

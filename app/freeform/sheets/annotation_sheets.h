@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/tools/text_annotation_panel.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/sheets/mouza_vertex_selection.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/sheets/object_sheet.h"
 
 namespace quillmark::freeform {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/sheets/object_sheet.h"
 
 namespace quillmark::freeform {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/sheets/partition_sheet_provider.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/opening/plot_handoff_apply.h"
 #include "freeform/survey/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "freeform/document/annotation_records.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/workspace/command_group.h"
 
 namespace quillmark::freeform {

@@ -13,7 +13,7 @@
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/annotation_records.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
 #include "freeform/geometry/workspace_geometry.h"

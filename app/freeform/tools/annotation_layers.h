@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/workspace/command_group.h"
 #include "freeform/workspace/workspace_types.h"
 

@@ -13,7 +13,7 @@
 #include "framework/keys.h"
 #include "freeform/cad/cad_commands.h"
 #include "freeform/canvas/canvas_keys.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "framework/keys.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/tools/cut_line_state.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <numbers>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/partition/partition_region.h"

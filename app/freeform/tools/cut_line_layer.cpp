@@ -12,7 +12,7 @@
 
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/plot_outline.h"

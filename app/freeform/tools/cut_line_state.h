@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/tools/cut_line_geometry.h"
 #include "freeform/workspace/workspace_types.h"
 

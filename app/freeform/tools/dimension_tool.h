@@ -11,7 +11,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/workspace/command_group.h"
 
 class QWidget;

@@ -4,7 +4,7 @@
 // is hit exactly where it is drawn.
 
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/layers/side_caption_placement.h"
 
 namespace quillmark {

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/workspace/command_group.h"
 
 class QPainter;

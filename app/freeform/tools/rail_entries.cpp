@@ -33,7 +33,7 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
-#include "freeform/roads/polygon_overlap.h"
+#include "geometry/polygon_overlap.h"
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/dimension_tool.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/subscription.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/command_group.h"

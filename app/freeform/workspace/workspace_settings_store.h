@@ -3,7 +3,7 @@
 // markers the reader compares) and their storage under "quillmark_settings".
 
 #include "framework/future.h"
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
 

@@ -13,7 +13,7 @@
 #include "cad/cad_ac1018_map_reference.h"
 #include "cad/cad_ac1018_writer.h"
 #include "cad/cad_drawing_model.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_dimensions.h"
 #include "primer_measure/document/measure_hatches.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_dimensions.h"
 #include "primer_measure/document/measure_hatches.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "freeform/measure/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 #include "freeform/measure/shape_solver.h"
 #include "tools/land_measurement/lm_document.h"
 

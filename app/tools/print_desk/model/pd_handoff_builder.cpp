@@ -9,7 +9,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/model/pd_polygon.h"
+#include "geometry/pd_polygon.h"
 
 namespace quillmark::printdesk {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_polygon.h"
+#include "geometry/pd_polygon.h"
 
 namespace quillmark::printdesk {
 

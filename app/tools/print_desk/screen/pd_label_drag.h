@@ -11,7 +11,7 @@
 
 #include "tools/print_desk/model/pd_controller.h"
 #include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/model/pd_polygon.h"
+#include "geometry/pd_polygon.h"
 #include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/render/pd_payload_painter.h"
 

@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "freeform/dialogs/workspace_dialogs.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"

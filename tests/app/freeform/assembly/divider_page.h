@@ -31,7 +31,7 @@
 #include "freeform/document/plot_records.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/store/project_store.h"
 #include "shell/launcher/freeform_screen.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"

@@ -6,7 +6,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/layers/hatch_fill.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/layers/subplot_diagonals.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "export_fixture.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/export/autocad_export_drawing.h"
 #include "freeform/measure/measurement_keys.h"
 

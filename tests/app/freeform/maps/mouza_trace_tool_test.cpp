@@ -5,7 +5,7 @@
 // once points are unlocked, measuring the plot again.
 #include "freeform/maps/mouza_trace_tool.h"
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/mouza_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/tools/draw_tool.h"

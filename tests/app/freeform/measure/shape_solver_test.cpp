@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/measure/measurement_keys.h"
 #include "plan_fixtures.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/partition/area_fix.h"
 #include "freeform/partition/plot_outline.h"
 #include "tests/app/freeform/partition/geos_reference.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "area_fix_test_support.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/subplot_tool_marks.h"
 #include "freeform/partition/area_fix.h"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "division_panel_support.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/pattern_preview.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/partition/palette_empty_space_roads.h"
 #include "freeform/roads/road_commands.h"
 #include "freeform/roads/road_resize.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/partition/plot_outline.h"
 
 namespace quillmark::freeform {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/plot_outline.h"

@@ -16,7 +16,7 @@
 #include "embedding/engine.h"
 #include "embedding/method_channel.h"
 #include "freeform/document/plot_records.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "freeform/print/freeform_outputs.h"
 #include "services/updates/release_status.h"
 #include "shell/app_host.h"

@@ -7,7 +7,7 @@
 
 #include <QLabel>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/roads/road_delete.h"
 #include "freeform/roads/road_results.h"
 #include "road_fixture.h"

@@ -8,7 +8,7 @@
 
 #include <QLineEdit>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/roads/road_commands.h"
 #include "freeform/roads/road_edit_sheet.h"

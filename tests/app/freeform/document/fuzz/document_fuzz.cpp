@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 #include "freeform/document/project_decoding.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"

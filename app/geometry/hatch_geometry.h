@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/document/json_field_reader.h"
-#include "freeform/geometry/plane_point.h"
+#include "shell/common/json_field_reader.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

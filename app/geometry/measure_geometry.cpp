@@ -1,10 +1,10 @@
-#include "freeform/measure/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {

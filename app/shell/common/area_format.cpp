@@ -1,10 +1,10 @@
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 

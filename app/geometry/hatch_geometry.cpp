@@ -1,4 +1,4 @@
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "freeform/roads/polygon_overlap.h"
+#include "geometry/polygon_overlap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

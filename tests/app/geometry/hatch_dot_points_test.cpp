@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 
 namespace quillmark::freeform {
 namespace {

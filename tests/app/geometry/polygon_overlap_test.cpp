@@ -1,4 +1,4 @@
-#include "freeform/roads/polygon_overlap.h"
+#include "geometry/polygon_overlap.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {
