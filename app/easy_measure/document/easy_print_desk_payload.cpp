@@ -16,7 +16,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "tools/print_desk/model/pd_intake.h"
-#include "tools/print_desk/model/pd_payload_labels.h"
+#include "export/drawing/pd_payload_labels.h"
 #include "geometry/pd_polygon.h"
 
 namespace quillmark::easy {

@@ -14,7 +14,7 @@
 #include "framework/keys.h"
 #include "freeform/survey/auto_plot_preview.h"
 #include "freeform/survey/survey_dialogs.h"
-#include "freeform/survey/survey_ordering.h"
+#include "survey_points/survey_ordering.h"
 #include "shell/kits/app_dialogs.h"
 
 namespace quillmark::easy {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "shell/common/area_format.h"
-#include "freeform/export/cad_text.h"
+#include "cad/cad_text.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 

@@ -27,7 +27,7 @@
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 #include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/output/pd_printing.h"
+#include "export/drawing/pd_printing.h"
 #include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::freeform {

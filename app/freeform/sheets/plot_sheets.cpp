@@ -41,7 +41,7 @@
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/prompts/workspace_text_prompt.h"
 #include "freeform/sheets/label_size_step.h"
-#include "freeform/survey/survey_ordering.h"
+#include "survey_points/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"

@@ -20,7 +20,7 @@
 
 #include "framework/future.h"
 #include "freeform/survey/survey_import.h"
-#include "freeform/survey/survey_ordering.h"
+#include "survey_points/survey_ordering.h"
 #include "freeform/survey/survey_panels.h"
 
 class QCheckBox;

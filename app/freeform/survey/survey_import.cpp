@@ -5,7 +5,7 @@
 #include "freeform/document/project_document.h"
 #include "geometry/plane_point.h"
 #include "freeform/opening/plot_handoff_apply.h"
-#include "freeform/survey/survey_ordering.h"
+#include "survey_points/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/enums/enum_names.h"

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/survey/survey_ordering.h"
+#include "survey_points/survey_ordering.h"
 #include "survey_points/survey_point_file.h"
 
 class QLabel;

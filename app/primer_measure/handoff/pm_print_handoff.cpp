@@ -14,7 +14,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_payload_labels.h"
+#include "export/drawing/pd_payload_labels.h"
 #include "geometry/pd_polygon.h"
 #include "export/drawing/pd_payload_lanes.h"
 

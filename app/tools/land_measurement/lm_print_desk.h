@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 #include "tools/land_measurement/lm_document.h"
-#include "tools/print_desk/model/pd_handoff_builder.h"
+#include "storage/handoffs/pd_handoff_builder.h"
 
 namespace quillmark::landmeasure {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tools/hand_sketch/document/sketch_document.h"
-#include "tools/print_desk/model/pd_handoff_builder.h"
+#include "storage/handoffs/pd_handoff_builder.h"
 
 class QPainter;
 

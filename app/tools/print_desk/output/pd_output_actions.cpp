@@ -8,7 +8,7 @@
 #include "tools/print_desk/output/pd_pdf_check.h"
 #include "tools/print_desk/output/pd_pdf_output.h"
 #include "tools/print_desk/output/pd_plot_svg.h"
-#include "tools/print_desk/output/pd_printing.h"
+#include "export/drawing/pd_printing.h"
 
 namespace quillmark::printdesk {
 

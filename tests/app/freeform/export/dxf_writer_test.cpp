@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "freeform/export/autocad_export_drawing.h"
-#include "freeform/export/cad_text.h"
+#include "cad/cad_text.h"
 
 namespace quillmark::testing {
 namespace {

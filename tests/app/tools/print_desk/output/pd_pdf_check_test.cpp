@@ -6,7 +6,7 @@
 #include <zlib.h>
 
 #include "pd_output_test_support.h"
-#include "tools/print_desk/output/pd_image_pdf.h"
+#include "export/drawing/pd_image_pdf.h"
 
 namespace {
 

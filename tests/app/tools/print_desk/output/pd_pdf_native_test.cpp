@@ -8,7 +8,7 @@
 
 #include "pd_output_test_support.h"
 #include "tests/app/calculators/report/pdf_plugin_fixture.h"
-#include "tools/print_desk/output/pd_image_pdf.h"
+#include "export/drawing/pd_image_pdf.h"
 #include "tools/print_desk/output/pd_pdf_check.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
 #include "tools/print_desk/output/pd_pdf_output.h"

@@ -1,4 +1,4 @@
-#include "tools/print_desk/model/pd_payload_labels.h"
+#include "export/drawing/pd_payload_labels.h"
 
 #include <QFont>
 #include <QFontMetricsF>

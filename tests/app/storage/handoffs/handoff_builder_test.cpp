@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tools/print_desk/model/pd_handoff_builder.h"
+#include "storage/handoffs/pd_handoff_builder.h"
 
 namespace quillmark::printdesk {
 namespace {

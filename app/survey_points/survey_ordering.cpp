@@ -1,4 +1,4 @@
-#include "freeform/survey/survey_ordering.h"
+#include "survey_points/survey_ordering.h"
 
 #include <algorithm>
 #include <cctype>

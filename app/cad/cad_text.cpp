@@ -1,4 +1,4 @@
-#include "freeform/export/cad_text.h"
+#include "cad/cad_text.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/print_desk/output/pd_image_pdf.h"
+#include "export/drawing/pd_image_pdf.h"
 
 #include <QBuffer>
 #include <QByteArray>

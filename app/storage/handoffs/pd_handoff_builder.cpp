@@ -1,4 +1,4 @@
-#include "tools/print_desk/model/pd_handoff_builder.h"
+#include "storage/handoffs/pd_handoff_builder.h"
 
 #include <QString>
 #include <algorithm>

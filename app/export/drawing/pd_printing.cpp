@@ -1,4 +1,4 @@
-#include "tools/print_desk/output/pd_printing.h"
+#include "export/drawing/pd_printing.h"
 
 #include "embedding/encodable_value.h"
 #include "storage/files/native_method.h"

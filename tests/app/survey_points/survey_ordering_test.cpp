@@ -1,6 +1,6 @@
 // Boundary proposals, order modes and checks on small point sets.
 
-#include "freeform/survey/survey_ordering.h"
+#include "survey_points/survey_ordering.h"
 
 #include <gtest/gtest.h>
 
