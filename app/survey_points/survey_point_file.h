@@ -19,6 +19,8 @@ namespace quillmark::freeform::survey {
 inline constexpr const char* kNotSurveyFileMessage =
     "এই CSV/TXT/PTS ফাইলটি টোটাল স্টেশন বা RTK ফাইল নয়।\n"
     "পয়েন্ট নং, নর্দিং (N), ইস্টিং (E) / অক্ষাংশ-দ্রাঘিমাংশ সহ ফাইল দিন।";
+// What every path shows when a chosen point file cannot be read at all.
+inline constexpr const char* kFileOpenFailedMessage = "ফাইল খোলা যায়নি। আবার চেষ্টা করুন।";
 
 // The most points a file may give, as many as the point table takes rows: a file with more is
 // refused as it is read, before its points outgrow what any drawing can use.
