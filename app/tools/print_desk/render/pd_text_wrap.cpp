@@ -4,7 +4,7 @@
 #include <QString>
 #include <unordered_map>
 
-#include "tools/print_desk/render/pd_replay.h"
+#include "export/drawing/text_runs.h"
 
 namespace quillmark::printdesk {
 
