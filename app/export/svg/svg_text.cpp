@@ -4,7 +4,7 @@
 
 #include "export/svg/svg_document.h"
 #include "export/svg/svg_values.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
+#include "export/drawing/pd_text_wrap.h"
 
 namespace quillmark {
 

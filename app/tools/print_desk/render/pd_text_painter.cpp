@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
+#include "export/drawing/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 

@@ -6,7 +6,7 @@
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "tools/print_desk/model/pd_template_apply.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
+#include "export/drawing/pd_text_wrap.h"
 #include "tools/print_desk/screen/pd_blank_pad.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_page_setup.h"

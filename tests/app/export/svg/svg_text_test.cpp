@@ -5,7 +5,7 @@
 #include <string>
 
 #include "svg_render_support.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
+#include "export/drawing/pd_text_wrap.h"
 
 namespace quillmark {
 namespace {

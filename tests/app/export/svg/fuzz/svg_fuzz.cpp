@@ -8,7 +8,7 @@
 
 #include "export/svg/svg_document.h"
 #include "export/svg/svg_images.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
+#include "export/drawing/pd_text_wrap.h"
 #include "export/drawing/pd_vector_canvas.h"
 
 using namespace quillmark;

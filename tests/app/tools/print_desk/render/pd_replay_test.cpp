@@ -4,7 +4,7 @@
 
 #include "render_test_support.h"
 #include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
+#include "export/drawing/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -3,7 +3,7 @@
 #include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/render/pd_plot_table.h"
 #include "tools/print_desk/render/pd_text_painter.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
+#include "export/drawing/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 namespace {

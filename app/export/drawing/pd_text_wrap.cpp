@@ -1,4 +1,4 @@
-#include "tools/print_desk/render/pd_text_wrap.h"
+#include "export/drawing/pd_text_wrap.h"
 
 #include <QFontMetricsF>
 #include <QString>
