@@ -40,6 +40,7 @@ fuzz_build tool-documents "$work/tool_documents_fuzz" "$src/tests/app/fuzz/tool_
     $app/tools/tetrawise/solver/tw_work_state.cpp $app/tools/tetrawise/solver/tw_number_text.cpp
     $land/lm_document.cpp $land/lm_area.cpp $land/lm_calculation.cpp $land/lm_exact_shape.cpp
     $land/lm_keys.cpp $land/lm_parts.cpp $app/geometry/measure_geometry.cpp
+    $app/geometry/least_squares.cpp
     $app/freeform/measure/shape_solver.cpp
     $sketch/sketch_document.cpp $sketch/sketch_annotations.cpp $sketch/sketch_records.cpp
     $sketch/sketch_values.cpp $app/storage/tool_stores/sketch_document.cpp
