@@ -81,8 +81,8 @@ std::vector<PlanePoint> hatchDotPoints(std::span<const PlanePoint> polygon, doub
     // The cells the bounding box holds, counted exactly: rounding up would widen the grid of a
     // polygon that fits the limit. A side shorter than one spacing still holds one row (or
     // column) of cells, so that a long sliver cannot escape the limit with a tiny product.
-    const double cells = std::max((maxX - minX) / spacing, 1.0) *
-                         std::max((maxY - minY) / spacing, 1.0);
+    const double cells =
+        std::max((maxX - minX) / spacing, 1.0) * std::max((maxY - minY) / spacing, 1.0);
     if (maxDots > 0 && cells > maxDots) spacing *= std::sqrt(cells / maxDots);
     // The dots lie on the scan lines of the line hatch at angle 0, so that they follow the same
     // half-open rule; a dot on a line's ends (the polygon's left or right edge) is kept.

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/common/json_field_reader.h"
 #include "geometry/plane_point.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

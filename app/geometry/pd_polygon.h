@@ -33,8 +33,7 @@ double distanceToSegment(const P& p, const P& a, const P& b) {
     const double dy = b.y - a.y;
     const double lengthSquared = dx * dx + dy * dy;
     if (!(lengthSquared > 0)) return std::hypot(p.x - a.x, p.y - a.y);
-    const double t =
-        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 

@@ -7,17 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/pd_json.h"
 #include "export/drawing/pd_vector_canvas.h"
+#include "shell/common/pd_json.h"
 
 namespace quillmark::printdesk {
 
 // Plain vector arithmetic on payload points.
-inline PdVecPoint add(PdVecPoint a, PdVecPoint b) { return {a.x + b.x, a.y + b.y}; }
-inline PdVecPoint sub(PdVecPoint a, PdVecPoint b) { return {a.x - b.x, a.y - b.y}; }
-inline PdVecPoint mul(PdVecPoint a, double k) { return {a.x * k, a.y * k}; }
-inline double dot(PdVecPoint a, PdVecPoint b) { return a.x * b.x + a.y * b.y; }
-inline double norm(PdVecPoint a) { return std::hypot(a.x, a.y); }
+inline PdVecPoint add(PdVecPoint a, PdVecPoint b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline PdVecPoint sub(PdVecPoint a, PdVecPoint b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline PdVecPoint mul(PdVecPoint a, double k) {
+    return {a.x * k, a.y * k};
+}
+inline double dot(PdVecPoint a, PdVecPoint b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline double norm(PdVecPoint a) {
+    return std::hypot(a.x, a.y);
+}
 
 // The colour with its alpha replaced by `alpha` (0..1, rounded to 8 bits).
 ArgbColour withAlpha(ArgbColour colour, double alpha);

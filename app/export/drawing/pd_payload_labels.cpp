@@ -256,8 +256,7 @@ double distanceToBoundary(LayoutPoint p, const std::vector<LayoutPoint>& polygon
     return best;
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 LayoutPoint polygonLabelPoint(const std::vector<LayoutPoint>& points) {
     const auto bounds = pointBounds(points);

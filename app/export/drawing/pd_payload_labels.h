@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/pd_json.h"
 #include "geometry/pd_polygon.h"
+#include "shell/common/pd_json.h"
 
 namespace quillmark::printdesk {
 

@@ -8,9 +8,13 @@ namespace quillmark::printdesk {
 
 namespace vpath {
 
-void moveTo(VectorPath& path, double x, double y) { path.numbers.insert(path.numbers.end(), {0, x, y}); }
+void moveTo(VectorPath& path, double x, double y) {
+    path.numbers.insert(path.numbers.end(), {0, x, y});
+}
 
-void lineTo(VectorPath& path, double x, double y) { path.numbers.insert(path.numbers.end(), {1, x, y}); }
+void lineTo(VectorPath& path, double x, double y) {
+    path.numbers.insert(path.numbers.end(), {1, x, y});
+}
 
 void quadTo(VectorPath& path, double x1, double y1, double x2, double y2) {
     path.numbers.insert(path.numbers.end(), {2, x1, y1, x2, y2});
@@ -20,7 +24,9 @@ void cubicTo(VectorPath& path, double x1, double y1, double x2, double y2, doubl
     path.numbers.insert(path.numbers.end(), {3, x1, y1, x2, y2, x3, y3});
 }
 
-void close(VectorPath& path) { path.numbers.push_back(4); }
+void close(VectorPath& path) {
+    path.numbers.push_back(4);
+}
 
 void addRect(VectorPath& path, const PdVecRect& r) {
     moveTo(path, r.x, r.y);
@@ -112,7 +118,9 @@ void VectorCanvas::transform(double a, double b, double c, double d, double e, d
     ops_.emplace_back(TransformOp{a, b, c, d, e, f});
 }
 
-void VectorCanvas::clipRect(const PdVecRect& rect) { clipPath(vpath::rectPath(rect)); }
+void VectorCanvas::clipRect(const PdVecRect& rect) {
+    clipPath(vpath::rectPath(rect));
+}
 
 void VectorCanvas::clipPath(const VectorPath& path, bool evenOdd) {
     ops_.emplace_back(ClipOp{path, evenOdd});
@@ -123,12 +131,11 @@ void VectorCanvas::drawPath(const VectorPath& path, std::optional<ArgbColour> fi
                             StrokeJoin join, std::optional<std::vector<double>> dash,
                             bool evenOdd) {
     if (path.numbers.empty() || (!fill && !stroke)) return;
-    ops_.emplace_back(
-        PathOp{path, fill, stroke, strokeWidth, cap, join, std::move(dash), evenOdd});
+    ops_.emplace_back(PathOp{path, fill, stroke, strokeWidth, cap, join, std::move(dash), evenOdd});
 }
 
-void VectorCanvas::drawText(const std::string& text, ArgbColour colour, PdTextAlign align,
-                            double x, double y, double size, bool bold, bool italic,
+void VectorCanvas::drawText(const std::string& text, ArgbColour colour, PdTextAlign align, double x,
+                            double y, double size, bool bold, bool italic,
                             std::optional<ArgbColour> haloColour, double haloWidth) {
     if (text.empty() || !(size > 0)) return;
     ops_.emplace_back(TextOp{text, x, y, size, colour, bold, italic, align, haloColour, haloWidth});

@@ -141,14 +141,13 @@ class VectorCanvas {
                   StrokeCap cap = StrokeCap::butt, StrokeJoin join = StrokeJoin::miter,
                   std::optional<std::vector<double>> dash = std::nullopt, bool evenOdd = false);
     // Nothing for an empty text or a size that is not above 0.
-    void drawText(const std::string& text, ArgbColour colour, PdTextAlign align, double x,
-                  double y, double size, bool bold = false, bool italic = false,
+    void drawText(const std::string& text, ArgbColour colour, PdTextAlign align, double x, double y,
+                  double size, bool bold = false, bool italic = false,
                   std::optional<ArgbColour> haloColour = std::nullopt, double haloWidth = 0);
     // drawText with the baseline at y + 0.2375 size, so that y is the line's vertical middle.
     void drawTextMiddle(const std::string& text, ArgbColour colour, bool bold, double x, double y,
                         double size, PdTextAlign align = PdTextAlign::centre,
-                        std::optional<ArgbColour> haloColour = std::nullopt,
-                        double haloWidth = 0);
+                        std::optional<ArgbColour> haloColour = std::nullopt, double haloWidth = 0);
     void drawImage(const std::string& key, const PdVecRect& rect);
     // Every op of a finished list, unchanged.
     void appendOps(const VectorOpList& ops);

@@ -8,7 +8,6 @@
 
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
-#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -20,6 +19,7 @@
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -14,7 +14,6 @@
 #include <limits>
 
 #include "framework/keys.h"
-#include "shell/common/area_format.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/panel/panel_icons.h"
 #include "freeform/partition/auto_division_panel.h"
@@ -24,6 +23,7 @@
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/json_field_reader.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/opening/plot_handoff_import.h"
+#include "shell/common/json_field_reader.h"
 #include "survey_points/survey_point_file.h"
 
 namespace quillmark {

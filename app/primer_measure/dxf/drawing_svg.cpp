@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/drawing/pd_payload_geometry.h"
 #include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_dimensions.h"
@@ -21,7 +22,6 @@
 #include "primer_measure/dxf/stored_numbers.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "export/drawing/pd_payload_geometry.h"
 
 namespace quillmark::primer {
 

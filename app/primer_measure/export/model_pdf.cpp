@@ -5,10 +5,10 @@
 
 #include "cad/cad_drawing_model.h"
 #include "calculators/report/image_page_pdf.h"
+#include "export/drawing/pd_image_pdf.h"
 #include "shell/common/number_text.h"
 #include "storage/files/native_method.h"
 #include "storage/files/saved_exports.h"
-#include "export/drawing/pd_image_pdf.h"
 
 namespace quillmark::primer {
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "shell/common/json_field_reader.h"
 #include "shell/common/bengali_text.h"
+#include "shell/common/json_field_reader.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {

@@ -7,15 +7,17 @@
 #include <limits>
 #include <numbers>
 
+#include "geometry/pd_polygon.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "geometry/pd_polygon.h"
 
 namespace quillmark::printdesk {
 
 namespace {
 
-bool finite(const HandoffPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(const HandoffPoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 bool allFinite(const std::vector<HandoffPoint>& points) {
     return std::all_of(points.begin(), points.end(), finite);
@@ -61,9 +63,13 @@ Box boxOf(const std::vector<HandoffPoint>& points) {
     return box;
 }
 
-PdJson pointJson(const HandoffPoint& p) { return PdJson{{"x", p.x}, {"y", p.y}}; }
+PdJson pointJson(const HandoffPoint& p) {
+    return PdJson{{"x", p.x}, {"y", p.y}};
+}
 
-std::string bengaliCount(std::size_t n) { return formatBengaliDigits(std::to_string(n)); }
+std::string bengaliCount(std::size_t n) {
+    return formatBengaliDigits(std::to_string(n));
+}
 
 // One build's labels, with the sides already labelled so that a shared side is labelled once.
 class LabelSink {
@@ -336,10 +342,9 @@ std::optional<PdJson> buildPrintDeskHandoff(const PdJson& meta,
             const HandoffPoint a = box.relative(corners[static_cast<std::size_t>(diagonal.from)]);
             const HandoffPoint b = box.relative(corners[static_cast<std::size_t>(diagonal.to)]);
             diagonals.push_back(PdJson{{"x1", a.x}, {"y1", a.y}, {"x2", b.x}, {"y2", b.y}});
-            drawnDiagonals.push_back(
-                {&diagonal,
-                 {corners[static_cast<std::size_t>(diagonal.from)],
-                  corners[static_cast<std::size_t>(diagonal.to)]}});
+            drawnDiagonals.push_back({&diagonal,
+                                      {corners[static_cast<std::size_t>(diagonal.from)],
+                                       corners[static_cast<std::size_t>(diagonal.to)]}});
         }
         PdJson shape = PdJson::object();
         shape["x"] = box.x;
@@ -466,8 +471,8 @@ std::optional<PdJson> buildPrintDeskHandoff(const PdJson& meta,
     drawing["dimensions"] = PdJson::array();
     drawing["initialRotationDeg"] = 0;
     document["drawing"] = std::move(drawing);
-    document["plotTable"] = PdJson{
-        {"columns", PdJson::array({"ক্র", "দাগ", "জমির পরিমাণ"})}, {"rows", std::move(rows)}};
+    document["plotTable"] =
+        PdJson{{"columns", PdJson::array({"ক্র", "দাগ", "জমির পরিমাণ"})}, {"rows", std::move(rows)}};
     document["style"] = drawingStyle(extras.lineColor);
     return document;
 }

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/hand_sketch/document/sketch_document.h"
 #include "storage/handoffs/pd_handoff_builder.h"
+#include "tools/hand_sketch/document/sketch_document.h"
 
 class QPainter;
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "export/drawing/drawing_recording.h"
-#include "tools/print_desk/model/pd_document.h"
 #include "export/drawing/pd_vector_canvas.h"
+#include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

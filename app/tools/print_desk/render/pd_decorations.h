@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tools/print_desk/model/pd_document.h"
 #include "export/drawing/pd_vector_canvas.h"
+#include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

@@ -16,7 +16,6 @@ namespace {
 constexpr ArgbColour kPlateWhite = 0xF5FFFFFFu;  // white at alpha 245
 constexpr ArgbColour kPlateOutline = 0xFFCBD5E1u;
 
-
 bool isTrue(const PdJson& v) {
     return v.is_boolean() && v.get<bool>();
 }

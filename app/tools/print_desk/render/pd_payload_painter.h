@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "tools/print_desk/model/pd_document.h"
 #include "export/drawing/pd_vector_canvas.h"
+#include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

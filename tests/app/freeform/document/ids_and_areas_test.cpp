@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "shell/common/area_format.h"
 #include "freeform/document/boundary_records.h"
 #include "freeform/document/id_generator.h"
+#include "shell/common/area_format.h"
 #include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/export/autocad_export_drawing.h"
 #include "cad/cad_text.h"
+#include "freeform/export/autocad_export_drawing.h"
 
 namespace quillmark::testing {
 namespace {

@@ -190,7 +190,8 @@ TEST(HandoffBuilder, UprightAngleNeverReadsUpsideDown) {
 }
 
 TEST(HandoffBuilder, InteriorPointAvoidsTheNotchOfAnLShape) {
-    const std::vector<HandoffPoint> shape{{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 100}, {0, 100}};
+    const std::vector<HandoffPoint> shape{{0, 0},   {100, 0},  {100, 20},
+                                          {20, 20}, {20, 100}, {0, 100}};
     const HandoffPoint p = interiorLabelPoint(shape);
     // The centroid of the corners lies outside the L; the label point must be inside it.
     EXPECT_TRUE((p.x <= 20 && p.y <= 100) || (p.y <= 20 && p.x <= 100));

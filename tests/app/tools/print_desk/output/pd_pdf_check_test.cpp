@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "pd_output_test_support.h"
 #include "export/drawing/pd_image_pdf.h"
+#include "pd_output_test_support.h"
 
 namespace {
 

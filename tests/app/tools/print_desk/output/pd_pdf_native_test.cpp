@@ -6,13 +6,13 @@
 
 #include <QTemporaryDir>
 
+#include "export/drawing/pd_image_pdf.h"
 #include "pd_output_test_support.h"
 #include "tests/app/calculators/report/pdf_plugin_fixture.h"
-#include "export/drawing/pd_image_pdf.h"
+#include "tests/support/outside_tools.h"
 #include "tools/print_desk/output/pd_pdf_check.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
 #include "tools/print_desk/output/pd_pdf_output.h"
-#include "tests/support/outside_tools.h"
 
 namespace {
 

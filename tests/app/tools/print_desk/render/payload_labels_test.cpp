@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "payload_test_support.h"
 #include "export/drawing/pd_payload_geometry.h"
+#include "payload_test_support.h"
 
 namespace quillmark::printdesk {
 namespace {
