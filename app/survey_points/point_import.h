@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "freeform/survey/point_table.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/point_table.h"
+#include "survey_points/survey_point_file.h"
 #include "survey_points/survey_points.h"
 
 namespace quillmark::survey {

@@ -4,7 +4,7 @@
 // text and that text is parsed with the corrected layout and unit. Every re-read starts from the
 // reading the file was opened with, so choices never pile up on each other.
 
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark::survey {
 

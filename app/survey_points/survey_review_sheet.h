@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark::survey {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "easy_measure/canvas/easy_canvas_painter.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 
 class QPainter;
 

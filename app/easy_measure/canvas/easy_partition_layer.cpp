@@ -12,8 +12,8 @@
 #include "easy_measure/canvas/easy_canvas_text.h"
 #include "easy_measure/canvas/easy_dimension_layout.h"
 #include "easy_measure/canvas/easy_drawing_layers.h"
-#include "freeform/export/export_geometry.h"
-#include "freeform/tools/cut_line_geometry.h"
+#include "geometry/cut_line.h"
+#include "geometry/plane_polygon.h"
 
 namespace quillmark::easycanvas {
 

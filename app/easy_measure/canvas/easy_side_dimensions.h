@@ -17,7 +17,7 @@
 
 #include "easy_measure/canvas/easy_canvas_painter.h"
 #include "easy_measure/canvas/easy_plot_layer.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
+#include "export/drawing/pd_payload_lanes.h"
 
 namespace quillmark::easycanvas {
 

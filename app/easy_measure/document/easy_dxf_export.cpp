@@ -16,10 +16,10 @@
 #include "easy_measure/canvas/easy_plot_layer.h"
 #include "easy_measure/canvas/easy_side_dimensions.h"
 #include "easy_measure/canvas/easy_side_labels.h"
-#include "freeform/layers/hatch_geometry.h"
-#include "freeform/roads/polygon_overlap.h"
+#include "export/drawing/pd_payload_lanes.h"
+#include "geometry/hatch_geometry.h"
+#include "geometry/polygon_overlap.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
 
 namespace quillmark::easy {
 

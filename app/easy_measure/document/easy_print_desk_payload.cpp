@@ -12,12 +12,12 @@
 #include "easy_measure/canvas/easy_plot_layer.h"
 #include "easy_measure/canvas/easy_side_dimensions.h"
 #include "easy_measure/model/easy_workspace_model.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "export/drawing/pd_drawing_frame.h"
+#include "export/drawing/pd_payload_labels.h"
+#include "geometry/hatch_geometry.h"
+#include "geometry/pd_polygon.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/model/pd_intake.h"
-#include "tools/print_desk/model/pd_payload_labels.h"
-#include "tools/print_desk/model/pd_polygon.h"
 
 namespace quillmark::easy {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 
 namespace quillmark::easy {
 

@@ -12,9 +12,9 @@
 #include "easy_measure/canvas/easy_side_dimensions.h"
 #include "easy_measure/canvas/easy_side_labels.h"
 #include "easy_measure/document/easy_dxf_export.h"
+#include "export/drawing/pd_payload_lanes.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
 
 namespace quillmark::easy {
 

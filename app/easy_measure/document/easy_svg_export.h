@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "easy_measure/model/easy_workspace_model.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 
 namespace quillmark::easy {
 

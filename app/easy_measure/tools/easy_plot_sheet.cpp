@@ -27,7 +27,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/navigator.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/frame/step_drag.h"
 #include "shell/kits/compact_dialog.h"

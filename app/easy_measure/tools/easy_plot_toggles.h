@@ -14,7 +14,7 @@
 #include <string>
 
 #include "easy_measure/model/easy_workspace_model.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "shell/enums/primer_measure_enums.h"
 
 namespace quillmark::easy {

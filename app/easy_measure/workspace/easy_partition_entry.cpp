@@ -17,7 +17,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/text_forms.h"
 #include "shell/kits/kit_style.h"

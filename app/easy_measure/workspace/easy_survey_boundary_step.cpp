@@ -14,8 +14,8 @@
 #include "framework/keys.h"
 #include "freeform/survey/auto_plot_preview.h"
 #include "freeform/survey/survey_dialogs.h"
-#include "freeform/survey/survey_ordering.h"
 #include "shell/kits/app_dialogs.h"
+#include "survey_points/survey_ordering.h"
 
 namespace quillmark::easy {
 

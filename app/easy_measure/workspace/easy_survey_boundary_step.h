@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/survey/survey_point_file.h"
 #include "storage/primer_store/easy_survey_boundary.h"
+#include "survey_points/survey_point_file.h"
 
 class QWidget;
 

@@ -17,9 +17,9 @@
 #include "easy_measure/document/easy_report_outputs.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
-#include "freeform/survey/survey_point_file.h"
 #include "shell/enums/easy_measure_enums.h"
 #include "storage/files/file_picking.h"
+#include "survey_points/survey_point_file.h"
 
 class QWidget;
 

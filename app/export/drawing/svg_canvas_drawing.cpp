@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "export/drawing/path_recording_engine.h"
 #include "export/drawing/svg_canvas.h"
 #include "export/drawing/svg_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/render/path_recording_engine.h"
 
 namespace quillmark::drawing_export {
 
@@ -492,9 +492,10 @@ std::string buildVectorSvg(const SvgCanvasRecorder& recorder, const std::string&
     const std::string h = svgNumber(recorder.height);
     std::string document =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-        "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">";
-    document += "<metadata>" +
-                escapeSvgText("{\"source\":\"" + source + "\",\"version\":1}") + "</metadata>";
+        "width=\"" +
+        w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">";
+    document += "<metadata>" + escapeSvgText("{\"source\":\"" + source + "\",\"version\":1}") +
+                "</metadata>";
     if (!recorder.defs.empty()) {
         document += "<defs>";
         for (const std::string& def : recorder.defs) document += def;

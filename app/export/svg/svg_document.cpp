@@ -8,7 +8,7 @@
 #include "export/svg/svg_images.h"
 #include "export/svg/svg_text.h"
 #include "export/svg/svg_values.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 
 namespace quillmark {
 
@@ -76,9 +76,8 @@ double lengthOr0(const SvgAttributes& attributes, std::string_view name,
 }
 
 bool skippedWithSubtree(const std::string& name) {
-    static constexpr std::string_view kSkipped[] = {"defs",           "clippath",       "symbol",
-                                                    "lineargradient", "radialgradient", "pattern",
-                                                    "mask"};
+    static constexpr std::string_view kSkipped[] = {
+        "defs", "clippath", "symbol", "lineargradient", "radialgradient", "pattern", "mask"};
     return std::find(std::begin(kSkipped), std::end(kSkipped), name) != std::end(kSkipped);
 }
 
@@ -94,8 +93,8 @@ void drawNestedViewport(const SvgDocument& document, VectorCanvas& canvas,
                         const SvgStyle& style) {
     const double x = lengthOr0(attributes, "x", std::nullopt);
     const double y = lengthOr0(attributes, "y", std::nullopt);
-    const std::vector<double> box = parseSvgNumberList(
-        attributeView(attributes, "viewBox").value_or(std::string_view()));
+    const std::vector<double> box =
+        parseSvgNumberList(attributeView(attributes, "viewBox").value_or(std::string_view()));
     const auto side = [&](std::string_view name, std::size_t boxIndex) {
         if (const auto length = parseSvgLength(attributeView(attributes, name))) return *length;
         return box.size() > boxIndex ? box[boxIndex] : 0.0;
@@ -147,11 +146,10 @@ SvgDocumentHandle parseSvgDocument(std::string_view markup) {
     };
     const std::optional<double> width = rootLength("width");
     const std::optional<double> height = rootLength("height");
-    document->viewBox = viewBoxOf(r.attribute("viewBox"))
-                            .value_or(SvgRect{.left = 0,
-                                              .top = 0,
-                                              .right = width.value_or(300),
-                                              .bottom = height.value_or(150)});
+    document->viewBox =
+        viewBoxOf(r.attribute("viewBox"))
+            .value_or(SvgRect{
+                .left = 0, .top = 0, .right = width.value_or(300), .bottom = height.value_or(150)});
     document->width = width.value_or(document->viewBox.width());
     document->height = height.value_or(document->viewBox.height());
     indexSvgClipPaths(*document, document->root);
@@ -238,8 +236,8 @@ bool applyPreserveAspectRatio(const SvgDocument&, VectorCanvas& canvas, const Sv
         sx = kx;
         sy = ky;
     } else {
-        const double s = value.find("slice") != std::string_view::npos ? std::max(kx, ky)
-                                                                        : std::min(kx, ky);
+        const double s =
+            value.find("slice") != std::string_view::npos ? std::max(kx, ky) : std::min(kx, ky);
         const std::string_view align = value.substr(0, value.find(' '));
         const double ax = align.find("xMin") != std::string_view::npos   ? 0
                           : align.find("xMax") != std::string_view::npos ? 1
@@ -259,8 +257,8 @@ bool applyPreserveAspectRatio(const SvgDocument&, VectorCanvas& canvas, const Sv
     return true;
 }
 
-void renderSvgElement(const SvgDocument& document, VectorCanvas& canvas,
-                      const SvgElement& element, const SvgStyle& parentStyle) {
+void renderSvgElement(const SvgDocument& document, VectorCanvas& canvas, const SvgElement& element,
+                      const SvgStyle& parentStyle) {
     if (skippedWithSubtree(element.name)) return;
     const SvgAttributes attributes = svgAttributes(element);
     SvgStyle style = parentStyle.copy();
@@ -357,12 +355,13 @@ std::optional<VectorPath> svgShapePath(const SvgDocument& document, std::string_
         return path;
     }
     if (name == "polyline" || name == "polygon") {
-        const std::vector<double> n = parseSvgNumberList(
-            attributeView(attributes, "points").value_or(std::string_view()));
+        const std::vector<double> n =
+            parseSvgNumberList(attributeView(attributes, "points").value_or(std::string_view()));
         if (n.size() < 4) return std::nullopt;
         std::vector<PdVecPoint> points;
         points.reserve(n.size() / 2);
-        for (std::size_t i = 0; i + 1 < n.size(); i += 2) points.push_back({.x = n[i], .y = n[i + 1]});
+        for (std::size_t i = 0; i + 1 < n.size(); i += 2)
+            points.push_back({.x = n[i], .y = n[i + 1]});
         vpath::addPolyline(path, points, name == "polygon");
         return path;
     }
@@ -416,7 +415,8 @@ void drawSvgImage(const SvgDocument&, VectorCanvas& canvas, const SvgAttributes&
     const std::string* aspect = svgAttribute(attributes, "preserveAspectRatio");
     const std::string_view aspectValue = aspect ? trim(*aspect) : std::string_view("xMidYMid meet");
     if (!startsWith(aspectValue, "none")) {
-        if (const auto size = rasterSizeOfDataUrl(reference); size && size->width > 0 && size->height > 0) {
+        if (const auto size = rasterSizeOfDataUrl(reference);
+            size && size->width > 0 && size->height > 0) {
             const double s = std::min(width / size->width, height / size->height);
             const double w = size->width * s;
             const double h = size->height * s;

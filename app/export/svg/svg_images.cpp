@@ -2,16 +2,24 @@
 
 #include <cstdint>
 
-#include "tools/print_desk/model/pd_data_url.h"
+#include "shell/images/pd_data_url.h"
 
 namespace quillmark {
 
 namespace {
 
-std::uint32_t byteAt(std::string_view b, std::size_t i) { return static_cast<std::uint8_t>(b[i]); }
-std::uint32_t be16(std::string_view b, std::size_t i) { return (byteAt(b, i) << 8) | byteAt(b, i + 1); }
-std::uint32_t le16(std::string_view b, std::size_t i) { return byteAt(b, i) | (byteAt(b, i + 1) << 8); }
-std::uint32_t le24(std::string_view b, std::size_t i) { return le16(b, i) | (byteAt(b, i + 2) << 16); }
+std::uint32_t byteAt(std::string_view b, std::size_t i) {
+    return static_cast<std::uint8_t>(b[i]);
+}
+std::uint32_t be16(std::string_view b, std::size_t i) {
+    return (byteAt(b, i) << 8) | byteAt(b, i + 1);
+}
+std::uint32_t le16(std::string_view b, std::size_t i) {
+    return byteAt(b, i) | (byteAt(b, i + 1) << 8);
+}
+std::uint32_t le24(std::string_view b, std::size_t i) {
+    return le16(b, i) | (byteAt(b, i + 2) << 16);
+}
 
 SvgImageSize sizeOf(std::uint32_t width, std::uint32_t height) {
     return {.width = static_cast<double>(width), .height = static_cast<double>(height)};
@@ -43,7 +51,8 @@ std::optional<SvgImageSize> webpSize(std::string_view b) {
     if (chunk == "VP8L") {
         const std::uint32_t b0 = byteAt(b, 21), b1 = byteAt(b, 22), b2 = byteAt(b, 23),
                             b3 = byteAt(b, 24);
-        return sizeOf(((b0 | b1 * 256) & 0x3FFF) + 1, (((b1 >> 6) | b2 * 4 | b3 * 1024) & 0x3FFF) + 1);
+        return sizeOf(((b0 | b1 * 256) & 0x3FFF) + 1,
+                      (((b1 >> 6) | b2 * 4 | b3 * 1024) & 0x3FFF) + 1);
     }
     return std::nullopt;
 }
@@ -111,7 +120,9 @@ std::optional<std::string> svgTextFromDataUrl(std::string_view dataUrl) {
     return repairedUtf8(decoded->bytes);
 }
 
-bool isSvgDataUrl(std::string_view text) { return text.substr(0, 14) == "data:image/svg"; }
+bool isSvgDataUrl(std::string_view text) {
+    return text.substr(0, 14) == "data:image/svg";
+}
 
 std::optional<SvgImageSize> probeImageSize(std::string_view b) {
     if (b.size() > 24 && byteAt(b, 0) == 137 && byteAt(b, 1) == 80) {

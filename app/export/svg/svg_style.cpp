@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/drawing/pd_hex_colour.h"
 #include "export/svg/svg_values.h"
-#include "tools/print_desk/model/pd_json.h"
-#include "tools/print_desk/render/pd_hex_colour.h"
+#include "shell/common/pd_json.h"
 
 namespace quillmark {
 
@@ -211,12 +211,15 @@ ArgbColour svgColourFaded(ArgbColour colour, double factor) {
 }
 
 void applySvgStyle(const SvgAttributes& attributes, SvgStyle& style) {
-    const auto get = [&attributes](std::string_view name) { return svgAttribute(attributes, name); };
+    const auto get = [&attributes](std::string_view name) {
+        return svgAttribute(attributes, name);
+    };
     if (const std::string* v = get("color")) {
         if (const auto colour = parseSvgColour(*v)) style.currentColour = *colour;
     }
     if (const std::string* v = get("fill")) style.fill = parseSvgColour(*v, style.currentColour);
-    if (const std::string* v = get("stroke")) style.stroke = parseSvgColour(*v, style.currentColour);
+    if (const std::string* v = get("stroke"))
+        style.stroke = parseSvgColour(*v, style.currentColour);
     if (const std::string* v = get("fill-opacity")) style.fillOpacity = clampedOpacity(*v);
     if (const std::string* v = get("stroke-opacity")) style.strokeOpacity = clampedOpacity(*v);
     if (const std::string* v = get("stroke-width")) {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "export/drawing/pd_text_wrap.h"
 #include "export/svg/svg_document.h"
 #include "export/svg/svg_values.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark {
 
@@ -19,7 +19,7 @@ std::size_t whitespaceAt(const std::string& s, std::size_t i) {
     };
     const unsigned c = byte(i);
     if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-    if (c == 0xC2 && byte(i + 1) == 0xA0) return 2;  // no-break space
+    if (c == 0xC2 && byte(i + 1) == 0xA0) return 2;                         // no-break space
     if (c == 0xE1 && byte(i + 1) == 0x9A && byte(i + 2) == 0x80) return 3;  // U+1680
     if (c == 0xE2 && byte(i + 1) == 0x80) {
         const unsigned t = byte(i + 2);
@@ -74,7 +74,8 @@ std::string collapsedSvgWhitespace(const std::string& text) {
 std::vector<SvgTextRun> collectSvgTextRuns(const SvgElement& textElement, const SvgStyle& style) {
     std::vector<SvgTextRun> runs;
     if (!collapsedSvgWhitespace(textElement.text).empty()) {
-        runs.push_back({.x = std::nullopt, .y = std::nullopt, .text = textElement.text, .style = style});
+        runs.push_back(
+            {.x = std::nullopt, .y = std::nullopt, .text = textElement.text, .style = style});
     }
     for (const SvgElement& child : textElement.children) {
         if (child.name != "tspan") continue;
@@ -91,9 +92,8 @@ std::vector<SvgTextRun> collectSvgTextRuns(const SvgElement& textElement, const 
     return runs;
 }
 
-void drawSvgText(const SvgDocument&, printdesk::VectorCanvas& canvas,
-                 const SvgElement& textElement, const SvgAttributes& attributes,
-                 const SvgStyle& style) {
+void drawSvgText(const SvgDocument&, printdesk::VectorCanvas& canvas, const SvgElement& textElement,
+                 const SvgAttributes& attributes, const SvgStyle& style) {
     const double x = firstNumber(attributes, "x").value_or(0);
     const double y = firstNumber(attributes, "y").value_or(0);
     const double dx = firstNumber(attributes, "dx").value_or(0);
@@ -102,10 +102,11 @@ void drawSvgText(const SvgDocument&, printdesk::VectorCanvas& canvas,
     for (const SvgTextRun& run : collectSvgTextRuns(textElement, style)) {
         const double runX = run.x.value_or(pen);
         const double size = run.style.fontSize;
-        const double runY = run.y.value_or(y + dy) + baselineShift(run.style.dominantBaseline, size);
+        const double runY =
+            run.y.value_or(y + dy) + baselineShift(run.style.dominantBaseline, size);
         const PdTextAlign align = run.style.textAnchor == "middle" ? PdTextAlign::centre
-                                  : run.style.textAnchor == "end" ? PdTextAlign::right
-                                                                  : PdTextAlign::left;
+                                  : run.style.textAnchor == "end"  ? PdTextAlign::right
+                                                                   : PdTextAlign::left;
         std::optional<ArgbColour> fill;
         if (run.style.fill) fill = svgColourFaded(*run.style.fill, run.style.fillOpacity);
         std::optional<ArgbColour> outline;
@@ -117,8 +118,7 @@ void drawSvgText(const SvgDocument&, printdesk::VectorCanvas& canvas,
         const bool placeable = std::isfinite(runX) && std::isfinite(runY) && std::isfinite(size);
         if (placeable && (fill || outline)) {
             canvas.drawText(text, fill.value_or(0x00000000u), align, runX, runY, size,
-                            run.style.bold, false, outline,
-                            outline ? run.style.strokeWidth : 0.0);
+                            run.style.bold, false, outline, outline ? run.style.strokeWidth : 0.0);
         }
         if (!run.x) {
             pen = runX;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/pd_vector_canvas.h"
 #include "export/svg/svg_style.h"
 #include "export/svg/svg_tree.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark {
 

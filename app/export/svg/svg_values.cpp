@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
+#include "export/drawing/pd_vector_canvas.h"
 #include "export/svg/svg_tree.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark {
 
@@ -16,7 +16,9 @@ namespace vpath = printdesk::vpath;
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t digitsFrom(std::string_view text, std::size_t pos) {
     std::size_t i = pos;
@@ -52,7 +54,8 @@ bool overflows(std::string_view number) {
     if (i < number.size()) {
         ++i;
         bool negative = false;
-        if (i < number.size() && (number[i] == '+' || number[i] == '-')) negative = number[i++] == '-';
+        if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+            negative = number[i++] == '-';
         for (; i < number.size(); ++i) {
             exponent = std::min<long long>(exponent * 10 + (number[i] - '0'), 1'000'000'000LL);
         }
@@ -195,7 +198,8 @@ SvgTransform parseSvgTransform(std::optional<std::string_view> text) {
         };
         SvgTransform next;
         if (name == "matrix") {
-            if (n.size() >= 6) next = {.a = n[0], .b = n[1], .c = n[2], .d = n[3], .e = n[4], .f = n[5]};
+            if (n.size() >= 6)
+                next = {.a = n[0], .b = n[1], .c = n[2], .d = n[3], .e = n[4], .f = n[5]};
         } else if (name == "translate") {
             next = {.a = 1, .b = 0, .c = 0, .d = 1, .e = arg(0, 0), .f = arg(1, 0)};
         } else if (name == "scale") {
@@ -203,9 +207,12 @@ SvgTransform parseSvgTransform(std::optional<std::string_view> text) {
             next = {.a = sx, .b = 0, .c = 0, .d = arg(1, sx), .e = 0, .f = 0};
         } else if (name == "rotate") {
             const double angle = arg(0, 0) * kDegree;
-            const SvgTransform rotation{.a = std::cos(angle), .b = std::sin(angle),
-                                        .c = -std::sin(angle), .d = std::cos(angle),
-                                        .e = 0, .f = 0};
+            const SvgTransform rotation{.a = std::cos(angle),
+                                        .b = std::sin(angle),
+                                        .c = -std::sin(angle),
+                                        .d = std::cos(angle),
+                                        .e = 0,
+                                        .f = 0};
             if (n.size() >= 3) {
                 const SvgTransform to{.a = 1, .b = 0, .c = 0, .d = 1, .e = n[1], .f = n[2]};
                 const SvgTransform back{.a = 1, .b = 0, .c = 0, .d = 1, .e = -n[1], .f = -n[2]};
@@ -300,8 +307,8 @@ VectorPath parseSvgPathData(std::string_view text) {
     VectorPath path;
     PathReader reader(pathTokens(text));
     char command = 0;
-    double cx = 0, cy = 0;        // current point
-    double sx = 0, sy = 0;        // subpath start
+    double cx = 0, cy = 0;  // current point
+    double sx = 0, sy = 0;  // subpath start
     std::optional<std::pair<double, double>> lastControl;
     constexpr int kMaxSteps = 1'000'000;
     for (int step = 0; step < kMaxSteps && !reader.atEnd(); ++step) {
@@ -496,7 +503,8 @@ VectorPath transformedSvgPath(const VectorPath& path, const SvgTransform& m) {
         const std::size_t count = verb == 0 || verb == 1 ? 2 : verb == 2 ? 4 : verb == 3 ? 6 : 0;
         if (i + count >= n.size() && count > 0) {
             // A segment cut short is kept as it is.
-            out.numbers.insert(out.numbers.end(), n.begin() + static_cast<std::ptrdiff_t>(i), n.end());
+            out.numbers.insert(out.numbers.end(), n.begin() + static_cast<std::ptrdiff_t>(i),
+                               n.end());
             break;
         }
         out.numbers.push_back(n[i]);

@@ -22,7 +22,7 @@
 #include "freeform/print/print_hub.h"
 #include "freeform/sheets/object_sheets_install.h"
 #include "freeform/survey/survey_commands.h"
-#include "freeform/survey/survey_point_file.h"
+#include "freeform/survey/survey_hub_sheet.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/annotation_layers.h"
 #include "freeform/tools/cad_line_tool_install.h"
@@ -45,7 +45,7 @@
 #include "maps/sources/map_source.h"
 #include "maps/sources/raster_dpi.h"
 #include "storage/handoffs/external_file_router.h"
-#include "survey_points/survey_hub_sheet.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark::freeform {
 

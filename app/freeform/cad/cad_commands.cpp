@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "freeform/choice/workspace_calculation.h"
-#include "freeform/measure/measure_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/measurement_plan.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/measure_geometry.h"
 
 namespace quillmark::freeform {
 

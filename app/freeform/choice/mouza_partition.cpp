@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <optional>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/outline_inputs.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

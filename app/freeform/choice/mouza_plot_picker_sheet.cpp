@@ -9,8 +9,8 @@
 #include "framework/keys.h"
 #include "freeform/choice/mouza_partition.h"
 #include "freeform/choice/tap_frame.h"
-#include "freeform/document/area_format.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

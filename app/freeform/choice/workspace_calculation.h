@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/measure/shape_solver.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "freeform/curvetool/trial_area.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
-#include "freeform/measure/measure_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/measure_geometry.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 

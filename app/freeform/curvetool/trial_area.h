@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/measure/measurement_plan.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

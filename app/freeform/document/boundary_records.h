@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

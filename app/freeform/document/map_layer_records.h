@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "freeform/document/id_generator.h"
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

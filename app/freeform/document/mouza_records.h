@@ -10,8 +10,8 @@
 
 #include "freeform/document/annotation_records.h"
 #include "freeform/document/boundary_records.h"
-#include "freeform/document/json_field_reader.h"
 #include "freeform/document/plot_records.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "freeform/document/boundary_records.h"
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

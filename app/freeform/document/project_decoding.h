@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "freeform/document/id_generator.h"
-#include "freeform/document/json_field_reader.h"
 #include "freeform/document/project_document.h"
+#include "shell/common/json_field_reader.h"
 #include "shell/common/json_limits.h"
 
 namespace quillmark::freeform {

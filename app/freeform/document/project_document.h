@@ -12,10 +12,10 @@
 #include "freeform/document/annotation_records.h"
 #include "freeform/document/boundary_records.h"
 #include "freeform/document/id_generator.h"
-#include "freeform/document/json_field_reader.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/mouza_records.h"
 #include "freeform/document/plot_records.h"
+#include "shell/common/json_field_reader.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark::freeform {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 #include "shell/common/zip_reader.h"
 
 namespace quillmark::freeform {

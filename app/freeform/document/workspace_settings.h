@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "freeform/document/area_format.h"
 #include "freeform/measure/measurement_keys.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

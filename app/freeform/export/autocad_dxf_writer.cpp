@@ -7,8 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "cad/cad_text.h"
 #include "freeform/export/autocad_export_drawing.h"
-#include "freeform/export/cad_text.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <regex>
 
-#include "freeform/document/area_format.h"
 #include "freeform/export/export_scene.h"
 #include "freeform/geometry/curved_edge.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 

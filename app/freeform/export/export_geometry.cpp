@@ -134,19 +134,6 @@ double distanceToOutline(PlanePoint p, std::span<const PlanePoint> polygon) {
     return best;
 }
 
-bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon) {
-    bool inside = false;
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const PlanePoint a = polygon[i];
-        const PlanePoint b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-            inside = !inside;
-        }
-    }
-    return inside;
-}
-
 PlanePoint labelAnchor(std::span<const PlanePoint> points) {
     if (points.empty()) return {0, 0};
     const std::size_t n = points.size();

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
+#include "geometry/plane_polygon.h"
 
 namespace quillmark::freeform {
 
@@ -61,8 +62,6 @@ std::vector<PlanePoint> boundaryPointsForExport(const ProjectDocument& document)
 
 // The smallest distance from `p` to the closed polygon's edges.
 double distanceToOutline(PlanePoint p, std::span<const PlanePoint> polygon);
-// Even-odd crossing test.
-bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon);
 // A point inside the polygon for its labels: the area centroid when inside, else the inner grid
 // point farthest from the edges, else the vertex average; (0, 0) for no points.
 PlanePoint labelAnchor(std::span<const PlanePoint> points);

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "freeform/choice/workspace_calculation.h"
-#include "freeform/document/area_format.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/geometry/curved_edge.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/anchored_endpoints.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "freeform/document/area_format.h"
-#include "freeform/export/cad_text.h"
+#include "cad/cad_text.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/measurement_keys.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

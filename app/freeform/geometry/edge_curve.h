@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark::freeform {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/measurement_plan.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

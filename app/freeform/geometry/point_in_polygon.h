@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

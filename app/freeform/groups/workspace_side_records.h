@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "freeform/document/json_field_reader.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/workspace/workspace_types.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

@@ -6,8 +6,8 @@
 #include <QColor>
 #include <span>
 
-#include "freeform/geometry/plane_point.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 class QPainterPath;

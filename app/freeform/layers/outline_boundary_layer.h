@@ -7,8 +7,8 @@
 #include <QPainterPath>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 

@@ -15,9 +15,9 @@
 #include "freeform/canvas/annotation_sizing.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/vector_text_target.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 namespace {

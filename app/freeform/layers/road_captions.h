@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 

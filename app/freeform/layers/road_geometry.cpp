@@ -6,13 +6,13 @@
 #include <map>
 #include <variant>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/polygon_overlap.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_overlap.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

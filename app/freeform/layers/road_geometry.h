@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

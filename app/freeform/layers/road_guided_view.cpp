@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
@@ -17,6 +16,7 @@
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "freeform/document/plot_records.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 class QPen;

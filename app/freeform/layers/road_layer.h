@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/layers/road_captions.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 

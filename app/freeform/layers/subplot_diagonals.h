@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

@@ -17,6 +17,7 @@
 #include "freeform/layers/subplot_tool_marks.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {

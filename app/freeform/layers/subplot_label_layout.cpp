@@ -10,7 +10,7 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/canvas_pill_text.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
 #include "freeform/geometry/geometry_cache.h"

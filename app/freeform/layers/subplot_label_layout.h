@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 

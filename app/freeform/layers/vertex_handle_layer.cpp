@@ -8,7 +8,6 @@
 
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/edge_curve.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -19,6 +18,7 @@
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/workspace/command_group.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {

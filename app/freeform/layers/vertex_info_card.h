@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 

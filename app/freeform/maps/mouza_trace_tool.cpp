@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/mouza_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
@@ -18,6 +17,7 @@
 #include "freeform/tools/draw_tool.h"
 #include "freeform/tools/snap_candidates.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

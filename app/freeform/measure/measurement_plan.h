@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "freeform/geometry/edge_curve.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/measure/triangulation.h"
+#include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark::freeform {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

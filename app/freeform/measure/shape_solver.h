@@ -15,23 +15,12 @@
 #include <vector>
 
 #include "freeform/measure/measurement_plan.h"
+#include "geometry/least_squares.h"
 
 namespace quillmark::freeform {
 
 // One entry per drawn corner; an entry stays absent when no measurement reached it.
 using SolvedPoints = std::vector<std::optional<PlanePoint>>;
-
-struct SolverOptions {
-    int maxIterations = 70;
-    double differenceStep = 1e-6;
-    double damping = 1e-5;
-    double maxStepLength = 1;
-    double costTolerance = 1e-14;
-    double improvementTolerance = 1e-15;
-
-    static SolverOptions forAngles(double meanSide);
-    static SolverOptions forSections(double meanConstraintLength);
-};
 
 // A required distance of the section solver; first < second.
 struct LengthConstraint {
@@ -69,33 +58,15 @@ struct AngleSolution {
     double closureFeet = 0;  // the largest miss of a side or an angle, in feet
 };
 
-struct LeastSquaresRun {
-    std::vector<double> x;
-    bool converged = false;  // `done` held before the iteration limit ran out
-};
-
 struct SectionSolution {
     double largestRelativeError = 0;
     MeasurementInputs inputs;
     std::optional<std::vector<PlanePoint>> points;
 };
 
-using ResidualFunction = std::function<std::vector<double>(const std::vector<double>&)>;
-
-// Damped Gauss-Newton with a forward-difference Jacobian.
-std::vector<double> solveLeastSquares(std::vector<double> start, const ResidualFunction& residuals,
-                                      const SolverOptions& options);
-// The same steps as solveLeastSquares, stopping only when `done` holds for the residuals of the
-// current estimate, when the normal equations are singular or when the iterations run out.
-LeastSquaresRun solveLeastSquaresUntil(std::vector<double> start, const ResidualFunction& residuals,
-                                       const SolverOptions& options,
-                                       const std::function<bool(const std::vector<double>&)>& done);
 // The first triangle of the placement whose three measured lengths cannot meet, as the message
 // that names its longest side or diagonal; none when every triangle closes.
 std::optional<std::string> openTriangleMessage(const MeasurementPlan& plan);
-// Gauss-Jordan elimination with partial pivoting; none when a pivot falls below 1e-12.
-std::optional<std::vector<double>> solveLinearSystem(std::vector<std::vector<double>> matrix,
-                                                     std::vector<double> rhs);
 // A meeting point of the circles about a (radius ra) and b (radius rb) on the asked side of
 // a->b; circles that do not meet are made to touch.
 PlanePoint circleIntersection(PlanePoint a, PlanePoint b, bool leftSide, double ra, double rb);

@@ -10,8 +10,8 @@
 #include <set>
 #include <string_view>
 
-#include "freeform/document/area_format.h"
 #include "freeform/measure/measurement_keys.h"
+#include "shell/common/area_format.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {

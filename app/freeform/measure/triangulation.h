@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/measure/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 
 namespace quillmark::freeform {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 #include "storage/handoffs/plot_load_notice.h"
 
 namespace quillmark {

@@ -10,7 +10,8 @@
 
 #include "framework/future.h"
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
+#include "storage/handoffs/handoff_arguments.h"
 
 class QWidget;
 
@@ -25,13 +26,8 @@ inline constexpr const char* kFreeformResultHandoffKind = "qm_freeform_to_land_m
 inline constexpr const char* kNoSolvedShapeMessage =
     "বাস্তব আকৃতি তৈরি করা যায়নি। পরিমাপগুলো যাচাই করুন।";
 
-// The land measurement screen's start arguments: the divider's result to take over (absent for
-// a bare request) and whether the screen answers its caller with the plot instead of opening the
-// divider itself. The screen comes from `setHandoffScreenFactory(kLandMeasurementSlug, ...)`.
-struct LandMeasurementArguments {
-    std::optional<Json> answer;
-    bool returnToCaller = false;
-};
+// The land measurement screen's start arguments (LandMeasurementArguments) are a hand-off type;
+// the screen comes from `setHandoffScreenFactory(kLandMeasurementSlug, ...)`.
 
 // The result hand-off from the project's curves and inputs (written form of "inputs") and the
 // solved corners in feet, stamped with `createdAtMs`.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark::freeform {

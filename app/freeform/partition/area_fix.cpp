@@ -6,13 +6,13 @@
 #include <numbers>
 #include <set>
 
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/polygon_overlap.h"
+#include "geometry/polygon_overlap.h"
+#include "shell/common/area_format.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {

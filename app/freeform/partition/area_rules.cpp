@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/partition/plot_outline.h"
-#include "freeform/roads/polygon_overlap.h"
+#include "geometry/polygon_overlap.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

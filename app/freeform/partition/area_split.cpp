@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/division_options.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

@@ -14,7 +14,7 @@
 
 #include "framework/future.h"
 #include "framework/subscription.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 class QLabel;
 

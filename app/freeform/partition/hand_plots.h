@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "freeform/document/json_field_reader.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
+#include "shell/common/json_field_reader.h"
 
 class QLabel;
 class QSlider;

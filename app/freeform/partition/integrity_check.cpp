@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "freeform/choice/workspace_calculation.h"
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/shape_solver.h"
@@ -13,8 +12,9 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/polygon_overlap.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_overlap.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 class QLabel;
 class QLineEdit;

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/mouza_records.h"
@@ -15,6 +14,7 @@
 #include "freeform/prompts/workspace_text_prompt.h"
 #include "freeform/wizard/map_underlay_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

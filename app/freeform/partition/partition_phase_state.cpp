@@ -1,8 +1,8 @@
 #include "freeform/partition/partition_phase_state.h"
 
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

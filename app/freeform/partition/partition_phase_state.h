@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/document/json_field_reader.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/division_options.h"
 #include "freeform/partition/pattern_generator.h"
+#include "geometry/plane_point.h"
+#include "shell/common/json_field_reader.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark {

@@ -5,12 +5,12 @@
 #include <limits>
 #include <numbers>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

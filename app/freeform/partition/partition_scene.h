@@ -19,8 +19,8 @@
 
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"  // InternalCurve
+#include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark {

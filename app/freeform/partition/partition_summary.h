@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/sub_plot.h"
+#include "shell/common/area_format.h"
 
 class QWidget;
 

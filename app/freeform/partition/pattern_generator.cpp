@@ -6,13 +6,13 @@
 #include <span>
 #include <utility>
 
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/area_split.h"
 #include "freeform/partition/integrity_check.h"
 #include "freeform/partition/partition_region.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

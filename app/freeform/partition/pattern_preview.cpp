@@ -16,7 +16,6 @@
 
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/panel/panel_icons.h"
 #include "freeform/partition/auto_division_panel.h"
@@ -27,6 +26,7 @@
 #include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"

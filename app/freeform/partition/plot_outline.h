@@ -12,8 +12,8 @@
 
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_cache.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

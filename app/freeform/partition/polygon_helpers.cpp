@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 
@@ -211,18 +211,6 @@ std::vector<PlanePoint> pointsFromJsonList(const Json& list) {
         }
     }
     return out;
-}
-
-std::array<double, 4> boundingBoxOf(std::span<const PlanePoint> points) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    std::array<double, 4> box{inf, inf, -inf, -inf};
-    for (const PlanePoint& p : points) {
-        box[0] = std::min(box[0], p.x);
-        box[1] = std::min(box[1], p.y);
-        box[2] = std::max(box[2], p.x);
-        box[3] = std::max(box[3], p.y);
-    }
-    return box;
 }
 
 double boundingDiagonal(std::span<const PlanePoint> points, double fallback) {

@@ -10,9 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/document/area_format.h"  // PlanarPoint, Json
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/point_in_polygon.h"
+#include "geometry/plane_point.h"
+#include "geometry/plane_polygon.h"
+#include "shell/common/area_format.h"  // PlanarPoint, Json
 
 namespace quillmark::freeform {
 
@@ -91,8 +92,6 @@ requires PlanarPoint<std::ranges::range_value_t<R>> std::vector<PlanePoint> poin
 // unreadable coordinate reads 0. Anything but a list gives an empty list.
 std::vector<PlanePoint> pointsFromJsonList(const Json& list);
 
-// [minX, minY, maxX, maxY]; an empty list gives [+inf, +inf, -inf, -inf].
-std::array<double, 4> boundingBoxOf(std::span<const PlanePoint> points);
 // The diagonal of the bounding box, or `fallback` when that is 0 or NaN.
 double boundingDiagonal(std::span<const PlanePoint> points, double fallback = 100);
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "freeform/document/area_format.h"
 #include "freeform/partition/division_options.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

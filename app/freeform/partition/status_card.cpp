@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/integrity_check.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

@@ -12,14 +12,15 @@
 #include <exception>
 #include <map>
 
+#include "export/drawing/pd_printing.h"
+#include "export/drawing/svg_canvas.h"
 #include "framework/future.h"
+#include "freeform/canvas/vector_text_target.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/export/page_capture.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/print/freeform_print_pdf.h"
-#include "export/drawing/svg_canvas.h"
-#include "freeform/canvas/vector_text_target.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/json_text.h"
@@ -27,7 +28,6 @@
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 #include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/output/pd_printing.h"
 #include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::freeform {
@@ -111,8 +111,8 @@ class FreeformSvgCanvas : public drawing_export::SvgCanvas, public VectorTextTar
         const double size =
             font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
         if (!(size > 0) || !beginPainterCall(painter)) return;
-        drawBaselineText(text.toStdString(), origin, font.weight() >= QFont::DemiBold, colour,
-                         size, halo ? haloWidth : 0, halo);
+        drawBaselineText(text.toStdString(), origin, font.weight() >= QFont::DemiBold, colour, size,
+                         halo ? haloWidth : 0, halo);
         endPainterCall();
     }
 };

@@ -6,13 +6,13 @@
 #include <stdexcept>
 
 #include "export/report/pdf_render.h"
+#include "export/drawing/pd_vector_canvas.h"
+#include "export/drawing/vector_fold.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/print/recording_canvas.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "storage/files/native_method.h"
 #include "storage/files/storage_errors.h"
-#include "tools/print_desk/output/pd_pdf_fold.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::freeform {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "tools/print_desk/render/path_recording_engine.h"
+#include "export/drawing/path_recording_engine.h"
 
 namespace quillmark::freeform {
 

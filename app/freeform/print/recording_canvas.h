@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include "export/drawing/pd_vector_canvas.h"
 #include "freeform/canvas/vector_text_target.h"
 #include "freeform/export/page_capture.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 class QPainter;
 class QPaintEngine;

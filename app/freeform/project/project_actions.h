@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/document/json_field_reader.h"
 #include "freeform/store/project_index.h"
+#include "shell/common/json_field_reader.h"
 
 class QWidget;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/road_tool_state.h"
+#include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "freeform/document/area_format.h"
 #include "freeform/layers/road_geometry.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/roads/road_network.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

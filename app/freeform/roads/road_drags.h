@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -11,7 +11,6 @@
 #include "framework/keys.h"
 #include "framework/listenable.h"
 #include "freeform/canvas/view_transform.h"
-#include "freeform/document/area_format.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/panel_controls.h"
 #include "freeform/roads/road_network.h"
@@ -20,6 +19,7 @@
 #include "freeform/tools/action_availability.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

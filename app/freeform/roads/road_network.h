@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
+#include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark::freeform {

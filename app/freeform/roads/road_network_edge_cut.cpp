@@ -9,8 +9,8 @@
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/polygon_overlap.h"
 #include "freeform/roads/road_network.h"
+#include "geometry/polygon_overlap.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -10,9 +10,9 @@
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/polygon_overlap.h"
 #include "freeform/roads/road_curved_edges.h"
 #include "freeform/roads/road_network.h"
+#include "geometry/polygon_overlap.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/roads/road_tool_state.h"
+#include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark {

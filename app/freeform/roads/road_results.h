@@ -10,9 +10,9 @@
 
 #include "freeform/document/boundary_records.h"
 #include "freeform/document/plot_records.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/road_network.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

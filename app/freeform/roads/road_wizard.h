@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/roads/road_tool_state.h"
+#include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark {

@@ -17,7 +17,6 @@
 #include "framework/modal_route.h"
 #include "freeform/canvas/canvas_keys.h"
 #include "freeform/dialogs/workspace_dialogs.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
@@ -37,6 +36,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
@@ -123,9 +123,8 @@ void duplicateText(FreeformWorkspace& workspace, const std::string& id) {
     const double shift = 18 / usableZoom(workspace);
     copy.x += shift;
     copy.y += shift;
-    workspace.applyChange([copy](ProjectDocument& document) {
-        document.customTexts.push_back(copy);
-    });
+    workspace.applyChange(
+        [copy](ProjectDocument& document) { document.customTexts.push_back(copy); });
     WorkspaceUiState& ui = workspaceUiStateOf(workspace);
     ui.selectedTextIds = {*copy.id};
     ui.primaryTextId = copy.id;
@@ -144,9 +143,8 @@ std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const Canva
     ObjectSheet sheet;
     sheet.title = textItemLabel(text.text.value_or(""));
     const auto openPanel = onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
-        withCanvasContext(context, [&ws, id](QWidget* canvas) {
-            (void)openTextTool(canvas, ws, id);
-        });
+        withCanvasContext(context,
+                          [&ws, id](QWidget* canvas) { (void)openTextTool(canvas, ws, id); });
     });
     const auto step = [&](double delta) {
         return onWorkspace(workspace, [id, delta](FreeformWorkspace& ws, QWidget*) {
@@ -154,37 +152,38 @@ std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const Canva
             if (now >= 0) stepTextSize(ws, now, delta);
         });
     };
-    sheet.actions.push_back(action("টেক্সট এডিট করুন", MenuGlyph::edit, "text-sheet-edit", openPanel));
-    sheet.actions.push_back(action("সাইজ কমান", MenuGlyph::minus, "text-sheet-smaller", step(-2),
-                                false, true));
-    sheet.actions.push_back(action("সাইজ বাড়ান", MenuGlyph::plus, "text-sheet-larger", step(2), false,
-                                true));
-    sheet.actions.push_back(action("রোটেশন ও ডিগ্রী", MenuGlyph::route, "text-sheet-rotate", openPanel));
-    sheet.actions.push_back(action("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "text-sheet-duplicate",
-                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
-                                    duplicateText(ws, id);
-                                })));
+    sheet.actions.push_back(
+        action("টেক্সট এডিট করুন", MenuGlyph::edit, "text-sheet-edit", openPanel));
+    sheet.actions.push_back(
+        action("সাইজ কমান", MenuGlyph::minus, "text-sheet-smaller", step(-2), false, true));
+    sheet.actions.push_back(
+        action("সাইজ বাড়ান", MenuGlyph::plus, "text-sheet-larger", step(2), false, true));
+    sheet.actions.push_back(
+        action("রোটেশন ও ডিগ্রী", MenuGlyph::route, "text-sheet-rotate", openPanel));
+    sheet.actions.push_back(action(
+        "ডুপ্লিকেট করুন", MenuGlyph::addRoad, "text-sheet-duplicate",
+        onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) { duplicateText(ws, id); })));
     sheet.actions.push_back(action("একাধিক টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-multi",
                                    onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
                                        setTextMultiSelect(ws, true);
                                    })));
-    sheet.actions.push_back(action("সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
-                                onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
-                                    selectAllTexts(ws);
-                                })));
+    sheet.actions.push_back(action(
+        "সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
+        onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) { selectAllTexts(ws); })));
     sheet.actions.push_back(action("টেক্সট ডিলিট করুন", MenuGlyph::remove, "text-sheet-delete",
-                                onWorkspace(workspace,
-                                     [id](FreeformWorkspace& ws, QWidget*) {
-                                         const int now = customTextIndexOf(ws, id);
-                                         if (now < 0) return;
-                                         deleteText(ws, now);
-                                         WorkspaceUiState& ui = workspaceUiStateOf(ws);
-                                         ui.selectedTextIds.clear();
-                                         ui.primaryTextId.reset();
-                                         ui.multiSelect = false;
-                                         if (ws.selection().kind == "text") ws.clearSelection();
-                                     }),
-                                true));
+                                   onWorkspace(workspace,
+                                               [id](FreeformWorkspace& ws, QWidget*) {
+                                                   const int now = customTextIndexOf(ws, id);
+                                                   if (now < 0) return;
+                                                   deleteText(ws, now);
+                                                   WorkspaceUiState& ui = workspaceUiStateOf(ws);
+                                                   ui.selectedTextIds.clear();
+                                                   ui.primaryTextId.reset();
+                                                   ui.multiSelect = false;
+                                                   if (ws.selection().kind == "text")
+                                                       ws.clearSelection();
+                                               }),
+                                   true));
     return sheet;
 }
 
@@ -218,16 +217,14 @@ void duplicateDimension(FreeformWorkspace& workspace, const std::string& id) {
     const int index = dimensionIndexOf(workspace, id);
     if (index < 0) return;
     // Through the stored form, so keys the reader keeps without knowing them travel too.
-    DimensionItem copy =
-        DimensionItem::fromJson(workspace.document().dimensions[static_cast<std::size_t>(index)]
-                                    .toJson());
+    DimensionItem copy = DimensionItem::fromJson(
+        workspace.document().dimensions[static_cast<std::size_t>(index)].toJson());
     copy.id = newObjectId(workspace.ids(), "DIM");
     double offset = copy.offset.value_or(0);
     if (std::isnan(offset)) offset = 0;
     copy.offset = offset + 18 / usableZoom(workspace);
-    workspace.applyChange([copy](ProjectDocument& document) {
-        document.dimensions.push_back(copy);
-    });
+    workspace.applyChange(
+        [copy](ProjectDocument& document) { document.dimensions.push_back(copy); });
     workspace.setSelection(CanvasSelection{"dimension", copy.id, {}});
 }
 
@@ -241,8 +238,9 @@ void setDimensionColor(FreeformWorkspace& workspace, const std::string& id,
 
 namespace {
 
-framework::Future<std::optional<std::string>> showDimensionColorDialog(
-    QWidget* context, FreeformWorkspace& workspace, const std::string& current) {
+framework::Future<std::optional<std::string>> showDimensionColorDialog(QWidget* context,
+                                                                       FreeformWorkspace& workspace,
+                                                                       const std::string& current) {
     return showCompactWorkspaceDialog(
                context,
                [current](QWidget* parent) -> QWidget* {
@@ -307,40 +305,41 @@ std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
         const auto length = measuredDimensionLength(workspace, item);
         sheet.title = length ? formatLength(*length, displayUnit(workspace)) : std::string("?");
     }
-    sheet.actions.push_back(action("নিজের feet-inch মান লিখুন", MenuGlyph::edit, "dimension-sheet-value",
-                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
-                                    withCanvasContext(context, [&ws, id](QWidget* canvas) {
-                                        (void)editDimensionValue(canvas, ws, id);
-                                    });
-                                })));
+    sheet.actions.push_back(action(
+        "নিজের feet-inch মান লিখুন", MenuGlyph::edit, "dimension-sheet-value",
+        onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
+            withCanvasContext(
+                context, [&ws, id](QWidget* canvas) { (void)editDimensionValue(canvas, ws, id); });
+        })));
     if (custom) {
-        sheet.actions.push_back(action("আসল measured মান ব্যবহার", MenuGlyph::ruler,
-                                    "dimension-sheet-measured",
-                                    onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
-                                        useMeasuredDimensionValue(ws, id);
-                                    })));
+        sheet.actions.push_back(
+            action("আসল measured মান ব্যবহার", MenuGlyph::ruler, "dimension-sheet-measured",
+                   onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                       useMeasuredDimensionValue(ws, id);
+                   })));
     }
-    sheet.actions.push_back(action("লেখার সাইজ কমান", MenuGlyph::minus, "dimension-sheet-smaller",
-                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
-                                    stepDimensionFontSize(ws, id, -1);
-                                }),
-                                false, true));
-    sheet.actions.push_back(action("লেখার সাইজ বাড়ান", MenuGlyph::plus, "dimension-sheet-larger",
-                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
-                                    stepDimensionFontSize(ws, id, 1);
-                                }),
-                                false, true));
+    sheet.actions.push_back(action(
+        "লেখার সাইজ কমান", MenuGlyph::minus, "dimension-sheet-smaller",
+        onWorkspace(workspace,
+                    [id](FreeformWorkspace& ws, QWidget*) { stepDimensionFontSize(ws, id, -1); }),
+        false, true));
+    sheet.actions.push_back(action(
+        "লেখার সাইজ বাড়ান", MenuGlyph::plus, "dimension-sheet-larger",
+        onWorkspace(workspace,
+                    [id](FreeformWorkspace& ws, QWidget*) { stepDimensionFontSize(ws, id, 1); }),
+        false, true));
     sheet.actions.push_back(action(
         "এই dimension-এর রঙ", MenuGlyph::hub, "dimension-sheet-colour",
         onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, id](QWidget* canvas) {
                 const int now = dimensionIndexOf(ws, id);
                 if (now < 0) return;
-                const DimensionItem& found = ws.document().dimensions[static_cast<std::size_t>(now)];
-                const std::string current = found.customColor == std::optional<bool>(true)
-                                                ? found.color.value_or(
-                                                      ws.settings().annotationGlobalColor)
-                                                : ws.settings().annotationGlobalColor;
+                const DimensionItem& found =
+                    ws.document().dimensions[static_cast<std::size_t>(now)];
+                const std::string current =
+                    found.customColor == std::optional<bool>(true)
+                        ? found.color.value_or(ws.settings().annotationGlobalColor)
+                        : ws.settings().annotationGlobalColor;
                 (void)showDimensionColorDialog(canvas, ws, current)
                     .then([ref = WorkspaceRef(ws), id](const std::optional<std::string>& colour) {
                         FreeformWorkspace* target = ref.get();
@@ -349,19 +348,17 @@ std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
             });
         })));
     sheet.actions.push_back(action("অন্য পাশে নিন", MenuGlyph::width, "dimension-sheet-flip",
-                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
-                                    flipDimensionSide(ws, id);
-                                })));
+                                   onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                       flipDimensionSide(ws, id);
+                                   })));
     sheet.actions.push_back(action("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "dimension-sheet-duplicate",
-                                onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
-                                    duplicateDimension(ws, id);
-                                })));
-    sheet.actions.push_back(action("ডাইমেনশন ডিলিট করুন", MenuGlyph::remove, "dimension-sheet-delete",
-                                onWorkspace(workspace,
-                                     [id](FreeformWorkspace& ws, QWidget*) {
-                                         deleteDimension(ws, id);
-                                     }),
-                                true));
+                                   onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
+                                       duplicateDimension(ws, id);
+                                   })));
+    sheet.actions.push_back(action(
+        "ডাইমেনশন ডিলিট করুন", MenuGlyph::remove, "dimension-sheet-delete",
+        onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) { deleteDimension(ws, id); }),
+        true));
     return sheet;
 }
 
@@ -434,16 +431,16 @@ std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
     if (bestBoundary < 0) return std::nullopt;
     const CadBoundary& boundary = boundaries[static_cast<std::size_t>(bestBoundary)];
     ObjectSheet sheet;
-    const std::string label = boundary.label && !boundary.label->empty() ? *boundary.label
-                                                                          : std::string("Boundary");
+    const std::string label =
+        boundary.label && !boundary.label->empty() ? *boundary.label : std::string("Boundary");
     sheet.title = label + " · Point " + formatBengaliDigits(bestPoint + 1);
-    sheet.actions.push_back(action("Polyline point ডিলিট করুন", MenuGlyph::remove,
-                                "cad-boundary-point-delete",
-                                onWorkspace(workspace,
-                                     [bestBoundary, bestPoint](FreeformWorkspace& ws, QWidget*) {
-                                         deleteCadBoundaryPoint(ws, bestBoundary, bestPoint);
-                                     }),
-                                true));
+    sheet.actions.push_back(
+        action("Polyline point ডিলিট করুন", MenuGlyph::remove, "cad-boundary-point-delete",
+               onWorkspace(workspace,
+                           [bestBoundary, bestPoint](FreeformWorkspace& ws, QWidget*) {
+                               deleteCadBoundaryPoint(ws, bestBoundary, bestPoint);
+                           }),
+               true));
     return sheet;
 }
 
@@ -477,12 +474,11 @@ std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
     if (found < 0) return std::nullopt;
     ObjectSheet sheet;
     sheet.title = "Point " + formatBengaliDigits(found + 1);
-    sheet.actions.push_back(action("Point ডিলিট করুন", MenuGlyph::remove, "drawn-point-delete",
-                                onWorkspace(workspace,
-                                     [found](FreeformWorkspace& ws, QWidget*) {
-                                         deleteDrawnPoint(ws, found);
-                                     }),
-                                true));
+    sheet.actions.push_back(action(
+        "Point ডিলিট করুন", MenuGlyph::remove, "drawn-point-delete",
+        onWorkspace(workspace,
+                    [found](FreeformWorkspace& ws, QWidget*) { deleteDrawnPoint(ws, found); }),
+        true));
     return sheet;
 }
 
@@ -514,7 +510,8 @@ int curvedSideAt(FreeformWorkspace& workspace, PlanePoint p) {
         const PlanePoint a = points[static_cast<std::size_t>(side)];
         const PlanePoint b = points[(static_cast<std::size_t>(side) + 1) % n];
         const auto edge = geometry.edgeCurve(side, a, b);
-        const PlanePoint mid = edge ? edge->pointAt(0.5) : PlanePoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const PlanePoint mid =
+            edge ? edge->pointAt(0.5) : PlanePoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
         const double d = distance(mid, p);
         if (d <= radius && d < best) {
             best = d;
@@ -570,8 +567,9 @@ framework::Future<std::optional<std::any>> simpleChoice(
                            dot.fill(QColor(colour));
                            option->setIcon(QIcon(dot));
                        }
-                       QObject::connect(option, &QPushButton::clicked, body,
-                                        [body, value = value] { framework::closeModal(body, value); });
+                       QObject::connect(option, &QPushButton::clicked, body, [body, value = value] {
+                           framework::closeModal(body, value);
+                       });
                        column->addWidget(option);
                    }
                    return body;
@@ -590,8 +588,7 @@ void toggleCurveModel(FreeformWorkspace& workspace, int side) {
     if (!curve) return;
     const bool toArc = curve->type == "parabolic";
     workspace.applyChange([side, toArc](ProjectDocument& document) {
-        if (CurveSpec* target = curveAt(document, side))
-            target->type = toArc ? "arc" : "parabolic";
+        if (CurveSpec* target = curveAt(document, side)) target->type = toArc ? "arc" : "parabolic";
     });
     workspace.showToast(toArc ? "Circular Arc: পুরো বাঁকে একই radius ব্যবহার হচ্ছে।"
                               : "Parabolic: প্রাকৃতিক মসৃণ বাঁকের approximation ব্যবহার হচ্ছে।",
@@ -650,31 +647,30 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
     ObjectSheet sheet;
     sheet.infoLines = curveInfoLines(workspace, side, *curve);
     if (workspace.hasCommand("measurement.openInput") && canvasBuildContext(workspace)) {
-        sheet.actions.push_back(action("বাহুর পরিমাপ এডিট করুন", MenuGlyph::ruler, "curve-sheet-measure",
-                                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
-                                        withCanvasContext(context, [&ws, side](QWidget* canvas) {
-                                            (void)ws.runCommand("measurement.openInput", canvas,
-                                                                std::any(sideKey(side)));
-                                        });
-                                    })));
+        sheet.actions.push_back(action(
+            "বাহুর পরিমাপ এডিট করুন", MenuGlyph::ruler, "curve-sheet-measure",
+            onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+                withCanvasContext(context, [&ws, side](QWidget* canvas) {
+                    (void)ws.runCommand("measurement.openInput", canvas, std::any(sideKey(side)));
+                });
+            })));
     }
-    sheet.actions.push_back(action("কার্ভ সেটিংস খুলুন", MenuGlyph::edit, "curve-sheet-settings",
-                                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
-                                    withCanvasContext(context, [&ws, side](QWidget* canvas) {
-                                        (void)ws.runCommand("curves.openSettings", canvas,
-                                                            std::any(side));
-                                    });
-                                })));
-    sheet.actions.push_back(action(curve->type == "parabolic" ? "Circular Arc মডেলে বদলান"
-                                                           : "Parabolic মডেলে বদলান",
-                                MenuGlyph::reset, "curve-sheet-model",
-                                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                    toggleCurveModel(ws, side);
-                                })));
+    sheet.actions.push_back(
+        action("কার্ভ সেটিংস খুলুন", MenuGlyph::edit, "curve-sheet-settings",
+               onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
+                   withCanvasContext(context, [&ws, side](QWidget* canvas) {
+                       (void)ws.runCommand("curves.openSettings", canvas, std::any(side));
+                   });
+               })));
+    sheet.actions.push_back(action(
+        curve->type == "parabolic" ? "Circular Arc মডেলে বদলান" : "Parabolic মডেলে বদলান",
+        MenuGlyph::reset, "curve-sheet-model",
+        onWorkspace(workspace,
+                    [side](FreeformWorkspace& ws, QWidget*) { toggleCurveModel(ws, side); })));
     sheet.actions.push_back(action("Curve-এর দিক উল্টান", MenuGlyph::width, "curve-sheet-flip",
-                                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                    flipCurveSide(ws, side);
-                                })));
+                                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                                       flipCurveSide(ws, side);
+                                   })));
     sheet.actions.push_back(action(
         "লেবেলের আকার", MenuGlyph::plus, "curve-sheet-label-size",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
@@ -718,21 +714,20 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
                     });
             });
         })));
-    const bool styled = curve->unknownKeys.is_object() && (curve->unknownKeys.contains("labelScale") ||
-                                                           curve->unknownKeys.contains("labelColor"));
+    const bool styled =
+        curve->unknownKeys.is_object() &&
+        (curve->unknownKeys.contains("labelScale") || curve->unknownKeys.contains("labelColor"));
     if (styled) {
-        sheet.actions.push_back(action("লেবেল আগের মতো", MenuGlyph::reset, "curve-sheet-label-reset",
-                                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                        setCurveLabelStyle(ws, side, std::nullopt, std::nullopt,
-                                                           true);
-                                    })));
+        sheet.actions.push_back(
+            action("লেবেল আগের মতো", MenuGlyph::reset, "curve-sheet-label-reset",
+                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                       setCurveLabelStyle(ws, side, std::nullopt, std::nullopt, true);
+                   })));
     }
-    sheet.actions.push_back(action("Curve সরিয়ে সোজা করুন", MenuGlyph::remove, "curve-sheet-remove",
-                                onWorkspace(workspace,
-                                     [side](FreeformWorkspace& ws, QWidget*) {
-                                         removeCurve(ws, side);
-                                     }),
-                                true));
+    sheet.actions.push_back(action(
+        "Curve সরিয়ে সোজা করুন", MenuGlyph::remove, "curve-sheet-remove",
+        onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) { removeCurve(ws, side); }),
+        true));
     return sheet;
 }
 

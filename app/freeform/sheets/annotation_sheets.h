@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/tools/text_annotation_panel.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

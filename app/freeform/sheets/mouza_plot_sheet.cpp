@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/sheets/mouza_vertex_selection.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/sheets/object_sheet.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/sheets/object_sheet.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

@@ -3,25 +3,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
-#include <tuple>
-#include <QPointer>
-#include <memory>
 #include <map>
+#include <memory>
+#include <numbers>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <variant>
 
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/dialogs/workspace_dialogs.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
@@ -41,12 +40,13 @@
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/prompts/workspace_text_prompt.h"
 #include "freeform/sheets/label_size_step.h"
-#include "freeform/survey/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/sheet_labels.h"
+#include "survey_points/survey_ordering.h"
 
 namespace quillmark::freeform {
 
@@ -143,8 +143,8 @@ const std::vector<std::string>& plotSwatchColours() {
     return colours;
 }
 
-QWidget* colourSwatchRow(const std::string& current,
-                         std::function<void(const std::string&)> picked, QWidget* parent) {
+QWidget* colourSwatchRow(const std::string& current, std::function<void(const std::string&)> picked,
+                         QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -158,17 +158,16 @@ QWidget* colourSwatchRow(const std::string& current,
         swatch->setFixedSize(size, size);
         const auto parsed = parseCssColor(colour);
         const QColor fill = parsed ? QColor::fromRgba(*parsed) : QColor(0x0F, 0x1B, 0x2D);
-        swatch->setStyleSheet(QStringLiteral("QPushButton{background:%1;border-radius:%2px;"
-                                             "border:%3px solid %4;}")
-                                  .arg(fill.name())
-                                  .arg(size / 2)
-                                  .arg(selected ? 3 : 1)
-                                  .arg(selected ? QStringLiteral("#2563EB")
-                                                : QStringLiteral("#CBD5E1")));
+        swatch->setStyleSheet(
+            QStringLiteral("QPushButton{background:%1;border-radius:%2px;"
+                           "border:%3px solid %4;}")
+                .arg(fill.name())
+                .arg(size / 2)
+                .arg(selected ? 3 : 1)
+                .arg(selected ? QStringLiteral("#2563EB") : QStringLiteral("#CBD5E1")));
         swatch->setCheckable(true);
         swatch->setChecked(selected);
-        QObject::connect(swatch, &QPushButton::clicked, row,
-                         [picked, colour] { picked(colour); });
+        QObject::connect(swatch, &QPushButton::clicked, row, [picked, colour] { picked(colour); });
         layout->addWidget(swatch);
     }
     layout->addStretch(1);
@@ -189,8 +188,8 @@ framework::Future<std::optional<std::string>> labelColourDialog(QWidget* context
                    column->addWidget(colourSwatchRow(
                        current,
                        [body](const std::string& colour) {
-                           framework::closeModal(body, std::any(colour == kWhite ? std::string(kDarkLabel)
-                                                                      : colour));
+                           framework::closeModal(
+                               body, std::any(colour == kWhite ? std::string(kDarkLabel) : colour));
                        },
                        body));
                    return body;
@@ -280,10 +279,13 @@ struct AreaDialogState {
 
 int areaDecimals(AreaUnit unit) {
     switch (unit) {
-    case AreaUnit::sqft: return 2;
-    case AreaUnit::decimal:
-    case AreaUnit::katha: return 3;
-    default: return 5;
+        case AreaUnit::sqft:
+            return 2;
+        case AreaUnit::decimal:
+        case AreaUnit::katha:
+            return 3;
+        default:
+            return 5;
     }
 }
 
@@ -294,9 +296,9 @@ struct AreaAnswer {
 
 QString currentAreaLine(const AreaDialogState& state) {
     const double shown = state.initial / squareFeetPerUnit(state.unit);
-    return u("বর্তমান ক্ষেত্রফল: " +
-             formatBengaliDigits(toStringAsFixed(shown, areaDecimals(state.unit))) + " " +
-             std::string(areaUnitLabel(state.unit)));
+    return u(
+        "বর্তমান ক্ষেত্রফল: " + formatBengaliDigits(toStringAsFixed(shown, areaDecimals(state.unit))) +
+        " " + std::string(areaUnitLabel(state.unit)));
 }
 
 QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
@@ -308,8 +310,8 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
     auto* current = new QLabel(currentAreaLine(*state), body);
     framework::setKey(current, QStringLiteral("plot-area-current"));
     column->addWidget(current);
-    auto* field = new QLineEdit(
-        u(toStringAsFixed(state->value / squareFeetPerUnit(state->unit), 3)), body);
+    auto* field =
+        new QLineEdit(u(toStringAsFixed(state->value / squareFeetPerUnit(state->unit), 3)), body);
     framework::setKey(field, QStringLiteral("plot-area-field"));
     column->addWidget(field);
     column->addWidget(new QLabel(QStringLiteral("ক্ষেত্রফলের একক"), body));
@@ -325,28 +327,26 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
         chipButtons.emplace_back(unit, chip);
     }
     for (auto& [unit, chip] : chipButtons) {
-        QObject::connect(chip, &QPushButton::clicked, body,
-                         [state, unit = unit, field, current, chipButtons] {
-                             const std::string ascii =
-                                 bengaliToAsciiDigits(field->text().trimmed().toStdString());
-                             const double number = parseLocalNumber(ascii);
-                             if (std::isfinite(number) && number >= 0 &&
-                                 !field->text().trimmed().isEmpty())
-                                 state->value = number * squareFeetPerUnit(state->unit);
-                             state->unit = unit;
-                             field->setText(u(trimNumberText(
-                                 state->value / squareFeetPerUnit(unit), areaDecimals(unit))));
-                             current->setText(currentAreaLine(*state));
-                             for (auto& [other, button] : chipButtons)
-                                 button->setChecked(other == unit);
-                         });
+        QObject::connect(
+            chip, &QPushButton::clicked, body, [state, unit = unit, field, current, chipButtons] {
+                const std::string ascii =
+                    bengaliToAsciiDigits(field->text().trimmed().toStdString());
+                const double number = parseLocalNumber(ascii);
+                if (std::isfinite(number) && number >= 0 && !field->text().trimmed().isEmpty())
+                    state->value = number * squareFeetPerUnit(state->unit);
+                state->unit = unit;
+                field->setText(
+                    u(trimNumberText(state->value / squareFeetPerUnit(unit), areaDecimals(unit))));
+                current->setText(currentAreaLine(*state));
+                for (auto& [other, button] : chipButtons) button->setChecked(other == unit);
+            });
     }
     column->addLayout(chips);
     auto* save = new QPushButton(QStringLiteral("সেভ করুন"), body);
     framework::setKey(save, QStringLiteral("plot-area-save"));
     QObject::connect(save, &QPushButton::clicked, body, [body, field, state] {
-        framework::closeModal(body, std::any(AreaAnswer{parseLocalNumber(field->text().toStdString()),
-                                             state->unit}));
+        framework::closeModal(
+            body, std::any(AreaAnswer{parseLocalNumber(field->text().toStdString()), state->unit}));
     });
     column->addWidget(save);
     return body;
@@ -476,52 +476,48 @@ ObjectSheet plotSheet(FreeformWorkspace& workspace, int plot) {
     sheet.infoLines.push_back(
         formatAreaWithUnit(displayedArea(*cache, plot), plotAreaUnit(workspace, model)));
     const SubPlotRecord* record = recordAt(workspace.document(), plot);
-    sheet.actions.push_back(action("নাম ও কালার এডিট", MenuGlyph::edit, "plot-sheet-name",
-                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
-                                       withCanvasContext(c, [&ws, plot](QWidget* canvas) {
-                                           (void)editPlotNameAndColour(canvas, ws, plot);
-                                       });
-                                   })));
-    sheet.actions.push_back(action(sheetLabel(QStringLiteral("plotSheet.hatch")).toStdString(),
-                                   MenuGlyph::hub, "plot-sheet-hatch",
-                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
-                                       withCanvasContext(c, [&ws, plot](QWidget* canvas) {
-                                           (void)openSubPlotHatch(canvas, ws, plot);
-                                       });
-                                   })));
-    sheet.actions.push_back(action("ক্ষেত্রফল এডিট", MenuGlyph::ruler, "plot-sheet-area",
-                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
-                                       withCanvasContext(c, [&ws, plot](QWidget* canvas) {
-                                           (void)editPlotArea(canvas, ws, plot);
-                                       });
-                                   })));
     sheet.actions.push_back(action(
-        model.areaLocked ? "ক্ষেত্রফল আনলক করুন" : "ক্ষেত্রফল লক করুন", MenuGlyph::width,
-        "plot-sheet-lock",
-        onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
-            togglePlotAreaLock(ws, plot);
+        "নাম ও কালার এডিট", MenuGlyph::edit, "plot-sheet-name",
+        onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
+            withCanvasContext(
+                c, [&ws, plot](QWidget* canvas) { (void)editPlotNameAndColour(canvas, ws, plot); });
         })));
+    sheet.actions.push_back(action(
+        sheetLabel(QStringLiteral("plotSheet.hatch")).toStdString(), MenuGlyph::hub,
+        "plot-sheet-hatch", onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
+            withCanvasContext(
+                c, [&ws, plot](QWidget* canvas) { (void)openSubPlotHatch(canvas, ws, plot); });
+        })));
+    sheet.actions.push_back(
+        action("ক্ষেত্রফল এডিট", MenuGlyph::ruler, "plot-sheet-area",
+               onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
+                   withCanvasContext(
+                       c, [&ws, plot](QWidget* canvas) { (void)editPlotArea(canvas, ws, plot); });
+               })));
+    sheet.actions.push_back(action(model.areaLocked ? "ক্ষেত্রফল আনলক করুন" : "ক্ষেত্রফল লক করুন",
+                                   MenuGlyph::width, "plot-sheet-lock",
+                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
+                                       togglePlotAreaLock(ws, plot);
+                                   })));
     sheet.actions.push_back(action("লেবেল ঘোরান", MenuGlyph::route, "plot-sheet-rotate",
                                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                                        startLabelRotation(ws, plot);
                                    })));
     if (record && record->labelOffset) {
-        sheet.actions.push_back(action("লেবেল পজিশন রিসেট", MenuGlyph::reset,
-                                       "plot-sheet-label-reset",
-                                       onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
-                                           resetPlotLabelPosition(ws, plot);
-                                       })));
+        sheet.actions.push_back(
+            action("লেবেল পজিশন রিসেট", MenuGlyph::reset, "plot-sheet-label-reset",
+                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
+                       resetPlotLabelPosition(ws, plot);
+                   })));
     }
-    sheet.actions.push_back(action("প্লট ডিলিট করুন", MenuGlyph::remove, "plot-sheet-delete",
-                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
-                                       deletePlot(ws, plot);
-                                   }),
-                                   true));
+    sheet.actions.push_back(action(
+        "প্লট ডিলিট করুন", MenuGlyph::remove, "plot-sheet-delete",
+        onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) { deletePlot(ws, plot); }),
+        true));
     return sheet;
 }
 
 // ---------------------------------------------------------------- plot label sheet
-
 
 namespace {
 
@@ -530,7 +526,6 @@ std::string scalePercent(double factor) {
 }
 
 }  // namespace
-
 
 void stepLocalLabelScale(FreeformWorkspace& workspace, int plot, double factor) {
     const SubPlotRecord* record = recordAt(workspace.document(), plot);
@@ -559,25 +554,26 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
                                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                                        startLabelMove(ws, plot);
                                    })));
-    sheet.actions.push_back(
-        action("প্লটের নাম এডিট", MenuGlyph::edit, "label-sheet-name",
-               withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
-                   (void)editPlotNameAndColour(canvas, ws, plot);
-               })));
+    sheet.actions.push_back(action("প্লটের নাম এডিট", MenuGlyph::edit, "label-sheet-name",
+                                   withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
+                                       (void)editPlotNameAndColour(canvas, ws, plot);
+                                   })));
     sheet.actions.push_back(action("ক্ষেত্রফল এডিট", MenuGlyph::ruler, "label-sheet-area",
                                    withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
                                        (void)editPlotArea(canvas, ws, plot);
                                    })));
     sheet.actions.push_back(action("এই label ছোট করুন", MenuGlyph::minus, "label-sheet-smaller",
-                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
-                                       stepLocalLabelScale(ws, plot, 0.9090909090909091);
-                                   }),
+                                   onWorkspace(workspace,
+                                               [plot](FreeformWorkspace& ws, QWidget*) {
+                                                   stepLocalLabelScale(ws, plot,
+                                                                       0.9090909090909091);
+                                               }),
                                    false, true));
-    sheet.actions.push_back(action("এই label বড় করুন", MenuGlyph::plus, "label-sheet-larger",
-                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
-                                       stepLocalLabelScale(ws, plot, 1.1);
-                                   }),
-                                   false, true));
+    sheet.actions.push_back(
+        action("এই label বড় করুন", MenuGlyph::plus, "label-sheet-larger",
+               onWorkspace(workspace, [plot](FreeformWorkspace& ws,
+                                             QWidget*) { stepLocalLabelScale(ws, plot, 1.1); }),
+               false, true));
     sheet.actions.push_back(action(
         "এই label-এর রঙ", MenuGlyph::hub, "label-sheet-colour",
         withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
@@ -588,7 +584,8 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
                     FreeformWorkspace* live = ref.get();
                     if (!colour || !live || !recordAt(live->document(), plot)) return;
                     live->applyChange([plot, c = *colour](ProjectDocument& document) {
-                        if (SubPlotRecord* target = recordAt(document, plot)) target->labelColor = c;
+                        if (SubPlotRecord* target = recordAt(document, plot))
+                            target->labelColor = c;
                     });
                 });
         })));
@@ -670,8 +667,8 @@ std::optional<CurvedSideRun> curvedRunOfSide(const SubPlot& plot, int side,
     const auto curve = geometry.edgeCurve(edge, main[static_cast<std::size_t>(edge)],
                                           main[static_cast<std::size_t>((edge + 1) % m)], true);
     if (!curve) return std::nullopt;
-    return CurvedSideRun{edge,         vertices, ends[0], ends[1], parameter[ends[0]],
-                         parameter[ends[1]], *curve};
+    return CurvedSideRun{edge,  vertices, ends[0], ends[1], parameter[ends[0]], parameter[ends[1]],
+                         *curve};
 }
 
 // The parameter between `from` and `to` at which the arc from `anchor` reaches `wanted`.
@@ -682,8 +679,8 @@ double parameterAtLength(const CurvedEdge& curve, double anchor, double from, do
     for (int k = 0; k < 36; ++k) {
         const double c = (low + high) / 2;
         const double f = from + (to - from) * c;
-        const double length = anchor <= f ? arcLengthBetween(curve, anchor, f)
-                                          : arcLengthBetween(curve, f, anchor);
+        const double length =
+            anchor <= f ? arcLengthBetween(curve, anchor, f) : arcLengthBetween(curve, f, anchor);
         if (length >= wanted) {
             high = c;
         } else {
@@ -722,8 +719,8 @@ void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit&
         double w = run->w;
         if (!moveStart) {
             const double end = dir > 0 ? 1.0 : 0.0;
-            const double available = arcLengthBetween(run->curve, std::min(u, end), std::max(u, end),
-                                                      120);
+            const double available =
+                arcLengthBetween(run->curve, std::min(u, end), std::max(u, end), 120);
             w = parameterAtLength(run->curve, u, u, end, std::min(length, available));
         } else {
             const double end = dir > 0 ? 0.0 : 1.0;
@@ -795,9 +792,8 @@ void addPointOnSide(FreeformWorkspace& workspace, PlotSide side, PlanePoint at) 
     applySubPlots(workspace, plots);
     partitionGroupStateOf(workspace).selectedVertex = PlotPointRef{side.plot, side.side + 1};
     if (workspace.settings().pointViewMode == "hidden") {
-        workspace.updateSettings([](WorkspaceSettings& settings) {
-            settings.pointViewMode = "selected";
-        });
+        workspace.updateSettings(
+            [](WorkspaceSettings& settings) { settings.pointViewMode = "selected"; });
     }
     workspace.showSuccess("নতুন পয়েন্ট যোগ করা হয়েছে।");
 }
@@ -920,7 +916,8 @@ SubPlotEdit curveEdit(FreeformWorkspace& workspace, const std::string& mode, int
         const CurveType type = mode == "arc" ? CurveType::arc : CurveType::parabolic;
         edit.plots = writeSharedCurve(edit.plots, *shared, existing->second.id, type, geometry,
                                       existing->second.height);
-        edit.message = mode == "arc" ? "বৃত্তাংশ curve নির্বাচন হয়েছে।" : "পরাবৃত্ত curve নির্বাচন হয়েছে।";
+        edit.message =
+            mode == "arc" ? "বৃত্তাংশ curve নির্বাচন হয়েছে।" : "পরাবৃত্ত curve নির্বাচন হয়েছে।";
         return edit;
     }
     if (!shared) {
@@ -932,7 +929,8 @@ SubPlotEdit curveEdit(FreeformWorkspace& workspace, const std::string& mode, int
     double sagitta = hasCurve ? existing->second.height : 0;
     if (sagitta == 0) {
         const PlanePoint a = model.points[static_cast<std::size_t>(side)];
-        const PlanePoint b = model.points[(static_cast<std::size_t>(side) + 1) % model.points.size()];
+        const PlanePoint b =
+            model.points[(static_cast<std::size_t>(side) + 1) % model.points.size()];
         double c = distance(a, b);
         if (c == 0) c = 1;
         const PlanePoint n = leftNormal(a, b);
@@ -1022,22 +1020,22 @@ void promptSideLength(QWidget* canvas, FreeformWorkspace& workspace, PlotSide si
 ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
     ObjectSheet sheet;
     sheet.infoLines.emplace_back("Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।");
-    sheet.actions.push_back(action("বাহুর পরিমাপ এডিট", MenuGlyph::ruler, "side-label-length",
-                                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
-                                       withCanvasContext(c, [&ws, side](QWidget* canvas) {
-                                           promptSideLength(canvas, ws, side);
-                                       });
-                                   })));
-    sheet.actions.push_back(action("এই label ছোট করুন", MenuGlyph::minus, "side-label-smaller",
-                                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                       stepSideLabel(ws, side, -1);
-                                   }),
-                                   false, true));
-    sheet.actions.push_back(action("এই label বড় করুন", MenuGlyph::plus, "side-label-larger",
-                                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                       stepSideLabel(ws, side, 1);
-                                   }),
-                                   false, true));
+    sheet.actions.push_back(
+        action("বাহুর পরিমাপ এডিট", MenuGlyph::ruler, "side-label-length",
+               onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
+                   withCanvasContext(
+                       c, [&ws, side](QWidget* canvas) { promptSideLength(canvas, ws, side); });
+               })));
+    sheet.actions.push_back(action(
+        "এই label ছোট করুন", MenuGlyph::minus, "side-label-smaller",
+        onWorkspace(workspace,
+                    [side](FreeformWorkspace& ws, QWidget*) { stepSideLabel(ws, side, -1); }),
+        false, true));
+    sheet.actions.push_back(
+        action("এই label বড় করুন", MenuGlyph::plus, "side-label-larger",
+               onWorkspace(workspace,
+                           [side](FreeformWorkspace& ws, QWidget*) { stepSideLabel(ws, side, 1); }),
+               false, true));
     sheet.actions.push_back(action(
         "এই label-এর রঙ", MenuGlyph::hub, "side-label-colour",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
@@ -1067,8 +1065,9 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
                                            SubPlotRecord* record = recordAt(document, side.plot);
                                            if (!record) return;
                                            const std::string key = sideStyleKey(*record, side.side);
-                                           std::erase_if(record->edgeLabelStyles,
-                                                         [&](const auto& e) { return e.first == key; });
+                                           std::erase_if(
+                                               record->edgeLabelStyles,
+                                               [&](const auto& e) { return e.first == key; });
                                        });
                                    })));
     return sheet;
@@ -1085,55 +1084,57 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
     sheet.title = model.label;
     const PlotSide side = hit.side;
     const PlanePoint foot = hit.foot;
-    sheet.actions.push_back(action("বাহুর মাপ পরিবর্তন", MenuGlyph::ruler, "side-sheet-length",
-                                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
-                                       withCanvasContext(c, [&ws, side](QWidget* canvas) {
-                                           promptSideLength(canvas, ws, side);
-                                       });
-                                   })));
-    sheet.actions.push_back(action("পয়েন্ট তৈরি করুন", MenuGlyph::plus, "side-sheet-point",
-                                   onWorkspace(workspace, [side, foot](FreeformWorkspace& ws, QWidget*) {
-                                       addPointOnSide(ws, side, foot);
-                                   })));
-    sheet.actions.push_back(action(
-        "বাহুর লেবেল সেটিংস", MenuGlyph::edit, "side-sheet-label",
-        onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
-            withCanvasContext(c, [&ws, side](QWidget* canvas) {
-                (void)presentObjectSheet(canvas, ws, sideLabelSheet(ws, side), std::nullopt);
-            });
-        })));
+    sheet.actions.push_back(
+        action("বাহুর মাপ পরিবর্তন", MenuGlyph::ruler, "side-sheet-length",
+               onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
+                   withCanvasContext(
+                       c, [&ws, side](QWidget* canvas) { promptSideLength(canvas, ws, side); });
+               })));
+    sheet.actions.push_back(
+        action("পয়েন্ট তৈরি করুন", MenuGlyph::plus, "side-sheet-point",
+               onWorkspace(workspace, [side, foot](FreeformWorkspace& ws, QWidget*) {
+                   addPointOnSide(ws, side, foot);
+               })));
+    sheet.actions.push_back(
+        action("বাহুর লেবেল সেটিংস", MenuGlyph::edit, "side-sheet-label",
+               onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
+                   withCanvasContext(c, [&ws, side](QWidget* canvas) {
+                       (void)presentObjectSheet(canvas, ws, sideLabelSheet(ws, side), std::nullopt);
+                   });
+               })));
     if (onCurvedMainEdge(cache->geometry, model, side.side)) {
         const bool straight =
             std::find(model.straightCurveEdgeIndexes.begin(), model.straightCurveEdgeIndexes.end(),
                       side.side) != model.straightCurveEdgeIndexes.end();
-        sheet.actions.push_back(action(
-            straight ? "মূল কার্ভ অনুসরণ করুন" : "কার্ভ বন্ধ করে সোজা রাখুন", MenuGlyph::route,
-            "side-sheet-main-curve", onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                applySubPlotEdit(ws, toggleFollowMainCurve(ws, side.plot, side.side));
-            })));
+        sheet.actions.push_back(
+            action(straight ? "মূল কার্ভ অনুসরণ করুন" : "কার্ভ বন্ধ করে সোজা রাখুন", MenuGlyph::route,
+                   "side-sheet-main-curve",
+                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                       applySubPlotEdit(ws, toggleFollowMainCurve(ws, side.plot, side.side));
+                   })));
     }
     const auto curve = model.internalCurves.find(side.side);
     if (curve == model.internalCurves.end()) {
         if (findSharedSide(cache->subPlots, side.plot, side.side, cache->geometry)) {
-            sheet.actions.push_back(action("বাহু বাঁকা করুন", MenuGlyph::route, "side-sheet-bend",
-                                           onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                               applySubPlotEdit(ws, curveEdit(ws, "start", side.plot,
-                                                                              side.side));
-                                           })));
+            sheet.actions.push_back(
+                action("বাহু বাঁকা করুন", MenuGlyph::route, "side-sheet-bend",
+                       onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                           applySubPlotEdit(ws, curveEdit(ws, "start", side.plot, side.side));
+                       })));
         }
     } else {
         const bool arc = curve->second.type == CurveType::arc;
-        sheet.actions.push_back(action(
-            arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::hub, "side-sheet-curve-type",
-            onWorkspace(workspace, [side, arc](FreeformWorkspace& ws, QWidget*) {
-                applySubPlotEdit(ws, curveEdit(ws, arc ? "parabolic" : "arc", side.plot, side.side));
-            })));
-        sheet.actions.push_back(action("অভ্যন্তরীণ কার্ভ সোজা করুন", MenuGlyph::width,
-                                       "side-sheet-straighten",
-                                       onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                           applySubPlotEdit(ws, curveEdit(ws, "reset", side.plot,
-                                                                          side.side));
-                                       })));
+        sheet.actions.push_back(
+            action(arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::hub, "side-sheet-curve-type",
+                   onWorkspace(workspace, [side, arc](FreeformWorkspace& ws, QWidget*) {
+                       applySubPlotEdit(
+                           ws, curveEdit(ws, arc ? "parabolic" : "arc", side.plot, side.side));
+                   })));
+        sheet.actions.push_back(
+            action("অভ্যন্তরীণ কার্ভ সোজা করুন", MenuGlyph::width, "side-sheet-straighten",
+                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                       applySubPlotEdit(ws, curveEdit(ws, "reset", side.plot, side.side));
+                   })));
     }
     return sheet;
 }
@@ -1151,8 +1152,8 @@ std::optional<double> innerAngleAt(const std::vector<PlanePoint>& points, int i)
     const double lu = std::hypot(u1.x, u1.y);
     const double lv = std::hypot(v1.x, v1.y);
     if (lu < 1e-9 || lv < 1e-9) return std::nullopt;
-    double angle =
-        std::acos(std::clamp((u1.x * v1.x + u1.y * v1.y) / (lu * lv), -1.0, 1.0)) * 180 / std::numbers::pi;
+    double angle = std::acos(std::clamp((u1.x * v1.x + u1.y * v1.y) / (lu * lv), -1.0, 1.0)) * 180 /
+                   std::numbers::pi;
     const double area = signedPolygonArea(points);
     const double s = (area == 0 || std::isnan(area)) ? 1 : (area > 0 ? 1 : -1);
     if ((u1.x * v1.y - u1.y * v1.x) * s > 1e-9) angle = 360 - angle;
@@ -1238,16 +1239,15 @@ EndpointSolution solveEndpoint(const std::vector<PlanePoint>& points, int i,
         std::sort(hits.begin(), hits.end(),
                   [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
     }
-    if (hits.size() >= 2 && std::any_of(hits.begin(), hits.end(), [](const Hit& h) {
-            return h.t < 0.002 || h.t > 0.998;
-        })) {
+    if (hits.size() >= 2 && std::any_of(hits.begin(), hits.end(),
+                                        [](const Hit& h) { return h.t < 0.002 || h.t > 0.998; })) {
         solution.refusal = EndpointRefusal::mainCorner;
         return solution;
     }
     if (hits.size() == 1) {
         const PlanePoint a = mainPoints[static_cast<std::size_t>(hits[0].edge)];
-        const PlanePoint b = mainPoints[(static_cast<std::size_t>(hits[0].edge) + 1) %
-                                        mainPoints.size()];
+        const PlanePoint b =
+            mainPoints[(static_cast<std::size_t>(hits[0].edge) + 1) % mainPoints.size()];
         const auto curve = geometry.edgeCurve(hits[0].edge, a, b, true);
         const auto along = [&](double t) {
             if (curve) {
@@ -1334,7 +1334,8 @@ int attachConnectedPlots(std::vector<SubPlot>& plots, int plot, PlanePoint old,
             other.points[k] = moved;
             other.pointIds[k] = id;
         }
-        const double area = std::abs(signedPolygonArea(subPlotOutline(geometryOf(workspace), other)));
+        const double area =
+            std::abs(signedPolygonArea(subPlotOutline(geometryOf(workspace), other)));
         other.area = area;
         if (!other.preRoadPoints && !other.roadGeometryApplied) other.grossAllocatedArea = area;
         if (other.areaLocked) other.targetArea = area;
@@ -1355,15 +1356,18 @@ SubPlotEdit moveEndpointToAngle(FreeformWorkspace& workspace, int plot, int vert
     }
     const BoundaryGeometry& geometry = geometryOf(workspace);
     SubPlot& model = edit.plots[static_cast<std::size_t>(plot)];
-    const EndpointSolution solution = solveEndpoint(model.points, vertex, endpoint, geometry, angle);
+    const EndpointSolution solution =
+        solveEndpoint(model.points, vertex, endpoint, geometry, angle);
     if (solution.refusal == EndpointRefusal::mainCorner) {
-        edit.error = "নির্বাচিত বাহুর endpoint মূল plot-এর corner—detach না করে সরানো যাবে না। অন্য "
-                     "বাহু নির্বাচন করুন।";
+        edit.error =
+            "নির্বাচিত বাহুর endpoint মূল plot-এর corner—detach না করে সরানো যাবে না। অন্য "
+            "বাহু নির্বাচন করুন।";
         return edit;
     }
     if (solution.refusal == EndpointRefusal::boundaryAngle) {
-        edit.error = "মূল boundary-তে সংযুক্ত রেখেই এই কোণ পাওয়া যাচ্ছে না। অন্য বাহু বা কাছাকাছি কোণ "
-                     "নির্বাচন করুন।";
+        edit.error =
+            "মূল boundary-তে সংযুক্ত রেখেই এই কোণ পাওয়া যাচ্ছে না। অন্য বাহু বা কাছাকাছি কোণ "
+            "নির্বাচন করুন।";
         return edit;
     }
     if (!solution.candidate || solution.candidate->error > 0.4) {
@@ -1409,10 +1413,10 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
         padIds(other);
         for (std::size_t k = 0; k < other.points.size(); ++k) {
             const bool sameId = id && !id->empty() && other.pointIds[k] == id;
-            const bool manual = std::find(other.manualPointIndexes.begin(),
-                                          other.manualPointIndexes.end(), static_cast<int>(k)) !=
-                                    other.manualPointIndexes.end() &&
-                                distance(other.points[k], at) <= 0.001;
+            const bool manual =
+                std::find(other.manualPointIndexes.begin(), other.manualPointIndexes.end(),
+                          static_cast<int>(k)) != other.manualPointIndexes.end() &&
+                distance(other.points[k], at) <= 0.001;
             if (sameId || manual) {
                 other = removeSubPlotVertices(other, {static_cast<int>(k)});
                 break;
@@ -1447,8 +1451,8 @@ void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorn
     };
     QPointer<QWidget> live(canvas);
     (void)promptWorkspaceText(canvas, workspace, std::move(prompt))
-        .then([ref = WorkspaceRef(workspace), corner, live](
-                  const std::optional<WorkspaceTextAnswer>& answer) {
+        .then([ref = WorkspaceRef(workspace), corner,
+               live](const std::optional<WorkspaceTextAnswer>& answer) {
             FreeformWorkspace* ws = ref.get();
             if (!ws || !answer || !live) return;
             const double target = answer->value;
@@ -1468,7 +1472,8 @@ void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorn
             auto chosen = std::make_shared<bool>(false);
             ObjectSheet choice;
             choice.title = "লক্ষ্য কোণ " + angleText(target) + "°";
-            choice.infoLines.emplace_back("Corner স্থির থাকবে। কোন পাশের endpoint সরবে নির্বাচন করুন।");
+            choice.infoLines.emplace_back(
+                "Corner স্থির থাকবে। কোন পাশের endpoint সরবে নির্বাচন করুন।");
             for (const auto& [label, which, key] :
                  {std::tuple{"বাহু ১ · " + formatLength(distance(A, P), unit),
                              MovingEndpoint::previous, std::string("corner-move-previous")},
@@ -1477,7 +1482,7 @@ void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorn
                 choice.actions.push_back(action(
                     label, std::nullopt, key,
                     onWorkspace(*ws, [corner, which = which, target, chosen](FreeformWorkspace& w,
-                                                                            QWidget*) {
+                                                                             QWidget*) {
                         *chosen = true;
                         partitionGroupStateOf(w).edgeSlide.reset();
                         applySubPlotEdit(
@@ -1510,8 +1515,8 @@ ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner) {
     const PlanePoint B = model.points[static_cast<std::size_t>((corner.vertex + 1) % n)];
     const LengthInputUnit unit = displayUnit(workspace);
     sheet.title = model.label;
-    sheet.infoLines.push_back("Corner angle " +
-                              angleText(innerAngleAt(model.points, corner.vertex).value_or(0)) + "°");
+    sheet.infoLines.push_back(
+        "Corner angle " + angleText(innerAngleAt(model.points, corner.vertex).value_or(0)) + "°");
     sheet.infoLines.push_back("Plot area " + formatAreaWithUnit(plotAreaOf(*cache, corner.plot),
                                                                 plotAreaUnit(workspace, model)));
     sheet.infoLines.push_back(formatLength(distance(A, P), unit) + " <-> " +
@@ -1520,17 +1525,17 @@ ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner) {
     const double roadCut = plotAreaOf(*cache, corner.plot) - displayedArea(*cache, corner.plot);
     if (roadCut > 0.01)
         sheet.infoLines.push_back("রাস্তার জন্য কাটা: " + formatAreaWithUnit(roadCut));
-    sheet.actions.push_back(action("কোণ এডিট করুন", MenuGlyph::edit, "corner-sheet-angle",
-                                   onWorkspace(workspace, [corner](FreeformWorkspace& ws, QWidget* c) {
-                                       withCanvasContext(c, [&ws, corner](QWidget* canvas) {
-                                           openCornerAngleEdit(canvas, ws, corner);
-                                       });
-                                   })));
-    sheet.actions.push_back(action("পয়েন্ট ডিলিট করুন", MenuGlyph::remove, "corner-sheet-delete",
-                                   onWorkspace(workspace, [corner](FreeformWorkspace& ws, QWidget*) {
-                                       deleteSubPlotPoint(ws, corner);
-                                   }),
-                                   true));
+    sheet.actions.push_back(action(
+        "কোণ এডিট করুন", MenuGlyph::edit, "corner-sheet-angle",
+        onWorkspace(workspace, [corner](FreeformWorkspace& ws, QWidget* c) {
+            withCanvasContext(
+                c, [&ws, corner](QWidget* canvas) { openCornerAngleEdit(canvas, ws, corner); });
+        })));
+    sheet.actions.push_back(action(
+        "পয়েন্ট ডিলিট করুন", MenuGlyph::remove, "corner-sheet-delete",
+        onWorkspace(workspace,
+                    [corner](FreeformWorkspace& ws, QWidget*) { deleteSubPlotPoint(ws, corner); }),
+        true));
     return sheet;
 }
 

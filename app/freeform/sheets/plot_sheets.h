@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/sheets/partition_sheet_provider.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "geometry/plane_point.h"
 
 class QWidget;
 
@@ -51,8 +51,7 @@ struct BoundaryGeometry;
 const std::vector<std::string>& plotSwatchColours();
 // The swatch row: one 30 px circle per colour keyed "swatch-" + colour; the current one (compared
 // lower-cased) ringed blue. A tap reports the colour.
-QWidget* colourSwatchRow(const std::string& current,
-                         std::function<void(const std::string&)> picked,
+QWidget* colourSwatchRow(const std::string& current, std::function<void(const std::string&)> picked,
                          QWidget* parent = nullptr);
 // The label colour dialog: a swatch closes it with that colour (white gives "#0f172a").
 framework::Future<std::optional<std::string>> labelColourDialog(QWidget* context,

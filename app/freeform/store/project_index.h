@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/survey/survey_ordering.h"
+#include "survey_points/survey_ordering.h"
 
 class QLabel;
 class QPushButton;

@@ -20,8 +20,8 @@
 
 #include "framework/future.h"
 #include "freeform/survey/survey_import.h"
-#include "freeform/survey/survey_ordering.h"
 #include "freeform/survey/survey_panels.h"
+#include "survey_points/survey_ordering.h"
 
 class QCheckBox;
 class QLabel;
@@ -31,7 +31,7 @@ class QPushButton;
 namespace quillmark {
 class FreeformWorkspace;
 class SwitchRow;
-}
+}  // namespace quillmark
 
 namespace quillmark::freeform::survey {
 

@@ -11,9 +11,9 @@
 #include "freeform/survey/survey_boundary_preview.h"
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/survey/survey_import.h"
-#include "freeform/survey/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "survey_points/survey_ordering.h"
 
 namespace quillmark::freeform::survey {
 namespace {

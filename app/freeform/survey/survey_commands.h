@@ -18,7 +18,6 @@ namespace quillmark::freeform::survey {
 
 inline constexpr const char* kSurveyImportCommand = "survey.import";
 inline constexpr const char* kSurveyOpenPreviewCommand = "survey.openPreview";
-inline constexpr const char* kFileOpenFailedMessage = "ফাইল খোলা যায়নি। আবার চেষ্টা করুন।";
 
 // Pick, read (with the wrong-file answer and another try), then the preview flow.
 framework::Future<void> runSurveyImport(QWidget* context, FreeformWorkspace& workspace);

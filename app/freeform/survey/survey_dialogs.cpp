@@ -10,10 +10,10 @@
 
 #include "framework/keys.h"
 #include "freeform/dialogs/workspace_dialogs.h"
-#include "freeform/survey/survey_point_file.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark::freeform::survey {
 namespace {

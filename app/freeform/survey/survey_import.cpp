@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/opening/plot_handoff_apply.h"
-#include "freeform/survey/survey_ordering.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/plane_point.h"
 #include "shell/common/bengali_text.h"
 #include "shell/enums/enum_names.h"
 #include "storage/handoffs/plot_load_notice.h"
+#include "survey_points/survey_ordering.h"
 
 namespace quillmark::freeform::survey {
 namespace {

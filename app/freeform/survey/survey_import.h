@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "freeform/document/json_field_reader.h"
 #include "freeform/export/export_geometry.h"
 #include "freeform/opening/plot_handoff_import.h"
-#include "freeform/survey/survey_point_file.h"
+#include "shell/common/json_field_reader.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/survey/survey_ordering.h"
-#include "freeform/survey/survey_point_file.h"
+#include "survey_points/survey_ordering.h"
+#include "survey_points/survey_point_file.h"
 
 class QLabel;
 class QPainter;
@@ -106,8 +106,8 @@ class SurveySegmentedChoice : public QFrame {
 // The segmented choice of any value type: the segment whose option equals `selected` is marked,
 // and a tap reports that segment's option. Options and labels pair up to the shorter list.
 template <class T>
-SurveySegmentedChoice* makeSegmentedChoice(const std::vector<T>& options,
-                                           const QStringList& labels, const T& selected,
+SurveySegmentedChoice* makeSegmentedChoice(const std::vector<T>& options, const QStringList& labels,
+                                           const T& selected,
                                            std::function<void(const T&)> onChange,
                                            const QString& key = QString(),
                                            QWidget* parent = nullptr) {
@@ -224,8 +224,7 @@ class BoundaryStatsPanel : public QWidget {
 // --- Preview canvas -----------------------------------------------------------------------------
 
 // Each point's place on a w × h canvas: north up, centred, 28 free on every side.
-std::vector<QPointF> projectSurveyPreview(const ParsedPointFile& file, double width,
-                                          double height);
+std::vector<QPointF> projectSurveyPreview(const ParsedPointFile& file, double width, double height);
 // The point nearest `tap` within 26 pixels; an equal distance goes to the later point.
 std::optional<int> nearestPreviewPoint(const std::vector<QPointF>& positions, QPointF tap);
 // Whether a point takes part: in manual order when it stands in the order, else when included.

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "freeform/document/annotation_records.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/workspace/command_group.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

@@ -13,7 +13,6 @@
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/annotation_records.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -30,6 +29,7 @@
 #include "freeform/tools/snap_markers.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

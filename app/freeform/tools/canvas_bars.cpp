@@ -13,7 +13,6 @@
 #include "framework/keys.h"
 #include "freeform/cad/cad_commands.h"
 #include "freeform/canvas/canvas_keys.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
@@ -31,6 +30,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

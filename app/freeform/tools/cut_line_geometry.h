@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
+#include "geometry/cut_line.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 
@@ -29,15 +30,6 @@ inline constexpr const char* kCutTouchesCornerMessage =
 
 // Gives a fresh id for a prefix ("PLOT", "VTX").
 using CutIdSource = std::function<std::string(const std::string& prefix)>;
-
-// One crossing of a line with edge `edge` (vertex edge to vertex edge + 1, wrapping).
-struct LineCrossing {
-    int edge = 0;
-    double edgeFraction = 0;
-    // Along the drawn line in units of its length: 0 at its first point, 1 at its second.
-    double lineParameter = 0;
-    PlanePoint point;
-};
 
 // A point on a closed outline: the edge it lies on, how far along it, and the outline itself.
 struct OutlinePoint {
@@ -82,9 +74,6 @@ struct SideSplit {
     double forward = 0;
 };
 
-// Signed distance of p from the line a -> b (positive to the left); 0 for a line shorter than
-// 1e-12.
-double signedLineDistance(PlanePoint p, PlanePoint a, PlanePoint b);
 // The unit normal (-dy, dx) / |b - a| of the line a -> b; none when a and b (nearly) coincide.
 std::optional<PlanePoint> lineUnitNormal(PlanePoint a, PlanePoint b);
 // The point at `fraction` along edge `edge`; a fraction past 0.999999999 moves to the start of
@@ -92,10 +81,6 @@ std::optional<PlanePoint> lineUnitNormal(PlanePoint a, PlanePoint b);
 OutlinePoint pointOnClosedOutline(const std::vector<PlanePoint>& outline, int edge,
                                   double fraction);
 
-// The crossings of the infinite line through a and b with the polygon's edges, sorted along the
-// line; a line that only touches a vertex gives no crossing there.
-std::vector<LineCrossing> lineCrossings(std::span<const PlanePoint> polygon, PlanePoint a,
-                                        PlanePoint b);
 // The stretch inside the outline, between consecutive crossings, nearest to the middle of a -> b.
 std::optional<CutChord> findCutChord(const std::vector<PlanePoint>& outline, PlanePoint a,
                                      PlanePoint b);
@@ -119,14 +104,6 @@ CutResult splitPlotByCut(const CutIdSource& ids, const BoundaryGeometry& boundar
 // The main boundary's outline with curved sides sampled every degree.
 std::vector<PlanePoint> mainCutOutline(const BoundaryGeometry& boundary);
 
-// The first line of a cut: across the longer extent of the points' bounding box, through its
-// centre, sticking out 15 % of the other extent (at least 1 foot) on both sides.
-std::pair<PlanePoint, PlanePoint> defaultCutLine(std::span<const PlanePoint> points);
-// [a, b, midpoint]: the handles of a cut line.
-std::vector<PlanePoint> cutHandlePoints(PlanePoint a, PlanePoint b);
-// The handle (0 = p1, 1 = p2, 2 = middle) that a press at p within r takes; the ends win from a
-// little further away than the middle, and the later of equally scored handles wins.
-std::optional<int> cutHandleAt(PlanePoint p1, PlanePoint p2, PlanePoint p, double r);
 // Lengths from a crossing on edge `edge` back and forward to the true corners of that side.
 SideSplit sideSplit(const std::vector<PlanePoint>& outline, int edge, double back, double forward);
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/tools/cut_line_geometry.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

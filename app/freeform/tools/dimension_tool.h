@@ -11,8 +11,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/workspace/command_group.h"
+#include "geometry/plane_point.h"
 
 class QWidget;
 

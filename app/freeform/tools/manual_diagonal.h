@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 
 namespace quillmark {

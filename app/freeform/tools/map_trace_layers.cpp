@@ -15,7 +15,6 @@
 
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/mouza_records.h"
 #include "freeform/document/project_document.h"
@@ -34,6 +33,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "maps/sources/map_source.h"
 #include "maps/sources/tile_painting.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

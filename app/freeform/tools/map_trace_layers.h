@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/workspace/command_group.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 class QPointF;

@@ -4,8 +4,8 @@
 // is hit exactly where it is drawn.
 
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/layers/side_caption_placement.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark {
 class FreeformWorkspace;

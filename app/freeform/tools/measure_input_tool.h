@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/workspace/command_group.h"
+#include "geometry/plane_point.h"
 
 class QPainter;
 

@@ -11,7 +11,6 @@
 
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
 #include "freeform/geometry/geometry_cache.h"
@@ -29,6 +28,7 @@
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/subplot_point_tool.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 

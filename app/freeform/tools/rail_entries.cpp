@@ -33,7 +33,6 @@
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_text_style.h"
 #include "freeform/roads/panel_controls.h"
-#include "freeform/roads/polygon_overlap.h"
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/dimension_tool.h"
@@ -43,6 +42,7 @@
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "geometry/polygon_overlap.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

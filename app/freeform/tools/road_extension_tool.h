@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

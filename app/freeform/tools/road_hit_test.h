@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "framework/subscription.h"
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/command_group.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

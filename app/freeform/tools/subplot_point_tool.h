@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/workspace/command_group.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 

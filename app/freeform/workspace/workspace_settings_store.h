@@ -3,9 +3,9 @@
 // markers the reader compares) and their storage under "quillmark_settings".
 
 #include "framework/future.h"
-#include "freeform/document/json_field_reader.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 

@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/drawing/qr_matrix.h"
 #include "framework/keys.h"
 #include "maps/base_map/google_attribution.h"
 #include "maps/base_map/tile_layer_coordinator.h"
 #include "maps/view/map_surface.h"
 #include "shell/common/bengali_text.h"
-#include "tools/print_desk/render/pd_qr_element.h"
 
 namespace quillmark::maps {
 
@@ -89,8 +89,7 @@ std::string tileProblemMessage(GoogleTilesProblem problem, std::optional<SystemT
                 return "আজকের Google ম্যাপ দেখার সীমা শেষ হয়েছে। পরে আবার চেষ্টা করুন। ম্যাপ "
                        "ছাড়াই কাজ চালিয়ে যেতে পারেন।";
             }
-            return "আজকের Google ম্যাপ দেখার সীমা শেষ হয়েছে। " +
-                   formatQuotaResumeTime(*until, now) +
+            return "আজকের Google ম্যাপ দেখার সীমা শেষ হয়েছে। " + formatQuotaResumeTime(*until, now) +
                    " থেকে আবার দেখা যাবে। ম্যাপ ছাড়াই কাজ চালিয়ে যেতে পারেন।";
         case GoogleTilesProblem::network:
             return "ইন্টারনেট সংযোগ দেখুন, তারপর আবার চেষ্টা করুন।";
@@ -111,16 +110,15 @@ std::string formatQuotaResumeTime(SystemTime until, SystemTime now) {
     } else {
         day = QStringLiteral("%1/%2").arg(local.date().day()).arg(local.date().month());
     }
-    const QString text =
-        day + QLatin1Char(' ') + twoDigits(local.time().hour()) + QLatin1Char(':') +
-        twoDigits(local.time().minute());
+    const QString text = day + QLatin1Char(' ') + twoDigits(local.time().hour()) +
+                         QLatin1Char(':') + twoDigits(local.time().minute());
     return formatBengaliDigits(std::string_view(text.toStdString()));
 }
 
 std::string formatMapResumeTime(SystemTime instant, SystemTime now) {
-    static const char* const kMonths[] = {"জানুয়ারি", "ফেব্রুয়ারি", "মার্চ",    "এপ্রিল",
-                                          "মে",        "জুন",         "জুলাই",    "আগস্ট",
-                                          "সেপ্টেম্বর", "অক্টোবর",     "নভেম্বর", "ডিসেম্বর"};
+    static const char* const kMonths[] = {"জানুয়ারি",  "ফেব্রুয়ারি", "মার্চ",   "এপ্রিল",
+                                          "মে",       "জুন",       "জুলাই",   "আগস্ট",
+                                          "সেপ্টেম্বর", "অক্টোবর",   "নভেম্বর", "ডিসেম্বর"};
     const QDateTime local = localOf(instant);
     const auto days = static_cast<long>(std::trunc(localDayDifference(instant, now)));
     QString day;
@@ -178,8 +176,8 @@ std::optional<OnlineMapNoticeFields> onlineMapNoticeFor(const MapHubView& hub) {
 
 std::optional<OnlineMapWarningFields> onlineMapWarningFor(const MapHubView& hub) {
     if (!hub.hubAvailable || hub.provider == MapProvider::none) return std::nullopt;
-    const bool noticeShown = hub.notice && hub.notice->mode == DesktopMapNotice::Mode::notice &&
-                             !hub.notice->onLimit;
+    const bool noticeShown =
+        hub.notice && hub.notice->mode == DesktopMapNotice::Mode::notice && !hub.notice->onLimit;
     const bool leaseWarns = hub.policy && hub.policy->warn;
     if (!noticeShown && !leaseWarns) return std::nullopt;
     OnlineMapWarningFields fields;
@@ -221,8 +219,8 @@ void QrCodeElement::paintEvent(QPaintEvent*) {
     for (int r = 0; r < matrix->count; ++r) {
         for (int c = 0; c < matrix->count; ++c) {
             if (!matrix->isDark(r, c)) continue;
-            painter.drawRect(QRectF((c + 2) * module, (r + 2) * module, module + 0.01,
-                                    module + 0.01));
+            painter.drawRect(
+                QRectF((c + 2) * module, (r + 2) * module, module + 0.01, module + 0.01));
         }
     }
 }
@@ -234,13 +232,14 @@ TileProblemBanner::TileProblemBanner(GoogleTilesProblem problem, std::optional<S
     : QFrame(parent) {
     framework::setKey(this, QStringLiteral("map-surface-tiles-status"));
     setObjectName(QStringLiteral("map-surface-tiles-status"));
-    setStyleSheet(QStringLiteral("QFrame#map-surface-tiles-status{background:rgba(255,255,255,235);"
-                                 "border-radius:16px;}"));
+    setStyleSheet(
+        QStringLiteral("QFrame#map-surface-tiles-status{background:rgba(255,255,255,235);"
+                       "border-radius:16px;}"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(4);
-    QLabel* title =
-        textLabel(QStringLiteral("ম্যাপ লোড করা যাচ্ছে না"), 14, true, QStringLiteral("#0F172A"), this);
+    QLabel* title = textLabel(QStringLiteral("ম্যাপ লোড করা যাচ্ছে না"), 14, true,
+                              QStringLiteral("#0F172A"), this);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel* message = textLabel(qs(tileProblemMessage(problem, until, now)), 13, false,
@@ -285,7 +284,7 @@ void OnlineMapNotice::rebuild(SystemTime now) {
     column->setSpacing(8);
     row->addLayout(column, 1);
 
-    const char* title = f.switchedOff      ? "এখন কম্পিউটারে অনলাইন ম্যাপ বন্ধ"
+    const char* title = f.switchedOff ? "এখন কম্পিউটারে অনলাইন ম্যাপ বন্ধ"
                         : f.userDailyLimit ? "আজ কম্পিউটারে আপনার ম্যাপ ব্যবহারের সীমা শেষ"
                                            : "কম্পিউটারে ম্যাপ ব্যবহারের সীমা শেষ";
     QLabel* titleLabel =
@@ -301,12 +300,14 @@ void OnlineMapNotice::rebuild(SystemTime now) {
         column->addWidget(
             textLabel(QStringLiteral("ফোনে অ্যাপ ব্যবহার করুন।"), 13, false, hintColour, this));
     } else if (f.userDailyLimit) {
-        column->addWidget(textLabel(QString::fromUtf8(kUnlimitedOnPhone), 13, false, hintColour, this));
+        column->addWidget(
+            textLabel(QString::fromUtf8(kUnlimitedOnPhone), 13, false, hintColour, this));
     } else {
         QLabel* reopen = textLabel(qs(mapResumeLine(f.resumeAt, now)), 13, false, hintColour, this);
         framework::setKey(reopen, QStringLiteral("map-hub-reopen"));
         column->addWidget(reopen);
-        column->addWidget(textLabel(QString::fromUtf8(kUnlimitedOnPhone), 13, false, hintColour, this));
+        column->addWidget(
+            textLabel(QString::fromUtf8(kUnlimitedOnPhone), 13, false, hintColour, this));
     }
     column->addWidget(textLabel(QStringLiteral("আগে দেখা এলাকা আর আপনার আঁকা সবই এখানে চলতে থাকবে।"),
                                 13, false, hintColour, this));
@@ -401,9 +402,8 @@ MapHubOverlay::MapHubOverlay(MapSurface& surface, Sources sources)
     row->setSpacing(8);
     const QString shadowed = QStringLiteral("color:white; background:transparent;");
     wordmark_ = new QLabel(QStringLiteral("Google"), attribution_);
-    wordmark_->setStyleSheet(shadowed + QStringLiteral(
-                                            "font-family:Roboto; font-size:16px; "
-                                            "font-weight:500; letter-spacing:-0.2px;"));
+    wordmark_->setStyleSheet(shadowed + QStringLiteral("font-family:Roboto; font-size:16px; "
+                                                       "font-weight:500; letter-spacing:-0.2px;"));
     framework::setKey(wordmark_, QStringLiteral("google-wordmark"));
     attributionText_ = new QLabel(attribution_);
     attributionText_->setStyleSheet(shadowed + QStringLiteral("font-size:10px;"));
@@ -425,12 +425,14 @@ MapHubOverlay::MapHubOverlay(MapSurface& surface, Sources sources)
 
     if (s_.coordinator) {
         hubListening_ = s_.coordinator->hub().listen([this] { refresh(); });
-        satelliteStatus_ = s_.coordinator->googleClient(GoogleTileMapType::satellite)
-                               ->status()
-                               .listen([this] { refresh(); });
-        hybridStatus_ = s_.coordinator->googleClient(GoogleTileMapType::hybrid)
-                            ->status()
-                            .listen([this] { refresh(); });
+        satelliteStatus_ =
+            s_.coordinator->googleClient(GoogleTileMapType::satellite)->status().listen([this] {
+                refresh();
+            });
+        hybridStatus_ =
+            s_.coordinator->googleClient(GoogleTileMapType::hybrid)->status().listen([this] {
+                refresh();
+            });
     }
     viewListening_ = surface_.viewChanges().listen([this] { cameraMoved(); });
     surface_.installEventFilter(this);
@@ -441,7 +443,8 @@ MapHubOverlay::MapHubOverlay(MapSurface& surface, Sources sources)
 MapHubOverlay::~MapHubOverlay() = default;
 
 bool MapHubOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &surface_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    if (watched == &surface_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         layout();
     }
     return QObject::eventFilter(watched, event);

@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 
-#include "freeform/survey/survey_point_file.h"
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/app/measure_projects_wiring.h"
 #include "primer_measure/cadopen/measure_cad_opening.h"
 #include "primer_measure/maps/measure_map_opening.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark::primer {
 

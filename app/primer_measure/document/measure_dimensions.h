@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/pd_payload_lanes.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_side_geometry.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
 
 class QPainter;
 

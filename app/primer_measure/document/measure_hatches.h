@@ -3,7 +3,7 @@
 // "hatch"), else the default solid fill of roads and, when switched on, of plots; drawn as a
 // tint, parallel lines at one or two angles or a dot grid, clipped to the item's region. The
 // hatch record, its catalogue and the line and dot geometry for exports are the shared ones of
-// freeform/layers/hatch_geometry.h.
+// geometry/hatch_geometry.h.
 
 #include <QColor>
 #include <QLineF>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_document.h"
 
 class QPainter;

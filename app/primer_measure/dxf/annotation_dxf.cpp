@@ -13,7 +13,8 @@
 #include "cad/cad_ac1018_map_reference.h"
 #include "cad/cad_ac1018_writer.h"
 #include "cad/cad_drawing_model.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_dimensions.h"
 #include "primer_measure/document/measure_hatches.h"
@@ -28,7 +29,6 @@
 #include "primer_measure/export/drawing_export.h"
 #include "shell/common/number_text.h"
 #include "storage/files/storage_errors.h"
-#include "tools/print_desk/render/pd_payload_geometry.h"
 
 namespace quillmark::primer {
 

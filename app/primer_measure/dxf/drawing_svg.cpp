@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "freeform/layers/hatch_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_dimensions.h"
 #include "primer_measure/document/measure_hatches.h"
@@ -21,7 +22,6 @@
 #include "primer_measure/dxf/stored_numbers.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/render/pd_payload_geometry.h"
 
 namespace quillmark::primer {
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "cad/cad_drawing_model.h"
+#include "export/drawing/pd_image_pdf.h"
 #include "export/report/image_page_pdf.h"
 #include "shell/common/number_text.h"
 #include "storage/files/native_method.h"
 #include "storage/files/saved_exports.h"
-#include "tools/print_desk/output/pd_image_pdf.h"
 
 namespace quillmark::primer {
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "export/drawing/pd_payload_labels.h"
+#include "export/drawing/pd_payload_lanes.h"
+#include "geometry/pd_polygon.h"
 #include "primer_measure/document/measure_hatches.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_label_units.h"
@@ -14,9 +17,6 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_payload_labels.h"
-#include "tools/print_desk/model/pd_polygon.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
 
 namespace quillmark::primer {
 namespace {
@@ -300,7 +300,8 @@ std::optional<HandoffJson> printHatch(const MeasureItem& item, const Json& setti
 MeasurePoint polylineHalfwayPoint(const std::vector<MeasurePoint>& points) {
     if (points.empty()) return {0, 0};
     double total = 0;
-    for (std::size_t i = 1; i < points.size(); ++i) total += pointDistance(points[i - 1], points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        total += pointDistance(points[i - 1], points[i]);
     double half = total / 2;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const MeasurePoint& a = points[i - 1];

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "framework/frame_scheduler.h"
-#include "freeform/tools/cut_line_geometry.h"
+#include "geometry/cut_line.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/partition/editor_sheets.h"

@@ -13,7 +13,6 @@
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "freeform/survey/survey_commands.h"
 #include "primer_measure/cadopen/measure_cad_opening.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_tools.h"
@@ -28,6 +27,7 @@
 #include "storage/primer_store/measure_saving.h"
 #include "storage/primer_store/survey_boundary.h"
 #include "survey_points/point_column_dialog.h"
+#include "survey_points/survey_point_file.h"
 
 namespace quillmark::primer {
 

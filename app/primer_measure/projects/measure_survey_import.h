@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "freeform/survey/point_table.h"
-#include "freeform/survey/survey_point_file.h"
 #include "storage/files/file_picking.h"
 #include "storage/primer_store/survey_boundary.h"
 #include "survey_points/point_import.h"
+#include "survey_points/point_table.h"
+#include "survey_points/survey_point_file.h"
 #include "survey_points/survey_points.h"
 
 class QWidget;
@@ -78,8 +78,7 @@ struct MeasureSurveyImportServices {
     // Confirms the columns, unit and CRS (the point import dialog).
     std::function<framework::Future<std::optional<survey::PointImportResult>>(
         QWidget* context, std::optional<freeform::survey::ParsedPointTable> table,
-        freeform::survey::ParsedPointFile parsed,
-        std::optional<std::vector<std::uint8_t>> bytes)>
+        freeform::survey::ParsedPointFile parsed, std::optional<std::vector<std::uint8_t>> bytes)>
         importDialog;
     // Asks for the project's name (askNewMeasureProjectName, which also secures the folder).
     std::function<framework::Future<std::optional<std::string>>(const QString& initial)> askName;
@@ -101,8 +100,8 @@ struct MeasureSurveyImportServices {
 // the points' descriptions, ids and positions (easting and northing times the feet per pixel, 1
 // when that is not above 0). An order becomes the boundary plot (after the outline check); "by
 // hand" selects the draw tool with the draw-by-hand hint; dismissing changes nothing.
-framework::Future<void> offerMeasureSurveyBoundary(MeasureEditorState& state,
-                                                   const MeasureSurveyImportServices& services = {});
+framework::Future<void> offerMeasureSurveyBoundary(
+    MeasureEditorState& state, const MeasureSurveyImportServices& services = {});
 
 // The whole import. With `parsed` the file is not read again (`file` may still give its bytes);
 // without both a file is picked. Completes with true when the points were installed; nothing

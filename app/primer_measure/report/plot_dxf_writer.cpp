@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "freeform/export/cad_text.h"
+#include "cad/cad_text.h"
 
 namespace quillmark::plotreport {
 

@@ -7,9 +7,9 @@
 #include <limits>
 #include <set>
 
+#include "geometry/pd_polygon.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/model/pd_polygon.h"
 
 namespace quillmark::plotreport {
 

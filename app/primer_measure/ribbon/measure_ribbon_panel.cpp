@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "framework/keys.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_settings.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/style/measure_item_styles.h"
 

@@ -54,6 +54,14 @@ struct EasyMeasureArguments {
     std::optional<nlohmann::ordered_json> measureDocument;
 };
 
+// The land measurement screen's start arguments: the divider's result to take over (absent for
+// a bare request) and whether the screen answers its caller with the plot instead of opening the
+// divider itself.
+struct LandMeasurementArguments {
+    std::optional<nlohmann::ordered_json> answer;
+    bool returnToCaller = false;
+};
+
 struct FreeformArguments {
     // One plot hand-off map, or a list of them.
     std::optional<nlohmann::ordered_json> plotHandoff;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "freeform/measure/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 
 namespace quillmark::landmeasure {
 

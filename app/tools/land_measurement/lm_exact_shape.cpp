@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "freeform/measure/measure_geometry.h"
-#include "freeform/measure/shape_solver.h"
+#include "geometry/least_squares.h"
+#include "geometry/measure_geometry.h"
 #include "tools/land_measurement/lm_document.h"
 
 namespace quillmark::landmeasure {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::landmeasure {
 

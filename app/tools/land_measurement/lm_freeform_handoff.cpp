@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "framework/navigator.h"
-#include "freeform/opening/plot_handoff_result.h"
 #include "shell/app_services.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/registry/tool_scope.h"
@@ -194,7 +193,7 @@ framework::Future<void> openFreeformWithHandoff(QWidget* context, PlotHandoff ha
 
 LandMeasureStart landMeasureStartFromHandoff(const std::any& arguments) {
     LandMeasureStart start;
-    const auto* handed = std::any_cast<freeform::LandMeasurementArguments>(&arguments);
+    const auto* handed = std::any_cast<LandMeasurementArguments>(&arguments);
     if (handed == nullptr) return start;
     start.openedByFreeform = handed->returnToCaller;
     if (handed->answer) {

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "freeform/measure/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 #include "shell/common/json_text.h"
 
 namespace quillmark::landmeasure {

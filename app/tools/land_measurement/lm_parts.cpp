@@ -7,7 +7,7 @@
 #include <numbers>
 #include <set>
 
-#include "freeform/measure/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 
 namespace quillmark::landmeasure {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "storage/handoffs/pd_handoff_builder.h"
 #include "tools/land_measurement/lm_document.h"
-#include "tools/print_desk/model/pd_handoff_builder.h"
 
 namespace quillmark::landmeasure {
 
@@ -26,9 +26,9 @@ std::vector<LandPoint> curvedSidePoints(LandPoint a, LandPoint b, bool isArc, do
 
 // The hand-off for Print Desk; none before a result or with fewer than three corners. A shape
 // that is not solved exactly is sent in its drawn form with "feetPerPixel" 0.
-std::optional<nlohmann::ordered_json> buildLandPrintDeskPayload(const LandMeasureDocument& document,
-                                                                const printdesk::HandoffExtras& base =
-                                                                    printdesk::HandoffExtras());
+std::optional<nlohmann::ordered_json> buildLandPrintDeskPayload(
+    const LandMeasureDocument& document,
+    const printdesk::HandoffExtras& base = printdesk::HandoffExtras());
 
 // The report sheet's "Print Desk-তে সাজান": opens Print Desk with the plot, or says to calculate
 // first.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::sketch {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "freeform/measure/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 #include "tools/hand_sketch/document/length_text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::sketch {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/handoffs/pd_handoff_builder.h"
 #include "tools/hand_sketch/document/sketch_document.h"
-#include "tools/print_desk/model/pd_handoff_builder.h"
 
 class QPainter;
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/common/pd_json.h"
 #include "shell/enums/print_desk_enums.h"
 #include "storage/tool_stores/tool_text_records.h"
-#include "tools/print_desk/model/pd_json.h"
 
 namespace quillmark::printdesk {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "export/drawing/pd_drawing_frame.h"
 #include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::printdesk {
@@ -42,12 +43,6 @@ PdIntake loadLayout(PdDocument& document, const PdJson& handoff);
 // Removes the body and unlinks a scale text that is still the automatic one.
 void clearBodyForIntake(PdDocument& document);
 
-// The size of a drawing's frame on the page.
-std::pair<double, double> drawingFrameSize(int count, bool hasTable,
-                                           std::optional<double> trueScale, double H, double W,
-                                           double availH, double availW, double rotationDeg);
-// Page units per drawing unit that print the drawing at its map scale; none without a scale.
-std::optional<double> trueScaleFactor(const PdJson& scaleMap);
 // Degrees brought into [-180, 180).
 double normalizeRotationDeg(double degrees);
 // The sheet's inches per mile when positive.

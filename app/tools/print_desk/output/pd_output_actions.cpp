@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "export/drawing/pd_printing.h"
 #include "storage/files/saved_exports.h"
 #include "tools/print_desk/output/pd_export_names.h"
 #include "tools/print_desk/output/pd_pdf_check.h"
 #include "tools/print_desk/output/pd_pdf_output.h"
 #include "tools/print_desk/output/pd_plot_svg.h"
-#include "tools/print_desk/output/pd_printing.h"
 
 namespace quillmark::printdesk {
 

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <optional>
 
+#include "export/drawing/pd_image_pdf.h"
 #include "framework/future.h"
 #include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/output/pd_image_pdf.h"
 #include "tools/print_desk/render/pd_image_cache.h"
 #include "tools/print_desk/render/pd_page_recording.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "export/drawing/drawing_recording.h"
+#include "export/drawing/pd_vector_canvas.h"
 #include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "shell/images/image_decoding.h"
-#include "tools/print_desk/model/pd_data_url.h"
+#include "shell/images/pd_data_url.h"
 
 namespace quillmark::printdesk {
 

@@ -9,9 +9,9 @@
 #include <unordered_map>
 
 #include "export/svg/svg_print_sizing.h"
-#include "tools/print_desk/model/pd_data_url.h"
+#include "geometry/pd_polygon.h"
+#include "shell/images/pd_data_url.h"
 #include "tools/print_desk/model/pd_payload.h"
-#include "tools/print_desk/model/pd_polygon.h"
 #include "tools/print_desk/render/pd_decorations.h"
 #include "tools/print_desk/render/pd_plot_table.h"
 #include "tools/print_desk/render/pd_qr_element.h"

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "export/drawing/pd_hex_colour.h"
+#include "export/drawing/pd_vector_canvas.h"
 #include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_hex_colour.h"
 #include "tools/print_desk/render/pd_payload_painter.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
 #include "tools/print_desk/render/pd_payload_pass.h"
 
 namespace quillmark::printdesk {

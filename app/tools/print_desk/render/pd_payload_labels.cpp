@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/print_desk/render/pd_payload_geometry.h"
+#include "export/drawing/pd_payload_geometry.h"
 #include "tools/print_desk/render/pd_payload_pass.h"
 
 namespace quillmark::printdesk {
@@ -15,7 +15,6 @@ namespace {
 
 constexpr ArgbColour kPlateWhite = 0xF5FFFFFFu;  // white at alpha 245
 constexpr ArgbColour kPlateOutline = 0xFFCBD5E1u;
-
 
 bool isTrue(const PdJson& v) {
     return v.is_boolean() && v.get<bool>();

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/pd_payload_geometry.h"
+#include "export/drawing/pd_payload_lanes.h"
 #include "tools/print_desk/model/pd_payload.h"
 #include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_payload_geometry.h"
-#include "tools/print_desk/render/pd_payload_lanes.h"
 #include "tools/print_desk/render/pd_payload_painter.h"
 
 namespace quillmark::printdesk {

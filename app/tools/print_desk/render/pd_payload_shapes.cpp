@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "freeform/layers/hatch_geometry.h"
+#include "geometry/hatch_geometry.h"
 #include "tools/print_desk/render/pd_payload_pass.h"
 
 namespace quillmark::printdesk {

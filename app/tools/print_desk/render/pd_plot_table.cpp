@@ -4,8 +4,8 @@
 #include <array>
 #include <numeric>
 
+#include "export/drawing/pd_text_wrap.h"
 #include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 

@@ -1,8 +1,5 @@
 #include "tools/print_desk/render/pd_replay.h"
 
-#include <QCoreApplication>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainterPath>
 #include <QPen>
 #include <algorithm>
@@ -12,48 +9,6 @@
 namespace quillmark::printdesk {
 
 namespace {
-
-// Runs are laid out once at this pixel size and scaled to the op's size, so that a run looks the
-// same at every zoom and on every device and its width is exactly proportional to its size.
-constexpr double kReferenceSize = 100;
-constexpr std::size_t kRunCacheLimit = 900;
-
-QFont referenceFont(bool bold, bool italic) {
-    QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(static_cast<int>(kReferenceSize));
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setItalic(italic);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
-    return font;
-}
-
-struct TextRun {
-    QPainterPath outline;  // baseline at y 0, starting at x 0, at the reference size
-    double advance = 0;    // at the reference size
-};
-
-std::unordered_map<std::string, TextRun>& runCache() {
-    static std::unordered_map<std::string, TextRun> cache;
-    return cache;
-}
-
-const TextRun& textRun(const std::string& text, bool bold, bool italic) {
-    std::string key;
-    key.reserve(text.size() + 2);
-    key += bold ? 'b' : 'r';
-    key += italic ? 'i' : 'u';
-    key += text;
-    auto& cache = runCache();
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-    const QFont font = referenceFont(bold, italic);
-    const QString q = QString::fromStdString(text);
-    TextRun run;
-    run.outline.addText(QPointF(0, 0), font, q);
-    run.advance = QFontMetricsF(font).horizontalAdvance(q);
-    if (cache.size() > kRunCacheLimit) cache.clear();
-    return cache.emplace(std::move(key), std::move(run)).first->second;
-}
 
 QColor toQColor(ArgbColour argb) {
     return QColor::fromRgba(static_cast<QRgb>(argb));
@@ -143,7 +98,7 @@ void drawPathOp(QPainter& painter, const PathOp& op) {
 void drawTextOp(QPainter& painter, const TextOp& op) {
     if (op.text.empty() || !(op.size > 0) || !std::isfinite(op.size)) return;
     const TextRun& run = textRun(op.text, op.bold, op.italic);
-    const double k = op.size / kReferenceSize;
+    const double k = op.size / kTextRunReferenceSize;
     double shift = 0;
     if (op.align == PdTextAlign::centre) shift = run.advance * k / 2;
     if (op.align == PdTextAlign::right) shift = run.advance * k;
@@ -162,21 +117,6 @@ void drawTextOp(QPainter& painter, const TextOp& op) {
 }
 
 }  // namespace
-
-double pdTextAdvance(const std::string& text, bool bold, bool italic, double size) {
-    if (text.empty() || !(size > 0)) return 0;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // Fonts need the GUI application; without one (command-line work) an average advance
-        // per character keeps layouts usable instead of failing.
-        const double perCharacter = bold ? 0.6 : 0.55;
-        return static_cast<double>(QString::fromStdString(text).size()) * perCharacter * size;
-    }
-    return textRun(text, bold, italic).advance * size / kReferenceSize;
-}
-
-std::size_t textRunCacheSize() {
-    return runCache().size();
-}
 
 void replayVectorOps(QPainter& painter, const VectorOpList& ops, const PdImageLookup& images) {
     painter.save();

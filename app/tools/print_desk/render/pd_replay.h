@@ -10,9 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "export/drawing/pd_vector_canvas.h"
+#include "export/drawing/text_runs.h"
 #include "tools/print_desk/render/pd_image_cache.h"
 #include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 
@@ -28,12 +29,5 @@ void replayVectorOps(QPainter& painter, const VectorOpList& ops, PdImageCache& i
 // replay. The recording's picture keys are decoded first, so that nothing is missing. A
 // non-positive or non-finite scale gives a null image.
 QImage renderPageImage(const PageRecording& rec, double pixelsPerUnit, PdImageCache& images);
-
-// The laid-out width of one line of a text op in the replay's units: what centre and right
-// alignment shift by.
-double pdTextAdvance(const std::string& text, bool bold, bool italic, double size);
-
-// Entries of the process-wide cache of laid-out text runs (at most 901).
-std::size_t textRunCacheSize();
 
 }  // namespace quillmark::printdesk

@@ -1,7 +1,7 @@
 #include "tools/print_desk/render/pd_svg_vector.h"
 
 #include "export/svg/svg_print_sizing.h"
-#include "tools/print_desk/model/pd_data_url.h"
+#include "shell/images/pd_data_url.h"
 
 namespace quillmark::printdesk {
 

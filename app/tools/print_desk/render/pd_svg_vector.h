@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "export/drawing/pd_vector_canvas.h"
 #include "export/svg/svg_document.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

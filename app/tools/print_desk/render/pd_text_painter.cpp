@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "export/drawing/pd_text_wrap.h"
 #include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The text box element: an optional rounded background, then its wrapped lines and underlines.
 
+#include "export/drawing/pd_vector_canvas.h"
 #include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk {
 

@@ -2,11 +2,11 @@
 
 #include <any>
 
+#include "export/drawing/pd_text_wrap.h"
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "tools/print_desk/model/pd_template_apply.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
 #include "tools/print_desk/screen/pd_blank_pad.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_page_setup.h"
@@ -37,7 +37,8 @@ void installPrintDesk() {
     printdesk::installBlankPadFrameHooks();
     // The classic and design-template frames, with the text measuring of the renderer, and the
     // surveyor's own profile on every new pad.
-    printdesk::installPrintDeskFrames({printdesk::wrapTextLines, printdesk::measureTextWidthCached});
+    printdesk::installPrintDeskFrames(
+        {printdesk::wrapTextLines, printdesk::measureTextWidthCached});
     printdesk::pdNewPadHooks().applyActiveProfile = printdesk::applyActiveProfile;
     // The page setup, preset and QR sheets among the element openers; the profile setup on
     // opening.

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "shell/images/pd_data_url.h"
 #include "storage/files/file_picking.h"
-#include "tools/print_desk/model/pd_data_url.h"
 #include "tools/print_desk/model/pd_intake.h"
 #include "tools/print_desk/render/pd_svg_vector.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "geometry/pd_polygon.h"
 #include "tools/print_desk/model/pd_controller.h"
 #include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/model/pd_polygon.h"
 #include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/render/pd_payload_painter.h"
 
@@ -33,7 +33,6 @@ std::optional<PlacedSideLabel> sideLabelAt(PdController& controller, const PdEle
 // stays inside its plot, stopping at the plot's edge along the line from its anchor.
 PdPoint clampIdentityLabelCentre(const PdElement& element, int labelIndex, PdPoint wanted);
 // Even-odd crossing test; a horizontal edge counts as having a height of 1e-9.
-
 
 // Stores the offset that puts the identity label's centre at `centre` (clamped into its plot); a
 // commit with an undo step when `record` is set, else a refresh.

@@ -9,7 +9,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 #include "tools/print_desk/model/pd_layout.h"
 #include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/model/pd_scale.h"

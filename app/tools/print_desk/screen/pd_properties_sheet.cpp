@@ -13,7 +13,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 #include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"

@@ -10,7 +10,7 @@
 
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 #include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_delete.h"

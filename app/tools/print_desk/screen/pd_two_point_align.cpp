@@ -14,7 +14,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 #include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

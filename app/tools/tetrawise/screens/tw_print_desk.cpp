@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "shell/common/bengali_text.h"
-#include "tools/print_desk/model/pd_handoff_builder.h"
+#include "storage/handoffs/pd_handoff_builder.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/solver/tw_measure.h"
 

@@ -13,7 +13,7 @@
 #include "report_test_support.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/model/pd_json.h"
+#include "shell/common/pd_json.h"
 #include "tools/print_desk/model/pd_layout.h"
 
 namespace quillmark::easy {

@@ -11,8 +11,8 @@
 #include "easy_measure/document/easy_report_outputs.h"
 #include "easy_measure/document/easy_report_page.h"
 #include "easy_measure/model/easy_workspace_model.h"
+#include "shell/common/pd_json.h"
 #include "tests/toolkit/framework/test_support.h"
-#include "tools/print_desk/model/pd_json.h"
 #include "tools/print_desk/model/pd_layout.h"
 
 namespace quillmark::easy {

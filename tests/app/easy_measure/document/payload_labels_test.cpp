@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-#include "tools/print_desk/model/pd_payload_labels.h"
+#include "export/drawing/pd_payload_labels.h"
 
 namespace quillmark::printdesk {
 namespace {

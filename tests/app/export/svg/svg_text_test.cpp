@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "export/drawing/pd_text_wrap.h"
 #include "svg_render_support.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark {
 namespace {
@@ -30,8 +30,9 @@ TEST(SvgTextRuns, PositionFromXAndDx) {
 }
 
 TEST(SvgTextRuns, TspansFollowTheDirectText) {
-    const auto ops = texts("<text x='10' y='20' dy='5' font-size='12'>Plot <tspan "
-                           "font-weight='bold'>A</tspan><tspan y='40'>B</tspan></text>");
+    const auto ops = texts(
+        "<text x='10' y='20' dy='5' font-size='12'>Plot <tspan "
+        "font-weight='bold'>A</tspan><tspan y='40'>B</tspan></text>");
     ASSERT_EQ(ops.size(), 3u);
     const double first = printdesk::measureTextWidthCached("Plot", false, 12);
     const double second = printdesk::measureTextWidthCached("A", true, 12);
@@ -46,8 +47,7 @@ TEST(SvgTextRuns, TspansFollowTheDirectText) {
 }
 
 TEST(SvgTextRuns, CentredAndRightAlignedRunsDoNotMoveThePen) {
-    const auto middle =
-        texts("<text x='50' text-anchor='middle'>one<tspan>two</tspan></text>");
+    const auto middle = texts("<text x='50' text-anchor='middle'>one<tspan>two</tspan></text>");
     ASSERT_EQ(middle.size(), 2u);
     EXPECT_EQ(middle[0].align, PdTextAlign::centre);
     EXPECT_DOUBLE_EQ(middle[0].x, 50);
@@ -63,8 +63,8 @@ TEST(SvgTextRuns, CentredAndRightAlignedRunsDoNotMoveThePen) {
 }
 
 TEST(SvgTextRuns, WhitespaceAndEmptyRuns) {
-    const auto ops = texts(
-        "<text>  \n\t <tspan> </tspan><tspan>  two\n   words&#xA0; </tspan></text>");
+    const auto ops =
+        texts("<text>  \n\t <tspan> </tspan><tspan>  two\n   words&#xA0; </tspan></text>");
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].text, "two words");
     // Direct character data after a tspan belongs to the first run.
@@ -84,8 +84,9 @@ TEST(SvgTextRuns, PaintsAndOutlines) {
     EXPECT_EQ(outline[0].colour, 0x00000000u);
     EXPECT_EQ(outline[0].halo, 0xFFFF0000u);
     EXPECT_DOUBLE_EQ(outline[0].haloWidth, 2);
-    const auto halo = texts("<text fill='blue' fill-opacity='0.5' stroke='white' "
-                            "stroke-width='0'>h</text>");
+    const auto halo = texts(
+        "<text fill='blue' fill-opacity='0.5' stroke='white' "
+        "stroke-width='0'>h</text>");
     ASSERT_EQ(halo.size(), 1u);
     EXPECT_EQ(halo[0].colour, 0x800000FFu);
     EXPECT_EQ(halo[0].halo, std::nullopt);
@@ -100,10 +101,10 @@ TEST(SvgTextRuns, BaselineShifts) {
         double shift;
     };
     const Case cases[] = {
-        {"middle", 20 * 0.475 / 2},       {"central", 20 * 0.622 / 2},
-        {"hanging", 20 * 0.972},          {"text-before-edge", 20 * 0.972},
-        {"ideographic", -20 * 0.35},      {"after-edge", -20 * 0.35},
-        {"alphabetic", 0},                {"auto", 0},
+        {"middle", 20 * 0.475 / 2},  {"central", 20 * 0.622 / 2},
+        {"hanging", 20 * 0.972},     {"text-before-edge", 20 * 0.972},
+        {"ideographic", -20 * 0.35}, {"after-edge", -20 * 0.35},
+        {"alphabetic", 0},           {"auto", 0},
     };
     for (const Case& c : cases) {
         const auto ops = texts(std::string("<text y='10' font-size='20' dominant-baseline='") +

@@ -15,7 +15,6 @@
 #include <variant>
 
 #include "freeform/dialogs/workspace_dialogs.h"
-#include "freeform/document/area_format.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
@@ -26,6 +25,7 @@
 #include "freeform/tools/annotation_edit_tool.h"
 #include "services/updates/release_status.h"
 #include "shell/app_services.h"
+#include "shell/common/area_format.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/registry/tool_registry.h"
 #include "shell/registry/tool_status.h"

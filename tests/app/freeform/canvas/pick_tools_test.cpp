@@ -284,23 +284,6 @@ TEST(PendingSideEdit, TapsChooseTheMovingEndOrDropTheChange) {
 
 // --- cut geometry ---
 
-TEST(CutGeometry, DefaultLineCrossesTheLongerExtent) {
-    struct Case {
-        std::vector<PlanePoint> points;
-        PlanePoint p1, p2;
-    };
-    const Case cases[] = {
-        {{{0, 0}, {100, 0}, {100, 50}, {0, 50}}, {50, -7.5}, {50, 57.5}},
-        {{{0, 0}, {20, 0}, {20, 60}, {0, 60}}, {-3, 30}, {23, 30}},
-        {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {2, -1}, {2, 5}},  // square: vertical, at least 1 ft
-    };
-    for (const Case& c : cases) {
-        const auto [p1, p2] = freeform::defaultCutLine(c.points);
-        EXPECT_EQ(p1, c.p1);
-        EXPECT_EQ(p2, c.p2);
-    }
-}
-
 TEST(CutGeometry, ChordOfAConvexPlotAndTouchingLines) {
     const std::vector<PlanePoint> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const auto chord = freeform::findCutChord(square, {4, -5}, {4, 15});
@@ -378,23 +361,6 @@ TEST(CutGeometry, PiecesOfASplitAndTheirSubPlots) {
     EXPECT_EQ(sub.plots[1].color, "#123456");
     EXPECT_EQ(sub.plots[1].ownerIndex, std::optional<std::int64_t>(4));
     EXPECT_EQ(sub.plots[1].directSplitParentId, std::optional<std::string>("PLOT_p"));
-}
-
-TEST(CutGeometry, HandleScoresFavourTheEnds) {
-    // p1 (0, 0), p2 (10, 0), middle (5, 0); r = 10: ends get 1.5 of bonus.
-    struct Case {
-        PlanePoint press;
-        std::optional<int> handle;
-    };
-    const Case cases[] = {
-        {{3, 0}, 0},    // 3 - 1.5 = 1.5 vs middle 2: p1
-        {{3.3, 0}, 2},  // 1.8 vs 1.7: middle
-        {{-11, 0}, 0},  // 11 - 1.5 = 9.5 <= 10: an end reaches 1.15 r
-        {{-12, 0}, std::nullopt},
-        {{5, 10.5}, std::nullopt},  // the middle only within r
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(freeform::cutHandleAt({0, 0}, {10, 0}, c.press, 10), c.handle) << c.press.x;
 }
 
 TEST(CutGeometry, SideSplitReachesTheTrueCornersOfACurvedSide) {

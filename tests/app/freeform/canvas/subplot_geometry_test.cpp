@@ -6,12 +6,12 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/layers/hatch_fill.h"
-#include "freeform/layers/hatch_geometry.h"
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/layers/subplot_diagonals.h"
 #include "freeform/layers/subplot_edge_captions.h"
 #include "freeform/layers/subplot_layer.h"
+#include "geometry/hatch_geometry.h"
 #include "gtest/gtest.h"
 
 namespace quillmark::freeform {

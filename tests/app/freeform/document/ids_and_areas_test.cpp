@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/boundary_records.h"
 #include "freeform/document/id_generator.h"
-#include "freeform/document/json_field_reader.h"
+#include "shell/common/area_format.h"
+#include "shell/common/json_field_reader.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "export_fixture.h"
-#include "freeform/document/area_format.h"
 #include "freeform/export/autocad_export_drawing.h"
 #include "freeform/measure/measurement_keys.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "cad/cad_text.h"
 #include "freeform/export/autocad_export_drawing.h"
-#include "freeform/export/cad_text.h"
 
 namespace quillmark::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "freeform/document/area_format.h"
 #include "freeform/partition/partition_scene.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform::road_test {
 

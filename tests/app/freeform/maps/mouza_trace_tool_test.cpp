@@ -5,11 +5,11 @@
 // once points are unlocked, measuring the plot again.
 #include "freeform/maps/mouza_trace_tool.h"
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/mouza_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/tools/draw_tool.h"
 #include "freeform/wizard/map_underlay_state.h"
+#include "shell/common/area_format.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 
 namespace quillmark::freeform::testing {

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "freeform/measure/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 #include "tests/app/freeform/measure/triangulation_record.h"
 
 namespace quillmark::freeform {

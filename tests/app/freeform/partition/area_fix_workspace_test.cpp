@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "area_fix_test_support.h"
-#include "freeform/document/area_format.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/subplot_tool_marks.h"
 #include "freeform/partition/area_fix.h"
 #include "freeform/roads/panel_controls.h"
+#include "shell/common/area_format.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::testing {

@@ -11,11 +11,11 @@
 #include <QToolButton>
 
 #include "division_panel_support.h"
-#include "freeform/document/area_format.h"
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/pattern_preview.h"
 #include "freeform/roads/panel_controls.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::testing {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "freeform/document/area_format.h"
 #include "freeform/partition/palette_empty_space_roads.h"
 #include "freeform/roads/road_commands.h"
 #include "freeform/roads/road_resize.h"
 #include "palette_test_support.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::testing {
 namespace {

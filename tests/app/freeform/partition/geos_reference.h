@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "freeform/geometry/plane_point.h"
+#include "geometry/plane_point.h"
 
 namespace quillmark::freeform::geos_reference {
 

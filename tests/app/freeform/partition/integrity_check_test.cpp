@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "freeform/roads/polygon_overlap.h"
+#include "geometry/polygon_overlap.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::freeform {

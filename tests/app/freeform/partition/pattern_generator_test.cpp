@@ -13,7 +13,7 @@
 #include <set>
 
 #include "division_test_support.h"
-#include "freeform/document/area_format.h"
+#include "shell/common/area_format.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::freeform {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "freeform/document/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/plot_outline.h"
+#include "shell/common/area_format.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "freeform/document/area_format.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <QLabel>
 
-#include "freeform/document/area_format.h"
 #include "freeform/roads/road_delete.h"
 #include "freeform/roads/road_results.h"
 #include "road_fixture.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::testing {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <QLineEdit>
 
-#include "freeform/document/area_format.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/roads/road_commands.h"
 #include "freeform/roads/road_edit_sheet.h"
 #include "freeform/tools/road_resize_dialogs.h"
 #include "road_fixture.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::testing {
 namespace {

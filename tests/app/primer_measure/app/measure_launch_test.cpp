@@ -7,13 +7,13 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "freeform/survey/survey_point_file.h"
 #include "maps/sources/map_source.h"
 #include "primer_measure/app/measure_dxf_arguments.h"
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/primer_store/measure_saving.h"
+#include "survey_points/survey_point_file.h"
 #include "tests/app/primer_measure/dxf/dxf_test_support.h"
 #include "wired_screen_support.h"
 
@@ -288,7 +288,6 @@ TEST_F(MeasureLaunch, AHandedFileThatIsNoPointFileGetsTheEditorsOwnAnswer) {
     EXPECT_TRUE(callsOf("saveProjectDocument").empty());
 }
 
-
 // "DXF + মূল নকশা" of handed maps: the PDF page goes beside the DXF as the native side's TIFF of
 // that page at the source's own resolution (not the layer's small preview), and the DXF's IMAGE
 // names it; a map whose source has closed ends the export with nothing saved.
@@ -328,11 +327,14 @@ TEST_F(MeasureLaunch, DxfWithMapsSavesTheNativePageTiffOfAPdfLayer) {
         press("measure-output-export-dxf-map");
     };
     runExport();
-    ASSERT_TRUE(pumpUntil([&] {
-        const auto saves = exportSaves();
-        return !saves.empty() && argText(saves.back().arguments, "filename").ends_with(".dxf") &&
-               !e.busy;
-    }, 5000)) << e.lastError.value_or(QString()).toStdString();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const auto saves = exportSaves();
+            return !saves.empty() &&
+                   argText(saves.back().arguments, "filename").ends_with(".dxf") && !e.busy;
+        },
+        5000))
+        << e.lastError.value_or(QString()).toStdString();
     EXPECT_FALSE(e.lastError.has_value());
 
     const auto tiffCalls = callsOf("exportMapTiff");
@@ -359,8 +361,8 @@ TEST_F(MeasureLaunch, DxfWithMapsSavesTheNativePageTiffOfAPdfLayer) {
     if (QStandardPaths::findExecutable("tiffinfo").isEmpty()) {
         QM_OUTSIDE_TOOL_MISSING("tiffinfo");
     }
-    const auto info = primer::testing::runTool(QStringLiteral("tiffinfo"),
-                                               {folder.filePath("map-2-page-3.tif")});
+    const auto info =
+        primer::testing::runTool(QStringLiteral("tiffinfo"), {folder.filePath("map-2-page-3.tif")});
     ASSERT_EQ(info.exitCode, 0) << info.output;
     EXPECT_NE(info.output.find("Image Width: 400 Image Length: 300"), std::string::npos)
         << info.output;
@@ -392,7 +394,6 @@ TEST_F(MeasureLaunch, DxfWithMapsSavesTheNativePageTiffOfAPdfLayer) {
     EXPECT_EQ(exportSaves().size(), savedBefore);
     EXPECT_EQ(callsOf("exportMapTiff").size(), 1u);
 }
-
 
 // A DXF handed in named by its whole path, as a new user opens one: the project is named after the
 // file alone, the drawing's lines are painted on the canvas, and the bars over the canvas paint

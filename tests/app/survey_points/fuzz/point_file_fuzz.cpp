@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-#include "freeform/survey/point_table.h"
 #include "freeform/survey/survey_import.h"
-#include "freeform/survey/survey_point_file.h"
 #include "survey_points/point_import.h"
 #include "survey_points/point_reread.h"
+#include "survey_points/point_table.h"
+#include "survey_points/survey_point_file.h"
 
 using namespace quillmark;
 using namespace quillmark::freeform::survey;

@@ -17,11 +17,11 @@ libs="$(pkg-config --libs Qt6Gui Qt6Core) -lgmpxx -lgmp"
 find_fuzz_cxx point-file "$work" $libs
 mkdir -p "$work/corpus"
 
-survey="$src/app/freeform/survey"
+points="$src/app/survey_points"
 # shellcheck disable=SC2086
 fuzz_build point-file "$work/point_file_fuzz" "$src/tests/app/survey_points/fuzz/point_file_fuzz.cpp
-    $src/app/survey_points/point_import.cpp $src/app/survey_points/point_reread.cpp
-    $survey/survey_point_file.cpp $survey/point_table.cpp $survey/survey_import.cpp
+    $points/point_import.cpp $points/point_reread.cpp $points/survey_point_file.cpp
+    $points/point_table.cpp $src/app/freeform/survey/survey_import.cpp
     $src/app/shell/common/bengali_text.cpp $src/app/shell/common/geodesy.cpp
     $src/app/shell/common/number_text.cpp $src/app/shell/common/text_forms.cpp
     $src/app/shell/enums/map_enums.cpp

@@ -98,7 +98,8 @@ TEST_F(ResultActionsTest, TheReportSheetOffersPrintPrintDeskShareAndSave) {
               QStringLiteral("জমি পরিমাপ রিপোর্ট"));
     EXPECT_EQ(page->find<QLabel>(QStringLiteral("lm-report-line"))->text(),
               QStringLiteral("প্রথম পাতায় চিত্র ও মোট পরিমাণ, পরের পাতায় খন্ড ও বিস্তারিত হিসাব।"));
-    for (const char* key : {"lm-report-print", "lm-report-desk", "lm-report-share", "lm-report-save"}) {
+    for (const char* key :
+         {"lm-report-print", "lm-report-desk", "lm-report-share", "lm-report-save"}) {
         QWidget* button = page->find(QString::fromLatin1(key));
         ASSERT_NE(button, nullptr) << key;
         EXPECT_EQ(button->height(), 50) << key;
@@ -319,7 +320,7 @@ TEST(FreeformAnswerStart, TheDividersResultOpensSolvedOrTheToolSaysWhyNot) {
     // The divider always waits for the plot when it sends its result.
     const Case cases[] = {{"good answer", good, true, true}, {"unusable answer", bad, true, false}};
     for (const Case& c : cases) {
-        freeform::LandMeasurementArguments arguments;
+        LandMeasurementArguments arguments;
         arguments.answer = c.answer;
         arguments.returnToCaller = c.returnToCaller;
         const LandMeasureStart start = landMeasureStartFromHandoff(std::any(arguments));

@@ -19,12 +19,12 @@ mkdir -p "$work/corpus"
 
 svg="$src/app/export/svg"
 common="$src/app/shell/common"
-pd="$src/app/tools/print_desk"
+drawing="$src/app/export/drawing"
 # shellcheck disable=SC2086
 fuzz_build svg "$work/svg_fuzz" "$src/tests/app/export/svg/fuzz/svg_fuzz.cpp $svg/svg_document.cpp
     $svg/svg_images.cpp $svg/svg_style.cpp $svg/svg_text.cpp $svg/svg_tree.cpp $svg/svg_values.cpp
-    $pd/render/pd_vector_canvas.cpp $pd/render/pd_hex_colour.cpp $pd/model/pd_json.cpp $pd/model/pd_data_url.cpp
-    $common/json_text.cpp $common/json_reader.cpp $common/text_forms.cpp $common/number_text.cpp
+    $drawing/pd_vector_canvas.cpp $drawing/pd_hex_colour.cpp $common/pd_json.cpp
+    $src/app/shell/images/pd_data_url.cpp $common/json_text.cpp $common/json_reader.cpp $common/text_forms.cpp $common/number_text.cpp
     $common/bengali_text.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" svg
 fuzz_outside_seeds svg "$work/outside"

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "export/drawing/pd_text_wrap.h"
+#include "export/drawing/pd_vector_canvas.h"
 #include "export/svg/svg_document.h"
 #include "export/svg/svg_images.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 using namespace quillmark;
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "freeform/document/json_field_reader.h"
 #include "freeform/document/project_decoding.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
+#include "shell/common/json_field_reader.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
 

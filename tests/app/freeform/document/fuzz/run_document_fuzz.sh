@@ -17,7 +17,7 @@ mkdir -p "$work/corpus"
 doc="$src/app/freeform/document"
 common="$src/app/shell/common"
 fuzz_build document "$work/document_fuzz" "$src/tests/app/freeform/document/fuzz/document_fuzz.cpp
-    $doc/json_field_reader.cpp $doc/boundary_records.cpp $doc/annotation_records.cpp $doc/plot_records.cpp
+    $common/json_field_reader.cpp $doc/boundary_records.cpp $doc/annotation_records.cpp $doc/plot_records.cpp
     $doc/map_layer_records.cpp $doc/mouza_records.cpp $doc/id_generator.cpp $doc/project_document.cpp
     $doc/project_decoding.cpp $doc/workspace_settings.cpp $common/json_reader.cpp $common/json_text.cpp
     $common/number_text.cpp $src/app/shell/enums/freeform_enums.cpp" -lgmpxx -lgmp

@@ -17,7 +17,7 @@ mkdir -p "$work/corpus"
 doc="$src/app/freeform/document"
 common="$src/app/shell/common"
 fuzz_build project-file "$work/project_file_fuzz" "$src/tests/app/freeform/document/fuzz/project_file_fuzz.cpp
-    $doc/project_file.cpp $doc/json_field_reader.cpp $doc/boundary_records.cpp $doc/annotation_records.cpp
+    $doc/project_file.cpp $common/json_field_reader.cpp $doc/boundary_records.cpp $doc/annotation_records.cpp
     $doc/plot_records.cpp $doc/map_layer_records.cpp $doc/mouza_records.cpp $doc/id_generator.cpp
     $doc/project_document.cpp $doc/project_decoding.cpp $common/json_reader.cpp $common/json_text.cpp
     $common/number_text.cpp $common/zip_reader.cpp $src/app/shell/enums/freeform_enums.cpp" -lgmpxx -lgmp -lz

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "export/drawing/pd_text_wrap.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/print_desk/model/pd_document.h"
 #include "tools/print_desk/model/pd_template_apply.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark::printdesk::frame_testing {
 

@@ -7,8 +7,8 @@
 
 #include <QImage>
 
+#include "shell/images/pd_data_url.h"
 #include "tests/app/tools/print_desk/screen/pd_setup_fixture.h"
-#include "tools/print_desk/model/pd_data_url.h"
 #include "tools/print_desk/screen/pd_page_setup.h"
 #include "tools/print_desk/screen/pd_template_settings.h"
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "export/drawing/pd_image_pdf.h"
 #include "pd_output_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/app/tools/print_desk/model/pd_test_support.h"
-#include "tools/print_desk/output/pd_image_pdf.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "export/drawing/pd_image_pdf.h"
 #include "pd_output_test_support.h"
-#include "tools/print_desk/output/pd_image_pdf.h"
 
 namespace {
 

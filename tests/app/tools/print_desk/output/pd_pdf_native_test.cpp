@@ -6,10 +6,11 @@
 
 #include <QTemporaryDir>
 
+#include "export/drawing/pd_image_pdf.h"
 #include "pd_output_test_support.h"
+#include "export/drawing/pd_image_pdf.h"
 #include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/support/outside_tools.h"
-#include "tools/print_desk/output/pd_image_pdf.h"
 #include "tools/print_desk/output/pd_pdf_check.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
 #include "tools/print_desk/output/pd_pdf_output.h"

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "export/drawing/pd_payload_geometry.h"
 #include "payload_test_support.h"
-#include "tools/print_desk/render/pd_payload_geometry.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -2,9 +2,9 @@
 // pictures from the cache, texts with their halo and alignment, and whole pages.
 #include "tools/print_desk/render/pd_replay.h"
 
+#include "export/drawing/pd_text_wrap.h"
 #include "render_test_support.h"
 #include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 namespace {

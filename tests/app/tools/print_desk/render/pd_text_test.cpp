@@ -1,9 +1,9 @@
 // Colours, line breaking and measuring, text boxes and the plot table.
+#include "export/drawing/pd_text_wrap.h"
 #include "render_test_support.h"
 #include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/render/pd_plot_table.h"
 #include "tools/print_desk/render/pd_text_painter.h"
-#include "tools/print_desk/render/pd_text_wrap.h"
 
 namespace quillmark::printdesk {
 namespace {

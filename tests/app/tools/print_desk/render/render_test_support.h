@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "export/drawing/pd_vector_canvas.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_vector_canvas.h"
 
 namespace quillmark::printdesk::render_testing {
 

@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "pd_actions_support.h"
+#include "shell/images/pd_data_url.h"
 #include "storage/files/file_picking.h"
-#include "tools/print_desk/model/pd_data_url.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 
 namespace pdacttest {

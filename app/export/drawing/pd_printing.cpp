@@ -1,0 +1,24 @@
+#include "export/drawing/pd_printing.h"
+
+#include "embedding/encodable_value.h"
+#include "storage/files/native_method.h"
+
+namespace quillmark::printdesk {
+
+framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::string jobName,
+                                          std::string paper, bool landscape) {
+    const embedding::EncodableValue arguments(embedding::EncodableMap{
+        {"bytes", std::move(bytes)},
+        {"jobName", std::move(jobName)},
+        {"paper", std::move(paper)},
+        {"landscape", landscape},
+    });
+    return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
+        .then([](const embedding::EncodableValue&) {});
+}
+
+framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::string jobName) {
+    return printPdfWithPaper(std::move(bytes), std::move(jobName), "A4", false);
+}
+
+}  // namespace quillmark::printdesk

@@ -1,0 +1,324 @@
+#include "freeform/survey/survey_hub_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "freeform/dialogs/workspace_dialogs.h"
+#include "freeform/export/export_geometry.h"
+#include "freeform/survey/survey_commands.h"
+#include "freeform/survey/survey_export_sheet.h"
+#include "freeform/survey/survey_import.h"
+#include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/kit_style.h"
+#include "shell/kits/settings_section.h"
+
+namespace quillmark::survey {
+
+namespace {
+
+using freeform::ProjectDocument;
+using freeform::SurveyReferencePoint;
+
+const QColor kInk{0x0F, 0x1B, 0x2D};
+const QColor kSlate{0x4A, 0x5A, 0x70};
+const QColor kAccent{0x10, 0x3D, 0x32};
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// One hub button: filled (accent), outlined, or outlined in red; `height` fixed.
+QPushButton* hubButton(const QString& label, const QString& key, int height, const char* kind,
+                       QWidget* parent, const QString& glyph = QString()) {
+    auto* button = new QPushButton(label, parent);
+    if (!glyph.isEmpty()) {
+        // The glyph drawn as the button's icon, so the label stays the plain text.
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setPen(QString::fromLatin1(kind) == QLatin1String("filled")   ? QColor(Qt::white)
+                 : QString::fromLatin1(kind) == QLatin1String("danger") ? QColor(0xDC, 0x26, 0x26)
+                                                                        : kAccent);
+        p.setFont(kit::kitFont(22, 700));
+        p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+        p.end();
+        button->setIcon(QIcon(pixmap));
+    }
+    framework::setKey(button, key);
+    button->setFixedHeight(height);
+    button->setCursor(Qt::PointingHandCursor);
+    const QString style = QString::fromLatin1(kind) == QLatin1String("filled")
+                              ? QStringLiteral(
+                                    "QPushButton{background:#103D32;color:white;border:"
+                                    "none;border-radius:10px;font-weight:700;}")
+                          : QString::fromLatin1(kind) == QLatin1String("danger")
+                              ? QStringLiteral(
+                                    "QPushButton{background:white;color:#DC2626;border:"
+                                    "1px solid #FECACA;border-radius:10px;font-weight:"
+                                    "700;}")
+                              : QStringLiteral(
+                                    "QPushButton{background:white;color:#103D32;border:"
+                                    "1px solid #E0E3DE;border-radius:10px;font-weight:"
+                                    "700;} QPushButton:disabled{color:#8B98AC;}");
+    button->setStyleSheet(style);
+    return button;
+}
+
+// A card with an icon, a title and a subtitle in its header and `body` below.
+QWidget* hubCard(const QString& icon, const QString& title, const QString& subtitle,
+                 const QString& key, QWidget* body, QWidget* parent) {
+    auto* card = new QWidget(parent);
+    card->setObjectName(key);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#") + key +
+                        QStringLiteral("{background:white;border:1px solid #E0E3DE;"
+                                       "border-radius:14px;}"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout();
+    header->setSpacing(10);
+    header->addWidget(kit::plainLabel(icon, 18, 700, kAccent, card), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    texts->addWidget(kit::plainLabel(title, 14, 800, kInk, card));
+    auto* sub = kit::plainLabel(subtitle, 12, 400, kSlate, card);
+    framework::setKey(sub, key + QStringLiteral("-subtitle"));
+    texts->addWidget(sub);
+    header->addLayout(texts, 1);
+    column->addLayout(header);
+    body->setParent(card);
+    column->addWidget(body);
+    return card;
+}
+
+std::vector<SurveyReferencePoint> documentPoints(const FreeformWorkspace& workspace) {
+    return freeform::readSurveyReferencePoints(workspace.document());
+}
+
+}  // namespace
+
+std::string referencePointsSummary(std::size_t count) {
+    return "ফাইলের " + formatBengaliDigits(static_cast<long long>(count)) +
+           "টি পয়েন্ট নকশায় ক্রসচিহ্ন (+) ও নম্বরসহ দেখানো হচ্ছে।";
+}
+
+bool removeSurveyReferencePoints(FreeformWorkspace& workspace) {
+    std::vector<SurveyReferencePoint> current = documentPoints(workspace);
+    if (current.empty()) return false;
+    freeform::survey::surveyReferenceRestoreOf(workspace).points = std::move(current);
+    workspace.applyChange(
+        [](ProjectDocument& document) {
+            freeform::survey::writeSurveyReferencePoints(document, {});
+        },
+        false);
+    workspace.showToast("রেফারেন্স পয়েন্ট সরানো হয়েছে—চাইলে \"ফিরিয়ে আনুন\" চাপুন।");
+    return true;
+}
+
+bool restoreSurveyReferencePoints(FreeformWorkspace& workspace) {
+    auto& stash = freeform::survey::surveyReferenceRestoreOf(workspace);
+    if (stash.points.empty()) return false;
+    const std::vector<SurveyReferencePoint> taken = stash.points;
+    // The points on the drawing now take the stash's place, so a second press swaps back.
+    stash.points = documentPoints(workspace);
+    workspace.applyChange(
+        [&taken](ProjectDocument& document) {
+            freeform::survey::writeSurveyReferencePoints(document, taken);
+        },
+        false);
+    workspace.showSuccess("রেফারেন্স পয়েন্ট ফিরে এসেছে।");
+    return true;
+}
+
+void setSurveyReferencePointsVisible(FreeformWorkspace& workspace, bool visible) {
+    workspace.applyChange(
+        [visible](ProjectDocument& document) {
+            freeform::survey::setSurveyPointsHidden(document, !visible);
+        },
+        false);
+}
+
+SurveyHubSheet::SurveyHubSheet(FreeformWorkspace& workspace, QWidget* context, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), ref_(workspace), context_(context) {
+    framework::setKey(this, QStringLiteral("survey-hub"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(10);
+    auto* header = new QHBoxLayout();
+    header->setSpacing(10);
+    header->addWidget(kit::plainLabel(QStringLiteral("🛰"), 20, 700, kAccent, this), 0,
+                      Qt::AlignTop);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(2);
+    titles->addWidget(
+        kit::plainLabel(QStringLiteral("টোটাল স্টেশন / RTK ও CAD"), 16, 800, kInk, this));
+    titles->addWidget(
+        kit::plainLabel(QStringLiteral("মাঠের যন্ত্রের ফাইল আনুন, আর নকশা CAD বা যন্ত্রে ফেরত পাঠান।"),
+                        12, 400, kSlate, this));
+    header->addLayout(titles, 1);
+    auto* close =
+        hubButton(QStringLiteral("✕"), QStringLiteral("survey-hub-close"), 32, "outline", this);
+    close->setFixedWidth(32);
+    connect(close, &QPushButton::clicked, this, [this] { framework::closeModal(this); });
+    header->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(header);
+    body_ = new QWidget(this);
+    column->addWidget(body_);
+    QPointer<SurveyHubSheet> self(this);
+    listener_ = workspace_.addListener([self] {
+        if (self) self->rebuild();
+    });
+    rebuild();
+}
+
+SurveyHubSheet::~SurveyHubSheet() {
+    if (FreeformWorkspace* workspace = ref_.get()) workspace->removeListener(listener_);
+}
+
+void SurveyHubSheet::rebuild() {
+    if (!ref_.get()) return;
+    // The old body may hold the button whose press got here; it goes once that event is over.
+    QWidget* old = body_;
+    body_ = new QWidget(this);
+    layout()->replaceWidget(old, body_);
+    old->hide();
+    old->deleteLater();
+    auto* column = new QVBoxLayout(body_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    // Import.
+    auto* importBody = new QWidget();
+    auto* importColumn = new QVBoxLayout(importBody);
+    importColumn->setContentsMargins(0, 0, 0, 0);
+    auto* pick = hubButton(QStringLiteral("ফাইল বাছুন"), QStringLiteral("survey-hub-import"), 40,
+                           "filled", importBody, QStringLiteral("📁"));
+    connect(pick, &QPushButton::clicked, this, [this] { startImport(); });
+    importColumn->addWidget(pick);
+    column->addWidget(hubCard(
+        QStringLiteral("⬇"), QStringLiteral("টোটাল স্টেশন / RTK ফাইল আনুন"),
+        QStringLiteral("CSV, TXT, PTS, XYZ — পয়েন্ট নং, নর্দিং (N), ইস্টিং (E), উচ্চতা (Z), কোড; "
+                       "অথবা RTK অক্ষাংশ-দ্রাঘিমাংশ।"),
+        QStringLiteral("survey-hub-import-card"), importBody, body_));
+
+    // Export: disabled rather than failing while nothing is measured.
+    {
+        const bool measured = freeform::survey::hasSolvedBoundary(workspace_);
+        auto* exportBody = new QWidget();
+        auto* row = new QHBoxLayout(exportBody);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto* csv = hubButton(QStringLiteral("স্থানাঙ্ক CSV"), QStringLiteral("survey-hub-csv"), 38,
+                              "outline", exportBody, QStringLiteral("▦"));
+        auto* dxf = hubButton(QStringLiteral("DXF (AutoCAD)"), QStringLiteral("survey-hub-dxf"), 38,
+                              "outline", exportBody, QStringLiteral("📐"));
+        csv->setEnabled(measured);
+        dxf->setEnabled(measured);
+        connect(csv, &QPushButton::clicked, this, [this] { startExport("csv"); });
+        connect(dxf, &QPushButton::clicked, this, [this] { startExport("acad"); });
+        row->addWidget(csv, 1);
+        row->addWidget(dxf, 1);
+        column->addWidget(hubCard(
+            QStringLiteral("⇪"), QStringLiteral("CAD / যন্ত্রে পাঠান"),
+            measured ? QStringLiteral("সীমানা, সব প্লট ও রাস্তার কোণার স্থানাঙ্ক (PNEZD CSV) বা "
+                                      "AutoCAD-এ খোলার DXF ফাইল।")
+                     : QStringLiteral("আগে মাপ দিয়ে জমির ক্ষেত্রফল বের করুন—তারপর CSV/DXF নিন।"),
+            QStringLiteral("survey-hub-export-card"), exportBody, body_));
+    }
+
+    // Reference points.
+    const std::size_t count = documentPoints(workspace_).size();
+    const bool stashed = !freeform::survey::surveyReferenceRestoreOf(workspace_).points.empty();
+    auto* refBody = new QWidget();
+    auto* refColumn = new QVBoxLayout(refBody);
+    refColumn->setContentsMargins(0, 0, 0, 0);
+    refColumn->setSpacing(0);
+    FreeformWorkspace* ws = &workspace_;
+    if (count > 0) {
+        refColumn->addWidget(new SwitchRow(
+            QStringLiteral("নকশায় দেখান"),
+            !freeform::survey::surveyPointsHidden(workspace_.document()),
+            [ws](bool visible) { setSurveyReferencePointsVisible(*ws, visible); }, false,
+            QStringLiteral("survey-hub-ref-visible"), refBody));
+        auto* remove = hubButton(QStringLiteral("রেফারেন্স পয়েন্ট সরান"),
+                                 QStringLiteral("survey-hub-ref-remove"), 38, "danger", refBody,
+                                 QStringLiteral("🗑"));
+        connect(remove, &QPushButton::clicked, this, [ws] { removeSurveyReferencePoints(*ws); });
+        refColumn->addWidget(remove);
+    }
+    if (stashed) {
+        refColumn->addSpacing(8);
+        auto* restore =
+            hubButton(QStringLiteral("ফিরিয়ে আনুন"), QStringLiteral("survey-hub-ref-restore"), 38,
+                      "outline", refBody, QStringLiteral("↺"));
+        connect(restore, &QPushButton::clicked, this, [ws] { restoreSurveyReferencePoints(*ws); });
+        refColumn->addWidget(restore);
+    }
+    column->addWidget(hubCard(
+        QStringLiteral("⌖"), QStringLiteral("রেফারেন্স পয়েন্ট"),
+        count == 0 ? QStringLiteral("এই প্রজেক্টে কোনো রেফারেন্স পয়েন্ট নেই। ফাইল আনলে এখানে দেখাবে।")
+                   : qs(referencePointsSummary(count)),
+        QStringLiteral("survey-hub-ref-card"), refBody, body_));
+}
+
+void SurveyHubSheet::startImport() {
+    // The hub closes first; the import then runs over the screen the hub was opened from.
+    QPointer<QWidget> context = context_;
+    FreeformWorkspace* ws = ref_.get();
+    framework::closeModal(this);
+    if (context && ws) freeform::survey::runSurveyImport(context, *ws);
+}
+
+void SurveyHubSheet::startExport(const char* format) {
+    QPointer<QWidget> context = context_;
+    FreeformWorkspace* ws = ref_.get();
+    const std::string chosen = format;
+    framework::closeModal(this);
+    if (context && ws) ws->runCommand(kSurveyExportCommand, context, chosen);
+}
+
+framework::Future<void> showSurveyHub(QWidget* context, FreeformWorkspace& workspace) {
+    framework::BottomSheetOptions sheet;
+    sheet.key = QStringLiteral("survey-hub-sheet");
+    sheet.fullHeight = true;
+    sheet.maxWidth = 560;
+    sheet.background = QColor(0xF4, 0xF6, 0xF2);
+    const int windowHeight = context && context->window() ? context->window()->height() : 0;
+    FreeformWorkspace* ws = &workspace;
+    QPointer<QWidget> screen(context);
+    return framework::showAppBottomSheet(
+               context,
+               [ws, windowHeight, screen](QWidget*) -> QWidget* {
+                   auto* hub = new SurveyHubSheet(*ws, screen);
+                   if (windowHeight > 0) hub->setMaximumHeight(windowHeight * 94 / 100);
+                   return hub;
+               },
+               sheet)
+        .then([](const std::any&) {});
+}
+
+void installSurveyHubCommands(const freeform::CommandGroupList& groups) {
+    const std::shared_ptr<freeform::FeatureGroup> group =
+        freeform::featureGroupNamed(groups, "survey");
+    if (!group) return;
+    // The hub's export buttons hand over to the export sheet's command.
+    installSurveyExportCommand(groups);
+    group->addCommand(
+        kSurveyOpenHubCommand, [](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
+            // Without a screen of its own the hub opens over the workspace's.
+            return showSurveyHub(workspaceDialogContext(context, workspace), workspace);
+        });
+}
+
+}  // namespace quillmark::survey

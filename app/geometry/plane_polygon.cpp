@@ -1,0 +1,34 @@
+#include "geometry/plane_polygon.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+namespace quillmark::freeform {
+
+bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon) {
+    bool inside = false;
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const PlanePoint a = polygon[i];
+        const PlanePoint b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+std::array<double, 4> boundingBoxOf(std::span<const PlanePoint> points) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::array<double, 4> box{inf, inf, -inf, -inf};
+    for (const PlanePoint& p : points) {
+        box[0] = std::min(box[0], p.x);
+        box[1] = std::min(box[1], p.y);
+        box[2] = std::max(box[2], p.x);
+        box[3] = std::max(box[3], p.y);
+    }
+    return box;
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,204 @@
+#include "survey_points/point_table.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "shell/common/text_forms.h"
+#include "storage/files/json_bytes.h"
+#include "survey_points/survey_point_file.h"
+
+namespace quillmark::freeform::survey {
+namespace {
+
+bool keepsRow(const std::vector<std::string>& fields) {
+    if (fields.empty()) return false;
+    const bool filled = std::any_of(fields.begin(), fields.end(), [](const std::string& f) {
+        return !blankTrimmedView(f).empty();
+    });
+    if (!filled) return false;
+    const std::string_view first = blankTrimmedStart(fields.front());
+    return first.empty() || first.front() != '#';
+}
+
+// Calls take(line) for every kept line (not blank, not beginning with "#" after leading white
+// space) of the text split at "\r\n", "\n" and "\r", until take answers false.
+template <class Take>
+void forEachKeptLine(std::string_view text, Take&& take) {
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        const std::string_view line = text.substr(start, end - start);
+        if (!blankTrimmedView(line).empty() && blankTrimmedStart(line).front() != '#' &&
+            !take(line)) {
+            return;
+        }
+        if (end >= text.size()) return;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string normalizeHeaderName(std::string_view cell) {
+    std::string out;
+    for (char c : blankTrimmedView(cell)) {
+        if (isBlankByte(c) || c == '_' || c == '-') continue;
+        out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> splitDelimitedText(std::string_view text, char delimiter,
+                                                         std::size_t maxRows,
+                                                         std::size_t maxRowBytes) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    std::size_t rowStart = 0;
+    // A row whose first cell begins with "#" is a comment and is never kept: its text is only
+    // read for its quotes, so its cells are not collected and its length is not limited.
+    bool comment = false;
+    const auto startsComment = [&](std::size_t from) {
+        while (from < text.size() && text[from] != '\n' && text[from] != '\r' &&
+               isBlankByte(text[from])) {
+            ++from;
+        }
+        return from < text.size() && text[from] == '#';
+    };
+    const auto endRow = [&] {
+        row.push_back(std::move(field));
+        field.clear();
+        if (!comment && rows.size() < maxRows && keepsRow(row)) rows.push_back(std::move(row));
+        row.clear();
+    };
+    comment = startsComment(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!comment && c != '\n' && c != '\r' && i - rowStart >= maxRowBytes) {
+            throw PointTableFormatError(kPointTableRowTooLong);
+        }
+        if (c == '"') {
+            if (!quoted) {
+                quoted = true;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                if (!comment) field.push_back('"');
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (quoted) {
+            if (!comment) field.push_back(c);
+        } else if (c == delimiter) {
+            if (!comment) row.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n' || c == '\r') {
+            endRow();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            rowStart = i + 1;
+            comment = startsComment(rowStart);
+        } else if (!comment) {
+            field.push_back(c);
+        }
+    }
+    if (quoted) throw PointTableFormatError(kPointTableOpenQuote);
+    endRow();
+    return rows;
+}
+
+ParsedPointTable parsePointTable(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > kPointTableMaxBytes) throw PointTableFormatError(kPointTableTooLarge);
+    // Text that is UTF-8 already is read where it lies; only malformed text is decoded into a
+    // copy with its malformed sequences replaced.
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    QByteArray repaired;
+    // A spreadsheet's "Unicode text" (UTF-16 with its mark) is read as its UTF-8 form; the byte
+    // limit above bounds that form well below the decoder's own bound.
+    const Utf16PointText wide = utf16PointText(bytes);
+    if (wide.utf16) {
+        if (wide.tooLarge) throw PointTableFormatError(kPointTableTooLarge);
+        text = wide.text;
+    } else if (!storage::isStrictUtf8(bytes)) {
+        QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
+        repaired = decoded.toUtf8();
+        text = std::string_view(repaired.constData(), static_cast<std::size_t>(repaired.size()));
+    } else if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+
+    // Only the first two kept lines are looked at here; the rows are read as the text streams by,
+    // and no more of them than can still come to 200,000 once a count line and a header row are
+    // left out: one more says the file has too many.
+    std::vector<std::string_view> firstLines;
+    forEachKeptLine(text, [&](std::string_view line) {
+        firstLines.push_back(line);
+        return firstLines.size() < 2;
+    });
+    if (firstLines.empty()) throw PointTableFormatError(kPointTableEmpty);
+    const bool countLine =
+        firstLines.size() >= 2 && allDigits(blankTrimmedView(firstLines.front()));
+
+    const std::string_view probe = firstLines[countLine ? 1 : 0];
+    char delimiter = ' ';
+    if (probe.find('\t') != std::string_view::npos) {
+        delimiter = '\t';
+    } else if (probe.find(',') != std::string_view::npos) {
+        delimiter = ',';
+    } else if (probe.find(';') != std::string_view::npos) {
+        delimiter = ';';
+    }
+
+    constexpr std::size_t kRowsKept = kPointTableMaxRows + 3;
+    std::vector<std::vector<std::string>> rows;
+    if (delimiter == ' ') {
+        forEachKeptLine(text, [&](std::string_view line) {
+            if (line.size() > kPointFileMaxLineBytes) {
+                throw PointTableFormatError(kPointTableRowTooLong);
+            }
+            rows.push_back(splitPointLine(blankTrimmedView(line), ' '));
+            return rows.size() < kRowsKept;
+        });
+    } else {
+        rows = splitDelimitedText(text, delimiter, kRowsKept, kPointFileMaxLineBytes);
+    }
+    if (countLine && rows.size() > 1 && rows.front().size() == 1) rows.erase(rows.begin());
+
+    ParsedPointTable table;
+    if (!rows.empty()) {
+        static const char* const kNames[] = {"easting", "northing",    "east",
+                                             "north",   "pointnumber", "pointid"};
+        const auto& first = rows.front();
+        const bool named = std::any_of(first.begin(), first.end(), [](const std::string& cell) {
+            const std::string name = normalizeHeaderName(cell);
+            return std::any_of(std::begin(kNames), std::end(kNames),
+                               [&name](const char* n) { return name == n; });
+        });
+        const bool noNumber = std::none_of(first.begin(), first.end(), [](const std::string& cell) {
+            return pointFileNumber(cell).has_value();
+        });
+        table.hasHeader = named || noNumber;
+    }
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 200); ++i)
+        width = std::max(width, rows[i].size());
+    if (table.hasHeader) {
+        table.columns = rows.front();
+        table.rows.assign(rows.begin() + 1, rows.end());
+    } else {
+        for (std::size_t c = 0; c < width; ++c)
+            table.columns.push_back("Column " + std::to_string(c + 1));
+        table.rows = std::move(rows);
+    }
+    if (table.rows.empty() || table.rows.size() > kPointTableMaxRows)
+        throw PointTableFormatError(kPointTableRowCount);
+    return table;
+}
+
+}  // namespace quillmark::freeform::survey

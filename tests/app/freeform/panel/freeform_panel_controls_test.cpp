@@ -1,0 +1,102 @@
+// The stateless controls of the Freeform side panels: what each marks as selected and what a tap
+// reports.
+#include "freeform/panel/freeform_panel_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "framework/keys.h"
+#include "tests/app/shell/kits/kit_fixture.h"
+
+namespace quillmark::freeform::panels {
+namespace {
+
+using quillmark::testing::KitFixture;
+using quillmark::testing::pumpTurns;
+
+class PanelControlsTest : public KitFixture {
+  protected:
+    QWidget* keyIn(QWidget* root, const QString& key) {
+        return framework::findByKey<QWidget>(root, key);
+    }
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+        pumpTurns();
+    }
+};
+
+TEST_F(PanelControlsTest, ChoiceChipsMarkTheSelectedValueAndReportEveryTap) {
+    std::vector<QString> reported;
+    const std::vector<std::pair<QString, QString>> options{
+        {QStringLiteral("ft"), QStringLiteral("ফুট")},
+        {QStringLiteral("m"), QStringLiteral("মিটার")}};
+    for (auto [selected, expectFt, expectM] : {std::tuple{QStringLiteral("ft"), true, false},
+                                               std::tuple{QStringLiteral("yard"), false, false}}) {
+        QWidget* group = place(choiceChipGroup(QStringLiteral("unit"), selected, options,
+                                               [&](const QString& v) { reported.push_back(v); }),
+                               QRect(0, 0, 300, 60));
+        pumpTurns();
+        EXPECT_EQ(keyIn(group, QStringLiteral("unit-ft"))->property("selected").toBool(), expectFt);
+        EXPECT_EQ(keyIn(group, QStringLiteral("unit-m"))->property("selected").toBool(), expectM);
+        tap(keyIn(group, QStringLiteral("unit-ft")));
+        delete group;
+    }
+    // The selected chip reports its value again.
+    EXPECT_EQ(reported, (std::vector<QString>{QStringLiteral("ft"), QStringLiteral("ft")}));
+}
+
+TEST_F(PanelControlsTest, SwatchesCompareTheSelectedColourInLowerCase) {
+    QString reported;
+    QWidget* row = place(colourSwatchRow(QStringLiteral("fill"), QStringLiteral("#EF4444"),
+                                         [&](const QString& v) { reported = v; }),
+                         QRect(0, 0, 500, 80));
+    pumpTurns();
+    int marked = 0;
+    for (const std::string& colour : swatchPalette()) {
+        QWidget* swatch = keyIn(row, QStringLiteral("fill-") + QString::fromStdString(colour));
+        ASSERT_NE(swatch, nullptr) << colour;
+        marked += swatch->property("selected").toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 1);
+    EXPECT_TRUE(keyIn(row, QStringLiteral("fill-#ef4444"))->property("selected").toBool());
+    tap(keyIn(row, QStringLiteral("fill-#34d399")));
+    EXPECT_EQ(reported, QStringLiteral("#34d399"));
+    delete row;
+    // A colour outside the palette marks none and adds none.
+    row = place(colourSwatchRow(QStringLiteral("fill"), QStringLiteral("#123456"), {}),
+                QRect(0, 0, 500, 80));
+    EXPECT_EQ(keyIn(row, QStringLiteral("fill-#123456")), nullptr);
+    EXPECT_EQ(row->findChildren<QWidget*>().size(), swatchPalette().size());
+    delete row;
+}
+
+TEST_F(PanelControlsTest, SwitchTilesLockButtonsAndTabsReportTheirTaps) {
+    std::vector<bool> values;
+    QWidget* tile = place(settingSwitchTile(QStringLiteral("grid"), QStringLiteral("গ্রাফ"),
+                                            QString(), true, [&](bool v) { values.push_back(v); }),
+                          QRect(0, 0, 300, 50));
+    pumpTurns();
+    EXPECT_EQ(framework::findByKey<QWidget>(anchor, QStringLiteral("switch-grid")), tile);
+    tap(tile);
+    EXPECT_EQ(values, (std::vector<bool>{false}));
+    int presses = 0;
+    QWidget* lock = place(lockToggleButton(QStringLiteral("লক"), true, [&] { ++presses; }),
+                          QRect(0, 60, 300, 42));
+    QWidget* tab = place(chipTab(QStringLiteral("ট্যাব"), false, [&] { presses += 10; }),
+                         QRect(0, 110, 100, 30));
+    QWidget* round =
+        place(roundIconButton(QStringLiteral("+"), [&] { presses += 100; }), QRect(0, 150, 34, 34));
+    pumpTurns();
+    EXPECT_TRUE(lock->property("locked").toBool());
+    EXPECT_FALSE(tab->property("selected").toBool());
+    tap(lock);
+    tap(tab);
+    tap(round);
+    EXPECT_EQ(presses, 111);
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::panels

@@ -1,0 +1,100 @@
+// The point table reader: size and row limits, the byte-order mark, the count line, headers,
+// quoting, comment rows and untrimmed cells.
+
+#include "survey_points/point_table.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmark::freeform::survey {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::string failure(const std::string& text) {
+    try {
+        parsePointTable(bytesOf(text));
+    } catch (const PointTableFormatError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST(PointTable, SizeLimitIsExact) {
+    std::string text = "N,E\n1,2\n#";
+    text.resize(kPointTableMaxBytes, 'x');
+    EXPECT_EQ(parsePointTable(bytesOf(text)).rows, (Rows{{"1", "2"}}));
+    text.push_back('x');
+    EXPECT_EQ(failure(text), kPointTableTooLarge);
+}
+
+TEST(PointTable, RowLimits) {
+    std::string text;
+    for (std::size_t i = 0; i < kPointTableMaxRows; ++i) text += "1,2\n";
+    EXPECT_EQ(parsePointTable(bytesOf(text)).rows.size(), kPointTableMaxRows);
+    text += "1,2\n";
+    EXPECT_EQ(failure(text), kPointTableRowCount);
+    EXPECT_EQ(failure("Pt,N,E\n"), kPointTableRowCount);
+    EXPECT_EQ(failure(" \n# note\n\n"), kPointTableEmpty);
+    EXPECT_EQ(failure("1,\"2\n3,4\n"), kPointTableOpenQuote);
+}
+
+TEST(PointTable, ByteOrderMarkAndCountLine) {
+    const ParsedPointTable t =
+        parsePointTable(bytesOf("\xEF\xBB\xBF"
+                                "2\n1,5000,3000\n2,5010,\xEF\xBB\xBF"
+                                "3000\n"));
+    EXPECT_FALSE(t.hasHeader);
+    EXPECT_EQ(t.columns, (std::vector<std::string>{"Column 1", "Column 2", "Column 3"}));
+    EXPECT_EQ(t.rows, (Rows{{"1", "5000", "3000"},
+                            {"2", "5010",
+                             "\xEF\xBB\xBF"
+                             "3000"}}));
+}
+
+// "Unicode text" from a spreadsheet (UTF-16 with its mark, either byte order) gives the cells the
+// UTF-8 file gives.
+TEST(PointTable, Utf16FilesGiveTheirCells) {
+    const std::u16string text = u"Point\tEasting\tNorthing\tকোড\r\n1\t3000.5\t5000\tসীমানা\r\n";
+    for (const bool little : {true, false}) {
+        std::vector<std::uint8_t> bytes =
+            little ? std::vector<std::uint8_t>{0xFF, 0xFE} : std::vector<std::uint8_t>{0xFE, 0xFF};
+        for (const char16_t c : text) {
+            const auto high = static_cast<std::uint8_t>(c >> 8);
+            const auto low = static_cast<std::uint8_t>(c & 0xFF);
+            bytes.push_back(little ? low : high);
+            bytes.push_back(little ? high : low);
+        }
+        const ParsedPointTable t = parsePointTable(bytes);
+        EXPECT_TRUE(t.hasHeader);
+        EXPECT_EQ(t.columns, (std::vector<std::string>{"Point", "Easting", "Northing", "কোড"}));
+        EXPECT_EQ(t.rows, (Rows{{"1", "3000.5", "5000", "সীমানা"}}));
+    }
+}
+
+TEST(PointTable, Headers) {
+    const ParsedPointTable named = parsePointTable(bytesOf("PointID, Easting, Northing\n1,2,3\n"));
+    EXPECT_TRUE(named.hasHeader);
+    EXPECT_EQ(named.columns, (std::vector<std::string>{"PointID", " Easting", " Northing"}));
+    EXPECT_TRUE(parsePointTable(bytesOf("Pt, N, E\n1,2,3\n")).hasHeader);
+    const ParsedPointTable data = parsePointTable(bytesOf("1, 2534120.25, 512880.4\n2,3,4\n"));
+    EXPECT_FALSE(data.hasHeader);
+    EXPECT_EQ(data.rows.front(), (std::vector<std::string>{"1", " 2534120.25", " 512880.4"}));
+    EXPECT_EQ(normalizeHeaderName("  Point_Number - A "), "pointnumbera");
+}
+
+TEST(PointTable, QuotesCommentsAndDelimiters) {
+    const ParsedPointTable t = parsePointTable(bytesOf(
+        "P;N;E\n\"a;b\";\"line\nbreak\";\"say \"\"hi\"\"\"\n# skipped;1;2\n2;3;4\n#last;5;6"));
+    EXPECT_EQ(t.rows, (Rows{{"a;b", "line\nbreak", "say \"hi\""}, {"2", "3", "4"}}));
+    const ParsedPointTable tabs = parsePointTable(bytesOf("1\t2\t3\r\n4\t5\r\n"));
+    EXPECT_EQ(tabs.rows, (Rows{{"1", "2", "3"}, {"4", "5"}}));
+    const ParsedPointTable spaces = parsePointTable(bytesOf("  1   2  3\n4 5 6\n"));
+    EXPECT_EQ(spaces.rows, (Rows{{"1", "2", "3"}, {"4", "5", "6"}}));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform::survey

@@ -1,0 +1,62 @@
+#pragma once
+// A test program that crashes says which case it was in and where, before it dies: a crash seen
+// once under load in CI is otherwise a bare "SEGFAULT" with nothing to start from. The frames are
+// printed as module+offset (the test programs carry no symbols); `addr2line -e <module>` turns
+// them into lines. Only async-signal-safe calls are made once a case name has been copied out.
+#include <execinfo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+namespace quillmark::test_support {
+
+namespace crash_report_detail {
+
+inline char currentCase[512] = "(outside any case)";
+
+class CaseTracker : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        const std::string name = std::string(info.test_suite_name()) + "." + info.name();
+        std::strncpy(currentCase, name.c_str(), sizeof currentCase - 1);
+        currentCase[sizeof currentCase - 1] = '\0';
+    }
+};
+
+inline void write(const char* text) {
+    const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+inline void onFatalSignal(int signal) {
+    write("\n*** fatal signal ");
+    write(signal == SIGSEGV  ? "SIGSEGV"
+          : signal == SIGBUS ? "SIGBUS"
+          : signal == SIGFPE ? "SIGFPE"
+          : signal == SIGILL ? "SIGILL"
+                             : "SIGABRT");
+    write(" in test case ");
+    write(currentCase);
+    write("\n");
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace crash_report_detail
+
+// Call after InitGoogleTest.
+inline void installCrashReport() {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new crash_report_detail::CaseTracker);
+    // backtrace() loads its unwinder on first use, which is not safe inside a signal handler.
+    void* warmUp[1];
+    backtrace(warmUp, 1);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        std::signal(signal, crash_report_detail::onFatalSignal);
+    }
+}
+
+}  // namespace quillmark::test_support
