@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -36,25 +38,34 @@ class PluginChannel {
                                                   std::string& failure) {
         bool done = false;
         std::optional<embedding::EncodableValue> answer;
+        // The caller's thread sleeps in an event loop until the answer comes, as the program's
+        // main thread does: a loop of processEvents() would spin a whole core beside the work
+        // being measured. The answer may come at once, before the loop starts, or from the
+        // plug-in's executor, hence the queued quit.
+        QEventLoop loop;
+        const auto finish = [&] {
+            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        };
         const embedding::MethodChannel sender(engine_.appMessenger(), channel);
         sender.invokeMethod(method, arguments,
                             std::make_unique<embedding::MethodResultFunctions>(
                                 [&](const embedding::EncodableValue& value) {
                                     answer = value;
-                                    done = true;
+                                    finish();
                                 },
                                 [&](const std::string& code, const std::string& message,
                                     const embedding::EncodableValue*) {
                                     failure = code + ": " + message;
-                                    done = true;
+                                    finish();
                                 },
                                 [&] {
                                     failure = method + " is not implemented on " + channel;
-                                    done = true;
+                                    finish();
                                 }));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        while (!done && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!done) {
+            QTimer::singleShot(std::chrono::minutes(5), &loop, &QEventLoop::quit);
+            loop.exec();
         }
         if (!done) failure = method + " got no answer";
         return answer;

@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 
+#include "tests/support/crash_report.h"
 #include "tests/support/temp_folder_guard.h"
 
 int main(int argc, char** argv) {
     quillmark::test_support::TempFolderGuard temp(argc, argv);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    quillmark::test_support::installCrashReport();
     return quillmark::test_support::runInGuardedTempFolder(temp, [] { return RUN_ALL_TESTS(); });
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QString>
 
+#include "tests/support/crash_report.h"
 #include "tests/support/temp_folder_guard.h"
 
 namespace {
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
     previousHandler = qInstallMessageHandler(failOnPainterWarnings);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    quillmark::test_support::installCrashReport();
     return quillmark::test_support::runInGuardedTempFolder(temp, [] { return RUN_ALL_TESTS(); });
 }

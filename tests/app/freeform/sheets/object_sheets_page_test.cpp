@@ -7,19 +7,19 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <cmath>
 #include <iostream>
-#include <QMouseEvent>
 #include <variant>
 
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/workspace_geometry.h"
-#include "freeform/measure/measurement_keys.h"
 #include "freeform/groups/group_states.h"
+#include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/sheets/plot_sheets.h"
 #include "freeform/tools/partition_tools.h"
@@ -33,7 +33,8 @@ using quillmark::testing::pumpUntil;
 
 class ObjectSheetsPage : public AssembledDividerPage {
   protected:
-    // The divided triangle with one fixed plot (one decimal unless told), the selection tool active.
+    // The divided triangle with one fixed plot (one decimal unless told), the selection tool
+    // active.
     void openDividedPlot(double decimals = 1.0) {
         ASSERT_NO_FATAL_FAILURE(openPage());
         ASSERT_NO_FATAL_FAILURE(enterDivision());
@@ -88,7 +89,12 @@ class ObjectSheetsPage : public AssembledDividerPage {
     // Clicks the row keyed `key` of the open sheet.
     void pressRow(QWidget* panel, const QString& key) {
         ASSERT_NE(panel, nullptr);
-        auto* row = framework::findByKey<QAbstractButton>(panel, key);
+        // The sheet found at the press may have been built again since (the workspace rebuilds
+        // its panels as it changes, later when the machine is busy): press the row of the sheet
+        // that is open now, never through a pointer that may be gone.
+        QWidget* open = findShown<QWidget>(QStringLiteral("workspace-menu-panel"));
+        ASSERT_NE(open, nullptr) << "no sheet is open to press " << key.toStdString();
+        auto* row = framework::findByKey<QAbstractButton>(open, key);
         ASSERT_NE(row, nullptr) << key.toStdString();
         QTest::mouseClick(row, Qt::LeftButton);
         pumpTurns(3);
@@ -189,7 +195,6 @@ TEST_F(ObjectSheetsPage, APlotIsRenamedRecolouredLockedAndDeletedFromItsSheet) {
     ws->undo();
     EXPECT_NE(record().label, std::optional<std::string>("South 7"));
 }
-
 
 double sideLength(const std::vector<PlanePoint>& points, int side) {
     const PlanePoint a = points[static_cast<std::size_t>(side)];
@@ -572,9 +577,9 @@ TEST_F(ObjectSheetsPage, ACurvedSideSheetSwitchesFlipsStylesAndRemovesTheCurve) 
     QWidget* sheet = longPress(apex);
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(panelShows(sheet, QStringLiteral("Parabolic · প্রাকৃতিক মসৃণ বাঁকের approximation")));
-    EXPECT_TRUE(panelShows(
-        sheet, QString::fromStdString("ভিত্তি " + formatLength(40) + " · মধ্য-লম্ব h " +
-                                      formatLength(4) + " · বাঁকা অংশ ১০৬.৬৬৭")));
+    EXPECT_TRUE(
+        panelShows(sheet, QString::fromStdString("ভিত্তি " + formatLength(40) + " · মধ্য-লম্ব h " +
+                                                 formatLength(4) + " · বাঁকা অংশ ১০৬.৬৬৭")));
     ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("curve-sheet-model")));
     EXPECT_EQ(curve().type, "arc");
     EXPECT_TRUE(toastShown(*ws, "Circular Arc: পুরো বাঁকে একই radius ব্যবহার হচ্ছে।"));
