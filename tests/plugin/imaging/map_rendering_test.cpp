@@ -20,6 +20,7 @@
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
+#include "plugin/imaging/tiff_io.h"
 #include "private_temp_folder.h"
 #include "tests/plugin/imaging/fake_region_image.h"
 #include "tests/plugin/imaging/imaging_fixtures.h"
@@ -462,6 +463,84 @@ TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport
             // Without halved chroma the export is libjpeg's own picture.
             EXPECT_TRUE(direct.rgba == test::libjpegDecode(jpeg, 1).pixels);
         }
+    }
+}
+
+// A striped RGB or RGBA TIFF; with alpha, every seventh pixel is translucent.
+bool writeStripedTiff(const std::string& path, uint32_t width, uint32_t height, bool alpha) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (tif == nullptr) return false;
+    const uint16_t samples = alpha ? 4 : 3;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+    if (alpha) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    std::vector<uint8_t> row(size_t(width) * samples);
+    bool ok = true;
+    for (uint32_t y = 0; ok && y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* p = row.data() + size_t(x) * samples;
+            p[0] = uint8_t(x * 3 + y);
+            p[1] = uint8_t(x / 7 + y * 5);
+            p[2] = uint8_t(x ^ y);
+            if (alpha) p[3] = (x + y) % 7 == 0 ? uint8_t(40 + x % 100) : 255;
+        }
+        ok = TIFFWriteScanline(tif, row.data(), y, 0) >= 0;
+    }
+    ok = ok && TIFFWriteDirectory(tif) == 1;
+    TIFFClose(tif);
+    return ok;
+}
+
+TEST(MapTiffRendering, APngOfATiffRectangleIsTheFileOfItsPicture) {
+    // Opaque sheets go from the reader's words through the resize into the encoder row by row;
+    // the file must be the one encodePng makes of the picture, scaled up past the reader's 2,048
+    // columns, down, as read, and for a sheet with translucent pixels.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "with alpha" : "opaque");
+        const std::string path = QFile::encodeName(dir.filePath("s.tif")).toStdString();
+        ASSERT_TRUE(writeStripedTiff(path, 3000, 60, alpha));
+        Source source;
+        source.tiff = true;
+        source.tiffSource = std::make_unique<TiffSource>(utf8ToWide(path), 0, kMapTiffSourceLimit);
+        source.rawWidth = 3000;
+        source.rawHeight = 60;
+        source.width = 3000;
+        source.height = 60;
+        source.orientation = 1;
+        struct Case {
+            PixelRect rect;
+            int32_t width, height, limit;
+        };
+        for (const Case& c :
+             {Case{{0, 0, 3000, 60}, 3000, 60, 4096}, Case{{0, 0, 3000, 60}, 750, 15, 2048},
+              Case{{100, 10, 612, 50}, 512, 40, 2048}, Case{{2900, 50, 3100, 90}, 64, 64, 2048}}) {
+            SCOPED_TRACE(::testing::Message() << c.rect.left << "," << c.rect.top << " -> "
+                                              << c.width << "x" << c.height);
+            const std::vector<uint8_t> png =
+                renderMapTilePng(source, c.rect, c.width, c.height, c.limit);
+            EXPECT_EQ(png,
+                      encodePng(renderMapTileRegion(source, c.rect, c.width, c.height, c.limit),
+                                PngEffort::fast));
+        }
+        EXPECT_EQ(errorOf([&] {
+                      renderMapTilePng(source, {3000, 0, 3100, 60}, 10, 10, 2048);
+                  }),
+                  errorOf([&] {
+                      renderMapTileRegion(source, {3000, 0, 3100, 60}, 10, 10, 2048);
+                  }));
+        source.tiffSource.reset();
+        std::remove(path.c_str());
     }
 }
 
