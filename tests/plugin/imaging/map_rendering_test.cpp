@@ -466,6 +466,50 @@ TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport
     }
 }
 
+TEST(MapJpegRendering, AWholeSheetPreviewIsTheFileOfItsPictureAndKeepsNoLevel) {
+    // The preview streams the decoder's rows through the resize into the encoder: the file must
+    // be the one encodePng makes of the decoded and scaled picture, for a reduction the decoder
+    // takes whole (1/2, 1/4), one it takes in part (1/16: 1/8 and every other pixel, sampled
+    // from the kept 1/8 level as before), none, and with 4:2:0 chroma. A streamed preview leaves
+    // no level in the cache, and a preview taken after a level is kept is cut from that level.
+    test::JpegSpec spec;
+    spec.width = 1100;
+    spec.height = 770;
+    for (const int luma : {1, 2}) {
+        spec.lumaH = spec.lumaV = luma;
+        SCOPED_TRACE(luma);
+        const std::vector<uint8_t> jpeg = test::makeJpeg(spec, [](int x, int y, uint8_t* out) {
+            out[0] = uint8_t((x * 7 + y * 3) ^ (x >> 3));
+            out[1] = uint8_t((x * 13) ^ (y * 5));
+            out[2] = uint8_t((y * 11 + (x >> 1)) ^ 0x5A);
+        });
+        struct Case {
+            int32_t width, height, levelsLeft;
+        };
+        for (const auto& [width, height, levelsLeft] :
+             {Case{512, 358, 0}, Case{275, 193, 0}, Case{60, 42, 1}, Case{1100, 770, 0},
+              Case{1024, 717, 0}}) {
+            SCOPED_TRACE(::testing::Message() << width << " x " << height);
+            const std::shared_ptr<Source> streamed = jpegSource(jpeg, false);
+            const std::shared_ptr<Source> pictured = jpegSource(jpeg, false);
+            const PixelRect whole{0, 0, 1100, 770};
+            const std::vector<uint8_t> png =
+                renderMapTilePng(*streamed, whole, width, height, 2048);
+            EXPECT_EQ(png, encodePng(renderMapTileRegion(*pictured, whole, width, height, 2048),
+                                     PngEffort::fast));
+            EXPECT_EQ(streamed->decoders.front()->levelCache()->entryCount(), levelsLeft);
+        }
+        // With the full level kept (a tile was cut from it), the preview is cut from it.
+        const std::shared_ptr<Source> kept = jpegSource(jpeg, false);
+        renderMapTileRegion(*kept, {0, 0, 1100, 770}, 1100, 770, 2048);
+        kept->decoders.front()->decodeRegion({0, 0, 550, 385}, 2);
+        ASSERT_TRUE(kept->decoders.front()->levelCache()->contains(2));
+        const std::shared_ptr<Source> fresh = jpegSource(jpeg, false);
+        EXPECT_EQ(renderMapTilePng(*kept, {0, 0, 1100, 770}, 550, 385, 2048),
+                  renderMapTilePng(*fresh, {0, 0, 1100, 770}, 550, 385, 2048));
+    }
+}
+
 // A striped RGB or RGBA TIFF; with alpha, every seventh pixel is translucent.
 bool writeStripedTiff(const std::string& path, uint32_t width, uint32_t height, bool alpha) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
