@@ -480,7 +480,15 @@ TEST(StandardCodecTest, FuzzSeedsDecode) {
         if (name.starts_with("message_")) {
             decodes = messageCodec().decodeMessage(data).has_value();
         } else if (name.starts_with("call_")) {
-            decodes = methodCodec().decodeMethodCall(data).has_value();
+            const auto call = methodCodec().decodeMethodCall(data);
+            decodes = call.has_value();
+            // Taken apart, with every byte list counted large, it decodes alike.
+            Bytes owned = data;
+            const auto taken = methodCodec().decodeMethodCallTaking(owned, 0);
+            EXPECT_EQ(taken.has_value(), decodes) << entry.path();
+            if (call && taken) {
+                EXPECT_EQ(taken->arguments, call->arguments) << entry.path();
+            }
         } else if (name.starts_with("success_") || name.starts_with("error_")) {
             auto response = methodCodec().decodeResponseEnvelope(data);
             decodes = response.has_value() && (response->kind == MethodResponse::Kind::success) ==

@@ -148,7 +148,7 @@ std::vector<uint8_t> ByteReader::readByteList(size_t n) {
         failed_ = true;
         return {};
     }
-    if (owned_ == nullptr || n <= kTakenListBytes) {
+    if (owned_ == nullptr || n <= takenListBytes_) {
         // Copied once, without first zero-filling the list.
         const auto view = data_.subspan(pos_, n);
         pos_ += n;
@@ -696,9 +696,9 @@ std::optional<MethodCall> StandardMethodCodec::decodeMethodCall(
     return readMethodCall(reader, messageCodec_.serializer());
 }
 
-std::optional<MethodCall> StandardMethodCodec::decodeMethodCallTaking(
-    std::vector<uint8_t>& message) const {
-    ByteReader reader(message);
+std::optional<MethodCall> StandardMethodCodec::decodeMethodCallTaking(std::vector<uint8_t>& message,
+                                                                      size_t takenListBytes) const {
+    ByteReader reader(message, takenListBytes);
     return readMethodCall(reader, messageCodec_.serializer());
 }
 

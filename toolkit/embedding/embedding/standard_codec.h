@@ -22,10 +22,11 @@ class ByteReader {
     // Over a message that is the reader's to take apart: its first byte list of more than
     // kTakenListBytes keeps the message's own storage instead of being copied out of it, so that
     // a call carrying a file of hundreds of megabytes is not held twice while it is decoded.
-    explicit ByteReader(std::vector<uint8_t>& owned) : data_(owned), owned_(&owned) {}
     // Byte lists above the largest spare message buffer: a message of that size is freed after
     // its delivery anyway, so taking its storage costs no buffer that would have served again.
     static constexpr size_t kTakenListBytes = size_t{16} << 20;
+    explicit ByteReader(std::vector<uint8_t>& owned, size_t takenListBytes = kTakenListBytes)
+        : data_(owned), owned_(&owned), takenListBytes_(takenListBytes) {}
     uint8_t readByte();
     bool readBytes(uint8_t* out, size_t n);
     // The next n bytes, in place (valid as long as the input); empty and failed if too few.
@@ -53,6 +54,7 @@ class ByteReader {
     // from `rest_`, which starts `base_` bytes into the message (less than 8 bytes before the
     // taken list's end, so that alignments from the start of the message stay as they were).
     std::vector<uint8_t>* owned_ = nullptr;
+    size_t takenListBytes_ = kTakenListBytes;
     std::vector<uint8_t> rest_;
     size_t base_ = 0;
 };
@@ -185,9 +187,11 @@ class StandardMethodCodec {
                                           const EncodableValue& arguments) const;
     // nullopt when the message is not a string method name followed by one value.
     std::optional<MethodCall> decodeMethodCall(std::span<const uint8_t> bytes) const;
-    // The same over a message that is the decoder's to take apart: a large byte list in it
-    // keeps the message's storage (see ByteReader). The message is left empty or as it was.
-    std::optional<MethodCall> decodeMethodCallTaking(std::vector<uint8_t>& message) const;
+    // The same over a message that is the decoder's to take apart: its first byte list of more
+    // than `takenListBytes` keeps the message's storage (see ByteReader). The message is left
+    // empty or as it was.
+    std::optional<MethodCall> decodeMethodCallTaking(
+        std::vector<uint8_t>& message, size_t takenListBytes = ByteReader::kTakenListBytes) const;
 
     std::vector<uint8_t> encodeSuccessEnvelope(const EncodableValue& result) const;
     std::vector<uint8_t> encodeErrorEnvelope(const std::string& code, const std::string& message,
