@@ -83,6 +83,7 @@ homes=()
 for ((run = 1; run <= RUNS; run++)); do
   drop_caches
   log="$work/run$run.log"
+  : >"$log"  # there before the program opens it, for the polling below
   renewals_before="$(grep -c '^POST /wp-json/quillmark/v1/auth/refresh 200' "$work/requests.log" || true)"
   QUILLMARK_TRACE_STARTUP=1 "$BIN/Quillmark" >"$log" 2>&1 &
   pid=$!
