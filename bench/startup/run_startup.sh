@@ -13,7 +13,8 @@
 # touched. With DROP_CACHES=1 (and the right to) the page cache is
 # dropped before each run too, so libraries come from disk; that slows everything else on the
 # machine for a while, so it is not the default. RUNS sets the number of runs (default 5).
-# Runs itself under xvfb-run when no display is set.
+# Runs itself under xvfb-run when no display is set, and under dbus-run-session when no session
+# bus is set.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 default="$here/../../build/ci/bin"
@@ -23,6 +24,11 @@ RUNS="${RUNS:-5}"
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$BIN"
+fi
+# A desktop session has a session bus; without one each of Qt's attempts to reach it starts
+# (and waits for) a helper process, which no user's start pays.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- "$0" "$BIN"
 fi
 for tool in Quillmark data/app.so quillmark-service-stand-in channel_probe; do
   [ -e "$BIN/$tool" ] || { echo "no $BIN/$tool" >&2; exit 1; }
