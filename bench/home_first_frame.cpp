@@ -1,5 +1,6 @@
 // Building the app shell with its home screen and every tool tile, up to the first painted
-// frame (target: well under 1.5 s), at a compact and at an expanded window.
+// frame (target: well under 1.5 s), at a compact and at an expanded window, in this process.
+// The start of the real program to a usable home is measured by bench/startup/run_startup.sh.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

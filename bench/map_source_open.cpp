@@ -14,6 +14,7 @@
 //   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
 //   bench_map_source_open --write-jpeg OUT W H      writes the sheet JPEG the comparison uses
 //   bench_map_source_open --write-png OUT W H       writes the sheet PNG the comparison uses
+//   bench_map_source_open --write-tiff OUT W H      writes the sheet tiled TIFF it uses
 
 #include <png.h>
 #include <tiffio.h>
@@ -327,6 +328,11 @@ int main(int argc, char** argv) {
         const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
         return writeSheetPng(argv[2], w, h) ? 0 : 1;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--write-tiff") == 0) {
+        const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
+        const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
+        return writeSheetTiledTiff(argv[2], w, h) ? 0 : 1;
     }
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0) {
         return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--session") == 0);

@@ -66,6 +66,60 @@ class BorrowedDecoder {
     RegionImage* decoder_;
 };
 
+// The stored rectangle of a TIFF source as the reader samples it: reduced by `reduction`, at
+// most 2048 pixels a side (a larger output is scaled up from that instead of being refused).
+// Without overlap the reader refuses the rectangle with its own message.
+std::vector<uint32_t> readTiffWords(Source& source, const PixelRect& stored, int32_t reduction,
+                                    int32_t limit, int32_t& readW, int32_t& readH) {
+    const int32_t most = std::min(limit, kTiffReadMaxSide);
+    const auto side = [reduction, most](int32_t from, int32_t to) {
+        const double extent = static_cast<double>(static_cast<int64_t>(to) - from);
+        return std::clamp(truncToInt(std::ceil(extent / reduction)), 1, most);
+    };
+    readW = side(stored.left, stored.right);
+    readH = side(stored.top, stored.bottom);
+    return source.tiffSource->readRegion(stored.left, stored.top, stored.right, stored.bottom,
+                                         readW, readH);
+}
+
+bool opaqueWords(const std::vector<uint32_t>& words) {
+    return std::all_of(words.begin(), words.end(),
+                       [](uint32_t word) { return (word >> 24) == 0xFF; });
+}
+
+// The PNG of a TIFF source's rectangle shown as stored, the same file as encodePng of
+// renderMapTileRegion's picture. When every pixel is opaque the sampled words go row by row
+// through the resize into the encoder, so that a 4,096 px preview scaled up from the reader's
+// 2,048 px is never held as a picture.
+std::vector<uint8_t> tiffPng(Source& source, const PixelRect& stored, int32_t reduction,
+                             int32_t outWidth, int32_t outHeight, int32_t limit) {
+    int32_t readW = 0, readH = 0;
+    const std::vector<uint32_t> words =
+        readTiffWords(source, stored, reduction, limit, readW, readH);
+    if (!opaqueWords(words) || words.size() < size_t(readW) * size_t(readH)) {
+        RgbaImage image = premultipliedFromWords(words, readW, readH);
+        if (image.width != outWidth || image.height != outHeight) {
+            image = resizeBilinear(image, outWidth, outHeight);
+        }
+        return encodePng(image, PngEffort::fast);
+    }
+    const auto wordRow = [&words, readW](int32_t y, uint8_t* out) {
+        const uint32_t* word = words.data() + size_t(y) * size_t(readW);
+        for (int32_t x = 0; x < readW; ++x, out += 4) {
+            out[0] = static_cast<uint8_t>((word[x] >> 16) & 0xFF);
+            out[1] = static_cast<uint8_t>((word[x] >> 8) & 0xFF);
+            out[2] = static_cast<uint8_t>(word[x] & 0xFF);
+            out[3] = 0xFF;
+        }
+    };
+    if (readW == outWidth && readH == outHeight) {
+        return encodeOpaquePngRows(outWidth, outHeight, PngEffort::fast, wordRow);
+    }
+    BilinearRowResizer resizer(readW, readH, outWidth, outHeight, wordRow);
+    return encodeOpaquePngRows(outWidth, outHeight, PngEffort::fast,
+                               [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
+}
+
 }  // namespace
 
 PixelRect storedRectangle(const PixelRect& displayed, int32_t orientation, int32_t storedWidth,
@@ -152,20 +206,10 @@ RgbaImage renderMapTileRegion(Source& source, const PixelRect& rect, int32_t out
 
     RgbaImage decoded;
     if (source.tiffSource) {
-        // The reader samples into at most 2048 pixels a side; a larger output is scaled up from
-        // that below instead of being refused.
-        const int32_t most = std::min(limit, kTiffReadMaxSide);
-        const auto side = [reduction, most](int32_t from, int32_t to) {
-            const double extent = static_cast<double>(static_cast<int64_t>(to) - from);
-            return std::clamp(truncToInt(std::ceil(extent / reduction)), 1, most);
-        };
-        const int32_t readW = side(stored.left, stored.right);
-        const int32_t readH = side(stored.top, stored.bottom);
-        // Without overlap the reader refuses the rectangle with its own message.
-        decoded = premultipliedFromWords(
-            source.tiffSource->readRegion(stored.left, stored.top, stored.right, stored.bottom,
-                                          readW, readH),
-            readW, readH);
+        int32_t readW = 0, readH = 0;
+        const std::vector<uint32_t> words =
+            readTiffWords(source, stored, reduction, limit, readW, readH);
+        decoded = premultipliedFromWords(words, readW, readH);
     } else {
         if (!overlaps) throw std::runtime_error(kOutsideImageMessage);
         BorrowedDecoder decoder(source);
@@ -193,6 +237,16 @@ std::vector<uint8_t> renderMapTilePng(Source& source, const PixelRect& rect, int
     const bool asStored = source.orientation < 2 || source.orientation > 8;
     const bool valid = outWidth >= 1 && outWidth <= limit && outHeight >= 1 && outHeight <= limit &&
                        width > 0 && height > 0;
+    if (valid && asStored && source.tiffSource && source.rawWidth > 0 && source.rawHeight > 0) {
+        const PixelRect stored{std::clamp(rect.left, 0, source.rawWidth),
+                               std::clamp(rect.top, 0, source.rawHeight),
+                               std::clamp(rect.right, 0, source.rawWidth),
+                               std::clamp(rect.bottom, 0, source.rawHeight)};
+        if (stored.left < stored.right && stored.top < stored.bottom) {
+            return tiffPng(source, stored, chooseReduction(width, height, outWidth, outHeight),
+                           outWidth, outHeight, limit);
+        }
+    }
     if (valid && asStored && !source.document && !source.tiffSource && !source.decoders.empty()) {
         PixelRect stored = rect;
         const int32_t storedW = source.rawWidth;

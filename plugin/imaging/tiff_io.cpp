@@ -105,14 +105,16 @@ void TiffPageCloser::operator()(TIFF* page) const {
     if (page != nullptr) TIFFClose(page);
 }
 
-TiffPage openTiffPage(const std::u16string& path, int32_t page) {
+namespace {
+
+TiffPage openTiffPageAs(const std::u16string& path, int32_t page, const char* mode) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr) fail("TIFF allocation failed");
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxSingleAllocation));
     TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
     std::string name;
     TIFF* opened = nullptr;
-    if (libtiffPath(path, name)) opened = TIFFOpenExt(name.c_str(), "r", options);
+    if (libtiffPath(path, name)) opened = TIFFOpenExt(name.c_str(), mode, options);
     TIFFOpenOptionsFree(options);
     if (opened == nullptr) fail("TIFF file is damaged or unsupported");
     TiffPage handle(opened);
@@ -121,6 +123,21 @@ TiffPage openTiffPage(const std::u16string& path, int32_t page) {
         fail("TIFF page is unavailable");
     }
     return handle;
+}
+
+}  // namespace
+
+TiffPage openTiffPage(const std::u16string& path, int32_t page) {
+    // A compressed page is read, not mapped: a mapped file counts in the process's size as its
+    // pages are touched, and a map sheet's preview touches every one of them. Unmapped, libtiff
+    // checks the byte counts of uncompressed tiles more strictly than mapped and refuses files
+    // it reads mapped, so uncompressed pages keep the mapping.
+    TiffPage handle = openTiffPageAs(path, page, "rm");
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(handle.get(), TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_NONE) return handle;
+    handle.reset();
+    return openTiffPageAs(path, page, "r");
 }
 
 TiffInfo inspectTiff(const std::u16string& path, int32_t page) {
@@ -173,13 +190,18 @@ TiffBlockCache::~TiffBlockCache() {
     page_.reset();
 }
 
-const uint32_t* TiffBlockCache::fetch(bool tiled, int32_t column, int32_t row, size_t size) {
+const uint32_t* TiffBlockCache::find(int32_t column, int32_t row) {
     for (Entry& entry : entries_) {
         if (entry.column == column && entry.row == row) {
             entry.lastUse = ++useCounter_;
             return entry.pixels.get();
         }
     }
+    return nullptr;
+}
+
+const uint32_t* TiffBlockCache::fetch(bool tiled, int32_t column, int32_t row, size_t size) {
+    if (const uint32_t* held = find(column, row)) return held;
     if (entries_.size() == entries_.capacity()) {
         try {
             entries_.reserve(entries_.capacity() == 0 ? 64 : entries_.capacity() * 2);
@@ -251,12 +273,22 @@ std::vector<uint32_t> readTiffRegion(TIFF* page, TiffBlockCache* cache, int32_t 
         fail("TIFF block exceeds safe decoding memory; resave using smaller strips or tiles");
     }
     const auto blockBytes = static_cast<size_t>(blockWidth * blockHeight * 4);
+    // The blocks the rectangle touches, and whether the cache keeps what it decodes of them: a
+    // read of several blocks over more than half the budget (a preview or overview of a whole
+    // sheet) would only push out the blocks that neighbouring tiles reuse, and hold the budget
+    // for nothing.
+    const int64_t firstRow = blockHeight * (top / blockHeight);
+    const int64_t firstColumn = tiled ? blockWidth * (left / blockWidth) : 0;
+    const uint64_t touched = static_cast<uint64_t>(ceilDiv(bottom - firstRow, blockHeight)) *
+                             static_cast<uint64_t>(ceilDiv(right - firstColumn, blockWidth));
+    const bool keep =
+        cache != nullptr && (touched <= 1 || touched * blockBytes <= uint64_t(cache->budget()) / 2);
 
     std::vector<uint32_t> output;
     std::unique_ptr<uint32_t[]> buffer;
     try {
         output.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH));
-        if (cache == nullptr) buffer.reset(new uint32_t[blockBytes / sizeof(uint32_t)]);
+        if (!keep) buffer.reset(new uint32_t[blockBytes / sizeof(uint32_t)]);
     } catch (const std::bad_alloc&) {
         fail("TIFF tile memory unavailable");
     }
@@ -267,25 +299,24 @@ std::vector<uint32_t> readTiffRegion(TIFF* page, TiffBlockCache* cache, int32_t 
 
     const int64_t spanX = int64_t{right} - left;
     const int64_t spanY = int64_t{bottom} - top;
-    for (int64_t bt = blockHeight * (top / blockHeight); bt < bottom; bt += blockHeight) {
+    for (int64_t bt = firstRow; bt < bottom; bt += blockHeight) {
         const int64_t rows = tiled ? blockHeight : std::min(blockHeight, height - bt);
         const int64_t v = top < bt ? ceilDiv((bt - top) * outH, spanY) : 0;
         const int64_t w = bt + rows < bottom ? ceilDiv((bt + rows - top) * outH, spanY) : outH;
         if (v >= w) continue;
-        for (int64_t bl = tiled ? blockWidth * (left / blockWidth) : 0; bl < right;
-             bl += blockWidth) {
+        for (int64_t bl = firstColumn; bl < right; bl += blockWidth) {
             const int64_t c0 = left < bl ? ceilDiv((bl - left) * outW, spanX) : 0;
             const int64_t c1 =
                 bl + blockWidth < right ? ceilDiv((bl + blockWidth - left) * outW, spanX) : outW;
             if (c0 >= c1) continue;
 
+            const auto column = static_cast<int32_t>(bl);
+            const auto row = static_cast<int32_t>(bt);
             const uint32_t* block = nullptr;
-            if (cache != nullptr) {
-                block = cache->fetch(tiled, static_cast<int32_t>(bl), static_cast<int32_t>(bt),
-                                     blockBytes);
-            } else {
-                if (!readBlock(page, tiled, static_cast<int32_t>(bl), static_cast<int32_t>(bt),
-                               buffer.get())) {
+            if (keep) {
+                block = cache->fetch(tiled, column, row, blockBytes);
+            } else if (cache == nullptr || (block = cache->find(column, row)) == nullptr) {
+                if (!readBlock(page, tiled, column, row, buffer.get())) {
                     fail("TIFF block decoding failed");
                 }
                 block = buffer.get();

@@ -46,6 +46,9 @@ class TiffBlockCache {
     // The block whose top-left corner is (column, row), read from the page on a miss. `size` is
     // the block's byte count. The pixels stay valid until the next fetch.
     const uint32_t* fetch(bool tiled, int32_t column, int32_t row, size_t size);
+    // The held block whose top-left corner is (column, row), counted as used; none when it is
+    // not held (nothing is read).
+    const uint32_t* find(int32_t column, int32_t row);
 
     const std::vector<Entry>& entries() const { return entries_; }
     int64_t bytesHeld() const { return bytesHeld_; }
@@ -64,7 +67,9 @@ class TiffBlockCache {
 
 // The rectangle [left, right) x [top, bottom) of the open page sampled (nearest neighbour) to
 // outW x outH words 0xAARRGGBB with straight alpha, rows top down. Without a cache only the
-// touched blocks are decoded, one at a time, into one buffer.
+// touched blocks are decoded, one at a time, into one buffer; so are the blocks of a read that
+// touches several blocks of more than half the cache's budget, which takes the ones the cache
+// holds already but keeps none it decodes.
 std::vector<uint32_t> readTiffRegion(TIFF* page, TiffBlockCache* cache, int32_t left, int32_t top,
                                      int32_t right, int32_t bottom, int32_t outW, int32_t outH);
 

@@ -260,7 +260,20 @@ std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRec
                                                                   int32_t reduction, int32_t width,
                                                                   int32_t height,
                                                                   PngEffort effort) {
-    if (isJpeg_ || !pngOpaque()) return std::nullopt;
+    if (isJpeg_) {
+        // A JPEG is opaque. Its whole level (a preview), when that level is not kept, goes from
+        // the decoder row by row through the resize into the encoder instead of being decoded
+        // whole and then scaled; everything else is cut as decodeRegion cuts it.
+        Sampling g;
+        try {
+            g = samplingOf(rect, reduction);
+        } catch (const std::runtime_error&) {
+            return std::nullopt;  // refused as decodeRegion refuses it
+        }
+        if (!g.whole || g.stepX != 1 || g.stepY != 1 || cache_->contains(g.s)) return std::nullopt;
+    } else if (!pngOpaque()) {
+        return std::nullopt;
+    }
     std::lock_guard<std::mutex> guard(lock_);
     try {
         return encodeResizedOnce(rect, reduction, width, height, effort);
@@ -273,10 +286,16 @@ std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRec
 std::vector<uint8_t> WicImage::encodeResizedOnce(const PixelRect& rect, int32_t reduction,
                                                  int32_t width, int32_t height, PngEffort effort) {
     const Sampling g = samplingOf(rect, reduction);
-    const LevelCache::Pixels level = pngLevel();
+    const LevelCache::Pixels level = isJpeg_ ? nullptr : pngLevel();
     std::vector<uint8_t> scratch;
+    const int64_t levelW = levelWidth(g.s);
     const auto sampledRow = [&](int32_t i, uint8_t* row) {
-        readSampledRow(g, level.get(), i, scratch, row);
+        if (isJpeg_) {
+            // Opaque rows: premultiplied as they come.
+            decodeLevelRect(g.s, 0, i, levelW, 1, row, size_t(levelW) * 4);
+        } else {
+            readSampledRow(g, level.get(), i, scratch, row);
+        }
     };
     if (g.outW == width && g.outH == height) {
         return encodeOpaquePngRows(width, height, effort, sampledRow);

@@ -24,8 +24,8 @@ class WicImage : public RegionImage {
     // A PNG's scaled rectangle is resized from its sampled rows one by one.
     RgbaImage decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
                                   int32_t height) override;
-    // An opaque PNG's scaled rectangle goes from its sampled rows through the resize straight
-    // into the encoder.
+    // An opaque PNG's scaled rectangle, and a JPEG's whole level that is not kept (a preview),
+    // go from their rows through the resize straight into the encoder.
     std::optional<std::vector<uint8_t>> encodeRegionResized(const PixelRect& rect,
                                                             int32_t reduction, int32_t width,
                                                             int32_t height,

@@ -75,6 +75,8 @@ framework::Future<std::optional<AuthSession>> SessionService::loadRenewedSession
 framework::Future<std::optional<std::string>> SessionService::renew(
     const std::string& refreshToken) {
     if (renewing_ && renewingToken_ == refreshToken) return *renewing_;
+    // A new renewal: its session is saved afresh, whatever token it brings.
+    savingRenewal_.reset();
     fresh_.insert(refreshToken);
     renewingToken_ = refreshToken;
     framework::Future<std::optional<std::string>> renewal =
@@ -117,7 +119,13 @@ framework::Future<std::optional<AuthSession>> SessionService::load(bool forceRen
                     if (!token) return framework::readyFuture(Answer(session));
                     AuthSession renewed = session;
                     renewed.authHeader = "Bearer " + *token;
-                    return saveAuthSession(renewed).then([renewed] { return Answer(renewed); });
+                    // The loads at the start of a run share one renewal; its session is written
+                    // once, not once for each of them.
+                    if (!savingRenewal_ || savingToken_ != *token) {
+                        savingToken_ = *token;
+                        savingRenewal_ = saveAuthSession(renewed);
+                    }
+                    return savingRenewal_->then([renewed] { return Answer(renewed); });
                 });
         })
         .catchError([](std::exception_ptr) { return Answer(); });

@@ -92,6 +92,10 @@ class SessionService {
     // The renewal under way, and its refresh token.
     std::optional<framework::Future<std::optional<std::string>>> renewing_;
     std::string renewingToken_;
+    // The save of the session with the last renewed access token: loads that shared that
+    // renewal share its one save too.
+    std::optional<framework::Future<void>> savingRenewal_;
+    std::string savingToken_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,8 +1,19 @@
 #include "shell/home/main_navigation_shell.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "embedding/method_channel.h"
 #include "framework/frame_scheduler.h"
@@ -51,6 +62,39 @@ QWidget* unavailablePage(QWidget* parent, const QString& key) {
     return page;
 }
 
+// Milliseconds since this process started, as the kernel recorded its start (so that loading
+// the program and its libraries counts); -1 when that cannot be read.
+long long millisecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    // The command name may hold blanks and parentheses: fields count from the last ")".
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 > text.size()) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) {  // the start time is field 22
+        if (!(fields >> field)) return -1;
+    }
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (ticks <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    const long long start = std::strtoll(field.c_str(), nullptr, 10) * 1000 / ticks;
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000 - start;
+}
+
+// With QUILLMARK_TRACE_STARTUP=1 (the start-up benchmark) the steps to a usable home are
+// reported on standard error as "<step>-ms <n>", each once per process: "home-session" (the
+// stored session in the header), "home-shell" (the shell ready) and "home-ready" (the frame
+// after both painted).
+void traceStartupStep(const char* step) {
+    static std::set<std::string> traced;
+    const char* value = std::getenv("QUILLMARK_TRACE_STARTUP");
+    if (value == nullptr || std::strcmp(value, "1") != 0 || !traced.insert(step).second) return;
+    std::fprintf(stderr, "%s-ms %lld\n", step, millisecondsSinceProcessStart());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 MainShellPages& mainShellPages() {
@@ -90,6 +134,8 @@ MainNavigationShell::MainNavigationShell(std::function<void()> signOut, MainShel
             if (alive.expired()) return;
             if (loaded.hasError()) return;  // no user in the header
             session_ = loaded.value();
+            traceStartupStep("home-session");
+            homeStepDone();
             HomeScreenInputs inputs;
             inputs.headerAction = [this] { selectSection(3); };
             inputs.avatarAddress =
@@ -271,6 +317,8 @@ void MainNavigationShell::afterFirstFrame() {
         if (alive.expired()) return;
         hookUpExternalFiles();
         mainShellReady().setValue(true);
+        traceStartupStep("home-shell");
+        homeStepDone();
     };
     if (!pages_.checkStorageSetup) {
         finish();
@@ -279,6 +327,14 @@ void MainNavigationShell::afterFirstFrame() {
     // The check's outcome does not matter here: the shell goes on either way.
     pages_.checkStorageSetup(this).onComplete(
         [finish](const framework::Future<void>&) { finish(); });
+}
+
+void MainNavigationShell::homeStepDone() {
+    if (++homeSteps_ != 2) return;
+    std::weak_ptr<bool> alive = alive_;
+    framework::afterThisFrame([alive] {
+        if (!alive.expired()) traceStartupStep("home-ready");
+    });
 }
 
 void MainNavigationShell::hookUpExternalFiles() {

@@ -121,6 +121,9 @@ class MainNavigationShell : public QWidget {
     void afterFirstFrame();
     void hookUpExternalFiles();
     void publishPage();
+    // Called when the stored session is in the header and when the shell is ready: once both
+    // are, and the frame showing them is painted, the start-up trace reports the home usable.
+    void homeStepDone();
 
     std::function<void()> signOut_;
     MainShellPages pages_;
@@ -132,6 +135,7 @@ class MainNavigationShell : public QWidget {
     HomeScreen* home_ = nullptr;
     QWidget* account_ = nullptr;
     bool firstFrameAsked_ = false;
+    int homeSteps_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     framework::ListenerHandle minimiseSub_;
     framework::ListenerHandle sessionsSub_;

@@ -133,8 +133,9 @@ TEST_F(ChannelRegistryTest, TakingHandlerGetsTheDecodedArgumentsWithoutACopy) {
     GTEST_SKIP() << "the sanitizer's allocator keeps its own accounts";
 #else
     // Blocks this large always come from their own mappings, so the bytes held in mappings
-    // while the handler runs count the copies of the payload: the caller's, the encoded message
-    // and the decoded arguments, and no fourth one made for the handler.
+    // while the handler runs count the copies of the payload: the caller's and the encoded
+    // message, whose storage the decoded byte list keeps; no third one is made in decoding, nor
+    // one for the handler.
     constexpr size_t kPayload = size_t{64} << 20;
     size_t heldInHandler = 0;
     registry_->bindTakingValueHandler(kChannel, "inline", [&](EncodableValue&& arguments) {
@@ -146,8 +147,8 @@ TEST_F(ChannelRegistryTest, TakingHandlerGetsTheDecodedArgumentsWithoutACopy) {
     const Answer answer = call("inline", payload);
     ASSERT_TRUE(answer.ok()) << answer.message;
     EXPECT_EQ(answer.value, EncodableValue(int32_t{64}));
-    EXPECT_GE(heldInHandler, 3 * kPayload);
-    EXPECT_LT(heldInHandler, 3 * kPayload + kPayload / 2);
+    EXPECT_GE(heldInHandler, 2 * kPayload);
+    EXPECT_LT(heldInHandler, 2 * kPayload + kPayload / 2);
 #endif
 }
 

@@ -20,6 +20,7 @@
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
+#include "plugin/imaging/tiff_io.h"
 #include "private_temp_folder.h"
 #include "tests/plugin/imaging/fake_region_image.h"
 #include "tests/plugin/imaging/imaging_fixtures.h"
@@ -501,6 +502,128 @@ TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport
             // Without halved chroma the export is libjpeg's own picture.
             EXPECT_TRUE(direct.rgba == test::libjpegDecode(jpeg, 1).pixels);
         }
+    }
+}
+
+TEST(MapJpegRendering, AWholeSheetPreviewIsTheFileOfItsPictureAndKeepsNoLevel) {
+    // The preview streams the decoder's rows through the resize into the encoder: the file must
+    // be the one encodePng makes of the decoded and scaled picture, for a reduction the decoder
+    // takes whole (1/2, 1/4), one it takes in part (1/16: 1/8 and every other pixel, sampled
+    // from the kept 1/8 level as before), none, and with 4:2:0 chroma. A streamed preview leaves
+    // no level in the cache, and a preview taken after a level is kept is cut from that level.
+    test::JpegSpec spec;
+    spec.width = 1100;
+    spec.height = 770;
+    for (const int luma : {1, 2}) {
+        spec.lumaH = spec.lumaV = luma;
+        SCOPED_TRACE(luma);
+        const std::vector<uint8_t> jpeg = test::makeJpeg(spec, [](int x, int y, uint8_t* out) {
+            out[0] = uint8_t((x * 7 + y * 3) ^ (x >> 3));
+            out[1] = uint8_t((x * 13) ^ (y * 5));
+            out[2] = uint8_t((y * 11 + (x >> 1)) ^ 0x5A);
+        });
+        struct Case {
+            int32_t width, height, levelsLeft;
+        };
+        for (const auto& [width, height, levelsLeft] :
+             {Case{512, 358, 0}, Case{275, 193, 0}, Case{60, 42, 1}, Case{1100, 770, 0},
+              Case{1024, 717, 0}}) {
+            SCOPED_TRACE(::testing::Message() << width << " x " << height);
+            const std::shared_ptr<Source> streamed = jpegSource(jpeg, false);
+            const std::shared_ptr<Source> pictured = jpegSource(jpeg, false);
+            const PixelRect whole{0, 0, 1100, 770};
+            const std::vector<uint8_t> png =
+                renderMapTilePng(*streamed, whole, width, height, 2048);
+            EXPECT_EQ(png, encodePng(renderMapTileRegion(*pictured, whole, width, height, 2048),
+                                     PngEffort::fast));
+            EXPECT_EQ(streamed->decoders.front()->levelCache()->entryCount(), levelsLeft);
+        }
+        // With the full level kept (a tile was cut from it), the preview is cut from it.
+        const std::shared_ptr<Source> kept = jpegSource(jpeg, false);
+        renderMapTileRegion(*kept, {0, 0, 1100, 770}, 1100, 770, 2048);
+        kept->decoders.front()->decodeRegion({0, 0, 550, 385}, 2);
+        ASSERT_TRUE(kept->decoders.front()->levelCache()->contains(2));
+        const std::shared_ptr<Source> fresh = jpegSource(jpeg, false);
+        EXPECT_EQ(renderMapTilePng(*kept, {0, 0, 1100, 770}, 550, 385, 2048),
+                  renderMapTilePng(*fresh, {0, 0, 1100, 770}, 550, 385, 2048));
+    }
+}
+
+// A striped RGB or RGBA TIFF; with alpha, every seventh pixel is translucent.
+bool writeStripedTiff(const std::string& path, uint32_t width, uint32_t height, bool alpha) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (tif == nullptr) return false;
+    const uint16_t samples = alpha ? 4 : 3;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+    if (alpha) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    std::vector<uint8_t> row(size_t(width) * samples);
+    bool ok = true;
+    for (uint32_t y = 0; ok && y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* p = row.data() + size_t(x) * samples;
+            p[0] = uint8_t(x * 3 + y);
+            p[1] = uint8_t(x / 7 + y * 5);
+            p[2] = uint8_t(x ^ y);
+            if (alpha) p[3] = (x + y) % 7 == 0 ? uint8_t(40 + x % 100) : 255;
+        }
+        ok = TIFFWriteScanline(tif, row.data(), y, 0) >= 0;
+    }
+    ok = ok && TIFFWriteDirectory(tif) == 1;
+    TIFFClose(tif);
+    return ok;
+}
+
+TEST(MapTiffRendering, APngOfATiffRectangleIsTheFileOfItsPicture) {
+    // Opaque sheets go from the reader's words through the resize into the encoder row by row;
+    // the file must be the one encodePng makes of the picture, scaled up past the reader's 2,048
+    // columns, down, as read, and for a sheet with translucent pixels.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "with alpha" : "opaque");
+        const std::string path = QFile::encodeName(dir.filePath("s.tif")).toStdString();
+        ASSERT_TRUE(writeStripedTiff(path, 3000, 60, alpha));
+        Source source;
+        source.tiff = true;
+        source.tiffSource = std::make_unique<TiffSource>(utf8ToWide(path), 0, kMapTiffSourceLimit);
+        source.rawWidth = 3000;
+        source.rawHeight = 60;
+        source.width = 3000;
+        source.height = 60;
+        source.orientation = 1;
+        struct Case {
+            PixelRect rect;
+            int32_t width, height, limit;
+        };
+        for (const Case& c :
+             {Case{{0, 0, 3000, 60}, 3000, 60, 4096}, Case{{0, 0, 3000, 60}, 750, 15, 2048},
+              Case{{100, 10, 612, 50}, 512, 40, 2048}, Case{{2900, 50, 3100, 90}, 64, 64, 2048}}) {
+            SCOPED_TRACE(::testing::Message() << c.rect.left << "," << c.rect.top << " -> "
+                                              << c.width << "x" << c.height);
+            const std::vector<uint8_t> png =
+                renderMapTilePng(source, c.rect, c.width, c.height, c.limit);
+            EXPECT_EQ(png,
+                      encodePng(renderMapTileRegion(source, c.rect, c.width, c.height, c.limit),
+                                PngEffort::fast));
+        }
+        EXPECT_EQ(errorOf([&] {
+                      renderMapTilePng(source, {3000, 0, 3100, 60}, 10, 10, 2048);
+                  }),
+                  errorOf([&] {
+                      renderMapTileRegion(source, {3000, 0, 3100, 60}, 10, 10, 2048);
+                  }));
+        source.tiffSource.reset();
+        std::remove(path.c_str());
     }
 }
 

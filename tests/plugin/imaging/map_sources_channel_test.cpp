@@ -452,6 +452,47 @@ TEST_F(MapSourceChannel, ATiledTiffOpensAndRendersByTilesInBoundedMemory) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(MapSourceChannel, AWholeSheetPreviewHoldsNeitherItsBlocksNorItsPicture) {
+    // The 4,096 px preview of a 12,288 x 10,240 tiled sheet reads all its 1,920 tiles (480 MiB
+    // decoded) at 2,048 px and scales that up: in a process that may grow by 96 MiB only it must
+    // neither keep the tiles in the 128 MiB block cache nor hold the 4,096 px picture (53 MiB)
+    // beside what it read.
+    if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
+    constexpr uint32_t kWidth = 12288, kHeight = 10240, kSide = 256;
+    const auto colourOf = [](uint32_t x, uint32_t y) {
+        return std::array<uint8_t, 4>{uint8_t(x / kSide * 5), uint8_t(y / kSide * 6), 90, 255};
+    };
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("tiled.tif")).toStdString();
+    tifftest::Fixture fixture;
+    fixture.width = kWidth;
+    fixture.height = kHeight;
+    fixture.compression = COMPRESSION_LZW;
+    fixture.tiled = true;
+    fixture.tileWidth = fixture.tileLength = kSide;
+    ASSERT_TRUE(tifftest::writeFixture(path, fixture, colourOf));
+    const Bytes bytes = tifftest::readFile(path);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!capAddressSpace(96ll << 20)) endCappedChild(false, "no cap");
+            const Answer opened = call(
+                "openMapSource",
+                map({{"bytes", bytesValue(bytes)}, {"previewMax", EncodableValue(int32_t{4096})}}));
+            if (!opened.ok()) endCappedChild(false, "open: " + opened.message);
+            const QImage preview = imageOf(opened.at("preview"));
+            // The middle of tile (10, 7), a third of the size.
+            const QRgb middle = preview.isNull() ? 0 : preview.pixel(896, 640);
+            const auto want = colourOf(10 * kSide, 7 * kSide);
+            const bool passed = preview.size() == QSize(4096, 3413) && qRed(middle) == want[0] &&
+                                qGreen(middle) == want[1] && qBlue(middle) == want[2];
+            close(idOf(opened));
+            endCappedChild(passed, "preview " + std::to_string(preview.width()) + " x " +
+                                       std::to_string(preview.height()));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // What the plug-in renders of a PNG, worked out from Qt's own decoding of the same file: its
 // pixels premultiplied, as the plug-in holds pixels.
 RgbaImage premultipliedOf(const Bytes& png) {

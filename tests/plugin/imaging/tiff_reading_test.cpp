@@ -588,6 +588,41 @@ TEST_F(TiffCacheTest, OnlyBlocksThatGiveOutputPixelsAreDecoded) {
     EXPECT_EQ(held(second), (std::vector<std::pair<int, int>>{{16, 16}, {32, 16}}));
 }
 
+TEST_F(TiffCacheTest, AReadOverHalfTheBudgetKeepsNoBlockItDecodes) {
+    // Sixteen tiles of 1024 bytes against budgets below and above twice their 16 KiB.
+    struct Case {
+        int64_t budget;
+        size_t kept;
+    };
+    for (const Case& c : {Case{32 * 1024, 16}, Case{32 * 1024 - 1, 0}, Case{8 * 1024, 0}}) {
+        SCOPED_TRACE(c.budget);
+        TiffBlockCache cache(c.budget);
+        cache.setPage(openTiffPage(file_, 0));
+        EXPECT_EQ(readTiffRegion(cache.page(), &cache, 0, 0, 64, 64, 8, 8),
+                  expectedRegion(positionColour, 0, 0, 64, 64, 8, 8));
+        EXPECT_EQ(cache.entries().size(), c.kept);
+        EXPECT_EQ(cache.blocksRead(), int64_t(c.kept));
+    }
+}
+
+TEST_F(TiffCacheTest, AWholeSheetReadTakesTheBlocksHeldAndLeavesThemHeld) {
+    TiffBlockCache cache(8 * 1024);
+    cache.setPage(openTiffPage(file_, 0));
+    readTile(cache, 16, 16);
+    readTile(cache, 48, 32);
+    ASSERT_EQ(cache.blocksRead(), 2);
+    // The preview-like read of all sixteen tiles answers the same pixels, reads none of the
+    // held tiles again and counts them as used; the tiles it decodes itself are not kept.
+    EXPECT_EQ(readTiffRegion(cache.page(), &cache, 0, 0, 64, 64, 32, 32),
+              expectedRegion(positionColour, 0, 0, 64, 64, 32, 32));
+    EXPECT_EQ(cache.blocksRead(), 2);
+    EXPECT_EQ(held(cache), (std::vector<std::pair<int, int>>{{16, 16}, {48, 32}}));
+    EXPECT_EQ(cache.bytesHeld(), 2 * 1024);
+    // A tile read afterwards is kept again.
+    readTile(cache, 0, 0);
+    EXPECT_EQ(held(cache), (std::vector<std::pair<int, int>>{{0, 0}, {16, 16}, {48, 32}}));
+}
+
 TEST_F(TiffCacheTest, ManyBlocksGrowTheEntryArray) {
     Fixture f;
     f.width = 160;

@@ -480,7 +480,15 @@ TEST(StandardCodecTest, FuzzSeedsDecode) {
         if (name.starts_with("message_")) {
             decodes = messageCodec().decodeMessage(data).has_value();
         } else if (name.starts_with("call_")) {
-            decodes = methodCodec().decodeMethodCall(data).has_value();
+            const auto call = methodCodec().decodeMethodCall(data);
+            decodes = call.has_value();
+            // Taken apart, with every byte list counted large, it decodes alike.
+            Bytes owned = data;
+            const auto taken = methodCodec().decodeMethodCallTaking(owned, 0);
+            EXPECT_EQ(taken.has_value(), decodes) << entry.path();
+            if (call && taken) {
+                EXPECT_EQ(taken->arguments, call->arguments) << entry.path();
+            }
         } else if (name.starts_with("success_") || name.starts_with("error_")) {
             auto response = methodCodec().decodeResponseEnvelope(data);
             decodes = response.has_value() && (response->kind == MethodResponse::Kind::success) ==
@@ -560,6 +568,66 @@ TEST(StandardCodecTest, AnArgumentIsFoundInTheEncodedCallWithoutDecodingIt) {
     EXPECT_EQ(peekMapArgument(cut, "b")->kind, PeekedArgument::Kind::other);
     EXPECT_FALSE(peekMethodName(std::vector<uint8_t>{3, 1, 0, 0, 0}).has_value());
     EXPECT_FALSE(peekMapArgument(std::vector<uint8_t>{}, "bytes").has_value());
+}
+
+TEST(StandardCodecTest, ALargeByteListKeepsTheStorageOfTheMessageItCameIn) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    const size_t large = ByteReader::kTakenListBytes + 1;
+    // Keys of one to eight letters put the end of the list at every offset modulo 8, so the
+    // aligned values after it (a double, lists of int32 and double) are read across the switch
+    // to the message's rest at each of them; a second large list is copied as before.
+    for (size_t letters = 1; letters <= 8; ++letters) {
+        SCOPED_TRACE(letters);
+        Bytes file(large + letters);
+        for (size_t i = 0; i < file.size(); ++i) file[i] = uint8_t(i * 7 + i / 251);
+        EncodableMap arguments;
+        arguments.emplace(EncodableValue(std::string(letters, 'b')), EncodableValue(file));
+        arguments.emplace(EncodableValue("scale"), EncodableValue(0.5));
+        arguments.emplace(EncodableValue("tiles"), EncodableValue(std::vector<int32_t>{1, 2, 3}));
+        arguments.emplace(EncodableValue("x"), EncodableValue(std::vector<double>{1.25, -2}));
+        arguments.emplace(EncodableValue("y"), EncodableValue(Bytes(large, 9)));
+        arguments.emplace(EncodableValue("z"), EncodableValue("the last"));
+        const EncodableValue value(std::move(arguments));
+        std::vector<uint8_t> message = codec.encodeMethodCall("openMapSource", value);
+        const uint8_t* const storage = message.data();
+        const auto copied = codec.decodeMethodCall(message);
+        const auto taken = codec.decodeMethodCallTaking(message);
+        ASSERT_TRUE(copied.has_value());
+        ASSERT_TRUE(taken.has_value());
+        EXPECT_EQ(taken->method, "openMapSource");
+        EXPECT_EQ(taken->arguments, value);
+        EXPECT_EQ(copied->arguments, value);
+        const auto* list = findStringKey(taken->arguments, std::string(letters, 'b'));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->as<Bytes>().data(), storage);
+        EXPECT_NE(findStringKey(taken->arguments, "y")->as<Bytes>().data(), storage);
+        EXPECT_TRUE(message.empty());
+    }
+}
+
+TEST(StandardCodecTest, SmallListsAndBrokenMessagesAreNotTaken) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    // A list of the threshold itself is copied and the message stays as it was.
+    const EncodableValue small(
+        EncodableList{EncodableValue(Bytes(ByteReader::kTakenListBytes, 1)), EncodableValue(2.5)});
+    std::vector<uint8_t> message = codec.encodeMethodCall("m", small);
+    const std::vector<uint8_t> before = message;
+    const auto call = codec.decodeMethodCallTaking(message);
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->arguments, small);
+    EXPECT_EQ(message, before);
+
+    // A message cut after a large list, or with bytes after its value, is refused.
+    const EncodableValue large(EncodableList{
+        EncodableValue(Bytes(ByteReader::kTakenListBytes + 1, 1)), EncodableValue(2.5)});
+    const std::vector<uint8_t> whole = codec.encodeMethodCall("m", large);
+    std::vector<uint8_t> cut(whole.begin(), whole.end() - 3);
+    EXPECT_FALSE(codec.decodeMethodCallTaking(cut).has_value());
+    std::vector<uint8_t> longer = whole;
+    longer.push_back(0);
+    EXPECT_FALSE(codec.decodeMethodCallTaking(longer).has_value());
+    std::vector<uint8_t> exact = whole;
+    EXPECT_EQ(codec.decodeMethodCallTaking(exact)->arguments, large);
 }
 
 TEST(StandardCodecTest, AMessageBufferGivenBackServesTheNextLargeMessage) {

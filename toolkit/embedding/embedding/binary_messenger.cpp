@@ -154,7 +154,7 @@ void MessageHub::Impl::deliver(int toSide, const std::string& channel, std::vect
         });
         handler(*bytes, std::move(reply));
         // A handler reads the message during the call and keeps what it needs: the buffer
-        // serves the next message.
+        // serves the next message, unless the handler took it.
         MessageBuffers::give(std::move(*bytes));
     });
 }

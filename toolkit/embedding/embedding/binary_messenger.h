@@ -26,8 +26,9 @@ class BinaryReply {
     std::shared_ptr<State> state_;
 };
 
-using BinaryMessageHandler =
-    std::function<void(const std::vector<uint8_t>& message, BinaryReply reply)>;
+// The message is the delivery's own: a handler may take its storage (it is not read after the
+// handler returns).
+using BinaryMessageHandler = std::function<void(std::vector<uint8_t>& message, BinaryReply reply)>;
 // Receives the answer to a sent message (empty when nobody handles the channel).
 using BinaryReplyCallback = std::function<void(const std::vector<uint8_t>& reply)>;
 

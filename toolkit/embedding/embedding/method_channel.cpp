@@ -134,15 +134,16 @@ void MethodChannel::setTakingMethodCallHandler(TakingMethodCallHandler handler, 
     const StandardMethodCodec* codec = codec_;
     std::string name = name_;
     messenger_->setMessageHandler(name_, [handler = std::move(handler), screen = std::move(screen),
-                                          codec, name](const std::vector<uint8_t>& message,
-                                                       BinaryReply reply) {
+                                          codec,
+                                          name](std::vector<uint8_t>& message, BinaryReply reply) {
         if (screen) {
             if (std::optional<CallRefusal> refused = screen(message)) {
                 reply(codec->encodeErrorEnvelope(refused->code, refused->message, nullptr));
                 return;
             }
         }
-        auto call = codec->decodeMethodCall(message);
+        // A file carried in the call keeps the message's storage rather than being copied.
+        auto call = codec->decodeMethodCallTaking(message);
         if (!call) {
             std::fputs(
                 ("Unable to construct method call from message on channel " + name + "\n").c_str(),

@@ -67,10 +67,9 @@ std::optional<EncodableValue> readTypedList(ByteReader& reader, size_t alignment
     // The declared size must fit in what is left before anything is allocated.
     if (static_cast<uint64_t>(count) * sizeof(T) > reader.remaining()) return std::nullopt;
     if constexpr (sizeof(T) == 1) {
-        // Bytes are copied once, without first zero-filling the list.
-        const std::span<const uint8_t> bytes = reader.readSpan(count);
+        std::vector<uint8_t> bytes = reader.readByteList(count);
         if (reader.failed()) return std::nullopt;
-        return EncodableValue(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        return EncodableValue(std::move(bytes));
     }
     std::vector<T> list(count);
     if constexpr (std::endian::native == std::endian::little) {
@@ -144,6 +143,36 @@ std::span<const uint8_t> ByteReader::readSpan(size_t n) {
     return view;
 }
 
+std::vector<uint8_t> ByteReader::readByteList(size_t n) {
+    if (failed_ || n > remaining()) {
+        failed_ = true;
+        return {};
+    }
+    if (owned_ == nullptr || n <= takenListBytes_) {
+        // Copied once, without first zero-filling the list.
+        const auto view = data_.subspan(pos_, n);
+        pos_ += n;
+        return std::vector<uint8_t>(view.begin(), view.end());
+    }
+    // What follows the list (a few small values in practice) moves to a buffer of its own, at
+    // the same offset modulo 8; then the list slides to the front of the message's storage.
+    const size_t end = base_ + pos_ + n;
+    const size_t pad = end % 8;
+    const auto tail = data_.subspan(pos_ + n);
+    rest_.assign(pad, 0);
+    rest_.insert(rest_.end(), tail.begin(), tail.end());
+    std::vector<uint8_t>& message = *owned_;
+    std::memmove(message.data(), message.data() + pos_, n);
+    message.resize(n);
+    std::vector<uint8_t> list = std::move(message);
+    message.clear();
+    owned_ = nullptr;
+    data_ = rest_;
+    pos_ = pad;
+    base_ = end - pad;
+    return list;
+}
+
 int32_t ByteReader::readInt32() {
     uint8_t b[4];
     if (!readBytes(b, sizeof b)) return 0;
@@ -184,7 +213,7 @@ uint32_t ByteReader::readSize() {
 
 void ByteReader::readAlignment(size_t alignment) {
     if (failed_ || alignment == 0) return;
-    const size_t mod = pos_ % alignment;
+    const size_t mod = position() % alignment;
     if (mod == 0) return;
     const size_t skip = alignment - mod;
     if (skip > remaining()) {
@@ -648,15 +677,29 @@ std::vector<uint8_t> StandardMethodCodec::encodeMethodCall(const std::string& me
     });
 }
 
-std::optional<MethodCall> StandardMethodCodec::decodeMethodCall(
-    std::span<const uint8_t> bytes) const {
-    ByteReader reader(bytes);
-    const auto& serializer = messageCodec_.serializer();
+namespace {
+
+std::optional<MethodCall> readMethodCall(ByteReader& reader,
+                                         const StandardCodecSerializer& serializer) {
     auto name = serializer.readValue(reader);
     if (!name || !name->is<std::string>()) return std::nullopt;
     auto arguments = serializer.readValue(reader);
     if (!arguments || reader.failed() || reader.remaining() != 0) return std::nullopt;
     return MethodCall{std::move(name->as<std::string>()), std::move(*arguments)};
+}
+
+}  // namespace
+
+std::optional<MethodCall> StandardMethodCodec::decodeMethodCall(
+    std::span<const uint8_t> bytes) const {
+    ByteReader reader(bytes);
+    return readMethodCall(reader, messageCodec_.serializer());
+}
+
+std::optional<MethodCall> StandardMethodCodec::decodeMethodCallTaking(std::vector<uint8_t>& message,
+                                                                      size_t takenListBytes) const {
+    ByteReader reader(message, takenListBytes);
+    return readMethodCall(reader, messageCodec_.serializer());
 }
 
 std::vector<uint8_t> StandardMethodCodec::encodeSuccessEnvelope(

@@ -19,6 +19,14 @@ namespace quillmark::embedding {
 class ByteReader {
   public:
     explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
+    // Over a message that is the reader's to take apart: its first byte list of more than
+    // kTakenListBytes keeps the message's own storage instead of being copied out of it, so that
+    // a call carrying a file of hundreds of megabytes is not held twice while it is decoded.
+    // Byte lists above the largest spare message buffer: a message of that size is freed after
+    // its delivery anyway, so taking its storage costs no buffer that would have served again.
+    static constexpr size_t kTakenListBytes = size_t{16} << 20;
+    explicit ByteReader(std::vector<uint8_t>& owned, size_t takenListBytes = kTakenListBytes)
+        : data_(owned), owned_(&owned), takenListBytes_(takenListBytes) {}
     uint8_t readByte();
     bool readBytes(uint8_t* out, size_t n);
     // The next n bytes, in place (valid as long as the input); empty and failed if too few.
@@ -29,7 +37,11 @@ class ByteReader {
     // Reads a variable-length size; fails when it would exceed the remaining bytes / element size.
     uint32_t readSize();
     void readAlignment(size_t alignment);
-    size_t position() const { return pos_; }
+    // The next n bytes as a list of their own: the message's storage when the reader may take
+    // it (see above), else a copy. Empty and failed if too few.
+    std::vector<uint8_t> readByteList(size_t n);
+    // Offset from the start of the message.
+    size_t position() const { return base_ + pos_; }
     size_t remaining() const { return data_.size() - pos_; }
     bool failed() const { return failed_; }
     void fail() { failed_ = true; }
@@ -38,6 +50,13 @@ class ByteReader {
     std::span<const uint8_t> data_;
     size_t pos_ = 0;
     bool failed_ = false;
+    // The message that may be taken; none once taken. The rest of the message is then read
+    // from `rest_`, which starts `base_` bytes into the message (less than 8 bytes before the
+    // taken list's end, so that alignments from the start of the message stay as they were).
+    std::vector<uint8_t>* owned_ = nullptr;
+    size_t takenListBytes_ = kTakenListBytes;
+    std::vector<uint8_t> rest_;
+    size_t base_ = 0;
 };
 
 // Appends to a buffer, or without one only counts what it would append (so that an encoder can
@@ -168,6 +187,11 @@ class StandardMethodCodec {
                                           const EncodableValue& arguments) const;
     // nullopt when the message is not a string method name followed by one value.
     std::optional<MethodCall> decodeMethodCall(std::span<const uint8_t> bytes) const;
+    // The same over a message that is the decoder's to take apart: its first byte list of more
+    // than `takenListBytes` keeps the message's storage (see ByteReader). The message is left
+    // empty or as it was.
+    std::optional<MethodCall> decodeMethodCallTaking(
+        std::vector<uint8_t>& message, size_t takenListBytes = ByteReader::kTakenListBytes) const;
 
     std::vector<uint8_t> encodeSuccessEnvelope(const EncodableValue& result) const;
     std::vector<uint8_t> encodeErrorEnvelope(const std::string& code, const std::string& message,

@@ -200,6 +200,8 @@ TEST_F(SessionServiceTest, TheAccessTokenIsRenewedOncePerRunAndWhenTheServiceRef
     EXPECT_EQ(awaitValue(second)->authHeader, "Bearer fresh");
     EXPECT_EQ(awaitValue(third)->authHeader, "Bearer fresh");
     EXPECT_EQ(std::count(log.begin(), log.end(), "auth.refresh(rt-3)"), 1);
+    // ... and one save of the renewed session.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "quillmark/auth_store.save"), 1);
 }
 
 TEST_F(SessionServiceTest, ClearingWithoutRefreshTokenTellsTheServiceNothing) {

@@ -29,7 +29,13 @@ void checkMessage(std::span<const uint8_t> bytes) {
 void checkMethodCall(std::span<const uint8_t> bytes) {
     const auto& codec = StandardMethodCodec::instance();
     auto call = codec.decodeMethodCall(bytes);
+    // Decoding a message it may take apart (its first byte list of more than one byte keeps the
+    // message's storage) refuses and answers the same.
+    std::vector<uint8_t> owned(bytes.begin(), bytes.end());
+    auto taken = codec.decodeMethodCallTaking(owned, 1);
+    check(taken.has_value() == call.has_value());
     if (!call) return;
+    check(taken->method == call->method && taken->arguments == call->arguments);
     auto again = codec.decodeMethodCall(codec.encodeMethodCall(*call));
     check(again.has_value() && again->method == call->method &&
           again->arguments == call->arguments);
