@@ -229,6 +229,17 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
     click(waitShown(QStringLiteral("header-print")));
     auto* title = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("print-header-title")));
     ASSERT_NE(title, nullptr) << shownKeys();
+    // The hub is taller than the window, and its dialog takes the whole share of the window it
+    // is given rather than a scroll area's few hundred pixels.
+    {
+        auto* hubScroll = qobject_cast<QScrollArea*>(findShown(QStringLiteral("print-hub-scroll")));
+        QWidget* dialog = findShown(QStringLiteral("workspace-dialog"));
+        ASSERT_NE(hubScroll, nullptr);
+        ASSERT_NE(dialog, nullptr);
+        const int area = dialog->parentWidget()->height();
+        ASSERT_GT(hubScroll->widget()->sizeHint().height(), area);
+        EXPECT_GE(dialog->height(), static_cast<int>(0.9 * area));
+    }
     title->setFocus();
     title->selectAll();
     // Typed as key presses that carry their text: Bengali has no key code of its own.

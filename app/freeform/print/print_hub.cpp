@@ -326,6 +326,22 @@ void FreeformPrintHub::sendVector() {
     });
 }
 
+namespace {
+
+// A scroll area's own size hint is a few hundred pixels whatever it holds, which left the hub's
+// dialog far shorter than the window allows; this one asks for the whole hub.
+class HubScrollArea : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        const int frame = 2 * frameWidth();
+        return {QScrollArea::sizeHint().width(), content.height() + frame};
+    }
+};
+
+}  // namespace
+
 framework::Future<std::optional<nlohmann::ordered_json>> showFreeformPrintHub(
     QWidget* context, FreeformWorkspace& workspace, const FreeformPrintPreset& preset,
     double heightFactor) {
@@ -335,15 +351,15 @@ framework::Future<std::optional<nlohmann::ordered_json>> showFreeformPrintHub(
                [ref, preset](QWidget* parent) -> QWidget* {
                    FreeformWorkspace* live = ref.get();
                    if (!live) return new QWidget(parent);
-                   // The hub is taller than most windows: it scrolls inside its dialog.
-                   auto* scroll = new QScrollArea(parent);
+                   // The hub is taller than most windows: it scrolls inside its dialog, which
+                   // takes the height the whole hub asks for up to its share of the window.
+                   auto* scroll = new HubScrollArea(parent);
                    scroll->setObjectName(QStringLiteral("print-hub-scroll"));
                    scroll->setFrameShape(QFrame::NoFrame);
                    scroll->setWidgetResizable(true);
                    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                    auto* hub = new FreeformPrintHub(*live, preset);
                    scroll->setWidget(hub);
-                   scroll->setMinimumHeight(std::min(520, hub->sizeHint().height()));
                    return scroll;
                },
                workspace, heightFactor)

@@ -414,6 +414,32 @@ class AssembledDividerPage : public FreeformPageFixture {
         })) << plotLabels().size();
     }
 
+    // The automatic division into three from the first side, up to its live pattern preview;
+    // answers the preview's card once the view has settled beside it (the card is built again
+    // when the view moves to keep the plot in sight), null when none shows.
+    QWidget* openLivePatternPreview() {
+        QWidget* card = nullptr;
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
+            ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
+            ASSERT_NO_FATAL_FAILURE(
+                typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
+            ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-start")));
+            ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-pick-bar")), nullptr);
+            const std::vector<PlanePoint> v = solvedOutline();
+            ASSERT_EQ(v.size(), 3u);
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                              onCanvas((v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2));
+            quillmark::testing::pumpTurns(3);
+            ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm")));
+            ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
+            ASSERT_NE(waitShown<QWidget>(QStringLiteral("auto-floating-frame")), nullptr);
+            quillmark::testing::pumpTurns(20);
+            card = waitShown<QWidget>(QStringLiteral("auto-floating-frame"));
+        }();
+        return card;
+    }
+
     // A road drawn with the road pen across the plot, inside it, at its proposed width.
     void drawRoad() {
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-road")));

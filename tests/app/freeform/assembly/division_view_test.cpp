@@ -165,23 +165,9 @@ TEST_F(FreeformDivisionView, ALabelTheUserPlacedStaysOverASideLength) {
 TEST_F(FreeformDivisionView, TheLivePatternPreviewShowsTheWholePlotAboveIt) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(enterDivision());
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("part-auto")));
-    ASSERT_NE(testing::waitShown<QWidget>(QStringLiteral("auto-panel")), nullptr);
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("auto-share-count"), QStringLiteral("৩")));
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-start")));
-    ASSERT_NE(testing::waitShown<QWidget>(QStringLiteral("auto-pick-bar")), nullptr);
     const std::vector<PlanePoint> v = solvedOutline();
     ASSERT_EQ(v.size(), 3u);
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                      onCanvas((v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2));
-    quillmark::testing::pumpTurns(3);
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-pick-confirm")));
-    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("auto-generate")));
-    QWidget* card = testing::waitShown<QWidget>(QStringLiteral("auto-floating-frame"));
-    ASSERT_NE(card, nullptr);
-    quillmark::testing::pumpTurns(20);
-    // The card is built again when the view moves to keep the plot beside it.
-    card = testing::waitShown<QWidget>(QStringLiteral("auto-floating-frame"));
+    QWidget* card = openLivePatternPreview();
     ASSERT_NE(card, nullptr);
     QWidget* top = card->window();
     // The card in the canvas's pixels (the card is not inside the canvas but over it).
