@@ -239,6 +239,11 @@ TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDr
         const int area = dialog->parentWidget()->height();
         ASSERT_GT(hubScroll->widget()->sizeHint().height(), area);
         EXPECT_GE(dialog->height(), static_cast<int>(0.9 * area));
+        const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(400);  // past the dialog's rise
+            dialog->window()->grab().save(shots + "/freeform-print-hub.png");
+        }
     }
     title->setFocus();
     title->selectAll();
