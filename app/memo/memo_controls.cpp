@@ -1,6 +1,5 @@
 #include "memo/memo_controls.h"
 
-#include <QCalendarWidget>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,33 +120,6 @@ class MemoChip : public PressableCard {
     QColor accent_;
     std::unique_ptr<framework::ImplicitValue<QColor>> fill_;
     framework::ListenerHandle tick_;
-};
-
-// A borderless text button of the confirmation dialog.
-class DialogTextButton : public PressableCard {
-  public:
-    DialogTextButton(const QString& text, const QColor& colour, Callback onTap, QWidget* parent)
-        : PressableCard(nullptr, std::move(onTap), 10, parent), text_(text), colour_(colour) {
-        setMinimumHeight(40);
-    }
-    QSize sizeHint() const override {
-        QFontMetrics metrics(kitFont(this, 15, kitweight::semibold));
-        return {metrics.horizontalAdvance(text_) + 28, 40};
-    }
-    QColor colour() const { return colour_; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        pressTransform(painter);
-        painter.setFont(kitFont(this, 15, kitweight::semibold));
-        painter.setPen(colour_);
-        painter.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-  private:
-    QString text_;
-    QColor colour_;
 };
 
 MemoDatePicker& datePicker() {
@@ -348,52 +320,6 @@ void setMemoDatePicker(MemoDatePicker picker) {
     datePicker() = std::move(picker);
 }
 
-framework::Future<std::optional<QDate>> showMemoCalendarPicker(QWidget* context, QDate initial,
-                                                               QDate first, QDate last) {
-    framework::DialogOptions options;
-    options.key = QStringLiteral("memo-date-picker");
-    options.cornerRadius = 20;
-    options.background = QColor(Qt::white);
-    return framework::showAppDialogFor<QDate>(
-        context,
-        [initial, first, last](QWidget* parent) -> QWidget* {
-            auto* panel = new QWidget(parent);
-            auto* column = new QVBoxLayout(panel);
-            column->setContentsMargins(12, 12, 12, 8);
-            auto* calendar = new QCalendarWidget(panel);
-            calendar->setObjectName(QStringLiteral("memo-date-calendar"));
-            calendar->setDateRange(first, last);
-            calendar->setSelectedDate(initial);
-            calendar->setGridVisible(false);
-            column->addWidget(calendar);
-            auto* buttons = new QHBoxLayout();
-            buttons->addStretch(1);
-            QPointer<QWidget> guard(panel);
-            auto* cancel = new DialogTextButton(
-                QStringLiteral("বাতিল"), c(memocolour::label),
-                [guard] {
-                    if (guard) framework::closeModal(guard);
-                },
-                panel);
-            cancel->setObjectName(QStringLiteral("memo-date-cancel"));
-            auto* ok = new DialogTextButton(
-                QStringLiteral("ঠিক আছে"), c(memocolour::accent),
-                [guard, calendar] {
-                    if (guard) framework::closeModal(guard, calendar->selectedDate());
-                },
-                panel);
-            ok->setObjectName(QStringLiteral("memo-date-ok"));
-            QObject::connect(calendar, &QCalendarWidget::activated, panel, [guard](QDate day) {
-                if (guard) framework::closeModal(guard, day);
-            });
-            buttons->addWidget(cancel);
-            buttons->addWidget(ok);
-            column->addLayout(buttons);
-            return panel;
-        },
-        options);
-}
-
 MemoDateField::MemoDateField(const QString& label, std::optional<QDate> date, DateChanged onChange,
                              bool optional, QWidget* parent)
     : KitWidget(parent), date_(std::move(date)), onChange_(std::move(onChange)) {
@@ -459,7 +385,7 @@ void MemoDateField::pick() {
     const QDate initial = date_ && date_->isValid() ? *date_ : QDate::currentDate();
     const MemoDatePicker& custom = datePicker();
     auto answer = custom ? custom(this, initial, firstDay(), lastDay())
-                         : showMemoCalendarPicker(this, initial, firstDay(), lastDay());
+                         : showCalendarDialog(this, initial, firstDay(), lastDay());
     QPointer<MemoDateField> guard(this);
     // The field may be rebuilt while the picker is open: the callback is the one it had.
     DateChanged onChange = onChange_;

@@ -17,6 +17,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
+#include "shell/panels/calendar_dialog.h"
 #include "shell/panels/kit_style.h"
 #include "shell/panels/number_entry.h"
 #include "shell/panels/pressable_card.h"
@@ -132,10 +133,6 @@ using MemoDatePicker = std::function<framework::Future<std::optional<QDate>>(
     QWidget* context, QDate initial, QDate first, QDate last)>;
 // The calendar dialog all date fields open; tests may replace it (empty: the calendar dialog).
 void setMemoDatePicker(MemoDatePicker picker);
-// The calendar dialog itself.
-framework::Future<std::optional<QDate>> showMemoCalendarPicker(QWidget* context, QDate initial,
-                                                               QDate first, QDate last);
-
 // A labelled date box: calendar icon and the date text (or "তারিখ বাছুন"); when optional and
 // dated, a clear button ends the box. A tap opens the picker between 1 January 2000 and
 // 1 January ten years after this year, starting at the date (or today); a picked day goes to

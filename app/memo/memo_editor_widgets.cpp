@@ -319,7 +319,7 @@ void MemoDateButton::setDate(const std::optional<QDate>& date) {
 void MemoDateButton::pick() {
     const QDate initial = date_ && date_->isValid() ? *date_ : memoToday();
     QPointer<MemoDateButton> self(this);
-    showMemoCalendarPicker(this, initial, MemoDateField::firstDay(), MemoDateField::lastDay())
+    showCalendarDialog(this, initial, MemoDateField::firstDay(), MemoDateField::lastDay())
         .then([self](const std::optional<QDate>& picked) {
             // A dismissed picker changes nothing.
             if (!self || !picked || !picked->isValid()) return;

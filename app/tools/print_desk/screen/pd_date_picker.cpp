@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "memo/memo_controls.h"
+#include "shell/panels/calendar_dialog.h"
 #include "tools/print_desk/model/pd_header_fields.h"
 
 namespace quillmark::printdesk {
@@ -26,9 +26,8 @@ framework::Future<bool> pickHeaderDate(PdController& controller, QWidget* contex
                                        PdCalendar calendar) {
     const PdDatePickerRange range =
         headerDatePickerRange(controller.document.headerText("dateIso"), QDate::currentDate());
-    auto answer = calendar
-                      ? calendar(context, range.initial, range.first, range.last)
-                      : showMemoCalendarPicker(context, range.initial, range.first, range.last);
+    auto answer = calendar ? calendar(context, range.initial, range.first, range.last)
+                           : showCalendarDialog(context, range.initial, range.first, range.last);
     // The context belongs to the screen that owns the controller: once it is gone, so is the
     // controller, and the answer is dropped.
     PdController* target = &controller;

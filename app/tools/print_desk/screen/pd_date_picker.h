@@ -26,7 +26,7 @@ struct PdDatePickerRange {
 };
 PdDatePickerRange headerDatePickerRange(const std::string& dateIso, QDate today);
 
-// Opens the calendar (the surveyor memo's calendar dialog unless `calendar` is given) and stores
+// Opens the calendar (the app's calendar dialog unless `calendar` is given) and stores
 // the chosen day; a dismissed calendar changes nothing. `context` must live as long as the
 // controller (the screen's own widget). Answers whether a day was stored.
 framework::Future<bool> pickHeaderDate(PdController& controller, QWidget* context,
