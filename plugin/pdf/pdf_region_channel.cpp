@@ -85,8 +85,11 @@ class BandHandOver {
     BandHandOver(int32_t width, int32_t height, int32_t bandRows)
         : width_(width), height_(height), bandRows_(bandRows) {}
 
-    int32_t bandCount() const { return (height_ + bandRows_ - 1) / bandRows_; }
-    int32_t bandTop(int32_t band) const { return band * bandRows_; }
+    // In 64 bits: a picture as tall as an int can hold must still count its bands.
+    int32_t bandCount() const {
+        return static_cast<int32_t>((int64_t{height_} + bandRows_ - 1) / bandRows_);
+    }
+    int32_t bandTop(int32_t band) const { return static_cast<int32_t>(int64_t{band} * bandRows_); }
     int32_t rowsOf(int32_t band) const { return std::min(bandRows_, height_ - bandTop(band)); }
 
     // The buffer for `band`, white; null when the encoder has stopped.
