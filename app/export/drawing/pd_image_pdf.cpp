@@ -28,24 +28,32 @@ void append(PdBytes& out, const std::string& text) {
 
 }  // namespace
 
-framework::Future<PdBytes> encodeJpegInWorker(const QImage& image, int quality) {
-    if (image.isNull()) {
-        return framework::Future<PdBytes>::failed(
-            std::make_exception_ptr(std::runtime_error("JPEG encoding failed: no picture")));
+PdBytes rgbaRowsOf(const QImage& image) {
+    if (image.isNull()) return {};
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const auto rowBytes = static_cast<std::size_t>(rgba.width()) * 4;
+    PdBytes out(rowBytes * static_cast<std::size_t>(rgba.height()));
+    for (int y = 0; y < rgba.height(); ++y) {
+        std::copy_n(
+            rgba.constScanLine(y), rowBytes,
+            out.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
     }
-    RgbaPixels pixels;
-    {
-        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-        pixels.width = rgba.width();
-        pixels.height = rgba.height();
-        const auto rowBytes = static_cast<std::size_t>(rgba.width()) * 4;
-        pixels.rgba.resize(rowBytes * static_cast<std::size_t>(rgba.height()));
-        for (int y = 0; y < rgba.height(); ++y) {
-            std::copy_n(rgba.constScanLine(y), rowBytes,
-                        pixels.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
-        }
+    return out;
+}
+
+framework::Future<PdBytes> encodeRgbaJpegInWorker(int width, int height, PdBytes rgba,
+                                                  int quality) {
+    const std::size_t needed = width > 0 && height > 0 ? static_cast<std::size_t>(width) *
+                                                             static_cast<std::size_t>(height) * 4
+                                                       : 1;
+    if (rgba.size() < needed) {
+        return framework::Future<PdBytes>::failed(std::make_exception_ptr(
+            std::invalid_argument("JPEG encoding failed: fewer pixel bytes than the size needs")));
     }
-    pixels.quality = std::clamp(quality, 1, 100);
+    RgbaPixels pixels{.rgba = std::move(rgba),
+                      .width = width,
+                      .height = height,
+                      .quality = std::clamp(quality, 1, 100)};
     return framework::runInBackground(std::move(pixels), [](RgbaPixels& in) -> PdBytes {
         const QImage frame(in.rgba.data(), in.width, in.height, in.width * 4,
                            QImage::Format_RGBA8888);
@@ -65,10 +73,19 @@ framework::Future<PdBytes> encodeJpegInWorker(const QImage& image, int quality) 
     });
 }
 
-PdBytes buildImagePagePdfJpeg(const PdBytes& jpeg, int imageHeight, int imageWidth,
-                              double pageHeight, double pageWidth) {
-    const std::string w = toStringAsFixed(pageWidth, 4);
-    const std::string h = toStringAsFixed(pageHeight, 4);
+framework::Future<PdBytes> encodeJpegInWorker(const QImage& image, int quality) {
+    if (image.isNull()) {
+        return framework::Future<PdBytes>::failed(
+            std::make_exception_ptr(std::runtime_error("JPEG encoding failed: no picture")));
+    }
+    return encodeRgbaJpegInWorker(image.width(), image.height(), rgbaRowsOf(image), quality);
+}
+
+PdBytes writeImagePagePdf(const PdBytes& jpeg, int imageHeight, int imageWidth,
+                          const std::string& pageWidthText, const std::string& pageHeightText,
+                          const ImagePdfInformation* information) {
+    const std::string& w = pageWidthText;
+    const std::string& h = pageHeightText;
     PdBytes out;
     out.reserve(jpeg.size() + 1024);
     std::vector<std::size_t> offsets;
@@ -98,7 +115,12 @@ PdBytes buildImagePagePdfJpeg(const PdBytes& jpeg, int imageHeight, int imageWid
         append(out, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
                         "\nendstream");
     });
-    object([&] { append(out, "<< /Title (Print Desk) /Producer (Quillmark Print Desk) >>"); });
+    if (information) {
+        object([&] {
+            append(out, "<< /Title (" + information->title + ") /Producer (" +
+                            information->producer + ") >>");
+        });
+    }
     const std::size_t xref = out.size();
     const std::size_t count = offsets.size();
     append(out, "xref\n0 " + std::to_string(count + 1) + "\n0000000000 65535 f \n");
@@ -107,10 +129,18 @@ PdBytes buildImagePagePdfJpeg(const PdBytes& jpeg, int imageHeight, int imageWid
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         append(out, line);
     }
-    append(out, "trailer\n<< /Size " + std::to_string(count + 1) + " /Root 1 0 R /Info " +
-                    std::to_string(count) + " 0 R >>\nstartxref\n" + std::to_string(xref) +
-                    "\n%%EOF\n");
+    const std::string info = information ? " /Info " + std::to_string(count) + " 0 R" : "";
+    append(out, "trailer\n<< /Size " + std::to_string(count + 1) + " /Root 1 0 R" + info +
+                    " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
     return out;
+}
+
+PdBytes buildImagePagePdfJpeg(const PdBytes& jpeg, int imageHeight, int imageWidth,
+                              double pageHeight, double pageWidth) {
+    const ImagePdfInformation information{.title = "Print Desk",
+                                          .producer = "Quillmark Print Desk"};
+    return writeImagePagePdf(jpeg, imageHeight, imageWidth, toStringAsFixed(pageWidth, 4),
+                             toStringAsFixed(pageHeight, 4), &information);
 }
 
 }  // namespace quillmark::printdesk
