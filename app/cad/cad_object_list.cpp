@@ -69,7 +69,9 @@ std::int64_t cadHeaderInsUnits(const nlohmann::ordered_json& header) {
     if (units->is_number_integer()) return units->get<std::int64_t>();
     if (units->is_number_float()) {
         const double value = units->get<double>();
-        return std::isfinite(value) ? static_cast<std::int64_t>(value) : 0;
+        // A unit code far outside any code a drawing can name is no unit; it would not fit the
+        // integer either.
+        return std::isfinite(value) && std::abs(value) < 1e9 ? static_cast<std::int64_t>(value) : 0;
     }
     return 0;
 }

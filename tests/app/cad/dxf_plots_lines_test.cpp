@@ -210,6 +210,28 @@ TEST(CadPlotsAndLines, MetresWithoutAScaleUseTheExactFactor) {
     EXPECT_EQ(result.lines[0].points[0].y, -6.561679790026246);
 }
 
+TEST(CadPlotsAndLines, AUnitCodeWrittenAsAnyNumberIsTakenOnlyWhenItCanBeOne) {
+    // Some writers store the unit code as a real number; one beyond any integer is no unit.
+    const std::vector<std::pair<std::string, std::int64_t>> cases = {
+        {"6.0", 6}, {"1.32363e+93", 0}, {"-4e30", 0}, {"1e999", 0}, {"nan", 0}};
+    for (const auto& [text, units] : cases) {
+        SCOPED_TRACE(text);
+        const Json list = readDxf(test::asciiDxf({{0, "SECTION"},
+                                                  {2, "HEADER"},
+                                                  {9, "$INSUNITS"},
+                                                  {40, text},
+                                                  {0, "ENDSEC"},
+                                                  {0, "SECTION"},
+                                                  {2, "ENTITIES"},
+                                                  {0, "LINE"},
+                                                  {10, "1"},
+                                                  {20, "2"},
+                                                  {0, "ENDSEC"},
+                                                  {0, "EOF"}}));
+        EXPECT_EQ(cadPlotsAndLines(list, std::nullopt).insUnits, units);
+    }
+}
+
 TEST(CadPlotsAndLines, NoUnitsMeansScaleOne) {
     const CadPlotsAndLines result =
         cadPlotsAndLines(readDxf(entitiesDxf({{0, "LINE"}, {10, "1"}, {20, "2"}})), std::nullopt);
