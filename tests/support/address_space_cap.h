@@ -4,13 +4,14 @@
 // allocates more than that fails there (out of memory, or killed) instead of passing. Inputs made
 // before the call are shared with the child and do not count against the cap.
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,16 @@ inline std::uint64_t currentAddressSpace() {
     return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// One heap for every thread of a capped process. glibc gives a thread that finds the heaps locked
+// a heap of its own, reserving 64 MiB of address space for it; how many a run makes depends on how
+// its threads meet, which on a busy machine is more, and the reservations would count against the
+// cap although they hold nothing.
+inline void useOneHeap() {
+#ifdef M_ARENA_MAX
+    ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 // Runs `body` in a child process whose address space may grow by at most `headroomBytes`.
 inline CappedRun runUnderAddressSpaceCap(std::uint64_t headroomBytes,
                                          const std::function<std::string()>& body) {
@@ -64,6 +75,7 @@ inline CappedRun runUnderAddressSpaceCap(std::uint64_t headroomBytes,
     if (child == 0) {
         ::close(fds[0]);
         std::string answer;
+        useOneHeap();
         const std::uint64_t cap = currentAddressSpace() + headroomBytes;
         const rlimit limit{static_cast<rlim_t>(cap), static_cast<rlim_t>(cap)};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) {
@@ -111,8 +123,10 @@ inline CappedRun runUnderAddressSpaceCap(std::uint64_t headroomBytes,
 // the reader at all).
 inline bool capAddressSpace(long long allowance) {
     if (allowance <= 0) return false;
+    useOneHeap();
     rlimit limit{};
-    limit.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + static_cast<std::uint64_t>(allowance));
+    limit.rlim_cur =
+        static_cast<rlim_t>(currentAddressSpace() + static_cast<std::uint64_t>(allowance));
     limit.rlim_max = limit.rlim_cur;
     return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
