@@ -66,12 +66,24 @@ endfunction()
 # Compiles the target's sources with the donor's precompiled header. ccache caches such compiles
 # only when GCC marks the header in the preprocessed text (-fpch-preprocess); the sloppiness it
 # also needs is set in scripts/env.sh.
+# The target's file of moc output goes without the header: for most targets it is empty, and
+# loading a precompiled header of two hundred megabytes costs GCC a second and a half of processor
+# time in every unit, far more than the few headers a moc file includes.
 function(qm_pch_reuse target donor)
   if(QM_PCH)
     target_precompile_headers(${target} REUSE_FROM ${donor})
     get_target_property(definitions ${donor} QM_PCH_DEFINITIONS)
     target_compile_definitions(${target} PRIVATE ${definitions})
     target_compile_options(${target} PRIVATE -fpch-preprocess)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogen)
+        set(autogen ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+      endif()
+      set_source_files_properties(${autogen}/mocs_compilation.cpp PROPERTIES
+        SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endif()
 endfunction()
 
