@@ -7,10 +7,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
 #include "shell/common/json_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
 #include "tools/print_desk/output/pd_data_files.h"
 
 namespace quillmark::printdesk {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_pads.h"
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_pads.h"
 
 namespace quillmark::printdesk {
 

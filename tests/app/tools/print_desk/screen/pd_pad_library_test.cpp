@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 
 namespace quillmark::printdesk {
 namespace {
