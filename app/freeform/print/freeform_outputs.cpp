@@ -28,7 +28,6 @@
 #include "shell/common/number_text.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
-#include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::freeform {
 

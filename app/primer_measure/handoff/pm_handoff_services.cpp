@@ -12,7 +12,6 @@
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "storage/handoffs/handoff_arguments.h"
-#include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::primer {
 

@@ -1,5 +1,6 @@
 #include "export/print_page/model/pd_files.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -57,6 +58,31 @@ std::optional<PdDocument> loadPrintDeskState(const std::string& folder) {
     auto value = readPrintDeskJson(folder, kPrintDeskStateFile);
     if (!value) return std::nullopt;
     return PdDocument::fromJson(*value);
+}
+
+std::optional<PdBodySize> printDeskBodySize(
+    const std::string& printDeskFolder,
+    const std::function<void(PdDocument&)>& applySavedTemplate) {
+    try {
+        std::optional<PdDocument> page;
+        if (!printDeskFolder.empty()) {
+            try {
+                page = loadPrintDeskState(printDeskFolder);
+            } catch (...) {
+                page.reset();
+            }
+        }
+        PdDocument measured = page ? std::move(*page) : PdDocument::create();
+        measured.buildClassicFrame(false);
+        if (applySavedTemplate) applySavedTemplate(measured);
+        const PdRect body = measured.bodyRect();
+        const double w = body.right - body.left;
+        const double h = body.bottom - body.top;
+        if (!std::isfinite(w) || !std::isfinite(h) || w < 160 || h < 160) return std::nullopt;
+        return PdBodySize{w, h};
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace quillmark::printdesk

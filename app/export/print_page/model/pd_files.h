@@ -2,6 +2,7 @@
 // Print Desk's data folder ("print_desk" inside the app's private data folder) and the JSON files
 // kept in it, written whole through the program's atomic writer.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,5 +38,17 @@ void writePrintDeskJson(const std::string& folder, std::string_view fileName, co
 
 // The page of "state.json", or none when it is missing, unreadable or not a page document.
 std::optional<PdDocument> loadPrintDeskState(const std::string& folder);
+
+// The width and height of the body area of the page Print Desk would open with (the last work or
+// a new page, with the saved template choice applied), or none when either is below 160 or
+// anything fails. Nothing is written and no open page is touched. `applySavedTemplate`, when
+// given, applies the saved template choice to the measured page.
+struct PdBodySize {
+    double width = 0;
+    double height = 0;
+};
+std::optional<PdBodySize> printDeskBodySize(
+    const std::string& printDeskFolder,
+    const std::function<void(PdDocument&)>& applySavedTemplate = {});
 
 }  // namespace quillmark::printdesk

@@ -54,16 +54,4 @@ class PdPadLibrary {
 // the page unchanged.
 bool openPadEntry(PdController& controller, const PdPad& entry);
 
-// The width and height of the body area of the page Print Desk would open with (the last work or
-// a new page, with the saved template choice applied), or none when either is below 160 or
-// anything fails. Nothing is written and no open page is touched. `applySavedTemplate`, when
-// given, applies the saved template choice to the measured page.
-struct PdBodySize {
-    double width = 0;
-    double height = 0;
-};
-std::optional<PdBodySize> printDeskBodySize(
-    const std::string& printDeskFolder,
-    const std::function<void(PdDocument&)>& applySavedTemplate = {});
-
 }  // namespace quillmark::printdesk

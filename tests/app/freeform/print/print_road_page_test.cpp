@@ -37,7 +37,6 @@
 #include "tests/support/outside_tools.h"
 #include "tests/toolkit/framework/typing.h"
 #include "tools/print_desk/screen/install_print_desk.h"
-#include "tools/print_desk/screen/pd_pad_library.h"
 #include "tools/print_desk/screen/print_desk_screen.h"
 
 namespace quillmark::freeform {
