@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "geometry/measure_geometry.h"
+#include "shell/common/bengali_text.h"
 
 namespace quillmark::landmeasure {
 
@@ -50,7 +51,7 @@ std::vector<CoSharerShare> buildDefaultCoSharers(int count, ShareMode mode, doub
     for (int i = 1; i <= count; ++i) {
         const double share = mode == ShareMode::shatak ? roundedThroughText(totalShatak / count, 3)
                                                        : roundedThroughText(100.0 / count, 2);
-        rows.push_back({"শরিক " + toBengaliDigits(i), share,
+        rows.push_back({"শরিক " + formatBengaliDigits(i), share,
                         coSharerPalette[static_cast<std::size_t>((i - 1) % 7)]});
     }
     return rows;

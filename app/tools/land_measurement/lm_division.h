@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/land_measurement/lm_keys.h"
+#include "geometry/land_point.h"
 
 namespace quillmark::landmeasure {
 
