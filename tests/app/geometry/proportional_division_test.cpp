@@ -1,6 +1,6 @@
 // Proportional division by cuts parallel to a chosen side: piece placement, share modes, the
 // scaling to a measured total, default rows, the palette and the polygon label point.
-#include "tools/land_measurement/lm_division.h"
+#include "geometry/proportional_division.h"
 
 #include <gtest/gtest.h>
 

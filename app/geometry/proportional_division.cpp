@@ -1,4 +1,4 @@
-#include "tools/land_measurement/lm_division.h"
+#include "geometry/proportional_division.h"
 
 #include <algorithm>
 #include <cmath>
