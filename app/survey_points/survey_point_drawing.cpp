@@ -1,4 +1,4 @@
-#include "freeform/survey/survey_point_drawing.h"
+#include "survey_points/survey_point_drawing.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "freeform/survey/auto_plot_preview.h"
+#include "survey_points/auto_plot_preview.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,10 +15,10 @@
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "freeform/survey/survey_point_drawing.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/kits/app_dialogs.h"
+#include "survey_points/survey_point_drawing.h"
 
 namespace quillmark::freeform::survey {
 namespace {
