@@ -222,4 +222,14 @@ framework::Future<std::optional<IndexList>> openAutoPlotPreview(
     });
 }
 
+QString autoPlotQuestionText(bool hasCandidates, int pointCount) {
+    const std::string count = formatBengaliDigits(pointCount);
+    const char* rest =
+        hasCandidates ? "টি পয়েন্ট পাওয়া গেছে। অ্যাপ পয়েন্টের ক্রম দেখে প্লট বানিয়ে দেখাতে পারে, "
+                        "অথবা আপনি নিজে পয়েন্ট ধরে প্লট আঁকতে পারেন।"
+                      : "টি পয়েন্ট পাওয়া গেছে। এগুলো দিয়ে নিজে থেকে প্লট মেলানো যায়নি — নিজে পয়েন্ট "
+                        "ধরে প্লট আঁকুন।";
+    return QString::fromStdString(count) + u(rest);
+}
+
 }  // namespace quillmark::freeform::survey

@@ -54,6 +54,10 @@ class AutoPlotPreview : public QWidget {
     QPushButton* accept_ = nullptr;
 };
 
+// The message of the question asked before the page: whether the program should propose the
+// plot itself (with candidates) or the user draws it from the points.
+QString autoPlotQuestionText(bool hasCandidates, int pointCount);
+
 // Pushes the page over the navigator of `context`; completes with its answer.
 framework::Future<std::optional<IndexList>> openAutoPlotPreview(
     QWidget* context, PointList points, std::vector<std::string> names,

@@ -30,6 +30,22 @@ class AutoPlotPreviewTest : public KitFixture {
     }
 };
 
+TEST(AutoPlotQuestion, TheMessageCountsThePointsAndOffersWhatCanBeDone) {
+    struct Case {
+        bool hasCandidates;
+        int points;
+        const char* start;
+        const char* offer;
+    };
+    for (const Case& c : {Case{true, 12, "১২টি পয়েন্ট পাওয়া গেছে।", "অ্যাপ পয়েন্টের ক্রম দেখে প্লট"},
+                          Case{false, 3, "৩টি পয়েন্ট পাওয়া গেছে।", "নিজে থেকে প্লট মেলানো যায়নি"}}) {
+        const QString text = autoPlotQuestionText(c.hasCandidates, c.points);
+        EXPECT_TRUE(text.startsWith(u(c.start))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u(c.offer))) << text.toStdString();
+        EXPECT_NE(text.contains(u("অথবা আপনি নিজে")), !c.hasCandidates) << text.toStdString();
+    }
+}
+
 TEST(SurveyPreviewFit, PointsAreCentredWithAMargin) {
     const PreviewFit fit = fitPointsToBox({{0, 0}, {100, 50}}, 472, 272);
     EXPECT_DOUBLE_EQ(fit.scale, 4);

@@ -18,6 +18,7 @@
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/kits/settings_section.h"
+#include "survey_points/auto_plot_preview.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform::survey {
