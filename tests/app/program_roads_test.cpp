@@ -379,7 +379,7 @@ TEST_F(ProgramRoadTest, TetrawiseInheritanceTilesOpenTheCalculatorUnderTheirLaw)
         ASSERT_NE(waitShown(QStringLiteral("tw-inheritance-card")), nullptr);
         click(waitShown(QStringLiteral("tw-") + QString::fromLatin1(law)));
         QWidget* screen = waitShown(QString::fromLatin1(law));
-        ASSERT_NE(screen, nullptr) << law << ": " << shownKeys();
+        ASSERT_NE(screen, nullptr) << law << ": " << shownKeys(QString()).join(" ").toStdString();
         EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("inheritance-page")), nullptr) << law;
         closeEveryTool();
     }
