@@ -37,8 +37,8 @@ TEST(AutoPlotQuestion, TheMessageCountsThePointsAndOffersWhatCanBeDone) {
         const char* start;
         const char* offer;
     };
-    for (const Case& c : {Case{true, 12, "১২টি পয়েন্ট পাওয়া গেছে।", "অ্যাপ পয়েন্টের ক্রম দেখে প্লট"},
-                          Case{false, 3, "৩টি পয়েন্ট পাওয়া গেছে।", "নিজে থেকে প্লট মেলানো যায়নি"}}) {
+    for (const Case& c : {Case{true, 12, "১২টি পয়েন্ট পাওয়া গেছে।", "অ্যাপ পয়েন্টের ক্রম দেখে প্লট "},
+                          Case{false, 3, "৩টি পয়েন্ট পাওয়া গেছে।", "নিজে থেকে প্লট মেলানো যায়নি "}}) {
         const QString text = autoPlotQuestionText(c.hasCandidates, c.points);
         EXPECT_TRUE(text.startsWith(u(c.start))) << text.toStdString();
         EXPECT_TRUE(text.contains(u(c.offer))) << text.toStdString();
