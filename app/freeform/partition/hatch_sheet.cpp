@@ -22,9 +22,9 @@
 #include "framework/modal_route.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/document/project_document.h"
-#include "freeform/partition/partition_text_style.h"
-#include "freeform/roads/panel_controls.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
 #include "shell/kits/sheet_labels.h"
 
 namespace quillmark::freeform {

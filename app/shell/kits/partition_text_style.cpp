@@ -1,4 +1,4 @@
-#include "freeform/partition/partition_text_style.h"
+#include "shell/kits/partition_text_style.h"
 
 #include <QLabel>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "freeform/roads/panel_controls.h"
+#include "shell/kits/panel_controls.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The shared panel controls: what each paints for its fields, that a control without an action
 // ignores taps, the framed bar's border and margin, and the panel text style.
 
-#include "freeform/roads/panel_controls.h"
+#include "shell/kits/panel_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "framework/keys.h"
-#include "freeform/partition/partition_text_style.h"
 #include "shell/kits/elided_lines.h"
+#include "shell/kits/partition_text_style.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform {
