@@ -15,13 +15,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <variant>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "freeform/document/plot_records.h"
-#include "freeform/document/project_document.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
@@ -212,19 +209,6 @@ std::string hatchPlotColour(const std::optional<std::string>& colour) {
 
 std::string hatchSheetColourFor(const std::string& plotColour) {
     return plotColour == kWhitePlotColour ? std::string(kHatchColourForWhitePlot) : plotColour;
-}
-
-bool writeSubPlotHatch(ProjectDocument& document, int index, const HatchChoice& choice) {
-    if (index < 0 || static_cast<std::size_t>(index) >= document.subPlots.size()) return false;
-    auto* record = std::get_if<SubPlotRecord>(&document.subPlots[static_cast<std::size_t>(index)]);
-    if (record == nullptr) return false;
-    if (!record->unknownKeys.is_object()) record->unknownKeys = Json::object();
-    if (choice.remove || !choice.spec) {
-        record->unknownKeys.erase(kHatchKey);
-    } else {
-        record->unknownKeys[kHatchKey] = hatchSpecToJson(*choice.spec);
-    }
-    return true;
 }
 
 // --- the chooser ---

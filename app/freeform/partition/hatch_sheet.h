@@ -1,8 +1,7 @@
 #pragma once
-// The hatch of a sub-plot: the bottom sheet in which the user chooses a fill pattern, colour and
-// opacity for it ("hatch-sheet"), the chooser inside it, and how a choice is written into the
-// sub-plot record (the "hatch" key among the record's extra keys, as the hatch's JSON map). The
-// sheet only answers a choice; the caller writes it, as one undoable change.
+// The hatch of a plot: the bottom sheet in which the user chooses a fill pattern, colour and
+// opacity for it ("hatch-sheet"), the chooser inside it, and the hatch's JSON map. The sheet only
+// answers a choice; the caller writes it into its own document, as one undoable change.
 
 #include <QWidget>
 #include <functional>
@@ -18,9 +17,6 @@ class QSlider;
 
 namespace quillmark::freeform {
 
-struct ProjectDocument;
-
-inline constexpr const char* kHatchKey = "hatch";
 // Where a sheet without a spec starts, and the colour offered for a white plot.
 inline constexpr const char* kHatchDefaultPattern = "diagonalUp";
 inline constexpr const char* kHatchColourForWhitePlot = "#dc2626";
@@ -43,9 +39,6 @@ Json hatchSpecToJson(const HatchSpec& spec);
 std::string hatchPlotColour(const std::optional<std::string>& colour);
 // The colour handed to the sheet for a plot of that colour: red for a white plot, else its own.
 std::string hatchSheetColourFor(const std::string& plotColour);
-// Writes the choice into sub-plot `index` of the document: the hatch under "hatch", or the key
-// removed. False (and nothing written) for an index outside the list or a road.
-bool writeSubPlotHatch(ProjectDocument& document, int index, const HatchChoice& choice);
 
 // The pattern, colour and opacity chooser: a preview 64 wide with the pattern's name and
 // "colour · opacity %", the colour swatches with "নিজের রং" for a free colour, the patterns and
