@@ -1,4 +1,4 @@
-#include "freeform/partition/hatch_sheet.h"
+#include "shell/kits/hatch_sheet.h"
 
 #include <QColorDialog>
 #include <QGridLayout>
