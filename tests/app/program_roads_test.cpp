@@ -371,6 +371,20 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     EXPECT_NE(text.indexOf(QStringLiteral("হিসাব মিলেছে")), -1) << text.toStdString();
 }
 
+TEST_F(ProgramRoadTest, TetrawiseInheritanceTilesOpenTheCalculatorUnderTheirLaw) {
+    // Each tile opens the calculator the program registered, under the tile's law (the screen is
+    // keyed by its law's slug), as a tool of its own beside Tetrawise.
+    for (const char* law : {"inheritance-muslim", "inheritance-hindu"}) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+        ASSERT_NE(waitShown(QStringLiteral("tw-inheritance-card")), nullptr);
+        click(waitShown(QStringLiteral("tw-") + QString::fromLatin1(law)));
+        QWidget* screen = waitShown(QString::fromLatin1(law));
+        ASSERT_NE(screen, nullptr) << law << ": " << shownKeys(QString()).join(" ").toStdString();
+        EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("inheritance-page")), nullptr) << law;
+        closeEveryTool();
+    }
+}
+
 TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
     const QString missing = missingTool({"qpdf", "pdftotext"});
     QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());

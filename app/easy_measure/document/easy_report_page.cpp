@@ -11,14 +11,14 @@
 #include "easy_measure/canvas/easy_dimension_layout.h"
 #include "easy_measure/document/easy_print_desk_payload.h"
 #include "easy_measure/model/easy_workspace_model.h"
+#include "export/print_page/model/pd_intake.h"
+#include "export/print_page/model/pd_layout.h"
+#include "export/print_page/render/pd_page_recording.h"
+#include "export/print_page/render/pd_replay.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_intake.h"
-#include "tools/print_desk/model/pd_layout.h"
-#include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark::easy {
 

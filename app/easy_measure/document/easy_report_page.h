@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "easy_measure/document/easy_report_outputs.h"
+#include "export/print_page/model/pd_document.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_document.h"
 
 class QPainter;
 

@@ -16,8 +16,8 @@
 #include "easy_measure/model/easy_workspace_model.h"
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "framework/future.h"
+#include "geometry/proportional_division.h"
 #include "shell/enums/land_measurement_enums.h"
-#include "tools/land_measurement/lm_division.h"
 
 class QVBoxLayout;
 

@@ -10,7 +10,7 @@
 
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/future.h"
-#include "freeform/partition/hatch_sheet.h"
+#include "shell/kits/hatch_sheet.h"
 
 class QWidget;
 

@@ -12,9 +12,8 @@
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "framework/background.h"
 #include "framework/keys.h"
-#include "freeform/survey/auto_plot_preview.h"
-#include "freeform/survey/survey_dialogs.h"
 #include "shell/kits/app_dialogs.h"
+#include "survey_points/auto_plot_preview.h"
 #include "survey_points/survey_ordering.h"
 
 namespace quillmark::easy {

@@ -10,10 +10,10 @@
 #include "framework/keys.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/area_fix.h"
-#include "freeform/partition/partition_text_style.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -19,15 +19,15 @@
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_region.h"
-#include "freeform/partition/partition_text_style.h"
 #include "freeform/partition/pattern_preview.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "framework/keys.h"
-#include "freeform/partition/partition_text_style.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -16,10 +16,10 @@
 #include "freeform/layers/outline_colors.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/integrity_check.h"
-#include "freeform/partition/partition_text_style.h"
 #include "freeform/partition/status_card.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

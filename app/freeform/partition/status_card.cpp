@@ -12,10 +12,10 @@
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/integrity_check.h"
 #include "freeform/partition/partition_phase_state.h"
-#include "freeform/partition/partition_text_style.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -10,9 +10,9 @@
 #include "freeform/partition/integrity_check.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/partition/partition_phase_state.h"
-#include "freeform/partition/partition_text_style.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -14,6 +14,7 @@
 
 #include "export/drawing/pd_printing.h"
 #include "export/drawing/svg_canvas.h"
+#include "export/print_page/model/pd_files.h"
 #include "framework/future.h"
 #include "freeform/canvas/vector_text_target.h"
 #include "freeform/document/plot_records.h"
@@ -27,8 +28,6 @@
 #include "shell/common/number_text.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::freeform {
 

@@ -15,8 +15,8 @@
 #include "framework/modal_route.h"
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/partition/palette_tool_button.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

@@ -12,7 +12,6 @@
 #include "framework/listenable.h"
 #include "freeform/canvas/view_transform.h"
 #include "freeform/partition/partition_scene.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/roads/road_network.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"
@@ -21,6 +20,7 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

@@ -20,12 +20,12 @@
 #include "freeform/layers/road_geometry.h"
 #include "freeform/panel/panel_icons.h"
 #include "freeform/partition/partition_scene.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/roads/road_edit_sheet_panel.h"
 #include "freeform/roads/road_selection.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

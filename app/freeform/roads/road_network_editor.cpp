@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "freeform/partition/partition_scene.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/roads/road_delete.h"
 #include "freeform/roads/road_network.h"
 #include "freeform/roads/road_results.h"
@@ -19,6 +18,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 

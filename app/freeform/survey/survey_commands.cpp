@@ -7,12 +7,12 @@
 #include "framework/background.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/opening/workspace_opening.h"
-#include "freeform/survey/auto_plot_preview.h"
 #include "freeform/survey/survey_boundary_preview.h"
 #include "freeform/survey/survey_dialogs.h"
 #include "freeform/survey/survey_import.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "survey_points/auto_plot_preview.h"
 #include "survey_points/survey_ordering.h"
 
 namespace quillmark::freeform::survey {

@@ -13,6 +13,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
+#include "survey_points/auto_plot_preview.h"
 #include "survey_points/survey_point_file.h"
 
 namespace quillmark::freeform::survey {
@@ -147,16 +148,6 @@ const std::vector<std::string>& surveyPointFileTypes() {
 
 framework::Future<std::optional<storage::PickedFile>> pickSurveyPointFile() {
     return storage::pickSingleFile(surveyPointFileTypes());
-}
-
-QString autoPlotQuestionText(bool hasCandidates, int pointCount) {
-    const std::string count = formatBengaliDigits(pointCount);
-    const char* rest =
-        hasCandidates ? "টি পয়েন্ট পাওয়া গেছে। অ্যাপ পয়েন্টের ক্রম দেখে প্লট বানিয়ে দেখাতে পারে, "
-                        "অথবা আপনি নিজে পয়েন্ট ধরে প্লট আঁকতে পারেন।"
-                      : "টি পয়েন্ট পাওয়া গেছে। এগুলো দিয়ে নিজে থেকে প্লট মেলানো যায়নি — নিজে পয়েন্ট "
-                        "ধরে প্লট আঁকুন।";
-    return QString::fromStdString(count) + u(rest);
 }
 
 framework::Future<std::optional<std::string>> askAutoPlotMode(QWidget* context,

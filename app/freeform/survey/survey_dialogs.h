@@ -47,8 +47,6 @@ framework::Future<std::optional<storage::PickedFile>> pickSurveyPointFile();
 framework::Future<std::optional<std::string>> askAutoPlotMode(QWidget* context,
                                                               FreeformWorkspace& workspace,
                                                               bool hasCandidates, int pointCount);
-// The question's message for a point count.
-QString autoPlotQuestionText(bool hasCandidates, int pointCount);
 
 // True when the user wants to choose another file. `detail` (the reader's reason, with its line)
 // stands under the message when it is not empty.

@@ -22,8 +22,6 @@
 #include "freeform/partition/mouza_partition_picker.h"
 #include "freeform/partition/mouza_trace_finish.h"
 #include "freeform/partition/partition_phase_state.h"
-#include "freeform/partition/partition_text_style.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/tools/action_availability.h"
 #include "freeform/tools/dimension_tool.h"
 #include "freeform/tools/overlay_host.h"
@@ -32,6 +30,8 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

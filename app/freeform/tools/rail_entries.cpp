@@ -31,8 +31,6 @@
 #include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/palette_actions.h"
 #include "freeform/partition/partition_phase_state.h"
-#include "freeform/partition/partition_text_style.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/tools/annotation_bars.h"
 #include "freeform/tools/dimension_tool.h"
@@ -44,6 +42,8 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -14,13 +14,13 @@
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/subplot_diagonals.h"
 #include "freeform/partition/auto_division_run.h"
-#include "freeform/partition/partition_text_style.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/tools/auto_dimensions.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

@@ -23,13 +23,13 @@
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
 #include "freeform/panel/panel_kit.h"
-#include "freeform/partition/partition_text_style.h"
-#include "freeform/roads/panel_controls.h"
 #include "freeform/tools/annotation_edit_tool.h"
 #include "freeform/tools/free_text_dialog.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
 

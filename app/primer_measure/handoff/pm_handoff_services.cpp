@@ -3,6 +3,7 @@
 #include <QString>
 #include <any>
 
+#include "export/print_page/model/pd_files.h"
 #include "framework/message_host.h"
 #include "primer_measure/handoff/pm_print_handoff.h"
 #include "shell/common/text_forms.h"
@@ -11,8 +12,6 @@
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
 #include "storage/handoffs/handoff_arguments.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::primer {
 

@@ -10,12 +10,12 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
-#include "freeform/partition/hatch_sheet.h"
 #include "primer_measure/cadedit/cad_edit_fields.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/hatch_sheet.h"
 #include "shell/kits/kit_label.h"
 
 namespace quillmark::primer {

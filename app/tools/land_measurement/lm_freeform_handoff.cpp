@@ -18,6 +18,7 @@
 #include "storage/handoffs/handoff_arguments.h"
 #include "tools/land_measurement/lm_autosave.h"
 #include "tools/land_measurement/lm_division_dialog.h"
+#include "tools/land_measurement/lm_keys.h"
 #include "tools/land_measurement/lm_result_actions.h"
 #include "tools/land_measurement/lm_screen.h"
 

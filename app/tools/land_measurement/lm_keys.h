@@ -10,15 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/land_point.h"
+
 class QPainterPath;
 
 namespace quillmark::landmeasure {
-
-struct LandPoint {
-    double x = 0;
-    double y = 0;
-    bool operator==(const LandPoint&) const = default;
-};
 
 // Key -> value in first-insertion order (the saved file keeps the order the user entered).
 template <class V>

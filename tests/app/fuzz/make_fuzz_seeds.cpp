@@ -28,6 +28,7 @@
 #include "easy_measure/document/easy_geo_kmz.h"
 #include "easy_measure/document/easy_qme_file.h"
 #include "easy_measure/model/easy_document.h"
+#include "export/print_page/model/pd_document.h"
 #include "maps/georef/georef_kmz_writer.h"
 #include "maps/georef/georef_project_zip.h"
 #include "maps/render/layer_render.h"
@@ -43,7 +44,6 @@
 #include "tools/hand_sketch/document/sketch_document.h"
 #include "tools/land_measurement/lm_document.h"
 #include "tools/map_scrubber/scr_recipe.h"
-#include "tools/print_desk/model/pd_document.h"
 #include "tools/sheet_common/sheet_project_zip.h"
 #include "tools/tetrawise/solver/tw_work_state.h"
 

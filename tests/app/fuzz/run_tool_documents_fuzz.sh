@@ -35,8 +35,8 @@ fuzz_build tool-documents "$work/tool_documents_fuzz" "$src/tests/app/fuzz/tool_
     $app/cad/cad_drawing_model.cpp $app/services/client/measure_defaults_service.cpp
     $app/services/client/service_files.cpp $app/storage/files/qmk_bundle_writer.cpp
     $easy/easy_document.cpp $easy/easy_json_rules.cpp $easy/easy_view.cpp $easy/easy_view_settings.cpp
-    $app/tools/print_desk/model/pd_document.cpp $common/pd_json.cpp
-    $app/tools/print_desk/model/pd_payload.cpp
+    $app/export/print_page/model/pd_document.cpp $common/pd_json.cpp
+    $app/export/print_page/model/pd_payload.cpp
     $app/tools/tetrawise/solver/tw_work_state.cpp $app/tools/tetrawise/solver/tw_number_text.cpp
     $land/lm_document.cpp $land/lm_area.cpp $land/lm_calculation.cpp $land/lm_exact_shape.cpp
     $land/lm_keys.cpp $land/lm_parts.cpp $app/geometry/measure_geometry.cpp

@@ -20,6 +20,8 @@
 #include "cad/cad_drawing_model.h"
 #include "calculators/khatian/khatian_draft.h"
 #include "easy_measure/model/easy_document.h"
+#include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_payload.h"
 #include "memo/memo_records.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_document_format.h"
@@ -30,8 +32,6 @@
 #include "tools/hand_sketch/document/sketch_document.h"
 #include "tools/land_measurement/lm_document.h"
 #include "tools/map_scrubber/scr_recipe.h"
-#include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/model/pd_payload.h"
 #include "tools/sheet_common/sheet_project.h"
 #include "tools/tetrawise/solver/tw_work_state.h"
 

@@ -4,11 +4,11 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
+#include "export/print_page/render/pd_image_cache.h"
+#include "export/print_page/render/pd_page_recording.h"
 #include "tools/print_desk/output/pd_pdf_output.h"
-#include "tools/print_desk/render/pd_image_cache.h"
-#include "tools/print_desk/render/pd_page_recording.h"
 
 namespace quillmark::printdesk {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_pads.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/model/pd_pads.h"
 
 namespace quillmark::printdesk {
 

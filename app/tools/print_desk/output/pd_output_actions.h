@@ -8,9 +8,9 @@
 #include <memory>
 #include <string_view>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/render/pd_image_cache.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/render/pd_image_cache.h"
 
 namespace quillmark::printdesk {
 

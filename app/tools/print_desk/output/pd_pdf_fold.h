@@ -6,8 +6,8 @@
 #include "export/drawing/drawing_recording.h"
 #include "export/drawing/pd_vector_canvas.h"
 #include "export/drawing/vector_fold.h"
-#include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_page_recording.h"
+#include "export/print_page/model/pd_document.h"
+#include "export/print_page/render/pd_page_recording.h"
 
 namespace quillmark::printdesk {
 

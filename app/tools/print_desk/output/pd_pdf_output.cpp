@@ -6,10 +6,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "export/print_page/render/pd_replay.h"
 #include "export/report/pdf_render.h"
 #include "storage/files/native_method.h"
 #include "tools/print_desk/output/pd_pdf_fold.h"
-#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark::printdesk {
 

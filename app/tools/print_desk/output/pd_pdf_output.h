@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "export/drawing/pd_image_pdf.h"
+#include "export/print_page/model/pd_document.h"
+#include "export/print_page/render/pd_image_cache.h"
+#include "export/print_page/render/pd_page_recording.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_image_cache.h"
-#include "tools/print_desk/render/pd_page_recording.h"
 
 namespace quillmark::printdesk {
 

@@ -7,8 +7,8 @@
 
 #include "export/drawing/svg_text.h"
 #include "export/drawing/vector_path.h"
+#include "export/print_page/render/pd_payload_painter.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/render/pd_payload_painter.h"
 
 namespace quillmark::printdesk {
 

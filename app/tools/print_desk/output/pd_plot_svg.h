@@ -8,7 +8,7 @@
 
 #include "export/drawing/drawing_recording.h"
 #include "export/drawing/pd_vector_canvas.h"
-#include "tools/print_desk/model/pd_document.h"
+#include "export/print_page/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

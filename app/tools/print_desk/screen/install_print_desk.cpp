@@ -3,10 +3,10 @@
 #include <any>
 
 #include "export/drawing/pd_text_wrap.h"
+#include "export/print_page/model/pd_template_apply.h"
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
-#include "tools/print_desk/model/pd_template_apply.h"
 #include "tools/print_desk/screen/pd_blank_pad.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_page_setup.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <optional>
 
+#include "export/print_page/model/pd_intake.h"
+#include "export/print_page/render/pd_svg_vector.h"
 #include "shell/images/pd_data_url.h"
 #include "storage/files/file_picking.h"
-#include "tools/print_desk/model/pd_intake.h"
-#include "tools/print_desk/render/pd_svg_vector.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/print_desk_screen.h"

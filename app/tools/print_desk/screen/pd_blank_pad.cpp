@@ -5,8 +5,8 @@
 #include <regex>
 #include <set>
 
+#include "export/print_page/model/pd_files.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_files.h"
 #include "tools/print_desk/output/pd_data_files.h"
 
 namespace quillmark::printdesk {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "export/print_page/model/pd_header_fields.h"
 #include "shell/panels/calendar_dialog.h"
-#include "tools/print_desk/model/pd_header_fields.h"
 
 namespace quillmark::printdesk {
 

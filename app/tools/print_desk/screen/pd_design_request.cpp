@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -18,7 +19,6 @@
 #include "shell/common/text_forms.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/service_links.h"
-#include "tools/print_desk/model/pd_controller.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "export/print_page/model/pd_document.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_document.h"
 
 class QLabel;
 

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <set>
 
+#include "export/print_page/model/pd_intake.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_intake.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_drawing_preview.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

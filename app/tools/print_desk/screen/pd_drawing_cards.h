@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/print_desk/model/pd_controller.h"
+#include "export/print_page/model/pd_controller.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {

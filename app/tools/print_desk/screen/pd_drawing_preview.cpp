@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/print_page/render/pd_image_cache.h"
+#include "export/print_page/render/pd_replay.h"
 #include "framework/keys.h"
-#include "tools/print_desk/render/pd_image_cache.h"
-#include "tools/print_desk/render/pd_replay.h"
 
 namespace quillmark::printdesk {
 
@@ -36,13 +36,15 @@ void PdDrawingPreviewPainter::paint(QPainter& painter, QSizeF size) const {
         // As on the page: the drawing fitted into the element's box and centred there.
         const double k = std::min(bw / W, bh / H) * scale_;
         painter.setClipRect(box);
-        painter.translate(box.x() + (box.width() - W * k) / 2, box.y() + (box.height() - H * k) / 2);
+        painter.translate(box.x() + (box.width() - W * k) / 2,
+                          box.y() + (box.height() - H * k) / 2);
         painter.scale(k, k);
         if (images_) {
             replayVectorOps(painter, (*picture_)->ops, *images_);
         } else {
-            replayVectorOps(painter, (*picture_)->ops,
-                            PdImageLookup([](const std::string&) -> const QImage* { return nullptr; }));
+            replayVectorOps(
+                painter, (*picture_)->ops,
+                PdImageLookup([](const std::string&) -> const QImage* { return nullptr; }));
         }
     }
     painter.restore();

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_payload_painter.h"
+#include "export/print_page/model/pd_document.h"
+#include "export/print_page/render/pd_payload_painter.h"
 
 class QPainter;
 

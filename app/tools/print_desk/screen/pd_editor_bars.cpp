@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "export/print_page/model/pd_intake.h"
 #include "framework/keys.h"
 #include "framework/motion.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/model/pd_intake.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/listenable.h"
-#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

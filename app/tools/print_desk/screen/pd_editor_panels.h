@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_qr.h"
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_qr.h"
 
 class QScrollArea;
 

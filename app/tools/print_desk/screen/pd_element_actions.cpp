@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "tools/print_desk/model/pd_templates.h"
+#include "export/print_page/model/pd_templates.h"
 #include "tools/print_desk/output/pd_data_files.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_qr.h"
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_qr.h"
 #include "tools/print_desk/screen/pd_text_edit.h"
 
 class QWidget;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "export/print_page/render/pd_plot_table.h"
 #include "storage/files/file_picking.h"
-#include "tools/print_desk/render/pd_plot_table.h"
 
 namespace quillmark::printdesk {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "export/print_page/model/pd_document.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_document.h"
 
 namespace quillmark::storage {
 struct PickedFile;

@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "export/print_page/model/pd_intake.h"
+#include "export/print_page/model/pd_scale.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_intake.h"
-#include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

@@ -4,7 +4,7 @@
 // extra note. Every control reads the page footer when it is built and writes through the
 // controller at once.
 
-#include "tools/print_desk/model/pd_controller.h"
+#include "export/print_page/model/pd_controller.h"
 
 class QVBoxLayout;
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "tools/print_desk/model/pd_controller.h"
 #include "tools/print_desk/screen/pd_blank_pad.h"
 
 class QLabel;

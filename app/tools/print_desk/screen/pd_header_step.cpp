@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "export/print_page/model/pd_header_blocks.h"
+#include "export/print_page/model/pd_header_fields.h"
+#include "export/print_page/model/pd_presets.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/model/pd_header_blocks.h"
-#include "tools/print_desk/model/pd_header_fields.h"
-#include "tools/print_desk/model/pd_presets.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 

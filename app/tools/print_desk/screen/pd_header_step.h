@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/print_desk/model/pd_controller.h"
+#include "export/print_page/model/pd_controller.h"
 #include "tools/print_desk/screen/pd_step_panel.h"
 
 class QVBoxLayout;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/print_desk/model/pd_layout.h"
-#include "tools/print_desk/model/pd_scale.h"
+#include "export/print_page/model/pd_layout.h"
+#include "export/print_page/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 
 namespace quillmark::printdesk {

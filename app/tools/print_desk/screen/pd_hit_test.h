@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_document.h"
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
-#include "tools/print_desk/model/pd_controller.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {

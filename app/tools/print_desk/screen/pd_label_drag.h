@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_document.h"
+#include "export/print_page/render/pd_page_recording.h"
+#include "export/print_page/render/pd_payload_painter.h"
 #include "geometry/pd_polygon.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_payload_painter.h"
 
 namespace quillmark::printdesk {
 

@@ -13,10 +13,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "export/print_page/render/pd_image_cache.h"
+#include "export/print_page/render/pd_page_recording.h"
+#include "export/print_page/render/pd_replay.h"
 #include "framework/frame_scheduler.h"
-#include "tools/print_desk/render/pd_image_cache.h"
-#include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_replay.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_hit_test.h"
 #include "tools/print_desk/screen/pd_label_drag.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_document.h"
 #include "framework/listenable.h"
 #include "shell/enums/print_desk_enums.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_document.h"
 
 class QPainter;
 class QToolButton;

@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 
+#include "export/print_page/model/pd_header_blocks.h"
+#include "export/print_page/model/pd_header_fields.h"
 #include "framework/keys.h"
-#include "tools/print_desk/model/pd_header_blocks.h"
-#include "tools/print_desk/model/pd_header_fields.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "tools/print_desk/model/pd_controller.h"
+#include "export/print_page/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

@@ -2,15 +2,14 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
 #include "shell/common/json_text.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
 #include "tools/print_desk/output/pd_data_files.h"
 
 namespace quillmark::printdesk {
@@ -164,31 +163,6 @@ bool openPadEntry(PdController& controller, const PdPad& entry) {
     controller.saveStateNow();
     controller.flashStatus(std::string(entry.isLastWork ? "শেষ কাজ খোলা হয়েছে" : "প্যাড লোড হয়েছে"));
     return true;
-}
-
-std::optional<PdBodySize> printDeskBodySize(
-    const std::string& printDeskFolder,
-    const std::function<void(PdDocument&)>& applySavedTemplate) {
-    try {
-        std::optional<PdDocument> page;
-        if (!printDeskFolder.empty()) {
-            try {
-                page = loadPrintDeskState(printDeskFolder);
-            } catch (...) {
-                page.reset();
-            }
-        }
-        PdDocument measured = page ? std::move(*page) : PdDocument::create();
-        measured.buildClassicFrame(false);
-        if (applySavedTemplate) applySavedTemplate(measured);
-        const PdRect body = measured.bodyRect();
-        const double w = body.right - body.left;
-        const double h = body.bottom - body.top;
-        if (!std::isfinite(w) || !std::isfinite(h) || w < 160 || h < 160) return std::nullopt;
-        return PdBodySize{w, h};
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace quillmark::printdesk

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_pads.h"
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_pads.h"
 
 namespace quillmark::printdesk {
 
@@ -53,17 +53,5 @@ class PdPadLibrary {
 // writes the last work at once. On any failure shows "প্যাড খোলা যায়নি" and answers false with
 // the page unchanged.
 bool openPadEntry(PdController& controller, const PdPad& entry);
-
-// The width and height of the body area of the page Print Desk would open with (the last work or
-// a new page, with the saved template choice applied), or none when either is below 160 or
-// anything fails. Nothing is written and no open page is touched. `applySavedTemplate`, when
-// given, applies the saved template choice to the measured page.
-struct PdBodySize {
-    double width = 0;
-    double height = 0;
-};
-std::optional<PdBodySize> printDeskBodySize(
-    const std::string& printDeskFolder,
-    const std::function<void(PdDocument&)>& applySavedTemplate = {});
 
 }  // namespace quillmark::printdesk

@@ -5,10 +5,10 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "tools/print_desk/render/pd_image_cache.h"
-#include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_qr_element.h"
-#include "tools/print_desk/render/pd_replay.h"
+#include "export/print_page/render/pd_image_cache.h"
+#include "export/print_page/render/pd_page_recording.h"
+#include "export/print_page/render/pd_qr_element.h"
+#include "export/print_page/render/pd_replay.h"
 
 namespace quillmark::printdesk {
 
@@ -86,8 +86,7 @@ bool PdPagePreviewPainter::shouldRepaint(const PdPagePreviewPainter& old) const 
 QrPreviewPainter::QrPreviewPainter(std::shared_ptr<const QrMatrix> matrix)
     : matrix_(std::move(matrix)) {}
 
-QrCodePainter::QrCodePainter(std::shared_ptr<const QrMatrix> matrix)
-    : matrix_(std::move(matrix)) {}
+QrCodePainter::QrCodePainter(std::shared_ptr<const QrMatrix> matrix) : matrix_(std::move(matrix)) {}
 
 void QrCodePainter::paint(QPainter& painter, QSizeF size) const {
     if (!matrix_ || matrix_->count <= 0) return;

@@ -16,10 +16,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "export/print_page/model/pd_templates.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_templates.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_final_step.h"

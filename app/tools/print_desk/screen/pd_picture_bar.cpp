@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/print_page/render/pd_page_recording.h"
 #include "framework/keys.h"
 #include "shell/common/number_text.h"
-#include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

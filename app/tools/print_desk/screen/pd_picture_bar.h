@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/listenable.h"
-#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

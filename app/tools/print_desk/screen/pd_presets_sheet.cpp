@@ -8,11 +8,11 @@
 #include <any>
 #include <memory>
 
+#include "export/print_page/model/pd_header_fields.h"
+#include "export/print_page/model/pd_presets.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_header_fields.h"
-#include "tools/print_desk/model/pd_presets.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_header_step.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_controller.h"
 
 class QVBoxLayout;
 

@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "export/print_page/model/pd_header_fields.h"
+#include "export/print_page/model/pd_presets.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
 #include "shell/kits/unsaved_work_guard.h"
-#include "tools/print_desk/model/pd_header_fields.h"
-#include "tools/print_desk/model/pd_presets.h"
 #include "tools/print_desk/output/pd_data_files.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

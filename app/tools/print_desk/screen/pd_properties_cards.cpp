@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "export/print_page/model/pd_layout.h"
+#include "export/print_page/model/pd_merge_keys.h"
+#include "export/print_page/model/pd_scale.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_layout.h"
-#include "tools/print_desk/model/pd_merge_keys.h"
-#include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_drawing_preview.h"
 #include "tools/print_desk/screen/pd_hit_test.h"

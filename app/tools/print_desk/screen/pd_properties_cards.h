@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_document.h"
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_document.h"
 
 namespace quillmark::printdesk {
 

@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "export/print_page/model/pd_merge_keys.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/number_text.h"
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/screen/pd_custom_labels.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

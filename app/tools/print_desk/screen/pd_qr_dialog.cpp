@@ -12,11 +12,11 @@
 #include <exception>
 #include <memory>
 
+#include "export/print_page/model/pd_templates.h"
+#include "export/print_page/render/pd_qr_element.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
 #include "shell/images/image_decoding.h"
-#include "tools/print_desk/model/pd_templates.h"
-#include "tools/print_desk/render/pd_qr_element.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_page_painters.h"

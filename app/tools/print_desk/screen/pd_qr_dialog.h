@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_qr.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_qr.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_pads.h"
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_pads.h"
 
 class QVBoxLayout;
 

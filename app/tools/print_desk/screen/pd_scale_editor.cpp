@@ -10,13 +10,13 @@
 #include <cmath>
 #include <regex>
 
+#include "export/print_page/model/pd_header_blocks.h"
+#include "export/print_page/model/pd_scale.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/pd_json.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/model/pd_header_blocks.h"
-#include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

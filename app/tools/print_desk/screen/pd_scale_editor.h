@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_controller.h"
 
 class QVBoxLayout;
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/print_page/model/pd_layout.h"
+#include "export/print_page/model/pd_merge_keys.h"
+#include "export/print_page/model/pd_scale.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
-#include "tools/print_desk/model/pd_layout.h"
-#include "tools/print_desk/model/pd_merge_keys.h"
-#include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 #include "tools/print_desk/screen/pd_editor_bars.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "export/print_page/render/pd_page_recording.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
-#include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/screen/pd_design_request.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_page_painters.h"

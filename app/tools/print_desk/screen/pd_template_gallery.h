@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_templates.h"
+#include "export/print_page/render/pd_image_cache.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_templates.h"
-#include "tools/print_desk/render/pd_image_cache.h"
 
 class QGridLayout;
 

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/print_page/render/pd_image_cache.h"
+#include "export/print_page/render/pd_page_recording.h"
+#include "export/print_page/render/pd_replay.h"
 #include "framework/background.h"
 #include "framework/keys.h"
 #include "shell/images/image_decoding.h"
-#include "tools/print_desk/render/pd_image_cache.h"
-#include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_replay.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_templates.h"
 #include "framework/future.h"
 #include "storage/files/file_picking.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_templates.h"
 
 class QPushButton;
 class QVBoxLayout;

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#include "export/print_page/model/pd_merge_keys.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_merge_keys.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <string>
 
-#include "tools/print_desk/model/pd_controller.h"
+#include "export/print_page/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/print_page/render/pd_plot_table.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
-#include "tools/print_desk/render/pd_plot_table.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

@@ -5,8 +5,8 @@
 #include <QScrollArea>
 #include <functional>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/future.h"
-#include "tools/print_desk/model/pd_controller.h"
 
 namespace quillmark::printdesk {
 

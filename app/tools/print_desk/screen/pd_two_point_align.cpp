@@ -11,11 +11,11 @@
 #include <memory>
 #include <numbers>
 
+#include "export/print_page/model/pd_scale.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_scale.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 

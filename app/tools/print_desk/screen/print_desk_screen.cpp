@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_intake.h"
 #include "framework/keys.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "storage/files/storage_folders.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_intake.h"
 #include "tools/print_desk/output/pd_data_files.h"
 #include "tools/print_desk/output/pd_output_actions.h"
 #include "tools/print_desk/screen/pd_add_pictures.h"

@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/render/pd_image_cache.h"
 #include "framework/global_key.h"
 #include "framework/screen.h"
 #include "shell/kits/unsaved_work_guard.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/render/pd_image_cache.h"
 #include "tools/print_desk/screen/pd_step_panel.h"
 #include "tools/print_desk/screen/pd_toolbar.h"
 

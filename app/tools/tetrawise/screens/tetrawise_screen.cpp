@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculators/inheritance/inheritance_screen.h"
 #include "framework/app_lifecycle.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
@@ -29,6 +28,7 @@
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
+#include "shell/registry/tool_registry.h"
 #include "storage/files/file_picking.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
@@ -1032,8 +1032,7 @@ QWidget* TetrawiseState::buildCanvasCard() {
 }
 
 QWidget* TetrawiseState::buildInheritanceCard() {
-    auto tile = [this](const char* key, const char* text, const QColor& colour, const char* slug,
-                       bool muslim) {
+    auto tile = [this](const char* key, const char* text, const QColor& colour, const char* slug) {
         auto* button = new QPushButton(q(text));
         button->setObjectName(QString::fromLatin1(key));
         button->setMinimumHeight(48);
@@ -1047,19 +1046,18 @@ QWidget* TetrawiseState::buildInheritanceCard() {
                 .arg(colour.blue())
                 .arg(colour.name()));
         const std::string target = slug;
-        QObject::connect(button, &QPushButton::clicked, button, [this, target, muslim] {
+        // The calculator opens as the tool it is, built by its own registration; without one the
+        // launcher refuses it with the unavailable-tool dialog.
+        QObject::connect(button, &QPushButton::clicked, button, [this, target] {
             if (!screen()) return;
-            openToolWithPayload(screen(), target, [muslim](QWidget* context) -> QWidget* {
-                return new InheritanceScreen(
-                    muslim ? InheritanceLaw::muslim : InheritanceLaw::hindu, context);
-            });
+            openToolWithPayload(screen(), target, toolRegistry().builderFor(target));
         });
         return button;
     };
     auto* tiles = rowOf({tile("tw-inheritance-muslim", "মুসলিম ফারায়েজ", QColor(0x05, 0x96, 0x69),
-                              "inheritance-muslim", true),
+                              "inheritance-muslim"),
                          tile("tw-inheritance-hindu", "হিন্দু আইন বন্টন", QColor(0xEA, 0x58, 0x0C),
-                              "inheritance-hindu", false)},
+                              "inheritance-hindu")},
                         10);
     auto* content = columnOf({label(q("উত্তরাধিকার বন্টন ক্যালকুলেটর"), 15, 600, kInk), tiles}, 10);
     auto* card = new ToolCard(content, QMargins(14, 14, 14, 14));

@@ -10,11 +10,11 @@
 #include <limits>
 #include <map>
 
+#include "export/print_page/model/pd_layout.h"
 #include "report_test_support.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/common/pd_json.h"
-#include "tools/print_desk/model/pd_layout.h"
 
 namespace quillmark::easy {
 namespace {

@@ -11,9 +11,9 @@
 #include "easy_measure/document/easy_report_outputs.h"
 #include "easy_measure/document/easy_report_page.h"
 #include "easy_measure/model/easy_workspace_model.h"
+#include "export/print_page/model/pd_layout.h"
 #include "shell/common/pd_json.h"
 #include "tests/toolkit/framework/test_support.h"
-#include "tools/print_desk/model/pd_layout.h"
 
 namespace quillmark::easy {
 namespace {

@@ -20,10 +20,11 @@
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_main_menu.h"
 #include "easy_measure/workspace/easy_survey_points.h"
-#include "freeform/survey/survey_dialogs.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/panels/kit_text.h"
+#include "survey_points/auto_plot_preview.h"
+#include "survey_points/survey_point_file.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
 
 namespace quillmark::easy {
@@ -347,7 +348,8 @@ TEST_F(EasySurveyScreenTest, TheSurveyPlotRowCountsThePointsAndFinishesThePlot) 
     click({points[0].px, points[0].py});
     click({points[1].px, points[1].py});
     ASSERT_TRUE(pumpUntil([&] {
-        return text("easy-survey-plot-headline") == QStringLiteral("২টি পয়েন্ট — পরের পয়েন্টে ট্যাপ করুন");
+        return text("easy-survey-plot-headline") ==
+               QStringLiteral("২টি পয়েন্ট — পরের পয়েন্টে ট্যাপ করুন");
     })) << text("easy-survey-plot-headline").toStdString();
     EXPECT_NE(key("easy-survey-plot-undo"), nullptr);
     EXPECT_EQ(key("easy-survey-plot-finish"), nullptr);
@@ -355,11 +357,10 @@ TEST_F(EasySurveyScreenTest, TheSurveyPlotRowCountsThePointsAndFinishesThePlot) 
     click({points[2].px, points[2].py});
     // Points 1, 2 and 3 span half of the field's 3,000 × 1,000 m: 1.5 km² or 16,145,865.6 ft².
     const double feet = s.model().drawing().feetPerPixel;
-    const double squareFeet =
-        polygonAreaSqft(s.model().drawing().currentPoints, feet);
+    const double squareFeet = polygonAreaSqft(s.model().drawing().currentPoints, feet);
     EXPECT_NEAR(squareFeet, 1.5e6 / (0.3048 * 0.3048), 1.0);
-    const QString area = QString::fromStdString(
-        easycanvas::formatAreaForSettings(s.model().settings(), squareFeet));
+    const QString area =
+        QString::fromStdString(easycanvas::formatAreaForSettings(s.model().settings(), squareFeet));
     ASSERT_TRUE(pumpUntil([&] {
         return text("easy-survey-plot-headline") == QStringLiteral("৩টি পয়েন্ট · ") + area;
     })) << text("easy-survey-plot-headline").toStdString();
@@ -409,7 +410,8 @@ TEST_F(EasySurveyScreenTest, TheSurveyAlignRowTurnsThePointsAndTheOtherRowsClose
     {
         double l = 1e18, r = -1e18, t = 1e18, b = -1e18;
         for (const auto& p : before) {
-            l = std::min(l, p.px), r = std::max(r, p.px), t = std::min(t, p.py), b = std::max(b, p.py);
+            l = std::min(l, p.px), r = std::max(r, p.px), t = std::min(t, p.py),
+            b = std::max(b, p.py);
         }
         cx = (l + r) / 2;
         cy = (t + b) / 2;

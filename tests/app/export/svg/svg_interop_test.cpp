@@ -13,8 +13,8 @@
 
 #include "export/drawing/svg_canvas.h"
 #include "export/drawing/svg_canvas_recorder.h"
+#include "export/print_page/render/pd_replay.h"
 #include "svg_render_support.h"
-#include "tools/print_desk/render/pd_replay.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark {
@@ -31,9 +31,8 @@ QImage readerRaster(const std::string& markup) {
     const VectorOpList ops = rendered(markup, {0, 0, kPixels, kPixels});
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    printdesk::replayVectorOps(painter, ops, [](const std::string&) -> const QImage* {
-        return nullptr;
-    });
+    printdesk::replayVectorOps(painter, ops,
+                               [](const std::string&) -> const QImage* { return nullptr; });
     painter.end();
     return image;
 }
@@ -99,53 +98,71 @@ class SvgAgainstLibrsvg : public ::testing::Test {
 const char* kHeader = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200' ";
 
 TEST_F(SvgAgainstLibrsvg, BasicShapes) {
-    expectSameDrawing("shapes", std::string(kHeader) + "viewBox='0 0 100 100'>"
-        "<rect x='5' y='5' width='40' height='30' rx='6' fill='#2a6' stroke='navy' stroke-width='2'/>"
-        "<circle cx='70' cy='20' r='15' fill='rgb(200, 30, 30)'/>"
-        "<ellipse cx='25' cy='65' rx='20' ry='10' fill='gold' stroke='black'/>"
-        "<polygon points='55,50 95,55 80,95 60,85' fill='purple' fill-opacity='0.6'/>"
-        "<polyline points='5,90 20,80 35,95 50,80' fill='none' stroke='teal' stroke-width='3'/>"
-        "<line x1='50' y1='5' x2='95' y2='45' stroke='orange' stroke-width='4'/></svg>");
+    expectSameDrawing(
+        "shapes",
+        std::string(kHeader) +
+            "viewBox='0 0 100 100'>"
+            "<rect x='5' y='5' width='40' height='30' rx='6' fill='#2a6' stroke='navy' "
+            "stroke-width='2'/>"
+            "<circle cx='70' cy='20' r='15' fill='rgb(200, 30, 30)'/>"
+            "<ellipse cx='25' cy='65' rx='20' ry='10' fill='gold' stroke='black'/>"
+            "<polygon points='55,50 95,55 80,95 60,85' fill='purple' fill-opacity='0.6'/>"
+            "<polyline points='5,90 20,80 35,95 50,80' fill='none' stroke='teal' stroke-width='3'/>"
+            "<line x1='50' y1='5' x2='95' y2='45' stroke='orange' stroke-width='4'/></svg>");
 }
 
 TEST_F(SvgAgainstLibrsvg, PathDataWithCurvesAndArcs) {
-    expectSameDrawing("paths", std::string(kHeader) + "viewBox='0 0 100 100'>"
-        "<path d='M10 80 C 40 10, 65 10, 95 80 S 150 150, 180 80' fill='none' stroke='black' stroke-width='3'/>"
-        "<path d='M10 50 Q 25 25 40 50 T 70 50 T 100 50' fill='none' stroke='red' stroke-width='2'/>"
-        "<path d='M20 20 a15 10 30 1 1 30 10 l5 5 A10 10 0 0 0 60 40 z' "
-        "fill='cyan' stroke='darkblue'/>"
-        "<path d='m60 60h30v30h-30z M70 70v10h10v-10z' fill='green' fill-rule='evenodd'/></svg>");
+    expectSameDrawing("paths", std::string(kHeader) +
+                                   "viewBox='0 0 100 100'>"
+                                   "<path d='M10 80 C 40 10, 65 10, 95 80 S 150 150, 180 80' "
+                                   "fill='none' stroke='black' stroke-width='3'/>"
+                                   "<path d='M10 50 Q 25 25 40 50 T 70 50 T 100 50' fill='none' "
+                                   "stroke='red' stroke-width='2'/>"
+                                   "<path d='M20 20 a15 10 30 1 1 30 10 l5 5 A10 10 0 0 0 60 40 z' "
+                                   "fill='cyan' stroke='darkblue'/>"
+                                   "<path d='m60 60h30v30h-30z M70 70v10h10v-10z' fill='green' "
+                                   "fill-rule='evenodd'/></svg>");
 }
 
 TEST_F(SvgAgainstLibrsvg, TransformsAndGroupOpacity) {
-    expectSameDrawing("transforms", std::string(kHeader) + "viewBox='0 0 100 100'>"
-        "<g transform='translate(50 50) rotate(30)'><rect x='-20' y='-10' width='40' height='20' "
-        "fill='red'/><g transform='scale(0.5) skewX(20)' opacity='0.5'><rect width='40' height='40' "
-        "fill='blue'/><circle r='10' fill='yellow'/></g></g>"
-        "<g transform='matrix(1 0 0 1 10 70)' style='fill:maroon;stroke:black;stroke-width:2'>"
-        "<rect width='20' height='20'/></g><rect x='70' y='70' width='20' height='20' "
-        "transform='rotate(45 80 80)' fill='olive'/></svg>");
+    expectSameDrawing(
+        "transforms",
+        std::string(kHeader) +
+            "viewBox='0 0 100 100'>"
+            "<g transform='translate(50 50) rotate(30)'><rect x='-20' y='-10' width='40' "
+            "height='20' "
+            "fill='red'/><g transform='scale(0.5) skewX(20)' opacity='0.5'><rect width='40' "
+            "height='40' "
+            "fill='blue'/><circle r='10' fill='yellow'/></g></g>"
+            "<g transform='matrix(1 0 0 1 10 70)' style='fill:maroon;stroke:black;stroke-width:2'>"
+            "<rect width='20' height='20'/></g><rect x='70' y='70' width='20' height='20' "
+            "transform='rotate(45 80 80)' fill='olive'/></svg>");
 }
 
 TEST_F(SvgAgainstLibrsvg, ClipPathsNestedViewportsAndAspect) {
-    expectSameDrawing("clips", std::string(kHeader) +
-        "viewBox='0 0 100 50' preserveAspectRatio='xMinYMax meet'>"
-        "<defs><clipPath id='half'><rect width='50' height='50'/></clipPath></defs>"
-        "<circle cx='50' cy='25' r='20' fill='red' clip-path='url(#half)'/>"
-        "<svg x='60' y='5' width='30' height='40' viewBox='0 0 10 10'><rect width='10' "
-        "height='10' fill='green'/></svg>"
-        "<g clip-path='url(#half)' transform='translate(5 0)'><rect y='40' width='90' "
-        "height='10' fill='navy'/></g></svg>");
+    expectSameDrawing(
+        "clips",
+        std::string(kHeader) +
+            "viewBox='0 0 100 50' preserveAspectRatio='xMinYMax meet'>"
+            "<defs><clipPath id='half'><rect width='50' height='50'/></clipPath></defs>"
+            "<circle cx='50' cy='25' r='20' fill='red' clip-path='url(#half)'/>"
+            "<svg x='60' y='5' width='30' height='40' viewBox='0 0 10 10'><rect width='10' "
+            "height='10' fill='green'/></svg>"
+            "<g clip-path='url(#half)' transform='translate(5 0)'><rect y='40' width='90' "
+            "height='10' fill='navy'/></g></svg>");
 }
 
 TEST_F(SvgAgainstLibrsvg, StrokeStyles) {
-    expectSameDrawing("strokes", std::string(kHeader) + "viewBox='0 0 100 100'>"
-        "<path d='M10 20 H90' stroke='black' stroke-width='6' stroke-dasharray='10 5'/>"
-        "<path d='M10 40 H90' stroke='black' stroke-width='8' stroke-linecap='round'/>"
-        "<path d='M10 60 H90' stroke='black' stroke-width='8' stroke-linecap='square'/>"
-        "<polyline points='10,95 30,70 50,95' fill='none' stroke='blue' stroke-width='8' "
-        "stroke-linejoin='round'/><polyline points='55,95 75,70 95,95' fill='none' "
-        "stroke='blue' stroke-width='8' stroke-linejoin='bevel'/></svg>");
+    expectSameDrawing(
+        "strokes",
+        std::string(kHeader) +
+            "viewBox='0 0 100 100'>"
+            "<path d='M10 20 H90' stroke='black' stroke-width='6' stroke-dasharray='10 5'/>"
+            "<path d='M10 40 H90' stroke='black' stroke-width='8' stroke-linecap='round'/>"
+            "<path d='M10 60 H90' stroke='black' stroke-width='8' stroke-linecap='square'/>"
+            "<polyline points='10,95 30,70 50,95' fill='none' stroke='blue' stroke-width='8' "
+            "stroke-linejoin='round'/><polyline points='55,95 75,70 95,95' fill='none' "
+            "stroke='blue' stroke-width='8' stroke-linejoin='bevel'/></svg>");
 }
 
 TEST_F(SvgAgainstLibrsvg, OwnSvgWriterRoundTrip) {

@@ -14,9 +14,9 @@
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/pattern_preview.h"
-#include "freeform/roads/panel_controls.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::testing {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "division_panel_support.h"
 #include "freeform/partition/auto_division_run.h"
-#include "freeform/roads/panel_controls.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::testing {
 namespace {

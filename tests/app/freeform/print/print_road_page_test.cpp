@@ -16,9 +16,10 @@
 
 #include "embedding/engine.h"
 #include "embedding/method_channel.h"
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_files.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/layers/subplot_label_layer.h"
-#include "geometry/plane_point.h"
 #include "freeform/print/freeform_outputs.h"
 #include "geometry/plane_point.h"
 #include "services/updates/release_status.h"
@@ -35,10 +36,7 @@
 #include "tests/app/freeform/assembly/plugin_routes.h"
 #include "tests/support/outside_tools.h"
 #include "tests/toolkit/framework/typing.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_files.h"
 #include "tools/print_desk/screen/install_print_desk.h"
-#include "tools/print_desk/screen/pd_pad_library.h"
 #include "tools/print_desk/screen/print_desk_screen.h"
 
 namespace quillmark::freeform {

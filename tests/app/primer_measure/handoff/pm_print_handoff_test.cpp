@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "export/print_page/model/pd_intake.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
-#include "tools/print_desk/model/pd_intake.h"
 
 using namespace quillmark::primer;
 using Json = nlohmann::ordered_json;

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
 #include "pd_output_test_support.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
 
 namespace {
 

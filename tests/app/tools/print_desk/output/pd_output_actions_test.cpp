@@ -7,8 +7,8 @@
 
 #include "export/drawing/pd_image_pdf.h"
 #include "pd_output_test_support.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/print_desk/model/pd_document.h"
+#include "export/print_page/model/pd_document.h"
 
 namespace pdouttest {
 

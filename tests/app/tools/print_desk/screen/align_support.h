@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "export/print_page/model/pd_controller.h"
 #include "framework/keys.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
-#include "tools/print_desk/model/pd_controller.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace pdalign {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
+#include "export/print_page/model/pd_controller.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/toolkit/framework/test_support.h"
-#include "tools/print_desk/model/pd_controller.h"
 
 namespace pdacttest {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
-#include "tools/print_desk/model/pd_files.h"
+#include "export/print_page/model/pd_files.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tools/print_desk/output/pd_data_files.h"
 
 namespace quillmark::printdesk {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "export/print_page/render/pd_image_cache.h"
 #include "props_support.h"
-#include "tools/print_desk/render/pd_image_cache.h"
 #include "tools/print_desk/screen/pd_drawing_cards.h"
 
 namespace pdprops {
@@ -60,7 +60,9 @@ TEST(PdDrawingPreview, RepaintsExactlyWhenItsElementScaleOrColourDiffers) {
         {"scale", {element, 1.25, Qt::white, &cache}, base, true},
         {"paper colour", {element, 1.0, QColor(0xFF, 0xFB, 0xEB), &cache}, base, true},
         {"image cache", {element, 1.0, Qt::white, nullptr}, base, true},
-        {"not-a-number scale", {element, nan, Qt::white, &cache}, {element, nan, Qt::white, &cache},
+        {"not-a-number scale",
+         {element, nan, Qt::white, &cache},
+         {element, nan, Qt::white, &cache},
          true},
     };
     for (const auto& c : cases) EXPECT_EQ(c.next.shouldRepaint(c.old), c.expected) << c.name;
@@ -80,9 +82,9 @@ TEST_F(PdDrawingPreviewPaint, PaintsTheBoxOnPaperAndThePlotInTheElementsLineColo
     // Box 0..200 at scale 1 sits at 6..206; the payload doubles into it, so the square's left
     // side runs down x = 26 from y = 26 to 126.
     const QImage standard = paintPreview({squareDrawing(), 1.0, Qt::white});
-    EXPECT_EQ(standard.pixelColor(2, 100), QColor(0x33, 0x33, 0x33));   // outside the paper
-    EXPECT_EQ(standard.pixelColor(180, 180), QColor(Qt::white));         // paper, no drawing
-    EXPECT_EQ(standard.pixelColor(76, 76), QColor(Qt::white));           // inside the square
+    EXPECT_EQ(standard.pixelColor(2, 100), QColor(0x33, 0x33, 0x33));  // outside the paper
+    EXPECT_EQ(standard.pixelColor(180, 180), QColor(Qt::white));       // paper, no drawing
+    EXPECT_EQ(standard.pixelColor(76, 76), QColor(Qt::white));         // inside the square
     EXPECT_GT(pixelsNear(standard, 76, 20, 32, QColor(0xDC, 0x26, 0x26)), 0);
 
     const QImage green = paintPreview({squareDrawing({{"lineColor", "#00aa00"}}), 1.0, Qt::white});

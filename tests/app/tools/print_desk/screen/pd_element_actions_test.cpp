@@ -4,11 +4,11 @@
 
 #include <map>
 
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/render/pd_page_recording.h"
+#include "export/print_page/render/pd_plot_table.h"
 #include "pd_actions_support.h"
-#include "tools/print_desk/model/pd_files.h"
 #include "tools/print_desk/output/pd_data_files.h"
-#include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_plot_table.h"
 
 namespace pdacttest {
 namespace {

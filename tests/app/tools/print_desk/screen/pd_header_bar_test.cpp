@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <filesystem>
 
+#include "export/print_page/model/pd_files.h"
 #include "framework/modal_route.h"
 #include "shell/panels/tool_header_bar.h"
 #include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
-#include "tools/print_desk/model/pd_files.h"
 #include "tools/print_desk/output/pd_data_files.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

@@ -12,10 +12,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_header_blocks.h"
+#include "export/print_page/model/pd_header_fields.h"
 #include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_header_blocks.h"
-#include "tools/print_desk/model/pd_header_fields.h"
 #include "tools/print_desk/screen/pd_date_picker.h"
 #include "tools/print_desk/screen/pd_legend_adder.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"

@@ -9,10 +9,10 @@
 #include <iterator>
 #include <random>
 
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
 #include "pd_screen_fixture.h"
 #include "tests/app/storage/files/kill_test_support.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
 
 namespace quillmark::printdesk {
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "canvas_test_support.h"
-#include "tools/print_desk/render/pd_page_recording.h"
+#include "export/print_page/render/pd_page_recording.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 
 using namespace pdcanvas;
@@ -85,8 +85,10 @@ TEST(PdLabelDrag, CirclesAndPolygonsHoldTheWholeBox) {
     const PdPoint diagonal = clampIdentityLabelCentre(plot, 5, {80, 180});
     // The box's bottom-right corner lies on the hypotenuse x + y = 200 (up to the bisection).
     EXPECT_NEAR(diagonal.x + 10 + diagonal.y + 10, 200, 1e-3);
-    EXPECT_TRUE(polygonContains(PdPoint{10, 110}, std::vector<PdPoint>{{0, 100}, {100, 100}, {0, 200}}));
-    EXPECT_FALSE(polygonContains(PdPoint{90, 190}, std::vector<PdPoint>{{0, 100}, {100, 100}, {0, 200}}));
+    EXPECT_TRUE(
+        polygonContains(PdPoint{10, 110}, std::vector<PdPoint>{{0, 100}, {100, 100}, {0, 200}}));
+    EXPECT_FALSE(
+        polygonContains(PdPoint{90, 190}, std::vector<PdPoint>{{0, 100}, {100, 100}, {0, 200}}));
 }
 
 TEST(PdLabelDrag, LabelsWithoutAPlotOrOfAnotherKindAreNotClamped) {

@@ -1,5 +1,5 @@
 // The pad library as the recent-work screen uses it: the listed pads and the last work, the
-// operations on a pad, opening an entry into the editor and the body size other tools ask for.
+// operations on a pad and opening an entry into the editor.
 #include "tools/print_desk/screen/pd_pad_library.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 
 namespace quillmark::printdesk {
 namespace {
@@ -199,43 +199,6 @@ TEST_F(PdPadLibraryTest, OpeningTheLastWorkAndFailures) {
         EXPECT_EQ(controller->document.padTitle, "খোলা পাতা");
         EXPECT_EQ(controller->statusText.value(), std::optional<std::string>("প্যাড খোলা যায়নি"));
     }
-}
-
-TEST_F(PdPadLibraryTest, BodySizeOfThePagePrintDeskWouldOpen) {
-    // No last work: a new A4 page with the default body zone.
-    const PdDocument fresh = PdDocument::create();
-    const auto size = printDeskBodySize(folder);
-    ASSERT_TRUE(size.has_value());
-    EXPECT_DOUBLE_EQ(size->width, fresh.pageWidth());
-    EXPECT_DOUBLE_EQ(size->height, fresh.footerTop() - fresh.bodyTop());
-
-    struct Case {
-        double bodyHeight;
-        bool answered;
-    };
-    for (const Case& c : {Case{160, true}, Case{159.9, false}}) {
-        PdDocumentInit init;
-        init.header["flowBodyTop"] = 300;
-        init.header["flowFooterTop"] = 300 + c.bodyHeight;
-        writeState(PdDocument::create(init));
-        const auto measured = printDeskBodySize(folder);
-        EXPECT_EQ(measured.has_value(), c.answered) << c.bodyHeight;
-        if (measured) {
-            EXPECT_DOUBLE_EQ(measured->height, c.bodyHeight);
-        }
-    }
-
-    // The saved template choice is applied to the measured page, never to a file.
-    int applied = 0;
-    const auto withTemplate = printDeskBodySize(folder, [&](PdDocument& page) {
-        ++applied;
-        page.header["flowFooterTop"] = 900;
-    });
-    EXPECT_EQ(applied, 1);
-    ASSERT_TRUE(withTemplate.has_value());
-    EXPECT_DOUBLE_EQ(withTemplate->height, 600);
-    EXPECT_DOUBLE_EQ(jsonAt(loadPrintDeskState(folder)->header, "flowFooterTop").get<double>(),
-                     459.9);
 }
 
 }  // namespace

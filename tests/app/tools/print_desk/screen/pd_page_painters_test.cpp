@@ -5,10 +5,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include "export/print_page/render/pd_image_cache.h"
+#include "export/print_page/render/pd_page_recording.h"
+#include "export/print_page/render/pd_qr_element.h"
 #include "props_support.h"
-#include "tools/print_desk/render/pd_image_cache.h"
-#include "tools/print_desk/render/pd_page_recording.h"
-#include "tools/print_desk/render/pd_qr_element.h"
 #include "tools/print_desk/screen/pd_layout_stage.h"
 
 namespace pdprops {

@@ -13,8 +13,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include "export/print_page/model/pd_templates.h"
 #include "pd_setup_fixture.h"
-#include "tools/print_desk/model/pd_templates.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_template_settings.h"

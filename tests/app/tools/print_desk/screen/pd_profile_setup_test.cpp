@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "export/print_page/model/pd_presets.h"
+#include "export/print_page/model/pd_templates.h"
 #include "framework/navigator.h"
 #include "pd_setup_fixture.h"
-#include "tools/print_desk/model/pd_presets.h"
-#include "tools/print_desk/model/pd_templates.h"
 
 namespace quillmark::printdesk::setup_test {
 namespace {

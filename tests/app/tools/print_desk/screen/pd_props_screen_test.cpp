@@ -1,7 +1,7 @@
 // The properties sheet, the scale editor and the side-label inspector opened by a long press on
 // the Print Desk screen.
+#include "export/print_page/render/pd_page_recording.h"
 #include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
-#include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_properties_sheet.h"

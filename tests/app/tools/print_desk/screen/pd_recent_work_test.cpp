@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
 #include "framework/modal_route.h"
 #include "tests/app/tools/print_desk/screen/pd_screen_fixture.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
 #include "tools/print_desk/screen/pd_pad_library.h"
 
 namespace quillmark::printdesk {

@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "export/print_page/model/pd_scale.h"
 #include "props_support.h"
-#include "tools/print_desk/model/pd_scale.h"
 
 namespace pdprops {
 namespace {

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "framework/keys.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
 #include "tools/print_desk/screen/pd_layout_stage.h"
 #include "tools/print_desk/screen/print_desk_screen.h"
 

@@ -7,13 +7,13 @@
 #include <QScrollArea>
 #include <cmath>
 
+#include "export/print_page/model/pd_files.h"
 #include "framework/modal_route.h"
 #include "pd_screen_fixture.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "shell/registry/tool_registry.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/handoffs/freeform_print_desk.h"
-#include "tools/print_desk/model/pd_files.h"
 #include "tools/print_desk/screen/install_print_desk.h"
 #include "tools/print_desk/screen/pd_editor_bars.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"

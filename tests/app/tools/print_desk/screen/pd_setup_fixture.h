@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "export/print_page/model/pd_controller.h"
+#include "export/print_page/model/pd_files.h"
 #include "framework/keys.h"
+#include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
-#include "tests/app/tools/print_desk/model/pd_test_support.h"
-#include "tools/print_desk/model/pd_controller.h"
-#include "tools/print_desk/model/pd_files.h"
 
 namespace quillmark::printdesk::setup_test {
 

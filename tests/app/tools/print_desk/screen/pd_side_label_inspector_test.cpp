@@ -5,8 +5,8 @@
 
 #include <QComboBox>
 
+#include "export/print_page/render/pd_page_recording.h"
 #include "props_support.h"
-#include "tools/print_desk/render/pd_page_recording.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 
 namespace pdprops {

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "canvas_test_support.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_merge_keys.h"
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_merge_keys.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 
 using namespace pdcanvas;

@@ -11,7 +11,7 @@
 #include <numbers>
 
 #include "canvas_test_support.h"
-#include "tools/print_desk/render/pd_page_recording.h"
+#include "export/print_page/render/pd_page_recording.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_hit_test.h"
 

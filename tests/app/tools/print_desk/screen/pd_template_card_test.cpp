@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "align_support.h"
-#include "tools/print_desk/render/pd_image_cache.h"
+#include "export/print_page/render/pd_image_cache.h"
 #include "tools/print_desk/screen/pd_page_painters.h"
 #include "tools/print_desk/screen/pd_template_gallery.h"
 

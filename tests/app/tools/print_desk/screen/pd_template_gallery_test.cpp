@@ -7,8 +7,8 @@
 
 #include <QPushButton>
 
+#include "export/print_page/model/pd_templates.h"
 #include "pd_setup_fixture.h"
-#include "tools/print_desk/model/pd_templates.h"
 
 namespace quillmark::printdesk::setup_test {
 namespace {

@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <numeric>
 
+#include "export/print_page/render/pd_plot_table.h"
 #include "framework/keys.h"
 #include "pd_actions_support.h"
-#include "tools/print_desk/render/pd_plot_table.h"
 
 namespace pdacttest {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "tools/print_desk/model/pd_document.h"
-#include "tools/print_desk/model/pd_files.h"
-#include "tools/print_desk/model/pd_pad_files.h"
+#include "export/print_page/model/pd_document.h"
+#include "export/print_page/model/pd_files.h"
+#include "export/print_page/model/pd_pad_files.h"
 
 using namespace quillmark::printdesk;
 

@@ -1,0 +1,88 @@
+#include "export/print_page/model/pd_files.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "shell/common/json_text.h"
+#include "storage/files/atomic_file.h"
+
+namespace quillmark::printdesk {
+
+namespace fs = std::filesystem;
+
+std::string printDeskFolder(const std::string& appDataFolder) {
+    fs::path folder = fs::path(appDataFolder) / "print_desk";
+    fs::create_directories(folder);
+    return folder.string();
+}
+
+void writePrintDeskFile(const std::string& target, std::string_view bytes) {
+    writeFileNow(target, bytes);
+}
+
+int removeInterruptedPrintDeskWrites(const std::string& folder) {
+    int removed = 0;
+    for (const fs::path& dir : {fs::path(folder), fs::path(folder) / "pads"}) {
+        std::error_code error;
+        for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            std::error_code ignored;
+            if (name.size() > 4 && name.ends_with(".tmp") && it->is_regular_file(ignored) &&
+                fs::remove(it->path(), ignored)) {
+                ++removed;
+            }
+        }
+    }
+    return removed;
+}
+
+std::optional<PdJson> readPrintDeskJson(const std::string& folder, std::string_view fileName) {
+    try {
+        std::ifstream in(fs::path(folder) / std::string(fileName), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return tryJsonDecode(text);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void writePrintDeskJson(const std::string& folder, std::string_view fileName, const PdJson& value) {
+    writePrintDeskFile((fs::path(folder) / std::string(fileName)).string(), encodeJsonText(value));
+}
+
+std::optional<PdDocument> loadPrintDeskState(const std::string& folder) {
+    auto value = readPrintDeskJson(folder, kPrintDeskStateFile);
+    if (!value) return std::nullopt;
+    return PdDocument::fromJson(*value);
+}
+
+std::optional<PdBodySize> printDeskBodySize(
+    const std::string& printDeskFolder,
+    const std::function<void(PdDocument&)>& applySavedTemplate) {
+    try {
+        std::optional<PdDocument> page;
+        if (!printDeskFolder.empty()) {
+            try {
+                page = loadPrintDeskState(printDeskFolder);
+            } catch (...) {
+                page.reset();
+            }
+        }
+        PdDocument measured = page ? std::move(*page) : PdDocument::create();
+        measured.buildClassicFrame(false);
+        if (applySavedTemplate) applySavedTemplate(measured);
+        const PdRect body = measured.bodyRect();
+        const double w = body.right - body.left;
+        const double h = body.bottom - body.top;
+        if (!std::isfinite(w) || !std::isfinite(h) || w < 160 || h < 160) return std::nullopt;
+        return PdBodySize{w, h};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace quillmark::printdesk

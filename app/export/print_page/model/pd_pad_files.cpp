@@ -1,0 +1,185 @@
+#include "export/print_page/model/pd_pad_files.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "export/print_page/model/pd_files.h"
+#include "shell/common/json_text.h"
+#include "shell/common/text_forms.h"
+
+namespace quillmark::printdesk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<PdJson> readObjectFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto value = tryJsonDecode(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string printDeskPadsFolder(const std::string& printDeskFolder) {
+    const fs::path folder = fs::path(printDeskFolder) / "pads";
+    fs::create_directories(folder);
+    return folder.string();
+}
+
+std::string padFilePath(const std::string& padsFolder, std::string_view padId,
+                        std::string_view suffix) {
+    return (fs::path(padsFolder) / (std::string(padId) + std::string(suffix))).string();
+}
+
+std::optional<PdPad> readPadMeta(const std::string& padsFolder, std::string_view padId) {
+    if (!isValidPadId(padId)) return std::nullopt;
+    const auto record = readObjectFile(padFilePath(padsFolder, padId, ".meta.json"));
+    if (!record) return std::nullopt;
+    return PdPad::fromJson(*record);
+}
+
+PdPad savePad(const std::string& padsFolder, PdDocument& page, const PdPadSaveOptions& options) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::string currentId = jsonText(page.padId);
+    const std::optional<PdPad> earlier =
+        isValidPadId(currentId) ? readPadMeta(padsFolder, currentId) : std::nullopt;
+
+    PdPad pad;
+    // A record whose own id is no pad id is not reused: files are only written for valid ids.
+    pad.id = earlier && isValidPadId(earlier->id) ? earlier->id : newPadId();
+    std::string name = options.name ? trimmedBlanks(*options.name) : std::string();
+    if (name.empty()) name = trimmedBlanks(page.padTitle);
+    if (name.empty() && earlier) name = earlier->name;
+    if (name.empty()) name = defaultPadTitle(now.date());
+    pad.name = name;
+    if (options.sourceTool) {
+        pad.sourceTool = *options.sourceTool;
+    } else if (std::string first = firstSourceTool(page); !first.empty()) {
+        pad.sourceTool = first;
+    } else if (earlier) {
+        pad.sourceTool = earlier->sourceTool;
+    }
+    pad.createdAt = earlier ? earlier->createdAt : now;
+    pad.updatedAt = now;
+    pad.paper = std::string(pdPaperName(page.paper));
+    pad.landscape = page.landscape;
+    pad.templateId = page.templateId();
+
+    page.padId = pad.id;
+    page.padTitle = pad.name;
+    PdJson layout = toLayoutJson(page);
+    layout["padId"] = pad.id;
+    layout["padTitle"] = pad.name;
+    writePrintDeskFile(padFilePath(padsFolder, pad.id, ".json"), encodeJsonText(layout));
+    if (options.previewWanted && options.renderPreview) {
+        if (const auto png = options.renderPreview(page, 240)) {
+            writePrintDeskFile(padFilePath(padsFolder, pad.id, ".png"), *png);
+        }
+    }
+    writePrintDeskFile(padFilePath(padsFolder, pad.id, ".meta.json"), encodeJsonText(pad.toJson()));
+    return pad;
+}
+
+std::vector<PdPad> listPads(const std::string& padsFolder) {
+    std::vector<PdPad> pads;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(padsFolder, error)) {
+        const std::string file = entry.path().filename().string();
+        constexpr std::string_view kSuffix = ".meta.json";
+        if (file.size() <= kSuffix.size() ||
+            file.compare(file.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
+            continue;
+        }
+        const auto record = readObjectFile(entry.path().string());
+        if (!record) continue;
+        PdPad pad = PdPad::fromJson(*record);
+        if (!isValidPadId(pad.id) || !fs::exists(padFilePath(padsFolder, pad.id, ".json")))
+            continue;
+        pads.push_back(std::move(pad));
+    }
+    std::stable_sort(pads.begin(), pads.end(),
+                     [](const PdPad& a, const PdPad& b) { return a.updatedAt > b.updatedAt; });
+    return pads;
+}
+
+std::optional<PdPad> loadLastWork(const std::string& printDeskFolder) {
+    try {
+        const auto page = loadPrintDeskState(printDeskFolder);
+        if (!page) return std::nullopt;
+        const QFileInfo info(
+            QString::fromStdString((fs::path(printDeskFolder) / kPrintDeskStateFile).string()));
+        PdPad pad;
+        pad.id = "__state__";
+        pad.name = page->padTitle.empty() ? std::string("শেষ কাজ") : page->padTitle;
+        pad.sourceTool = firstSourceTool(*page);
+        pad.createdAt = info.lastModified();
+        pad.updatedAt = pad.createdAt;
+        pad.paper = std::string(pdPaperName(page->paper));
+        pad.landscape = page->landscape;
+        pad.templateId = page->templateId();
+        pad.isLastWork = true;
+        return pad;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<PdPad> copyPad(const std::string& padsFolder, std::string_view padId) {
+    const auto record = readPadMeta(padsFolder, padId);
+    if (!record) return std::nullopt;
+    const auto layout = readObjectFile(padFilePath(padsFolder, padId, ".json"));
+    if (!layout) return std::nullopt;
+    auto page = PdDocument::fromJson(*layout);
+    if (!page) return std::nullopt;
+    page->padId = nullptr;
+    const auto preview = readBytes(padFilePath(padsFolder, padId, ".png"));
+    PdPadSaveOptions options;
+    options.name = record->name + " (কপি)";
+    options.sourceTool = record->sourceTool;
+    options.previewWanted = false;
+    PdPad copy = savePad(padsFolder, *page, options);
+    if (preview) writePrintDeskFile(padFilePath(padsFolder, copy.id, ".png"), *preview);
+    return copy;
+}
+
+bool renamePad(const std::string& padsFolder, std::string_view padId, std::string_view newName) {
+    auto record = readPadMeta(padsFolder, padId);
+    const std::string name = trimmedBlanks(newName);
+    if (!record || name.empty()) return false;
+    record->name = name;
+    record->updatedAt = QDateTime::currentDateTime();
+    writePrintDeskFile(padFilePath(padsFolder, padId, ".meta.json"),
+                       encodeJsonText(record->toJson()));
+    const std::string layoutPath = padFilePath(padsFolder, padId, ".json");
+    if (auto layout = readObjectFile(layoutPath)) {
+        (*layout)["padTitle"] = name;
+        writePrintDeskFile(layoutPath, encodeJsonText(*layout));
+    }
+    return true;
+}
+
+bool deletePad(const std::string& padsFolder, std::string_view padId) {
+    if (!isValidPadId(padId)) return false;
+    bool deleted = false;
+    for (const char* suffix : {".meta.json", ".json", ".png"}) {
+        std::error_code error;
+        deleted = fs::remove(padFilePath(padsFolder, padId, suffix), error) || deleted;
+        // What a save of the pad cut short left goes with it.
+        fs::remove(padFilePath(padsFolder, padId, suffix) + ".tmp", error);
+    }
+    return deleted;
+}
+
+}  // namespace quillmark::printdesk

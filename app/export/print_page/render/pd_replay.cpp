@@ -1,0 +1,180 @@
+#include "export/print_page/render/pd_replay.h"
+
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace quillmark::printdesk {
+
+namespace {
+
+QColor toQColor(ArgbColour argb) {
+    return QColor::fromRgba(static_cast<QRgb>(argb));
+}
+
+QPainterPath toPainterPath(const VectorPath& path, bool evenOdd) {
+    QPainterPath out;
+    out.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    path.forEachSegment([&out](int verb, const std::vector<double>& n) {
+        switch (verb) {
+            case 0:
+                if (n.size() >= 2) out.moveTo(n[0], n[1]);
+                break;
+            case 1:
+                if (n.size() >= 2) out.lineTo(n[0], n[1]);
+                break;
+            case 2:
+                if (n.size() >= 4) out.quadTo(n[0], n[1], n[2], n[3]);
+                break;
+            case 3:
+                if (n.size() >= 6) out.cubicTo(n[0], n[1], n[2], n[3], n[4], n[5]);
+                break;
+            default:
+                out.closeSubpath();
+                break;
+        }
+    });
+    return out;
+}
+
+Qt::PenCapStyle toCap(StrokeCap cap) {
+    switch (cap) {
+        case StrokeCap::round:
+            return Qt::RoundCap;
+        case StrokeCap::square:
+            return Qt::SquareCap;
+        case StrokeCap::butt:
+            break;
+    }
+    return Qt::FlatCap;
+}
+
+Qt::PenJoinStyle toJoin(StrokeJoin join) {
+    switch (join) {
+        case StrokeJoin::round:
+            return Qt::RoundJoin;
+        case StrokeJoin::bevel:
+            return Qt::BevelJoin;
+        case StrokeJoin::miter:
+            break;
+    }
+    return Qt::MiterJoin;
+}
+
+// Dash lengths are page units; Qt's pattern is in pen widths and needs an even count (an odd list
+// repeats, as dash lists do). Nothing to dash for fewer than two lengths or an all-zero list;
+// every step is at least 0.01 long so that a tiny pattern cannot stall a repaint.
+void applyDash(QPen& pen, const std::optional<std::vector<double>>& dash, double width) {
+    if (!dash || dash->size() < 2) return;
+    double sum = 0;
+    for (double d : *dash) sum += std::isfinite(d) ? std::fabs(d) : 0;
+    if (!(sum > 0)) return;
+    QList<qreal> pattern;
+    const int repeats = dash->size() % 2 == 0 ? 1 : 2;
+    for (int r = 0; r < repeats; ++r) {
+        for (double d : *dash) {
+            const double length = std::max(std::isfinite(d) ? std::fabs(d) : 0.0, 0.01);
+            pattern.append(length / width);
+        }
+    }
+    pen.setDashPattern(pattern);
+}
+
+void drawPathOp(QPainter& painter, const PathOp& op) {
+    const QPainterPath path = toPainterPath(op.path, op.evenOdd);
+    if (op.fill) painter.fillPath(path, toQColor(*op.fill));
+    if (op.stroke && op.strokeWidth > 0) {
+        QPen pen(toQColor(*op.stroke));
+        pen.setWidthF(op.strokeWidth);
+        pen.setCapStyle(toCap(op.cap));
+        pen.setJoinStyle(toJoin(op.join));
+        applyDash(pen, op.dash, op.strokeWidth);
+        painter.strokePath(path, pen);
+    }
+}
+
+void drawTextOp(QPainter& painter, const TextOp& op) {
+    if (op.text.empty() || !(op.size > 0) || !std::isfinite(op.size)) return;
+    const TextRun& run = textRun(op.text, op.bold, op.italic);
+    const double k = op.size / kTextRunReferenceSize;
+    double shift = 0;
+    if (op.align == PdTextAlign::centre) shift = run.advance * k / 2;
+    if (op.align == PdTextAlign::right) shift = run.advance * k;
+    painter.save();
+    painter.translate(op.x - shift, op.y);
+    painter.scale(k, k);
+    if (op.halo && op.haloWidth > 0 && qAlpha(static_cast<QRgb>(*op.halo)) > 0) {
+        QPen pen(toQColor(*op.halo));
+        pen.setWidthF(op.haloWidth / k);
+        pen.setJoinStyle(Qt::RoundJoin);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.strokePath(run.outline, pen);
+    }
+    painter.fillPath(run.outline, toQColor(op.colour));
+    painter.restore();
+}
+
+}  // namespace
+
+void replayVectorOps(QPainter& painter, const VectorOpList& ops, const PdImageLookup& images) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    int open = 0;
+    for (const VectorOp& any : ops) {
+        if (const auto* op = std::get_if<PathOp>(&any)) {
+            drawPathOp(painter, *op);
+        } else if (const auto* text = std::get_if<TextOp>(&any)) {
+            drawTextOp(painter, *text);
+        } else if (const auto* group = std::get_if<OpacityOp>(&any)) {
+            painter.save();
+            ++open;
+            if (group->opacity < 1) {
+                painter.setOpacity(painter.opacity() * std::clamp(group->opacity, 0.0, 1.0));
+            }
+        } else if (std::holds_alternative<RestoreOp>(any)) {
+            if (open > 0) {
+                painter.restore();
+                --open;
+            }
+        } else if (const auto* t = std::get_if<TransformOp>(&any)) {
+            painter.setTransform(QTransform(t->a, t->b, t->c, t->d, t->e, t->f), true);
+        } else if (const auto* clip = std::get_if<ClipOp>(&any)) {
+            painter.setClipPath(toPainterPath(clip->path, clip->evenOdd), Qt::IntersectClip);
+        } else if (const auto* image = std::get_if<ImageOp>(&any)) {
+            const QImage* decoded = images ? images(image->key) : nullptr;
+            if (decoded && !decoded->isNull()) {
+                painter.drawImage(
+                    QRectF(image->rect.x, image->rect.y, image->rect.w, image->rect.h), *decoded);
+            }
+        }
+    }
+    for (; open > 0; --open) painter.restore();
+    painter.restore();
+}
+
+void replayVectorOps(QPainter& painter, const VectorOpList& ops, PdImageCache& images) {
+    replayVectorOps(painter, ops, [&images](const std::string& key) { return images.get(key); });
+}
+
+QImage renderPageImage(const PageRecording& rec, double pixelsPerUnit, PdImageCache& images) {
+    if (!std::isfinite(pixelsPerUnit) || !(pixelsPerUnit > 0)) return {};
+    const double w = std::ceil(rec.size.width * pixelsPerUnit);
+    const double h = std::ceil(rec.size.height * pixelsPerUnit);
+    // Far beyond any paper at any print resolution; refuses sizes that cannot be allocated.
+    constexpr double kMaxSide = 32767;
+    if (!(w >= 1) || !(h >= 1) || w > kMaxSide || h > kMaxSide) return {};
+    images.preload(rec.imageKeys());
+    QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(pixelsPerUnit, pixelsPerUnit);
+    replayVectorOps(painter, rec.ops, images);
+    painter.end();
+    return image;
+}
+
+}  // namespace quillmark::printdesk

@@ -1,0 +1,11 @@
+#pragma once
+// The text box element: an optional rounded background, then its wrapped lines and underlines.
+
+#include "export/drawing/pd_vector_canvas.h"
+#include "export/print_page/model/pd_document.h"
+
+namespace quillmark::printdesk {
+
+void paintTextElement(VectorCanvas& canvas, const PdElement& element);
+
+}  // namespace quillmark::printdesk

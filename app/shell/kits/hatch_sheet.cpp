@@ -1,0 +1,501 @@
+#include "shell/kits/hatch_sheet.h"
+
+#include <QColorDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "framework/dialogs.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
+#include "shell/kits/partition_text_style.h"
+#include "shell/kits/sheet_labels.h"
+
+namespace quillmark::freeform {
+
+namespace {
+
+const QColor kIndigo{0x4F, 0x46, 0xE5};
+const QColor kGrip{0xCB, 0xD5, 0xE1};
+const QColor kMuted{0x64, 0x74, 0x8B};
+constexpr double kDefaultSpacing = 10;
+constexpr double kDefaultOpacity = 0.85;
+constexpr int kPreviewWidth = 64;
+
+QString qs(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+QString label(const char* key) {
+    return sheetLabel(QString::fromUtf8(key));
+}
+
+std::string lowered(std::string value) {
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return value;
+}
+
+QString patternName(const std::string& pattern) {
+    return sheetLabel(QStringLiteral("hatch.pattern.") + qs(pattern));
+}
+
+// The pattern drawn in a rectangle, as the canvas would fill a plot with it.
+void paintPattern(QPainter& painter, const QRectF& area, const std::string& pattern,
+                  const QColor& colour, double opacity) {
+    QColor ink = colour;
+    ink.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+    painter.save();
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (pattern == "solid") {
+        painter.fillRect(area, ink);
+    } else if (pattern == "dots") {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        for (double y = area.top() + 4; y < area.bottom(); y += 8) {
+            for (double x = area.left() + 4; x < area.right(); x += 8) {
+                painter.drawEllipse(QPointF(x, y), 1.6, 1.6);
+            }
+        }
+    } else {
+        std::vector<double> angles;
+        if (pattern == "horizontal") angles = {0};
+        if (pattern == "vertical") angles = {90};
+        if (pattern == "diagonalUp") angles = {45};
+        if (pattern == "diagonalDown") angles = {-45};
+        if (pattern == "cross") angles = {0, 90};
+        if (pattern == "diagonalCross") angles = {45, -45};
+        painter.setPen(QPen(ink, 1.6));
+        const QPointF centre = area.center();
+        const double reach = std::hypot(area.width(), area.height());
+        for (const double degrees : angles) {
+            const double a = degrees * 3.14159265358979323846 / 180;
+            // Screen y grows downwards: an "up" diagonal rises to the right.
+            const QPointF along(std::cos(a), -std::sin(a));
+            const QPointF across(-along.y(), along.x());
+            for (double k = -reach; k <= reach; k += 8) {
+                const QPointF base = centre + across * k;
+                painter.drawLine(base - along * reach, base + along * reach);
+            }
+        }
+    }
+    painter.restore();
+}
+
+// The preview square of the chooser.
+class HatchPreview : public QWidget {
+  public:
+    explicit HatchPreview(QWidget* parent) : QWidget(parent) {
+        setFixedSize(kPreviewWidth, kPreviewWidth);
+    }
+    void set(std::string pattern, QColor colour, double opacity) {
+        pattern_ = std::move(pattern);
+        colour_ = colour;
+        opacity_ = opacity;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath frame;
+        frame.addRoundedRect(area, 8, 8);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(frame, Qt::white);
+        painter.setClipPath(frame);
+        paintPattern(painter, area, pattern_, colour_, opacity_);
+        painter.setClipping(false);
+        painter.setPen(QPen(panel_colors::kLine, 1));
+        painter.drawPath(frame);
+    }
+
+  private:
+    std::string pattern_;
+    QColor colour_;
+    double opacity_ = kDefaultOpacity;
+};
+
+// A round colour swatch; a ring marks the current colour.
+class ColourSwatch : public QPushButton {
+  public:
+    ColourSwatch(const std::string& colour, bool current, QWidget* parent)
+        : QPushButton(parent), colour_(qs(colour)), current_(current) {
+        setFixedSize(30, 30);
+        setCursor(Qt::PointingHandCursor);
+        setCheckable(true);
+        setChecked(current);
+        setToolTip(colour_.name());
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(3, 3, -3, -3);
+        painter.setPen(QPen(panel_colors::kLine, 1));
+        painter.setBrush(colour_);
+        painter.drawEllipse(area);
+        if (current_) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(panel_colors::kInk, 2));
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+
+  private:
+    QColor colour_;
+    bool current_;
+};
+
+QString hexKey(const std::string& colour) {
+    std::string plain = colour;
+    if (!plain.empty() && plain.front() == '#') plain.erase(0, 1);
+    return QStringLiteral("hatch-color-") + qs(plain);
+}
+
+QString percentText(double opacity) {
+    const auto percent = static_cast<long long>(std::lround(std::clamp(opacity, 0.0, 1.0) * 100));
+    return qs(bengaliIntegerText(percent)) + QStringLiteral("%");
+}
+
+QLabel* sectionTitle(const char* key, QWidget* parent) {
+    return partitionLabel(label(key), 12, 700, panel_colors::kInk, parent);
+}
+
+}  // namespace
+
+const std::vector<std::string>& hatchChooserPatterns() {
+    static const std::vector<std::string> patterns = {"solid",        "diagonalUp",   "cross",
+                                                      "dots",         "horizontal",   "vertical",
+                                                      "diagonalDown", "diagonalCross"};
+    return patterns;
+}
+
+const std::vector<std::string>& hatchChooserColours() {
+    static const std::vector<std::string> colours = {"#dc2626", "#2563eb", "#16a34a", "#facc15",
+                                                     "#ea580c", "#ec4899", "#9333ea", "#06b6d4",
+                                                     "#94a3b8", "#111827"};
+    return colours;
+}
+
+Json hatchSpecToJson(const HatchSpec& spec) {
+    Json out = Json::object();
+    out["pattern"] = spec.pattern;
+    if (spec.color) out["color"] = *spec.color;
+    out["spacingFt"] = spec.spacingFt;
+    out["opacity"] = spec.opacity;
+    if (spec.angle) out["angle"] = *spec.angle;
+    return out;
+}
+
+std::string hatchPlotColour(const std::optional<std::string>& colour) {
+    return lowered(colour.value_or(kWhitePlotColour));
+}
+
+std::string hatchSheetColourFor(const std::string& plotColour) {
+    return plotColour == kWhitePlotColour ? std::string(kHatchColourForWhitePlot) : plotColour;
+}
+
+// --- the chooser ---
+
+HatchSheet::HatchSheet(std::string pattern, std::string colour, double opacity,
+                       std::function<void(const std::string&)> onPattern,
+                       std::function<void(const std::string&)> onColour,
+                       std::function<void(double)> onOpacity, QWidget* parent)
+    : QWidget(parent),
+      pattern_(std::move(pattern)),
+      colour_(lowered(std::move(colour))),
+      opacity_(opacity),
+      onPattern_(std::move(onPattern)),
+      onColour_(std::move(onColour)),
+      onOpacity_(std::move(onOpacity)) {
+    framework::setKey(this, QStringLiteral("hatch-chooser"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* previewRow = new QHBoxLayout();
+    previewRow->setSpacing(12);
+    auto* preview = new HatchPreview(this);
+    framework::setKey(preview, QStringLiteral("hatch-preview"));
+    preview_ = preview;
+    previewRow->addWidget(preview_);
+    auto* previewText = new QVBoxLayout();
+    previewText->setSpacing(2);
+    previewName_ =
+        partitionLabel({}, 13, 700, panel_colors::kInk, this, QStringLiteral("hatch-preview-name"));
+    previewDetail_ =
+        partitionLabel({}, 11.5, 500, kMuted, this, QStringLiteral("hatch-preview-detail"));
+    previewText->addStretch(1);
+    previewText->addWidget(previewName_);
+    previewText->addWidget(previewDetail_);
+    previewText->addStretch(1);
+    previewRow->addLayout(previewText, 1);
+    column->addLayout(previewRow);
+
+    column->addWidget(sectionTitle("hatch.color", this));
+    colourRow_ = new QWidget(this);
+    auto* colours = new QHBoxLayout(colourRow_);
+    colours->setContentsMargins(0, 0, 0, 0);
+    colours->setSpacing(4);
+    column->addWidget(colourRow_);
+
+    column->addWidget(sectionTitle("hatch.pattern", this));
+    patternGrid_ = new QWidget(this);
+    auto* grid = new QGridLayout(patternGrid_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    QPointer<HatchSheet> self(this);
+    int slot = 0;
+    for (const std::string& id : hatchChooserPatterns()) {
+        auto* button = new QPushButton(patternName(id), patternGrid_);
+        framework::setKey(button, QStringLiteral("hatch-pattern-") + qs(id));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFont(partitionTextStyle(11.5, 600).font());
+        QObject::connect(button, &QPushButton::clicked, this, [self, id] {
+            if (self && self->onPattern_) self->onPattern_(id);
+        });
+        grid->addWidget(button, slot / 4, slot % 4);
+        ++slot;
+    }
+    column->addWidget(patternGrid_);
+
+    column->addWidget(sectionTitle("hatch.opacity", this));
+    opacitySlider_ = new QSlider(Qt::Horizontal, this);
+    framework::setKey(opacitySlider_, QStringLiteral("hatch-opacity"));
+    opacitySlider_->setRange(5, 100);
+    QObject::connect(opacitySlider_, &QSlider::valueChanged, this, [self](int value) {
+        if (!self || !self->onOpacity_) return;
+        const double opacity = value / 100.0;
+        if (std::lround(self->opacity_ * 100) != value) self->onOpacity_(opacity);
+    });
+    column->addWidget(opacitySlider_);
+
+    rebuildColours();
+    refresh();
+}
+
+void HatchSheet::setValues(const std::string& pattern, const std::string& colour, double opacity) {
+    const std::string lower = lowered(colour);
+    const bool coloursChanged = lower != colour_;
+    pattern_ = pattern;
+    colour_ = lower;
+    opacity_ = opacity;
+    if (coloursChanged) rebuildColours();
+    refresh();
+}
+
+void HatchSheet::rebuildColours() {
+    auto* row = static_cast<QHBoxLayout*>(colourRow_->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    std::vector<std::string> offered = hatchChooserColours();
+    if (std::find(offered.begin(), offered.end(), colour_) == offered.end()) {
+        offered.push_back(colour_);
+    }
+    QPointer<HatchSheet> self(this);
+    for (const std::string& colour : offered) {
+        auto* swatch = new ColourSwatch(colour, colour == colour_, colourRow_);
+        framework::setKey(swatch, hexKey(colour));
+        QObject::connect(swatch, &QPushButton::clicked, this, [self, colour] {
+            if (self && self->onColour_) self->onColour_(colour);
+        });
+        row->addWidget(swatch);
+    }
+    auto* own = new QPushButton(label("hatch.ownColor"), colourRow_);
+    framework::setKey(own, QStringLiteral("hatch-color-own"));
+    own->setCursor(Qt::PointingHandCursor);
+    own->setFont(partitionTextStyle(11.5, 600).font());
+    QObject::connect(own, &QPushButton::clicked, this, [self] {
+        if (!self) return;
+        auto* dialog = new QColorDialog(QColor(qs(self->colour_)), self);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QColorDialog::colorSelected, self, [self](const QColor& c) {
+            if (self && self->onColour_ && c.isValid()) {
+                self->onColour_(c.name(QColor::HexRgb).toLower().toStdString());
+            }
+        });
+        dialog->open();
+    });
+    row->addWidget(own);
+    row->addStretch(1);
+}
+
+void HatchSheet::refresh() {
+    static_cast<HatchPreview*>(preview_)->set(pattern_, QColor(qs(colour_)), opacity_);
+    previewName_->setText(patternName(pattern_));
+    previewDetail_->setText(qs(colour_) + QStringLiteral(" · ") + percentText(opacity_));
+    for (auto* button : patternGrid_->findChildren<QPushButton*>()) {
+        button->setChecked(button->objectName() == QStringLiteral("hatch-pattern-") + qs(pattern_));
+    }
+    const QSignalBlocker quiet(opacitySlider_);
+    opacitySlider_->setValue(static_cast<int>(std::lround(opacity_ * 100)));
+}
+
+// --- the sheet ---
+
+HatchSheetPanel::HatchSheetPanel(const std::optional<HatchSpec>& spec, const std::string& colour,
+                                 const std::string& title, QWidget* parent)
+    : QWidget(parent) {
+    if (spec) {
+        start_ = *spec;
+    } else {
+        start_.pattern = kHatchDefaultPattern;
+        start_.color = colour;
+        start_.spacingFt = kDefaultSpacing;
+        start_.opacity = kDefaultOpacity;
+    }
+    pattern_ = start_.pattern;
+    colour_ = lowered(start_.color.value_or(colour));
+    opacity_ = start_.opacity;
+
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto* body = new QWidget();
+    body_ = body;
+    scroll->setWidget(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(18, 10, 18, 12);
+    column->setSpacing(12);
+
+    auto* grip = new QWidget(body);
+    grip->setFixedSize(40, 4);
+    grip->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(kGrip.name()));
+    column->addWidget(grip, 0, Qt::AlignHCenter);
+
+    auto* header = new QHBoxLayout();
+    header->setSpacing(10);
+    header->addWidget(partitionLabel(QStringLiteral("▦"), 18, 700, kIndigo, body));
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(0);
+    titles->addWidget(partitionLabel(label("hatch.title"), 15, 700, panel_colors::kInk, body,
+                                     QStringLiteral("hatch-title")));
+    if (!title.empty()) {
+        auto* plot = partitionLabel({}, 12, 500, kMuted, body, QStringLiteral("hatch-plot-title"));
+        plot->setText(plot->fontMetrics().elidedText(qs(title), Qt::ElideRight, 420));
+        plot->setToolTip(qs(title));
+        titles->addWidget(plot);
+    }
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+
+    QPointer<HatchSheetPanel> self(this);
+    const auto redraw = [self] {
+        if (self) self->chooser_->setValues(self->pattern_, self->colour_, self->opacity_);
+    };
+    chooser_ = new HatchSheet(
+        pattern_, colour_, opacity_,
+        [self, redraw](const std::string& pattern) {
+            if (!self) return;
+            self->pattern_ = pattern;
+            redraw();
+        },
+        [self, redraw](const std::string& colour) {
+            if (!self) return;
+            self->colour_ = lowered(colour);
+            redraw();
+        },
+        [self, redraw](double opacity) {
+            if (!self) return;
+            self->opacity_ = opacity;
+            redraw();
+        },
+        body);
+    column->addWidget(chooser_);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    if (spec) {
+        buttons->addWidget(new OutlineActionButton(
+            QStringLiteral("hatch-remove"), label("hatch.remove"),
+            [self] {
+                if (self) self->close(HatchChoice{true, std::nullopt});
+            },
+            {}, 38, true, body));
+    }
+    buttons->addWidget(new OutlineActionButton(
+        QStringLiteral("hatch-cancel"), label("hatch.cancel"),
+        [self] {
+            if (self) self->close(std::nullopt);
+        },
+        {}, 38, false, body));
+    buttons->addWidget(new FilledActionButton(
+        QStringLiteral("hatch-apply"), label("hatch.apply"),
+        [self] {
+            if (self) self->close(HatchChoice{false, self->currentSpec()});
+        },
+        {}, kIndigo, 38, body));
+    column->addLayout(buttons);
+}
+
+QSize HatchSheetPanel::sizeHint() const {
+    return body_->sizeHint();
+}
+
+HatchSpec HatchSheetPanel::currentSpec() const {
+    HatchSpec spec = start_;
+    spec.pattern = pattern_;
+    spec.color = colour_;
+    spec.opacity = opacity_;
+    return spec;
+}
+
+void HatchSheetPanel::close(std::optional<HatchChoice> choice) {
+    framework::closeModal(this, choice ? std::any(*choice) : std::any());
+}
+
+framework::Future<std::optional<HatchChoice>> showHatchSheet(QWidget* context,
+                                                             const std::optional<HatchSpec>& spec,
+                                                             const std::string& colour,
+                                                             const std::string& title) {
+    framework::BottomSheetOptions options;
+    options.key = QStringLiteral("hatch-sheet");
+    options.maxWidth = 560;
+    options.topRadius = 18;
+    options.background = QColor(Qt::white);
+    options.showDragHandle = false;
+    options.fullHeight = true;
+    return framework::showAppBottomSheet(
+               context,
+               [spec, colour, title](QWidget* parent) -> QWidget* {
+                   return new HatchSheetPanel(spec, colour, title, parent);
+               },
+               options)
+        .then([](const std::any& answer) -> std::optional<HatchChoice> {
+            if (const auto* choice = std::any_cast<HatchChoice>(&answer)) return *choice;
+            return std::nullopt;
+        });
+}
+
+}  // namespace quillmark::freeform

@@ -1,0 +1,255 @@
+// The replay by its decisive pixels: opacity groups, clips, transforms, restores, dashes,
+// pictures from the cache, texts with their halo and alignment, and whole pages.
+#include "export/print_page/render/pd_replay.h"
+
+#include "export/drawing/pd_text_wrap.h"
+#include "export/print_page/render/pd_page_recording.h"
+#include "render_test_support.h"
+
+namespace quillmark::printdesk {
+namespace {
+
+using namespace render_testing;
+
+constexpr ArgbColour kRed = 0xFFFF0000u;
+
+QImage replayOnWhite(const VectorOpList& ops, const PdImageLookup& images = {}, int w = 40,
+                     int h = 40) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    replayVectorOps(painter, ops, images);
+    painter.end();
+    return image;
+}
+
+PathOp fillRect(PdVecRect rect, ArgbColour colour = kRed) {
+    PathOp op;
+    op.path = vpath::rectPath(rect);
+    op.fill = colour;
+    return op;
+}
+
+TEST(Replay, OpacityGroupsMultiply) {
+    struct Case {
+        std::vector<double> groups;
+        int expectedGreen;  // red over white: green and blue show the strength
+    };
+    const std::vector<Case> cases = {
+        {{}, 0}, {{0.5}, 128}, {{0.5, 0.5}, 191}, {{1.7}, 0}, {{1, 0.5}, 128}, {{0}, 255},
+    };
+    for (const Case& c : cases) {
+        VectorOpList ops;
+        for (double g : c.groups) ops.push_back(OpacityOp{g});
+        ops.push_back(fillRect({0, 0, 40, 40}));
+        for (std::size_t i = 0; i < c.groups.size(); ++i) ops.push_back(RestoreOp{});
+        const QRgb p = replayOnWhite(ops).pixel(20, 20);
+        EXPECT_EQ(qRed(p), 255);
+        EXPECT_NEAR(qGreen(p), c.expectedGreen, 2) << c.groups.size();
+    }
+}
+
+TEST(Replay, ClipsAndTransformsEndWithTheirGroup) {
+    const VectorOpList ops = {
+        OpacityOp{1},
+        ClipOp{vpath::rectPath({0, 0, 10, 40}), false},
+        TransformOp{1, 0, 0, 1, 5, 0},
+        fillRect({0, 0, 30, 10}),  // clipped to x < 10, moved by 5
+        RestoreOp{},
+        fillRect({20, 30, 10, 10}, 0xFF0000FFu),  // neither clipped nor moved
+    };
+    const QImage image = replayOnWhite(ops);
+    EXPECT_EQ(image.pixel(7, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(2, 5), qRgb(255, 255, 255));   // moved away
+    EXPECT_EQ(image.pixel(15, 5), qRgb(255, 255, 255));  // clipped
+    EXPECT_EQ(image.pixel(25, 35), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(35, 35), qRgb(255, 255, 255));
+}
+
+TEST(Replay, EvenOddClipAndFill) {
+    VectorPath ring;
+    vpath::addRect(ring, {0, 0, 40, 40});
+    vpath::addRect(ring, {10, 10, 20, 20});
+    PathOp op;
+    op.path = ring;
+    op.fill = kRed;
+    op.evenOdd = true;
+    const QImage image = replayOnWhite({op});
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 255, 255));
+}
+
+TEST(Replay, LeavesThePainterAsItFoundIt) {
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(3, 4);
+    const QTransform before = painter.transform();
+    // Two groups opened, one closed, a stray restore, a transform and a clip inside.
+    const VectorOpList ops = {RestoreOp{},
+                              OpacityOp{0.5},
+                              OpacityOp{1},
+                              TransformOp{2, 0, 0, 2, 0, 0},
+                              RestoreOp{},
+                              ClipOp{vpath::rectPath({0, 0, 1, 1}), false},
+                              TransformOp{1, 0, 0, 1, 9, 9}};
+    replayVectorOps(painter, ops, PdImageLookup());
+    EXPECT_EQ(painter.transform(), before);
+    EXPECT_FALSE(painter.hasClipping());
+    EXPECT_DOUBLE_EQ(painter.opacity(), 1);
+    painter.end();
+}
+
+TEST(Replay, DashesAreInPageUnits) {
+    PathOp line;
+    vpath::addLine(line.path, {0, 20}, {40, 20});
+    line.stroke = kRed;
+    line.strokeWidth = 4;
+    struct Case {
+        std::optional<std::vector<double>> dash;
+        bool gapAt15;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, false},
+        {std::vector<double>{10, 10}, true},
+        {std::vector<double>{10}, false},    // one length: solid
+        {std::vector<double>{0, 0}, false},  // nothing to dash: solid
+        {std::vector<double>{-10, -10}, true},
+    };
+    for (const Case& c : cases) {
+        PathOp op = line;
+        op.dash = c.dash;
+        const QImage image = replayOnWhite({op});
+        EXPECT_EQ(image.pixel(5, 20), qRgb(255, 0, 0));
+        EXPECT_EQ(image.pixel(15, 20) == qRgb(255, 255, 255), c.gapAt15)
+            << (c.dash ? c.dash->size() : 0);
+    }
+}
+
+TEST(Replay, PicturesComeFromTheLookupAndAreSkippedWhenMissing) {
+    PdImageCache cache;
+    const std::string key = pngDataUrl(2, 2, Qt::blue);
+    const VectorOpList ops = {ImageOp{key, {10, 10, 20, 20}}, ImageOp{"missing", {0, 0, 5, 5}}};
+    // Not decoded yet: nothing is drawn, and the decode is started.
+    const QImage before = replayOnWhite(ops, [&](const std::string& k) { return cache.get(k); });
+    EXPECT_EQ(before.pixel(20, 20), qRgb(255, 255, 255));
+    cache.load(key);
+    const QImage after = replayOnWhite(ops, [&](const std::string& k) { return cache.get(k); });
+    EXPECT_EQ(after.pixel(20, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(after.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(after.pixel(35, 35), qRgb(255, 255, 255));
+    EXPECT_EQ(replayOnWhite(ops).pixel(20, 20), qRgb(255, 255, 255));  // no lookup at all
+}
+
+// The columns of the image that hold a pixel of the colour test.
+template <class Pred>
+std::pair<int, int> inkedColumns(const QImage& image, Pred pred) {
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (pred(image.pixel(x, y))) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST(Replay, TextIsAlignedOnItsAnchor) {
+    const std::string text = "HH";
+    const double size = 40;
+    const double width = pdTextAdvance(text, true, false, size);
+    ASSERT_GT(width, 20);
+    EXPECT_NEAR(width, measureTextWidthCached(text, true, size), 1e-9);
+    const auto dark = [](QRgb p) { return qGray(p) < 128; };
+    struct Case {
+        PdTextAlign align;
+        double start;  // where the line begins
+    };
+    const double anchor = 100;
+    for (const Case& c : std::vector<Case>{{PdTextAlign::left, anchor},
+                                           {PdTextAlign::centre, anchor - width / 2},
+                                           {PdTextAlign::right, anchor - width}}) {
+        TextOp op;
+        op.text = text;
+        op.x = anchor;
+        op.y = 50;
+        op.size = size;
+        op.bold = true;
+        op.align = c.align;
+        const auto [first, last] = inkedColumns(replayOnWhite({op}, {}, 200, 60), dark);
+        ASSERT_LE(first, last);
+        EXPECT_GE(first, c.start - 1);
+        EXPECT_LE(last, c.start + width + 1);
+        EXPECT_LT(first, c.start + width / 4);
+        EXPECT_GT(last, c.start + width / 2);
+    }
+}
+
+TEST(Replay, HaloIsDrawnUnderTheText) {
+    TextOp op;
+    op.text = "I";
+    op.x = 20;
+    op.y = 40;
+    op.size = 40;
+    op.colour = 0xFF000000u;
+    const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 80; };
+    struct Case {
+        std::optional<ArgbColour> halo;
+        double width;
+        bool shown;
+    };
+    for (const Case& c : std::vector<Case>{{kRed, 6, true},
+                                           {0x00FF0000u, 6, false},  // fully transparent
+                                           {kRed, 0, false},
+                                           {std::nullopt, 6, false}}) {
+        TextOp t = op;
+        t.halo = c.halo;
+        t.haloWidth = c.width;
+        const QImage image = replayOnWhite({t}, {}, 60, 60);
+        const auto [first, last] = inkedColumns(image, red);
+        EXPECT_EQ(first <= last, c.shown) << c.width;
+        if (c.shown) {
+            // The fill covers the halo where both are: the glyph's core stays black.
+            const auto [inkFirst, inkLast] =
+                inkedColumns(image, [](QRgb p) { return qGray(p) < 60; });
+            ASSERT_LE(inkFirst, inkLast);
+            EXPECT_LT(first, inkFirst);
+            EXPECT_GT(last, inkLast);
+        }
+    }
+}
+
+TEST(Replay, RendersAWholePageOnWhiteWithItsPictures) {
+    const std::string picture = pngDataUrl(4, 4, Qt::blue);
+    PdDocument page = PdDocument::create();
+    page.elements.push_back(element({{"id", "b"},
+                                     {"type", "box"},
+                                     {"x", 10},
+                                     {"y", 10},
+                                     {"w", 20},
+                                     {"h", 20},
+                                     {"color", "#ff0000"}}));
+    page.elements.push_back(element({{"id", "p"},
+                                     {"type", "image"},
+                                     {"src", picture},
+                                     {"x", 40},
+                                     {"y", 10},
+                                     {"w", 20},
+                                     {"h", 20}}));
+    const PageRecording rec = recordPage(page);
+    PdImageCache cache;
+    const QImage image = renderPageImage(rec, 0.5, cache);
+    EXPECT_EQ(image.width(), static_cast<int>(std::ceil(rec.size.width * 0.5)));
+    EXPECT_EQ(image.height(), static_cast<int>(std::ceil(rec.size.height * 0.5)));
+    EXPECT_EQ(image.pixel(image.width() - 2, image.height() - 2), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(25, 10), qRgb(0, 0, 255));  // preloaded before the replay
+    EXPECT_TRUE(renderPageImage(rec, 0, cache).isNull());
+    EXPECT_TRUE(renderPageImage(rec, std::nan(""), cache).isNull());
+}
+
+}  // namespace
+}  // namespace quillmark::printdesk
