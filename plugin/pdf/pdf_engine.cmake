@@ -22,7 +22,7 @@ set_target_properties(qmrk_pdf_raster PROPERTIES
 target_compile_definitions(qmrk_pdf_raster PRIVATE QMRK_PDF_RASTER_BUILD POINTERHOLDER_TRANSITION=4)
 target_include_directories(qmrk_pdf_raster PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(qmrk_pdf_raster PRIVATE Qt6::Pdf Qt6::Gui Qt6::Core PkgConfig::QM_PDF_QPDF)
-target_link_options(qmrk_pdf_raster PRIVATE "LINKER:--no-undefined")
+target_link_options(qmrk_pdf_raster PRIVATE ${QM_NO_UNDEFINED})
 # qpdf's JSON header holds a vector of its own incomplete class, which clang's C++20 library
 # rejects; the library needs nothing newer than C++17.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

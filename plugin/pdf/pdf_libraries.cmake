@@ -20,7 +20,7 @@ set_target_properties(qmrk_pdf_canvas PROPERTIES
   VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(qmrk_pdf_canvas PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(qmrk_pdf_canvas PRIVATE PkgConfig::QM_PDF_CAIRO)
-target_link_options(qmrk_pdf_canvas PRIVATE "LINKER:--no-undefined")
+target_link_options(qmrk_pdf_canvas PRIVATE ${QM_NO_UNDEFINED})
 qm_warnings(qmrk_pdf_canvas)
 
 # The PDF fonts in the asset bundle. "SolaimanLipi" is drawn with Noto Sans Bengali here (the

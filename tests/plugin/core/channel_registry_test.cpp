@@ -128,8 +128,17 @@ TEST_F(ChannelRegistryTest, TakingHandlersOwnTheirArgumentsOnEveryExecutor) {
     EXPECT_EQ(failed.message, "bad allocation");
 }
 
-TEST_F(ChannelRegistryTest, TakingHandlerGetsTheDecodedArgumentsWithoutACopy) {
+// gcc names AddressSanitizer with a macro of its own, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QM_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_UNDER_ASAN 1
+#endif
+#endif
+
+TEST_F(ChannelRegistryTest, TakingHandlerGetsTheDecodedArgumentsWithoutACopy) {
+#if defined(QM_UNDER_ASAN)
     GTEST_SKIP() << "the sanitizer's allocator keeps its own accounts";
 #else
     // Blocks this large always come from their own mappings, so the bytes held in mappings

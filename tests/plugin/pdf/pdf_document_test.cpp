@@ -29,7 +29,6 @@ using namespace pdftest;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0x000000FF;
 constexpr uint32_t kRed = 0xFF0000FF;
-constexpr uint32_t kGreen = 0x00FF00FF;
 constexpr uint32_t kBlue = 0x0000FFFF;
 
 // An A4-like page (595.3 x 841.9 points): a red square in the top-left corner (0..10), a black
