@@ -605,7 +605,8 @@ TEST_F(MapSourceChannel, PngSheetsOfEveryKindGiveThePixelsOfTheirDecodedFile) {
 TEST_F(MapSourceChannel, APngSheetIsKeptOnceInItsOwnPixelFormWhileItsPreviewIsMade) {
     // An 8,000 x 6,000 grey sheet: 192 MB as RGBA, 48 MB as grey. In a process that may grow by
     // 180 MiB (threads and their allocation arenas take a good part of it), the source keeps
-    // one grey copy and scales the 4,096 px preview from it row by row into the preview file.
+    // at most one grey copy (read from restart points into its file, none) and scales the
+    // 4,096 px preview row by row into the preview file.
     // A whole RGBA level, or the decoded picture beside the 50 MB preview picture, would not
     // fit, and the open would fall back to a 2,048 px preview.
     if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
