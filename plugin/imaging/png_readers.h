@@ -69,7 +69,8 @@ struct PngInflater;
 // The restart points and recent row bands of one PNG file, shared by its readers. Thread-safe.
 class PngRowIndex {
   public:
-    // Most bytes of decoded rows kept, a strip of map tiles of a wide sheet at least.
+    // Most bytes of decoded rows kept: a strip of 512-pixel map tiles across an 8,000-pixel RGB
+    // sheet, so that the tiles beside it at the same rows are cut from memory.
     static constexpr int64_t kBandBudget = 16777216;  // 16 MiB
 
     // `pointSpacing`: filtered bytes of the stream between two restart points; 0 chooses them
@@ -77,7 +78,7 @@ class PngRowIndex {
     explicit PngRowIndex(int64_t bandBudget = kBandBudget, int64_t pointSpacing = 0)
         : bandBudget_(bandBudget), pointSpacing_(pointSpacing) {}
 
-    // Bytes held: the restart points and the kept bands.
+    // Bytes held: the restart points, the kept bands and the buffers kept for new bands.
     int64_t bytesHeld() const;
     int32_t restartPoints() const;
     int32_t bandsHeld() const;
