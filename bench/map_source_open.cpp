@@ -10,7 +10,9 @@
 // most 1.5 times vips'). Last, a TIFF over 128 MB sent through the channel, which the plug-in
 // must refuse before it copies the file's bytes: its peak is printed beside the size of the file.
 //
-//   bench_map_source_open [--size W H] [--runs N]   the comparison (default 20000 12800, 3 runs)
+//   bench_map_source_open [--size W H] [--runs N] [--only jpeg|tiff|png|refusal]
+//                                                   the comparison (default 20000 12800, 3 runs),
+//                                                   or one part of it
 //   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
 //   bench_map_source_open --write-jpeg OUT W H      writes the sheet JPEG the comparison uses
 //   bench_map_source_open --write-png OUT W H       writes the sheet PNG the comparison uses
@@ -337,8 +339,23 @@ int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0) {
         return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--session") == 0);
     }
-    const std::optional<SheetRunOptions> options =
-        parseSheetRunOptions(argc, argv, {20000, 12800, 3}, "--open IN [--session]");
+    // "--only KIND" runs one part of the comparison; the other options go to the shared parser.
+    std::string only;
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (!only.empty() && only != "jpeg" && only != "tiff" && only != "png" && only != "refusal") {
+        std::fprintf(stderr, "--only takes jpeg, tiff, png or refusal\n");
+        return 2;
+    }
+    const auto runsPart = [&only](const char* kind) { return only.empty() || only == kind; };
+    const std::optional<SheetRunOptions> options = parseSheetRunOptions(
+        int(rest.size()), rest.data(), {20000, 12800, 3}, "--open IN [--session]");
     if (!options) return 2;
     const uint32_t width = options->width, height = options->height;
     const int runs = options->runs;
@@ -348,26 +365,33 @@ int main(int argc, char** argv) {
     }
     ScratchFolder folder;
     if (!folder.ok()) return 1;
-    const std::string jpeg = folder.file("sheet.jpg");
-    if (!writeSheetJpeg(jpeg, width, height, 90, false)) return 1;
-    bool ok = compareSheet(jpeg, "noisy 4:4:4 JPEG", int(width), int(height), runs, folder);
-    std::remove(jpeg.c_str());
-    const uint32_t tiffSide = nearLimitTiffSide(folder, std::min(width, height));
-    const uint32_t tiffWidth = tiffSide, tiffHeight = tiffSide;
-    const std::string tiff = folder.file("sheet.tif");
-    if (!writeSheetTiledTiff(tiff, tiffWidth, tiffHeight)) return 1;
-    ok = compareSheet(tiff, "tiled LZW TIFF (" + megabytesText(tiff) + ")", int(tiffWidth),
-                      int(tiffHeight), runs, folder) &&
-         ok;
-    std::remove(tiff.c_str());
-    const uint32_t pngWidth = std::min<uint32_t>(width, 8000);
-    const uint32_t pngHeight = std::min<uint32_t>(height, 6000);
-    const std::string png = folder.file("sheet.png");
-    if (!writeSheetPng(png, pngWidth, pngHeight)) return 1;
-    ok = compareSheet(png, "RGB PNG (" + megabytesText(png) + ")", int(pngWidth), int(pngHeight),
-                      runs, folder) &&
-         ok;
-    std::remove(png.c_str());
-    ok = compareRefusal(folder, runs) && ok;
+    bool ok = true;
+    if (runsPart("jpeg")) {
+        const std::string jpeg = folder.file("sheet.jpg");
+        if (!writeSheetJpeg(jpeg, width, height, 90, false)) return 1;
+        ok = compareSheet(jpeg, "noisy 4:4:4 JPEG", int(width), int(height), runs, folder) && ok;
+        std::remove(jpeg.c_str());
+    }
+    if (runsPart("tiff")) {
+        const uint32_t tiffSide = nearLimitTiffSide(folder, std::min(width, height));
+        const uint32_t tiffWidth = tiffSide, tiffHeight = tiffSide;
+        const std::string tiff = folder.file("sheet.tif");
+        if (!writeSheetTiledTiff(tiff, tiffWidth, tiffHeight)) return 1;
+        ok = compareSheet(tiff, "tiled LZW TIFF (" + megabytesText(tiff) + ")", int(tiffWidth),
+                          int(tiffHeight), runs, folder) &&
+             ok;
+        std::remove(tiff.c_str());
+    }
+    if (runsPart("png")) {
+        const uint32_t pngWidth = std::min<uint32_t>(width, 8000);
+        const uint32_t pngHeight = std::min<uint32_t>(height, 6000);
+        const std::string png = folder.file("sheet.png");
+        if (!writeSheetPng(png, pngWidth, pngHeight)) return 1;
+        ok = compareSheet(png, "RGB PNG (" + megabytesText(png) + ")", int(pngWidth),
+                          int(pngHeight), runs, folder) &&
+             ok;
+        std::remove(png.c_str());
+    }
+    if (runsPart("refusal")) ok = compareRefusal(folder, runs) && ok;
     return ok ? 0 : 1;
 }

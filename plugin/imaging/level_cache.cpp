@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "plugin/imaging/png_readers.h"
 #include "plugin/imaging/region_image.h"
 
 namespace quillmark {
@@ -23,6 +24,7 @@ struct LevelCache::Impl {
     std::vector<int32_t> failedKeys;
     int64_t bytesHeld = 0;
     int64_t useCounter = 0;
+    std::shared_ptr<PngRowIndex> pngRows;
 
     Entry* find(int32_t key) {
         for (Entry& entry : entries) {
@@ -131,6 +133,12 @@ int64_t LevelCache::bytesHeld() const {
 int32_t LevelCache::entryCount() const {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return static_cast<int32_t>(impl_->entries.size());
+}
+
+std::shared_ptr<PngRowIndex> LevelCache::pngRowIndex() {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    if (!impl_->pngRows) impl_->pngRows = std::make_shared<PngRowIndex>();
+    return impl_->pngRows;
 }
 
 }  // namespace quillmark

@@ -1,6 +1,7 @@
 #include "plugin/imaging/png_readers.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -60,6 +61,10 @@ bool openSession(PngSession& session, const uint8_t* bytes, size_t length) {
     return guarded(session, [&] { png_read_info(session.png, session.info); });
 }
 
+bool palette(int colorType) {
+    return colorType == PNG_COLOR_TYPE_PALETTE;
+}
+
 WicPixelFormat formatOf(int colorType, int bitDepth, bool transparencyChunk) {
     if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
         if (bitDepth == 8) return WicPixelFormat::Bgra32;
@@ -94,6 +99,20 @@ bool readPngHeader(const uint8_t* bytes, size_t length, PngHeader& header) {
     header.height = static_cast<int32_t>(height);
     header.format = formatOf(colorType, png_get_bit_depth(png, info), transparency);
     header.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    header.colorType = colorType;
+    header.bitDepth = png_get_bit_depth(png, info);
+    header.storedChannels = png_get_channels(png, info);
+    // libpng stops right after the length and type of the first image data chunk.
+    if (session.offset < 8 || std::memcmp(bytes + session.offset - 4, "IDAT", 4) != 0) return false;
+    header.dataOffset = session.offset - 8;
+    if (transparency && !palette(colorType)) {
+        png_color_16p value = nullptr;
+        if (png_get_tRNS(png, info, nullptr, nullptr, &value) != 0 && value != nullptr) {
+            header.transparentValue = true;
+            header.transparentGrey = value->gray;
+            header.transparentRgb = {value->red, value->green, value->blue};
+        }
+    }
     switch (colorType) {
         case PNG_COLOR_TYPE_PALETTE:
             header.keptChannels = 1;
@@ -177,8 +196,311 @@ void expandPngPixels(const PngHeader& header, const uint8_t* from, size_t step, 
     }
 }
 
-PngRowReader::PngRowReader(const uint8_t* bytes, size_t length, const PngHeader& header)
-    : bytes_(bytes), length_(length), header_(header) {}
+// --- restart points ---
+
+struct PngRowIndex::Point {
+    int64_t out = 0;   // filtered bytes of the stream before it
+    size_t chunk = 0;  // file offset of the image data chunk it lies in
+    size_t in = 0;     // file offset of the next byte to inflate
+    int bits = 0;      // bits of the last byte taken that are still to be read
+    uint8_t lastByte = 0;
+    std::vector<uint8_t> window;    // the last (up to) 32 KiB of inflated output
+    std::vector<uint8_t> previous;  // the unfiltered row above its own
+    std::vector<uint8_t> partial;   // the filtered start of its own row
+
+    int64_t bytes() const {
+        return int64_t(sizeof(Point) + window.size() + previous.size() + partial.size());
+    }
+};
+
+int64_t PngRowIndex::bytesHeld() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    int64_t spare = 0;
+    for (const auto& buffer : spare_) spare += int64_t(buffer->size());
+    return pointBytes_ + bandBytes_ + spare;
+}
+
+int32_t PngRowIndex::restartPoints() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return int32_t(points_.size());
+}
+
+int32_t PngRowIndex::bandsHeld() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return int32_t(bands_.size());
+}
+
+PngRowIndex::PointRef PngRowIndex::pointFor(int64_t row, int64_t rowStride) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    // Points are in stream order; the first one past the row's end is the one after.
+    const auto after = std::upper_bound(
+        points_.begin(), points_.end(), row,
+        [rowStride](int64_t r, const PointRef& point) { return r < point->out / rowStride; });
+    return after == points_.begin() ? nullptr : *(after - 1);
+}
+
+int64_t PngRowIndex::nextPointAt(int64_t spacing) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return points_.empty() ? spacing : points_.back()->out + spacing;
+}
+
+void PngRowIndex::addPoint(PointRef point, int64_t spacing) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const int64_t at = points_.empty() ? spacing : points_.back()->out + spacing;
+    if (point->out < at) return;
+    pointBytes_ += point->bytes();
+    points_.push_back(std::move(point));
+}
+
+size_t PngRowIndex::checkedUpTo() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return checkedUpTo_;
+}
+
+void PngRowIndex::markChecked(size_t end) {
+    std::lock_guard<std::mutex> guard(lock_);
+    checkedUpTo_ = std::max(checkedUpTo_, end);
+}
+
+PngRowIndex::Rows PngRowIndex::band(int64_t index) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (Band& band : bands_) {
+        if (band.index == index) {
+            band.lastUse = ++useCounter_;
+            return band.rows;
+        }
+    }
+    return nullptr;
+}
+
+void PngRowIndex::keepBand(int64_t index, Rows rows) {
+    const int64_t size = int64_t(rows->size());
+    if (size > bandBudget_) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const Band& band : bands_) {
+        if (band.index == index) return;  // another reader kept it first
+    }
+    while (bandBytes_ + size > bandBudget_ && !bands_.empty()) {
+        auto oldest =
+            std::min_element(bands_.begin(), bands_.end(),
+                             [](const Band& a, const Band& b) { return a.lastUse < b.lastUse; });
+        bandBytes_ -= int64_t(oldest->rows->size());
+        if (oldest->rows.use_count() == 1 && spare_.size() < 2) {
+            spare_.push_back(std::const_pointer_cast<std::vector<uint8_t>>(oldest->rows));
+        }
+        bands_.erase(oldest);
+    }
+    bandBytes_ += size;
+    bands_.push_back({index, std::move(rows), ++useCounter_});
+}
+
+std::shared_ptr<std::vector<uint8_t>> PngRowIndex::bandBuffer(size_t size) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto spare = spare_.begin(); spare != spare_.end(); ++spare) {
+            if ((*spare)->size() == size) {
+                auto buffer = std::move(*spare);
+                spare_.erase(spare);
+                return buffer;
+            }
+        }
+    }
+    return std::make_shared<std::vector<uint8_t>>(size);
+}
+
+namespace {
+
+constexpr size_t kWindowBytes = 32768;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// Bytes of one stored row (without its filter byte) and the filters' pixel distance.
+size_t storedRowBytes(const PngHeader& header) {
+    return (size_t(header.width) * size_t(header.storedChannels) * size_t(header.bitDepth) + 7) / 8;
+}
+size_t filterDistance(const PngHeader& header) {
+    return std::max<size_t>(1, size_t(header.storedChannels) * size_t(header.bitDepth) / 8);
+}
+
+// The Paeth filter undone with the pixel's size known to the compiler.
+template <size_t distance>
+void paethRow(uint8_t* row, const uint8_t* above, size_t count) {
+    for (size_t i = distance; i < count; ++i) {
+        const int a = row[i - distance], b = above[i], c = above[i - distance];
+        const int p = b - c, q = a - c;
+        const int pa = std::abs(p), pb = std::abs(q), pc = std::abs(p + q);
+        const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+        row[i] = uint8_t(row[i] + predicted);
+    }
+}
+
+// Undoes the row's filter in place against the unfiltered row above; false for an unknown
+// filter.
+bool unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* above, size_t count,
+                 size_t distance) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (size_t i = distance; i < count; ++i) row[i] = uint8_t(row[i] + row[i - distance]);
+            return true;
+        case 2:
+            for (size_t i = 0; i < count; ++i) row[i] = uint8_t(row[i] + above[i]);
+            return true;
+        case 3:
+            for (size_t i = 0; i < distance && i < count; ++i) {
+                row[i] = uint8_t(row[i] + (above[i] >> 1));
+            }
+            for (size_t i = distance; i < count; ++i) {
+                row[i] = uint8_t(row[i] + ((unsigned(row[i - distance]) + above[i]) >> 1));
+            }
+            return true;
+        case 4:
+            for (size_t i = 0; i < distance && i < count; ++i) row[i] = uint8_t(row[i] + above[i]);
+            // Scans are mostly stored with this filter.
+            if (distance == 3) {
+                paethRow<3>(row, above, count);
+                return true;
+            }
+            if (distance == 4) {
+                paethRow<4>(row, above, count);
+                return true;
+            }
+            for (size_t i = distance; i < count; ++i) {
+                const int a = row[i - distance], b = above[i], c = above[i - distance];
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                row[i] = uint8_t(row[i] + predicted);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One stored row in the kept form, as libpng's expansion (or, for a palette, its unpacking)
+// and its cut of 16-bit samples to their high byte give it.
+void keepRow(const PngHeader& h, const uint8_t* stored, uint8_t* kept) {
+    const size_t width = size_t(h.width);
+    const int depth = h.bitDepth;
+    if (depth < 8) {
+        // Packed samples (grey or palette), high bits first.
+        const unsigned mask = (1u << depth) - 1;
+        const unsigned scale = h.colorType == PNG_COLOR_TYPE_PALETTE ? 1 : 255 / mask;
+        const unsigned transparent = h.transparentGrey & mask;
+        const bool alpha = h.keptChannels == 2;
+        for (size_t x = 0; x < width; ++x) {
+            const size_t bit = x * size_t(depth);
+            const unsigned value = (stored[bit >> 3] >> (8 - depth - int(bit & 7))) & mask;
+            if (alpha) {
+                kept[2 * x] = uint8_t(value * scale);
+                kept[2 * x + 1] = value == transparent ? 0 : 255;
+            } else {
+                kept[x] = uint8_t(value * scale);
+            }
+        }
+        return;
+    }
+    const size_t channels = size_t(h.storedChannels);
+    if (depth == 8) {
+        if (!h.transparentValue) {
+            std::memcpy(kept, stored, width * channels);
+            return;
+        }
+        const bool grey = h.colorType == PNG_COLOR_TYPE_GRAY;
+        const uint8_t g = uint8_t(h.transparentGrey), r = uint8_t(h.transparentRgb[0]),
+                      gr = uint8_t(h.transparentRgb[1]), b = uint8_t(h.transparentRgb[2]);
+        for (size_t x = 0; x < width; ++x, stored += channels) {
+            std::memcpy(kept, stored, channels);
+            kept += channels;
+            const bool clear =
+                grey ? stored[0] == g : (stored[0] == r && stored[1] == gr && stored[2] == b);
+            *kept++ = clear ? 0 : 255;
+        }
+        return;
+    }
+    // 16 bits: the high byte of every sample; a transparent value compares all 16 bits.
+    const bool grey = h.colorType == PNG_COLOR_TYPE_GRAY;
+    for (size_t x = 0; x < width; ++x, stored += 2 * channels) {
+        for (size_t c = 0; c < channels; ++c) *kept++ = stored[2 * c];
+        if (h.transparentValue) {
+            const auto sample = [stored](size_t c) {
+                return uint16_t((unsigned(stored[2 * c]) << 8) | stored[2 * c + 1]);
+            };
+            const bool clear =
+                grey ? sample(0) == h.transparentGrey
+                     : (sample(0) == h.transparentRgb[0] && sample(1) == h.transparentRgb[1] &&
+                        sample(2) == h.transparentRgb[2]);
+            *kept++ = clear ? 0 : 255;
+        }
+    }
+}
+
+}  // namespace
+
+// The inflate of one reader: where it stands in the file and in the rows.
+struct PngInflater {
+    z_stream z{};
+    bool open = false;
+    bool ended = false;    // the stream has ended or failed: nothing continues from here
+    bool cut = false;      // the current chunk runs past the end of the file
+    size_t chunk = 0;      // file offset of the current image data chunk
+    size_t dataEnd = 0;    // file offset where its data ends
+    int64_t out = 0;       // filtered bytes inflated
+    int64_t nextRow = 0;   // the row being filled
+    size_t filled = 0;     // bytes of it (with its filter byte) inflated
+    uint8_t lastByte = 0;  // the last byte inflate took
+    std::vector<uint8_t> previous, current;  // filter byte and stored row each
+
+    PngInflater() = default;
+    PngInflater(const PngInflater&) = delete;
+    PngInflater& operator=(const PngInflater&) = delete;
+    ~PngInflater() { close(); }
+    void close() {
+        if (open) inflateEnd(&z);
+        open = false;
+    }
+
+    // Points the inflater at the image data chunk whose length field is at `at`. False when
+    // there is none (another chunk, or the end of the file) or its checksum is wrong. A chunk cut
+    // short by the end of the file gives what is there, as a file cut in the middle gives its
+    // top.
+    bool enter(PngRowIndex& index, const uint8_t* bytes, size_t length, size_t at) {
+        if (at > length || length - at < 8) return false;
+        const uint32_t size = bigEndian32(bytes + at);
+        if (size > 0x7FFFFFFFu || std::memcmp(bytes + at + 4, "IDAT", 4) != 0) return false;
+        const size_t data = at + 8;
+        const size_t available = length - data;
+        if (size_t(size) + 4 > available) {
+            cut = true;
+            dataEnd = data + std::min<size_t>(size, available);
+        } else {
+            cut = false;
+            dataEnd = data + size;
+            // Each chunk is checked once, the first time any reader reaches it.
+            if (at >= index.checkedUpTo()) {
+                const uLong crc = crc32(crc32(0L, Z_NULL, 0), bytes + at + 4, uInt(size) + 4);
+                if (crc != bigEndian32(bytes + dataEnd)) return false;
+                index.markChecked(dataEnd + 4);
+            }
+        }
+        chunk = at;
+        z.next_in = const_cast<Bytef*>(bytes + data);
+        z.avail_in = uInt(dataEnd - data);
+        return true;
+    }
+    bool next(PngRowIndex& index, const uint8_t* bytes, size_t length) {
+        return !cut && enter(index, bytes, length, dataEnd + 4);
+    }
+};
+
+PngRowReader::PngRowReader(const uint8_t* bytes, size_t length, const PngHeader& header,
+                           std::shared_ptr<PngRowIndex> index)
+    : bytes_(bytes), length_(length), header_(header) {
+    if (!header.interlaced) index_ = std::move(index);
+}
 
 PngRowReader::~PngRowReader() = default;
 
@@ -205,6 +527,194 @@ bool PngRowReader::restart() {
     session_ = std::move(session);
     passes_ = passes;
     nextRow_ = 0;
+    return true;
+}
+
+namespace {
+
+// Filtered bytes between restart points: a point holds a 32 KiB window and two rows, so the
+// points of a file take at most a sixteenth of its decoded size, and at least 2 MiB of stream
+// lie between two of them.
+int64_t pointSpacing(size_t rowStride, int64_t chosen) {
+    if (chosen > 0) return chosen;
+    return std::max<int64_t>(int64_t(2) << 20, 16 * int64_t(kWindowBytes + 2 * rowStride));
+}
+
+// Rows a band holds: about 1 MiB of the kept form, an eighth of the budget at most.
+int64_t bandRows(const PngHeader& header, int64_t budget) {
+    const int64_t bytes = std::min<int64_t>(int64_t(1) << 20, budget / 8);
+    return std::clamp<int64_t>(bytes / int64_t(pngKeptRowBytes(header)), 1, header.height);
+}
+
+}  // namespace
+
+template <typename Take>
+bool PngRowReader::decodeRows(int64_t first, int64_t end, Take&& take) {
+    PngRowIndex& index = *index_;
+    const size_t rowBytes = storedRowBytes(header_);
+    const size_t stride = rowBytes + 1;
+    const size_t distance = filterDistance(header_);
+    const int64_t spacing = pointSpacing(stride, index.pointSpacing_);
+    if (!inflater_) {
+        inflater_ = std::make_unique<PngInflater>();
+        inflater_->previous.resize(stride);
+        inflater_->current.resize(stride);
+        row_.resize(pngKeptRowBytes(header_));
+    }
+    PngInflater& f = *inflater_;
+    const auto fail = [&f] {
+        f.ended = true;  // the next request starts afresh
+        return false;
+    };
+    // Start again from the nearest point above the first row unless the stream already stands
+    // there or nearer.
+    const PngRowIndex::PointRef point = index.pointFor(first, int64_t(stride));
+    const int64_t pointRow = point ? point->out / int64_t(stride) : 0;
+    const bool continues = f.open && !f.ended && f.nextRow <= first && f.nextRow >= pointRow;
+    if (!continues) {
+        f.close();
+        f.z = z_stream{};
+        f.ended = false;
+        // Raw deflate data throughout: the zlib wrapper's two bytes are checked here, and its
+        // checksum at the end is never reached (the rows end before it), as with libpng.
+        if (inflateInit2(&f.z, -15) != Z_OK) return fail();
+        f.open = true;
+        if (!f.enter(index, bytes_, length_, point ? point->chunk : header_.dataOffset)) {
+            return fail();
+        }
+        if (!point) {
+            uint8_t wrapper[2];
+            for (uint8_t& byte : wrapper) {
+                while (f.z.avail_in == 0) {
+                    if (!f.next(index, bytes_, length_)) return fail();
+                }
+                byte = *f.z.next_in++;
+                --f.z.avail_in;
+            }
+            const bool deflate = (wrapper[0] & 0x0F) == 8 && (wrapper[0] >> 4) <= 7;
+            const bool checked = ((unsigned(wrapper[0]) << 8) | wrapper[1]) % 31 == 0;
+            if (!deflate || !checked || (wrapper[1] & 0x20) != 0) return fail();
+        }
+        if (point) {
+            if (point->in > f.dataEnd) return fail();
+            f.z.next_in = const_cast<Bytef*>(bytes_ + point->in);
+            f.z.avail_in = uInt(f.dataEnd - point->in);
+            if (point->bits > 0 &&
+                inflatePrime(&f.z, point->bits, point->lastByte >> (8 - point->bits)) != Z_OK) {
+                return fail();
+            }
+            if (inflateSetDictionary(&f.z, point->window.data(), uInt(point->window.size())) !=
+                Z_OK) {
+                return fail();
+            }
+            f.out = point->out;
+            f.lastByte = point->lastByte;
+            std::memcpy(f.previous.data() + 1, point->previous.data(), rowBytes);
+            std::memcpy(f.current.data(), point->partial.data(), point->partial.size());
+            f.filled = point->partial.size();
+        } else {
+            f.out = 0;
+            f.filled = 0;
+            std::fill(f.previous.begin(), f.previous.end(), uint8_t{0});
+        }
+        f.nextRow = f.out / int64_t(stride);
+    }
+    int64_t nextPoint = index.nextPointAt(spacing);
+    uint8_t* kept = row_.data();
+    while (f.nextRow < end) {
+        if (f.z.avail_in == 0 && !f.next(index, bytes_, length_)) {
+            return fail();  // not enough image data
+        }
+        f.z.next_out = f.current.data() + f.filled;
+        f.z.avail_out = uInt(stride - f.filled);
+        const Bytef* before = f.z.next_in;
+        const int status = inflate(&f.z, Z_BLOCK);
+        if (f.z.next_in != before) f.lastByte = f.z.next_in[-1];
+        const size_t produced = (stride - f.filled) - f.z.avail_out;
+        f.filled += produced;
+        f.out += int64_t(produced);
+        if (status != Z_OK && status != Z_STREAM_END &&
+            !(status == Z_BUF_ERROR && f.z.avail_in == 0)) {
+            return fail();
+        }
+        if (f.filled == stride) {
+            if (!unfilterRow(f.current[0], f.current.data() + 1, f.previous.data() + 1, rowBytes,
+                             distance)) {
+                return fail();
+            }
+            if (f.nextRow >= first) {
+                keepRow(header_, f.current.data() + 1, kept);
+                take(f.nextRow, static_cast<const uint8_t*>(kept));
+            }
+            std::swap(f.previous, f.current);
+            f.filled = 0;
+            ++f.nextRow;
+        }
+        if (status == Z_STREAM_END) {
+            f.ended = true;
+            if (f.nextRow < end) return fail();
+            break;
+        }
+        const bool blockEnd = (f.z.data_type & 128) != 0 && (f.z.data_type & 64) == 0;
+        if (blockEnd && f.out >= nextPoint && f.nextRow < header_.height) {
+            auto fresh = std::make_shared<PngRowIndex::Point>();
+            fresh->out = f.out;
+            fresh->chunk = f.chunk;
+            fresh->in = size_t(f.z.next_in - bytes_);
+            fresh->bits = f.z.data_type & 7;
+            fresh->lastByte = f.lastByte;
+            fresh->window.resize(kWindowBytes);
+            uInt windowSize = 0;
+            if (inflateGetDictionary(&f.z, fresh->window.data(), &windowSize) != Z_OK) {
+                return fail();
+            }
+            fresh->window.resize(windowSize);
+            fresh->window.shrink_to_fit();
+            fresh->previous.assign(f.previous.begin() + 1, f.previous.end());
+            fresh->partial.assign(f.current.begin(), f.current.begin() + long(f.filled));
+            index.addPoint(std::move(fresh), spacing);
+            nextPoint = index.nextPointAt(spacing);
+        }
+    }
+    if (f.nextRow >= header_.height) f.close();  // nothing can continue from the bottom
+    return true;
+}
+
+template <typename Take>
+bool PngRowReader::readStreamed(int64_t y, int64_t h, Take&& take) {
+    const int64_t rows = bandRows(header_, index_->bandBudget_);
+    const size_t keptBytes = pngKeptRowBytes(header_);
+    const int64_t end = y + h;
+    for (int64_t row = y; row < end;) {
+        const int64_t band = row / rows;
+        const int64_t bandFirst = band * rows;
+        const int64_t bandEnd = std::min<int64_t>(header_.height, bandFirst + rows);
+        const int64_t stop = std::min(end, bandEnd);
+        PngRowIndex::Rows held = index_->band(band);
+        if (!held && h >= rows) {
+            // A tall rectangle (a map tile): its bands are kept for the tiles beside it.
+            auto fresh = index_->bandBuffer(size_t(bandEnd - bandFirst) * keptBytes);
+            uint8_t* to = fresh->data();
+            // A band that cannot be decoded whole (a file cut short below the rectangle) leaves
+            // the rectangle's own rows to the stream.
+            if (decodeRows(bandFirst, bandEnd, [&](int64_t r, const uint8_t* kept) {
+                    std::memcpy(to + size_t(r - bandFirst) * keptBytes, kept, keptBytes);
+                })) {
+                held = fresh;
+                index_->keepBand(band, held);
+            }
+        }
+        if (held) {
+            for (int64_t r = row; r < stop; ++r) {
+                take(r - y, held->data() + size_t(r - bandFirst) * keptBytes);
+            }
+        } else {
+            // A few rows (one sampled row of a preview) come straight from the stream.
+            const auto give = [&](int64_t r, const uint8_t* kept) { take(r - y, kept); };
+            if (!decodeRows(row, stop, give)) return false;
+        }
+        row = stop;
+    }
     return true;
 }
 
@@ -240,6 +750,11 @@ bool PngRowReader::readKept(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t*
     const size_t channels = size_t(header_.keptChannels);
     const size_t offset = size_t(x) * channels;
     const size_t keptBytes = size_t(w) * channels;
+    if (index_) {
+        return readStreamed(y, h, [&](int64_t i, const uint8_t* row) {
+            std::memcpy(out + size_t(i) * stride, row + offset, keptBytes);
+        });
+    }
     if (!header_.interlaced) {
         return readSequential(y, h, [&](int64_t i, const uint8_t* row) {
             std::memcpy(out + size_t(i) * stride, row + offset, keptBytes);
@@ -279,6 +794,11 @@ bool PngRowReader::read(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out
         return false;
     }
     const size_t offset = size_t(x) * size_t(header_.keptChannels);
+    if (index_) {
+        return readStreamed(y, h, [&](int64_t i, const uint8_t* row) {
+            expandPngPixels(header_, row + offset, 1, out + size_t(i) * stride, size_t(w));
+        });
+    }
     if (!header_.interlaced) {
         return readSequential(y, h, [&](int64_t i, const uint8_t* row) {
             expandPngPixels(header_, row + offset, 1, out + size_t(i) * stride, size_t(w));
@@ -288,8 +808,8 @@ bool PngRowReader::read(int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out
     kept_.resize(keptBytes * size_t(h));
     if (!readKept(x, y, w, h, kept_.data(), keptBytes)) return false;
     for (int64_t i = 0; i < h; ++i) {
-        expandPngPixels(header_, kept_.data() + size_t(i) * keptBytes, 1,
-                        out + size_t(i) * stride, size_t(w));
+        expandPngPixels(header_, kept_.data() + size_t(i) * keptBytes, 1, out + size_t(i) * stride,
+                        size_t(w));
     }
     return true;
 }

@@ -17,10 +17,13 @@ namespace quillmark {
 // File bytes shared, read-only, by a map source and all its decoders.
 using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
+class PngRowIndex;
+
 // Whole decoded levels of one image. For a JPEG, keys 1, 2, 4 and 8 are RGBA levels (straight
-// alpha) at 1/key of the size and key 0 is its Y, Cb and Cr planes; a PNG keeps only key 1, the
-// full size in the reader's kept form (grey, grey and alpha, RGB, RGBA or palette indices).
-// Thread-safe.
+// alpha) at 1/key of the size and key 0 is its Y, Cb and Cr planes; an interlaced PNG keeps only
+// key 1, the full size in the reader's kept form (grey, grey and alpha, RGB, RGBA or palette
+// indices). A PNG that is not interlaced keeps no level: its readers share restart points into
+// the file and a few recent row bands instead (pngRowIndex). Thread-safe.
 class LevelCache {
   public:
     using Pixels = std::shared_ptr<const std::vector<uint8_t>>;
@@ -56,6 +59,10 @@ class LevelCache {
 
     int64_t bytesHeld() const;
     int32_t entryCount() const;
+
+    // The restart points and row bands that the PNG readers of this image share, made on the
+    // first call.
+    std::shared_ptr<PngRowIndex> pngRowIndex();
 
   private:
     struct Entry;

@@ -12,4 +12,4 @@ target_sources(qm_plugin_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/wic_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wic_pixel_formats.cpp)
 # JPEG, PNG and WebP are found and linked by pdf/pdf_libraries.cmake, included before this file.
-target_link_libraries(qm_plugin_core PRIVATE JPEG::JPEG PNG::PNG PkgConfig::QM_PDF_WEBP)
+target_link_libraries(qm_plugin_core PRIVATE JPEG::JPEG PNG::PNG PkgConfig::QM_PDF_WEBP ZLIB::ZLIB)

@@ -313,7 +313,19 @@ int64_t WicImage::pngLevelBytes() const {
 }
 
 LevelCache::Pixels WicImage::pngLevel() {
+    // A file that is not interlaced is read by restart points and row bands instead of being
+    // held whole: a scanned sheet would otherwise keep its whole picture for the map's life.
+    if (!png_.interlaced) return nullptr;
     return cache_->getOrDecode(1, pngLevelBytes(), [this] { return decodeWholeLevel(1); });
+}
+
+PngRowReader& WicImage::pngReader() {
+    if (!pngReader_) {
+        pngReader_ =
+            std::make_unique<PngRowReader>(bytes_->data(), bytes_->size(), png_,
+                                           png_.interlaced ? nullptr : cache_->pngRowIndex());
+    }
+    return *pngReader_;
 }
 
 void WicImage::readLevelPixels(int s, int64_t x, int64_t y, int64_t w, int64_t h, uint8_t* out) {
@@ -358,11 +370,7 @@ std::vector<uint8_t> WicImage::decodeWholeLevel(int s) {
             if (isJpeg_) {
                 decodeLevelRect(s, 0, 0, ws, hs, level.data(), size_t(ws) * 4);
             } else {
-                if (!pngReader_) {
-                    pngReader_ =
-                        std::make_unique<PngRowReader>(bytes_->data(), bytes_->size(), png_);
-                }
-                if (!pngReader_->readKept(0, 0, ws, hs, level.data(), pngKeptRowBytes(png_))) {
+                if (!pngReader().readKept(0, 0, ws, hs, level.data(), pngKeptRowBytes(png_))) {
                     pngReader_.reset();
                     decodeFailed();
                 }
@@ -393,8 +401,7 @@ void WicImage::decodeLevelRect(int s, int64_t x, int64_t y, int64_t w, int64_t h
     }
     // PNG has no reduced decoding: every level it is asked for is the full size.
     if (s != 1) decodeFailed();
-    if (!pngReader_) pngReader_ = std::make_unique<PngRowReader>(data, length, png_);
-    if (!pngReader_->read(x, y, w, h, out, stride)) {
+    if (!pngReader().read(x, y, w, h, out, stride)) {
         pngReader_.reset();
         decodeFailed();
     }

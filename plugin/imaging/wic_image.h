@@ -1,9 +1,10 @@
 #pragma once
 // The JPEG and PNG decoder of the region images. Whole decoded levels (the image at 1/1, 1/2,
-// 1/4 or 1/8 of its size, and a JPEG's full-size Y, Cb and Cr planes; a PNG's full size in its
-// reader's kept form, one copy at the fewest bytes a pixel) go into the level cache shared by
-// the decoders of one map; rectangles are cut from them, or decoded directly when a level does
-// not fit the cache.
+// 1/4 or 1/8 of its size, and a JPEG's full-size Y, Cb and Cr planes; an interlaced PNG's full
+// size in its reader's kept form, one copy at the fewest bytes a pixel) go into the level cache
+// shared by the decoders of one map; rectangles are cut from them, or decoded directly when a
+// level does not fit the cache. Any other PNG is read from restart points into its file, which
+// the decoders of one map share with a few recent row bands.
 
 #include <memory>
 #include <mutex>
@@ -55,9 +56,11 @@ class WicImage : public RegionImage {
     // `level` when there is one, else decoded.
     void readSampledRow(const Sampling& sampling, const std::vector<uint8_t>* level, int64_t i,
                         std::vector<uint8_t>& scratch, uint8_t* out);
-    // A PNG's kept full-size level: cached, decoded into the cache, or none when it does not
-    // fit or cannot be decoded.
+    // An interlaced PNG's kept full-size level: cached, decoded into the cache, or none when it
+    // does not fit or cannot be decoded; none for every other PNG.
     LevelCache::Pixels pngLevel();
+    // The PNG reader, made on first need (over the shared restart points unless interlaced).
+    PngRowReader& pngReader();
     // Every pixel a PNG can give is opaque (no alpha, no transparency in its palette).
     bool pngOpaque() const;
     std::vector<uint8_t> encodeResizedOnce(const PixelRect& rect, int32_t reduction, int32_t width,

@@ -198,8 +198,14 @@ Bytes makePng(const PngSpec& spec, const std::vector<uint16_t>& samples) {
     if (!paletteAlpha.empty()) {
         png_set_tRNS(png, info, paletteAlpha.data(), int(paletteAlpha.size()), nullptr);
     }
-    png_color_16 transparentGrey{};
-    if (spec.greyTransparent) png_set_tRNS(png, info, nullptr, 0, &transparentGrey);
+    png_color_16 transparent{};
+    transparent.gray = spec.transparentGrey;
+    transparent.red = spec.transparentRgb[0];
+    transparent.green = spec.transparentRgb[1];
+    transparent.blue = spec.transparentRgb[2];
+    if (spec.greyTransparent || spec.rgbTransparent) {
+        png_set_tRNS(png, info, nullptr, 0, &transparent);
+    }
     png_write_info(png, info);
     const int channels = spec.colorType == 0 || spec.colorType == 3 ? 1
                          : spec.colorType == 4                      ? 2

@@ -3,6 +3,7 @@
 // chunk by chunk), WebP with libwebp's encoder, EXIF blocks assembled byte by byte; and
 // reference decodes with the libraries' own plain interfaces.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,7 +59,10 @@ struct PngSpec {
     bool interlaced = false;
     std::vector<uint8_t> palette;       // R, G, B triples for colour type 3
     std::vector<uint8_t> paletteAlpha;  // tRNS entries for colour type 3
-    bool greyTransparent = false;       // tRNS for grey value 0 (colour type 0)
+    bool greyTransparent = false;       // tRNS for grey value `transparentGrey` (colour type 0)
+    uint16_t transparentGrey = 0;
+    bool rgbTransparent = false;  // tRNS for the colour `transparentRgb` (colour type 2)
+    std::array<uint16_t, 3> transparentRgb{};
 };
 // `samples` holds every sample of the image row after row, each 16-bit sample as one value.
 Bytes makePng(const PngSpec& spec, const std::vector<uint16_t>& samples);

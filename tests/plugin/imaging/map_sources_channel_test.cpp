@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QColor>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -603,7 +605,8 @@ TEST_F(MapSourceChannel, PngSheetsOfEveryKindGiveThePixelsOfTheirDecodedFile) {
 TEST_F(MapSourceChannel, APngSheetIsKeptOnceInItsOwnPixelFormWhileItsPreviewIsMade) {
     // An 8,000 x 6,000 grey sheet: 192 MB as RGBA, 48 MB as grey. In a process that may grow by
     // 180 MiB (threads and their allocation arenas take a good part of it), the source keeps
-    // one grey copy and scales the 4,096 px preview from it row by row into the preview file.
+    // at most one grey copy (read from restart points into its file, none) and scales the
+    // 4,096 px preview row by row into the preview file.
     // A whole RGBA level, or the decoded picture beside the 50 MB preview picture, would not
     // fit, and the open would fall back to a 2,048 px preview.
     if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
@@ -645,6 +648,134 @@ TEST_F(MapSourceChannel, APngSheetIsKeptOnceInItsOwnPixelFormWhileItsPreviewIsMa
             close(idOf(opened));
             endCappedChild(passed, "tile: " + tile.message + ", preview of " +
                                        std::to_string(preview.size()) + " bytes");
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when it is missing.
+long statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ')[0].toLong();
+    }
+    return -1;
+}
+
+// An 8-bit RGB PNG written a row at a time (unfiltered rows, zlib's fastest level), so that a
+// sheet of hundreds of megabytes is made without holding its picture.
+Bytes streamedRgbPng(int width, int height, const std::function<QRgb(int, int)>& pixel) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&out](const char* type, const Bytes& body) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(body.size() >> shift));
+        const size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), body.begin(), body.end());
+        const uLong crc = crc32(0, out.data() + start, uInt(body.size() + 4));
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(crc >> shift));
+    };
+    Bytes header;
+    for (const int side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(uint8_t(side >> shift));
+    }
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", header);
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+    Bytes row(size_t(width) * 3 + 1), data(1 << 20);
+    for (int y = 0; y <= height; ++y) {
+        if (y < height) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb rgb = pixel(x, y);
+                row[1 + 3 * size_t(x)] = uint8_t(qRed(rgb));
+                row[2 + 3 * size_t(x)] = uint8_t(qGreen(rgb));
+                row[3 + 3 * size_t(x)] = uint8_t(qBlue(rgb));
+            }
+        }
+        z.next_in = row.data();
+        z.avail_in = y < height ? uInt(row.size()) : 0;
+        int status = Z_OK;
+        do {
+            z.next_out = data.data();
+            z.avail_out = uInt(data.size());
+            status = deflate(&z, y < height ? Z_NO_FLUSH : Z_FINISH);
+            if (z.avail_out < data.size()) {
+                chunk("IDAT", Bytes(data.begin(), data.end() - long(z.avail_out)));
+            }
+        } while (z.avail_out == 0 || (y == height && status != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    chunk("IEND", {});
+    return out;
+}
+
+TEST_F(MapSourceChannel, AnRgbPngSheetIsBrowsedWithoutHoldingItsPicture) {
+    // A 10,000 x 8,500 RGB sheet: 255 MB decoded, which the level cache would keep whole. Read
+    // from restart points into its file instead, the 4,096 px preview, the 2,048 px overview and
+    // a strip of full-resolution tiles all come out with their pixels, while the process's peak
+    // grows by less than the picture.
+    if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers hold memory of their own";
+    constexpr int kWidth = 10000, kHeight = 8500;
+    // Cells of 32 pixels, each of its own colour: a few megabytes of file.
+    const auto rgbOf = [](int x, int y) {
+        return qRgb((x / 32 * 7 + y / 32 * 5) & 0xFF, (x / 32) & 0xFF, (y / 32 * 3) & 0xFF);
+    };
+    const Bytes bytes = streamedRgbPng(kWidth, kHeight, rgbOf);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The peak starts again from what the process holds now.
+            if (!(std::ofstream("/proc/self/clear_refs") << "5")) endCappedChild(false, "no reset");
+            const long before = statusKb("VmRSS:");
+            const Answer opened =
+                call("openMapSource",
+                     map({{"bytes", bytesValue(bytes)}, {"previewMax", EncodableValue(4096)}}));
+            if (!opened.ok()) endCappedChild(false, "open: " + opened.message);
+            const Bytes preview = bytesOf(opened.at("preview"));
+            // The preview's header: 4,096 x 3,482 (read from the file, not decoded here).
+            bool passed = preview.size() > 24 && preview[16] == 0 && preview[17] == 0 &&
+                          preview[18] == 0x10 && preview[19] == 0 && preview[20] == 0 &&
+                          preview[21] == 0 && preview[22] == 0x0D && preview[23] == 0x9A;
+            const EncodableValue id(idOf(opened));
+            const Answer overview =
+                call("renderMapTile", map({{"id", id},
+                                           {"left", EncodableValue(0.0)},
+                                           {"top", EncodableValue(0.0)},
+                                           {"right", EncodableValue(double(kWidth))},
+                                           {"bottom", EncodableValue(double(kHeight))},
+                                           {"width", EncodableValue(2048)},
+                                           {"height", EncodableValue(1740)},
+                                           {"limit", EncodableValue(2048)}}));
+            passed = passed && overview.ok() && imageOf(overview.value).size() == QSize(2048, 1740);
+            EncodableList strip;
+            for (int i = 0; i < 4; ++i) {
+                strip.push_back(tileList(4096 + 512 * i, 5120, 4608 + 512 * i, 5632, 512, 512));
+            }
+            const Answer tiled = tiles(idOf(opened), strip);
+            passed = passed && tiled.ok() && tiled.value.as<EncodableList>().size() == 4;
+            for (int i = 0; passed && i < 4; ++i) {
+                const QImage tile = imageOf(tiled.value.as<EncodableList>().at(size_t(i)));
+                const int left = 4096 + 512 * i;
+                passed = tile.size() == QSize(512, 512) &&
+                         tile.pixel(0, 0) == (rgbOf(left, 5120) | 0xFF000000u) &&
+                         tile.pixel(511, 300) == (rgbOf(left + 511, 5420) | 0xFF000000u) &&
+                         tile.pixel(17, 511) == (rgbOf(left + 17, 5631) | 0xFF000000u) &&
+                         // either side of a cell's corner
+                         tile.pixel(31, 31) == (rgbOf(left + 31, 5151) | 0xFF000000u) &&
+                         tile.pixel(32, 32) == (rgbOf(left + 32, 5152) | 0xFF000000u);
+            }
+            const long grown = statusKb("VmHWM:") - before;
+            const bool pixelsRight = passed;
+            passed = passed && before > 0 && grown < 255 * 1000;
+            close(idOf(opened));
+            endCappedChild(
+                passed,
+                "overview: " + overview.message + ", tiles: " + tiled.message + ", grew by " +
+                    std::to_string(grown) + " kB from " + std::to_string(before) + " kB, preview " +
+                    std::to_string(preview.size() > 24 ? preview[22] * 256 + preview[23] : 0) +
+                    ", file " + std::to_string(bytes.size()) + ", checks " +
+                    std::to_string(pixelsRight));
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -141,6 +141,18 @@ std::vector<std::pair<std::string, Bytes>> imageFiles() {
     files.emplace_back("png_grey_alpha",
                        test::makePng(pngSpec(5, 4, 4, 8), samplesOf(5, 4, 2, 255)));
     files.emplace_back("png_grey1", test::makePng(pngSpec(19, 3, 0, 1), samplesOf(19, 3, 1, 1)));
+    test::PngSpec rgbTrns = pngSpec(7, 6, 2, 16);
+    rgbTrns.rgbTransparent = true;
+    rgbTrns.transparentRgb = {7, 12, 17};
+    files.emplace_back("png_rgb16_trns", test::makePng(rgbTrns, samplesOf(7, 6, 3, 65535)));
+    // Noise enough for deflate to make several blocks, where reads start again.
+    std::vector<uint16_t> noise;
+    uint32_t state = 47;
+    for (int i = 0; i < 100 * 60 * 3; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.push_back(uint16_t(state >> 24));
+    }
+    files.emplace_back("png_noise_blocks", test::makePng(pngSpec(100, 60, 2, 8), noise));
     files.emplace_back("png_exif_phys",
                        test::pngWithChunks({{"pHYs", test::physChunkData(11811, 1)},
                                             {"eXIf", exifBlock(8, 150, true)}}));

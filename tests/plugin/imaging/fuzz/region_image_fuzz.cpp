@@ -1,7 +1,8 @@
 // Fuzz target for the map image decoders (JPEG, PNG, WebP): opening the bytes and decoding
 // rectangles at reductions taken from the input's trailer, also scaled to a size on the way out,
 // through a first decoder and a second one sharing its level cache. A decode may fail only with the
-// decoders' own error; whatever it gives has the promised size and premultiplied pixels.
+// decoders' own error; whatever it gives has the promised size and premultiplied pixels. A PNG
+// read by restart points gives, wherever libpng's own decode succeeds too, exactly its rows.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "plugin/imaging/image_ops.h"
+#include "plugin/imaging/png_readers.h"
 #include "plugin/imaging/region_image.h"
 #include "plugin/imaging/webp_image.h"
 #include "tests/plugin/imaging/fuzz/fuzz_input.h"
@@ -101,6 +103,33 @@ void checkScaled(RegionImage& image, const fuzz::Rect& r, int32_t reduction, int
     }
 }
 
+// Rows y ... y + h - 1 of a PNG read twice from the top, in turn by libpng and by restart points
+// left every few hundred bytes (so that the second read starts again from one), the second time
+// in two bands of the kept rows. Where both succeed, the rows are the same.
+void compareRestartPoints(const std::vector<uint8_t>& bytes, const fuzz::Rect& r) {
+    PngHeader header;
+    if (!readPngHeader(bytes.data(), bytes.size(), header) || header.interlaced) return;
+    const int64_t w = int64_t(r.right) - r.left, h = int64_t(r.bottom) - r.top;
+    const size_t rowBytes = size_t(w) * size_t(header.keptChannels);
+    if (w <= 0 || h <= 0 || int64_t(rowBytes) * h > (int64_t(1) << 22)) return;
+    if (int64_t(pngKeptRowBytes(header)) * r.bottom > (int64_t(1) << 24)) return;
+    std::vector<uint8_t> theirs(rowBytes * size_t(h)), ours(theirs.size());
+    PngRowReader libpng(bytes.data(), bytes.size(), header);
+    auto index = std::make_shared<PngRowIndex>(8 * int64_t(pngKeptRowBytes(header)), 300);
+    PngRowReader streamed(bytes.data(), bytes.size(), header, index);
+    QM_FUZZ_CHECK(streamed.streamed());
+    const bool theirsOk = libpng.readKept(r.left, r.top, w, h, theirs.data(), rowBytes);
+    // The whole height down to the rectangle first, so that the points exist; then the
+    // rectangle itself from them.
+    std::vector<uint8_t> row(pngKeptRowBytes(header));
+    bool oursOk = true;
+    for (int64_t y = 0; oursOk && y < r.bottom; ++y) {
+        oursOk = streamed.readKept(0, y, header.width, 1, row.data(), row.size());
+    }
+    oursOk = oursOk && streamed.readKept(r.left, r.top, w, h, ours.data(), rowBytes);
+    if (theirsOk && oursOk) QM_FUZZ_CHECK(ours == theirs);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -142,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t outW = 1 + p.u8() % 64;
     const int32_t outH = 1 + p.u8() % 64;
     checkScaled(*image, scaled, scaledReduction, outW, outH);
+
+    compareRestartPoints(*bytes, fuzz::rectInside(p, width, height));
 
     // A second decoder of the same bytes shares the first one's level cache.
     try {

@@ -32,7 +32,7 @@ case $target in
             $imaging/webp_image.cpp $imaging/jpeg_readers.cpp $imaging/png_readers.cpp
             $imaging/level_cache.cpp $imaging/rgba_image.cpp $imaging/wic_pixel_formats.cpp
             $imaging/image_limits.cpp $imaging/image_ops.cpp"
-        libs="-ljpeg -lpng16 -lwebp -lpthread"
+        libs="-ljpeg -lpng16 -lwebp -lz -lpthread"
         # The decoders refuse declared sizes beyond the shared limits themselves, so large images
         # run under the memory cap like any other (a positive value skips those above it).
         QM_FUZZ_IMAGE_MAX_PIXELS=${QM_FUZZ_IMAGE_MAX_PIXELS:-0}
