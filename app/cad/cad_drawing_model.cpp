@@ -167,8 +167,7 @@ CadAffine CadDrawing::pageTransform() const {
 }
 
 void CadDrawing::rebuildPointIndex() {
-    // 80 bytes a point, more than a point's record: the index is made at its final size, as one
-    // that grows holds its old and its new room at once.
+    // Made at its final size: an index that grows holds its old and its new room at once.
     static constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
     std::size_t count = 0;
     for (const Json* record : modelSpace) {
@@ -183,48 +182,40 @@ void CadDrawing::rebuildPointIndex() {
     pointIndex.shrink_to_fit();
     pointIndex.reserve(count);
     const CadAffine toPageSpace = pageTransform();
-    for (const Json* record : modelSpace) {
-        const std::string handle = cadHandleKey(record->value("handle", Json()));
-        const std::string layer = layerNameOf(*record);
+    for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+        const Json& record = *modelSpace[place];
+        const auto entity = static_cast<std::uint32_t>(place);
+        const auto add = [&](CadPoint model) {
+            const CadPoint page = toPageSpace.map(model);
+            pointIndex.push_back({page.x, page.y, entity});
+        };
         for (const char* key : kPointKeys) {
-            if (const Json* value = member(*record, key); value && value->is_array()) {
-                pointIndex.push_back({handle, layer, toPageSpace.map(readCadPoint(*value))});
+            if (const Json* value = member(record, key); value && value->is_array()) {
+                add(readCadPoint(*value));
             }
         }
-        if (const Json* points = member(*record, "points"); points && points->is_array()) {
-            forEachCadPoint(*points, [&](CadXY p) {
-                pointIndex.push_back({handle, layer, toPageSpace.map({p.x, p.y})});
-            });
+        if (const Json* points = member(record, "points"); points && points->is_array()) {
+            forEachCadPoint(*points, [&](CadXY p) { add({p.x, p.y}); });
         }
     }
-    // A coordinate that is not a number sorts last, so that the order stays well defined. The
-    // places are sorted rather than the points, whose sort would hold half of them again, and
-    // the points then follow their places where they stand.
-    std::vector<std::size_t> order(pointIndex.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t l, std::size_t r) {
-        const double lx = pointIndex[l].page.x;
-        const double rx = pointIndex[r].page.x;
-        if (std::isnan(lx)) return false;
-        return std::isnan(rx) || lx < rx;
-    });
-    // Place j takes the point at order[j]: each cycle of the order is walked once, its first
-    // point held aside, and a place that has its point is marked by order[j] == j.
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == i) continue;
-        CadPointRecord held = std::move(pointIndex[i]);
-        std::size_t j = i;
-        for (;;) {
-            const std::size_t from = order[j];
-            order[j] = j;
-            if (from == i) {
-                pointIndex[j] = std::move(held);
-                break;
-            }
-            pointIndex[j] = std::move(pointIndex[from]);
-            j = from;
-        }
+    // A coordinate that is not a number sorts last, so that the order stays well defined. Equal
+    // places keep the order of their records.
+    std::stable_sort(pointIndex.begin(), pointIndex.end(),
+                     [](const CadPointRecord& l, const CadPointRecord& r) {
+                         const double lx = l.x;
+                         const double rx = r.x;
+                         if (std::isnan(lx)) return false;
+                         return std::isnan(rx) || lx < rx;
+                     });
+}
+
+bool CadDrawing::isSnapPointHidden(const CadPointRecord& point) const {
+    const Json& record = recordOf(point);
+    if (!edits.deletedHandles.empty()) {
+        const Json* handle = member(record, "handle");
+        if (isDeleted(cadHandleKey(handle ? *handle : Json()))) return true;
     }
+    return !edits.visibility.empty() && isLayerHidden(layerNameOf(record));
 }
 
 Json CadDrawing::toJson() const& {

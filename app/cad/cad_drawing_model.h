@@ -9,6 +9,7 @@
 // moved but not copied. It lives on the UI thread only; workers get its JSON form.
 
 #include <QColor>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -47,12 +48,20 @@ struct CadAffine {
     static CadAffine rotation(double radians);
 };
 
-// One geometry point of a top-level entity, for snapping.
+// One geometry point of a top-level entity, for snapping: where it lies on the page and which
+// top-level record it belongs to (its place in `CadDrawing::modelSpace`). A drawing of a million
+// points has a million of these, so they are packed to 20 bytes; the record's handle and layer
+// are looked up only for the few points near a tap.
+#pragma pack(push, 4)
 struct CadPointRecord {
-    std::string handle;
-    std::string layer;
-    CadPoint page;
+    double x = 0;
+    double y = 0;
+    std::uint32_t entity = 0;
+
+    CadPoint page() const { return {x, y}; }
 };
+#pragma pack(pop)
+static_assert(sizeof(CadPointRecord) == 20);
 
 // The text key of a handle [0, size, value] or reference [code, size, value, value]: its last
 // element as text; "0" for null. Any other value is keyed by its own text form.
@@ -128,6 +137,10 @@ class CadDrawing {
 
     // Rebuilds the snapping points of the top-level entities (after geometry edits).
     void rebuildPointIndex();
+    // The top-level record a snapping point belongs to.
+    const Json& recordOf(const CadPointRecord& point) const { return *modelSpace[point.entity]; }
+    // Whether a snapping point is left out: its record deleted or its layer hidden.
+    bool isSnapPointHidden(const CadPointRecord& point) const;
 
     // The stored form: "source" with the records now as "OBJECTS", then the edits.
     Json toJson() const&;
@@ -156,7 +169,7 @@ class CadDrawing {
 // present but not a list.
 CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits edits = {});
 // Whether a model gets its snapping points (`pointIndex`): a model that only reads the records
-// does without them (they take 80 bytes a point, more than the points' records).
+// does without them.
 enum class CadSnapPoints { indexed, none };
 
 // The same over a list handed over: the model keeps `source` itself, and its records move into

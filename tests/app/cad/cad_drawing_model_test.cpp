@@ -83,9 +83,9 @@ TEST_P(ReadDrawingModel, ModelSpaceBlocksExtentAndPagePlacement) {
     EXPECT_EQ(model.layerNameOf(*model.modelSpace[2]), "0");
     ASSERT_FALSE(model.pointIndex.empty());
     for (std::size_t i = 1; i < model.pointIndex.size(); ++i) {
-        EXPECT_LE(model.pointIndex[i - 1].page.x, model.pointIndex[i].page.x);
+        EXPECT_LE(model.pointIndex[i - 1].x, model.pointIndex[i].x);
     }
-    EXPECT_EQ(model.pointIndex.front().page.x, model.toPage({-3, 4}).x);  // the circle's centre
+    EXPECT_EQ(model.pointIndex.front().x, model.toPage({-3, 4}).x);  // the circle's centre
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, ReadDrawingModel,
@@ -229,12 +229,14 @@ TEST(CadDrawingModel, PointIndexInPageCoordinates) {
         }(),
     })));
     ASSERT_EQ(model.pointIndex.size(), 2u);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.x, 40);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.y, 50.001);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.x, 50);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.y, 40.001);
-    EXPECT_EQ(model.pointIndex[0].handle, "10");
-    EXPECT_EQ(model.pointIndex[0].layer, "PLOTS");
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].x, 40);
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].y, 50.001);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].x, 50);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].y, 40.001);
+    const Json& owner = model.recordOf(model.pointIndex[0]);
+    EXPECT_EQ(cadHandleKey(owner.at("handle")), "10");
+    EXPECT_EQ(model.layerNameOf(owner), "PLOTS");
+    EXPECT_EQ(&model.recordOf(model.pointIndex[1]), &owner);
 
     const CadDrawing empty = buildCadDrawing(Json::object());
     EXPECT_TRUE(empty.pointIndex.empty());
@@ -250,10 +252,10 @@ TEST(CadDrawingModel, PointIndexSortsPointsThatAreNotNumbersLast) {
     const CadDrawing model = buildCadDrawing(
         listOf(Json::array({line(10, pt(nan, 0), pt(5, 0)), line(11, pt(3, 0), pt(1, 0))})), edits);
     ASSERT_EQ(model.pointIndex.size(), 4u);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.x, 41);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.x, 43);
-    EXPECT_DOUBLE_EQ(model.pointIndex[2].page.x, 45);
-    EXPECT_TRUE(std::isnan(model.pointIndex[3].page.x));
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].x, 41);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].x, 43);
+    EXPECT_DOUBLE_EQ(model.pointIndex[2].x, 45);
+    EXPECT_TRUE(std::isnan(model.pointIndex[3].x));
 }
 
 TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
@@ -261,27 +263,33 @@ TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
     // stable sort of the points as read.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Json objects = Json::array();
-    std::vector<CadPointRecord> expected;
+    struct Expected {
+        std::string handle;
+        CadPoint model;
+    };
+    std::vector<Expected> expected;
     for (int i = 0; i < 200; ++i) {
         const double x1 = i % 7 == 0 ? nan : (i * 5) % 9;
         const double x2 = (i * 3) % 4;
         objects.push_back(line(10 + i, pt(x1, i), pt(x2, -i)));
-        expected.push_back({std::to_string(10 + i), "0", {x1, static_cast<double>(i)}});
-        expected.push_back({std::to_string(10 + i), "0", {x2, static_cast<double>(-i)}});
+        expected.push_back({std::to_string(10 + i), {x1, static_cast<double>(i)}});
+        expected.push_back({std::to_string(10 + i), {x2, static_cast<double>(-i)}});
     }
     primer::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     const CadDrawing model = buildCadDrawing(listOf(objects), edits);
     std::stable_sort(expected.begin(), expected.end(), [](const auto& l, const auto& r) {
-        if (std::isnan(l.page.x)) return false;
-        return std::isnan(r.page.x) || l.page.x < r.page.x;
+        if (std::isnan(l.model.x)) return false;
+        return std::isnan(r.model.x) || l.model.x < r.model.x;
     });
     ASSERT_EQ(model.pointIndex.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(model.pointIndex[i].handle, expected[i].handle) << i;
+        EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i]).at("handle")),
+                  expected[i].handle)
+            << i;
         // Page y is 100 - y + margin (not a number either where x is not one).
-        if (!std::isnan(expected[i].page.x)) {
-            EXPECT_DOUBLE_EQ(model.pointIndex[i].page.y, 140 - expected[i].page.y) << i;
+        if (!std::isnan(expected[i].model.x)) {
+            EXPECT_DOUBLE_EQ(model.pointIndex[i].y, 140 - expected[i].model.y) << i;
         }
     }
 }
