@@ -5,12 +5,14 @@
 // The edits and the stored form are those of the measure document's CAD record, so that the
 // model and the stored drawing never disagree about what an edit is.
 //
-// Records are held in place: indexes point into the model's own object list, so a model can be
-// moved but not copied. It lives on the UI thread only; workers get its JSON form.
+// Records are held in place: indexes point into the model's own object list, or into the records
+// of a stored form the model shares with the editor (read only, kept alive by the model), so a
+// model can be moved but not copied. It lives on the UI thread only; workers get its JSON form.
 
 #include <QColor>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -109,11 +111,18 @@ class CadDrawing {
     // `edits.referenceBounds` is always set once the model is built.
     primer::CadViewEdits edits;
 
-    std::unordered_map<std::string, Json*> handleIndex;
-    std::unordered_map<std::string, Json*> layerIndex;
+    // The records now, in their order (map elements only): those of `edits.objects`, or those of
+    // the shared stored form.
+    std::vector<const Json*> records;
+    // The stored form the records belong to when the model reads a shared one (`edits.objects`
+    // is then empty and the source's "OBJECTS" an empty list).
+    std::shared_ptr<const Json> sharedForm;
+
+    std::unordered_map<std::string, const Json*> handleIndex;
+    std::unordered_map<std::string, const Json*> layerIndex;
     std::unordered_map<std::string, std::string> ownerOf;
-    std::unordered_map<std::string, std::vector<Json*>> blockEntities;
-    std::vector<Json*> modelSpace;
+    std::unordered_map<std::string, std::vector<const Json*>> blockEntities;
+    std::vector<const Json*> modelSpace;
     std::vector<CadPointRecord> pointIndex;
     std::map<std::string, int> skippedKinds;
 
@@ -124,6 +133,11 @@ class CadDrawing {
     const Json& source() const { return edits.source; }
     const CadRect& referenceBounds() const { return *edits.referenceBounds; }
     bool darkBackground() const { return edits.darkBackground; }
+
+    // The record of a handle, to change in place, in a model that holds its records itself;
+    // throws std::out_of_range for an unknown handle or a model over a shared form (whose
+    // records others read).
+    Json& recordToEdit(const std::string& handleKey);
 
     // The "name" of the entity's LAYER record; "0" when there is none or it has no name.
     std::string layerNameOf(const Json& record) const;
@@ -152,7 +166,7 @@ class CadDrawing {
 
     // Block references and bounds (cad_block_refs.cpp).
     CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;
-    const std::vector<Json*>* blockMembers(const Json& reference) const;
+    const std::vector<const Json*>* blockMembers(const Json& reference) const;
     std::optional<CadRect> entityPageBounds(const Json& record) const;
     std::optional<CadRect> boundsOfHandles(const std::set<std::string>& handleKeys) const;
 
@@ -180,5 +194,9 @@ CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits edits = 
 
 // Reads a stored form (throws the measure document's type error for a wrong shape).
 CadDrawing cadDrawingFromStored(const nlohmann::ordered_json& stored);
+// The same over a stored form that others hold too: the model reads its records where they stand
+// instead of copying them (a large drawing's records are most of its memory) and keeps the form
+// alive; the form must not change while the model reads it. Same errors as above.
+CadDrawing cadDrawingOverStored(std::shared_ptr<const nlohmann::ordered_json> stored);
 
 }  // namespace quillmark::cad

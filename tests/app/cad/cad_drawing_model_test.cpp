@@ -20,13 +20,13 @@ namespace {
 
 using namespace test;
 
-std::vector<std::string> keysOf(const std::vector<Json*>& records) {
+std::vector<std::string> keysOf(const std::vector<const Json*>& records) {
     std::vector<std::string> keys;
     for (const Json* r : records) keys.push_back(cadHandleKey(r->at("handle")));
     return keys;
 }
 
-std::vector<std::string> kindsOf(const std::vector<Json*>& records) {
+std::vector<std::string> kindsOf(const std::vector<const Json*>& records) {
     std::vector<std::string> kinds;
     for (const Json* r : records) kinds.push_back(r->at("entity").get<std::string>());
     return kinds;
@@ -62,7 +62,7 @@ TEST_P(ReadDrawingModel, ModelSpaceBlocksExtentAndPagePlacement) {
                                         "MTEXT", "INSERT"}));
     // The block's circle is not drawn at top level but is listed under its block.
     const Json* insert = model.modelSpace.back();
-    const std::vector<Json*>* members = model.blockMembers(*insert);
+    const std::vector<const Json*>* members = model.blockMembers(*insert);
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(kindsOf(*members), (std::vector<std::string>{"CIRCLE"}));
     EXPECT_TRUE(model.skippedKinds.empty());
@@ -322,7 +322,7 @@ TEST(CadDrawingModel, RecordsAreCopiesAndNonMapsAreDropped) {
     const Json list = listOf(Json::array({line(10, pt(0, 0), pt(1, 1)), 5, "text", nullptr}));
     CadDrawing model = buildCadDrawing(list);
     ASSERT_EQ(model.edits.objects.size(), 1u);
-    model.handleIndex.at("10")->at("end") = pt(7, 7);
+    model.recordToEdit("10").at("end") = pt(7, 7);
     EXPECT_EQ(model.source()["OBJECTS"][0]["end"], pt(1, 1));
     EXPECT_EQ(model.edits.objects[0]["end"], pt(7, 7));
     // A moved model keeps its indexes pointing at its own records.
@@ -415,7 +415,7 @@ TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
                Json{{"INSUNITS", 6}}),
         edits);
     // A geometry edit after construction: the stored rectangle keeps the page placement.
-    model.handleIndex.at("10")->at("end") = pt(50, 50);
+    model.recordToEdit("10").at("end") = pt(50, 50);
     model.selection.insert("10");
     model.revision = 3;
 

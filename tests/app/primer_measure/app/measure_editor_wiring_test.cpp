@@ -310,7 +310,7 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     EXPECT_EQ(context.cadEntityAt(farAway), std::nullopt);
 
     // A CAD edit raises the revision: the model is built again, without the deleted line.
-    (*state.editor().cadDrawing)["deletedHandles"] = Json::array({"20"});
+    state.editor().cadDrawing.edit()["deletedHandles"] = Json::array({"20"});
     ++state.cadRevision;
     EXPECT_EQ(context.cadEntityAt(onLine), std::nullopt);
     EXPECT_EQ(wiring->cad.builds(), builds + 1);
