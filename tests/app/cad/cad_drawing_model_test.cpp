@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
+#include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "cad_model_support.h"
 #include "primer_measure/document/measure_document.h"
@@ -483,6 +485,102 @@ TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {
     for (const Json& stored : refused) {
         EXPECT_THROW(cadDrawingFromStored(stored), primer::MeasureTypeError) << stored.dump();
     }
+}
+
+// A model over a stored form that the editor shares reads the records where they stand and
+// sees the drawing exactly as a model over its own copy of the form does.
+TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
+    primer::CadViewEdits edits;
+    edits.visibility = Json{{"PLOTS", false}};
+    edits.deletedHandles = {"10"};
+    struct Case {
+        const char* name;
+        Json stored;
+    } cases[] = {
+        {"read drawing", buildCadDrawing(readDxf(readFixture("twin_ascii.dxf"))).toJson()},
+        {"with edits",
+         buildCadDrawing(readDxf(readFixture("closed_and_open.dxf")), edits).toJson()},
+        {"hand-made with non-maps",
+         Json{{"source",
+               listOf(Json::array({line(10, pt(0, 0), pt(1, 1)), 5, blockHeader(2, "*Model_Space"),
+                                   owned(line(11, pt(2, 2), pt(3, 3)), 2)}))}}},
+        {"no records", Json{{"source", Json::object()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto form = std::make_shared<const Json>(c.stored);
+        const CadDrawing copied = cadDrawingFromStored(*form);
+        CadDrawing shared = cadDrawingOverStored(form);
+        // A form without records has nothing to share.
+        const bool hasRecords = form->at("source").contains("OBJECTS");
+        EXPECT_EQ(shared.sharedForm, hasRecords ? form : nullptr);
+
+        // The records are the form's own.
+        std::vector<const Json*> inForm;
+        if (hasRecords) {
+            for (const Json& record : form->at("source").at("OBJECTS")) {
+                if (record.is_object()) inForm.push_back(&record);
+            }
+        }
+        EXPECT_EQ(shared.records, inForm);
+        EXPECT_TRUE(shared.edits.objects.empty());
+        ASSERT_EQ(shared.records.size(), copied.records.size());
+        for (std::size_t i = 0; i < shared.records.size(); ++i) {
+            EXPECT_EQ(flatCadRecord(*shared.records[i]), *copied.records[i]) << i;
+        }
+
+        // What the readers see is the same.
+        EXPECT_EQ(keysOf(shared.modelSpace), keysOf(copied.modelSpace));
+        EXPECT_EQ(shared.referenceBounds(), copied.referenceBounds());
+        EXPECT_EQ(shared.skippedKinds, copied.skippedKinds);
+        EXPECT_EQ(shared.edits.deletedHandles, copied.edits.deletedHandles);
+        EXPECT_EQ(shared.edits.visibility, copied.edits.visibility);
+        EXPECT_EQ(shared.source(), copied.source());
+        ASSERT_EQ(shared.blockEntities.size(), copied.blockEntities.size());
+        for (const auto& [owner, members] : copied.blockEntities) {
+            ASSERT_TRUE(shared.blockEntities.count(owner)) << owner;
+            EXPECT_EQ(keysOf(shared.blockEntities.at(owner)), keysOf(members)) << owner;
+        }
+        ASSERT_EQ(shared.pointIndex.size(), copied.pointIndex.size());
+        for (std::size_t i = 0; i < shared.pointIndex.size(); ++i) {
+            EXPECT_EQ(shared.pointIndex[i].page(), copied.pointIndex[i].page()) << i;
+            EXPECT_EQ(shared.pointIndex[i].entity, copied.pointIndex[i].entity) << i;
+        }
+        const Json written = copied.toJson();
+        EXPECT_EQ(shared.toJson(), written);
+
+        // The form is never changed through the model, not even when the model is done with.
+        if (!shared.handleIndex.empty()) {
+            EXPECT_THROW(shared.recordToEdit(shared.handleIndex.begin()->first), std::out_of_range);
+        }
+        EXPECT_EQ(std::move(shared).toJson(), written);
+        EXPECT_EQ(*form, c.stored);
+    }
+}
+
+TEST(CadDrawingModel, ASharedStoredFormIsRefusedAsACopiedOneIs) {
+    const Json source = listOf(Json::array({line(10, pt(0, 0), pt(10, 10))}));
+    const Json typeErrors[] = {
+        Json{{"source", source}, {"visibility", Json::array()}},
+        Json{{"source", source}, {"deletedHandles", Json::array({10})}},
+    };
+    for (const Json& stored : typeErrors) {
+        EXPECT_THROW(cadDrawingOverStored(std::make_shared<const Json>(stored)),
+                     primer::MeasureTypeError)
+            << stored.dump();
+    }
+    Json notAList = Json{{"source", Json{{"OBJECTS", "x"}}}};
+    EXPECT_THROW(cadDrawingFromStored(notAList), std::invalid_argument);
+    EXPECT_THROW(cadDrawingOverStored(std::make_shared<const Json>(notAList)),
+                 std::invalid_argument);
+    Json badPoints = entity("LWPOLYLINE", 10);
+    badPoints["points"] = "x";
+    const Json badRecord = Json{{"source", listOf(Json::array({badPoints}))}};
+    EXPECT_THROW(cadDrawingFromStored(badRecord), std::invalid_argument);
+    EXPECT_THROW(cadDrawingOverStored(std::make_shared<const Json>(badRecord)),
+                 std::invalid_argument);
+    // No form at all is an empty drawing.
+    EXPECT_TRUE(cadDrawingOverStored(nullptr).modelSpace.empty());
 }
 
 }  // namespace
