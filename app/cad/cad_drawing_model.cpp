@@ -338,13 +338,10 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         return (*positionOf)[key];
     };
 
+    // Only the owners that block headers give (their lists and entity chains) are kept: a
+    // record's own "ownerhandle" is read from the record, and a copy of every one of them would
+    // be a hundred bytes a record in a large drawing.
     auto& ownerOf = model.ownerOf;
-    ownerOf.reserve(objects.size());
-    for (const Json* record : objects) {
-        const Json* owner = member(*record, "ownerhandle");
-        const Json* handle = member(*record, "handle");
-        if (owner && handle) ownerOf[cadHandleKey(*handle)] = cadHandleKey(*owner);
-    }
     for (const Json* entry : objects) {
         const Json& record = *entry;
         const Json* object = member(record, "object");

@@ -120,6 +120,8 @@ class CadDrawing {
 
     std::unordered_map<std::string, const Json*> handleIndex;
     std::unordered_map<std::string, const Json*> layerIndex;
+    // Handle -> owning block, for the records that block headers list or chain (a record's own
+    // "ownerhandle" comes before it).
     std::unordered_map<std::string, std::string> ownerOf;
     std::unordered_map<std::string, std::vector<const Json*>> blockEntities;
     std::vector<const Json*> modelSpace;
