@@ -141,7 +141,7 @@ framework::Future<void> editMeasureCadText(MeasureEditorState& state,
 
     std::vector<CadTextEntry> entries;
     try {
-        entries = cadEditableTexts(cad::cadDrawingFromStored(*editor.cadDrawing));
+        entries = cadEditableTexts(cad::cadDrawingOverStored(editor.cadDrawing.shared()));
     } catch (const std::exception& failure) {
         state.toast(QString::fromUtf8(failure.what()), true);
         return framework::readyFuture();
