@@ -206,14 +206,15 @@ int readFile(int argc, char** argv) {
     if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
         // What opening a DXF in the editor holds: the decoder's drawing becomes the object list
         // as the opening's model takes its records over, the model gives the document its stored
-        // form, and the CAD workspace then makes its own model from that.
+        // form, and the CAD workspace then makes its own model over that form, reading its
+        // records in place.
         using namespace quillmark::cad;
         const auto stored = [&] {
             CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toObjectList(), {},
                                                 CadSnapPoints::none);
-            return std::move(opened).toJson();
+            return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
         }();
-        const CadDrawing workspace = cadDrawingFromStored(stored);
+        const CadDrawing workspace = cadDrawingOverStored(stored);
         heldBytes = ::mallinfo2().uordblks - heapBefore;
         benchmark::DoNotOptimize(workspace.pointIndex.size());
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {

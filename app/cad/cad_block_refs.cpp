@@ -54,7 +54,7 @@ CadAffine CadDrawing::insertTransform(const Json& reference, const CadAffine& pa
            CadAffine::scaling(sx, sy) * CadAffine::translation(-base.x, -base.y);
 }
 
-const std::vector<Json*>* CadDrawing::blockMembers(const Json& reference) const {
+const std::vector<const Json*>* CadDrawing::blockMembers(const Json& reference) const {
     const Json* headerRef = member(reference, "block_header");
     if (!headerRef) return nullptr;
     const auto header = handleIndex.find(cadHandleKey(*headerRef));
@@ -76,7 +76,7 @@ void walkCadEntity(const CadDrawing& drawing, const Json& record, const CadAffin
         visit(record, transform, depth);
         return;
     }
-    const std::vector<Json*>* members = drawing.blockMembers(record);
+    const std::vector<const Json*>* members = drawing.blockMembers(record);
     if (!members) return;
     const CadAffine inner = drawing.insertTransform(record, transform);
     for (const Json* child : *members) {

@@ -150,6 +150,12 @@ std::string CadDrawing::layerNameOf(const Json& record) const {
     return textForm(*name);
 }
 
+Json& CadDrawing::recordToEdit(const std::string& handleKey) {
+    if (sharedForm) throw std::out_of_range("the records are a shared form's");
+    // The index points into the model's own list, which it may change.
+    return const_cast<Json&>(*handleIndex.at(handleKey));
+}
+
 bool CadDrawing::isDeleted(const std::string& handleKey) const {
     const auto& deleted = edits.deletedHandles;
     return std::find(deleted.begin(), deleted.end(), handleKey) != deleted.end();
@@ -167,8 +173,7 @@ CadAffine CadDrawing::pageTransform() const {
 }
 
 void CadDrawing::rebuildPointIndex() {
-    // 80 bytes a point, more than a point's record: the index is made at its final size, as one
-    // that grows holds its old and its new room at once.
+    // Made at its final size: an index that grows holds its old and its new room at once.
     static constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
     std::size_t count = 0;
     for (const Json* record : modelSpace) {
@@ -183,58 +188,60 @@ void CadDrawing::rebuildPointIndex() {
     pointIndex.shrink_to_fit();
     pointIndex.reserve(count);
     const CadAffine toPageSpace = pageTransform();
-    for (const Json* record : modelSpace) {
-        const std::string handle = cadHandleKey(record->value("handle", Json()));
-        const std::string layer = layerNameOf(*record);
+    for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+        const Json& record = *modelSpace[place];
+        const auto entity = static_cast<std::uint32_t>(place);
+        const auto add = [&](CadPoint model) {
+            const CadPoint page = toPageSpace.map(model);
+            pointIndex.push_back({page.x, page.y, entity});
+        };
         for (const char* key : kPointKeys) {
-            if (const Json* value = member(*record, key); value && value->is_array()) {
-                pointIndex.push_back({handle, layer, toPageSpace.map(readCadPoint(*value))});
+            if (const Json* value = member(record, key); value && value->is_array()) {
+                add(readCadPoint(*value));
             }
         }
-        if (const Json* points = member(*record, "points"); points && points->is_array()) {
-            forEachCadPoint(*points, [&](CadXY p) {
-                pointIndex.push_back({handle, layer, toPageSpace.map({p.x, p.y})});
-            });
+        if (const Json* points = member(record, "points"); points && points->is_array()) {
+            forEachCadPoint(*points, [&](CadXY p) { add({p.x, p.y}); });
         }
     }
-    // A coordinate that is not a number sorts last, so that the order stays well defined. The
-    // places are sorted rather than the points, whose sort would hold half of them again, and
-    // the points then follow their places where they stand.
-    std::vector<std::size_t> order(pointIndex.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t l, std::size_t r) {
-        const double lx = pointIndex[l].page.x;
-        const double rx = pointIndex[r].page.x;
-        if (std::isnan(lx)) return false;
-        return std::isnan(rx) || lx < rx;
-    });
-    // Place j takes the point at order[j]: each cycle of the order is walked once, its first
-    // point held aside, and a place that has its point is marked by order[j] == j.
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == i) continue;
-        CadPointRecord held = std::move(pointIndex[i]);
-        std::size_t j = i;
-        for (;;) {
-            const std::size_t from = order[j];
-            order[j] = j;
-            if (from == i) {
-                pointIndex[j] = std::move(held);
-                break;
-            }
-            pointIndex[j] = std::move(pointIndex[from]);
-            j = from;
-        }
+    // A coordinate that is not a number sorts last, so that the order stays well defined. Equal
+    // places keep the order of their records.
+    std::stable_sort(pointIndex.begin(), pointIndex.end(),
+                     [](const CadPointRecord& l, const CadPointRecord& r) {
+                         const double lx = l.x;
+                         const double rx = r.x;
+                         if (std::isnan(lx)) return false;
+                         return std::isnan(rx) || lx < rx;
+                     });
+}
+
+bool CadDrawing::isSnapPointHidden(const CadPointRecord& point) const {
+    const Json& record = recordOf(point);
+    if (!edits.deletedHandles.empty()) {
+        const Json* handle = member(record, "handle");
+        if (isDeleted(cadHandleKey(handle ? *handle : Json()))) return true;
     }
+    return !edits.visibility.empty() && isLayerHidden(layerNameOf(record));
 }
 
 Json CadDrawing::toJson() const& {
-    return primer::cadDrawingToJson(edits);
+    if (!sharedForm) return primer::cadDrawingToJson(edits);
+    // The records are the shared form's: the form is written from copies of them.
+    primer::CadViewEdits copy = edits;
+    Json::array_t list;
+    list.reserve(records.size());
+    for (const Json* record : records) list.push_back(*record);
+    copy.objects = Json(std::move(list));
+    return primer::cadDrawingToJson(copy);
 }
 
 Json CadDrawing::toJson() && {
+    if (sharedForm) return std::as_const(*this).toJson();
     if (!edits.objects.is_array()) return primer::cadDrawingToJson(edits);
-    Json records = std::move(edits.objects);
+    Json taken = std::move(edits.objects);
     // The indexes point into the records that move away.
+    records.clear();
+    records.shrink_to_fit();
     handleIndex.clear();
     layerIndex.clear();
     blockEntities.clear();
@@ -251,12 +258,12 @@ Json CadDrawing::toJson() && {
     edits.objects = nullptr;
     Json stored = primer::cadDrawingToJson(edits);
     if (placed) edits.source["OBJECTS"] = std::move(held);
-    for (Json& record : records) {
+    for (Json& record : taken) {
         if (!record.is_object()) continue;
         const auto points = record.find("points");
         if (points != record.end() && isFlatCadPoints(*points)) *points = nestedCadPoints(*points);
     }
-    stored["source"]["OBJECTS"] = std::move(records);
+    stored["source"]["OBJECTS"] = std::move(taken);
     edits.objects = Json::array();
     return stored;
 }
@@ -267,6 +274,12 @@ namespace {
 // being copied (a large drawing's records are hundreds of megabytes, and the stored form and the
 // model's record list never read the source's own). Else they are copied so that edits never
 // reach the source.
+CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords,
+                      CadSnapPoints snapPoints);
+
+// The indexes, the reference rectangle and the snapping points over `model.records`.
+void indexModel(CadDrawing& model, CadSnapPoints snapPoints);
+
 CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords,
                       CadSnapPoints snapPoints) {
     CadDrawing model;
@@ -291,16 +304,22 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
         if (takeRecords) listed = Json::array();
         model.edits.objects = Json(std::move(records));
     }
-    Json& objects = model.edits.objects;
     // The object list is complete: from here on element addresses stay put.
+    model.records.reserve(model.edits.objects.size());
+    for (const Json& record : model.edits.objects) model.records.push_back(&record);
+    indexModel(model, snapPoints);
+    return model;
+}
+
+void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
+    const std::vector<const Json*>& objects = model.records;
     model.handleIndex.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        Json& record = objects[i];
-        const Json* handle = member(record, "handle");
+    for (const Json* record : objects) {
+        const Json* handle = member(*record, "handle");
         const std::string key = handle ? cadHandleKey(*handle) : "0";
-        if (handle && key != "0") model.handleIndex[key] = &record;
-        if (const Json* object = member(record, "object"); object && *object == "LAYER") {
-            model.layerIndex[handle ? key : "0"] = &record;
+        if (handle && key != "0") model.handleIndex[key] = record;
+        if (const Json* object = member(*record, "object"); object && *object == "LAYER") {
+            model.layerIndex[handle ? key : "0"] = record;
         }
     }
 
@@ -311,7 +330,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
         if (!positionOf) {
             positionOf.emplace();
             for (std::size_t i = 0; i < objects.size(); ++i) {
-                const Json* handle = member(objects[i], "handle");
+                const Json* handle = member(*objects[i], "handle");
                 const std::string own = handle ? cadHandleKey(*handle) : "0";
                 if (handle && own != "0") (*positionOf)[own] = i;
             }
@@ -319,14 +338,12 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
         return (*positionOf)[key];
     };
 
+    // Only the owners that block headers give (their lists and entity chains) are kept: a
+    // record's own "ownerhandle" is read from the record, and a copy of every one of them would
+    // be a hundred bytes a record in a large drawing.
     auto& ownerOf = model.ownerOf;
-    ownerOf.reserve(objects.size());
-    for (const Json& record : objects) {
-        const Json* owner = member(record, "ownerhandle");
-        const Json* handle = member(record, "handle");
-        if (owner && handle) ownerOf[cadHandleKey(*handle)] = cadHandleKey(*owner);
-    }
-    for (const Json& record : objects) {
+    for (const Json* entry : objects) {
+        const Json& record = *entry;
         const Json* object = member(record, "object");
         if (!object || *object != "BLOCK_HEADER") continue;
         const std::string block = cadHandleKey(record.value("handle", Json()));
@@ -351,7 +368,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
                 // A broken chain goes on with the record stored after this one.
                 const std::size_t position = positionOfKey(key);
                 if (position + 1 >= objects.size()) break;
-                const Json* following = member(objects[position + 1], "handle");
+                const Json* following = member(*objects[position + 1], "handle");
                 nextKey = following ? cadHandleKey(*following) : "0";
             }
             key = nextKey;
@@ -377,7 +394,8 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
         return name.find("MODEL_SPACE") != std::string::npos;
     };
 
-    for (Json& record : objects) {
+    for (const Json* entry : objects) {
+        const Json& record = *entry;
         if (!member(record, "entity")) continue;
         const std::optional<std::string> ownerKey = ownerKeyOf(record);
         model.blockEntities[ownerKey.value_or("0")].push_back(&record);
@@ -403,7 +421,6 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
     }
 
     if (snapPoints == CadSnapPoints::indexed) model.rebuildPointIndex();
-    return model;
 }
 
 }  // namespace
@@ -462,6 +479,53 @@ CadDrawing cadDrawingFromStored(const Json& stored) {
     }
     edits.objects = nullptr;
     return buildCadDrawing(Json(std::move(whole)), std::move(edits));
+}
+
+CadDrawing cadDrawingOverStored(std::shared_ptr<const Json> stored) {
+    if (!stored) return buildCadDrawing(Json::object());
+    const Json* source = member(*stored, "source");
+    const Json* records = source && source->is_object() ? member(*source, "OBJECTS") : nullptr;
+    if (!records) return cadDrawingFromStored(*stored);
+    // The edits are read from the form without its records, as the copying reader reads them.
+    Json::object_t bareSource;
+    bareSource.reserve(source->size());
+    for (const auto& [key, value] : source->items()) {
+        if (key != "OBJECTS") bareSource.emplace(key, Json(value));
+    }
+    Json::object_t bare;
+    bare.reserve(stored->size());
+    for (const auto& [key, value] : stored->items()) {
+        if (key == "source") {
+            bare.emplace(key, Json(std::move(bareSource)));
+        } else {
+            bare.emplace(key, Json(value));
+        }
+    }
+    primer::CadViewEdits edits = primer::cadDrawingFromJson(Json(std::move(bare)));
+    // The source in its own key order; its "OBJECTS" an empty list in its place, as in a model
+    // that took its records over.
+    Json::object_t whole;
+    whole.reserve(source->size());
+    for (const auto& [key, value] : source->items()) {
+        if (key == "OBJECTS") {
+            whole.emplace(key, value.is_array() ? Json::array() : Json(value));
+        } else {
+            whole.emplace(key, std::move(edits.source[key]));
+        }
+    }
+    CadDrawing model;
+    model.edits = std::move(edits);
+    model.edits.source = Json(std::move(whole));
+    model.edits.objects = Json::array();
+    if (listOrNone(*source, "OBJECTS")) {
+        model.records.reserve(records->size());
+        for (const Json& record : *records) {
+            if (record.is_object()) model.records.push_back(&record);
+        }
+    }
+    model.sharedForm = std::move(stored);
+    indexModel(model, CadSnapPoints::indexed);
+    return model;
 }
 
 }  // namespace quillmark::cad

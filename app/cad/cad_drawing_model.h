@@ -5,11 +5,14 @@
 // The edits and the stored form are those of the measure document's CAD record, so that the
 // model and the stored drawing never disagree about what an edit is.
 //
-// Records are held in place: indexes point into the model's own object list, so a model can be
-// moved but not copied. It lives on the UI thread only; workers get its JSON form.
+// Records are held in place: indexes point into the model's own object list, or into the records
+// of a stored form the model shares with the editor (read only, kept alive by the model), so a
+// model can be moved but not copied. It lives on the UI thread only; workers get its JSON form.
 
 #include <QColor>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -47,12 +50,20 @@ struct CadAffine {
     static CadAffine rotation(double radians);
 };
 
-// One geometry point of a top-level entity, for snapping.
+// One geometry point of a top-level entity, for snapping: where it lies on the page and which
+// top-level record it belongs to (its place in `CadDrawing::modelSpace`). A drawing of a million
+// points has a million of these, so they are packed to 20 bytes; the record's handle and layer
+// are looked up only for the few points near a tap.
+#pragma pack(push, 4)
 struct CadPointRecord {
-    std::string handle;
-    std::string layer;
-    CadPoint page;
+    double x = 0;
+    double y = 0;
+    std::uint32_t entity = 0;
+
+    CadPoint page() const { return {x, y}; }
 };
+#pragma pack(pop)
+static_assert(sizeof(CadPointRecord) == 20);
 
 // The text key of a handle [0, size, value] or reference [code, size, value, value]: its last
 // element as text; "0" for null. Any other value is keyed by its own text form.
@@ -100,11 +111,20 @@ class CadDrawing {
     // `edits.referenceBounds` is always set once the model is built.
     primer::CadViewEdits edits;
 
-    std::unordered_map<std::string, Json*> handleIndex;
-    std::unordered_map<std::string, Json*> layerIndex;
+    // The records now, in their order (map elements only): those of `edits.objects`, or those of
+    // the shared stored form.
+    std::vector<const Json*> records;
+    // The stored form the records belong to when the model reads a shared one (`edits.objects`
+    // is then empty and the source's "OBJECTS" an empty list).
+    std::shared_ptr<const Json> sharedForm;
+
+    std::unordered_map<std::string, const Json*> handleIndex;
+    std::unordered_map<std::string, const Json*> layerIndex;
+    // Handle -> owning block, for the records that block headers list or chain (a record's own
+    // "ownerhandle" comes before it).
     std::unordered_map<std::string, std::string> ownerOf;
-    std::unordered_map<std::string, std::vector<Json*>> blockEntities;
-    std::vector<Json*> modelSpace;
+    std::unordered_map<std::string, std::vector<const Json*>> blockEntities;
+    std::vector<const Json*> modelSpace;
     std::vector<CadPointRecord> pointIndex;
     std::map<std::string, int> skippedKinds;
 
@@ -115,6 +135,11 @@ class CadDrawing {
     const Json& source() const { return edits.source; }
     const CadRect& referenceBounds() const { return *edits.referenceBounds; }
     bool darkBackground() const { return edits.darkBackground; }
+
+    // The record of a handle, to change in place, in a model that holds its records itself;
+    // throws std::out_of_range for an unknown handle or a model over a shared form (whose
+    // records others read).
+    Json& recordToEdit(const std::string& handleKey);
 
     // The "name" of the entity's LAYER record; "0" when there is none or it has no name.
     std::string layerNameOf(const Json& record) const;
@@ -128,6 +153,10 @@ class CadDrawing {
 
     // Rebuilds the snapping points of the top-level entities (after geometry edits).
     void rebuildPointIndex();
+    // The top-level record a snapping point belongs to.
+    const Json& recordOf(const CadPointRecord& point) const { return *modelSpace[point.entity]; }
+    // Whether a snapping point is left out: its record deleted or its layer hidden.
+    bool isSnapPointHidden(const CadPointRecord& point) const;
 
     // The stored form: "source" with the records now as "OBJECTS", then the edits.
     Json toJson() const&;
@@ -139,7 +168,7 @@ class CadDrawing {
 
     // Block references and bounds (cad_block_refs.cpp).
     CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;
-    const std::vector<Json*>* blockMembers(const Json& reference) const;
+    const std::vector<const Json*>* blockMembers(const Json& reference) const;
     std::optional<CadRect> entityPageBounds(const Json& record) const;
     std::optional<CadRect> boundsOfHandles(const std::set<std::string>& handleKeys) const;
 
@@ -156,7 +185,7 @@ class CadDrawing {
 // present but not a list.
 CadDrawing buildCadDrawing(const CadObjectList& source, primer::CadViewEdits edits = {});
 // Whether a model gets its snapping points (`pointIndex`): a model that only reads the records
-// does without them (they take 80 bytes a point, more than the points' records).
+// does without them.
 enum class CadSnapPoints { indexed, none };
 
 // The same over a list handed over: the model keeps `source` itself, and its records move into
@@ -167,5 +196,9 @@ CadDrawing buildCadDrawing(CadObjectList&& source, primer::CadViewEdits edits = 
 
 // Reads a stored form (throws the measure document's type error for a wrong shape).
 CadDrawing cadDrawingFromStored(const nlohmann::ordered_json& stored);
+// The same over a stored form that others hold too: the model reads its records where they stand
+// instead of copying them (a large drawing's records are most of its memory) and keeps the form
+// alive; the form must not change while the model reads it. Same errors as above.
+CadDrawing cadDrawingOverStored(std::shared_ptr<const nlohmann::ordered_json> stored);
 
 }  // namespace quillmark::cad

@@ -15,11 +15,11 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-using fields::member;
-using fields::presentMember;
-using fields::numberOr;
-using fields::kindOf;
 using fields::handleKeyOf;
+using fields::kindOf;
+using fields::member;
+using fields::numberOr;
+using fields::presentMember;
 
 CadPoint pointOf(const Json& record, const char* key) {
     const Json* value = member(record, key);
@@ -155,7 +155,7 @@ std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
     if (outOfReach(drawing, record, depth)) return std::nullopt;
     const std::string kind = kindOf(record);
     if (kind == "INSERT") {
-        const std::vector<Json*>* members = drawing.blockMembers(record);
+        const std::vector<const Json*>* members = drawing.blockMembers(record);
         if (!members) return std::nullopt;
         CadExpansionBudget own;
         if (!budget) budget = &own;
@@ -208,7 +208,7 @@ bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine
     if (textHit && handleKeyOf(record) == handleKeyOf(*textHit)) return true;
     const std::string kind = kindOf(record);
     if (kind == "INSERT") {
-        const std::vector<Json*>* members = drawing.blockMembers(record);
+        const std::vector<const Json*>* members = drawing.blockMembers(record);
         if (!members) return false;
         CadExpansionBudget own;
         if (!budget) budget = &own;

@@ -20,11 +20,11 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-using fields::member;
-using fields::presentMember;
-using fields::numberOr;
-using fields::kindOf;
 using fields::handleKeyOf;
+using fields::kindOf;
+using fields::member;
+using fields::numberOr;
+using fields::presentMember;
 
 // Texts are laid out once at this pixel size and scaled to their height.
 constexpr double kTextLayoutPx = 64;
@@ -243,7 +243,7 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
     }
 
     if (kind == "INSERT") {
-        const std::vector<Json*>* members = drawing.blockMembers(record);
+        const std::vector<const Json*>* members = drawing.blockMembers(record);
         if (!members) return;
         const QColor colour = drawing.entityColor(record, inherited);
         const CadAffine inner = drawing.insertTransform(record, transform);

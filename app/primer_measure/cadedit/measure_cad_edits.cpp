@@ -48,7 +48,7 @@ std::optional<cad::CadDrawing> measureCadModel(const MeasureEditorState& state) 
     const MeasureEditor& editor = state.editor();
     if (!editor.cadDrawing) return std::nullopt;
     try {
-        return cad::cadDrawingFromStored(*editor.cadDrawing);
+        return cad::cadDrawingOverStored(editor.cadDrawing.shared());
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -96,7 +96,8 @@ void transformMeasureCadEntities(MeasureEditorState& state, const std::vector<st
                                  std::optional<MeasurePoint> offset) {
     MeasureEditor& editor = state.editor();
     if (!editor.cadDrawing) return;
-    transformCadEntities(storedCadGeometryParts(*editor.cadDrawing), handles, base, factor, offset);
+    transformCadEntities(storedCadGeometryParts(editor.cadDrawing.edit()), handles, base, factor,
+                         offset);
     ++state.cadRevision;
 }
 
@@ -109,7 +110,7 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
         (key != "lineColor" && key != "textColor" && key != "dimensionColor")) {
         return;
     }
-    Json& stored = *editor.cadDrawing;
+    Json& stored = editor.cadDrawing.edit();
     Json* objects = storedObjects(stored);
     std::vector<const Json*> targets;
     if (objects) {
@@ -180,7 +181,7 @@ void deleteMeasureSelection(MeasureEditorState& state) {
     }
     state.itemSelection().clear();
     if (editor.cadDrawing) {
-        Json& deleted = (*editor.cadDrawing)["deletedHandles"];
+        Json& deleted = editor.cadDrawing.edit()["deletedHandles"];
         if (!deleted.is_array()) deleted = Json::array();
         for (const std::string& handle : state.cadSelection) {
             if (std::find(deleted.begin(), deleted.end(), Json(handle)) == deleted.end()) {

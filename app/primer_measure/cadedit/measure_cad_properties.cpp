@@ -32,7 +32,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 Json& editMap(MeasureEditor& editor, const char* key) {
-    Json& map = (*editor.cadDrawing)[key];
+    Json& map = editor.cadDrawing.edit()[key];
     if (!map.is_object()) map = Json::object();
     return map;
 }
@@ -48,7 +48,8 @@ std::vector<CadTextCandidate> cadTextCandidates(const MeasureEditorState& state)
     std::vector<CadTextCandidate> candidates;
     auto model = measureCadModel(state);
     if (!model) return candidates;
-    for (const Json& record : model->edits.objects) {
+    for (const Json* entry : model->records) {
+        const Json& record = *entry;
         const Json kind = record.value("entity", Json());
         if (kind != "TEXT" && kind != "MTEXT" && kind != "ATTRIB") continue;
         candidates.push_back({cad::cadHandleKey(record.value("handle", Json())),
@@ -123,8 +124,8 @@ std::optional<CadLayerForm> cadLayerForm(const MeasureEditorState& state, const 
         form.colourText = QString::fromStdString(colorToHex(model->entityColor(probe)));
     }
     form.visible = !model->isLayerHidden(key);
-    for (const Json& record : model->edits.objects) {
-        if (record.contains("entity") && model->layerNameOf(record) == key) ++form.entityCount;
+    for (const Json* record : model->records) {
+        if (record->contains("entity") && model->layerNameOf(*record) == key) ++form.entityCount;
     }
     return form;
 }

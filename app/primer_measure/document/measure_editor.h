@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "primer_measure/document/cad_stored_form.h"
 #include "primer_measure/document/measure_document.h"
 
 namespace quillmark::framework {
@@ -92,7 +93,7 @@ class MeasureEditor {
     std::string autosaveKey;
 
     MeasureDocument document;
-    std::optional<nlohmann::ordered_json> cadDrawing;
+    CadStoredForm cadDrawing;
     std::optional<DrawingBounds> cadReferenceBounds;
     bool gridVisible = true;
     std::vector<MeasureMapLayer> mapLayers;

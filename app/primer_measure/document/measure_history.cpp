@@ -193,7 +193,7 @@ void applyMeasureSnapshot(MeasureEditorState& state, const std::string& record) 
     }
 
     if (editor.cadDrawing) {
-        Json& drawing = *editor.cadDrawing;
+        Json& drawing = editor.cadDrawing.edit();
         if (!drawing.is_object()) drawing = Json::object();
         // Moved and scaled entities go back to the recorded geometry first.
         setCadGeometryTransforms(storedCadGeometryParts(drawing), transforms);

@@ -353,9 +353,8 @@ bool isOverallViewport(const CadLayout& layout, const nlohmann::ordered_json& vi
 
 std::vector<CadLayout> listCadLayouts(const cad::CadDrawing& drawing) {
     std::vector<CadLayout> layouts;
-    const Json& objects = drawing.edits.objects;
-    if (!objects.is_array()) return layouts;
-    for (const Json& record : objects) {
+    for (const Json* entry : drawing.records) {
+        const Json& record = *entry;
         const Json* object = member(record, "object");
         if (!object || !object->is_string() || object->get<std::string>() != "LAYOUT") continue;
         CadLayout layout;

@@ -110,7 +110,7 @@ bool toggleCadLayerVisibility(MeasureEditorState& state, const std::string& name
     if (guardReadOnlyCad(state, text(kGuardLayer))) return false;
     const bool wasHidden = !cadLayerVisible(state, name);
     pushMeasureUndo(state, kCadLayerVisibilityUndo);
-    Json& visibility = (*drawing)["visibility"];
+    Json& visibility = drawing.edit()["visibility"];
     if (!visibility.is_object()) visibility = Json::object();
     visibility[name] = wasHidden;
     ++state.cadRevision;
@@ -179,7 +179,7 @@ void toggleCadBackground(MeasureEditorState& state) {
     // A stored drawing that is not a map has no flag to flip (reading it would throw).
     if (!drawing || !drawing->is_object()) return;
     const Json dark = drawing->value("darkBackground", Json(true));
-    (*drawing)["darkBackground"] = !(dark.is_boolean() ? dark.get<bool>() : true);
+    drawing.edit()["darkBackground"] = !(dark.is_boolean() ? dark.get<bool>() : true);
     ++state.cadRevision;
     changed(state);
 }
@@ -206,7 +206,8 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
                 [s, closeWith](QWidget* w) { closeWith(w, [s] { editDrawingUnit(*s); }); }));
             rows.push_back(heading("CAD লেয়ার"));
             if (const auto model = measureCadModel(*s)) {
-                for (const Json& record : model->edits.objects) {
+                for (const Json* entry : model->records) {
+                    const Json& record = *entry;
                     if (record.value("object", Json()) != "LAYER") continue;
                     const Json nameValue = record.value("name", Json(""));
                     const std::string name =

@@ -264,14 +264,14 @@ bool applyCadTextProperties(MeasureEditorState& state, const CadTextForm& form) 
     const double height = *readNumber(form.height);
     const double degrees = *readNumber(form.rotation);
     pushMeasureUndo(state, kCadTextPropertiesUndo);
+    Json& stored = drawing.edit();
     for (const char* key : {"textOverrides", "textProperties"}) {
-        if (!(*drawing)[key].is_object()) (*drawing)[key] = Json::object();
+        if (!stored[key].is_object()) stored[key] = Json::object();
     }
-    (*drawing)["textOverrides"][form.handle] = form.text.toStdString();
-    (*drawing)["textProperties"][form.handle] =
-        Json{{"height", height},
-             {"text_height", height},
-             {"rotation", degrees * std::numbers::pi / 180}};
+    stored["textOverrides"][form.handle] = form.text.toStdString();
+    stored["textProperties"][form.handle] = Json{{"height", height},
+                                                 {"text_height", height},
+                                                 {"rotation", degrees * std::numbers::pi / 180}};
     ++state.cadRevision;
     state.update();
     state.scheduleAutosave();

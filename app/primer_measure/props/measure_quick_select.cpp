@@ -104,7 +104,8 @@ std::vector<QuickSelectChoice> quickSelectLayerChoices(const MeasureEditorState&
             {"native:" + layer, QString::fromUtf8("আঁকা · ") + QString::fromStdString(layer)});
     }
     if (const auto model = measureCadModel(state)) {
-        for (const Json& record : model->edits.objects) {
+        for (const Json* entry : model->records) {
+            const Json& record = *entry;
             if (record.value("object", Json()) != "LAYER") continue;
             const Json name = record.value("name", Json(""));
             const std::string text = name.is_string() ? name.get<std::string>() : name.dump();

@@ -33,7 +33,7 @@ bool shown(const cad::CadDrawing& drawing, const Json& record) {
 }  // namespace
 
 bool MeasureCadModel::stale() const {
-    const std::optional<Json>& stored = state_.editor().cadDrawing;
+    const CadStoredForm& stored = state_.editor().cadDrawing;
     if (!stored) return model_ != nullptr || storedIdentity_ != nullptr;
     return revision_ != state_.cadRevision || identityOf(*stored) != storedIdentity_ ||
            stored->size() != storedSize_;
@@ -41,7 +41,7 @@ bool MeasureCadModel::stale() const {
 
 const cad::CadDrawing* MeasureCadModel::model() {
     if (stale()) {
-        const std::optional<Json>& stored = state_.editor().cadDrawing;
+        const CadStoredForm& stored = state_.editor().cadDrawing;
         model_.reset();
         painter_.reset();
         bounds_.reset();

@@ -23,7 +23,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 bool isEditableKind(const Json& record) {
     if (!record.is_object()) return false;
@@ -86,9 +88,8 @@ class CadTextPicker : public QWidget {
 
 std::vector<CadTextEntry> cadEditableTexts(const cad::CadDrawing& drawing) {
     std::vector<CadTextEntry> entries;
-    const Json& objects = drawing.edits.objects;
-    if (!objects.is_array()) return entries;
-    for (const Json& record : objects) {
+    for (const Json* entry : drawing.records) {
+        const Json& record = *entry;
         if (!isEditableKind(record)) continue;
         entries.push_back({handleOf(record), QString::fromStdString(drawing.entityText(record)),
                            QString::fromStdString(drawing.layerNameOf(record))});
@@ -124,7 +125,7 @@ framework::Future<std::optional<std::size_t>> showCadTextPicker(QWidget* context
 void setCadTextOverride(MeasureEditorState& state, const std::string& handle, const QString& text) {
     MeasureEditor& editor = state.editor();
     if (!editor.cadDrawing) return;
-    Json& drawing = *editor.cadDrawing;
+    Json& drawing = editor.cadDrawing.edit();
     if (!drawing.is_object()) drawing = Json::object();
     Json& overrides = drawing["textOverrides"];
     if (!overrides.is_object()) overrides = Json::object();
@@ -140,7 +141,7 @@ framework::Future<void> editMeasureCadText(MeasureEditorState& state,
 
     std::vector<CadTextEntry> entries;
     try {
-        entries = cadEditableTexts(cad::cadDrawingFromStored(*editor.cadDrawing));
+        entries = cadEditableTexts(cad::cadDrawingOverStored(editor.cadDrawing.shared()));
     } catch (const std::exception& failure) {
         state.toast(QString::fromUtf8(failure.what()), true);
         return framework::readyFuture();

@@ -324,15 +324,18 @@ void toggleSurveyLabels(MeasureEditorState& state, const SurveyPointServices& se
     if (!hasCad(state) || !projectHasSurveyPoints(state.editor().document)) return;
     const bool before = surveyLabelsVisible(state);
     pushMeasureUndo(state, kUndoSurveyLabels);
-    const auto model = measureCadModel(state);
-    const bool hasLabelLayer =
-        model && std::any_of(model->layerIndex.begin(), model->layerIndex.end(), [](const auto& e) {
-            return e.second && e.second->value("name", Json()) == Json(kSurveyLabelsLayer);
-        });
+    // The model goes before the drawing is changed, so that the change needs no copy of it.
+    const bool hasLabelLayer = [&] {
+        const auto model = measureCadModel(state);
+        return model &&
+               std::any_of(model->layerIndex.begin(), model->layerIndex.end(), [](const auto& e) {
+                   return e.second && e.second->value("name", Json()) == Json(kSurveyLabelsLayer);
+               });
+    }();
     if (!hasLabelLayer) {
         storeSurveyPoints(state, measureSurveyPoints(state.editor()), services);
     }
-    Json& drawing = *state.editor().cadDrawing;
+    Json& drawing = state.editor().cadDrawing.edit();
     if (!drawing.is_object()) drawing = Json::object();
     Json& visibility = drawing["visibility"];
     if (!visibility.is_object()) visibility = Json::object();

@@ -130,16 +130,16 @@ std::optional<MeasurePoint> draftClosingPoint(const MeasureEditorState& state, M
 std::optional<MeasurePoint> nearestCadSnapPoint(const cad::CadDrawing& drawing, MeasurePoint point,
                                                 double tolerance) {
     const std::vector<cad::CadPointRecord>& points = drawing.pointIndex;
-    auto it = std::lower_bound(
-        points.begin(), points.end(), point.first - tolerance,
-        [](const cad::CadPointRecord& record, double x) { return record.page.x < x; });
+    auto it =
+        std::lower_bound(points.begin(), points.end(), point.first - tolerance,
+                         [](const cad::CadPointRecord& record, double x) { return record.x < x; });
     std::optional<MeasurePoint> found;
     double best = tolerance;
-    for (; it != points.end() && it->page.x <= point.first + tolerance; ++it) {
-        if (drawing.isLayerHidden(it->layer) || drawing.isDeleted(it->handle)) continue;
-        const MeasurePoint candidate{it->page.x, it->page.y};
+    for (; it != points.end() && it->x <= point.first + tolerance; ++it) {
+        const MeasurePoint candidate{it->x, it->y};
         const double d = pointDistance(point, candidate);
-        if (d < best) {
+        // Only a point that would win is looked up in its record.
+        if (d < best && !drawing.isSnapPointHidden(*it)) {
             best = d;
             found = candidate;
         }

@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
+#include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "cad_model_support.h"
 #include "primer_measure/document/measure_document.h"
@@ -20,13 +22,13 @@ namespace {
 
 using namespace test;
 
-std::vector<std::string> keysOf(const std::vector<Json*>& records) {
+std::vector<std::string> keysOf(const std::vector<const Json*>& records) {
     std::vector<std::string> keys;
     for (const Json* r : records) keys.push_back(cadHandleKey(r->at("handle")));
     return keys;
 }
 
-std::vector<std::string> kindsOf(const std::vector<Json*>& records) {
+std::vector<std::string> kindsOf(const std::vector<const Json*>& records) {
     std::vector<std::string> kinds;
     for (const Json* r : records) kinds.push_back(r->at("entity").get<std::string>());
     return kinds;
@@ -62,7 +64,7 @@ TEST_P(ReadDrawingModel, ModelSpaceBlocksExtentAndPagePlacement) {
                                         "MTEXT", "INSERT"}));
     // The block's circle is not drawn at top level but is listed under its block.
     const Json* insert = model.modelSpace.back();
-    const std::vector<Json*>* members = model.blockMembers(*insert);
+    const std::vector<const Json*>* members = model.blockMembers(*insert);
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(kindsOf(*members), (std::vector<std::string>{"CIRCLE"}));
     EXPECT_TRUE(model.skippedKinds.empty());
@@ -83,9 +85,9 @@ TEST_P(ReadDrawingModel, ModelSpaceBlocksExtentAndPagePlacement) {
     EXPECT_EQ(model.layerNameOf(*model.modelSpace[2]), "0");
     ASSERT_FALSE(model.pointIndex.empty());
     for (std::size_t i = 1; i < model.pointIndex.size(); ++i) {
-        EXPECT_LE(model.pointIndex[i - 1].page.x, model.pointIndex[i].page.x);
+        EXPECT_LE(model.pointIndex[i - 1].x, model.pointIndex[i].x);
     }
-    EXPECT_EQ(model.pointIndex.front().page.x, model.toPage({-3, 4}).x);  // the circle's centre
+    EXPECT_EQ(model.pointIndex.front().x, model.toPage({-3, 4}).x);  // the circle's centre
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, ReadDrawingModel,
@@ -229,12 +231,14 @@ TEST(CadDrawingModel, PointIndexInPageCoordinates) {
         }(),
     })));
     ASSERT_EQ(model.pointIndex.size(), 2u);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.x, 40);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.y, 50.001);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.x, 50);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.y, 40.001);
-    EXPECT_EQ(model.pointIndex[0].handle, "10");
-    EXPECT_EQ(model.pointIndex[0].layer, "PLOTS");
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].x, 40);
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].y, 50.001);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].x, 50);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].y, 40.001);
+    const Json& owner = model.recordOf(model.pointIndex[0]);
+    EXPECT_EQ(cadHandleKey(owner.at("handle")), "10");
+    EXPECT_EQ(model.layerNameOf(owner), "PLOTS");
+    EXPECT_EQ(&model.recordOf(model.pointIndex[1]), &owner);
 
     const CadDrawing empty = buildCadDrawing(Json::object());
     EXPECT_TRUE(empty.pointIndex.empty());
@@ -250,10 +254,10 @@ TEST(CadDrawingModel, PointIndexSortsPointsThatAreNotNumbersLast) {
     const CadDrawing model = buildCadDrawing(
         listOf(Json::array({line(10, pt(nan, 0), pt(5, 0)), line(11, pt(3, 0), pt(1, 0))})), edits);
     ASSERT_EQ(model.pointIndex.size(), 4u);
-    EXPECT_DOUBLE_EQ(model.pointIndex[0].page.x, 41);
-    EXPECT_DOUBLE_EQ(model.pointIndex[1].page.x, 43);
-    EXPECT_DOUBLE_EQ(model.pointIndex[2].page.x, 45);
-    EXPECT_TRUE(std::isnan(model.pointIndex[3].page.x));
+    EXPECT_DOUBLE_EQ(model.pointIndex[0].x, 41);
+    EXPECT_DOUBLE_EQ(model.pointIndex[1].x, 43);
+    EXPECT_DOUBLE_EQ(model.pointIndex[2].x, 45);
+    EXPECT_TRUE(std::isnan(model.pointIndex[3].x));
 }
 
 TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
@@ -261,27 +265,33 @@ TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
     // stable sort of the points as read.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Json objects = Json::array();
-    std::vector<CadPointRecord> expected;
+    struct Expected {
+        std::string handle;
+        CadPoint model;
+    };
+    std::vector<Expected> expected;
     for (int i = 0; i < 200; ++i) {
         const double x1 = i % 7 == 0 ? nan : (i * 5) % 9;
         const double x2 = (i * 3) % 4;
         objects.push_back(line(10 + i, pt(x1, i), pt(x2, -i)));
-        expected.push_back({std::to_string(10 + i), "0", {x1, static_cast<double>(i)}});
-        expected.push_back({std::to_string(10 + i), "0", {x2, static_cast<double>(-i)}});
+        expected.push_back({std::to_string(10 + i), {x1, static_cast<double>(i)}});
+        expected.push_back({std::to_string(10 + i), {x2, static_cast<double>(-i)}});
     }
     primer::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     const CadDrawing model = buildCadDrawing(listOf(objects), edits);
     std::stable_sort(expected.begin(), expected.end(), [](const auto& l, const auto& r) {
-        if (std::isnan(l.page.x)) return false;
-        return std::isnan(r.page.x) || l.page.x < r.page.x;
+        if (std::isnan(l.model.x)) return false;
+        return std::isnan(r.model.x) || l.model.x < r.model.x;
     });
     ASSERT_EQ(model.pointIndex.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(model.pointIndex[i].handle, expected[i].handle) << i;
+        EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i]).at("handle")),
+                  expected[i].handle)
+            << i;
         // Page y is 100 - y + margin (not a number either where x is not one).
-        if (!std::isnan(expected[i].page.x)) {
-            EXPECT_DOUBLE_EQ(model.pointIndex[i].page.y, 140 - expected[i].page.y) << i;
+        if (!std::isnan(expected[i].model.x)) {
+            EXPECT_DOUBLE_EQ(model.pointIndex[i].y, 140 - expected[i].model.y) << i;
         }
     }
 }
@@ -314,7 +324,7 @@ TEST(CadDrawingModel, RecordsAreCopiesAndNonMapsAreDropped) {
     const Json list = listOf(Json::array({line(10, pt(0, 0), pt(1, 1)), 5, "text", nullptr}));
     CadDrawing model = buildCadDrawing(list);
     ASSERT_EQ(model.edits.objects.size(), 1u);
-    model.handleIndex.at("10")->at("end") = pt(7, 7);
+    model.recordToEdit("10").at("end") = pt(7, 7);
     EXPECT_EQ(model.source()["OBJECTS"][0]["end"], pt(1, 1));
     EXPECT_EQ(model.edits.objects[0]["end"], pt(7, 7));
     // A moved model keeps its indexes pointing at its own records.
@@ -407,7 +417,7 @@ TEST(CadDrawingModel, StoredFormRoundTripsRecordsAndEdits) {
                Json{{"INSUNITS", 6}}),
         edits);
     // A geometry edit after construction: the stored rectangle keeps the page placement.
-    model.handleIndex.at("10")->at("end") = pt(50, 50);
+    model.recordToEdit("10").at("end") = pt(50, 50);
     model.selection.insert("10");
     model.revision = 3;
 
@@ -475,6 +485,102 @@ TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {
     for (const Json& stored : refused) {
         EXPECT_THROW(cadDrawingFromStored(stored), primer::MeasureTypeError) << stored.dump();
     }
+}
+
+// A model over a stored form that the editor shares reads the records where they stand and
+// sees the drawing exactly as a model over its own copy of the form does.
+TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
+    primer::CadViewEdits edits;
+    edits.visibility = Json{{"PLOTS", false}};
+    edits.deletedHandles = {"10"};
+    struct Case {
+        const char* name;
+        Json stored;
+    } cases[] = {
+        {"read drawing", buildCadDrawing(readDxf(readFixture("twin_ascii.dxf"))).toJson()},
+        {"with edits",
+         buildCadDrawing(readDxf(readFixture("closed_and_open.dxf")), edits).toJson()},
+        {"hand-made with non-maps",
+         Json{{"source",
+               listOf(Json::array({line(10, pt(0, 0), pt(1, 1)), 5, blockHeader(2, "*Model_Space"),
+                                   owned(line(11, pt(2, 2), pt(3, 3)), 2)}))}}},
+        {"no records", Json{{"source", Json::object()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto form = std::make_shared<const Json>(c.stored);
+        const CadDrawing copied = cadDrawingFromStored(*form);
+        CadDrawing shared = cadDrawingOverStored(form);
+        // A form without records has nothing to share.
+        const bool hasRecords = form->at("source").contains("OBJECTS");
+        EXPECT_EQ(shared.sharedForm, hasRecords ? form : nullptr);
+
+        // The records are the form's own.
+        std::vector<const Json*> inForm;
+        if (hasRecords) {
+            for (const Json& record : form->at("source").at("OBJECTS")) {
+                if (record.is_object()) inForm.push_back(&record);
+            }
+        }
+        EXPECT_EQ(shared.records, inForm);
+        EXPECT_TRUE(shared.edits.objects.empty());
+        ASSERT_EQ(shared.records.size(), copied.records.size());
+        for (std::size_t i = 0; i < shared.records.size(); ++i) {
+            EXPECT_EQ(flatCadRecord(*shared.records[i]), *copied.records[i]) << i;
+        }
+
+        // What the readers see is the same.
+        EXPECT_EQ(keysOf(shared.modelSpace), keysOf(copied.modelSpace));
+        EXPECT_EQ(shared.referenceBounds(), copied.referenceBounds());
+        EXPECT_EQ(shared.skippedKinds, copied.skippedKinds);
+        EXPECT_EQ(shared.edits.deletedHandles, copied.edits.deletedHandles);
+        EXPECT_EQ(shared.edits.visibility, copied.edits.visibility);
+        EXPECT_EQ(shared.source(), copied.source());
+        ASSERT_EQ(shared.blockEntities.size(), copied.blockEntities.size());
+        for (const auto& [owner, members] : copied.blockEntities) {
+            ASSERT_TRUE(shared.blockEntities.count(owner)) << owner;
+            EXPECT_EQ(keysOf(shared.blockEntities.at(owner)), keysOf(members)) << owner;
+        }
+        ASSERT_EQ(shared.pointIndex.size(), copied.pointIndex.size());
+        for (std::size_t i = 0; i < shared.pointIndex.size(); ++i) {
+            EXPECT_EQ(shared.pointIndex[i].page(), copied.pointIndex[i].page()) << i;
+            EXPECT_EQ(shared.pointIndex[i].entity, copied.pointIndex[i].entity) << i;
+        }
+        const Json written = copied.toJson();
+        EXPECT_EQ(shared.toJson(), written);
+
+        // The form is never changed through the model, not even when the model is done with.
+        if (!shared.handleIndex.empty()) {
+            EXPECT_THROW(shared.recordToEdit(shared.handleIndex.begin()->first), std::out_of_range);
+        }
+        EXPECT_EQ(std::move(shared).toJson(), written);
+        EXPECT_EQ(*form, c.stored);
+    }
+}
+
+TEST(CadDrawingModel, ASharedStoredFormIsRefusedAsACopiedOneIs) {
+    const Json source = listOf(Json::array({line(10, pt(0, 0), pt(10, 10))}));
+    const Json typeErrors[] = {
+        Json{{"source", source}, {"visibility", Json::array()}},
+        Json{{"source", source}, {"deletedHandles", Json::array({10})}},
+    };
+    for (const Json& stored : typeErrors) {
+        EXPECT_THROW(cadDrawingOverStored(std::make_shared<const Json>(stored)),
+                     primer::MeasureTypeError)
+            << stored.dump();
+    }
+    Json notAList = Json{{"source", Json{{"OBJECTS", "x"}}}};
+    EXPECT_THROW(cadDrawingFromStored(notAList), std::invalid_argument);
+    EXPECT_THROW(cadDrawingOverStored(std::make_shared<const Json>(notAList)),
+                 std::invalid_argument);
+    Json badPoints = entity("LWPOLYLINE", 10);
+    badPoints["points"] = "x";
+    const Json badRecord = Json{{"source", listOf(Json::array({badPoints}))}};
+    EXPECT_THROW(cadDrawingFromStored(badRecord), std::invalid_argument);
+    EXPECT_THROW(cadDrawingOverStored(std::make_shared<const Json>(badRecord)),
+                 std::invalid_argument);
+    // No form at all is an empty drawing.
+    EXPECT_TRUE(cadDrawingOverStored(nullptr).modelSpace.empty());
 }
 
 }  // namespace

@@ -399,8 +399,8 @@ TEST_F(CadPaintingTest, GeometryCachesFollowTheModelsRevision) {
         painter.paintLayer(canvas, view, 1);
     }
     // The open polyline is moved in place; with the revision raised the new place is drawn.
-    Json* polyline = drawing.handleIndex.at("106");
-    (*polyline)["points"] = Json::array({pt(70, 0), pt(90, 0), pt(90, 5)});
+    Json& polyline = drawing.recordToEdit("106");
+    polyline["points"] = Json::array({pt(70, 0), pt(90, 0), pt(90, 5)});
     ++drawing.revision;
     image.fill(kBackground);
     {

@@ -290,7 +290,7 @@ TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
     ASSERT_EQ(flat.pointIndex.size(), nested.pointIndex.size());
     ASSERT_EQ(flat.pointIndex.size(), 6u);
     for (std::size_t i = 0; i < flat.pointIndex.size(); ++i) {
-        EXPECT_EQ(flat.pointIndex[i].page, nested.pointIndex[i].page) << i;
+        EXPECT_EQ(flat.pointIndex[i].page(), nested.pointIndex[i].page()) << i;
     }
     // Bounds (the bulge's arc included), the painted path and picking.
     const Json* flatLw = flat.handleIndex.at("161");

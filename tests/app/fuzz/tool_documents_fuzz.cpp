@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -89,6 +90,21 @@ void measuring(const Json& value) {
         (void)cad::cadDrawingFromStored(value);
     } catch (const primer::MeasureTypeError&) {
     } catch (const std::invalid_argument&) {
+    }
+    // The editor's workspace reads a stored drawing in place; it must see what a copy sees.
+    std::optional<Json> copied;
+    try {
+        copied = cad::cadDrawingFromStored(value).toJson();
+    } catch (const primer::MeasureTypeError&) {
+    } catch (const std::invalid_argument&) {
+    }
+    try {
+        const Json shared = cad::cadDrawingOverStored(std::make_shared<const Json>(value)).toJson();
+        if (!copied || shared != *copied) std::abort();
+    } catch (const primer::MeasureTypeError&) {
+        if (copied) std::abort();
+    } catch (const std::invalid_argument&) {
+        if (copied) std::abort();
     }
 }
 

@@ -259,7 +259,7 @@ TEST_F(WiredCommandsTest, CadUnderlayPaintsTheLinesAndTheSelection) {
 
     // Deleted, the line leaves the canvas.
     state.cadSelection.clear();
-    (*e.cadDrawing)["deletedHandles"] = Json::array({"20"});
+    e.cadDrawing.edit()["deletedHandles"] = Json::array({"20"});
     ++state.cadRevision;
     state.update();
     const QImage deleted = canvasImage().copy(band);

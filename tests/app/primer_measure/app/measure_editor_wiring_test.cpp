@@ -293,6 +293,13 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     const int builds = wiring->cad.builds();
     EXPECT_EQ(context.cadModel(), model) << "an unchanged drawing keeps its model";
     EXPECT_EQ(wiring->cad.builds(), builds);
+    // The model reads the editor's stored records where they stand: no copy of its own.
+    const auto firstStored = [&state] {
+        return &(*state.editor().cadDrawing)["source"]["OBJECTS"][0];
+    };
+    ASSERT_FALSE(model->records.empty());
+    EXPECT_EQ(model->records.front(), firstStored());
+    EXPECT_EQ(model->handleIndex.at("20"), firstStored() + 1) << "the first line";
 
     // The lines lie on the page 40 px in from the reference rectangle's corner, y turned down.
     const cad::CadPoint corner = model->toPage({100, 0});
@@ -310,10 +317,18 @@ TEST_F(WiredScreenTest, CadModelFollowsTheRevisionAndFeedsPicksAndBounds) {
     EXPECT_EQ(context.cadEntityAt(farAway), std::nullopt);
 
     // A CAD edit raises the revision: the model is built again, without the deleted line.
-    (*state.editor().cadDrawing)["deletedHandles"] = Json::array({"20"});
+    // The model still reads the form, so the change is made on a copy of it; the model it was
+    // read with is left as it was until the new one replaces it.
+    const Json* readBefore = firstStored();
+    state.editor().cadDrawing.edit()["deletedHandles"] = Json::array({"20"});
+    EXPECT_NE(firstStored(), readBefore);
+    EXPECT_EQ(model->records.front(), readBefore);
+    EXPECT_TRUE(model->edits.deletedHandles.empty());
     ++state.cadRevision;
     EXPECT_EQ(context.cadEntityAt(onLine), std::nullopt);
     EXPECT_EQ(wiring->cad.builds(), builds + 1);
+    ASSERT_NE(context.cadModel(), nullptr);
+    EXPECT_EQ(context.cadModel()->records.front(), firstStored());
     // Without a drawing there is no model.
     state.editor().cadDrawing.reset();
     EXPECT_EQ(context.cadModel(), nullptr);

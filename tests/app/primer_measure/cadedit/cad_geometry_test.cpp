@@ -177,10 +177,11 @@ TEST_F(CadGeometry, UndoAndRedoBringBackTheEditsAndTheGeometry) {
     const auto& points = model->pointIndex;
     ASSERT_FALSE(points.empty());
     EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
-                               [](const auto& l, const auto& r) { return l.page.x < r.page.x; }));
+                               [](const auto& l, const auto& r) { return l.x < r.x; }));
     const auto lineStart = primer::measureCadToCanvasPoint(*state, {10, 20});
     EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const auto& p) {
-        return p.handle == "A1" && p.page.x == lineStart.first && p.page.y == lineStart.second;
+        return cad::cadHandleKey(model->recordOf(p).at("handle")) == "A1" &&
+               p.x == lineStart.first && p.y == lineStart.second;
     }));
 }
 

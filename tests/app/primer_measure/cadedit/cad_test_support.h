@@ -65,13 +65,13 @@ class CadStateFixture : public StateFixture {
     void openDrawing() { editor->cadDrawing = storedDrawing(); }
 
     Json& record(const std::string& handle) {
-        for (Json& r : (*editor->cadDrawing)["source"]["OBJECTS"]) {
+        for (Json& r : editor->cadDrawing.edit()["source"]["OBJECTS"]) {
             const Json& h = r["handle"];
             if ((h.is_array() ? h.back() : h) == Json(handle)) return r;
         }
         throw std::out_of_range(handle);
     }
-    Json& cad(const char* key) { return (*editor->cadDrawing)[key]; }
+    Json& cad(const char* key) { return editor->cadDrawing.edit()[key]; }
 };
 
 }  // namespace quillmark::testing

@@ -68,8 +68,8 @@ TEST(DrawingBounds, MovedCadEntitiesCountWhereTheyAreNow) {
     const QRectF reference = *storedCadDisplayBounds(drawing.toJson());
     EXPECT_EQ(reference.topLeft(), QPointF(40, 40));
     // Moved up and right by 100 drawing units: on the page, right and up.
-    drawing.handleIndex.at("10")->at("start") = pt(100, 100);
-    drawing.handleIndex.at("10")->at("end") = pt(110, 110);
+    drawing.recordToEdit("10").at("start") = pt(100, 100);
+    drawing.recordToEdit("10").at("end") = pt(110, 110);
     drawing.edits.geometryTransforms = Json{{"10", Json{{"s", 1.0}, {"tx", 100.0}, {"ty", 100.0}}}};
     const QRectF moved = *storedCadDisplayBounds(drawing.toJson());
     EXPECT_NEAR(moved.left(), reference.left() + 100, 1e-6);

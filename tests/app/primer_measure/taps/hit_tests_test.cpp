@@ -10,6 +10,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/taps/measure_hit_tests.h"
 #include "taps_fixture.h"
+#include "tests/app/cad/cad_model_support.h"
 
 namespace quillmark::testing {
 namespace {
@@ -19,6 +20,23 @@ using primer::MeasureSideRef;
 using Json = nlohmann::ordered_json;
 
 class HitTests : public TapsFixture {};
+
+// A model of one point entity per handle, on the layer "walls", with the given snapping points
+// (page place and the point's place among the handles).
+cad::CadDrawing snapModel(const std::vector<std::int64_t>& handles,
+                          const std::vector<cad::CadPointRecord>& points) {
+    Json objects = Json::array({cad::test::layer(5, "walls")});
+    for (const std::int64_t h : handles) {
+        Json point = cad::test::entity("POINT", h);
+        point["layer"] = cad::test::ref(5);
+        point["location"] = cad::test::pt(0, 0);
+        objects.push_back(std::move(point));
+    }
+    cad::CadDrawing model = cad::buildCadDrawing(cad::test::listOf(std::move(objects)));
+    EXPECT_EQ(model.modelSpace.size(), handles.size());
+    model.pointIndex = points;
+    return model;
+}
 
 // ---- Snapping ---------------------------------------------------------------------------------
 
@@ -57,8 +75,7 @@ TEST_F(HitTests, SnapPointTable) {
         {"dimension ends do not attract", true, 1, false, false, T::select, {500, 503}, {500, 503}},
         {"hidden items do not attract", true, 1, false, false, T::select, {700, 703}, {700, 703}},
     };
-    cad::CadDrawing model;
-    model.pointIndex = {{"A1", "walls", {120, 100}}};
+    cad::CadDrawing model = snapModel({0xA1}, {{120, 100, 0}});
     for (const SnapCase& c : cases) {
         SCOPED_TRACE(c.name);
         editor->document.items.clear();
@@ -109,14 +126,13 @@ TEST_F(HitTests, DraftClosingRadiusIsLimitedByTheDraftsOwnSides) {
 }
 
 TEST_F(HitTests, CadSnapSkipsDeletedEntitiesAndKeepsTheFirstOnATie) {
-    cad::CadDrawing model;
-    model.pointIndex = {{"A", "0", {-50, 0}},
-                        {"B", "0", {8, 0}},
-                        {"C", "0", {8, 0}},
-                        {"D", "0", {9, 3}},
-                        {"E", "0", {40, 0}}};
+    cad::CadDrawing model =
+        snapModel({11, 12, 13, 14, 15}, {{-50, 0, 0}, {8, 0, 1}, {8, 0, 2}, {9, 3, 3}, {40, 0, 4}});
     EXPECT_EQ(primer::nearestCadSnapPoint(model, {10, 0}, 5), MeasurePoint(8, 0));
-    model.edits.deletedHandles = {"B", "C"};
+    // Deleting the first of the tie leaves the second.
+    model.edits.deletedHandles = {"12"};
+    EXPECT_EQ(primer::nearestCadSnapPoint(model, {10, 0}, 5), MeasurePoint(8, 0));
+    model.edits.deletedHandles = {"12", "13"};
     EXPECT_EQ(primer::nearestCadSnapPoint(model, {10, 0}, 5), MeasurePoint(9, 3));
     EXPECT_FALSE(primer::nearestCadSnapPoint(model, {10, 0}, 1).has_value());
 }
