@@ -408,6 +408,11 @@ TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {
     QWidget* canvas = nullptr;
     ASSERT_NO_FATAL_FAILURE(
         startOnAMap(QStringLiteral("blank.jpg"), QStringLiteral("opaque"), canvas));
+    // A save notice an earlier case left (the program lives across the cases) would cover the
+    // panels' bodies; the user closes it as here.
+    if (QWidget* dismiss = findShown(QStringLiteral("save-feedback-dismiss"))) click(dismiss);
+    ASSERT_TRUE(
+        pumpUntil([] { return !findShown(QStringLiteral("save-feedback-content")); }, 5000));
     struct Case {
         const char* opener;
         const char* panel;

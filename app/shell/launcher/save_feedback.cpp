@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -197,6 +198,10 @@ SaveFeedbackContent::SaveFeedbackContent(const SaveNoticeFile& file,
     framework::setKey(dismiss, QStringLiteral("save-feedback-dismiss"));
     dismiss->setFlat(true);
     dismiss->setMinimumSize(64, 44);
+    // A flat button shows the window's dark text, unreadable on the notice's navy.
+    QPalette dismissPalette = dismiss->palette();
+    dismissPalette.setColor(QPalette::ButtonText, Qt::white);
+    dismiss->setPalette(dismissPalette);
     QObject::connect(dismiss, &QPushButton::clicked, this, [onDismiss] {
         if (onDismiss) onDismiss();
     });

@@ -158,6 +158,26 @@ TEST_F(SaveFeedbackTest, OpenFolderRunsTheActionAndDismissCloses) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST_F(SaveFeedbackTest, TheCloseButtonIsWrittenLightOnTheNoticesNavy) {
+    showSaveFeedback(SaveNoticeFile{"a.dxf", "/d/a.dxf", "", false});
+    settleUi();
+    ASSERT_EQ(notices().size(), 1);
+    QWidget* notice = notices().front();
+    auto* dismiss = find<QPushButton>("save-feedback-dismiss");
+    ASSERT_NE(dismiss, nullptr);
+    const QImage shot = notice->grab().toImage();
+    const QRect box(dismiss->mapTo(notice, QPoint(0, 0)), dismiss->size());
+    const double ratio = shot.devicePixelRatio();
+    int light = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (shot.pixelColor(int(x * ratio), int(y * ratio)).lightness() > 200) ++light;
+        }
+    }
+    // The word's strokes: a dark text on the dark notice gives none.
+    EXPECT_GT(light, 20);
+}
+
 TEST_F(SaveFeedbackTest, NothingShowsWithoutTheAppMessageHost) {
     delete host_;
     host_ = nullptr;
