@@ -24,14 +24,6 @@ bool MagnifierPainter::shouldRepaint(const MagnifierPainter&) const {
     return true;
 }
 
-void paintMagnifierCross(QPainter& canvas, QPointF c, const QColor& colour, double width) {
-    const QLineF bars[4] = {
-        QLineF(c.x() - 19, c.y(), c.x() - 4, c.y()), QLineF(c.x() + 4, c.y(), c.x() + 19, c.y()),
-        QLineF(c.x(), c.y() - 19, c.x(), c.y() - 4), QLineF(c.x(), c.y() + 4, c.x(), c.y() + 19)};
-    canvas.setPen(strokePaint(colour, width, Qt::RoundJoin, Qt::RoundCap));
-    canvas.drawLines(bars, 4);
-}
-
 void MagnifierPainter::paint(QPainter& canvas, QSizeF size) const {
     const easy::EasyWorkspaceModel& model = *model_;
     const double d = diameterFor(size);
