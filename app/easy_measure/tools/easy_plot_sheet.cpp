@@ -18,7 +18,6 @@
 #include <numbers>
 
 #include "easy_measure/tools/easy_reshape.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_finish_plot.h"
 #include "easy_measure/workspace/easy_hatch_pick.h"
 #include "easy_measure/workspace/easy_map_loading.h"
@@ -32,6 +31,7 @@
 #include "shell/frame/step_drag.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 #include "shell/popup_placement.h"

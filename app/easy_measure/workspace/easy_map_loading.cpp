@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "easy_measure/tools/easy_tool_rail.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_map_manager.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
@@ -15,6 +14,7 @@
 #include "maps/sources/map_source.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 
