@@ -16,7 +16,7 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
-#include "storage/primer_store/drive_keys.h"
+#include "maps/archive/drive_keys.h"
 
 namespace quillmark {
 
