@@ -1,4 +1,4 @@
-#include "easy_measure/canvas/easy_magnifier.h"
+#include "easy_magnifier.h"
 
 #include <QFont>
 #include <QFontMetricsF>
