@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "cad/cad_ac1018_writer.h"
+#include "cad/cad_view_edits.h"
 #include "framework/future.h"
-#include "primer_measure/document/cad_view_edits.h"
 
 namespace quillmark::cad {
 

@@ -22,7 +22,7 @@
 
 #include "cad/cad_object_list.h"
 #include "cad/cad_point_list.h"
-#include "primer_measure/document/cad_view_edits.h"
+#include "cad/cad_view_edits.h"
 
 namespace quillmark::cad {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "cad/cad_record_fields.h"
+#include "cad/colour_text.h"
 #include "cad/dxf_tokens.h"
-#include "primer_measure/document/measure_item_labels.h"
 
 namespace quillmark::cad {
 
@@ -206,7 +206,7 @@ QColor CadDrawing::entityColor(const Json& record, std::optional<QColor> inherit
     const Json* handle = member(record, "handle");
     const std::string key = handle ? cadHandleKey(*handle) : "0";
     if (const auto found = edits.entityColors.find(key); found != edits.entityColors.end()) {
-        return primer::parseHexColor(*found, kBadOverrideColour);
+        return parseHexColor(*found, kBadOverrideColour);
     }
     const Json* own = member(record, "color");
     if (auto colour = resolveCadColor(own ? *own : Json(), inherited, edits.darkBackground)) {
@@ -214,7 +214,7 @@ QColor CadDrawing::entityColor(const Json& record, std::optional<QColor> inherit
     }
     if (const auto found = edits.layerColors.find(layerNameOf(record));
         found != edits.layerColors.end()) {
-        return primer::parseHexColor(*found, kBadOverrideColour);
+        return parseHexColor(*found, kBadOverrideColour);
     }
     if (const Json* layerRef = member(record, "layer")) {
         if (const auto layer = layerIndex.find(cadHandleKey(*layerRef));

@@ -442,8 +442,8 @@ void CadPainter::drawText(QPainter& canvas, const Json& record, CadPoint anchor,
     canvas.drawPath(glyphs);
 }
 
-primer::MeasureCadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painter) {
-    primer::MeasureCadUnderlay layer;
+CadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painter) {
+    CadUnderlay layer;
     if (!painter) return layer;
     layer.darkBackground = painter->drawing().darkBackground();
     layer.paintLayer = [painter](QPainter& canvas, const std::optional<QRectF>& viewport,
@@ -451,7 +451,7 @@ primer::MeasureCadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painte
     return layer;
 }
 
-std::optional<primer::MeasureCadUnderlay> cadUnderlayFromStored(const Json& stored) {
+std::optional<CadUnderlay> cadUnderlayFromStored(const Json& stored) {
     struct Owned {
         explicit Owned(CadDrawing d) : drawing(std::move(d)), painter(drawing) {}
         CadDrawing drawing;
@@ -463,7 +463,7 @@ std::optional<primer::MeasureCadUnderlay> cadUnderlayFromStored(const Json& stor
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    primer::MeasureCadUnderlay layer;
+    CadUnderlay layer;
     layer.darkBackground = owned->drawing.darkBackground();
     layer.paintLayer = [owned](QPainter& canvas, const std::optional<QRectF>& viewport,
                                double zoom) { owned->painter.paintLayer(canvas, viewport, zoom); };

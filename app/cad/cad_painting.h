@@ -23,7 +23,7 @@
 #include <unordered_map>
 
 #include "cad/cad_drawing_model.h"
-#include "primer_measure/document/measure_painter.h"
+#include "cad/cad_underlay.h"
 
 class QPainter;
 
@@ -110,11 +110,10 @@ class CadPainter {
 
 // The measuring painter's CAD underlay over a painter (and so over its model, which the caller
 // keeps alive as long as the underlay is used): the model's background flag and its layer.
-primer::MeasureCadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painter);
+CadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painter);
 
 // The underlay of a stored drawing ("cadDrawing" of a measure project), owning the model it
 // builds; none when the stored form does not read.
-std::optional<primer::MeasureCadUnderlay> cadUnderlayFromStored(
-    const nlohmann::ordered_json& stored);
+std::optional<CadUnderlay> cadUnderlayFromStored(const nlohmann::ordered_json& stored);
 
 }  // namespace quillmark::cad

@@ -5,16 +5,12 @@
 #include <utility>
 
 #include "easy_measure/canvas/easy_canvas_painter.h"
+#include "geometry/segment_distance.h"
 
 namespace quillmark::easycanvas {
 
 double pointSegmentDistance(easy::EasyPoint p, easy::EasyPoint a, easy::EasyPoint b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    if (!(len2 > 0)) return std::hypot(p.x - a.x, p.y - a.y);
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return freeform::distanceToSegment({p.x, p.y}, {a.x, a.y}, {b.x, b.y});
 }
 
 double distanceToPolygonEdges(easy::EasyPoint p, const std::vector<easy::EasyPoint>& polygon) {

@@ -84,12 +84,6 @@ bool isPositiveFinite(double value) {
     return std::isfinite(value) && value > 0;
 }
 
-std::optional<double> labelHeightForMapScale(std::optional<double> inchPerMile, double textFtAt16,
-                                             double factor) {
-    if (!inchPerMile) return std::nullopt;
-    return easy::labelScaleForFeetPerPixel(*inchPerMile, textFtAt16, factor);
-}
-
 bool hasMapLayers(const easy::EasyWorkspaceModel& model) {
     return !model.maps.empty();
 }

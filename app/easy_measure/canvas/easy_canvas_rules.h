@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "easy_measure/model/easy_workspace_model.h"
+#include "measuring/label_rules.h"
 
 namespace quillmark::easycanvas {
 
@@ -45,8 +46,7 @@ bool isPositiveFinite(double value);
 
 // The label text height in feet on a map of `inchPerMile` (inches per mile): textFtAt16 × 16 ÷
 // scale × factor, within 0.05..500; none for a scale that is absent, not positive or not finite.
-std::optional<double> labelHeightForMapScale(std::optional<double> inchPerMile, double textFtAt16,
-                                             double factor = 1.0);
+using measuring::labelHeightForMapScale;
 
 bool hasMapLayers(const easy::EasyWorkspaceModel& model);
 // The label height the map scale gives when the workspace holds a map; 8 ft otherwise.

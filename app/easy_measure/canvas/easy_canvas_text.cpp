@@ -16,36 +16,11 @@ namespace quillmark::easycanvas {
 
 namespace {
 
-// Texts are laid out at one reference pixel size and scaled to their size when drawn, so that
-// fractional sizes keep their exact proportions on every device.
-constexpr double kReferencePixels = 100.0;
-
-QFont canvasFont(int weight) {
-    QFont font(QString::fromLatin1(kCanvasFontFamily));
-    font.setPixelSize(static_cast<int>(kReferencePixels));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
-    return font;
-}
+// Texts are laid out at the shared reference pixel size and scaled to their size when drawn.
+constexpr double kReferencePixels = measuring::kCanvasTextReferencePixels;
+using measuring::canvasFont;
 
 }  // namespace
-
-QBrush fillPaint(const QColor& colour) {
-    return QBrush(colour);
-}
-
-QPen strokePaint(const QColor& colour, double width, Qt::PenJoinStyle join, Qt::PenCapStyle cap) {
-    QPen pen(colour);
-    pen.setWidthF(width);
-    pen.setJoinStyle(join);
-    pen.setCapStyle(cap);
-    return pen;
-}
-
-QColor withOpacity(const QColor& colour, double opacity) {
-    QColor out = colour;
-    out.setAlphaF(static_cast<float>(std::clamp(std::isfinite(opacity) ? opacity : 1.0, 0.0, 1.0)));
-    return out;
-}
 
 QColor parseColorText(std::string_view text, QColor fallback) {
     std::string digits;
@@ -208,26 +183,6 @@ void drawBoxedLabel(EasyPaintPass& pass, const QString& text, easy::EasyPoint po
                       strokePaint(withOpacity(border, borderOpacity), 0.65 * unit, Qt::MiterJoin));
     drawCanvasText(pass, text, textColour, s);
     canvas.restore();
-}
-
-double textWidthPerSize(const QString& text, int weight) {
-    static std::mutex guard;
-    static std::unordered_map<std::string, double> cache;
-    const std::string key = std::to_string(weight) + "|" + text.toStdString();
-    {
-        std::lock_guard lock(guard);
-        if (auto it = cache.find(key); it != cache.end()) return it->second;
-    }
-    const double value =
-        QFontMetricsF(canvasFont(weight)).horizontalAdvance(text) / kReferencePixels;
-    std::lock_guard lock(guard);
-    if (cache.size() > 4000) cache.clear();
-    cache[key] = value;
-    return value;
-}
-
-double textWidthPerSize(const std::string& text, int weight) {
-    return textWidthPerSize(QString::fromStdString(text), weight);
 }
 
 PointBounds boundsOfPoints(const std::vector<easy::EasyPoint>& points) {

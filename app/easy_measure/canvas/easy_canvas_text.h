@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "easy_measure/model/easy_document.h"
+#include "measuring/canvas_paints.h"
+#include "measuring/canvas_text.h"
 
 class QPainter;
 
@@ -25,7 +27,7 @@ namespace quillmark::easycanvas {
 
 class EasyPaintPass;
 
-inline constexpr const char* kCanvasFontFamily = "SolaimanLipi";
+using measuring::kCanvasFontFamily;
 // The colour a colour text that cannot be read falls back to.
 inline constexpr QRgb kDefaultCanvasColour = 0xFFDC2626;
 
@@ -33,11 +35,10 @@ inline QPointF toQPoint(easy::EasyPoint p) {
     return {p.x, p.y};
 }
 
-QBrush fillPaint(const QColor& colour);
-QPen strokePaint(const QColor& colour, double width, Qt::PenJoinStyle join = Qt::RoundJoin,
-                 Qt::PenCapStyle cap = Qt::FlatCap);
+using measuring::fillPaint;
+using measuring::strokePaint;
 // The colour with its opacity replaced (clamped to 0..1).
-QColor withOpacity(const QColor& colour, double opacity);
+using measuring::withOpacity;
 
 // An opaque colour from a text such as "#RRGGBB" or "abc": every "#" is removed, three digits are
 // doubled, the text is read as a hexadecimal number and its low 24 bits give red, green and blue
@@ -98,8 +99,7 @@ void drawBoxedLabel(EasyPaintPass& pass, const QString& text, easy::EasyPoint po
                     QColor textColour = Qt::black, double borderOpacity = 0.42);
 
 // The width of the text per unit of font size, shared by every paint of the application.
-double textWidthPerSize(const QString& text, int weight = 400);
-double textWidthPerSize(const std::string& text, int weight = 400);
+using measuring::textWidthPerSize;
 
 // Axis-aligned bounds of points; all zero for an empty list.
 struct PointBounds {

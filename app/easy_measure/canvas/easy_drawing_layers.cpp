@@ -10,7 +10,7 @@
 #include "easy_measure/canvas/easy_canvas_rules.h"
 #include "easy_measure/canvas/easy_canvas_text.h"
 #include "easy_measure/canvas/easy_dimension_layout.h"
-#include "easy_measure/canvas/easy_preview_painters.h"
+#include "measuring/preview_painters.h"
 
 namespace quillmark::easycanvas {
 
@@ -102,8 +102,9 @@ void paintLinePointMarker(EasyPaintPass& pass, EasyPoint point, std::optional<QC
     const easy::EasyWorkspaceModel& model = pass.model;
     QColor c = colour ? *colour : lineColorValue(model.settings());
     if (selected) c = withOpacity(kSelectedGreen, 0.98);
-    drawMarkerGlyph(pass.canvas, toQPoint(point), markerShapeKey(model.settings().pointRingStyle),
-                    c, markerSize(model), Qt::white, 1 / std::max(model.view.zoom, 1e-4));
+    measuring::drawMarkerGlyph(pass.canvas, toQPoint(point),
+                               markerShapeKey(model.settings().pointRingStyle), c,
+                               markerSize(model), Qt::white, 1 / std::max(model.view.zoom, 1e-4));
 }
 
 // ---- lines ----

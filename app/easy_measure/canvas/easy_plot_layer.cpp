@@ -13,6 +13,7 @@
 #include "easy_measure/canvas/easy_canvas_text.h"
 #include "easy_measure/canvas/easy_drawing_layers.h"
 #include "easy_measure/canvas/easy_side_labels.h"
+#include "measuring/side_marks.h"
 
 namespace quillmark::easycanvas {
 
@@ -86,12 +87,9 @@ void paintHandle(QPainter& canvas, EasyPoint centre, const QColor& fill, double 
 // ---- side annotation in force ----
 
 SideAnnotation normalizedSideAnnotation(const SideAnnotation& annotation) {
-    SideAnnotation out = annotation;
-    if (out.kind != "label" && out.kind != "dimension" && out.kind != "none") out.kind = "label";
-    const bool allowed = out.placement == "outside" || out.placement == "inside" ||
-                         (out.kind != "dimension" && out.placement == "middle");
-    if (!allowed) out.placement = "outside";
-    return out;
+    const measuring::SideMark mark =
+        measuring::normalizedSideMark({annotation.kind, annotation.placement});
+    return SideAnnotation{mark.kind, mark.placement};
 }
 
 SideAnnotation resolveSideAnnotation(const std::string& dimensionPlacement, const std::string& kind,

@@ -96,11 +96,6 @@ EasyPoint dimensionSideNormal(EasyPoint a, EasyPoint b, const std::vector<EasyPo
     return toward < 0 ? EasyPoint{-n.x, -n.y} : n;
 }
 
-double smallPlotFactor(double extent, double size) {
-    if (!(size > 0)) return 1;
-    return std::min(std::max(extent / (6 * size), 0.5), 1.0);
-}
-
 double pointsMinExtent(const std::vector<EasyPoint>& points) {
     if (points.empty()) return 0;
     const PointBounds b = boundsOfPoints(points);

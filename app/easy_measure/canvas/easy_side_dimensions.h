@@ -18,6 +18,7 @@
 #include "easy_measure/canvas/easy_canvas_painter.h"
 #include "easy_measure/canvas/easy_plot_layer.h"
 #include "export/drawing/pd_payload_lanes.h"
+#include "measuring/label_rules.h"
 
 namespace quillmark::easycanvas {
 
@@ -57,7 +58,7 @@ struct SideDimensionLayoutResult {
 easy::EasyPoint dimensionSideNormal(easy::EasyPoint a, easy::EasyPoint b,
                                     const std::vector<easy::EasyPoint>* polygon);
 // min(max(extent / (6 size), 0.5), 1); 1 when the size is not positive.
-double smallPlotFactor(double extent, double size);
+using measuring::smallPlotFactor;
 // The smaller side of the points' bounds; 0 for no points.
 double pointsMinExtent(const std::vector<easy::EasyPoint>& points);
 

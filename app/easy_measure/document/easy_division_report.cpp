@@ -20,12 +20,12 @@
 #include "easy_measure/canvas/easy_canvas_geometry.h"
 #include "easy_measure/canvas/easy_dimension_layout.h"
 #include "easy_measure/model/easy_workspace_model.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/modal_route.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/compact_dialog_opener.h"
 
 namespace quillmark::easy {
 

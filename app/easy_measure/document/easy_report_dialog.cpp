@@ -16,8 +16,8 @@
 #include <cmath>
 
 #include "easy_measure/model/easy_workspace_model.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/modal_route.h"
+#include "shell/kits/compact_dialog_opener.h"
 
 namespace quillmark::easy {
 

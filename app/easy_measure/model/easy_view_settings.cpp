@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "easy_measure/model/easy_json_rules.h"
+#include "measuring/side_marks.h"
 #include "services/client/measure_defaults_service.h"
 
 namespace quillmark::easy {
@@ -14,10 +15,6 @@ constexpr double kSameTolerance = 1e-9;
 
 double clampTo(double value, double low, double high) {
     return std::clamp(value, low, high);
-}
-
-double roundedTo2(double value) {
-    return std::round(value * 100.0) / 100.0;
 }
 
 // A finite stored number, or none; a value of another kind fails the load.
@@ -71,11 +68,8 @@ Json textList(const std::vector<std::string>& items) {
 }  // namespace
 
 SideLabelScale SideLabelScale::normalized() const {
-    const auto one = [](double value, double low, double high) {
-        if (!std::isfinite(value)) return 1.0;
-        return roundedTo2(clampTo(value, low, high));
-    };
-    return {one(text, 0.6, 2.0), one(line, 0.5, 2.5)};
+    const measuring::SideMarkScale shared = measuring::SideMarkScale{text, line}.normalized();
+    return {shared.text, shared.line};
 }
 
 std::optional<SideLabelScale> SideLabelScale::fromJson(const Json& value) {

@@ -59,11 +59,6 @@ bool SelectionSet::remove(const std::string& key) {
 
 // ---- free helpers ----
 
-std::optional<double> labelScaleForFeetPerPixel(double value, double base, double factor) {
-    if (!std::isfinite(value) || value <= 0) return std::nullopt;
-    return std::clamp(base * 16.0 / value * factor, 0.05, 500.0);
-}
-
 double polygonAreaSqft(const std::vector<EasyPoint>& points, double feetPerPixel) {
     if (points.size() < 3) return 0;
     double twice = 0;

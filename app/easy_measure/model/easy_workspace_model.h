@@ -23,6 +23,7 @@
 #include "easy_measure/model/easy_document.h"
 #include "easy_measure/model/easy_view.h"
 #include "framework/listenable.h"
+#include "measuring/label_rules.h"
 #include "storage/map_folders/map_tool_records.h"
 
 namespace quillmark::easy {
@@ -146,7 +147,7 @@ struct ManualPartitionState {
 
 // The automatic label height in feet for a map scale (inches per mile): base × 16 ÷ value ×
 // factor, limited to 0.05..500; none when the value is not a positive finite number.
-std::optional<double> labelScaleForFeetPerPixel(double value, double base, double factor = 1.0);
+using measuring::labelScaleForFeetPerPixel;
 
 // The absolute shoelace area of the points in square feet at `feetPerPixel`; fewer than three
 // points give 0.

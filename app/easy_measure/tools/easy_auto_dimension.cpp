@@ -13,12 +13,12 @@
 #include "easy_measure/tools/easy_markers_texts.h"
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "easy_measure/tools/easy_reshape.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::easy {

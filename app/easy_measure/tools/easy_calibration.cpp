@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "easy_measure/tools/easy_mode_bar.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
@@ -15,6 +14,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 

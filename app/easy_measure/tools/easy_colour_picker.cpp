@@ -10,11 +10,11 @@
 #include <string>
 
 #include "easy_measure/canvas/easy_canvas_text.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 
 namespace quillmark::easy {

@@ -17,7 +17,6 @@
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "easy_measure/tools/easy_reshape.h"
 #include "easy_measure/tools/easy_selection_bar.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_finish_plot.h"
 #include "easy_measure/workspace/easy_map_manager.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
@@ -27,6 +26,7 @@
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::easy {

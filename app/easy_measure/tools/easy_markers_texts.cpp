@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "easy_measure/tools/easy_reshape.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
@@ -16,6 +15,7 @@
 #include "shell/common/grouped_number_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 

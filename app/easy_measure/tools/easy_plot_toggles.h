@@ -15,22 +15,13 @@
 
 #include "easy_measure/model/easy_workspace_model.h"
 #include "geometry/hatch_geometry.h"
+#include "measuring/plot_sheet.h"
 #include "shell/enums/primer_measure_enums.h"
 
 namespace quillmark::easy {
 
-// What the sheet shows for one plot; built afresh every time the sheet asks.
-struct PlotSheetState {
-    bool showLabels = true;
-    bool showsArea = true;
-    bool showsNumber = true;
-    bool hideAll = false;
-    bool isRoad = false;
-    QString dagNo;
-    std::optional<freeform::HatchSpec> hatch;
-    QString colour;
-    QString labelSizeText;
-};
+// What the sheet shows for one plot (the sheet both measuring modes open).
+using measuring::PlotSheetState;
 
 // The caption of the label-size action: the label of "plotSheet.smart" without a size, else the
 // size × 100 rounded, in Bengali digits, followed by "%".

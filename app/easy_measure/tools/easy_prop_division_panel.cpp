@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 

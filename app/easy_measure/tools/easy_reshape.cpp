@@ -8,13 +8,13 @@
 #include <numbers>
 
 #include "easy_measure/tools/easy_markers_texts.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_finish_plot.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 
 namespace quillmark::easy {

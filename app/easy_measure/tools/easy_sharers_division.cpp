@@ -14,7 +14,6 @@
 #include "easy_measure/document/easy_division_report.h"
 #include "easy_measure/tools/easy_colour_picker.h"
 #include "easy_measure/tools/easy_panel_kit.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
@@ -23,6 +22,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 

@@ -19,38 +19,7 @@ namespace quillmark::easy {
 
 namespace {
 
-const QString kPanelKey = QStringLiteral("easy-side-annotation");
-constexpr double kTextMin = 0.6;
-constexpr double kTextMax = 2.0;
-constexpr double kLineMin = 0.5;
-constexpr double kLineMax = 2.5;
-
-QPushButton* chip(const QString& text, const QString& key, bool selected, bool dark,
-                  QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    framework::setKey(b, key);
-    b->setCheckable(true);
-    b->setChecked(selected);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFixedHeight(26);
-    const QString ink = dark ? QStringLiteral("#E2E8F0") : QStringLiteral("#0F172A");
-    b->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 10px;"
-                                    "font-weight:700;color:%1;background:transparent;}"
-                                    "QPushButton:checked{background:#2563EB;color:white;}")
-                         .arg(ink));
-    return b;
-}
-
-QWidget* group(QWidget* parent, bool dark) {
-    auto* g = new QWidget(parent);
-    g->setAttribute(Qt::WA_StyledBackground);
-    g->setStyleSheet(dark ? QStringLiteral("background:rgba(148,163,184,40);border-radius:14px;")
-                          : QStringLiteral("background:#EEF2F7;border-radius:14px;"));
-    auto* row = new QHBoxLayout(g);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
-    return g;
-}
+const QString kPanelKey = QString::fromLatin1(measuring::kSideMarkEditorKey);
 
 bool validPlot(const EasyWorkspaceModel& model, std::optional<int> plot) {
     return plot && *plot >= 0 && *plot < static_cast<int>(model.drawing().plots.size());
@@ -63,164 +32,6 @@ void record(EasyWorkspaceModel& model, const std::string& label) {
 }
 
 }  // namespace
-
-SideAnnotationEditor::SideAnnotationEditor(SideAnnotationEditorInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)) {
-    framework::setKey(this, kPanelKey);
-    setAttribute(Qt::WA_StyledBackground);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(8, 4, 8, 4);
-    column_->setSpacing(4);
-    rebuild();
-}
-
-void SideAnnotationEditor::setInputs(SideAnnotationEditorInputs inputs) {
-    inputs_ = std::move(inputs);
-    rebuild();
-}
-
-void SideAnnotationEditor::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->setObjectName(QString());
-            for (QWidget* child : w->findChildren<QWidget*>()) child->setObjectName(QString());
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    const bool dark = inputs_.dark;
-    setStyleSheet(dark ? QStringLiteral("background:rgba(15,23,42,230);border-radius:12px;")
-                       : QStringLiteral("background:rgba(255,255,255,240);border-radius:12px;"));
-    const SideAnnotation a = easycanvas::normalizedSideAnnotation(inputs_.annotation);
-    const QString target = !inputs_.hasTarget ? QStringLiteral("নতুন প্লট")
-                           : inputs_.targetName.isEmpty() ? QStringLiteral("নির্বাচিত প্লট")
-                                                          : inputs_.targetName;
-    setAccessibleDescription(QStringLiteral("বাহুর চিহ্ন · ") + target);
-    QPointer<SideAnnotationEditor> self(this);
-
-    auto* row = new QWidget(this);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    const QColor ink = dark ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x0F, 0x17, 0x2A);
-    line->addWidget(kit::plainLabel(inputs_.hasTarget ? QStringLiteral("▢") : QStringLiteral("↔"),
-                                    14, 700, ink, row));
-    auto* name =
-        kit::plainLabel(inputs_.hasTarget ? target : QStringLiteral("বাহু"), 12, 700, ink, row);
-    name->setObjectName(QStringLiteral("side-annotation-target"));
-    name->setMaximumWidth(88);
-    name->setWordWrap(true);
-    line->addWidget(name);
-
-    auto report = [self](SideAnnotation next) {
-        if (self && self->inputs_.onAnnotation) {
-            self->inputs_.onAnnotation(easycanvas::normalizedSideAnnotation(next));
-        }
-    };
-    QWidget* kinds = group(row, dark);
-    for (const auto& [kind, text] : {std::pair{"label", QStringLiteral("লেবেল")},
-                                     std::pair{"dimension", QStringLiteral("ডাইমেনশন")},
-                                     std::pair{"none", QStringLiteral("কিছু না")}}) {
-        auto* b = chip(text, QStringLiteral("side-annotation-kind-") + QString::fromLatin1(kind),
-                       a.kind == kind, dark, kinds);
-        QObject::connect(b, &QPushButton::clicked, b, [report, a, k = std::string(kind)] {
-            report(SideAnnotation{k, a.placement});
-        });
-        kinds->layout()->addWidget(b);
-    }
-    line->addWidget(kinds);
-    if (a.kind != "none") {
-        QWidget* places = group(row, dark);
-        std::vector<std::pair<const char*, QString>> options{{"outside", QStringLiteral("বাইরে")},
-                                                             {"inside", QStringLiteral("ভিতরে")}};
-        if (a.kind == "label") options.emplace_back("middle", QStringLiteral("লাইনের উপর"));
-        for (const auto& [place, text] : options) {
-            auto* b =
-                chip(text, QStringLiteral("side-annotation-place-") + QString::fromLatin1(place),
-                     a.placement == place, dark, places);
-            QObject::connect(b, &QPushButton::clicked, b, [report, a, p = std::string(place)] {
-                report(SideAnnotation{a.kind, p});
-            });
-            places->layout()->addWidget(b);
-        }
-        line->addWidget(places);
-        auto* size = chip(QStringLiteral("আকার"), QStringLiteral("side-annotation-scale-toggle"),
-                          sizeOpen_, dark, row);
-        QObject::connect(size, &QPushButton::clicked, size, [self] {
-            if (!self) return;
-            self->sizeOpen_ = !self->sizeOpen_;
-            self->rebuild();
-        });
-        line->addWidget(size);
-    }
-    if (inputs_.hasTarget && inputs_.hasOwnSettings && inputs_.onReset) {
-        auto* reset = chip(QStringLiteral("ডিফল্ট"), QStringLiteral("side-annotation-reset"), false,
-                           dark, row);
-        reset->setCheckable(false);
-        QObject::connect(reset, &QPushButton::clicked, reset, [self] {
-            if (self && self->inputs_.onReset) self->inputs_.onReset();
-        });
-        line->addWidget(reset);
-    }
-    line->addStretch(1);
-    column_->addWidget(row);
-    // Shown now rather than on the next turn, so that the panel is placed at its real size.
-    row->show();
-
-    if (a.kind == "none" || !sizeOpen_) {
-        adjustSize();
-        return;
-    }
-    auto* sizes = new QWidget(this);
-    auto* sizeRow = new QHBoxLayout(sizes);
-    sizeRow->setContentsMargins(0, 0, 0, 0);
-    sizeRow->setSpacing(6);
-    const SideLabelScale scale = inputs_.scale.normalized();
-    auto reportScale = [self](SideLabelScale next) {
-        if (self && self->inputs_.onScale) self->inputs_.onScale(next.normalized());
-    };
-    auto stepper = [&](const QString& title, const char* key, double value, double low, double high,
-                       bool text) {
-        sizeRow->addWidget(kit::plainLabel(title, 12, 700, ink, sizes));
-        auto make = [&](const QString& sign, const char* suffix, bool usable, double delta) {
-            auto* b = new QPushButton(sign, sizes);
-            framework::setKey(b, QStringLiteral("side-annotation-") + QString::fromLatin1(key) +
-                                     QString::fromLatin1(suffix));
-            b->setFixedSize(26, 26);
-            b->setEnabled(usable);
-            QObject::connect(b, &QPushButton::clicked, b, [reportScale, scale, text, delta] {
-                SideLabelScale next = scale;
-                (text ? next.text : next.line) += delta;
-                reportScale(next);
-            });
-            return b;
-        };
-        sizeRow->addWidget(make(QStringLiteral("−"), "-minus", value > low + 1e-9, -0.1));
-        auto* shown = kit::plainLabel(QString::number(value, 'f', 1) + QStringLiteral("×"), 12, 700,
-                                      ink, sizes);
-        shown->setObjectName(QStringLiteral("side-annotation-") + QString::fromLatin1(key) +
-                             QStringLiteral("-value"));
-        sizeRow->addWidget(shown);
-        sizeRow->addWidget(make(QStringLiteral("+"), "-plus", value < high - 1e-9, 0.1));
-    };
-    stepper(QStringLiteral("লেখা"), "text", scale.text, kTextMin, kTextMax, true);
-    stepper(QStringLiteral("রেখা"), "line", scale.line, kLineMin, kLineMax, false);
-    const bool defaultScale = std::abs(scale.text - 1) < 1e-9 && std::abs(scale.line - 1) < 1e-9;
-    if (!defaultScale) {
-        auto* reset = new QPushButton(QStringLiteral("↺"), sizes);
-        framework::setKey(reset, QStringLiteral("side-annotation-scale-reset"));
-        reset->setFixedSize(26, 26);
-        QObject::connect(reset, &QPushButton::clicked, reset, [reportScale] {
-            reportScale(SideLabelScale{1.0, 1.0});
-        });
-        sizeRow->addWidget(reset);
-    }
-    sizeRow->addStretch(1);
-    column_->addWidget(sizes);
-    sizes->show();
-    adjustSize();
-}
 
 std::optional<int> selectedSinglePlot(const EasyWorkspaceModel& model) {
     if (model.selection.size() != 1) return std::nullopt;
@@ -288,12 +99,14 @@ bool sideMarkPanelShown(EasyWorkspace& ws) {
 
 namespace {
 
-SideAnnotationEditorInputs panelInputs(EasyWorkspace& ws) {
+measuring::SideMarkEditorInputs panelInputs(EasyWorkspace& ws) {
     const EasyWorkspaceModel& m = ws.model();
     const auto target = selectedSinglePlot(m);
-    SideAnnotationEditorInputs in;
-    in.annotation = sideMarkAnnotationFor(m, target);
-    in.scale = sideMarkScaleFor(m, target);
+    measuring::SideMarkEditorInputs in;
+    const SideAnnotation annotation = sideMarkAnnotationFor(m, target);
+    in.annotation = measuring::SideMark{annotation.kind, annotation.placement};
+    const SideLabelScale scale = sideMarkScaleFor(m, target);
+    in.scale = measuring::SideMarkScale{scale.text, scale.line};
     in.hasTarget = target.has_value();
     in.dark = ws.darkTheme();
     if (target) {
@@ -303,11 +116,12 @@ SideAnnotationEditorInputs panelInputs(EasyWorkspace& ws) {
     }
     // The target is read again at the tap: the selection may have moved meanwhile.
     auto model = ws.sharedModel();
-    in.onAnnotation = [model](const SideAnnotation& a) {
-        setSideMarkAnnotation(*model, selectedSinglePlot(*model), a);
+    in.onAnnotation = [model](const measuring::SideMark& a) {
+        setSideMarkAnnotation(*model, selectedSinglePlot(*model),
+                              SideAnnotation{a.kind, a.placement});
     };
-    in.onScale = [model](const SideLabelScale& s) {
-        setSideMarkScale(*model, selectedSinglePlot(*model), s);
+    in.onScale = [model](const measuring::SideMarkScale& s) {
+        setSideMarkScale(*model, selectedSinglePlot(*model), SideLabelScale{s.text, s.line});
     };
     if (target) {
         in.onReset = [model] {

@@ -1,8 +1,9 @@
 #pragma once
 // The side mark panel of the easy workspace: how plot sides are annotated (a length label, a
 // dimension or nothing, and where) and how large, either for the one selected plot or as the
-// workspace's default. The editor strip only reports choices; the panel functions write them
-// into the plot or the settings, record the change and write the settings file.
+// workspace's default. The editor strip (shared with Primer Measure) only reports choices; the
+// panel functions write them into the plot or the settings, record the change and write the
+// settings file.
 
 #include <QString>
 #include <QWidget>
@@ -12,6 +13,7 @@
 
 #include "easy_measure/model/easy_document.h"
 #include "easy_measure/model/easy_workspace_model.h"
+#include "measuring/side_mark_editor.h"
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -20,35 +22,9 @@ namespace quillmark::easy {
 
 class EasyWorkspace;
 
-// What the editor strip shows and whom it tells.
-struct SideAnnotationEditorInputs {
-    SideAnnotation annotation;
-    std::function<void(const SideAnnotation&)> onAnnotation;
-    bool hasTarget = false;
-    QString targetName;
-    bool hasOwnSettings = false;
-    std::function<void()> onReset;  // none: no reset chip
-    bool dark = false;
-    SideLabelScale scale;
-    std::function<void(const SideLabelScale&)> onScale;
-};
-
-// The strip (key "easy-side-annotation"): the target, the kind chips, the placement chips, the
-// size chip with its text and line steppers, and the reset chip for a plot with its own
-// settings. Whether the size row is open survives `setInputs`.
-class SideAnnotationEditor : public QWidget {
-  public:
-    explicit SideAnnotationEditor(SideAnnotationEditorInputs inputs, QWidget* parent = nullptr);
-    void setInputs(SideAnnotationEditorInputs inputs);
-    bool sizeRowOpen() const { return sizeOpen_; }
-
-  private:
-    void rebuild();
-
-    SideAnnotationEditorInputs inputs_;
-    bool sizeOpen_ = false;
-    QVBoxLayout* column_ = nullptr;
-};
+// The editor strip, as both measuring modes show it; the panel below converts to and from the
+// workspace's own side annotation and scale.
+using SideAnnotationEditor = measuring::SideMarkEditor;
 
 // The plot whose "plot:" key is the only member of the selection; none otherwise.
 std::optional<int> selectedSinglePlot(const EasyWorkspaceModel& model);

@@ -11,7 +11,6 @@
 #include "easy_measure/canvas/easy_dimension_layout.h"
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "easy_measure/tools/easy_view_settings_panel.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_map_manager.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
@@ -22,6 +21,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 

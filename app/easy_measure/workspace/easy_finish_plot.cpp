@@ -11,12 +11,12 @@
 #include <map>
 #include <memory>
 
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 

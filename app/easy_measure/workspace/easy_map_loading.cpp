@@ -7,15 +7,14 @@
 #include <memory>
 
 #include "easy_measure/tools/easy_tool_rail.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_map_manager.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
-#include "maps/archive/archive_map_pick.h"
 #include "maps/sources/map_source.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/sheet_labels.h"
 
@@ -91,14 +90,6 @@ QString mapOpenFailedText(EasyMapFileKind kind) {
             break;
     }
     return QStringLiteral("ছবি লোড করতে সমস্যা হয়েছে!");
-}
-
-int estimateSheetDpi(double longerSidePx) {
-    const double value = std::isfinite(longerSidePx) ? longerSidePx / 30.0 : 0.0;
-    if (value >= 500) return 600;
-    if (value >= 350) return 400;
-    if (value >= 200) return 300;
-    return std::max(72, static_cast<int>(std::lround(value)));
 }
 
 SettledMapDpi settleMapDpi(const mapfolders::MapSource& source, EasyMapFileKind kind) {
@@ -223,30 +214,6 @@ std::function<bool()> mountedProbe(framework::ScreenState& state) {
         probe();
         return *seen;
     };
-}
-
-EasyMapLoadingOptions resolvedMapLoadingOptions(EasyMapLoadingOptions options) {
-    if (!options.pickFile) options.pickFile = storage::pickSingleFile;
-    if (!options.openMapSource) {
-        options.openMapSource = [](const storage::PickedFile& file, int page,
-                                   std::function<void()> changed) {
-            return mapsources::openMapFolderSource(file.name, file.bytes, std::max(1, page),
-                                                   std::move(changed));
-        };
-    }
-    if (!options.pickCloudMap) {
-        options.pickCloudMap = [](QWidget* context) {
-            return pickMapFromArchive(context).then([](const std::optional<ArchivePick>& pick) {
-                std::optional<EasyCloudMapPick> chosen;
-                if (pick) {
-                    chosen = EasyCloudMapPick{pick->name,
-                                              [p = *pick] { return downloadArchivePick(p); }};
-                }
-                return chosen;
-            });
-        };
-    }
-    return options;
 }
 
 framework::Future<void> showMapError(QWidget* context, const QString& message) {

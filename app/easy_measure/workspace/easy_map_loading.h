@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "measuring/map_loading.h"
 #include "storage/files/file_picking.h"
 #include "storage/map_folders/map_tool_records.h"
 
@@ -48,10 +49,9 @@ EasyMapFileKind mapFileKindOf(const std::string& fileName);
 QString mapOpeningText(EasyMapFileKind kind);
 QString mapOpenFailedText(EasyMapFileKind kind);
 
-// The resolution of a scanned sheet that records none, from its longer side in pixels: the side
-// over 30 inches; 500 or more gives 600, 350 or more 400, 200 or more 300, else that value
-// rounded but at least 72.
-int estimateSheetDpi(double longerSidePx);
+// The resolution of a scanned sheet that records none, from its longer side in pixels (shared
+// with Primer Measure).
+using measuring::estimateSheetDpi;
 
 struct SettledMapDpi {
     int dpi = 300;
@@ -91,29 +91,11 @@ void placeSecondMap(EasyWorkspaceModel& model, mapfolders::MapSourcePtr source,
 void startWithFirstMap(EasyWorkspaceModel& model, mapfolders::MapSourcePtr source,
                        EasyMapFileKind kind, const SettledMapDpi& dpi, const std::string& fileName);
 
-// A map chosen in the archive: its name and the download of its bytes.
-struct EasyCloudMapPick {
-    std::string name;
-    std::function<framework::Future<std::vector<std::uint8_t>>()> download;
-};
-
-// What map loading takes from outside; the app's own file choice, native map sources and mouza
-// archive unless given.
-struct EasyMapLoadingOptions {
-    std::function<framework::Future<std::optional<storage::PickedFile>>(std::vector<std::string>)>
-        pickFile;
-    // Opens a file on a 1-based page; `changed` runs whenever new detail can be painted.
-    std::function<framework::Future<mapfolders::MapSourcePtr>(const storage::PickedFile&, int page,
-                                                              std::function<void()> changed)>
-        openMapSource;
-    // Opens the archive to choose a map; none when the archive is left without a choice. Unset
-    // and with no archive in the app, the cloud entries are not offered.
-    std::function<framework::Future<std::optional<EasyCloudMapPick>>(QWidget* context)>
-        pickCloudMap;
-};
-
-// The options with every unset entry filled with the app's own.
-EasyMapLoadingOptions resolvedMapLoadingOptions(EasyMapLoadingOptions options);
+// A map chosen in the archive, and what map loading takes from outside (the app's own file
+// choice, native map sources and mouza archive unless given): as both measuring modes load maps.
+using EasyCloudMapPick = measuring::CloudMapPick;
+using EasyMapLoadingOptions = measuring::MapLoadingOptions;
+using measuring::resolvedMapLoadingOptions;
 
 // True while the state that made it is still mounted; safe after the state is gone.
 std::function<bool()> mountedProbe(framework::ScreenState& state);

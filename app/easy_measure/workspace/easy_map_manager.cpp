@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "easy_measure/tools/easy_panel_kit.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
@@ -22,6 +21,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 #include "storage/primer_store/easy_restore.h"

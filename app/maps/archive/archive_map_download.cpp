@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "maps/archive/drive_keys.h"
 #include "maps/archive/mouza_archive_client.h"
 #include "maps/archive/mouza_saved_maps.h"
 #include "services/client/qt_http_client.h"
@@ -16,7 +17,6 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "storage/files/atomic_file.h"
-#include "storage/primer_store/drive_keys.h"
 
 namespace quillmark {
 

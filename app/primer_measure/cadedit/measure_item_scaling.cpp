@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "primer_measure/document/cad_view_edits.h"
+#include "cad/cad_view_edits.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_settings.h"

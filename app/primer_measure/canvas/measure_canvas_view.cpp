@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "easy_measure/canvas/easy_canvas_rules.h"
+#include "measuring/label_rules.h"
 #include "primer_measure/canvas/measure_corner_pin.h"
 #include "primer_measure/canvas/measure_print_window.h"
 #include "primer_measure/canvas/measure_step_guide.h"
@@ -202,7 +202,7 @@ double cornerPinScale(const MeasureEditorState& state) {
     if (!editor.mapLayers.empty() && !editor.cadDrawing) {
         const double rounded = std::round(state.mapScale * 1000.0) / 1000.0;
         height =
-            easycanvas::labelHeightForMapScale(rounded, currentMeasureDisplayDefaults().textFtAt16);
+            measuring::labelHeightForMapScale(rounded, currentMeasureDisplayDefaults().textFtAt16);
     }
     const double h = height.value_or(8.0);
     const double f = editor.document.feetPerPixel;

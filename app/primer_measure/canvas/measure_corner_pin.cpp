@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "easy_measure/canvas/easy_magnifier.h"
+#include "measuring/canvas_paints.h"
 #include "primer_measure/overlays/point_move_pin.h"
 
 namespace quillmark::primer {
@@ -49,8 +49,8 @@ void LoupeCrosshair::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(width() / 2.0, height() / 2.0);
     // A white halo under the indigo cross keeps it readable over dark and light maps.
-    easycanvas::paintMagnifierCross(p, centre, QColor(255, 255, 255, 220), 4);
-    easycanvas::paintMagnifierCross(p, centre, QColor(0x4F, 0x46, 0xE5), 2);
+    measuring::paintMagnifierCross(p, centre, QColor(255, 255, 255, 220), 4);
+    measuring::paintMagnifierCross(p, centre, QColor(0x4F, 0x46, 0xE5), 2);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x4F, 0x46, 0xE5));
     p.drawEllipse(centre, 1.5, 1.5);

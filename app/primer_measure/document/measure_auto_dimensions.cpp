@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "easy_measure/canvas/easy_side_dimensions.h"
+#include "measuring/label_rules.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_label_sizes.h"
@@ -161,7 +161,7 @@ std::vector<DimensionRequest> sideDimensionRequests(const MeasureDocument& docum
     double h = fontFt / fpp * scale.text;
     if (smartLabelSizeOn(settings) && item.kind == "plot" &&
         !parseScaleFactor(entryOf(item.data, "labelSize"))) {
-        h *= easycanvas::smallPlotFactor(minExtent(item.points), h);
+        h *= measuring::smallPlotFactor(minExtent(item.points), h);
     }
     const double arrowRatio =
         fontFt > 0 ? std::clamp(settingNumber(settings, "dimensionArrowSizeFt") / fontFt, 0.3, 1.5)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/common/data_url.h"
+#include "shell/common/record_type_error.h"
 #include "storage/handoffs/handoff_arguments.h"
 
 namespace quillmark::primer {
@@ -43,10 +44,8 @@ nlohmann::ordered_json measureItemJson(const MeasureItem& item);
 
 // A value of the wrong type where the stored form needs a particular one (a "points" that is not
 // a list, a point without a number). The reader repairs nothing; the caller reports the failure.
-class MeasureTypeError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+// The same failure as the stored CAD drawing's.
+using MeasureTypeError = RecordTypeError;
 
 nlohmann::ordered_json pointToJson(const std::pair<double, double>& point);
 // Any number for "x" and "y", made real; throws MeasureTypeError otherwise.

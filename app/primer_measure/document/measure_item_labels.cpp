@@ -82,37 +82,6 @@ double safeCircleRadius(const MeasureItem& item) {
 
 }  // namespace
 
-QColor parseHexColor(const Json& value, QColor defaultColour) {
-    std::string digits;
-    for (char c : jsonValueText(value)) {
-        if (c != '#') digits.push_back(c);
-    }
-    std::size_t start = 0;
-    bool negative = false;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
-        negative = digits[0] == '-';
-        start = 1;
-    }
-    if (start >= digits.size()) return defaultColour;
-    std::uint64_t n = 0;
-    const char* first = digits.data() + start;
-    const char* last = digits.data() + digits.size();
-    const auto [ptr, ec] = std::from_chars(first, last, n, 16);
-    if (ec != std::errc() || ptr != last) return defaultColour;
-    if (negative) n = ~n + 1;  // two's complement, as a signed reading would give
-    return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (n & 0xFFFFFFu)));
-}
-
-std::string colorToHex(const QColor& colour) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string out = "#";
-    for (int part : {colour.red(), colour.green(), colour.blue()}) {
-        out.push_back(kDigits[(part >> 4) & 15]);
-        out.push_back(kDigits[part & 15]);
-    }
-    return out;
-}
-
 std::string itemStyleKey(const std::string& settingsKey) {
     if (settingsKey == "lineColor" || settingsKey == "textColor" ||
         settingsKey == "dimensionColor") {
@@ -188,8 +157,8 @@ LabelRequest textItemLabel(const MeasureDocument& document, const MeasureItem& i
     if (!item.points.empty()) label.anchor = item.points.front();
     const Json& text = entry(item.data, "text");
     label.text = text.is_null() ? std::string() : jsonValueText(text);
-    label.colour =
-        parseHexColor(entry(item.data, "color"), settingsColour(document.drawingStyle, "textColor"));
+    label.colour = parseHexColor(entry(item.data, "color"),
+                                 settingsColour(document.drawingStyle, "textColor"));
     label.size = itemFontSizePx(document, item);
     label.key = "text";
     return label;
@@ -208,9 +177,8 @@ std::optional<LabelRequest> radiusLabel(const MeasureDocument& document, const M
     return label;
 }
 
-std::vector<LabelRequest> sideLengthLabels(const MeasureDocument& document,
-                                           const MeasureItem& item, int index,
-                                           const std::string& placement) {
+std::vector<LabelRequest> sideLengthLabels(const MeasureDocument& document, const MeasureItem& item,
+                                           int index, const std::string& placement) {
     std::vector<LabelRequest> labels;
     const auto& pts = item.points;
     const int n = static_cast<int>(pts.size());
@@ -240,13 +208,15 @@ std::vector<LabelRequest> sideLengthLabels(const MeasureDocument& document,
         MeasurePoint d = minus(q, p);
         double sideLength = length(d);
         MeasurePoint anchor{(p.first + q.first) / 2, (p.second + q.second) / 2};
-        if (j < static_cast<int>(curved.size()) && curved[static_cast<std::size_t>(j)].size() >= 3) {
+        if (j < static_cast<int>(curved.size()) &&
+            curved[static_cast<std::size_t>(j)].size() >= 3) {
             const Polyline& line = curved[static_cast<std::size_t>(j)];
             const std::size_t count = line.size();
             const std::size_t m = count / 2;
             d = minus(line[std::min(m + 1, count - 1)], line[m == 0 ? 0 : m - 1]);
             sideLength = 0;
-            for (std::size_t k = 1; k < count; ++k) sideLength += length(minus(line[k], line[k - 1]));
+            for (std::size_t k = 1; k < count; ++k)
+                sideLength += length(minus(line[k], line[k - 1]));
             anchor = line[m];
         }
         const double dl = length(d);
@@ -340,17 +310,16 @@ std::vector<LabelRequest> vertexAngleLabels(const MeasureDocument& document,
     if (n == 0) return labels;
     const Json& settings = document.drawingStyle;
     const MeasurePoint centre = labelAnchor(item);
-    const double shift = 2 * numberOr(settings, "fontHeightFt", 8) / effectiveFeetPerPixel(document);
+    const double shift =
+        2 * numberOr(settings, "fontHeightFt", 8) / effectiveFeetPerPixel(document);
     const QColor colour = settingsColour(settings, "dimensionColor");
     for (int k = 0; k < n; ++k) {
         const MeasurePoint at = pts[static_cast<std::size_t>(k)];
         const MeasurePoint a = minus(pts[static_cast<std::size_t>((k - 1 + n) % n)], at);
         const MeasurePoint b = minus(pts[static_cast<std::size_t>((k + 1) % n)], at);
-        const double cosine =
-            (a.first * b.first + a.second * b.second) / (length(a) * length(b));
+        const double cosine = (a.first * b.first + a.second * b.second) / (length(a) * length(b));
         if (!std::isfinite(cosine)) continue;
-        const double degrees =
-            std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / std::numbers::pi;
+        const double degrees = std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / std::numbers::pi;
         LabelRequest label;
         label.text = formatGroupedBengali(1, degrees) + "°";
         MeasurePoint anchor = at;

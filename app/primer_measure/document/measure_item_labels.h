@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/colour_text.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_item_queries.h"
 
@@ -59,10 +60,12 @@ struct LabelStyle {
 // The value written as text (an absent value gives "null"), every "#" removed, read as a
 // hexadecimal number n: the opaque colour of n's lower 24 bits ("#FFF" gives #000FFF); the
 // default when the text does not read.
-QColor parseHexColor(const nlohmann::ordered_json& value,
-                     QColor defaultColour = QColor::fromRgba(kDefaultLabelRgb));
+inline QColor parseHexColor(const nlohmann::ordered_json& value,
+                            QColor defaultColour = QColor::fromRgba(kDefaultLabelRgb)) {
+    return cad::parseHexColor(value, defaultColour);
+}
 // "#" and six lower-case hexadecimal digits of the colour's red, green and blue.
-std::string colorToHex(const QColor& colour);
+using cad::colorToHex;
 
 // The item data key that holds an item's own value of a settings key: "lineColor", "textColor"
 // and "dimensionColor" are the item's "color", "fontHeightFt" its "fontSizeFt", "newLineStyle"
@@ -104,12 +107,10 @@ std::optional<LabelRequest> radiusLabel(const MeasureDocument& document, const M
 // The side length labels of a plot, line or other kind, placed "outside", "inside" or "middle";
 // `index` is the item's position (sides covered by a dimension item are left out for items of
 // the document, not for drafts with -1).
-std::vector<LabelRequest> sideLengthLabels(const MeasureDocument& document,
-                                           const MeasureItem& item, int index,
-                                           const std::string& placement);
+std::vector<LabelRequest> sideLengthLabels(const MeasureDocument& document, const MeasureItem& item,
+                                           int index, const std::string& placement);
 // The text lines of the centre label (dag number, area, name), in that order.
-std::vector<std::string> centreLabelLines(const MeasureDocument& document,
-                                          const MeasureItem& item);
+std::vector<std::string> centreLabelLines(const MeasureDocument& document, const MeasureItem& item);
 // The centre label of a plot or circle; none when it has no lines.
 std::optional<LabelRequest> centreLabel(const MeasureDocument& document, const MeasureItem& item);
 // The length label of the diagonal from point 0 to point j.

@@ -40,15 +40,6 @@ double distance(MeasurePoint a, MeasurePoint b) {
 
 }  // namespace
 
-std::string jsonValueText(const Json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer()) return value.dump();
-    if (value.is_number_float()) return runtimeDoubleText(value.get<double>());
-    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-    if (value.is_null()) return "null";
-    return encodeJsonText(value);
-}
-
 bool isAreaItem(const MeasureItem& item) {
     return item.kind == "plot" || item.kind == "circle";
 }

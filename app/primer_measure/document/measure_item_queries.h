@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "primer_measure/document/measure_document.h"
+#include "shell/common/json_value_text.h"
 
 namespace quillmark::primer {
 
@@ -26,7 +27,9 @@ inline double pointDistance(MeasurePoint a, MeasurePoint b) {
 
 // The text form of any JSON value: a text as it is, an integer in decimal, a real as the program
 // prints doubles ("12.0"), true/false, "null", and maps and lists as JSON text.
-std::string jsonValueText(const nlohmann::ordered_json& value);
+inline std::string jsonValueText(const nlohmann::ordered_json& value) {
+    return jsonValueTextForm(value);
+}
 
 // Plots and circles: the items that enclose an area.
 bool isAreaItem(const MeasureItem& item);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "easy_measure/canvas/easy_canvas_text.h"
+#include "measuring/canvas_text.h"
 #include "primer_measure/document/measure_item_labels.h"
 
 namespace quillmark::primer {
@@ -93,7 +93,7 @@ double lengthFitFactor(double available, double needed) {
 }
 
 double measureTextWidth(const std::string& text, double size) {
-    return easycanvas::textWidthPerSize(QString::fromStdString(text)) * size;
+    return measuring::textWidthPerSize(QString::fromStdString(text)) * size;
 }
 
 std::pair<double, double> polygonSpansAt(const std::vector<MeasurePoint>& points,

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "cad/cad_underlay.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_settings.h"
@@ -39,18 +40,14 @@ class MeasurePainter;
 
 // The CAD drawing shown under the map layers: whether its background is dark (a light one turns
 // the canvas light) and what paints it at a viewport and zoom.
-struct MeasureCadUnderlay {
-    bool darkBackground = true;
-    std::function<void(QPainter& canvas, const std::optional<QRectF>& viewport, double zoom)>
-        paintLayer;
-};
+using MeasureCadUnderlay = cad::CadUnderlay;
 
 // Paints the tiles of a map layer that has a tiled source into `destination` (centred on the
 // canvas origin); `visible` is the part of the layer in view, in the same frame. Answers false
 // when the layer has no such source, so that its decoded image is drawn instead.
-using MapSourcePainter = std::function<bool(QPainter& canvas, const MeasureMapLayer& layer,
-                                            const QRectF& destination, const QRectF& visible,
-                                            double deviceScale, double opacity)>;
+using MapSourcePainter =
+    std::function<bool(QPainter& canvas, const MeasureMapLayer& layer, const QRectF& destination,
+                       const QRectF& visible, double deviceScale, double opacity)>;
 // Paints a dimension item or a symbol item at its index.
 using MeasureItemHook = std::function<void(const MeasurePainter& painter, QPainter& canvas,
                                            const MeasureItem& item, int index)>;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "primer_measure/document/cad_view_edits.h"
+#include "cad/cad_view_edits.h"
 #include "primer_measure/document/measure_editor_state.h"
 
 namespace quillmark::primer {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "primer_measure/document/cad_view_edits.h"
+#include "cad/cad_view_edits.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_item_queries.h"
@@ -282,9 +282,9 @@ Future<void> exportDrawingAs(MeasureEditorState& state, const std::string& kind,
     // task still runs (the menus stay open over the busy veil) says what it waits for instead
     // of vanishing.
     if (editor && editor->busy) {
-        state.toast(editor->busyText.isEmpty() ? QString::fromUtf8(kExportBusyText)
-                                               : editor->busyText,
-                    true);
+        state.toast(
+            editor->busyText.isEmpty() ? QString::fromUtf8(kExportBusyText) : editor->busyText,
+            true);
         return framework::readyFuture();
     }
     const std::vector<std::size_t> selection = state.itemSelection();

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "easy_measure/workspace/easy_map_loading.h"
 #include "framework/frame_scheduler.h"
 #include "maps/sources/map_source.h"
+#include "measuring/map_loading.h"
 
 namespace quillmark::primer {
 
@@ -51,7 +51,7 @@ double feetPerPixelForPdf(double inchesPerMile, double renderScale) {
 }
 
 int estimateMapSheetDpi(double longerSidePx) {
-    return easy::estimateSheetDpi(longerSidePx);
+    return measuring::estimateSheetDpi(longerSidePx);
 }
 
 MeasureMapSources::~MeasureMapSources() {

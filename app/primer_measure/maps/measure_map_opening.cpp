@@ -7,10 +7,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "easy_measure/workspace/easy_map_loading.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "maps/sources/map_source.h"
+#include "measuring/map_loading.h"
 #include "primer_measure/document/measure_settings.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/sheet_labels.h"
@@ -261,15 +261,15 @@ MeasureMapSession::~MeasureMapSession() = default;
 std::shared_ptr<MeasureMapSession> MeasureMapSession::create(MeasureEditorState& state,
                                                              MeasureMapServices services) {
     std::shared_ptr<MeasureMapSession> session(new MeasureMapSession(state));
-    easy::EasyMapLoadingOptions easyOptions;
-    easyOptions.pickFile = services.pickFile;
-    easyOptions.openMapSource = services.openMapSource;
-    easyOptions = easy::resolvedMapLoadingOptions(std::move(easyOptions));
-    if (!services.openMapSource) services.openMapSource = easyOptions.openMapSource;
-    if (!services.pickFile) services.pickFile = easyOptions.pickFile;
+    measuring::MapLoadingOptions appOptions;
+    appOptions.pickFile = services.pickFile;
+    appOptions.openMapSource = services.openMapSource;
+    appOptions = measuring::resolvedMapLoadingOptions(std::move(appOptions));
+    if (!services.openMapSource) services.openMapSource = appOptions.openMapSource;
+    if (!services.pickFile) services.pickFile = appOptions.pickFile;
     if (!services.pickCloudMap) {
-        services.pickCloudMap = [pick = easyOptions.pickCloudMap](QWidget* context) {
-            return pick(context).then([](const std::optional<easy::EasyCloudMapPick>& chosen) {
+        services.pickCloudMap = [pick = appOptions.pickCloudMap](QWidget* context) {
+            return pick(context).then([](const std::optional<measuring::CloudMapPick>& chosen) {
                 std::optional<MeasureCloudMapPick> answer;
                 if (chosen) answer = MeasureCloudMapPick{chosen->name, chosen->download};
                 return answer;

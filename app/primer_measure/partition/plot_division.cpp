@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "geometry/plane_polygon.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/taps/measure_finish_draft.h"
 
@@ -69,10 +69,10 @@ double areaOf(const std::vector<MeasurePolygon>& polygons) {
 }  // namespace
 
 bool measurePolygonContains(const MeasurePolygon& polygon, MeasurePoint p) {
-    std::vector<easy::EasyPoint> ring;
+    std::vector<freeform::PlanePoint> ring;
     ring.reserve(polygon.size());
     for (const auto& [x, y] : polygon) ring.push_back({x, y});
-    return easycanvas::pointInPolygonEvenOdd({p.first, p.second}, ring);
+    return freeform::insidePolygon({p.first, p.second}, ring);
 }
 
 std::vector<MeasurePolygon> clipPolygonHalfPlane(const MeasurePolygon& polygon, MeasurePoint normal,

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <memory>
 
-#include "easy_measure/tools/easy_plot_sheet.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "primer_measure/document/measure_history.h"
@@ -107,9 +106,9 @@ QString measurePlotSheetTitle(const MeasureItem& item) {
     return parts.join(QStringLiteral(" · "));
 }
 
-easy::PlotSheetState measurePlotSheetState(const MeasureDocument& document,
-                                           const MeasureItem& item) {
-    easy::PlotSheetState s;
+measuring::PlotSheetState measurePlotSheetState(const MeasureDocument& document,
+                                                const MeasureItem& item) {
+    measuring::PlotSheetState s;
     s.showLabels = showsSideLabels(item);
     s.showsArea = showsArea(item);
     s.showsNumber = showsNumber(item);
@@ -166,8 +165,8 @@ framework::Future<void> openPlotActions(MeasureEditorState& state, std::size_t i
     auto tracked = std::make_shared<TrackedItem>(state, index);
     PlotSheetGuard guard(state);
 
-    easy::PlotSheetStateBuilder sheetState = [guard,
-                                              tracked]() -> std::optional<easy::PlotSheetState> {
+    measuring::PlotSheetStateBuilder sheetState =
+        [guard, tracked]() -> std::optional<measuring::PlotSheetState> {
         MeasureEditorState* s = guard.live();
         if (!s) return std::nullopt;
         const auto at = tracked->locate(*s);
@@ -176,15 +175,16 @@ framework::Future<void> openPlotActions(MeasureEditorState& state, std::size_t i
         return measurePlotSheetState(document, document.items[*at]);
     };
     // A switch for a plot that has gone meanwhile is ignored.
-    easy::PlotSheetToggle toggle = [guard, tracked](PlotSheetAction action) {
+    measuring::PlotSheetToggle toggle = [guard, tracked](PlotSheetAction action) {
         MeasureEditorState* s = guard.live();
         if (!s) return;
         const auto at = tracked->locate(*s);
         if (!at) return;
         if (applyMeasurePlotToggle(*s, *at, action)) tracked->remember(*s, *at);
     };
-    return easy::showPlotActionSheet(state.editor().view(), globalAnchor, measurePlotSheetExtras(),
-                                     std::move(toggle), std::move(sheetState), title)
+    return measuring::showPlotActionSheet(state.editor().view(), globalAnchor,
+                                          measurePlotSheetExtras(), std::move(toggle),
+                                          std::move(sheetState), title)
         .then([guard, tracked,
                before](const std::optional<PlotSheetAction>& chosen) -> framework::Future<void> {
             MeasureEditorState* s = guard.live();
@@ -268,8 +268,8 @@ framework::Future<void> editPlotLabelSize(MeasureEditorState& state, std::size_t
     const auto current = parseScaleFactor(dataEntry(items[index], "labelSize"));
     auto tracked = std::make_shared<TrackedItem>(state, index);
     PlotSheetGuard guard(state);
-    return easy::showLabelSizeDialog(state.editor().view(), current)
-        .then([guard, tracked](const std::optional<easy::LabelSizeChoice>& choice) {
+    return measuring::showLabelSizeDialog(state.editor().view(), current)
+        .then([guard, tracked](const std::optional<measuring::LabelSizeChoice>& choice) {
             MeasureEditorState* s = guard.live();
             if (!s || !choice) return;
             const auto at = tracked->locate(*s);

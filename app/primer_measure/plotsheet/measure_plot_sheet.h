@@ -1,6 +1,6 @@
 #pragma once
-// The plot action sheet of the advanced measuring editor. The card is the one the simple
-// workspace shows (easy_plot_sheet.h); this file feeds it from a drawing item (its state, its
+// The plot action sheet of the advanced measuring editor. The card is the one both measuring
+// modes show (measuring/plot_sheet.h); this file feeds it from a drawing item (its state, its
 // title, the caption of the label size), applies its immediate switches to the item, records one
 // undo step for all switches of one opening, and carries out the action it closes with. Also the
 // label size of a whole plot or line, and the item actions a press on a plot or a line opens. The
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "easy_measure/tools/easy_plot_toggles.h"
 #include "framework/future.h"
+#include "measuring/plot_sheet.h"
 #include "primer_measure/document/measure_document.h"
 #include "shell/enums/primer_measure_enums.h"
 
@@ -56,8 +56,8 @@ QString labelSizeCaption(const MeasureItem& item);
 // label of "plotSheet.title" when both are empty.
 QString measurePlotSheetTitle(const MeasureItem& item);
 // What the card shows for a plot of `document`.
-easy::PlotSheetState measurePlotSheetState(const MeasureDocument& document,
-                                           const MeasureItem& item);
+measuring::PlotSheetState measurePlotSheetState(const MeasureDocument& document,
+                                                const MeasureItem& item);
 // The optional actions the advanced editor offers on the card: edit (when the properties
 // command is installed) and the label size.
 std::set<PlotSheetAction> measurePlotSheetExtras();

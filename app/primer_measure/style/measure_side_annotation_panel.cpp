@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "easy_measure/tools/easy_side_marks.h"
 #include "framework/keys.h"
+#include "measuring/side_mark_editor.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_queries.h"
 
@@ -43,10 +43,10 @@ SideLabelScale drawingScale(const Json& settings) {
     }
 }
 
-easy::SideAnnotation toStrip(const SideAnnotation& a) {
-    return easy::SideAnnotation{a.kind, a.placement};
+measuring::SideMark toStrip(const SideAnnotation& a) {
+    return measuring::SideMark{a.kind, a.placement};
 }
-SideAnnotation fromStrip(const easy::SideAnnotation& a) {
+SideAnnotation fromStrip(const measuring::SideMark& a) {
     return SideAnnotation{a.kind, a.placement};
 }
 
@@ -150,7 +150,7 @@ MeasureSideAnnotationPanel::MeasureSideAnnotationPanel(MeasureEditorState& state
     framework::setKey(this, "measure-side-annotation");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    editor_ = new easy::SideAnnotationEditor(easy::SideAnnotationEditorInputs{}, this);
+    editor_ = new measuring::SideMarkEditor(measuring::SideMarkEditorInputs{}, this);
     column->addWidget(editor_);
     sync();
 }
@@ -159,17 +159,17 @@ void MeasureSideAnnotationPanel::sync() {
     const std::optional<std::size_t> target = sideAnnotationTarget(state_);
     const SideAnnotationView view = sideAnnotationView(state_, target);
     MeasureEditorState* state = &state_;
-    easy::SideAnnotationEditorInputs inputs;
+    measuring::SideMarkEditorInputs inputs;
     inputs.annotation = toStrip(view.annotation);
-    inputs.onAnnotation = [state, target](const easy::SideAnnotation& a) {
+    inputs.onAnnotation = [state, target](const measuring::SideMark& a) {
         setSideAnnotationOf(*state, target, fromStrip(a));
     };
     inputs.hasTarget = view.hasTarget;
     inputs.targetName = view.targetName;
     inputs.hasOwnSettings = view.hasOwnSettings;
     if (target) inputs.onReset = [state, item = *target] { resetSideAnnotationOf(*state, item); };
-    inputs.scale = easy::SideLabelScale{view.scale.text, view.scale.line};
-    inputs.onScale = [state, target](const easy::SideLabelScale& s) {
+    inputs.scale = measuring::SideMarkScale{view.scale.text, view.scale.line};
+    inputs.onScale = [state, target](const measuring::SideMarkScale& s) {
         setSideScaleOf(*state, target, SideLabelScale{s.text, s.line});
     };
     editor_->setInputs(std::move(inputs));

@@ -12,8 +12,8 @@
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_settings.h"
 
-namespace quillmark::easy {
-class SideAnnotationEditor;
+namespace quillmark::measuring {
+class SideMarkEditor;
 }
 
 namespace quillmark::primer {
@@ -56,11 +56,11 @@ class MeasureSideAnnotationPanel : public QWidget {
     // Places the panel at the bottom left of `canvas`, 8 pixels inside its left, right and
     // bottom edges, at its preferred height.
     void place(const QRect& canvas);
-    easy::SideAnnotationEditor* editor() const { return editor_; }
+    measuring::SideMarkEditor* editor() const { return editor_; }
 
   private:
     MeasureEditorState& state_;
-    easy::SideAnnotationEditor* editor_ = nullptr;
+    measuring::SideMarkEditor* editor_ = nullptr;
 };
 
 }  // namespace quillmark::primer

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "easy_measure/canvas/easy_preview_painters.h"
 #include "framework/keys.h"
+#include "measuring/preview_painters.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/maps/measure_survey_editing.h"
@@ -25,7 +25,7 @@
 namespace quillmark::primer {
 namespace {
 
-using easycanvas::PreviewFit;
+using measuring::PreviewFit;
 
 QLabel* textLine(const QString& text, double size, int weight, const QString& colour,
                  const char* key = nullptr) {
@@ -53,7 +53,7 @@ class BoundaryPreview : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         std::shared_ptr<SurveyBoundaryPick> pick = pick_;
-        easycanvas::SurveyBoundaryPreviewPainter::Input input;
+        measuring::SurveyBoundaryPreviewPainter::Input input;
         input.points = pick->positions;
         input.names = pick->names;
         input.order = pick->order;
@@ -62,7 +62,7 @@ class BoundaryPreview : public QWidget {
             return formatSideLengthLabel(pick->settings, length);
         };
         input.onSize = [pick](QSizeF size) { pick->paintedSize = size; };
-        easycanvas::SurveyBoundaryPreviewPainter(std::move(input)).paint(painter, QSizeF(size()));
+        measuring::SurveyBoundaryPreviewPainter(std::move(input)).paint(painter, QSizeF(size()));
     }
     void mousePressEvent(QMouseEvent* event) override {
         owner_->tapPreview(event->position());

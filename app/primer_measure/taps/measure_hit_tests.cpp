@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "cad/cad_drawing_model.h"
-#include "easy_measure/canvas/easy_canvas_geometry.h"
+#include "geometry/plane_polygon.h"
+#include "geometry/segment_distance.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
@@ -17,12 +18,12 @@ namespace quillmark::primer {
 
 namespace {
 
-easy::EasyPoint ep(MeasurePoint p) {
+freeform::PlanePoint ep(MeasurePoint p) {
     return {p.first, p.second};
 }
 
 double segmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
-    return easycanvas::distanceToSegment(ep(p), ep(a), ep(b));
+    return freeform::distanceToSegment(ep(p), ep(a), ep(b));
 }
 
 // The smallest distance from the point to the segments of an open polyline (to its only point
@@ -74,10 +75,10 @@ bool outlineHit(const MeasureEditorState& state, const MeasureItem& item, Measur
     const Polyline outline = outlinePoints(item);
     const bool area = item.kind == "plot" || item.kind == "circle";
     if (area && outline.size() >= 3) {
-        std::vector<easy::EasyPoint> polygon;
+        std::vector<freeform::PlanePoint> polygon;
         polygon.reserve(outline.size());
         for (const MeasurePoint& q : outline) polygon.push_back(ep(q));
-        if (easycanvas::pointInPolygonEvenOdd(ep(p), polygon)) return true;
+        if (freeform::insidePolygon(ep(p), polygon)) return true;
     }
     if (anyPointWithin(item, p, screenToDrawing(state, kItemVertexPx))) return true;
     const double sideTolerance = screenToDrawing(state, kItemSidePx);

@@ -4,7 +4,7 @@
 
 #include "ac1018_test_support.h"
 #include "cad/cad_point_list.h"
-#include "primer_measure/document/cad_view_edits.h"
+#include "cad/cad_view_edits.h"
 
 namespace quillmark::cad {
 namespace {

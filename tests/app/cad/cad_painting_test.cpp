@@ -432,7 +432,7 @@ TEST_F(CadPaintingTest, UnderlayFromTheStoredFormPaintsTheLayer) {
     EXPECT_FALSE(cadUnderlayFromStored(Json{{"source", Json::array()}}).has_value());
 
     auto painter = std::make_shared<CadPainter>(drawing);
-    const primer::MeasureCadUnderlay live = cadDrawingUnderlay(painter);
+    const CadUnderlay live = cadDrawingUnderlay(painter);
     ASSERT_TRUE(static_cast<bool>(live.paintLayer));
     image.fill(kBackground);
     {

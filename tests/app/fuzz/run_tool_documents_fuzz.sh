@@ -27,12 +27,13 @@ land="$app/tools/land_measurement"
 # shellcheck disable=SC2086
 fuzz_build tool-documents "$work/tool_documents_fuzz" "$src/tests/app/fuzz/tool_documents_fuzz.cpp
     $common/bengali_text.cpp $common/json_reader.cpp $common/json_text.cpp $common/number_text.cpp
-    $common/text_forms.cpp $common/data_url.cpp $enums/calculator_enums.cpp $enums/easy_measure_enums.cpp
+    $common/text_forms.cpp $common/data_url.cpp $common/json_value_text.cpp $enums/calculator_enums.cpp $enums/easy_measure_enums.cpp
     $enums/freeform_enums.cpp $enums/land_measurement_enums.cpp $enums/map_enums.cpp
     $enums/print_desk_enums.cpp $enums/sheet_tool_enums.cpp
     $primer/measure_document.cpp $primer/measure_document_format.cpp $primer/measure_item_queries.cpp
-    $primer/measure_label_units.cpp $primer/measure_settings.cpp $primer/cad_view_edits.cpp
-    $app/cad/cad_drawing_model.cpp $app/services/client/measure_defaults_service.cpp
+    $primer/measure_label_units.cpp $primer/measure_settings.cpp $app/cad/cad_view_edits.cpp
+    $app/cad/cad_drawing_model.cpp $app/measuring/side_marks.cpp
+    $app/services/client/measure_defaults_service.cpp
     $app/services/client/service_files.cpp $app/storage/files/qmk_bundle_writer.cpp
     $easy/easy_document.cpp $easy/easy_json_rules.cpp $easy/easy_view.cpp $easy/easy_view_settings.cpp
     $app/export/print_page/model/pd_document.cpp $common/pd_json.cpp

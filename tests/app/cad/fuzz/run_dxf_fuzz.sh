@@ -23,7 +23,7 @@ common="$src/app/shell/common"
 fuzz_build dxf "$work/dxf_fuzz" "$src/tests/app/cad/fuzz/dxf_fuzz.cpp $cad/dxf_reader.cpp $cad/dxf_tokens.cpp
     $cad/dxf_entities.cpp $cad/dxf_tables.cpp $cad/dxf_plots_lines.cpp $cad/cad_object_list.cpp
     $cad/cad_packed_record.cpp
-    $cad/cad_drawing_model.cpp $src/app/primer_measure/document/cad_view_edits.cpp
+    $cad/cad_drawing_model.cpp $cad/cad_view_edits.cpp
     $common/number_text.cpp $common/json_text.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" dxf
 fuzz_outside_seeds dxf "$work/outside"

@@ -6,13 +6,13 @@
 #include <QPushButton>
 
 #include "calculators/khatian/calculator_records.h"
-#include "easy_measure/workspace/compact_dialog_opener.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "guides_fixture.h"
 #include "shell/home/notices_entry.h"
 #include "shell/home_panels/survey_slides_hero.h"
+#include "shell/kits/compact_dialog_opener.h"
 #include "shell/launcher/print_header_footer.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"

@@ -99,17 +99,6 @@ TEST(IsPositiveFinite, OnlyFiniteNumbersAboveZero) {
     EXPECT_FALSE(isPositiveFinite(std::numeric_limits<double>::quiet_NaN()));
 }
 
-TEST(LabelHeightForMapScale, ScalesTheServerDefaultByTheMapScale) {
-    EXPECT_EQ(labelHeightForMapScale(16.0, 7.0), 7.0);
-    EXPECT_EQ(labelHeightForMapScale(32.0, 7.0), 3.5);
-    EXPECT_EQ(labelHeightForMapScale(32.0, 7.0, 2.0), 7.0);
-    EXPECT_EQ(labelHeightForMapScale(1e6, 7.0), 0.05);
-    EXPECT_EQ(labelHeightForMapScale(0.001, 7.0), 500.0);
-    EXPECT_EQ(labelHeightForMapScale(std::nullopt, 7.0), std::nullopt);
-    EXPECT_EQ(labelHeightForMapScale(0.0, 7.0), std::nullopt);
-    EXPECT_EQ(labelHeightForMapScale(-16.0, 7.0), std::nullopt);
-}
-
 TEST(MapScaleLabelHeight, NeedsAMapLayerAndAUsableScale) {
     easy::EasyWorkspaceModel model;
     model.labelBase = 7.0;

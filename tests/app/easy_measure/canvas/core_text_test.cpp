@@ -175,17 +175,6 @@ TEST(LayoutCanvasText, LaysOutEachKeyOnceAPaint) {
     canvas.end();
 }
 
-TEST(TextWidthPerSize, IsTheWidthAtSizeOneAndGrowsWithTheText) {
-    const double one = textWidthPerSize(QStringLiteral("8"));
-    const double four = textWidthPerSize(QStringLiteral("8888"));
-    EXPECT_GT(one, 0.2);
-    EXPECT_LT(one, 1.5);
-    EXPECT_NEAR(four, 4 * one, 0.05);
-    EXPECT_GE(textWidthPerSize(QStringLiteral("8888"), 700), four);
-    EXPECT_EQ(textWidthPerSize(QString()), 0);
-    EXPECT_EQ(textWidthPerSize(std::string("8888")), four);
-}
-
 int inkedByBoxedLabel(double scale) {
     easy::EasyWorkspaceModel model;
     sizeView(model, 200, 100);

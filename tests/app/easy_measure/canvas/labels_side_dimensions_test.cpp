@@ -150,9 +150,6 @@ TEST(EasySideDimensions, NormalPointsIntoThePlot) {
     const std::vector<easy::EasyPoint> reversed{{0, 10}, {10, 10}, {10, 0}, {0, 0}};
     EXPECT_NEAR(dimensionSideNormal({10, 0}, {0, 0}, &reversed).y, 1, 1e-12);
     EXPECT_EQ(dimensionSideNormal({1, 1}, {1, 1}, &square), (easy::EasyPoint{0, -1}));
-    EXPECT_DOUBLE_EQ(smallPlotFactor(20, 10), 0.5);
-    EXPECT_DOUBLE_EQ(smallPlotFactor(45, 10), 0.75);
-    EXPECT_DOUBLE_EQ(smallPlotFactor(100, 0), 1);
 }
 
 TEST(EasyExportCentreLabels, CircleStackHangsBelowWithItsRadius) {

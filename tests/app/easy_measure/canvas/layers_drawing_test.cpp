@@ -8,8 +8,8 @@
 
 #include "easy_measure/canvas/easy_dimension_layout.h"
 #include "easy_measure/canvas/easy_drawing_layers.h"
-#include "easy_measure/canvas/easy_preview_painters.h"
 #include "layers_test_support.h"
+#include "measuring/preview_painters.h"
 
 namespace quillmark::easycanvas {
 namespace {
@@ -56,7 +56,7 @@ TEST(MarkerShapes, GlyphsCoverTheirOwnSpots) {
         SCOPED_TRACE(c.shape);
         QImage image = layers_testing::blankImage(100, 100);
         QPainter canvas(&image);
-        drawMarkerGlyph(canvas, QPointF(50, 50), c.shape, Qt::blue, 20);
+        measuring::drawMarkerGlyph(canvas, QPointF(50, 50), c.shape, Qt::blue, 20);
         canvas.end();
         for (const Spot& spot : c.spots) {
             SCOPED_TRACE(::testing::Message() << spot.dx << "," << spot.dy);

@@ -64,12 +64,6 @@ TEST(EasyMapScale, FeetPerPixelFromInchesPerMileAndDpi) {
     }
 }
 
-TEST(EasyMapScale, EstimatedResolutionOfSheetsWithoutOne) {
-    const std::pair<double, int> cases[] = {{12000, 400}, {1500, 72},   {15000, 600}, {6000, 300},
-                                            {10500, 400}, {10499, 300}, {2400, 80},   {0, 72}};
-    for (const auto& [side, dpi] : cases) EXPECT_EQ(estimateSheetDpi(side), dpi) << side;
-}
-
 TEST(EasyMapScale, SettledResolutionByKind) {
     struct Case {
         std::shared_ptr<FakeMapSource> source;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "cad/cad_view_edits.h"
 #include "primer_measure/cadedit/measure_item_scaling.h"
-#include "primer_measure/document/cad_view_edits.h"
 
 namespace quillmark::testing {
 namespace {

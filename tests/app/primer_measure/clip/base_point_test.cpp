@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/cad_view_edits.h"
 #include "clip_fixture.h"
-#include "primer_measure/document/cad_view_edits.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
 #include "shell/common/bengali_text.h"

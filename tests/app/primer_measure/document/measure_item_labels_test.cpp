@@ -34,35 +34,21 @@ std::vector<const PlacedLabel*> withPrefix(const std::vector<PlacedLabel>& label
     return out;
 }
 
-TEST(MeasureItemLabels, ColourTexts) {
-    const QColor fallback(1, 2, 3);
-    struct Case {
-        Json value;
-        QColor expected;
-    };
-    for (const Case& c : {Case{Json("#FFF"), QColor(0x00, 0x0F, 0xFF)},
-                          Case{Json("#12345678"), QColor(0x34, 0x56, 0x78)},
-                          Case{Json("00ff00"), QColor(0, 255, 0)},
-                          Case{Json("#a#b#c#d#e#f"), QColor(0xab, 0xcd, 0xef)},
-                          Case{Json("zz"), fallback}, Case{Json(""), fallback},
-                          Case{Json("#"), fallback}, Case{Json(), fallback},
-                          Case{Json(255), QColor(0x00, 0x02, 0x55)}}) {
-        SCOPED_TRACE(c.value.dump());
-        EXPECT_EQ(parseHexColor(c.value, fallback), c.expected);
-    }
+TEST(MeasureItemLabels, ColourTextsFallBackToTheLabelRed) {
     EXPECT_EQ(parseHexColor(Json("nope")), QColor(0xDC, 0x26, 0x26));
+    EXPECT_EQ(parseHexColor(Json("#0f0")), QColor(0x00, 0x00, 0xF0));
     EXPECT_EQ(colorToHex(QColor(0xAB, 0x0C, 0xEF)), "#ab0cef");
 }
 
 TEST(MeasureItemLabels, StyleKeysAndValues) {
-    for (const auto& [key, itemKey] : std::vector<std::pair<std::string, std::string>>{
-             {"lineColor", "color"},
-             {"textColor", "color"},
-             {"dimensionColor", "color"},
-             {"fontHeightFt", "fontSizeFt"},
-             {"newLineStyle", "lineStyle"},
-             {"newLineDashSpacing", "dashSpacing"},
-             {"labelTextColor", "labelTextColor"}}) {
+    for (const auto& [key, itemKey] :
+         std::vector<std::pair<std::string, std::string>>{{"lineColor", "color"},
+                                                          {"textColor", "color"},
+                                                          {"dimensionColor", "color"},
+                                                          {"fontHeightFt", "fontSizeFt"},
+                                                          {"newLineStyle", "lineStyle"},
+                                                          {"newLineDashSpacing", "dashSpacing"},
+                                                          {"labelTextColor", "labelTextColor"}}) {
         EXPECT_EQ(itemStyleKey(key), itemKey);
     }
     const Json settings = {{"textColor", "#111111"}, {"labelBackground", true}};
@@ -108,12 +94,12 @@ TEST(MeasureItemLabels, StyleResolutionByCategory) {
     }
     // The label's override beats the item, the item beats the drawing; an unreadable colour
     // falls back to the given one.
-    const MeasureItem styled =
-        item("plot", {{0, 0}},
-             Json{{"labelBackground", false},
-                  {"labelTextColor", "nope"},
-                  {"segLabelOffsets", {{"2", {{"background", true}, {"backgroundColor", "#00ff00"}}}}},
-                  {"nativeLabels", {{"dimension", {{"stroke", true}}}}}});
+    const MeasureItem styled = item(
+        "plot", {{0, 0}},
+        Json{{"labelBackground", false},
+             {"labelTextColor", "nope"},
+             {"segLabelOffsets", {{"2", {{"background", true}, {"backgroundColor", "#00ff00"}}}}},
+             {"nativeLabels", {{"dimension", {{"stroke", true}}}}}});
     EXPECT_FALSE(resolveLabelStyle(settings, styled, "edge1", given, 1).background);
     EXPECT_EQ(resolveLabelStyle(settings, styled, "edge1", given, 1).textColor, given);
     const LabelStyle side2 = resolveLabelStyle(settings, styled, "edge2", given, 2);
@@ -192,8 +178,8 @@ TEST(MeasureItemLabels, LabelsStandUpright) {
         double rotDeg;
         double drawnDeg;
     };
-    for (const Case& c : {Case{100, 0, 280}, Case{90, 0, 90}, Case{-100, 0, 80},
-                          Case{0, 180, 360}, Case{30, 0, 30}}) {
+    for (const Case& c : {Case{100, 0, 280}, Case{90, 0, 90}, Case{-100, 0, 80}, Case{0, 180, 360},
+                          Case{30, 0, 30}}) {
         SCOPED_TRACE(::testing::Message() << c.angleDeg << " + " << c.rotDeg);
         MeasureDocument doc = smallDrawing();
         doc.items.push_back(item("line", {{0, 0}, {10, 0}},

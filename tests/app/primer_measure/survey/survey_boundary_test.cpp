@@ -9,7 +9,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "easy_measure/canvas/easy_preview_painters.h"
+#include "measuring/preview_painters.h"
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/survey/survey_boundary_picker.h"
 #include "survey_fixture.h"
@@ -161,8 +161,8 @@ TEST_F(SurveyBoundary, DropLastClearAndCancelChangeNothing) {
 TEST_F(SurveyBoundary, PreviewTapTogglesThePointDrawnThere) {
     auto pick = std::make_shared<SurveyBoundaryPick>(primer::surveyBoundaryPick(*state, points));
     primer::SurveyBoundaryPicker picker(pick, 364);
-    const easycanvas::PreviewFit fit =
-        easycanvas::PreviewFit::of(pick->positions, QSizeF(364, primer::kPreviewHeight));
+    const measuring::PreviewFit fit =
+        measuring::PreviewFit::of(pick->positions, QSizeF(364, primer::kPreviewHeight));
     picker.tapPreview(fit.map(pick->positions[2]) + QPointF(5, 5));
     EXPECT_EQ(pick->order, std::vector<int>{2});
     picker.tapPreview(QPointF(2, 2));  // near nothing

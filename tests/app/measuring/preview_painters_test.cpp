@@ -1,18 +1,24 @@
 // The marker style choice and the side-letter thumbnail of the proportional division panel.
 
+#include "measuring/preview_painters.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <cmath>
 
-#include "easy_measure/canvas/easy_preview_painters.h"
-#include "layers_test_support.h"
-
-namespace quillmark::easycanvas {
+namespace quillmark::measuring {
 namespace {
 
-using layers_testing::blankImage;
-using layers_testing::isWhite;
+QImage blankImage(int width, int height, QColor fill = Qt::white) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(fill);
+    return image;
+}
+
+bool isWhite(QColor c) {
+    return c.red() > 245 && c.green() > 245 && c.blue() > 245;
+}
 
 TEST(SideLetters, LettersThenNumbersAndTheLastSideWraps) {
     EXPECT_EQ(sideLetter(0), "A");
@@ -138,4 +144,4 @@ TEST(SurveyBoundaryPreview, NamesOnlyUpToFourHundredPoints) {
 }
 
 }  // namespace
-}  // namespace quillmark::easycanvas
+}  // namespace quillmark::measuring

@@ -1,4 +1,4 @@
-#include "primer_measure/plotsheet/symbol_chip.h"
+#include "symbol_chip.h"
 
 #include <QLabel>
 #include <QMouseEvent>

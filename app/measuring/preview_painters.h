@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace quillmark::easycanvas {
+namespace quillmark::measuring {
 
 // One marker shape ("square", "cross", "hollow", "ring", anything else a dot) of radius `radius`
 // at `centre`, outlined in `outline` at 90 % of its opacity; `strokeScale` scales its stroke
@@ -101,4 +101,4 @@ class SurveyBoundaryPreviewPainter {
     Input input_;
 };
 
-}  // namespace quillmark::easycanvas
+}  // namespace quillmark::measuring

@@ -1,10 +1,10 @@
 // The stored CAD drawing with the user's view edits, and the read-only rule of stored DWG files.
-#include "primer_measure/document/cad_view_edits.h"
+#include "cad/cad_view_edits.h"
 
 #include <gtest/gtest.h>
 
-#include "primer_measure/document/measure_document.h"
 #include "shell/common/json_text.h"
+#include "shell/common/record_type_error.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST(CadViewEdits, BrokenStoredDrawingsFail) {
         "[]",
     };
     for (const char* text : broken) {
-        EXPECT_THROW(cadDrawingFromJson(Json::parse(text)), MeasureTypeError) << text;
+        EXPECT_THROW(cadDrawingFromJson(Json::parse(text)), quillmark::RecordTypeError) << text;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "storage/primer_store/drive_keys.h"
+#include "maps/archive/drive_keys.h"
 
 namespace quillmark::primer {
 

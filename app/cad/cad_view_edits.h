@@ -52,7 +52,7 @@ struct CadViewEdits {
 // without a rectangle), "deletedHandles", "darkBackground".
 nlohmann::ordered_json cadDrawingToJson(const CadViewEdits& drawing);
 
-// Reads a stored object. Throws MeasureTypeError for a "source" that is not a map, an edit map
+// Reads a stored object. Throws RecordTypeError for a "source" that is not a map, an edit map
 // that is not a map or holds values of the wrong type, a transform value that is not a number, a
 // "referenceBounds" list with fewer than four numbers or handles that are not texts. Other keys
 // are ignored.
@@ -126,13 +126,13 @@ void transformCadEntities(const CadGeometryParts& drawing, const std::vector<std
 
 // A transform map checked and made real: each value a map whose "s" (1 when absent) is finite
 // and above 0 and whose "tx", "ty" (0 when absent) are finite. A null gives an empty map. Throws
-// MeasureTypeError otherwise.
+// RecordTypeError otherwise.
 nlohmann::ordered_json readCadGeometryTransforms(const nlohmann::ordered_json& transforms);
 
 // Moves every entity named by the present or the new map from its present transform to the new
 // one (an absent entry is the identity), then makes the new map the present one. Handles that
 // name no record are only recorded. Applying the present map again changes nothing. Throws
-// MeasureTypeError (changing nothing) for a map that readCadGeometryTransforms refuses.
+// RecordTypeError (changing nothing) for a map that readCadGeometryTransforms refuses.
 void setCadGeometryTransforms(const CadGeometryParts& drawing,
                               const nlohmann::ordered_json& transforms);
 

@@ -1,6 +1,6 @@
 // The download keys' order: rotated from the start position, resting keys left out unless all
 // of them rest.
-#include "storage/primer_store/drive_keys.h"
+#include "maps/archive/drive_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "easy_measure/canvas/easy_magnifier.h"
+#include "easy_magnifier.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -22,14 +22,6 @@ double MagnifierPainter::diameterFor(QSizeF size) {
 
 bool MagnifierPainter::shouldRepaint(const MagnifierPainter&) const {
     return true;
-}
-
-void paintMagnifierCross(QPainter& canvas, QPointF c, const QColor& colour, double width) {
-    const QLineF bars[4] = {
-        QLineF(c.x() - 19, c.y(), c.x() - 4, c.y()), QLineF(c.x() + 4, c.y(), c.x() + 19, c.y()),
-        QLineF(c.x(), c.y() - 19, c.x(), c.y() - 4), QLineF(c.x(), c.y() + 4, c.x(), c.y() + 19)};
-    canvas.setPen(strokePaint(colour, width, Qt::RoundJoin, Qt::RoundCap));
-    canvas.drawLines(bars, 4);
 }
 
 void MagnifierPainter::paint(QPainter& canvas, QSizeF size) const {

@@ -1,4 +1,4 @@
-#include "easy_measure/workspace/compact_dialog_opener.h"
+#include "shell/kits/compact_dialog_opener.h"
 
 #include <QWidget>
 #include <algorithm>

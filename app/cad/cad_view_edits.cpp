@@ -1,4 +1,4 @@
-#include "primer_measure/document/cad_view_edits.h"
+#include "cad/cad_view_edits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,8 @@
 #include <unordered_map>
 
 #include "cad/cad_point_list.h"
-#include "primer_measure/document/measure_document.h"
-#include "primer_measure/document/measure_item_queries.h"
 #include "shell/common/number_text.h"
+#include "shell/common/record_type_error.h"
 
 namespace quillmark::primer {
 
@@ -26,11 +25,10 @@ const Json& valueOf(const Json& map, const char* key) {
 Json readMap(const Json& stored, const char* key, bool (*valueOk)(const Json&)) {
     const Json& value = valueOf(stored, key);
     if (value.is_null()) return Json::object();
-    if (!value.is_object()) throw MeasureTypeError(std::string("\"") + key + "\" is not a map");
+    if (!value.is_object()) throw RecordTypeError(std::string("\"") + key + "\" is not a map");
     for (const auto& [name, inner] : value.items()) {
         if (!valueOk(inner)) {
-            throw MeasureTypeError(std::string("\"") + key + "\" holds a wrong value under " +
-                                   name);
+            throw RecordTypeError(std::string("\"") + key + "\" holds a wrong value under " + name);
         }
     }
     return value;
@@ -88,10 +86,10 @@ Json cadDrawingToJson(const CadViewEdits& drawing) {
 }
 
 CadViewEdits cadDrawingFromJson(const Json& stored) {
-    if (!stored.is_object()) throw MeasureTypeError("a stored CAD drawing is not a map");
+    if (!stored.is_object()) throw RecordTypeError("a stored CAD drawing is not a map");
     CadViewEdits drawing;
     const Json& source = valueOf(stored, "source");
-    if (!source.is_object()) throw MeasureTypeError("\"source\" is not a map");
+    if (!source.is_object()) throw RecordTypeError("\"source\" is not a map");
     drawing.source = source;
     if (auto objects = source.find("OBJECTS"); objects != source.end()) drawing.objects = *objects;
 
@@ -109,7 +107,7 @@ CadViewEdits cadDrawingFromJson(const Json& stored) {
         Json read = Json::object();
         for (const auto& [key, value] : inner.items()) {
             if (!value.is_number()) {
-                throw MeasureTypeError("a geometry transform of " + handle + " is not a number");
+                throw RecordTypeError("a geometry transform of " + handle + " is not a number");
             }
             read[key] = value.get<double>();
         }
@@ -120,7 +118,7 @@ CadViewEdits cadDrawingFromJson(const Json& stored) {
     if (bounds.is_array()) {
         if (bounds.size() < 4 || !std::all_of(bounds.begin(), bounds.begin() + 4,
                                               [](const Json& v) { return v.is_number(); })) {
-            throw MeasureTypeError("\"referenceBounds\" needs four numbers");
+            throw RecordTypeError("\"referenceBounds\" needs four numbers");
         }
         const double left = bounds[0].get<double>();
         const double top = bounds[1].get<double>();
@@ -130,9 +128,9 @@ CadViewEdits cadDrawingFromJson(const Json& stored) {
 
     const Json& deleted = valueOf(stored, "deletedHandles");
     if (!deleted.is_null()) {
-        if (!deleted.is_array()) throw MeasureTypeError("\"deletedHandles\" is not a list");
+        if (!deleted.is_array()) throw RecordTypeError("\"deletedHandles\" is not a list");
         for (const Json& handle : deleted) {
-            if (!handle.is_string()) throw MeasureTypeError("a deleted handle is not text");
+            if (!handle.is_string()) throw RecordTypeError("a deleted handle is not text");
             drawing.addDeletedHandle(handle.get<std::string>());
         }
     }
@@ -418,20 +416,20 @@ void transformCadEntities(const CadGeometryParts& drawing, const std::vector<std
 Json readCadGeometryTransforms(const Json& transforms) {
     Json read = Json::object();
     if (transforms.is_null()) return read;
-    if (!transforms.is_object()) throw MeasureTypeError("geometry transforms are not a map");
+    if (!transforms.is_object()) throw RecordTypeError("geometry transforms are not a map");
     for (const auto& [handle, entry] : transforms.items()) {
         if (!entry.is_object()) {
-            throw MeasureTypeError("the geometry transform of " + handle + " is not a map");
+            throw RecordTypeError("the geometry transform of " + handle + " is not a map");
         }
         for (const char* field : {"s", "tx", "ty"}) {
             auto it = entry.find(field);
             if (it != entry.end() && !it->is_number()) {
-                throw MeasureTypeError("the geometry transform of " + handle + " is not a number");
+                throw RecordTypeError("the geometry transform of " + handle + " is not a number");
             }
         }
         const Similarity t = similarityOf(transforms, handle);
         if (!finite(t.s) || !(t.s > 0) || !finite(t.tx) || !finite(t.ty)) {
-            throw MeasureTypeError("the geometry transform of " + handle + " is not usable");
+            throw RecordTypeError("the geometry transform of " + handle + " is not usable");
         }
         read[handle] = similarityJson(t);
     }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "easy_measure/model/easy_workspace_model.h"
+#include "measuring/canvas_paints.h"
 
 class QPainter;
 
@@ -41,8 +42,9 @@ class MagnifierPainter {
     easy::EasyPoint focus_;
 };
 
-// The crosshair of the loupe about its centre (four bars with round caps).
-void paintMagnifierCross(QPainter& canvas, QPointF centre, const QColor& colour, double width);
+// The crosshair of the loupe about its centre (four bars with round caps), as Primer Measure
+// paints it too.
+using measuring::paintMagnifierCross;
 
 class CornerPinPainter {
   public:

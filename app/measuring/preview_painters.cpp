@@ -1,4 +1,4 @@
-#include "easy_measure/canvas/easy_preview_painters.h"
+#include "measuring/preview_painters.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "easy_measure/canvas/easy_canvas_text.h"
+#include "measuring/canvas_paints.h"
+#include "measuring/canvas_text.h"
 #include "shell/common/bengali_text.h"
 
-namespace quillmark::easycanvas {
+namespace quillmark::measuring {
 
 namespace {
 
@@ -325,4 +326,4 @@ void SurveyBoundaryPreviewPainter::paint(QPainter& canvas, QSizeF size) const {
     canvas.restore();
 }
 
-}  // namespace quillmark::easycanvas
+}  // namespace quillmark::measuring

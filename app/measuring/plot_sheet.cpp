@@ -1,0 +1,566 @@
+#include "measuring/plot_sheet.h"
+
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "framework/curves.h"
+#include "framework/keys.h"
+#include "framework/modal_route.h"
+#include "framework/navigator.h"
+#include "shell/frame/step_drag.h"
+#include "shell/kits/compact_dialog.h"
+#include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/compact_dialog_opener.h"
+#include "shell/kits/kit_style.h"
+#include "shell/kits/sheet_labels.h"
+#include "shell/popup_placement.h"
+
+namespace quillmark::measuring {
+
+namespace {
+
+const QColor kInk(0x0F, 0x17, 0x2A);
+const QColor kMuted(0x94, 0xA3, 0xB8);
+const QColor kSoft(0x64, 0x74, 0x8B);
+const QColor kAccent(0x25, 0x63, 0xEB);
+const QColor kError(0xDC, 0x26, 0x26);
+const QColor kLine(0xE2, 0xE8, 0xF0);
+constexpr int kCardWidth = 300;
+constexpr int kRowMinHeight = 52;
+
+QString label(const char* key) {
+    return sheetLabel(QString::fromUtf8(key));
+}
+
+// The on/off sign of a switch row; it only shows the value.
+class SwitchSign : public QWidget {
+  public:
+    SwitchSign(bool on, bool enabled, QWidget* parent)
+        : QWidget(parent), on_(on), enabled_(enabled) {
+        setFixedSize(36, 20);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor track = on_ ? kAccent : QColor(0xCB, 0xD5, 0xE1);
+        if (!enabled_) track.setAlphaF(0.45);
+        p.setPen(Qt::NoPen);
+        p.setBrush(track);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        p.setBrush(Qt::white);
+        const double x = on_ ? width() - 18 : 2;
+        p.drawEllipse(QRectF(x, 2, 16, 16));
+    }
+
+  private:
+    bool on_;
+    bool enabled_;
+};
+
+// A square of the hatch's pattern in its colour and opacity, bordered in #8B98AC.
+class HatchSwatchSign : public QWidget {
+  public:
+    HatchSwatchSign(const freeform::HatchSpec& spec, const QString& plotColour, QWidget* parent)
+        : QWidget(parent), spec_(spec) {
+        setFixedSize(30, 30);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QColor c(QString::fromStdString(spec.color.value_or(std::string())));
+        if (!c.isValid()) c = QColor(plotColour);
+        if (!c.isValid()) c = QColor(0xDC, 0x26, 0x26);
+        c.setAlphaF(std::clamp(spec.opacity, 0.05, 1.0));
+        colour_ = c;
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.fillRect(box, Qt::white);
+        p.save();
+        p.setClipRect(box);
+        const auto pattern = freeform::hatchPatternCatalog(spec_.pattern);
+        if (pattern.id == "solid") {
+            p.fillRect(box, colour_);
+        } else if (pattern.id == "dots") {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour_);
+            for (double y = 4; y < box.height(); y += 6) {
+                for (double x = 4; x < box.width(); x += 6) p.drawEllipse(QPointF(x, y), 1.2, 1.2);
+            }
+        } else {
+            p.setPen(QPen(colour_, 1.3));
+            const QPointF centre = box.center();
+            for (double angle : spec_.lineAngles()) {
+                const double r = angle * std::numbers::pi / 180.0;
+                const QPointF along(std::cos(r), -std::sin(r));
+                const QPointF across(-along.y(), along.x());
+                for (int k = -6; k <= 6; ++k) {
+                    const QPointF base = centre + across * (k * 5.0);
+                    p.drawLine(base - along * 30, base + along * 30);
+                }
+            }
+        }
+        p.restore();
+        p.setPen(QPen(QColor(0x8B, 0x98, 0xAC), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+    }
+
+  private:
+    freeform::HatchSpec spec_;
+    QColor colour_;
+};
+
+// One row of the card: a sign, the title (and subtitle), a trailing picture; the whole row takes
+// the tap unless it is disabled.
+class PlotSheetRow : public QWidget {
+  public:
+    PlotSheetRow(const QString& key, const QString& sign, const QString& title,
+                 const QString& subtitle, QColor ink, bool enabled, std::function<void()> tap,
+                 QWidget* parent)
+        : QWidget(parent), tap_(std::move(tap)), enabled_(enabled) {
+        framework::setKey(this, key);
+        setMinimumHeight(kRowMinHeight);
+        setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setEnabled(enabled);
+        const QColor drawn = enabled ? ink : kMuted;
+        row_ = new QHBoxLayout(this);
+        row_->setContentsMargins(16, 6, 12, 6);
+        row_->setSpacing(12);
+        auto* icon = kit::plainLabel(sign, 17, 600, drawn, this);
+        icon->setFixedWidth(24);
+        icon->setAlignment(Qt::AlignCenter);
+        row_->addWidget(icon);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(1);
+        titleLabel_ = kit::plainLabel(title, 13.5, 600, drawn, this);
+        titleLabel_->setWordWrap(true);
+        titleLabel_->setObjectName(key + QStringLiteral("-title"));
+        texts->addWidget(titleLabel_);
+        if (!subtitle.isEmpty()) {
+            auto* sub = kit::plainLabel(subtitle, 11.5, 400, kSoft, this);
+            sub->setObjectName(key + QStringLiteral("-subtitle"));
+            sub->setWordWrap(true);
+            texts->addWidget(sub);
+        }
+        row_->addLayout(texts, 1);
+    }
+    void addTrailing(QWidget* w) { row_->addWidget(w, 0, Qt::AlignVCenter); }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && enabled_ && rect().contains(event->pos()) &&
+            tap_) {
+            // The tap may rebuild the card and delete this row: run it from a copy.
+            auto tap = tap_;
+            tap();
+        }
+    }
+
+  private:
+    std::function<void()> tap_;
+    bool enabled_;
+    QHBoxLayout* row_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+};
+
+QWidget* separator(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+    return line;
+}
+
+// The light barrier route that holds the card next to the pressed point.
+class PlotSheetRoute : public framework::ModalRoute {
+  public:
+    PlotSheetRoute(framework::ContentBuilder builder, QPointF globalAnchor)
+        : ModalRoute(framework::RouteSettings{QStringLiteral("plot-sheet"), {}},
+                     QColor(0, 0, 0, 51), true, std::chrono::milliseconds(140),
+                     framework::Curves::easeOut),
+          builder_(std::move(builder)),
+          anchor_(globalAnchor) {}
+
+    int contentElevation() const override { return 8; }
+    int contentCornerRadius() const override { return 16; }
+
+  protected:
+    QWidget* buildContent(QWidget* parent) override {
+        parent->setAccessibleName(label("plotSheet.close"));
+        return builder_(parent);
+    }
+    QRect contentGeometry(const QRect& area, QWidget* content) const override {
+        const int width = std::min(kCardWidth, std::max(120, area.width() - 16));
+        const int height = std::min(content->sizeHint().height(), std::max(80, area.height() - 16));
+        std::optional<QPointF> anchor;
+        if (QWidget* page = content->parentWidget()) {
+            anchor = QPointF(page->mapFromGlobal(anchor_.toPoint()));
+        }
+        const QPointF at = placeAnchoredPopup(QSizeF(area.size()), QSizeF(width, height), anchor);
+        return QRect(area.topLeft() + at.toPoint(), QSize(width, height));
+    }
+
+  private:
+    framework::ContentBuilder builder_;
+    QPointF anchor_;
+};
+
+}  // namespace
+
+QString plotSheetActionId(PlotSheetAction action) {
+    switch (action) {
+        case PlotSheetAction::sides:
+            return QStringLiteral("sides");
+        case PlotSheetAction::area:
+            return QStringLiteral("area");
+        case PlotSheetAction::number:
+            return QStringLiteral("number");
+        case PlotSheetAction::hideAll:
+            return QStringLiteral("hide-all");
+        case PlotSheetAction::road:
+            return QStringLiteral("road");
+        case PlotSheetAction::renumber:
+            return QStringLiteral("renumber");
+        case PlotSheetAction::hatch:
+            return QStringLiteral("hatch");
+        case PlotSheetAction::divide:
+            return QStringLiteral("divide");
+        case PlotSheetAction::edit:
+            return QStringLiteral("edit");
+        case PlotSheetAction::labelSize:
+            return QStringLiteral("label-size");
+        case PlotSheetAction::delete_:
+            return QStringLiteral("delete");
+    }
+    return {};
+}
+
+PlotSheetCard::PlotSheetCard(QString title, std::set<PlotSheetAction> optional,
+                             PlotSheetToggle toggle, PlotSheetStateBuilder state,
+                             std::function<void(std::optional<PlotSheetAction>)> choose,
+                             QWidget* parent)
+    : QWidget(parent),
+      title_(std::move(title)),
+      optional_(std::move(optional)),
+      toggle_(std::move(toggle)),
+      state_(std::move(state)),
+      choose_(std::move(choose)) {
+    framework::setKey(this, QStringLiteral("plot-sheet"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    body_ = new QWidget(this);
+    column_ = new QVBoxLayout(body_);
+    column_->setContentsMargins(0, 4, 0, 8);
+    column_->setSpacing(0);
+    outer->addWidget(body_);
+    rebuild();
+}
+
+void PlotSheetCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kLine, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+void PlotSheetCard::rebuild() {
+    while (QLayoutItem* item = column_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // Keys go at once, so that only the new rows answer to them.
+            w->setObjectName(QString());
+            for (QWidget* child : w->findChildren<QWidget*>()) child->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    shown_ = state_ ? state_() : std::nullopt;
+    const PlotSheetState s = shown_.value_or(PlotSheetState{});
+    QPointer<PlotSheetCard> self(this);
+    auto choose = [self](PlotSheetAction action) {
+        return [self, action] {
+            if (self && self->choose_) self->choose_(action);
+        };
+    };
+    auto flip = [self](PlotSheetAction action) {
+        return [self, action] {
+            if (!self) return;
+            tapFeedback();
+            if (self->toggle_) self->toggle_(action);
+            if (self) self->rebuild();
+        };
+    };
+    auto key = [](PlotSheetAction a) {
+        return QStringLiteral("plot-sheet-") + plotSheetActionId(a);
+    };
+
+    // Header: sign, title, the road pill, close.
+    auto* header = new QWidget(body_);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 6, 6, 4);
+    headerRow->setSpacing(10);
+    auto* sign = kit::plainLabel(s.isRoad ? QStringLiteral("⛙") : QStringLiteral("▢"), 18, 700,
+                                 kAccent, header);
+    sign->setObjectName(QStringLiteral("plot-sheet-sign"));
+    headerRow->addWidget(sign);
+    auto* title = kit::plainLabel(title_, 15, 800, kInk, header);
+    title->setObjectName(QStringLiteral("plot-sheet-title"));
+    title->setWordWrap(true);
+    headerRow->addWidget(title, 1);
+    if (s.isRoad) {
+        auto* pill =
+            kit::plainLabel(label("plotSheet.road"), 11, 700, QColor(0x47, 0x55, 0x69), header);
+        pill->setObjectName(QStringLiteral("plot-sheet-road-pill"));
+        pill->setStyleSheet(
+            QStringLiteral("background:#E2E8F0;border-radius:8px;padding:2px 8px;"));
+        headerRow->addWidget(pill);
+    }
+    auto* close = new QPushButton(QStringLiteral("✕"), header);
+    framework::setKey(close, QStringLiteral("plot-sheet-close"));
+    close->setToolTip(label("plotSheet.close"));
+    close->setFixedSize(48, 48);
+    close->setFlat(true);
+    QObject::connect(close, &QPushButton::clicked, header, [self] {
+        if (self && self->choose_) self->choose_(std::nullopt);
+    });
+    headerRow->addWidget(close);
+    column_->addWidget(header);
+
+    auto addSwitch = [&](PlotSheetAction action, const QString& glyph, const char* titleKey,
+                         bool on, bool enabled) {
+        auto* row = new PlotSheetRow(key(action), glyph, label(titleKey), QString(), kInk, enabled,
+                                     flip(action), body_);
+        row->setProperty("on", on);
+        row->setAccessibleDescription(label(titleKey) + QStringLiteral(" · ") +
+                                      label(on ? "plotSheet.shown" : "plotSheet.hidden"));
+        row->addTrailing(new SwitchSign(on, enabled, row));
+        column_->addWidget(row);
+    };
+    auto addAction = [&](PlotSheetAction action, const QString& glyph, const QString& text,
+                         const QString& subtitle, QColor ink, std::function<void()> tap) {
+        auto* row =
+            new PlotSheetRow(key(action), glyph, text, subtitle, ink, true, std::move(tap), body_);
+        column_->addWidget(row);
+        return row;
+    };
+
+    addSwitch(PlotSheetAction::sides, QStringLiteral("↔"), "plotSheet.sides", s.showLabels,
+              !s.hideAll);
+    addSwitch(PlotSheetAction::area, QStringLiteral("◰"), "plotSheet.area", s.showsArea,
+              !s.hideAll);
+    addSwitch(PlotSheetAction::number, QStringLiteral("#"), "plotSheet.number", s.showsNumber,
+              !s.hideAll);
+    addAction(PlotSheetAction::renumber, QStringLiteral("✎"), label("plotSheet.renumber"),
+              s.dagNo.isEmpty() ? label("plotSheet.noNumber") : s.dagNo, kInk,
+              choose(PlotSheetAction::renumber));
+    addSwitch(PlotSheetAction::hideAll, QStringLiteral("⊘"), "plotSheet.hideAll", s.hideAll, true);
+    column_->addWidget(separator(body_));
+    addAction(PlotSheetAction::road, s.isRoad ? QStringLiteral("▢") : QStringLiteral("⛙"),
+              label(s.isRoad ? "plotSheet.unmarkRoad" : "plotSheet.markRoad"), QString(), kInk,
+              flip(PlotSheetAction::road));
+    QString hatchText = label("hatch.none");
+    if (s.hatch) {
+        hatchText =
+            sheetLabel(QStringLiteral("hatch.pattern.") +
+                       QString::fromStdString(freeform::hatchPatternCatalog(s.hatch->pattern).id));
+    }
+    auto* hatchRow =
+        addAction(PlotSheetAction::hatch, QStringLiteral("▨"), label("plotSheet.hatch"), hatchText,
+                  kInk, choose(PlotSheetAction::hatch));
+    if (s.hatch) {
+        auto* swatch = new HatchSwatchSign(*s.hatch, s.colour, hatchRow);
+        swatch->setObjectName(QStringLiteral("plot-sheet-hatch-swatch"));
+        hatchRow->addTrailing(swatch);
+    }
+    if (!s.isRoad) {
+        addAction(PlotSheetAction::divide, QStringLiteral("✂"), label("plotSheet.divide"),
+                  QString(), kInk, choose(PlotSheetAction::divide));
+    }
+    if (!optional_.empty()) column_->addWidget(separator(body_));
+    if (optional_.contains(PlotSheetAction::edit)) {
+        addAction(PlotSheetAction::edit, QStringLiteral("✐"), label("plotSheet.edit"), QString(),
+                  kInk, choose(PlotSheetAction::edit));
+    }
+    if (optional_.contains(PlotSheetAction::labelSize)) {
+        addAction(PlotSheetAction::labelSize, QStringLiteral("A"), label("plotSheet.labelSize"),
+                  s.labelSizeText, kInk, choose(PlotSheetAction::labelSize));
+    }
+    if (optional_.contains(PlotSheetAction::delete_)) {
+        addAction(PlotSheetAction::delete_, QStringLiteral("🗑"), label("plotSheet.delete"),
+                  QString(), kError, choose(PlotSheetAction::delete_));
+    }
+    body_->adjustSize();
+    adjustSize();
+    updateGeometry();
+}
+
+framework::Future<std::optional<PlotSheetAction>> showPlotActionSheet(
+    QWidget* context, QPointF globalAnchor, std::set<PlotSheetAction> optional,
+    PlotSheetToggle toggle, PlotSheetStateBuilder state, QString title) {
+    using Answer = std::optional<PlotSheetAction>;
+    framework::Navigator* nav = framework::modalNavigatorFor(context, false);
+    if (!nav) return framework::readyFuture<Answer>(std::nullopt);
+    tapFeedback();
+    auto builder = [title = std::move(title), optional = std::move(optional),
+                    toggle = std::move(toggle), state = std::move(state)](QWidget* parent) {
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        auto* card = new PlotSheetCard(
+            title, optional, toggle, state,
+            [holder](std::optional<PlotSheetAction> chosen) {
+                if (*holder) {
+                    framework::closeModal(*holder, chosen ? std::any(*chosen) : std::any());
+                }
+            },
+            parent);
+        *holder = card;
+        return static_cast<QWidget*>(card);
+    };
+    return nav->push(std::make_shared<PlotSheetRoute>(std::move(builder), globalAnchor))
+        .then([](const std::any& answer) -> Answer {
+            if (const auto* chosen = std::any_cast<PlotSheetAction>(&answer)) return *chosen;
+            return std::nullopt;
+        });
+}
+
+framework::Future<std::optional<LabelSizeChoice>> showLabelSizeDialog(
+    QWidget* context, std::optional<double> current) {
+    struct DialogState {
+        bool smart = true;
+        double value = 1.0;
+    };
+    auto st = std::make_shared<DialogState>();
+    st->smart = !current.has_value();
+    st->value = std::clamp(current.value_or(1.0), 0.3, 3.0);
+    auto builder = [st](QWidget*) -> QWidget* {
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        auto* content = new QWidget();
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        auto* smart = new QCheckBox(QStringLiteral("স্মার্ট সাইজ"), content);
+        framework::setKey(smart, QStringLiteral("label-size-smart"));
+        smart->setStyleSheet(QStringLiteral("color:#E2E8F0;font-weight:700;"));
+        column->addWidget(smart);
+        auto* smartNote = kit::plainLabel(
+            QStringLiteral("প্লট ছোট হলে মাঝের লেখা ও বাহুর লেবেল নিজে থেকেই ছোট হবে"), 11.5, 400,
+            kMuted, content);
+        smartNote->setWordWrap(true);
+        column->addWidget(smartNote);
+        auto* manual = new QWidget(content);
+        auto* manualColumn = new QVBoxLayout(manual);
+        manualColumn->setContentsMargins(0, 4, 0, 0);
+        auto* percent = kit::plainLabel(QString(), 13, 700, QColor(0xE2, 0xE8, 0xF0), manual);
+        percent->setObjectName(QStringLiteral("label-size-percent"));
+        manualColumn->addWidget(percent);
+        auto* slider = new QSlider(Qt::Horizontal, manual);
+        framework::setKey(slider, QStringLiteral("label-size-slider"));
+        slider->setRange(3, 30);  // tenths: 0.3 … 3.0 in 27 steps
+        manualColumn->addWidget(slider);
+        auto* chips = new QHBoxLayout();
+        chips->setSpacing(6);
+        struct Chip {
+            int percent;
+            double factor;
+        };
+        static const Chip kChips[] = {{50, 0.5}, {75, 0.75}, {100, 1.0}, {150, 1.5}, {200, 2.0}};
+        std::vector<std::pair<QPushButton*, double>> chipButtons;
+        for (const auto& c : kChips) {
+            auto* chip = new QPushButton(QString::number(c.percent) + QStringLiteral("%"), manual);
+            framework::setKey(chip, QStringLiteral("label-size-") + QString::number(c.percent));
+            chip->setCheckable(true);
+            chips->addWidget(chip);
+            chipButtons.emplace_back(chip, c.factor);
+        }
+        manualColumn->addLayout(chips);
+        column->addWidget(manual);
+
+        auto opacity = new QGraphicsOpacityEffect(manual);
+        manual->setGraphicsEffect(opacity);
+        auto refresh = [st, smart, percent, slider, chipButtons, opacity] {
+            const QSignalBlocker a(smart);
+            const QSignalBlocker b(slider);
+            smart->setChecked(st->smart);
+            const QString text =
+                QString::number(std::lround(st->value * 100)) + QStringLiteral("%");
+            percent->setText(QStringLiteral("নিজে ঠিক করুন: ") + text);
+            slider->setValue(static_cast<int>(std::lround(st->value * 10)));
+            for (const auto& [chip, factor] : chipButtons) {
+                chip->setChecked(!st->smart && std::abs(st->value - factor) < 0.01);
+            }
+            // Still usable while smart is on, only drawn faintly.
+            opacity->setOpacity(st->smart ? 0.45 : 1.0);
+        };
+        QObject::connect(smart, &QCheckBox::toggled, content, [st, refresh](bool on) {
+            st->smart = on;
+            refresh();
+        });
+        QObject::connect(slider, &QSlider::valueChanged, content, [st, refresh](int tenths) {
+            st->smart = false;
+            st->value = tenths / 10.0;
+            refresh();
+        });
+        for (const auto& [chip, factor] : chipButtons) {
+            QObject::connect(chip, &QPushButton::clicked, content, [st, refresh, f = factor] {
+                st->smart = false;
+                st->value = f;
+                refresh();
+            });
+        }
+        refresh();
+
+        CompactDialogButtonOptions cancel;
+        cancel.label = QStringLiteral("বাতিল");
+        cancel.key = QStringLiteral("label-size-cancel");
+        cancel.onTap = [holder] {
+            if (*holder) framework::closeModal(*holder);
+        };
+        CompactDialogButtonOptions ok;
+        ok.label = QStringLiteral("ঠিক আছে");
+        ok.key = QStringLiteral("label-size-ok");
+        ok.variant = CompactButtonVariant::primary;
+        ok.onTap = [holder, st] {
+            if (!*holder) return;
+            LabelSizeChoice choice;
+            if (!st->smart) choice.size = std::clamp(std::max(st->value, 0.3), 0.3, 3.0);
+            framework::closeModal(*holder, choice);
+        };
+        CompactDialogOptions dialog;
+        dialog.title = QStringLiteral("লেখার আকার");
+        dialog.content = {content};
+        dialog.actions = {new CompactDialogButton(std::move(cancel)),
+                          new CompactDialogButton(std::move(ok))};
+        auto* body = new CompactDialog(std::move(dialog));
+        framework::setKey(body, QStringLiteral("label-size-dialog"));
+        *holder = body;
+        return body;
+    };
+    return showCompactDialog(context, builder, kCompactDialogMaxWidth)
+        .then([](const std::any& answer) -> std::optional<LabelSizeChoice> {
+            if (const auto* choice = std::any_cast<LabelSizeChoice>(&answer)) return *choice;
+            return std::nullopt;
+        });
+}
+
+}  // namespace quillmark::measuring
