@@ -1133,6 +1133,21 @@ TEST_F(MapSpliceProgramTest, TheFirstSheetOpensWholeInTheCanvasThePanelLeavesFre
                 // And it stays there: nothing keeps fitting it anew.
                 pumpTurns(10);
                 EXPECT_EQ(paintedUnderPanels(canvas, ink), first);
+                // A window that takes another size later (the first fit may come before the
+                // window has its final size) fits the untouched sheet again.
+                if (!zoomedFirst) {
+                    const QSize before = programView()->size();
+                    programView()->resize(1000, 660);
+                    pumpTurns(20);
+                    const QRect smaller(0, 0, canvas->width(),
+                                        panel->mapTo(canvas, QPoint(0, 0)).y());
+                    const QRect refitted = paintedUnderPanels(canvas, ink);
+                    EXPECT_TRUE(smaller.contains(refitted))
+                        << refitted.bottom() << " under " << smaller.bottom() << ", "
+                        << refitted.right() << " beside " << smaller.right();
+                    programView()->resize(before);
+                    pumpTurns(20);
+                }
 
                 if (zoomedFirst) click(waitShown(QString::fromLatin1(tool.zoomIn)));
                 pumpTurns(10);
