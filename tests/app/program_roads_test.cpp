@@ -356,8 +356,10 @@ TEST_F(ProgramRoadTest, LandMeasurementCornerLettersStayClearOfTheZoomBar) {
             ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
             if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
             pumpTurns(6);
-            // The tool comes back with the last plot: back to its corners, and those cleared.
-            if (QWidget* edit = findShown(QStringLiteral("lm-edit-shape"))) click(edit);
+            // The tool comes back with the last plot, measured or not: back to its corners, and
+            // those cleared.
+            if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
+            if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
             if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
                 click(clear);
             pumpTurns(6);

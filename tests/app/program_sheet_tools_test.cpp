@@ -247,7 +247,12 @@ TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadSca
     click(waitShown(QStringLiteral("export-choice-part")));
     QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
     ASSERT_NE(canvas, nullptr);
-    const QPoint centre = canvas->rect().center();
+    // The part is dragged over the middle of the sheet, where the canvas shows it.
+    pumpTurns(10);
+    const QRect sheetBox = paintedBox(canvas, QColor(0xEF, 0x44, 0x44));
+    ASSERT_TRUE(sheetBox.height() > 140 && sheetBox.width() > 100)
+        << sheetBox.width() << "×" << sheetBox.height();
+    const QPoint centre = sheetBox.center();
     ASSERT_NO_FATAL_FAILURE(drag(canvas, centre - QPoint(40, 60), centre + QPoint(40, 60)));
     click(waitShown(QStringLiteral("resc-bar-part-confirm")));
 
