@@ -101,6 +101,22 @@ inline void markThreeImagePoints() {
     ASSERT_NE(next, nullptr);
     click(next);
     pumpTurns(20);
+    // The satellite map shows the imagery the local stand-in serves: tiles of one flat green.
+    QWidget* satellite = waitShown(QStringLiteral("mouza-map"), 60000);
+    ASSERT_NE(satellite, nullptr);
+    const QColor imagery(0x3F, 0x7D, 0x4E);
+    const auto imageryShare = [&] {
+        const QImage painted = satellite->grab().toImage();
+        qint64 hits = 0;
+        for (int y = 0; y < painted.height(); y += 4) {
+            for (int x = 0; x < painted.width(); x += 4) {
+                if (painted.pixelColor(x, y) == imagery) ++hits;
+            }
+        }
+        return painted.isNull() ? 0.0 : 16.0 * hits / (double(painted.width()) * painted.height());
+    };
+    ASSERT_TRUE(pumpUntil([&] { return imageryShare() > 0.3; }, 30000))
+        << "the imagery covers " << imageryShare() << " of the satellite map";
 }
 
 // The next file dialog answers with a small blank map sheet.
