@@ -281,6 +281,131 @@ TEST_F(ProgramRoadTest, LandMeasurementSidesAndADiagonalReachThePrintedReport) {
     EXPECT_GT(inkShare(printed, 1), 0.01);
 }
 
+// The boxes of the corner letters painted on the land canvas, figure only: each letter sits on a
+// white disc ringed in neutral grey, the only neutral grey the figure uses, so the ring's pixels
+// gathered into blobs give one box per letter.
+QList<QRect> cornerLetterBoxes(QWidget* canvas) {
+    QImage figure(canvas->size(), QImage::Format_RGB32);
+    figure.fill(Qt::white);
+    canvas->render(&figure, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const auto ring = [&](int x, int y) {
+        const QColor c = figure.pixelColor(x, y);
+        return std::abs(c.red() - c.green()) <= 3 && std::abs(c.green() - c.blue()) <= 3 &&
+               c.red() >= 150 && c.red() <= 215;
+    };
+    QList<QRect> boxes;
+    std::vector<char> seen(static_cast<std::size_t>(figure.width() * figure.height()), 0);
+    for (int y = 0; y < figure.height(); ++y) {
+        for (int x = 0; x < figure.width(); ++x) {
+            if (seen[static_cast<std::size_t>(y * figure.width() + x)] || !ring(x, y)) continue;
+            QRect box(x, y, 1, 1);
+            int count = 0;
+            std::vector<QPoint> todo = {QPoint(x, y)};
+            seen[static_cast<std::size_t>(y * figure.width() + x)] = 1;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                ++count;
+                box |= QRect(p, QSize(1, 1));
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const QPoint q = p + QPoint(dx, dy);
+                        if (!figure.rect().contains(q)) continue;
+                        char& mark = seen[static_cast<std::size_t>(q.y() * figure.width() + q.x())];
+                        if (mark || !ring(q.x(), q.y())) continue;
+                        mark = 1;
+                        todo.push_back(q);
+                    }
+                }
+            }
+            if (count >= 20) boxes << box;
+        }
+    }
+    return boxes;
+}
+
+// Corners set close above the zoom bar and beside it, at two window sizes: in the step that sets
+// the corners and in the measuring step, no corner's letter is painted under the bar.
+TEST_F(ProgramRoadTest, LandMeasurementCornerLettersStayClearOfTheZoomBar) {
+    struct Plot {
+        const char* name;
+        // Corners relative to the zoom bar: x as a share of its width from its left end, y in
+        // pixels above its top (negative) or as a share of the canvas height from the top.
+        std::vector<QPointF> corners;
+    };
+    const std::vector<Plot> plots = {
+        {"bottom corners just above the bar", {{0.15, 0.3}, {0.85, 0.3}, {0.85, -16}, {0.15, -16}}},
+        {"a corner above the bar's middle", {{0.2, 0.35}, {0.8, 0.35}, {0.5, -12}}},
+        {"a corner at each end of the bar", {{0.0, 0.25}, {0.6, 0.2}, {1.02, -14}, {-0.02, -20}}},
+    };
+    const QSize before = programView()->size();
+    for (const QSize window : {QSize(1280, 800), QSize(1000, 620)}) {
+        programView()->resize(window);
+        pumpTurns(10);
+        for (const Plot& plot : plots) {
+            SCOPED_TRACE(QStringLiteral("%1 × %2, %3")
+                             .arg(window.width())
+                             .arg(window.height())
+                             .arg(QString::fromUtf8(plot.name))
+                             .toStdString());
+            ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+            QWidget* canvas = nullptr;
+            ASSERT_TRUE(pumpUntil([&] {
+                return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
+            }));
+            ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+            if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
+            pumpTurns(6);
+            // The tool comes back with the last plot, measured or not: back to its corners, and
+            // those cleared.
+            if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
+            if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
+            if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
+                click(clear);
+            pumpTurns(6);
+            QWidget* bar = waitShown(QStringLiteral("lm-zoom-toolbar"));
+            ASSERT_NE(bar, nullptr);
+            const QRect barBox = bar->geometry();
+            for (const QPointF& c : plot.corners) {
+                const double x = barBox.left() + c.x() * barBox.width();
+                const double y = c.y() < 0 ? barBox.top() + c.y() : c.y() * canvas->height();
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(qRound(x), qRound(y)));
+                pumpTurns(4);
+            }
+            const auto expectClear = [&](const char* step) {
+                pumpTurns(10);
+                const QRect barNow = bar->geometry();
+                const QList<QRect> letters = cornerLetterBoxes(canvas);
+                if (!qEnvironmentVariableIsEmpty("QM_SHOT_DIR")) {
+                    canvas->grab().save(QStringLiteral("%1/lm-%2x%3-%4-%5.png")
+                                            .arg(qEnvironmentVariable("QM_SHOT_DIR"))
+                                            .arg(window.width())
+                                            .arg(window.height())
+                                            .arg(&plot - plots.data())
+                                            .arg(QString::fromLatin1(step)));
+                }
+                EXPECT_EQ(letters.size(), static_cast<int>(plot.corners.size())) << step;
+                for (const QRect& letter : letters) {
+                    EXPECT_FALSE(letter.intersects(barNow))
+                        << step << ": a letter at " << letter.x() << "," << letter.y() << " "
+                        << letter.width() << "×" << letter.height() << " meets the bar at "
+                        << barNow.x() << "," << barNow.y() << " " << barNow.width() << "×"
+                        << barNow.height();
+                    EXPECT_TRUE(canvas->rect().contains(letter)) << step;
+                }
+            };
+            expectClear("corners");
+            click(waitShown(QStringLiteral("lm-finish")));
+            ASSERT_NE(waitShown(QStringLiteral("lm-panel-input")), nullptr);
+            expectClear("measuring");
+            closeEveryTool();
+        }
+    }
+    programView()->resize(before);
+    pumpTurns(10);
+}
+
 // Clicks segment `index` of the segmented choice keyed `key` (its segments share the width).
 void chooseSegment(const QString& key, int index, int segments) {
     QWidget* choice = waitShown(key);

@@ -22,14 +22,50 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
+#include <memory>
 
 #include "tests/app/program_tool_roads.h"
+#include "tools/service_stand_in/service_stand_in.h"
 
 namespace quillmark::program_test {
 namespace {
 
+// The local stand-in of the maker's service, as the run script starts it for a newcomer, so that
+// the map archive and georeferencing reach their working states. It listens before the program
+// starts so that the program's settings name it; the program's stored session is the stand-in's
+// demo account. It and its data folder go once the tests are done.
+struct StandIn {
+    QTemporaryDir data;
+    stand_in::ServiceStandIn service{data.path(), [](const std::string&) {}};
+};
+std::unique_ptr<StandIn>& standInSlot() {
+    static std::unique_ptr<StandIn> slot;
+    return slot;
+}
+stand_in::ServiceStandIn& standIn() {
+    std::unique_ptr<StandIn>& slot = standInSlot();
+    if (!slot) {
+        slot = std::make_unique<StandIn>();
+        slot->service.trustAccessToken("program-test");
+        const QByteArray origin = QByteArray::fromStdString(slot->service.origin());
+        qputenv("QUILLMARK_SERVICE_HOST", origin);
+        qputenv("QUILLMARK_TILE_SERVICE_ORIGIN", origin);
+        qputenv("QUILLMARK_DRIVE_THUMBNAIL_HOST", origin);
+    }
+    return slot->service;
+}
+class StandInEnvironment : public ::testing::Environment {
+  public:
+    void TearDown() override { standInSlot().reset(); }
+};
+
+// Registered before the program's environment, so torn down after it: the program has stopped
+// when the stand-in goes.
+const ::testing::Environment* const kStandInEnvironment =
+    ::testing::AddGlobalTestEnvironment(new StandInEnvironment);
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
@@ -376,6 +412,7 @@ void settle() {
 class ProgramScreenCheckTest : public ProgramTest {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(standIn().listening());
         ProgramTest::SetUp();
         ASSERT_TRUE(waitGone(QStringLiteral("splash-tagline")));
         // The first-start question about notices is answered before any page is looked at.

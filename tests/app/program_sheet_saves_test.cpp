@@ -209,6 +209,64 @@ TEST_F(SheetSavesProgramTest, TheRescalersProjectZipIsAnnouncedWhereverItGoesAnd
     ASSERT_TRUE(waitGone(QStringLiteral("sheet-message-text")));
 }
 
+// Two saves within the notice's 12 s: the downloads save's notice, then the project folder's
+// toast. The toast keeps clear of the notice, whose buttons stay in sight and take clicks.
+TEST_F(SheetSavesProgramTest, ASecondSavesToastLeavesTheFirstSavesNoticeButtonsFree) {
+    const QString scan = writeScan(QStringLiteral("rescaler-twice.png"), 1200, 900, 300);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+    click(waitShown(QStringLiteral("resc-start-create")));
+    auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("name-prompt-field")));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("duibar"));
+    QTest::keyClick(name, Qt::Key_Return);
+    answerFileDialog(scan);
+    for (int i = 0; i < 3 && !findShown(QStringLiteral("sheet-scale-dialog")); ++i) {
+        click(waitShown(QStringLiteral("resc-map-card-1")));
+        pumpUntil([] { return findShown(QStringLiteral("sheet-scale-dialog")) != nullptr; }, 5000);
+    }
+    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+
+    goWithoutStorageFolder();
+    ASSERT_NO_FATAL_FAILURE(saveProjectZip());
+    ASSERT_TRUE(waitForSaveNotice(QStringLiteral("Rescaler-duibar.zip"))) << shownKeys();
+    chooseStorageFolder(Program::instance().home() + "/Store");
+    ASSERT_NO_FATAL_FAILURE(saveProjectZip());
+    QWidget* toast = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        QLabel* text = shownLabel(QStringLiteral("message-text"));
+        if (!text || !text->text().startsWith(QStringLiteral("প্রজেক্ট সেভ হয়েছে: "))) return false;
+        toast = text;
+        while (toast->parentWidget() && toast->objectName() != QLatin1String("app-toast"))
+            toast = toast->parentWidget();
+        return true;
+    })) << shownKeys();
+    ASSERT_EQ(toast->objectName(), QStringLiteral("app-toast"));
+    pumpTurns(10);
+    if (!qEnvironmentVariableIsEmpty("QM_SHOT_DIR"))
+        programView()->grab().save(qEnvironmentVariable("QM_SHOT_DIR") + "/two-saves.png");
+    const auto onWindow = [](QWidget* w) {
+        return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    };
+    ASSERT_NE(findShown(QStringLiteral("save-feedback")), nullptr) << "the first notice stays";
+    const QRect toastBox = onWindow(toast);
+    for (const char* key : {"save-feedback-open", "save-feedback-dismiss"}) {
+        QWidget* button = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        const QRect buttonBox = onWindow(button);
+        EXPECT_FALSE(toastBox.intersects(buttonBox))
+            << key << " at " << buttonBox.y() << "–" << buttonBox.bottom() << " under the toast at "
+            << toastBox.y() << "–" << toastBox.bottom();
+    }
+    // The notice's own text lies clear of the toast too.
+    EXPECT_FALSE(toastBox.intersects(onWindow(waitShown(QStringLiteral("save-feedback-name")))));
+    // While the toast shows, the notice's close button takes the click.
+    ASSERT_NE(findShown(QStringLiteral("app-toast")), nullptr);
+    QWidget* dismiss = waitShown(QStringLiteral("save-feedback-dismiss"));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(dismiss, dismiss->rect().center()));
+    EXPECT_TRUE(waitGone(QStringLiteral("save-feedback"), 3000));
+}
+
 TEST_F(SheetSavesProgramTest, PrintDeskFromTheFreeformHubOpensPrintDeskWithTheDrawing) {
     const QString points = Program::instance().home() + "/hub-square.csv";
     {

@@ -247,7 +247,12 @@ TEST_F(SheetToolsProgramTest, TheRescalerExportsAPartOnLegalPaperAtTheKeptCadSca
     click(waitShown(QStringLiteral("export-choice-part")));
     QWidget* canvas = waitShown(QStringLiteral("resc-canvas"));
     ASSERT_NE(canvas, nullptr);
-    const QPoint centre = canvas->rect().center();
+    // The part is dragged over the middle of the sheet, where the canvas shows it.
+    pumpTurns(10);
+    const QRect sheetBox = paintedBox(canvas, QColor(0xEF, 0x44, 0x44));
+    ASSERT_TRUE(sheetBox.height() > 140 && sheetBox.width() > 100)
+        << sheetBox.width() << "×" << sheetBox.height();
+    const QPoint centre = sheetBox.center();
     ASSERT_NO_FATAL_FAILURE(drag(canvas, centre - QPoint(40, 60), centre + QPoint(40, 60)));
     click(waitShown(QStringLiteral("resc-bar-part-confirm")));
 
@@ -1039,6 +1044,134 @@ TEST_F(MapSpliceProgramTest, TwoSheetsJoinedByControlPointsAreExportedAsOneImage
     }
     EXPECT_TRUE(hasReference);
     EXPECT_TRUE(hasSecond);
+}
+
+// ---- the first sheet of both sheet tools ----
+
+// Where the pixels of about `colour` lie on the canvas itself, under whatever panels cover it.
+QRect paintedUnderPanels(QWidget* canvas, QColor colour) {
+    QImage frame(canvas->size(), QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    canvas->render(&frame, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor p = frame.pixelColor(x, y);
+            if (std::abs(p.red() - colour.red()) < 24 &&
+                std::abs(p.green() - colour.green()) < 24 &&
+                std::abs(p.blue() - colour.blue()) < 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A wide, a tall and a small first sheet, in Map Splice under its cleaning guide and in the
+// Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
+// free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once
+// the user has zoomed.
+TEST_F(MapSpliceProgramTest, TheFirstSheetOpensWholeInTheCanvasThePanelLeavesFree) {
+    struct Tool {
+        const char* name;
+        const char* canvas;
+        const char* panel;
+        const char* close;
+        const char* zoomIn;
+    };
+    const Tool tools[] = {
+        {"map-splice", "splice-canvas", "splice-guide-panel", "splice-guide-close",
+         "splice-zoom-in"},
+        {"comparative-rescaler", "resc-canvas", "resc-map-setup", "resc-map-setup-close",
+         "resc-zoom-in"},
+    };
+    struct Sheet {
+        const char* file;
+        int width, height;
+    };
+    const Sheet sheets[] = {
+        {"wide.png", 2400, 700}, {"tall.png", 600, 1800}, {"small.png", 120, 80}};
+    const QColor ink(0xEF, 0x44, 0x44);  // the first sheet's colour in both tools
+    const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
+    for (const Tool& tool : tools) {
+        for (const Sheet& sheet : sheets) {
+            for (const bool zoomedFirst : {false, true}) {
+                SCOPED_TRACE(std::string(tool.name) + ", " + sheet.file +
+                             (zoomedFirst ? ", zoomed" : ""));
+                const QString path =
+                    writeFramedSheet(QString::fromLatin1(sheet.file), sheet.width, sheet.height);
+                if (QString::fromLatin1(tool.name) == QLatin1String("map-splice")) {
+                    ASSERT_NO_FATAL_FAILURE(startWithASheet(path));
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(
+                        openFromCatalogue(QStringLiteral("comparative-rescaler")));
+                    click(waitShown(QStringLiteral("resc-start-create")));
+                    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+                    answerFileDialog(path);
+                    ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("resc-map-card-1"),
+                                                            QStringLiteral("sheet-scale-dialog")));
+                    click(waitShown(QStringLiteral("sheet-scale-confirm")));
+                    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+                }
+                QWidget* canvas = waitShown(QString::fromLatin1(tool.canvas));
+                QWidget* panel = waitShown(QString::fromLatin1(tool.panel));
+                ASSERT_NE(canvas, nullptr);
+                ASSERT_NE(panel, nullptr);
+                pumpTurns(20);
+                const QRect free(0, 0, canvas->width(), panel->mapTo(canvas, QPoint(0, 0)).y());
+                const QRect first = paintedUnderPanels(canvas, ink);
+                if (!shots.isEmpty())
+                    programView()->grab().save(
+                        QStringLiteral("%1/first-%2-%3.png").arg(shots, tool.name, sheet.file));
+                ASSERT_TRUE(first.isValid()) << shownKeys();
+                EXPECT_TRUE(free.contains(first))
+                    << first.top() << "–" << first.bottom() << " in 0–" << free.bottom();
+                // Fitted, not lost in a corner: one side spans most of the free part.
+                EXPECT_TRUE(first.width() > 0.6 * free.width() ||
+                            first.height() > 0.6 * free.height())
+                    << first.width() << "×" << first.height() << " in " << free.width() << "×"
+                    << free.height();
+
+                // And it stays there: nothing keeps fitting it anew.
+                pumpTurns(10);
+                EXPECT_EQ(paintedUnderPanels(canvas, ink), first);
+                // A window that takes another size later (the first fit may come before the
+                // window has its final size) fits the untouched sheet again.
+                if (!zoomedFirst) {
+                    const QSize before = programView()->size();
+                    programView()->resize(1000, 660);
+                    pumpTurns(20);
+                    const QRect smaller(0, 0, canvas->width(),
+                                        panel->mapTo(canvas, QPoint(0, 0)).y());
+                    const QRect refitted = paintedUnderPanels(canvas, ink);
+                    EXPECT_TRUE(smaller.contains(refitted))
+                        << refitted.bottom() << " under " << smaller.bottom() << ", "
+                        << refitted.right() << " beside " << smaller.right();
+                    programView()->resize(before);
+                    pumpTurns(20);
+                }
+
+                if (zoomedFirst) click(waitShown(QString::fromLatin1(tool.zoomIn)));
+                pumpTurns(10);
+                const QRect before = paintedUnderPanels(canvas, ink);
+                click(waitShown(QString::fromLatin1(tool.close)));
+                ASSERT_TRUE(waitGone(QString::fromLatin1(tool.panel)));
+                pumpTurns(20);
+                const QRect after = paintedUnderPanels(canvas, ink);
+                if (zoomedFirst) {
+                    EXPECT_EQ(after, before) << "the user's zoom was undone";
+                } else {
+                    // The sheet grows into the room the panel gave back, still whole.
+                    EXPECT_TRUE(canvas->rect().contains(after));
+                    EXPECT_GT(after.width() * after.height(), before.width() * before.height());
+                }
+                closeTabs();
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ struct ToolPanel {
     void (*answer)() = answerTheNextFileDialogWithPoints;
     // What is done on the tool's first page before the presses, where a press is not enough.
     void (*prepare)() = nullptr;
+    // What is done after the presses, before the page is looked for.
+    void (*then)() = nullptr;
 };
 
 // Four corners of a plot clicked onto land measurement's drawing canvas.
@@ -83,6 +85,38 @@ inline void placeFourCorners() {
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, centre + offset);
         pumpTurns(6);
     }
+}
+
+// Three control points tapped on georeferencing's map picture, then on to the satellite map.
+inline void markThreeImagePoints() {
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr);
+    pumpTurns(20);
+    const QPoint c(pane->width() / 2, pane->height() / 2);
+    for (const QPoint at : {c + QPoint(-60, -45), c + QPoint(60, -45), c + QPoint(-60, 45)}) {
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(6);
+    }
+    QWidget* next = waitShown(QStringLiteral("mouza-image-next"));
+    ASSERT_NE(next, nullptr);
+    click(next);
+    pumpTurns(20);
+    // The satellite map shows the imagery the local stand-in serves: tiles of one flat green.
+    QWidget* satellite = waitShown(QStringLiteral("mouza-map"), 60000);
+    ASSERT_NE(satellite, nullptr);
+    const QColor imagery(0x3F, 0x7D, 0x4E);
+    const auto imageryShare = [&] {
+        const QImage painted = satellite->grab().toImage();
+        qint64 hits = 0;
+        for (int y = 0; y < painted.height(); y += 4) {
+            for (int x = 0; x < painted.width(); x += 4) {
+                if (painted.pixelColor(x, y) == imagery) ++hits;
+            }
+        }
+        return painted.isNull() ? 0.0 : 16.0 * hits / (double(painted.width()) * painted.height());
+    };
+    ASSERT_TRUE(pumpUntil([&] { return imageryShare() > 0.3; }, 30000))
+        << "the imagery covers " << imageryShare() << " of the satellite map";
 }
 
 // The next file dialog answers with a small blank map sheet.
@@ -128,7 +162,9 @@ inline const std::vector<ToolPanel>& toolPanels() {
 }
 
 // Working states further down the map tools', land measurement's and the memo's main roads: a
-// scan or sheet open and the panels and menus that come over it, corners drawn, a memo written.
+// scan or sheet open and the panels and menus that come over it, corners drawn, a memo written,
+// georeferencing's picture and satellite steps and the map archive's folders, actions and
+// preview (the last two against the local stand-in of the maker's service).
 // They leave work behind that the tools offer again, so they are walked in a program of their own.
 inline const std::vector<ToolPanel>& deeperToolPanels() {
     static const std::vector<ToolPanel> panels = {
@@ -158,6 +194,31 @@ inline const std::vector<ToolPanel>& deeperToolPanels() {
         {"surveyor-memo",
          {"memo-list-new", "memo-editor-sample", "memo-editor-preview"},
          "memo-preview-page"},
+        // Georeferencing: a new project's choice of source, a map picked from the computer on
+        // its picture pane, and after three points the satellite map to place them on (the
+        // stand-in's tiles); a map of the archive to pick instead.
+        {"mouza-map-on-google-map", {"georef-new-project"}, "georef-source-device"},
+        {"mouza-map-on-google-map",
+         {"georef-new-project", "georef-source-device"},
+         "mouza-image-pane",
+         answerTheNextFileDialogWithASheet},
+        {"mouza-map-on-google-map",
+         {"georef-new-project", "georef-source-device"},
+         "mouza-placement-title",
+         answerTheNextFileDialogWithASheet,
+         nullptr,
+         markThreeImagePoints},
+        {"mouza-map-on-google-map",
+         {"georef-new-project", "georef-source-cloud"},
+         "archive-tile-stand-in-folder"},
+        // The mouza archive: its listing, a folder's maps, a map's actions and its preview with
+        // the stand-in's thumbnail.
+        {"mouza-map", {}, "archive-tile-stand-in-folder"},
+        {"mouza-map", {"archive-tile-stand-in-folder"}, "archive-tile-stand-in-map-1"},
+        {"mouza-map", {"archive-tile-stand-in-folder", "archive-tile-menu"}, "mouza-actions-name"},
+        {"mouza-map",
+         {"archive-tile-stand-in-folder", "archive-tile-stand-in-map-1"},
+         "map-preview-image"},
         // With a scan open, the header's menu of each sheet tool.
         {"comparative-rescaler",
          {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
@@ -197,6 +258,9 @@ inline void openToolPanel(const ToolPanel& panel) {
             }
         }
         pumpTurns(20);
+    }
+    if (panel.then) {
+        ASSERT_NO_FATAL_FAILURE(panel.then());
     }
     if (panel.shown) {
         ASSERT_NE(waitShown(QString::fromLatin1(panel.shown)), nullptr) << panel.shown;

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
+#include <vector>
 
 #include "framework/animation_controller.h"
 #include "framework/keys.h"
@@ -219,12 +221,33 @@ void MessageHost::closeCurrent(SnackBarClosedReason reason, bool animate) {
     });
 }
 
+namespace {
+constexpr const char* kKeepMessagesClear = "quillmarkKeepMessagesClear";
+}  // namespace
+
+void keepMessagesClearOf(QWidget* floating) {
+    if (floating) floating->setProperty(kKeepMessagesClear, true);
+}
+
 void MessageHost::placeBar() {
     if (!bar_ || !current_) return;
     const QMargins m = current_->bar.margins;
     const int width = std::max(0, this->width() - m.left() - m.right());
     const int height = bar_->heightForWidth(width);
-    bar_->setGeometry(m.left(), this->height() - m.bottom() - height, width, height);
+    // Above every floating widget the bar would meet that asks to be kept clear, lowest first.
+    std::vector<QRect> clear;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != bar_ && child->isVisible() && child->property(kKeepMessagesClear).toBool())
+            clear.push_back(child->geometry());
+    }
+    std::sort(clear.begin(), clear.end(),
+              [](const QRect& a, const QRect& b) { return a.bottom() > b.bottom(); });
+    int top = this->height() - m.bottom() - height;
+    for (const QRect& box : clear) {
+        const QRect bar(m.left(), top, width, height);
+        if (bar.intersects(box)) top = box.top() - 8 - height;
+    }
+    bar_->setGeometry(m.left(), std::max(0, top), width, height);
 }
 
 QSize MessageHost::sizeHint() const {

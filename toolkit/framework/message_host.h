@@ -98,4 +98,9 @@ class MessageHost : public QWidget {
 // Shows a toast through the message host above `context`; does nothing when there is none.
 void showToast(QWidget* context, const QString& message, bool error = false);
 
+// Marks `floating`, a widget the host holds over its content beside its own bars (a notice with
+// buttons of its own), as one the bars keep clear of: a toast or bar shown while it is there
+// rises above it instead of covering it.
+void keepMessagesClearOf(QWidget* floating);
+
 }  // namespace quillmark::framework

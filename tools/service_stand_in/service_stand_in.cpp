@@ -1,12 +1,16 @@
 #include "tools/service_stand_in/service_stand_in.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUrlQuery>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace quillmark::stand_in {
@@ -27,6 +31,42 @@ ScriptedReply errorReply(int status, const std::string& code, const std::string&
     Json error = {{"code", code}, {"message", message}};
     if (!details.is_null()) error["details"] = details;
     return jsonReply(status, Json{{"error", error}});
+}
+
+// A generated picture as a PNG reply.
+ScriptedReply pngReply(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ScriptedReply reply = ScriptedReply::raw(200, png.toStdString());
+    reply.headers.emplace_back("Content-Type", "image/png");
+    return reply;
+}
+
+// The archive's one sample map, drawn here: a sheet of paper with its frame, a grid of plot
+// lines and a few plots filled in, `width` pixels wide at 4 : 3. Made up for the stand-in; it is
+// no map of any real place.
+QImage sampleMapPicture(int width) {
+    const int w = std::clamp(width, 64, 1200);
+    const int h = w * 3 / 4;
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(0xFB, 0xF7, 0xEC));
+    const QColor ink(0x3B, 0x2F, 0x2F);
+    const int frame = std::max(2, w / 100);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool border = x < frame || y < frame || x >= w - frame || y >= h - frame;
+            const bool gridLine = (x % (w / 8) == 0) || (y % (h / 6) == 0);
+            const bool plot = (x / (w / 8) + y / (h / 6)) % 5 == 0;
+            if (border || gridLine) {
+                image.setPixelColor(x, y, ink);
+            } else if (plot) {
+                image.setPixelColor(x, y, QColor(0xE8, 0xD9, 0xB0));
+            }
+        }
+    }
+    return image;
 }
 
 // The fields of a form-encoded body.
@@ -341,6 +381,8 @@ void ServiceStandIn::install() {
     web_.handle("GET", kMain + "app-update",
                 [](const RecordedRequest&) { return ScriptedReply::raw(204, ""); });
 
+    installMaps();
+
     // The community's counters and lists, empty for every account.
     web_.handle("GET", kCommunity + "/notifications/summary", [](const RecordedRequest&) {
         return jsonReply(200, {{"unread_messages", 0}, {"unread_notices", 0}});
@@ -351,6 +393,78 @@ void ServiceStandIn::install() {
     web_.handle("GET", kCommunity + "/messages/threads", [](const RecordedRequest&) {
         return jsonReply(200, {{"threads", Json::array()}, {"role", "visitor"}});
     });
+}
+
+void ServiceStandIn::trustAccessToken(const std::string& token) {
+    tokens_[token] = {"access", kDemoEmail};
+}
+
+// The mouza map archive with one division, one folder and one sample map (its record, its
+// address and its thumbnail), and the map hub: its configuration, a lease for the satellite
+// imagery and the imagery's tiles, each tile one flat green. Enough for the archive's browser
+// and preview and for georeferencing to reach their working states; everything is made up here.
+void ServiceStandIn::installMaps() {
+    const std::string mouza = kMain + "mouza";
+    const std::string folder = "stand-in-folder";
+    const std::string mapId = "stand-in-map-1";
+    web_.handle("GET", mouza + "/divisions", [](const RecordedRequest&) {
+        return jsonReply(200, {{"divisions", Json::array({{{"name", "নমুনা বিভাগ"},
+                                                           {"short", "নমুনা"},
+                                                           {"icon", ""},
+                                                           {"token", "stand-in-division"}}})},
+                               {"source1_token", "stand-in-root-1"},
+                               {"source3_token", "stand-in-root-3"}});
+    });
+    web_.handle(
+        "GET", mouza + "/list-files", [this, folder, mapId](const RecordedRequest& request) {
+            const QUrlQuery query{QString::fromStdString(request.query)};
+            const std::string token =
+                query.queryItemValue(QStringLiteral("folder"), QUrl::FullyDecoded).toStdString();
+            Json files = Json::array();
+            if (token == folder) {
+                files.push_back({{"name", "নমুনা মৌজা — সিট ১"},
+                                 {"isFolder", false},
+                                 {"mimeType", "image/png"},
+                                 {"modifiedTime", "2026-01-15T10:00:00Z"},
+                                 {"size", 245760},
+                                 {"token", mapId},
+                                 {"previewUrl", origin() + "/file/d/" + mapId + "/view"}});
+            } else if (token.rfind("stand-in-", 0) == 0) {
+                files.push_back({{"name", "নমুনা উপজেলা"},
+                                 {"isFolder", true},
+                                 {"mimeType", "application/vnd.google-apps.folder"},
+                                 {"modifiedTime", "2026-01-15T10:00:00Z"},
+                                 {"size", nullptr},
+                                 {"token", folder},
+                                 {"previewUrl", nullptr}});
+            }
+            return jsonReply(200, {{"folder_token", token}, {"files", files}});
+        });
+    web_.handle("GET", mouza + "/config", [](const RecordedRequest&) {
+        return jsonReply(200, {{"drive_api_keys", Json::array()}});
+    });
+    web_.handle("GET", mouza + "/resolve", [mapId](const RecordedRequest&) {
+        return jsonReply(200, {{"id", mapId}});
+    });
+    // The drive's thumbnails, "?id=…&sz=w<width>".
+    web_.handle("GET", "/thumbnail", [](const RecordedRequest& request) {
+        const QUrlQuery query{QString::fromStdString(request.query)};
+        const QString size = query.queryItemValue(QStringLiteral("sz"));
+        const int width = size.startsWith(u'w') ? size.mid(1).toInt() : 800;
+        return pngReply(sampleMapPicture(width));
+    });
+
+    web_.handle("GET", kMain + "map-hub/config",
+                [](const RecordedRequest&) { return jsonReply(200, Json::object()); });
+    web_.handle("POST", kMain + "map-hub/lease", [](const RecordedRequest&) {
+        return jsonReply(200, {{"provider", "arcgis"},
+                               {"ttl_seconds", 3600},
+                               {"keys", {{"arcgis", "stand-in-imagery"}}},
+                               {"allowance", {{"arcgis", 100000}}}});
+    });
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(QColor(0x3F, 0x7D, 0x4E));
+    web_.routePrefix("GET", kImageryTiles, pngReply(tile));
 }
 
 }  // namespace quillmark::stand_in

@@ -4,8 +4,10 @@
 // password, registration with a verification code (told on the stand-in's own output, there is
 // no mail), session renewal and logout, the user's profile, and the server records the tools
 // read at start (tool status, measure defaults, app connections, page notices, release status)
-// with the values of a service that restricts nothing. Everything else is answered "no route",
-// as a service that does not offer it yet. Accounts and tokens live in a folder of its own.
+// with the values of a service that restricts nothing, and a small made-up mouza map archive and
+// map hub (one sample map, its thumbnail, the satellite imagery's tiles in one flat colour).
+// Everything else is answered "no route", as a service that does not offer it yet. Accounts and
+// tokens live in a folder of its own.
 
 #include <QString>
 #include <functional>
@@ -31,6 +33,14 @@ class ServiceStandIn {
     ServiceStandIn(const ServiceStandIn&) = delete;
     ServiceStandIn& operator=(const ServiceStandIn&) = delete;
 
+    // Where the satellite imagery's tiles are asked for under the stand-in's origin (a program
+    // is pointed at them with its tile service origin).
+    static constexpr const char* kImageryTiles =
+        "/arcgis/rest/services/static-basemap-tiles-service/v1/arcgis/imagery/static/tile/";
+
+    // Takes `token` as a session of the demo account (a program started with a stored session).
+    void trustAccessToken(const std::string& token);
+
     bool listening() const { return web_.listening(); }
     std::string origin() const { return web_.origin(); }
     ScriptedWebService& web() { return web_; }
@@ -50,6 +60,7 @@ class ServiceStandIn {
     void load();
     void save() const;
     void install();
+    void installMaps();
     Account* findAccount(const std::string& identifier);
     Account* accountOfBearer(const RecordedRequest& request);
     ScriptedReply signInReply(const Account& account);

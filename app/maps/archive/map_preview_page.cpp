@@ -494,7 +494,8 @@ MapPreviewPage::MapPreviewPage(ArchiveMapFile map, bool isFavorite, FavoriteActi
         percent_->setFlat(true);
         percent_->setFocusPolicy(Qt::NoFocus);
         percent_->setCursor(Qt::PointingHandCursor);
-        percent_->setMinimumWidth(64);
+        // As tall as the zoom buttons beside it: it is pressed to reset the zoom.
+        percent_->setMinimumSize(64, 40);
         percent_->setStyleSheet(QStringLiteral(
             "QPushButton{color:white;font-weight:bold;border:none;background:transparent;}"));
         connect(percent_, &QPushButton::clicked, this, [this] { resetZoom(); });

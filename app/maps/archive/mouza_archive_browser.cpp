@@ -369,6 +369,8 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
         back->setToolTip(u8("পিছনে"));
         back->setEnabled(index >= 1);
+        // Large enough to hit, as every pressable control of the archive.
+        back->setMinimumSize(28, 28);
         connect(back, &QToolButton::clicked, this,
                 [this] { state_->goToArchiveCrumb(state_->crumbIndex() - 1); });
         row->addWidget(back);
@@ -377,6 +379,7 @@ void MouzaArchiveBrowser::rebuildAllTab() {
         forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
         forward->setToolTip(u8("সামনে"));
         forward->setEnabled(index < static_cast<int>(trail.size()) - 1);
+        forward->setMinimumSize(28, 28);
         connect(forward, &QToolButton::clicked, this,
                 [this] { state_->goToArchiveCrumb(state_->crumbIndex() + 1); });
         row->addWidget(forward);
@@ -397,6 +400,7 @@ void MouzaArchiveBrowser::rebuildAllTab() {
             framework::setKey(crumb, u8("mouza-crumb-" + std::to_string(i)));
             crumb->setText(u8(trail[static_cast<std::size_t>(i)].title));
             crumb->setAutoRaise(true);
+            crumb->setMinimumHeight(28);
             if (i == index) {
                 crumb->setEnabled(false);
                 crumb->setStyleSheet(

@@ -63,6 +63,8 @@ class SaveFeedbackBar : public QWidget {
                     QWidget* host)
         : QWidget(host) {
         framework::setKey(this, QStringLiteral("save-feedback"));
+        // Toasts of a later save rise above the notice and leave its buttons free.
+        framework::keepMessagesClearOf(this);
         setAttribute(Qt::WA_TranslucentBackground);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 12, 10, 8);

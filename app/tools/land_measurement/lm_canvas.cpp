@@ -440,12 +440,10 @@ void LandCanvas::buildOverlays() {
         toolbarButton(
             "↻", "ডান ঘুরান", 36, "lm-rotate-right",
             [s] { s->applyEdit(quietEdit([](auto& d) { rotateOutline(d, kFiveDegrees); })); }),
-        fontGlyphButton(toolbarButton("", "ভূমি সমান্তরাল করুন", 36, "lm-level",
-                                      [s] {
-                                          s->applyEdit(quietEdit(
-                                              [](auto& d) { levelFirstSide(d); }));
-                                      }),
-                        "straighten"),
+        fontGlyphButton(
+            toolbarButton("", "ভূমি সমান্তরাল করুন", 36, "lm-level",
+                          [s] { s->applyEdit(quietEdit([](auto& d) { levelFirstSide(d); })); }),
+            "straighten"),
         separator(),
         toolbarButton("⤓", "ডাউনলোড", 36, "lm-download", [s] { saveLandFigurePicture(*s); }),
         toolbarButton(
@@ -594,7 +592,13 @@ void LandCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(rect(), Qt::white);
-    const LandCanvasPainter figure(state_.document(), state_.figureView(), state_.revision());
+    LandFigureView view = state_.figureView();
+    // The corner letters keep out from under the bars and panels that lie over the figure.
+    for (QWidget* overlay : std::initializer_list<QWidget*>{drawToolbar_, viewToolbar_,
+                                                            tracingPanel_, floatingTotal_}) {
+        if (overlay->isVisibleTo(this)) view.keepClear.emplace_back(overlay->geometry());
+    }
+    const LandCanvasPainter figure(state_.document(), std::move(view), state_.revision());
     figure.paint(painter, QSizeF(size()));
 }
 

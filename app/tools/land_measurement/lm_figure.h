@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
@@ -46,6 +47,9 @@ struct LandFigureView {
     double tracingOpacity = 0.5;
     bool exportView = false;  // painting for the report or the saved picture
     FigurePadding padding;
+    // Canvas boxes the screen lays its bars and panels over: the corner letters keep out of
+    // them. Empty for the report and the saved picture, which have no overlays.
+    std::vector<QRectF> keepClear;
 };
 
 // The corners in canvas pixels, in corner order, and the pixels per input unit (1 when no

@@ -304,13 +304,52 @@ void paintMethodCaptions(QPainter& painter, const FigureFrame& frame) {
     for (const LandPart& part : triangulation.openParts) caption(part, "আরও কর্ণ", rgb(0xB45309));
 }
 
-void paintCorners(QPainter& painter, const FigureFrame& frame, QPointF centre) {
+// Where corner p's letter badge goes: 20 px out from the figure's centre, unless a bar or panel
+// of the screen lies over that spot. Then the badge turns about its corner, in steps of 30
+// degrees alternately either way, to the nearest direction whose badge lies clear of every
+// overlay and inside the canvas; a corner with no clear spot around it (one under a bar) has its
+// letter moved out past the edge of the bar it would lie under.
+QPointF cornerBadgeCentre(QPointF p, QPointF centre, const LandFigureView& view, QSizeF canvas) {
+    const QPointF out = unitOrZero(p - centre);
+    const QPointF preferred = p + 20 * out;
+    if (view.keepClear.empty()) return preferred;
+    constexpr double kReach = 11;  // badge radius 10 and its ring
+    const auto badgeBox = [](QPointF b) {
+        return QRectF(b - QPointF(kReach, kReach), QSizeF(2 * kReach, 2 * kReach));
+    };
+    const QRectF inside(QPointF(0, 0), canvas);
+    const auto clear = [&](QPointF b) {
+        const QRectF box = badgeBox(b);
+        if (!inside.contains(box)) return false;
+        return std::ranges::none_of(view.keepClear,
+                                    [&](const QRectF& overlay) { return overlay.intersects(box); });
+    };
+    if (clear(preferred)) return preferred;
+    for (int step = 1; step <= 6; ++step) {
+        for (const int sign : {1, -1}) {
+            const double a = sign * step * std::numbers::pi / 6;
+            const QPointF turned(out.x() * std::cos(a) - out.y() * std::sin(a),
+                                 out.x() * std::sin(a) + out.y() * std::cos(a));
+            const QPointF b = p + 20 * turned;
+            if (clear(b)) return b;
+        }
+    }
+    QPointF b = preferred;
+    for (const QRectF& overlay : view.keepClear) {
+        if (!overlay.intersects(badgeBox(b))) continue;
+        const bool above = b.y() < overlay.center().y();
+        b.setY(above ? overlay.top() - kReach - 1 : overlay.bottom() + kReach + 1);
+    }
+    return b;
+}
+
+void paintCorners(QPainter& painter, const FigureFrame& frame, QPointF centre, QSizeF canvas) {
     for (int i = 0; i < frame.n; ++i) {
         const QPointF p = frame.screen[static_cast<std::size_t>(i)];
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(i == 0 ? rgb(0x10B981) : rgb(0x4F46E5));
         painter.drawEllipse(p, 7, 7);
-        const QPointF badge = p + 20 * unitOrZero(p - centre);
+        const QPointF badge = cornerBadgeCentre(p, centre, frame.view, canvas);
         painter.setPen(QPen(rgb(0xB1B1B1), 1));
         painter.setBrush(Qt::white);
         painter.drawEllipse(badge, 10, 10);
@@ -389,7 +428,7 @@ void paintLandFigure(QPainter& painter, QSizeF size, const LandMeasureDocument& 
     }
     if (phase == LandPhase::input && isFormulaStrategy(strategy))
         paintMethodCaptions(painter, frame);
-    paintCorners(painter, frame, centre);
+    paintCorners(painter, frame, centre, size);
     painter.restore();
 }
 
@@ -526,12 +565,13 @@ bool LandCanvasPainter::shouldRepaint(const LandCanvasPainter& other) const {
     const LandFigureView& a = view_;
     const LandFigureView& b = other.view_;
     // Not-a-number never equals itself, so such a view always repaints.
-    const bool sameView =
-        a.zoom == b.zoom && a.pan == b.pan && a.selectedPart == b.selectedPart &&
-        a.focusedKey == b.focusedKey && sameImage(a.tracingImage, b.tracingImage) &&
-        a.tracingOpacity == b.tracingOpacity && a.exportView == b.exportView &&
-        a.padding.left == b.padding.left && a.padding.top == b.padding.top &&
-        a.padding.right == b.padding.right && a.padding.bottom == b.padding.bottom;
+    const bool sameView = a.zoom == b.zoom && a.pan == b.pan && a.selectedPart == b.selectedPart &&
+                          a.focusedKey == b.focusedKey &&
+                          sameImage(a.tracingImage, b.tracingImage) &&
+                          a.tracingOpacity == b.tracingOpacity && a.exportView == b.exportView &&
+                          a.padding.left == b.padding.left && a.padding.top == b.padding.top &&
+                          a.padding.right == b.padding.right &&
+                          a.padding.bottom == b.padding.bottom && a.keepClear == b.keepClear;
     return document_ != other.document_ || revision_ != other.revision_ || !sameView;
 }
 

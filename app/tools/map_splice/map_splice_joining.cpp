@@ -89,10 +89,10 @@ std::vector<SheetPoint> MapSpliceState::snapCandidates(
         if (!sheet || !sheet->source) continue;
         for (const SheetPoint& corner : keepClippedOutline(*sheet)) candidates.push_back(corner);
     }
-    const std::optional<std::int64_t> own =
-        jointDraft_ ? std::optional<std::int64_t>(jointDraft_->sheetId) : std::nullopt;
+    const bool drafting = jointDraft_.has_value();
+    const std::int64_t own = drafting ? jointDraft_->sheetId : 0;
     for (const auto& [targetId, joint] : project_.joints) {
-        if (own && targetId == *own) continue;
+        if (drafting && targetId == own) continue;
         for (const JointReferencePoint& pick : joint.reference) {
             if (!inSet(pick.sheet)) continue;
             if (const SpliceSheetLayer* sheet = project_.findSheet(pick.sheet)) {
@@ -298,7 +298,8 @@ framework::Future<void> MapSpliceState::reviewJointResult(std::int64_t sheetId) 
         .then([this, alive = aliveCheck(), sheetId,
                nextId](const std::optional<JointResultChoice>& choice) -> framework::Future<void> {
             if (!alive() || !choice) return framework::readyFuture();
-            if (choice->next) return nextId ? startJointMatching(*nextId) : framework::readyFuture();
+            if (choice->next)
+                return nextId ? startJointMatching(*nextId) : framework::readyFuture();
             if (!choice->method) return framework::readyFuture();
             const auto joint = project_.joints.find(sheetId);
             if (joint == project_.joints.end()) return framework::readyFuture();

@@ -213,10 +213,13 @@ void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheet
             if (sheet.source) sheets.push_back(&sheet);
         }
     }
+    const SheetRect free = freeCanvas();
     const std::optional<ViewPlacement> view =
-        spliceFitView(sheets, canvasSize_.width(), canvasSize_.height(),
-                      spliceFitTopInset(tool_, wizardCardCollapsed_));
+        spliceFitView(sheets, canvasSize_.width(), canvasSize_.height(), free.top,
+                      canvasSize_.height() - free.bottom);
     if (!view) return;
+    autoFit_.fitted(*view, free);
+    autoFitSheets_ = std::move(sheetIds);
     setState([&] {
         project_.zoom = view->zoom;
         project_.pan = view->pan;
@@ -257,12 +260,14 @@ void MapSpliceState::setToolForTest(SplTool tool, std::optional<std::int64_t> re
 }
 
 void MapSpliceState::pushUndoSnapshot() {
+    autoFit_.forget();
     undoStack_.push_back(project_.toJsonText());
     if (undoStack_.size() > kSpliceUndoLimit) undoStack_.erase(undoStack_.begin());
     redoStack_.clear();
 }
 
 void MapSpliceState::stepHistory(bool undo) {
+    autoFit_.forget();
     std::vector<std::string>& from = undo ? undoStack_ : redoStack_;
     std::vector<std::string>& to = undo ? redoStack_ : undoStack_;
     if (from.empty()) return;
@@ -641,6 +646,18 @@ void MapSpliceState::placeOverlays() {
         toolPanel_->raise();
     }
     if (busy_) busy_->setGeometry(screen()->rect());
+    // A panel that came, went or grew, or a canvas of a new size: the sheets fitted last are
+    // fitted again into what is free, unless the user has moved the view since.
+    if (autoFit_.shouldRefit(project_.zoom, project_.pan, freeCanvas()))
+        zoomToSheets(autoFitSheets_);
+}
+
+SheetRect MapSpliceState::freeCanvas() const {
+    double covered = 0;
+    if (toolPanel_ && canvas_ && toolPanel_->isVisibleTo(canvas_))
+        covered = canvasSize_.height() - toolPanel_->geometry().top() + 8;
+    return spliceFitArea(canvasSize_.width(), canvasSize_.height(),
+                         spliceFitTopInset(tool_, wizardCardCollapsed_), covered);
 }
 
 void MapSpliceState::build() {

@@ -35,6 +35,7 @@
 #include "tools/map_splice/map_splice_erase_target.h"
 #include "tools/map_splice/map_splice_magnifier.h"
 #include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_auto_fit.h"
 #include "tools/sheet_common/sheet_open_result.h"
 #include "tools/sheet_common/sheet_tool_action.h"
 
@@ -528,6 +529,8 @@ class MapSpliceState : public framework::ScreenState {
     void buildWizardCard();
     void buildNextStepBar();
     void placeOverlays();
+    // The part of the canvas the wizard card and the panel at its foot leave free for a fit.
+    SheetRect freeCanvas() const;
     QWidget* buildSheetCard(const SpliceSheetLayer& sheet);
 
     MapSpliceOptions options_;
@@ -536,6 +539,8 @@ class MapSpliceState : public framework::ScreenState {
     std::map<std::string, SheetSourceFile> sourceFiles_;
     framework::ValueNotifier<int> repaintTick_{0};
     QSizeF canvasSize_{390, 600};
+    SheetAutoFit autoFit_;
+    std::optional<std::vector<std::int64_t>> autoFitSheets_;
 
     SplTool tool_ = SplTool::move;
     int wizardStep_ = 1;

@@ -225,8 +225,12 @@ void RescalerState::fitView(std::optional<std::vector<std::int64_t>> mapIds) {
     } else {
         for (const SheetLayer& map : project_.maps) maps.push_back(&map);
     }
-    const std::optional<ViewPlacement> view = fitViewFor(maps, canvasSize_);
+    const SheetRect free = freeCanvas();
+    const std::optional<ViewPlacement> view =
+        fitViewFor(maps, canvasSize_, free.top, canvasSize_.height() - free.bottom);
     if (!view) return;
+    autoFit_.fitted(*view, free);
+    autoFitMaps_ = std::move(mapIds);
     setState([&] {
         project_.zoom = view->zoom;
         project_.pan = view->pan;
@@ -256,6 +260,7 @@ void RescalerState::resetTools() {
 }
 
 void RescalerState::pushUndo() {
+    autoFit_.forget();
     undoStack_.push_back(project_.toJsonText());
     while (undoStack_.size() > static_cast<std::size_t>(kRescalerUndoLimit)) {
         undoStack_.erase(undoStack_.begin());
@@ -269,6 +274,7 @@ void RescalerState::clearHistory() {
 }
 
 void RescalerState::stepHistory(bool undo) {
+    autoFit_.forget();
     std::vector<std::string>& from = undo ? undoStack_ : redoStack_;
     std::vector<std::string>& to = undo ? redoStack_ : undoStack_;
     if (from.empty()) return;
@@ -475,7 +481,9 @@ void RescalerState::buildLanding() {
     config.onShowAll = [this] {
         (void)showMoreSheetProjects(
             screen(), QStringLiteral("resc-saved-projects"),
-            [this](const SavedProjectItem& item) { openStoredProject(item.identifier.toStdString()); },
+            [this](const SavedProjectItem& item) {
+                openStoredProject(item.identifier.toStdString());
+            },
             options_.savedProjects);
     };
     config.emptyText =
@@ -570,6 +578,23 @@ void RescalerState::placeOverlays() {
         splitHandle_->raise();
     }
     if (busy_) busy_->setGeometry(screen()->rect());
+    // A panel that came, went or grew, or a canvas of a new size: the maps fitted last are
+    // fitted again into what is free, unless the user has moved the view since.
+    if (autoFit_.shouldRefit(project_.zoom, project_.pan, freeCanvas())) fitView(autoFitMaps_);
+}
+
+SheetRect RescalerState::freeCanvas() const {
+    double top = 0;
+    double bottom = 0;
+    if (canvas_) {
+        if (matchPanel_ && matchPanel_->isVisibleTo(canvas_))
+            top = matchPanel_->geometry().bottom() + 1 + 8;
+        for (QWidget* panel : {movePointPanel_, mapSetupPanel_, toolBar_}) {
+            if (panel && panel->isVisibleTo(canvas_))
+                bottom = std::max(bottom, canvasSize_.height() - panel->geometry().top() + 8);
+        }
+    }
+    return rescalerFitArea(canvasSize_, top, bottom);
 }
 
 void RescalerState::build() {

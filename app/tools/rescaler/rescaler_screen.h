@@ -33,6 +33,7 @@
 #include "storage/map_folders/sheet_tool_autosave.h"
 #include "tools/sheet_common/rescaler_canvas_painter.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
+#include "tools/sheet_common/sheet_auto_fit.h"
 #include "tools/sheet_common/sheet_open_result.h"
 #include "tools/sheet_common/sheet_tool_action.h"
 
@@ -339,12 +340,16 @@ class RescalerState : public framework::ScreenState {
     void buildMovePointPanel();
     void buildContextBar();
     void placeOverlays();
+    // The part of the canvas the panels over its top and foot leave free for a fit.
+    SheetRect freeCanvas() const;
 
     RescalerOptions options_;
     SheetProject project_;
     std::map<std::int64_t, mapsources::MapSourcePtr> mapSources_;
     framework::ValueNotifier<int> tileTick_{0};
     QSizeF canvasSize_{390, 600};
+    SheetAutoFit autoFit_;
+    std::optional<std::vector<std::int64_t>> autoFitMaps_;
 
     RescTool tool_ = RescTool::move;
     int matchStep_ = 1;

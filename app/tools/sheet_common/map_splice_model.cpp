@@ -231,15 +231,22 @@ SheetStatusLabel sheetStatusLabel(const SpliceSheetLayer& sheet) {
     return {"জয়েন্ট হয়েছে", 0xFF059669u};
 }
 
+SheetRect spliceFitArea(double width, double height, double topInset, double bottomInset) {
+    const double e = std::clamp(topInset, 0.0, height / 2);
+    const double b = std::clamp(bottomInset, 0.0, 0.75 * (height - e));
+    const double usable = std::max(0.6 * width, width - 56);
+    return SheetRect{0, e, usable, height - b};
+}
+
 std::optional<ViewPlacement> spliceFitView(const std::vector<const SpliceSheetLayer*>& sheets,
-                                           double width, double height, double topInset) {
+                                           double width, double height, double topInset,
+                                           double bottomInset) {
     const std::optional<SheetRect> bounds = visibleSheetsBounds(sheets);
     if (!bounds || !(width > 0) || !(height > 0)) return std::nullopt;
-    const double e = std::min(topInset, height / 2);
-    const double usable = std::max(0.6 * width, width - 56);
-    const double fitZoom = 0.88 * std::min(usable / std::max(bounds->width(), 1.0),
-                                           (height - e) / std::max(bounds->height(), 1.0));
-    return fitViewPlacement(*bounds, SheetRect{0, e, usable, height}, fitZoom);
+    const SheetRect area = spliceFitArea(width, height, topInset, bottomInset);
+    const double fitZoom = 0.88 * std::min(area.width() / std::max(bounds->width(), 1.0),
+                                           area.height() / std::max(bounds->height(), 1.0));
+    return fitViewPlacement(*bounds, area, fitZoom);
 }
 
 double spliceFitTopInset(SplTool tool, bool wizardCardCollapsed) {

@@ -89,11 +89,17 @@ struct SheetStatusLabel {
 SheetStatusLabel sheetStatusLabel(const SpliceSheetLayer& sheet);
 
 // The view that frames the visible sheets with an image among `sheets` on a canvas of
-// width × height whose top `topInset` pixels are covered (kept to half the height): the usable
-// width is the larger of 0.6 × width and width − 56, the zoom 0.88 of the smaller ratio (each
-// side at least 1 unit). None without such sheets or without canvas area.
+// width × height whose top `topInset` pixels are covered (kept to half the height) and whose
+// bottom `bottomInset` pixels lie under a panel (kept to three quarters of what the top leaves):
+// the usable width is the larger of 0.6 × width and width − 56, the zoom 0.88 of the smaller
+// ratio (each side at least 1 unit), the sheets centred in the free band. None without such
+// sheets or without canvas area.
 std::optional<ViewPlacement> spliceFitView(const std::vector<const SpliceSheetLayer*>& sheets,
-                                           double width, double height, double topInset);
+                                           double width, double height, double topInset,
+                                           double bottomInset = 0);
+
+// The part of a width × height canvas that `spliceFitView` fits into with those insets.
+SheetRect spliceFitArea(double width, double height, double topInset, double bottomInset);
 
 // The top inset of that fit: 214 while the wizard card is shown large, 64 while it is small, else
 // 0.

@@ -98,7 +98,15 @@ FitResult fitMatching(SheetProject& project, std::optional<RescAlignMode> reques
     return result;
 }
 
-std::optional<ViewPlacement> fitViewFor(const std::vector<const SheetLayer*>& maps, QSizeF canvas) {
+SheetRect rescalerFitArea(QSizeF canvas, double topInset, double bottomInset) {
+    const double h = canvas.height();
+    const double top = std::clamp(topInset, 0.0, 0.75 * h);
+    const double bottom = std::clamp(bottomInset, 0.0, 0.75 * h - top);
+    return SheetRect{0, top, canvas.width(), h - bottom};
+}
+
+std::optional<ViewPlacement> fitViewFor(const std::vector<const SheetLayer*>& maps, QSizeF canvas,
+                                        double topInset, double bottomInset) {
     bool any = false;
     SheetRect box{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
                   -std::numeric_limits<double>::infinity(),
@@ -115,10 +123,11 @@ std::optional<ViewPlacement> fitViewFor(const std::vector<const SheetLayer*>& ma
     }
     if (!any) return std::nullopt;
     if (!(canvas.width() > 0) || !(canvas.height() > 0)) return std::nullopt;
-    const double zoom = std::min(canvas.width() / std::max(box.width(), 1.0),
-                                 canvas.height() / std::max(box.height(), 1.0)) *
+    const SheetRect area = rescalerFitArea(canvas, topInset, bottomInset);
+    const double zoom = std::min(area.width() / std::max(box.width(), 1.0),
+                                 area.height() / std::max(box.height(), 1.0)) *
                         0.9;
-    return fitViewPlacement(box, {0, 0, canvas.width(), canvas.height()}, zoom);
+    return fitViewPlacement(box, area, zoom);
 }
 
 void applyRescalerScale(SheetProject& project, std::int64_t mapId, double inchPerMile,

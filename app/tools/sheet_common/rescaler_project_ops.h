@@ -45,9 +45,15 @@ std::vector<SheetPoint> matchTargets(const SheetProject& project);
 FitResult fitMatching(SheetProject& project, std::optional<RescAlignMode> mode = std::nullopt);
 
 // The view that frames the visible maps with an image among `maps` on a canvas of `canvas`
-// (0.9 of the smaller ratio, each side at least 1 unit); none when no map counts or the canvas
+// (0.9 of the smaller ratio, each side at least 1 unit), centred in the band between `topInset`
+// and `bottomInset` pixels from the canvas's top and bottom edges that the panels over it leave
+// free (together kept to three quarters of the height); none when no map counts or the canvas
 // has no area.
-std::optional<ViewPlacement> fitViewFor(const std::vector<const SheetLayer*>& maps, QSizeF canvas);
+std::optional<ViewPlacement> fitViewFor(const std::vector<const SheetLayer*>& maps, QSizeF canvas,
+                                        double topInset = 0, double bottomInset = 0);
+
+// The part of `canvas` that `fitViewFor` fits into with those insets.
+SheetRect rescalerFitArea(QSizeF canvas, double topInset, double bottomInset);
 
 // Writes a scale choice into the map (inches per mile; the DPI unless the map's came from a PDF,
 // marked manual when it is new or differs by more than 1e-9) and rescales every other map

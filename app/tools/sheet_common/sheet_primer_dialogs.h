@@ -32,9 +32,9 @@ framework::Future<std::optional<PrimerSendChoice>> showMeasureModeDialog(
 
 // What Map Splice's dialog shows, computed when it opens.
 struct PrimerSendFacts {
-    bool affineSheets = false;   // some sheet that goes is placed by an affine
-    bool croppedSheets = false;  // some sheet that goes has a "keep" mask
-    bool maskedSheets = false;   // some sheet that goes has any mask
+    bool affineSheets = false;    // some sheet that goes is placed by an affine
+    bool croppedSheets = false;   // some sheet that goes has a "keep" mask
+    bool maskedSheets = false;    // some sheet that goes has any mask
     bool unjoinedSheets = false;  // some sheet that goes is neither the reference nor joined
 };
 PrimerSendFacts primerSendFacts(const std::vector<const SpliceSheetLayer*>& sheets);

@@ -1,8 +1,17 @@
-// Sending a memo's PDF to the system print dialog over a scripted native side.
+// Sending a memo's PDF to the system print dialog over a scripted native side, and the
+// surveyor's name on the printed page drawn clear of what lies under it.
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QTransform>
+#include <algorithm>
+
 #include "memo/memo_editor_logic.h"
+#include "memo/memo_page.h"
+#include "tests/app/export/report/op_list_reader.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
 namespace quillmark {
@@ -36,6 +45,91 @@ TEST(MemoPrint, SendsTheA4JobAndSurfacesAFailure) {
     native.fail("quillmark/print", "printPdf", "print-failed", "no printer");
     auto failed = settle(printMemoPdf(pdf, "x.pdf", false));
     EXPECT_TRUE(failed.hasError());
+}
+
+// The tight box of a text's glyphs, shaped as the preview and the picture of the page shape it.
+QRectF glyphBox(const testing::ReadText& t) {
+    QFont face(t.font == 2 ? QStringLiteral("QuillmarkSymbols") : QStringLiteral("SolaimanLipi"));
+    face.setPixelSize(100);
+    face.setBold(t.font == 1);
+    const double scale = t.size / 100;
+    const QString text = QString::fromStdString(t.text);
+    const double width = QFontMetricsF(face).horizontalAdvance(text) * scale;
+    const double left = t.align == 1 ? t.x - width / 2 : t.align == 2 ? t.x - width : t.x;
+    QPainterPath shaped;
+    shaped.addText(QPointF(0, 0), face, text);
+    return QTransform(scale, 0, 0, scale, left, t.y).map(shaped).boundingRect();
+}
+
+// Long names with conjuncts and vowel signs below the line, with and without a designation and
+// the details under the header's name, on the full and the half sheet, and squeezed by long
+// notes: every drawn name's glyphs end above the next text or rule under them.
+TEST(MemoPrint, TheSurveyorsNameIsDrawnClearOfTheLineUnderIt) {
+    const char* names[] = {"মুহাম্মদ রুহুল কুদ্দুস প্রামাণিক", "শ্রী প্রদীপ কুমার চক্রবর্তী", "করিম"};
+    const char* designations[] = {"", "লাইসেন্সপ্রাপ্ত সার্ভেয়ার (আমিন)"};
+    int measured = 0;
+    for (const char* name : names) {
+        for (const char* designation : designations) {
+            for (const MemoPrintMode mode : {MemoPrintMode::single, MemoPrintMode::double_}) {
+                for (const bool crowded : {false, true}) {
+                    SCOPED_TRACE(std::string(name) + " / " + designation +
+                                 (mode == MemoPrintMode::single ? " / full" : " / half") +
+                                 (crowded ? " / crowded" : ""));
+                    SurveyorMemo memo;
+                    memo.memoNo = "1";
+                    memo.date = QDate(2026, 3, 5);
+                    memo.customer.name = "রহিম";
+                    memo.terms = "শর্ত";
+                    MemoItem work;
+                    work.name = "জমি পরিমাপ";
+                    work.qty = 1;
+                    work.rate = 10;
+                    memo.items.assign(crowded ? 7 : 1, work);
+                    SurveyorProfile profile;
+                    profile.name = name;
+                    profile.designation = designation;
+                    if (crowded) {
+                        profile.certificates = "সনদ নং ১২৩";
+                        profile.address = "কুড়িগ্রাম";
+                        for (int i = 0; i < 30; ++i) memo.notesHtml += "<p>লাইন ক্র্য</p>";
+                    }
+                    for (const DrawingRecording& recording :
+                         buildMemoPages(memo, profile, mode, std::nullopt)) {
+                        const testing::ReadPage page = testing::readPage(recording);
+                        for (const testing::ReadText& drawn : page.texts) {
+                            if (drawn.text.find(name) == std::string::npos) continue;
+                            const QRectF box = glyphBox(drawn);
+                            // The nearest text or horizontal rule under the name across its width.
+                            double gap = 1e9;
+                            for (const testing::ReadText& other : page.texts) {
+                                const QRectF o = glyphBox(other);
+                                if (&other == &drawn || o.right() < box.left() ||
+                                    o.left() > box.right() || o.center().y() <= box.center().y())
+                                    continue;
+                                gap = std::min(gap, o.top() - box.bottom());
+                            }
+                            for (const testing::ReadPath& path : page.paths) {
+                                const auto points = path.points();
+                                if (!path.stroke || points.size() != 2 ||
+                                    points[0].y != points[1].y)
+                                    continue;
+                                const double y = points[0].y - path.width / 2;
+                                if (std::max(points[0].x, points[1].x) < box.left() ||
+                                    std::min(points[0].x, points[1].x) > box.right() ||
+                                    y <= box.center().y())
+                                    continue;
+                                gap = std::min(gap, y - box.bottom());
+                            }
+                            EXPECT_GT(gap, 0.5) << drawn.text << " at size " << drawn.size;
+                            ++measured;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The name is drawn in the header and over the signature of every copy.
+    EXPECT_GE(measured, 2 * 3 * 2 * 2 * 2);
 }
 
 }  // namespace

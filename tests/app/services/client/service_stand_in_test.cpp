@@ -1,14 +1,17 @@
 // The local stand-in of the maker's service, driven by the program's own account calls: a new
 // account is opened and verified with the code the stand-in tells, the demo account signs in with
 // its password (refusals carry the codes the sign-in screen reads), the session renews and ends,
-// the records the tools read at start are served, and the accounts outlive a restart.
+// the records the tools read at start are served, the accounts outlive a restart, and the map
+// archive's client and the map tools find its small made-up archive, thumbnail and imagery.
 #include "tools/service_stand_in/service_stand_in.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <regex>
 
+#include "maps/archive/mouza_archive_client.h"
 #include "service_client_fixture.h"
 #include "services/client/account_service.h"
 #include "services/client/auth_server.h"
@@ -160,6 +163,74 @@ TEST_F(ServiceStandInTest, TheRecordsTheToolsReadAtStartAreServed) {
     EXPECT_EQ(get("/wp-json/quillmark-community/v1/reviews").status, 404);
     // The profile needs a signed-in user.
     EXPECT_EQ(get("/wp-json/wp/v2/users/me").status, 401);
+}
+
+// The archive's client walks the stand-in's archive from its divisions to its one map; the
+// map's thumbnail comes at the width asked and the imagery's tiles are pictures too. A program
+// started with a stored session has it taken for the demo account.
+TEST_F(ServiceStandInTest, TheArchiveListsItsSampleMapWithAThumbnailAndImageryTiles) {
+    MouzaArchiveClient::Collaborators c;
+    c.webHost = standIn->origin();
+    c.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::fresh);
+    MouzaArchiveClient archive(std::move(c));
+
+    auto divisions = archive.fetchDivisions();
+    ASSERT_TRUE(awaitFuture(divisions));
+    ASSERT_FALSE(divisions.hasError());
+    ASSERT_EQ(divisions.value().divisions.size(), 1u);
+    for (const std::string& root :
+         {divisions.value().source1Token, divisions.value().divisions.front().token}) {
+        auto listed = archive.listFolder(root);
+        ASSERT_TRUE(awaitFuture(listed));
+        ASSERT_FALSE(listed.hasError()) << root;
+        ASSERT_EQ(listed.value().files.size(), 1u) << root;
+        EXPECT_TRUE(listed.value().files.front().isFolder);
+    }
+    auto root = archive.listFolder(divisions.value().source1Token);
+    ASSERT_TRUE(awaitFuture(root));
+    auto maps = archive.listFolder(root.value().files.front().token);
+    ASSERT_TRUE(awaitFuture(maps));
+    ASSERT_FALSE(maps.hasError());
+    ASSERT_EQ(maps.value().files.size(), 1u);
+    const ArchiveMapFile& map = maps.value().files.front();
+    EXPECT_FALSE(map.isFolder);
+    ASSERT_TRUE(map.previewUrl.has_value());
+    auto id = archive.resolveCloudFileId(map.token);
+    ASSERT_TRUE(awaitFuture(id));
+    ASSERT_FALSE(id.hasError());
+    EXPECT_NE(map.previewUrl->find("/file/d/" + id.value() + "/"), std::string::npos);
+    // A folder the archive does not hold lists nothing.
+    auto elsewhere = archive.listFolder("no-such-folder");
+    ASSERT_TRUE(awaitFuture(elsewhere));
+    EXPECT_TRUE(elsewhere.value().files.empty());
+
+    for (const int width : {400, 1200}) {
+        const HttpResponse thumbnail =
+            get("/thumbnail?id=" + id.value() + "&sz=w" + std::to_string(width));
+        ASSERT_EQ(thumbnail.status, 200);
+        const QImage picture = QImage::fromData(
+            reinterpret_cast<const uchar*>(thumbnail.body.data()), int(thumbnail.body.size()));
+        EXPECT_EQ(picture.width(), width);
+    }
+    const HttpResponse tile = get(std::string(ServiceStandIn::kImageryTiles) + "12/1800/3000");
+    ASSERT_EQ(tile.status, 200);
+    EXPECT_EQ(
+        QImage::fromData(reinterpret_cast<const uchar*>(tile.body.data()), int(tile.body.size()))
+            .size(),
+        QSize(256, 256));
+
+    // The stored session of a program started for the tests is the demo account's.
+    EXPECT_EQ(get("/wp-json/wp/v2/users/me").status, 401);
+    standIn->trustAccessToken("program-test");
+    QtHttpClient http(QtHttpClient::Connection::fresh);
+    HttpRequest me;
+    me.method = "GET";
+    me.url = standIn->origin() + "/wp-json/wp/v2/users/me";
+    me.headers = {{"Authorization", "Bearer program-test"}};
+    auto answer = http.send(me);
+    ASSERT_TRUE(awaitFuture(answer));
+    EXPECT_EQ(answer.value().status, 200);
+    EXPECT_NE(answer.value().body.find(ServiceStandIn::kDemoEmail), std::string::npos);
 }
 
 }  // namespace
