@@ -57,6 +57,7 @@ std::string storedText(const MeasureItem& item, const char* key) {
 }
 
 bool hasCadDrawing(const MeasureDocument& document) {
+    if (storedCadDrawing(document)) return true;
     const auto cad = document.projectMap.find("cadDrawing");
     return cad != document.projectMap.end() && !cad->is_null();
 }
@@ -282,9 +283,9 @@ Future<void> exportDrawingAs(MeasureEditorState& state, const std::string& kind,
     // task still runs (the menus stay open over the busy veil) says what it waits for instead
     // of vanishing.
     if (editor && editor->busy) {
-        state.toast(editor->busyText.isEmpty() ? QString::fromUtf8(kExportBusyText)
-                                               : editor->busyText,
-                    true);
+        state.toast(
+            editor->busyText.isEmpty() ? QString::fromUtf8(kExportBusyText) : editor->busyText,
+            true);
         return framework::readyFuture();
     }
     const std::vector<std::size_t> selection = state.itemSelection();
@@ -292,8 +293,7 @@ Future<void> exportDrawingAs(MeasureEditorState& state, const std::string& kind,
                               [editor, selection, kind, writers, services]() -> Future<void> {
                                   // The export sees the latest CAD edits.
                                   if (editor->cadDrawing) {
-                                      editor->document.projectMap["cadDrawing"] =
-                                          *editor->cadDrawing;
+                                      editor->shareCadDrawingWithDocument();
                                   }
                                   return buildDrawingExport(editor->document, editor->mapLayers,
                                                             selection, kind, writers, services)
