@@ -451,23 +451,44 @@ primer::MeasureCadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painte
     return layer;
 }
 
-std::optional<primer::MeasureCadUnderlay> cadUnderlayFromStored(const Json& stored) {
-    struct Owned {
-        explicit Owned(CadDrawing d) : drawing(std::move(d)), painter(drawing) {}
-        CadDrawing drawing;
-        CadPainter painter;
-    };
-    std::shared_ptr<Owned> owned;
-    try {
-        owned = std::make_shared<Owned>(cadDrawingFromStored(stored));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+namespace {
+
+struct OwnedUnderlay {
+    explicit OwnedUnderlay(CadDrawing d) : drawing(std::move(d)), painter(drawing) {}
+    CadDrawing drawing;
+    CadPainter painter;
+};
+
+primer::MeasureCadUnderlay underlayOf(std::shared_ptr<OwnedUnderlay> owned) {
     primer::MeasureCadUnderlay layer;
     layer.darkBackground = owned->drawing.darkBackground();
     layer.paintLayer = [owned](QPainter& canvas, const std::optional<QRectF>& viewport,
                                double zoom) { owned->painter.paintLayer(canvas, viewport, zoom); };
     return layer;
+}
+
+}  // namespace
+
+std::optional<primer::MeasureCadUnderlay> cadUnderlayFromStored(const Json& stored) {
+    std::shared_ptr<OwnedUnderlay> owned;
+    try {
+        owned = std::make_shared<OwnedUnderlay>(cadDrawingFromStored(stored));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return underlayOf(std::move(owned));
+}
+
+std::optional<primer::MeasureCadUnderlay> cadUnderlayOverStored(
+    std::shared_ptr<const Json> stored) {
+    if (!stored) return std::nullopt;
+    std::shared_ptr<OwnedUnderlay> owned;
+    try {
+        owned = std::make_shared<OwnedUnderlay>(cadDrawingOverStored(std::move(stored)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return underlayOf(std::move(owned));
 }
 
 }  // namespace quillmark::cad

@@ -116,5 +116,9 @@ primer::MeasureCadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painte
 // builds; none when the stored form does not read.
 std::optional<primer::MeasureCadUnderlay> cadUnderlayFromStored(
     const nlohmann::ordered_json& stored);
+// The same over a stored form that others hold too: its model reads the records in place
+// instead of copying them, and keeps the form alive while the underlay is used.
+std::optional<primer::MeasureCadUnderlay> cadUnderlayOverStored(
+    std::shared_ptr<const nlohmann::ordered_json> stored);
 
 }  // namespace quillmark::cad

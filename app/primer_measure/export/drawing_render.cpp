@@ -299,7 +299,12 @@ Future<QImage> renderDrawingImage(const MeasureDocument& document,
             renderers.push_back(layerTileRenderer(services.mapSources, layer));
         }
         const Json* cad = storedCadDrawing(document);
-        if (cad && services.cadUnderlay) underlay = services.cadUnderlay(*cad);
+        const auto shared = document.cadForm.current();
+        if (cad && shared.get() == cad && services.sharedCadUnderlay) {
+            underlay = services.sharedCadUnderlay(shared);
+        } else if (cad && services.cadUnderlay) {
+            underlay = services.cadUnderlay(*cad);
+        }
     }
     mapsources::RasterCache& cache =
         services.cache ? *services.cache : mapsources::RasterCache::instance();
