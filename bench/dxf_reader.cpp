@@ -11,12 +11,18 @@
 // opened as the editor opens one (the object list made from the decoded drawing as the model takes
 // its records over, the document's stored form, the workspace's model): at most 6 times the file.
 // With --map-view, the whole object list is made as one map, as a reader that asks for it gets it.
+// With --save, each is opened in the editor as above, the document then holding the drawing as
+// the opening leaves it (the stored form shared, the source file's data URL beside it), and saved
+// as a save writes it (the project map, then the bundle's bytes): also at most 6 times the file.
 //
-//   bench_dxf_reader [--scale F] [--runs N] [--editor] [--map-view]
+//   bench_dxf_reader [--scale F] [--runs N] [--editor] [--map-view] [--save]
 //       the comparison (F times the usual counts, 3 runs)
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
-//   bench_dxf_reader --read PATH [--object-list|--model]   one reading (the decoded drawing,
-//       the whole object list, or the editor's opening), for /usr/bin/time -v
+//   bench_dxf_reader --read PATH [--object-list|--model [--document|--save [--copied]]]   one
+//       reading (the decoded drawing, the whole object list, or the editor's opening, with the
+//       document as the opening leaves it, then saved), for /usr/bin/time -v; --copied holds the
+//       drawing as the document once did, a copy of the stored form in its project map copied
+//       again for each save, to compare with
 
 #include "cad/dxf_reader.h"
 
@@ -24,6 +30,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,7 +48,9 @@
 #include "../tests/support/large_dxf.h"
 #include "bench_images.h"
 #include "cad/cad_drawing_model.h"
+#include "primer_measure/document/measure_document.h"
 #include "process_cost.h"
+#include "storage/files/qmk_bundle.h"
 
 namespace {
 
@@ -69,7 +78,7 @@ std::vector<std::string> peerOf(const std::string& path, std::string& name) {
     return {};
 }
 
-enum class Reading { decoded, mapView, editor };
+enum class Reading { decoded, mapView, editor, editorSave };
 
 struct Case {
     const char* job;
@@ -90,6 +99,7 @@ Target targetOf(Reading reading) {
         case Reading::decoded:
             return {4.0, true};
         case Reading::editor:
+        case Reading::editorSave:
             return {6.0, false};
         case Reading::mapView:
             break;
@@ -103,6 +113,8 @@ const char* intoOf(Reading reading) {
             return "into the decoded drawing";
         case Reading::editor:
             return "opened in the editor";
+        case Reading::editorSave:
+            return "opened in the editor, then saved";
         case Reading::mapView:
             break;
     }
@@ -126,6 +138,10 @@ bool compareCase(const Case& c, int runs, const quillmark::bench::ScratchFolder&
     std::vector<std::string> ours = {selfPath(), "--read", path};
     if (c.reading == Reading::mapView) ours.push_back("--object-list");
     if (c.reading == Reading::editor) ours.push_back("--model");
+    if (c.reading == Reading::editorSave) {
+        ours.push_back("--model");
+        ours.push_back("--save");
+    }
     std::string peerName;
     const std::vector<std::string> peer = peerOf(path, peerName);
     const bool havePeer = !peer.empty() && quillmark::bench::programExists(peer.front());
@@ -217,6 +233,54 @@ int readFile(int argc, char** argv) {
         const CadDrawing workspace = cadDrawingOverStored(stored);
         heldBytes = ::mallinfo2().uordblks - heapBefore;
         benchmark::DoNotOptimize(workspace.pointIndex.size());
+        const bool save = argc > 4 && std::strcmp(argv[4], "--save") == 0;
+        const bool held = save || (argc > 4 && std::strcmp(argv[4], "--document") == 0);
+        const bool copied = held && argc > 5 && std::strcmp(argv[5], "--copied") == 0;
+        if (held) {
+            // The document as the opening leaves it: the drawing's stored form, then the source
+            // file as a data URL (what the project map keeps of the file).
+            quillmark::primer::MeasureDocument document;
+            if (copied) {
+                document.projectMap["cadDrawing"] = *stored;
+            } else {
+                quillmark::primer::shareCadDrawing(document, stored);
+            }
+            document.projectMap["cadSourceDataUrl"] =
+                "data:application/acad;base64," +
+                QByteArray::fromRawData(file.data(), static_cast<qsizetype>(file.size()))
+                    .toBase64()
+                    .toStdString();
+            document.projectMap["cadFilename"] = "drawing.dxf";
+            document.projectMap["cadFormat"] = "dxf";
+            if (!save) {
+                std::printf("the document holds the drawing; nothing saved\n");
+                return 0;
+            }
+            // A save: the latest form into the document, the project map, the bundle's bytes.
+            if (copied) {
+                document.projectMap["cadDrawing"] = *stored;
+            } else {
+                quillmark::primer::shareCadDrawing(document, stored);
+            }
+            nlohmann::ordered_json map =
+                quillmark::primer::measureProjectMap(document, nlohmann::ordered_json::array());
+            // The encoder once took its own copy of the map; it now takes the map over.
+            nlohmann::ordered_json job;
+            if (copied) {
+                job = map;
+            } else {
+                job = std::move(map);
+            }
+            try {
+                const std::vector<std::uint8_t> bundle = quillmark::storage::writeMeasureBundle(
+                    job, "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                std::printf("saved: a bundle of %.1f MB\n",
+                            static_cast<double>(bundle.size()) / 1e6);
+            } catch (const std::exception& refused) {
+                // The bundle's limit on the document's size, met after the text was written.
+                std::printf("the save was refused (%s)\n", refused.what());
+            }
+        }
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
         // The phases apart: the compact drawing, the list made from it, and the list freed (the
         // editor frees it when the drawing closes, so the whole reading counts it).
@@ -256,6 +320,7 @@ int main(int argc, char** argv) {
     int runs = 3;
     bool editor = false;
     bool mapView = false;
+    bool save = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             scale = std::clamp(std::atof(argv[++i]), 1e-4, 10.0);
@@ -265,10 +330,13 @@ int main(int argc, char** argv) {
             editor = true;
         } else if (std::strcmp(argv[i], "--map-view") == 0) {
             mapView = true;
+        } else if (std::strcmp(argv[i], "--save") == 0) {
+            save = true;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--scale F] [--runs N] [--editor] [--map-view] | "
-                         "--write PATH [N] [SHAPE] | --read PATH [--object-list|--model]\n",
+                         "usage: %s [--scale F] [--runs N] [--editor] [--map-view] [--save] | "
+                         "--write PATH [N] [SHAPE] | "
+                         "--read PATH [--object-list|--model [--document|--save [--copied]]]\n",
                          argv[0]);
             return 2;
         }
@@ -292,6 +360,11 @@ int main(int argc, char** argv) {
     if (editor) {
         for (const Drawing& d : drawings) {
             cases.push_back({d.job, d.shape, d.count, Reading::editor});
+        }
+    }
+    if (save) {
+        for (const Drawing& d : drawings) {
+            cases.push_back({d.job, d.shape, d.count, Reading::editorSave});
         }
     }
     if (mapView) {

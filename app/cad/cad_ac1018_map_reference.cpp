@@ -106,7 +106,21 @@ void refuseLiveCadImages(const Json& stored) {
     }
 }
 
+namespace {
+
+// The project map's own stored drawing; none when "cadDrawing" is not a map.
+const Json* ownStoredDrawing(const Json& projectMap) {
+    const auto d = projectMap.find("cadDrawing");
+    return d == projectMap.end() || !d->is_object() ? nullptr : &*d;
+}
+
+}  // namespace
+
 std::int64_t documentDxfUnitCode(const Json& projectMap) {
+    return documentDxfUnitCode(projectMap, ownStoredDrawing(projectMap));
+}
+
+std::int64_t documentDxfUnitCode(const Json& projectMap, const Json* storedDrawing) {
     const auto truncated = [](const Json& value) -> std::int64_t {
         const auto v = finiteReal(value);
         return v ? static_cast<std::int64_t>(std::trunc(std::clamp(*v, -1e15, 1e15))) : 0;
@@ -115,8 +129,8 @@ std::int64_t documentDxfUnitCode(const Json& projectMap) {
         o != projectMap.end() && o->is_number()) {
         return truncated(*o);
     }
-    const auto d = projectMap.find("cadDrawing");
-    if (d == projectMap.end() || !d->is_object()) return 2;
+    if (!storedDrawing || !storedDrawing->is_object()) return 2;
+    const Json* d = storedDrawing;
     const auto source = d->find("source");
     if (source == d->end() || !source->is_object()) return 0;
     const auto header = source->find("HEADER");
@@ -127,19 +141,24 @@ std::int64_t documentDxfUnitCode(const Json& projectMap) {
 
 Json buildDocumentDxfRequest(const Json& projectMap, const std::string& annotations,
                              const std::vector<DxfRasterPlacement>& rasters) {
+    return buildDocumentDxfRequest(projectMap, ownStoredDrawing(projectMap), annotations, rasters);
+}
+
+Json buildDocumentDxfRequest(const Json& projectMap, const Json* storedDrawing,
+                             const std::string& annotations,
+                             const std::vector<DxfRasterPlacement>& rasters) {
     if (primer::isCadReadOnly(projectMap)) throw DxfMapExportError(readOnlyCadExportMessage());
     Json drawing = nullptr;
-    const auto d = projectMap.find("cadDrawing");
     const auto s = projectMap.find("cadSourceDataUrl");
-    if (d != projectMap.end() && d->is_object() && s != projectMap.end() && s->is_string()) {
-        drawing = *d;
+    if (storedDrawing && storedDrawing->is_object() && s != projectMap.end() && s->is_string()) {
+        drawing = *storedDrawing;
     }
     Json list = Json::array();
     for (const DxfRasterPlacement& raster : rasters) list.push_back(raster.toMap());
     return Json{{"drawing", std::move(drawing)},
                 {"annotations", annotations},
                 {"rasters", std::move(list)},
-                {"unitCode", documentDxfUnitCode(projectMap)}};
+                {"unitCode", documentDxfUnitCode(projectMap, storedDrawing)}};
 }
 
 bool documentDxfNeedsWorker(const Json& request) {

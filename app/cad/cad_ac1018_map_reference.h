@@ -66,10 +66,19 @@ void refuseLiveCadImages(const nlohmann::ordered_json& storedDrawing);
 // The drawing unit code of a project map: "cadUnitCodeOverride" when it is a number; else the
 // stored drawing's source $INSUNITS (0 when missing) when "cadDrawing" is a map; else 2 (feet).
 std::int64_t documentDxfUnitCode(const nlohmann::ordered_json& projectMap);
+// As above with the stored drawing given (a document may share it instead of holding it in its
+// project map); none as for a "cadDrawing" that is not a map.
+std::int64_t documentDxfUnitCode(const nlohmann::ordered_json& projectMap,
+                                 const nlohmann::ordered_json* storedDrawing);
 
 // The writer's request for a project map. Throws DxfMapExportError(readOnlyCadExportMessage())
 // for a read-only (DWG) CAD project.
 nlohmann::ordered_json buildDocumentDxfRequest(const nlohmann::ordered_json& projectMap,
+                                               const std::string& annotations,
+                                               const std::vector<DxfRasterPlacement>& rasters = {});
+// As above with the stored drawing given, as for documentDxfUnitCode.
+nlohmann::ordered_json buildDocumentDxfRequest(const nlohmann::ordered_json& projectMap,
+                                               const nlohmann::ordered_json* storedDrawing,
                                                const std::string& annotations,
                                                const std::vector<DxfRasterPlacement>& rasters = {});
 

@@ -451,23 +451,43 @@ CadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painter) {
     return layer;
 }
 
-std::optional<CadUnderlay> cadUnderlayFromStored(const Json& stored) {
-    struct Owned {
-        explicit Owned(CadDrawing d) : drawing(std::move(d)), painter(drawing) {}
-        CadDrawing drawing;
-        CadPainter painter;
-    };
-    std::shared_ptr<Owned> owned;
-    try {
-        owned = std::make_shared<Owned>(cadDrawingFromStored(stored));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+namespace {
+
+struct OwnedUnderlay {
+    explicit OwnedUnderlay(CadDrawing d) : drawing(std::move(d)), painter(drawing) {}
+    CadDrawing drawing;
+    CadPainter painter;
+};
+
+CadUnderlay underlayOf(std::shared_ptr<OwnedUnderlay> owned) {
     CadUnderlay layer;
     layer.darkBackground = owned->drawing.darkBackground();
     layer.paintLayer = [owned](QPainter& canvas, const std::optional<QRectF>& viewport,
                                double zoom) { owned->painter.paintLayer(canvas, viewport, zoom); };
     return layer;
+}
+
+}  // namespace
+
+std::optional<CadUnderlay> cadUnderlayFromStored(const Json& stored) {
+    std::shared_ptr<OwnedUnderlay> owned;
+    try {
+        owned = std::make_shared<OwnedUnderlay>(cadDrawingFromStored(stored));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return underlayOf(std::move(owned));
+}
+
+std::optional<CadUnderlay> cadUnderlayOverStored(std::shared_ptr<const Json> stored) {
+    if (!stored) return std::nullopt;
+    std::shared_ptr<OwnedUnderlay> owned;
+    try {
+        owned = std::make_shared<OwnedUnderlay>(cadDrawingOverStored(std::move(stored)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return underlayOf(std::move(owned));
 }
 
 }  // namespace quillmark::cad

@@ -115,5 +115,9 @@ CadUnderlay cadDrawingUnderlay(std::shared_ptr<CadPainter> painter);
 // The underlay of a stored drawing ("cadDrawing" of a measure project), owning the model it
 // builds; none when the stored form does not read.
 std::optional<CadUnderlay> cadUnderlayFromStored(const nlohmann::ordered_json& stored);
+// The same over a stored form that others hold too: its model reads the records in place
+// instead of copying them, and keeps the form alive while the underlay is used.
+std::optional<CadUnderlay> cadUnderlayOverStored(
+    std::shared_ptr<const nlohmann::ordered_json> stored);
 
 }  // namespace quillmark::cad

@@ -204,6 +204,7 @@ DrawingRenderServices renderServices(MeasureEditorWiring& wiring) {
     DrawingRenderServices services;
     if (wiring.maps) services.mapSources = &wiring.maps->sources;
     services.cadUnderlay = cad::cadUnderlayFromStored;
+    services.sharedCadUnderlay = cad::cadUnderlayOverStored;
     return services;
 }
 

@@ -87,7 +87,7 @@ void applyOpenedCad(MeasureMapSession& session, cad::CadDrawing&& drawing, const
     MeasureDocument& document = editor.document;
 
     document.projectMap = Json::object();
-    document.projectMap["cadDrawing"] = *editor.cadDrawing;
+    editor.shareCadDrawingWithDocument();
     document.projectMap["cadSourceDataUrl"] = kCadSourceDataUrlPrefix + base64Of(file.bytes);
     document.projectMap["cadFilename"] = file.name;
     document.projectMap["cadFormat"] = "dxf";

@@ -237,8 +237,39 @@ std::string ensureProjectId(MeasureDocument& document) {
     return id;
 }
 
+namespace {
+
+// The shared form standing in for the project map's null "cadDrawing"; none otherwise.
+const Json* sharedCadForm(const MeasureDocument& document) {
+    if (!document.projectMap.is_object()) return nullptr;
+    const auto at = document.projectMap.find("cadDrawing");
+    if (at == document.projectMap.end() || !at->is_null()) return nullptr;
+    return document.cadForm.get();
+}
+
+}  // namespace
+
+const Json* storedCadDrawing(const MeasureDocument& document) {
+    if (const Json* shared = sharedCadForm(document)) return shared->is_object() ? shared : nullptr;
+    if (!document.projectMap.is_object()) return nullptr;
+    const auto at = document.projectMap.find("cadDrawing");
+    if (at == document.projectMap.end() || !at->is_object()) return nullptr;
+    return &*at;
+}
+
+void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const Json> form) {
+    if (!form) {
+        document.cadForm.reset();
+        return;
+    }
+    if (!document.projectMap.is_object()) document.projectMap = Json::object();
+    document.projectMap["cadDrawing"] = nullptr;
+    document.cadForm.hold(std::move(form));
+}
+
 Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
     Json map = document.projectMap.is_object() ? document.projectMap : Json::object();
+    if (const Json* shared = sharedCadForm(document)) map["cadDrawing"] = *shared;
     // A map last written in the full layout holds the drawing a second time under these keys;
     // this writer does not refresh them, and a reader that prefers them would show the stale copy.
     for (const char* stale : {"nativeItems", "plots", "savedLines", "textObjects", "markers",

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "primer_measure/document/cad_stored_form.h"
 #include "shell/common/data_url.h"
 #include "shell/common/record_type_error.h"
 #include "storage/handoffs/handoff_arguments.h"
@@ -111,6 +112,59 @@ nlohmann::ordered_json encodeMapLayer(MeasureMapLayer& layer, double feetPerPixe
 // without a text "imageDataUrl".
 std::optional<MeasureMapLayer> mapLayerFromJson(const nlohmann::ordered_json& entry);
 
+// The stored CAD drawing a document shows without a copy of its own. The editor's document
+// follows the editor's form, so it always reads the latest edits, and holds no share that would
+// make an edit copy the form. A copy of the document (for a render, a print, an export or a save
+// running on after the editor changes) holds the form as it was when copied: the editor's next
+// edit then copies the form, and the copy keeps reading the one it took.
+class DocumentCadForm {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    DocumentCadForm() = default;
+    DocumentCadForm(const DocumentCadForm& other) : held_(other.current()) {}
+    DocumentCadForm& operator=(const DocumentCadForm& other) {
+        if (this != &other) {
+            held_ = other.current();
+            followed_.reset();
+        }
+        return *this;
+    }
+    DocumentCadForm(DocumentCadForm&&) noexcept = default;
+    DocumentCadForm& operator=(DocumentCadForm&&) noexcept = default;
+
+    // Reads the form an editor holds, whatever it becomes.
+    void follow(std::weak_ptr<const CadStoredForm> form) {
+        followed_ = std::move(form);
+        held_.reset();
+    }
+    // Keeps this form.
+    void hold(std::shared_ptr<const Json> form) {
+        held_ = std::move(form);
+        followed_.reset();
+    }
+    void reset() {
+        held_.reset();
+        followed_.reset();
+    }
+
+    // The form now; none without one (or when the followed editor is gone).
+    const Json* get() const {
+        if (held_) return held_.get();
+        const auto form = followed_.lock();
+        return form && form->has_value() ? &**form : nullptr;
+    }
+    std::shared_ptr<const Json> current() const {
+        if (held_) return held_;
+        const auto form = followed_.lock();
+        return form ? form->shared() : nullptr;
+    }
+
+  private:
+    std::shared_ptr<const Json> held_;
+    std::weak_ptr<const CadStoredForm> followed_;
+};
+
 struct MeasureDocument {
     std::string name = kNewProjectName;
     double feetPerPixel = 1;
@@ -126,14 +180,27 @@ struct MeasureDocument {
     // The whole project map as last read or written; carries "qmkProjectId", "cadDrawing", the
     // survey keys and anything else.
     nlohmann::ordered_json projectMap = nlohmann::ordered_json::object();
+    // The stored CAD drawing, the editor's own rather than a copy in the project map: while
+    // "cadDrawing" there is null, this form is its value (the key keeps its place in the map's
+    // order, so a save writes the same text). Read it through storedCadDrawing().
+    DocumentCadForm cadForm;
 };
+
+// The stored CAD drawing of the document: the shared form standing in for a null "cadDrawing",
+// else the project map's own "cadDrawing" map; none when it holds no map.
+const nlohmann::ordered_json* storedCadDrawing(const MeasureDocument& document);
+
+// Makes `form` the document's stored CAD drawing without copying it: "cadDrawing" of the project
+// map keeps (or takes, at the end) its place as null. A null form only clears the shared one.
+void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const nlohmann::ordered_json> form);
 
 // The project's "qmkProjectId", filled with a new id when it is missing or not a non-empty text.
 std::string ensureProjectId(MeasureDocument& document);
 
 // The "qmk-measure-v1" project map of the document with the encoded layers: the project map's
-// keys in their order, with "version", "name", "feetPerPixel", "drawingSettings", "items",
-// "mapLayersData" and "imageDataUrl" (the first layer's; absent without layers) set.
+// keys in their order ("cadDrawing" holding the stored CAD drawing), with "version", "name",
+// "feetPerPixel", "drawingSettings", "items", "mapLayersData" and "imageDataUrl" (the first
+// layer's; absent without layers) set.
 nlohmann::ordered_json measureProjectMap(const MeasureDocument& document,
                                          const nlohmann::ordered_json& encodedLayers);
 

@@ -155,6 +155,10 @@ void loadMeasureDocumentJson(MeasureDocument& document, const Json& stored) {
 Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayerRecords,
                            std::chrono::system_clock::time_point savedAt) {
     Json out = document.projectMap.is_object() ? document.projectMap : Json::object();
+    if (const Json* stored = storedCadDrawing(document);
+        stored && document.cadForm.get() == stored) {
+        out["cadDrawing"] = *stored;
+    }
     // The store's own copies of name, style and items would go stale beside the keys below.
     for (const char* duplicate : {"name", "drawingSettings", "items"}) out.erase(duplicate);
 
@@ -286,12 +290,12 @@ std::optional<CadViewEdits> applyLoadedMeasureDocument(MeasureDocument& target,
                                                        const MeasureDocument& loaded) {
     Json projectMap = loaded.projectMap.is_object() ? loaded.projectMap : Json::object();
     std::optional<CadViewEdits> cad;
-    if (const Json& stored = valueOf(projectMap, "cadDrawing"); stored.is_object()) {
-        cad = cadDrawingFromJson(stored);
-    }
+    if (const Json* stored = storedCadDrawing(loaded)) cad = cadDrawingFromJson(*stored);
     MeasureDocument next = target;
     restoreMeasureSnapshot(next, measureDocumentSnapshot(loaded));
     next.projectMap = std::move(projectMap);
+    // The drawing now is the loaded one's, shared or in its map; the target's goes.
+    next.cadForm = loaded.cadForm;
     applyDwgReadOnlyRule(next.projectMap);
     next.drawingStyle["showGrid"] = false;
     target = std::move(next);

@@ -10,11 +10,19 @@ constexpr std::size_t kMaxUndoSteps = 100;
 
 std::shared_ptr<MeasureEditor> MeasureEditor::create(QWidget* view, std::string tabSuffix) {
     std::shared_ptr<MeasureEditor> editor(new MeasureEditor(view));
+    editor->self_ = editor;
     editor->autosaveKey = "measure-autosave" + tabSuffix;
     return editor;
 }
 
 MeasureEditor::MeasureEditor(QWidget* view) : view_(view) {}
+
+void MeasureEditor::shareCadDrawingWithDocument() {
+    if (!document.projectMap.is_object()) document.projectMap = nlohmann::ordered_json::object();
+    document.projectMap["cadDrawing"] = nullptr;
+    // The editor's form for as long as the editor lives, without a share of its own.
+    document.cadForm.follow(std::shared_ptr<const CadStoredForm>(self_.lock(), &cadDrawing));
+}
 
 MeasureEditor::~MeasureEditor() = default;
 

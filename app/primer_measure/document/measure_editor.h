@@ -94,6 +94,9 @@ class MeasureEditor {
 
     MeasureDocument document;
     CadStoredForm cadDrawing;
+    // Makes cadDrawing the document's stored CAD drawing, followed rather than copied (see
+    // DocumentCadForm); the project map's "cadDrawing" keeps (or takes) its place as null.
+    void shareCadDrawingWithDocument();
     std::optional<DrawingBounds> cadReferenceBounds;
     bool gridVisible = true;
     std::vector<MeasureMapLayer> mapLayers;
@@ -104,6 +107,8 @@ class MeasureEditor {
 
   private:
     explicit MeasureEditor(QWidget* view);
+
+    std::weak_ptr<MeasureEditor> self_;
 
     QPointer<QWidget> view_;
     int refreshes_ = 0;

@@ -94,8 +94,8 @@ class Writer {
     explicit Writer(const MeasureDocument& document)
         : doc_(document), settings_(document.drawingStyle), fpp_(document.feetPerPixel) {
         const Json& project = document.projectMap;
-        const Json* stored = present(project, "cadDrawing");
-        if (stored && stored->is_object()) {
+        const Json* stored = storedCadDrawing(document);
+        if (stored) {
             const cad::CadDrawing drawing = cad::cadDrawingFromStored(*stored);
             const cad::CadRect& r = drawing.referenceBounds();
             cad_ = true;
@@ -128,7 +128,7 @@ class Writer {
             throw MeasureTypeError("\"cadUnitCodeOverride\" is not a whole number");
         }
         if (!cad_) return 2;
-        const std::int64_t code = cad::documentDxfUnitCode(project);
+        const std::int64_t code = cad::documentDxfUnitCode(project, storedCadDrawing(doc_));
         if (code != 0) return code;
         return fpp_ == 1 ? 2 : 6;
     }

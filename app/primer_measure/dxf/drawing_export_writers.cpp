@@ -34,16 +34,15 @@ framework::Future<cad::DxfExportResult> writeDrawingDxf(const MeasureDocument& c
         const std::string annotations = writeAnnotationDxf(copy);
         const auto& project = copy.projectMap;
         const auto source = project.is_object() ? project.find("cadSourceDataUrl") : project.end();
-        const auto drawing = project.is_object() ? project.find("cadDrawing") : project.end();
-        if (source == project.end() || !source->is_string() || drawing == project.end() ||
-            !drawing->is_object()) {
+        const nlohmann::ordered_json* drawing = storedCadDrawing(copy);
+        if (source == project.end() || !source->is_string() || !drawing) {
             cad::DxfExportResult plain;
             plain.bytes.assign(annotations.begin(), annotations.end());
             return framework::readyFuture(std::move(plain));
         }
         nlohmann::ordered_json request;
         try {
-            request = cad::buildDocumentDxfRequest(project, annotations);
+            request = cad::buildDocumentDxfRequest(project, drawing, annotations);
         } catch (const cad::DxfMapExportError& e) {
             throw storage::StorageFormatError(e.what());
         }

@@ -229,9 +229,7 @@ Future<std::string> exportDxfWithMaps(const MeasureDocument& copy,
     return run->services.askFolder()
         .then([run](bool answered) {
             if (!answered) throw storage::StorageFormatError(noProjectFolderMessage());
-            const Json& project = run->copy.projectMap;
-            const auto stored = project.is_object() ? project.find("cadDrawing") : project.end();
-            if (stored != project.end() && stored->is_object()) {
+            if (const Json* stored = storedCadDrawing(run->copy)) {
                 asUserMessage([&] {
                     cad::refuseLiveCadImages(*stored);
                     return 0;
@@ -244,7 +242,8 @@ Future<std::string> exportDxfWithMaps(const MeasureDocument& copy,
         .then([run] {
             const std::string annotations = writeAnnotationDxf(run->copy);
             const Json request = asUserMessage([&] {
-                return cad::buildDocumentDxfRequest(run->copy.projectMap, annotations,
+                return cad::buildDocumentDxfRequest(run->copy.projectMap,
+                                                    storedCadDrawing(run->copy), annotations,
                                                     run->plan.placements);
             });
             return cad::writeDocumentDxf(request);

@@ -57,6 +57,7 @@ std::string storedText(const MeasureItem& item, const char* key) {
 }
 
 bool hasCadDrawing(const MeasureDocument& document) {
+    if (storedCadDrawing(document)) return true;
     const auto cad = document.projectMap.find("cadDrawing");
     return cad != document.projectMap.end() && !cad->is_null();
 }
@@ -292,8 +293,7 @@ Future<void> exportDrawingAs(MeasureEditorState& state, const std::string& kind,
                               [editor, selection, kind, writers, services]() -> Future<void> {
                                   // The export sees the latest CAD edits.
                                   if (editor->cadDrawing) {
-                                      editor->document.projectMap["cadDrawing"] =
-                                          *editor->cadDrawing;
+                                      editor->shareCadDrawingWithDocument();
                                   }
                                   return buildDrawingExport(editor->document, editor->mapLayers,
                                                             selection, kind, writers, services)

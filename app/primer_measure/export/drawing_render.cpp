@@ -162,8 +162,7 @@ QRectF measureDrawingBounds(const MeasureDocument& document,
                             std::span<const MeasureMapLayer> mapLayers, bool withMaps) {
     Extent extent;
     if (withMaps) {
-        const auto cad = document.projectMap.find("cadDrawing");
-        if (cad != document.projectMap.end() && cad->is_object()) {
+        if (const Json* cad = storedCadDrawing(document)) {
             if (const auto bounds = storedCadDisplayBounds(*cad)) extent.join(*bounds);
         }
         for (const MeasureMapLayer& layer : mapLayers) {
@@ -280,7 +279,17 @@ Future<QImage> renderDrawingImage(const MeasureDocument& document,
     } catch (...) {
         return Future<QImage>::failed(std::current_exception());
     }
-    auto copy = std::make_shared<MeasureDocument>(document);
+    // What painting reads of the document; the project map (the drawing's source file among its
+    // keys) stays behind, and the stored CAD drawing is shared, not copied.
+    auto copy = std::make_shared<MeasureDocument>();
+    copy->name = document.name;
+    copy->feetPerPixel = document.feetPerPixel;
+    copy->drawingStyle = document.drawingStyle;
+    copy->items = document.items;
+    copy->currentPoints = document.currentPoints;
+    copy->nativeLineDraft = document.nativeLineDraft;
+    copy->nativeDraftBulge = document.nativeDraftBulge;
+    copy->nativeLineDraftBulge = document.nativeLineDraftBulge;
     auto layers = std::make_shared<std::vector<MeasureMapLayer>>();
     std::vector<mapsources::MapTileRendererPtr> renderers;
     std::optional<MeasureCadUnderlay> underlay;
@@ -289,8 +298,11 @@ Future<QImage> renderDrawingImage(const MeasureDocument& document,
         for (const MeasureMapLayer& layer : *layers) {
             renderers.push_back(layerTileRenderer(services.mapSources, layer));
         }
-        const auto cad = copy->projectMap.find("cadDrawing");
-        if (cad != copy->projectMap.end() && cad->is_object() && services.cadUnderlay) {
+        const Json* cad = storedCadDrawing(document);
+        const auto shared = document.cadForm.current();
+        if (cad && shared.get() == cad && services.sharedCadUnderlay) {
+            underlay = services.sharedCadUnderlay(shared);
+        } else if (cad && services.cadUnderlay) {
             underlay = services.cadUnderlay(*cad);
         }
     }

@@ -54,6 +54,11 @@ struct DrawingRenderServices {
     // Paints a stored CAD drawing ("cadDrawing" of the project map); none leaves it out.
     std::function<std::optional<MeasureCadUnderlay>(const nlohmann::ordered_json& stored)>
         cadUnderlay;
+    // Paints the document's stored CAD drawing over the form itself, reading its records in
+    // place rather than copying them for each render; without it, cadUnderlay paints it.
+    std::function<std::optional<MeasureCadUnderlay>(
+        std::shared_ptr<const nlohmann::ordered_json> stored)>
+        sharedCadUnderlay;
     // The process-wide tile cache when not given.
     mapsources::RasterCache* cache = nullptr;
 };

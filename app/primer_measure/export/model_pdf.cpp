@@ -79,8 +79,10 @@ QSizeF paperSizePoints(const QSizeF& millimetres) {
 
 MeasureDocument modelPrintCopy(const MeasureDocument& document, const ModelPrintFilter& filter) {
     MeasureDocument copy = document;
-    auto cad = copy.projectMap.find("cadDrawing");
-    if (cad != copy.projectMap.end() && cad->is_object()) {
+    // The print's own form of the drawing; the document's stays as it is.
+    std::shared_ptr<Json> cad;
+    if (const Json* stored = storedCadDrawing(document)) {
+        cad = std::make_shared<Json>(*stored);
         // Prints are on white paper: the CAD colours are those of a light background.
         (*cad)["darkBackground"] = false;
     }
@@ -91,7 +93,7 @@ MeasureDocument modelPrintCopy(const MeasureDocument& document, const ModelPrint
         }
         copy.items = std::move(kept);
     }
-    if (filter.cadHandles && cad != copy.projectMap.end() && cad->is_object()) {
+    if (filter.cadHandles && cad) {
         cad::CadDrawing drawing = cad::cadDrawingFromStored(*cad);
         for (const Json* record : drawing.modelSpace) {
             const auto handle = record->find("handle");
@@ -101,6 +103,7 @@ MeasureDocument modelPrintCopy(const MeasureDocument& document, const ModelPrint
         }
         *cad = drawing.toJson();
     }
+    if (cad) shareCadDrawing(copy, std::move(cad));
     if (!copy.drawingStyle.is_object()) copy.drawingStyle = Json::object();
     copy.drawingStyle["showGrid"] = false;
     return copy;

@@ -116,7 +116,7 @@ class ZoomablePreview : public QWidget {
 // Stores the editor's CAD drawing with its edits into the document, so that the copies made for
 // rendering carry the latest edits.
 void storeCadDrawing(MeasureEditor& editor) {
-    if (editor.cadDrawing) editor.document.projectMap["cadDrawing"] = *editor.cadDrawing;
+    if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
 }
 
 }  // namespace

@@ -27,7 +27,14 @@ QString u(const std::string& text) {
 
 // The document's stored CAD drawing now holds the editor's latest edits.
 void storeCadDrawing(MeasureEditor& editor) {
-    if (editor.cadDrawing) editor.document.projectMap["cadDrawing"] = *editor.cadDrawing;
+    if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
+}
+
+// The document's stored CAD drawing, null without one (which its readers refuse).
+const nlohmann::ordered_json& storedCadOrNull(const MeasureDocument& document) {
+    static const nlohmann::ordered_json none;
+    const nlohmann::ordered_json* stored = storedCadDrawing(document);
+    return stored ? *stored : none;
 }
 
 QLabel* textLabel(const QString& text, QWidget* parent, const QString& style,
@@ -66,7 +73,7 @@ Future<ExportBytes> buildLayoutPdf(const MeasureDocument& document,
         image =
             renderLayoutPrintImage(document, mapLayers, layoutHandle, kModelPdfLongSide, services);
         const MeasureDocument copy = modelPrintCopy(document, {});
-        const cad::CadDrawing drawing = cad::cadDrawingFromStored(copy.projectMap["cadDrawing"]);
+        const cad::CadDrawing drawing = cad::cadDrawingFromStored(storedCadOrNull(copy));
         paperMm = findCadLayout(drawing, layoutHandle).paperSizeMm();
     } catch (...) {
         return Future<ExportBytes>::failed(std::current_exception());
@@ -165,7 +172,7 @@ Future<void> printLayout(MeasureEditorState& state, const std::string& layoutHan
                            renderLayoutPrintImage(editor->document, editor->mapLayers, layoutHandle,
                                                   kModelPreviewLongSide, services);
                        const cad::CadDrawing drawing =
-                           cad::cadDrawingFromStored(editor->document.projectMap["cadDrawing"]);
+                           cad::cadDrawingFromStored(storedCadOrNull(editor->document));
                        *paperLine = layoutPaperLine(findCadLayout(drawing, layoutHandle));
                    } catch (...) {
                        return Future<void>::failed(std::current_exception());
@@ -194,8 +201,8 @@ Future<void> printLayout(MeasureEditorState& state, const std::string& layoutHan
                            const std::string name = editor->document.name;
                            QSizeF paperMm;
                            try {
-                               const cad::CadDrawing drawing = cad::cadDrawingFromStored(
-                                   editor->document.projectMap["cadDrawing"]);
+                               const cad::CadDrawing drawing =
+                                   cad::cadDrawingFromStored(storedCadOrNull(editor->document));
                                paperMm = findCadLayout(drawing, layoutHandle).paperSizeMm();
                            } catch (...) {
                                return Future<void>::failed(std::current_exception());

@@ -72,10 +72,8 @@ QImage renderLayoutSheet(const MeasureDocument& document,
                          std::span<const MeasureMapLayer> mapLayers,
                          const std::string& layoutHandle, int longSide,
                          const LayoutSheetServices& services) {
-    const auto storedAt = document.projectMap.find("cadDrawing");
-    if (storedAt == document.projectMap.end() || !storedAt->is_object()) {
-        throw storage::StorageFormatError(kLayoutNotFound);
-    }
+    const Json* storedAt = storedCadDrawing(document);
+    if (!storedAt) throw storage::StorageFormatError(kLayoutNotFound);
     const Json& stored = *storedAt;
     const cad::CadDrawing drawing = cad::cadDrawingFromStored(stored);
     const CadLayout layout = findCadLayout(drawing, layoutHandle);

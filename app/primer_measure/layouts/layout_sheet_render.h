@@ -46,7 +46,7 @@ void paintLayoutPaperEntities(const cad::CadDrawing& drawing, QPainter& canvas,
 // max(1, ceil(W·a)) × max(1, ceil(H·a)) with a = longSide ÷ max(W, H).
 QSize layoutSheetPixelSize(const QSizeF& sheet, int longSide);
 
-// The layout sheet of `document` (a throw-away copy whose project map holds "cadDrawing").
+// The layout sheet of `document` (a throw-away copy holding the stored CAD drawing).
 // Fails with the layout messages (StorageFormatError): a missing layout, bad paper, refused
 // viewports, a bad window, a named view, a bad scale or margins; with "image encoding" when no
 // image of that size can be made.

@@ -487,6 +487,8 @@ Future<void> loadMapLayers(const MeasureMapSessionPtr& session, const Json& proj
             loadMeasureProjectMap(editor, withoutLayers);
             editor.document.drawingStyle = std::move(style);
             if (projectMap.is_object()) editor.document.projectMap = projectMap;
+            // The document reads the editor's drawing rather than keep the map's copy of it.
+            if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
             editor.mapLayers.clear();
             for (std::size_t i = 0; i < loading->layers.size(); ++i) {
                 MeasureMapLayer& layer = loading->layers[i];

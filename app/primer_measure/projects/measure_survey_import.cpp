@@ -172,7 +172,8 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     MeasureDocument& document = editor.document;
 
     Json map = Json::object();
-    map["cadDrawing"] = *editor.cadDrawing;
+    // Its place in the map's order; the document shares the editor's form as its value.
+    map["cadDrawing"] = nullptr;
     map["surveyPoints"] = surveyPointsJson(install.points);
     map["surveyCrs"] = install.crs;
     std::string sourceName = "survey";
@@ -187,6 +188,7 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
         map["surveySourceDataUrl"] = "data:text/plain;base64," + base64Of(install.file->bytes);
     }
     document.projectMap = std::move(map);
+    editor.shareCadDrawingWithDocument();
     document.feetPerPixel = install.feetPerUnit;
     document.name = install.name;
 

@@ -221,8 +221,8 @@ void storeSurveyPoints(MeasureEditorState& state, const std::vector<SurveyPoint>
     stored["referenceBounds"] = old.value("referenceBounds", Json());
     stored["deletedHandles"] = Json::array();
     stored["darkBackground"] = old.value("darkBackground", true);
-    editor.cadDrawing = stored;
-    map["cadDrawing"] = std::move(stored);
+    editor.cadDrawing = std::move(stored);
+    editor.shareCadDrawingWithDocument();
     state.cadSelection.clear();
     state.selectedCadText.reset();
     ++state.cadRevision;

@@ -54,6 +54,8 @@ void loadMeasureProjectMap(MeasureEditor& editor, const Json& projectMap) {
     editor.cadDrawing.reset();
     if (auto cad = projectMap.find("cadDrawing"); cad != projectMap.end() && cad->is_object()) {
         editor.cadDrawing = *cad;
+        // The document shares the editor's form instead of keeping a second copy.
+        editor.shareCadDrawingWithDocument();
     }
     editor.mapLayers.clear();
     if (auto layers = projectMap.find("mapLayersData");

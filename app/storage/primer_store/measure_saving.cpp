@@ -126,7 +126,8 @@ Future<void> runSaveTask(const WeakEditor& weak, bool saveAsNew, bool firstOrCop
     if (!editor) return readyFuture();
     const std::string id = ensureProjectId(editor->document);
     const std::string name = editor->document.name;
-    const Json map = buildMeasureProjectMap(*editor);
+    // Handed over to the encoder whole: a large drawing is not copied once more on the way.
+    Json map = buildMeasureProjectMap(*editor);
     std::optional<std::string> existing;
     if (!saveAsNew && editor->nameAtLastDocumentSave == name) existing = editor->documentUri;
     std::vector<SourceToSave> sources;
@@ -138,7 +139,7 @@ Future<void> runSaveTask(const WeakEditor& weak, bool saveAsNew, bool firstOrCop
         }
     }
     auto path = std::make_shared<std::string>();
-    return storage::encodeQmkBundle(map, id, name)
+    return storage::encodeQmkBundle(std::move(map), id, name)
         .then([=](const Bytes& bytes) {
             return nativeSaveProjectDocument(bytes, measureDocumentFileName(name),
                                              kMeasureProjectMime, id, name, existing);
@@ -198,10 +199,7 @@ Future<SavedProjectDocument> nativeSaveProjectDocument(Bytes bytes, std::string 
 }
 
 Json encodeMeasureMapLayers(MeasureEditor& editor) {
-    if (editor.cadDrawing) {
-        if (!editor.document.projectMap.is_object()) editor.document.projectMap = Json::object();
-        editor.document.projectMap["cadDrawing"] = *editor.cadDrawing;
-    }
+    if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
     Json layers = Json::array();
     for (MeasureMapLayer& layer : editor.mapLayers) {
         layers.push_back(encodeMapLayer(layer, editor.document.feetPerPixel));
@@ -253,21 +251,23 @@ Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
     Future<void> done;
     try {
         const std::string id = ensureProjectId(editor->document);
-        const Json map = buildMeasureProjectMap(*editor);
+        Json map = buildMeasureProjectMap(*editor);
         const std::string key = editor->autosaveKey;
         // The autosave runs on after the editor has moved on or closed: from the encoding to
         // the style file it counts among the store saves the program's exit and tests wait for.
         done = processStoreSaves().track(
-            storage::encodeQmkBundle(map, id, name).then([=](const Bytes& bytes) -> Future<void> {
-                auto e = weak.lock();
-                if (!e) return readyFuture();
-                // Strictly after the previous write, whatever became of it.
-                Future<void> write = e->saveChain.catchError([](std::exception_ptr) {}).then([=] {
-                    return writeOneAutosave(weak, key, bytes, uri, id, name, styleText);
-                });
-                e->saveChain = write;
-                return write;
-            }));
+            storage::encodeQmkBundle(std::move(map), id, name)
+                .then([=](const Bytes& bytes) -> Future<void> {
+                    auto e = weak.lock();
+                    if (!e) return readyFuture();
+                    // Strictly after the previous write, whatever became of it.
+                    Future<void> write =
+                        e->saveChain.catchError([](std::exception_ptr) {}).then([=] {
+                            return writeOneAutosave(weak, key, bytes, uri, id, name, styleText);
+                        });
+                    e->saveChain = write;
+                    return write;
+                }));
     } catch (...) {
         done = Future<void>::failed(std::current_exception());
     }

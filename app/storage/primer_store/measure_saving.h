@@ -38,8 +38,8 @@ framework::Future<SavedProjectDocument> nativeSaveProjectDocument(
     std::vector<std::uint8_t> bytes, std::string fileName, std::string mime, std::string projectId,
     std::string projectName, std::optional<std::string> existingUri);
 
-// The encoded map layers of the editor (caching each layer's PNG data URL); stores the CAD
-// drawing's JSON as "cadDrawing" in the project map when one is open.
+// The encoded map layers of the editor (caching each layer's PNG data URL); makes the open CAD
+// drawing, with its latest edits, the document's "cadDrawing" (shared, not copied).
 nlohmann::ordered_json encodeMeasureMapLayers(MeasureEditor& editor);
 
 // The project map a save writes (a missing "qmkProjectId" is filled first).

@@ -106,7 +106,8 @@ void installSurveyProject(MeasureEditor& editor, const SurveyProjectInstall& ins
     editor.restoreCandidate.reset();
 
     Json map = Json::object();
-    map["cadDrawing"] = install.cadDrawing;
+    // Its place in the map's order; the document shares the editor's form as its value.
+    map["cadDrawing"] = nullptr;
     map["surveyPoints"] = surveyPointsJson(install.points);
     map["surveyCrs"] = install.crs;
     std::string sourceName = "survey";
@@ -123,6 +124,7 @@ void installSurveyProject(MeasureEditor& editor, const SurveyProjectInstall& ins
         map["surveySourceDataUrl"] = "data:text/plain;base64," + bytes.toBase64().toStdString();
     }
     editor.document.projectMap = std::move(map);
+    editor.shareCadDrawingWithDocument();
     editor.document.feetPerPixel = install.feetPerUnit;
     editor.document.name = install.name;
     editor.tool = MeasureTool::pan;

@@ -64,8 +64,7 @@ TEST(MeasureLaunchArguments, EachHandOffBecomesWhatTheStartUpApplies) {
         {"qmk", bundle, true, "file", "file:///in/plan.qmk", true, true, false, std::nullopt},
         {"legacy qme", legacy, false, std::nullopt, std::nullopt, std::nullopt, true, false,
          std::nullopt},
-        {"points", points, false, std::nullopt, std::nullopt, std::nullopt, false, true,
-         "খতিয়ান"},
+        {"points", points, false, std::nullopt, std::nullopt, std::nullopt, false, true, "খতিয়ান"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -127,8 +126,8 @@ TEST_F(DxfEditorLaunch, TheEditorRowIsOfferedOnceTheEditorIsInstalled) {
 }
 
 TEST_F(DxfEditorLaunch, TheDrawingBecomesANewProjectUnderTheGivenName) {
-    MeasureEditorState& state = launch(
-        pickedFile("site.v2.dxf", fixtureBytes("closed_and_open.dxf"), true));
+    MeasureEditorState& state =
+        launch(pickedFile("site.v2.dxf", fixtureBytes("closed_and_open.dxf"), true));
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_EQ(promptTitle(), u8("নতুন প্রজেক্টের নাম"));
     auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
@@ -137,23 +136,25 @@ TEST_F(DxfEditorLaunch, TheDrawingBecomesANewProjectUnderTheGivenName) {
     answerNamePrompt(u8("রামপুর দাগ ১২"));
 
     primer::MeasureEditor& e = state.editor();
-    ASSERT_TRUE(pumpUntil([&] {
-        return e.cadDrawing.has_value() && !callsOf("saveProjectDocument").empty() && !e.busy;
-    }, 8000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return e.cadDrawing.has_value() && !callsOf("saveProjectDocument").empty() && !e.busy;
+        },
+        8000));
     EXPECT_TRUE(e.documentOpen);
     EXPECT_EQ(e.document.name, "রামপুর দাগ ১২");
     EXPECT_EQ(e.document.feetPerPixel, kMetre);  // the drawing's metres, without a question
     EXPECT_EQ(e.document.projectMap.value("cadFilename", Json()), "site.v2.dxf");
     EXPECT_EQ(e.document.projectMap.value("cadFormat", Json()), "dxf");
-    EXPECT_EQ(e.document.projectMap["cadDrawing"], *e.cadDrawing);
+    EXPECT_EQ(primer::storedCadDrawing(e.document), &*e.cadDrawing);
     EXPECT_TRUE(e.mapLayers.empty());
     // The hand-off said the file is not to be written in place.
     EXPECT_NE(e.documentUri, std::optional<std::string>("file:///in/site.v2.dxf"));
 }
 
 TEST_F(DxfEditorLaunch, WithoutANameNothingIsOpenedOrSaved) {
-    MeasureEditorState& state = launch(
-        pickedFile("site.dxf", fixtureBytes("closed_and_open.dxf"), false));
+    MeasureEditorState& state =
+        launch(pickedFile("site.dxf", fixtureBytes("closed_and_open.dxf"), false));
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     dismissDialog();
     pumpTurns(20);

@@ -11,8 +11,10 @@
 #include "cad/install_cad.h"
 #include "framework/keys.h"
 #include "primer_measure/cadopen/measure_cad_opening.h"
+#include "shell/common/json_text.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
+#include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/measure_saving.h"
 #include "tests/app/primer_measure/maps/maps_test_support.h"
 
@@ -156,7 +158,11 @@ TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
     for (const auto& [key, value] : map.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"cadDrawing", "cadSourceDataUrl", "cadFilename",
                                               "cadFormat"}));
-    EXPECT_EQ(map["cadDrawing"], *editor->cadDrawing);
+    // The drawing is held once: the document shares the editor's form, and a save writes it in
+    // the key's place.
+    EXPECT_EQ(primer::storedCadDrawing(editor->document), &*editor->cadDrawing);
+    EXPECT_EQ(primer::measureProjectMap(editor->document, Json::array()).at("cadDrawing"),
+              *editor->cadDrawing);
     const std::string url = map["cadSourceDataUrl"];
     const std::string prefix = "data:application/acad;base64,";
     ASSERT_EQ(url.rfind(prefix, 0), 0u);
@@ -170,6 +176,57 @@ TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
     EXPECT_EQ(state->statusHint(),
               QString::fromUtf8("DXF খোলা হয়েছে · পুরো এডিট করা যাবে · Plot আঁকুন দিয়ে মাপুন"));
     EXPECT_TRUE(toasts.empty());
+}
+
+// A saved project holds the edited drawing in the place the opening gave it, exactly as the
+// project map with the drawing copied into it would be written; it reads back and saves again
+// unchanged, and a later edit is what the next save writes.
+TEST_F(CadOpening, SavedProjectWritesTheEditedDrawingInItsPlace) {
+    ASSERT_EQ(openCad(pickedText("site.dxf", dxfText(4, {"POINT", "CIRCLE"}))),
+              std::make_pair(true, std::string()));
+    editor->cadDrawing.edit()["visibility"]["0"] = false;
+    editor->cadDrawing.edit()["entityColors"]["30"] = "#ff0000";
+    editor->document.projectMap["cadUnitCodeOverride"] = 6;
+    primer::MeasureItem plot;
+    plot.kind = "plot";
+    plot.points = {{0, 0}, {10, 0}, {10, 5}};
+    editor->document.items.push_back(plot);
+
+    // What the map would be with the drawing copied into the project map.
+    const auto copiedIn = [](const primer::MeasureEditor& e) {
+        primer::MeasureDocument document = e.document;
+        document.cadForm.reset();
+        document.projectMap["cadDrawing"] = *e.cadDrawing;
+        return encodeJsonText(primer::measureProjectMap(document, Json::array()));
+    };
+    const Json saved = primer::buildMeasureProjectMap(*editor);
+    const std::string text = encodeJsonText(saved);
+    EXPECT_EQ(text, copiedIn(*editor));
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved.begin().key(), "cadDrawing");
+    EXPECT_EQ(saved.at("cadDrawing").at("visibility").at("0"), false);
+    EXPECT_EQ(saved.at("cadDrawing").at("entityColors").at("30"), "#ff0000");
+    // The document reads the editor's form and takes no share of it, so that an edit with
+    // nothing else reading the form changes it in place instead of copying it.
+    EXPECT_EQ(primer::storedCadDrawing(editor->document), &*editor->cadDrawing);
+    const long shares = editor->cadDrawing.shared().use_count();
+    editor->shareCadDrawingWithDocument();
+    EXPECT_EQ(editor->cadDrawing.shared().use_count(), shares);
+
+    // Read back into another editor: one form, shared, and the same text when saved again.
+    auto other = primer::MeasureEditor::create(nullptr);
+    primer::loadMeasureProjectMap(*other, Json::parse(text));
+    ASSERT_TRUE(other->cadDrawing.has_value());
+    EXPECT_EQ(primer::storedCadDrawing(other->document), &*other->cadDrawing);
+    EXPECT_EQ(encodeJsonText(primer::buildMeasureProjectMap(*other)), text);
+
+    // An edit after the save is what the document reads, and what the next save writes.
+    editor->cadDrawing.edit()["visibility"]["0"] = true;
+    ASSERT_NE(primer::storedCadDrawing(editor->document), nullptr);
+    EXPECT_EQ(primer::storedCadDrawing(editor->document)->at("visibility").at("0"), true);
+    const Json again = primer::buildMeasureProjectMap(*editor);
+    EXPECT_EQ(again.at("cadDrawing").at("visibility").at("0"), true);
+    EXPECT_EQ(encodeJsonText(again), copiedIn(*editor));
 }
 
 TEST_F(CadOpening, UnknownUnitsAskAndTheAnswerIsTheScale) {

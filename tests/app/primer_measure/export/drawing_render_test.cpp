@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "cad/cad_drawing_model.h"
+#include "cad/cad_painting.h"
 #include "export_fixture.h"
 #include "storage/files/storage_errors.h"
 #include "tests/app/cad/cad_model_support.h"
@@ -140,6 +141,57 @@ TEST(RenderDrawingImage, PaintsTheItemsOnWhiteAndTheMapOnlyWhenAsked) {
     EXPECT_EQ(itemsOnly.pixelColor(720, 120).alpha(), 0);
     EXPECT_EQ(itemsOnly.pixelColor(5, 5).alpha(), 0);
     EXPECT_GT(itemsOnly.pixelColor(20, 120).alpha(), 0);
+}
+
+// The document's shared drawing is painted over the form itself, not a copy of it, and looks
+// as the copied drawing does; a drawing kept in the project map is painted as before.
+TEST(RenderDrawingImage, PaintsTheSharedCadDrawingOverTheFormItself) {
+    quillmark::testing::ensureApp();
+    using namespace cad::test;
+    Json drawing =
+        cad::buildCadDrawing(listOf(Json::array({line(10, pt(0, 0), pt(100, 100))}))).toJson();
+    // On paper: the layer's colour 7 is then black.
+    drawing["darkBackground"] = false;
+    const auto form = std::make_shared<const Json>(std::move(drawing));
+    MeasureDocument shared;
+    // The CAD drawing is painted with the map layers.
+    shared.drawingStyle["showMap"] = true;
+    shareCadDrawing(shared, form);
+    MeasureDocument inMap;
+    inMap.drawingStyle["showMap"] = true;
+    inMap.projectMap["cadDrawing"] = *form;
+
+    std::vector<const Json*> overForm;
+    int copied = 0;
+    DrawingRenderServices services;
+    services.cadUnderlay = [&](const Json& stored) {
+        ++copied;
+        return cad::cadUnderlayFromStored(stored);
+    };
+    services.sharedCadUnderlay = [&](std::shared_ptr<const Json> stored) {
+        overForm.push_back(stored.get());
+        return cad::cadUnderlayOverStored(std::move(stored));
+    };
+    // The area is the drawing's own, around the line.
+    const DrawingRenderOptions options;
+    const QImage fromShared = awaitValue(renderDrawingImage(shared, {}, options, services));
+    EXPECT_EQ(overForm, std::vector<const Json*>{form.get()});
+    EXPECT_EQ(copied, 0);
+    const QImage fromMap = awaitValue(renderDrawingImage(inMap, {}, options, services));
+    EXPECT_EQ(copied, 1);
+    EXPECT_EQ(overForm.size(), 1u);
+    ASSERT_FALSE(fromShared.isNull());
+    EXPECT_EQ(fromShared, fromMap);
+    // The diagonal line is inked; the corners around it stay paper.
+    int inked = 0;
+    for (int y = 0; y < fromShared.height(); ++y) {
+        for (int x = 0; x < fromShared.width(); ++x) {
+            if (fromShared.pixelColor(x, y) != QColor(Qt::white)) ++inked;
+        }
+    }
+    // About 200 pixels: 100 units across, at up to 2 pixels a unit.
+    EXPECT_GT(inked, 150);
+    EXPECT_LT(inked, fromShared.width() * fromShared.height() / 10);
 }
 
 TEST(RenderDrawingImage, FailsForAnAreaWithoutSize) {

@@ -169,7 +169,8 @@ TEST(ModelPdf, ThePrintCopyKeepsTheFilteredItemsOnLightCadWithoutTheGrid) {
     ASSERT_EQ(copy.items.size(), 1u);
     EXPECT_EQ(copy.items[0].kind, "line");
     EXPECT_EQ(copy.drawingStyle["showGrid"], false);
-    EXPECT_EQ(copy.projectMap["cadDrawing"]["darkBackground"], false);
+    ASSERT_NE(storedCadDrawing(copy), nullptr);
+    EXPECT_EQ(storedCadDrawing(copy)->at("darkBackground"), false);
     // The editor's document is untouched.
     EXPECT_EQ(document.items.size(), 3u);
     EXPECT_EQ(document.projectMap["cadDrawing"]["darkBackground"], true);
@@ -186,7 +187,8 @@ TEST(ModelPdf, ThePrintCopyDeletesTheCadEntitiesOutsideTheFilter) {
     ModelPrintFilter filter;
     filter.cadHandles = std::set<std::string>{"11"};
     const MeasureDocument copy = modelPrintCopy(document, filter);
-    const cad::CadDrawing printed = cad::cadDrawingFromStored(copy.projectMap["cadDrawing"]);
+    ASSERT_NE(storedCadDrawing(copy), nullptr);
+    const cad::CadDrawing printed = cad::cadDrawingFromStored(*storedCadDrawing(copy));
     EXPECT_EQ(printed.edits.deletedHandles, (std::vector<std::string>{"10", "12"}));
     EXPECT_FALSE(printed.edits.darkBackground);
     // Items are not filtered by a CAD-only filter.

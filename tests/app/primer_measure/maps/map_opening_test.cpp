@@ -6,6 +6,7 @@
 #include "maps_test_support.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/dxf/annotation_dxf.h"
+#include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/measure_saving.h"
@@ -365,6 +366,36 @@ TEST_F(MapOpening, SavedProjectOpensAsItWasSaved) {
     EXPECT_EQ(otherEditor->document.items, editor->document.items);
     EXPECT_EQ(otherEditor->document.name, "base");
     EXPECT_TRUE(otherEditor->documentOpen);
+    primer::releaseMeasureMaps(*otherSession);
+}
+
+// A saved CAD project reopened holds its drawing once: the document reads the editor's form, and
+// saving it again writes the text it was read from.
+TEST_F(MapOpening, SavedCadProjectReopensWithOneCopyOfItsDrawing) {
+    editor->cadDrawing = Json{{"source", {{"OBJECTS", Json::array()}}},
+                              {"visibility", {{"0", false}}},
+                              {"darkBackground", true}};
+    editor->shareCadDrawingWithDocument();
+    editor->document.projectMap["cadFormat"] = "dxf";
+    editor->document.items.push_back(plot({{0, 0}, {9, 0}, {9, 9}}));
+    const Json saved = primer::buildMeasureProjectMap(*editor);
+    ASSERT_EQ(saved.begin().key(), "cadDrawing");
+
+    auto otherEditor = primer::MeasureEditor::create(anchor);
+    primer::MeasureEditorState other(otherEditor);
+    auto otherSession = primer::MeasureMapSession::create(other, primer::MeasureMapServices());
+    auto done = primer::loadMapLayers(otherSession, saved);
+    ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
+    ASSERT_FALSE(done.hasError());
+    ASSERT_TRUE(otherEditor->cadDrawing.has_value());
+    EXPECT_EQ(*otherEditor->cadDrawing, saved.at("cadDrawing"));
+    EXPECT_EQ(primer::storedCadDrawing(otherEditor->document), &*otherEditor->cadDrawing);
+    // All as saved but the drawing settings, which a reopening takes in their normalised form.
+    Json again = primer::buildMeasureProjectMap(*otherEditor);
+    Json before = saved;
+    again.erase("drawingSettings");
+    before.erase("drawingSettings");
+    EXPECT_EQ(encodeJsonText(again), encodeJsonText(before));
     primer::releaseMeasureMaps(*otherSession);
 }
 

@@ -21,7 +21,9 @@ using Json = nlohmann::ordered_json;
 using primer::MeasureSurveyImportServices;
 using T = primer::MeasureEditorTool;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // Four corners of a 30 m × 20 m field, point, northing, easting, elevation, code; one without
 // an elevation.
@@ -165,8 +167,12 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
     EXPECT_EQ(map.at("surveyCrs"), "Local / Unknown");
     EXPECT_EQ(map.at("surveySourceName"), "মাঠ-১.csv");
     EXPECT_EQ(map.at("surveyLayout"), "pnezd");
-    EXPECT_TRUE(map.at("surveySourceDataUrl").get<std::string>().starts_with("data:text/plain;base64,"));
-    EXPECT_EQ(map.at("cadDrawing"), *editor->cadDrawing);
+    EXPECT_TRUE(
+        map.at("surveySourceDataUrl").get<std::string>().starts_with("data:text/plain;base64,"));
+    // The document shares the editor's drawing instead of holding a copy; a save writes it.
+    EXPECT_EQ(primer::storedCadDrawing(editor->document), &*editor->cadDrawing);
+    EXPECT_EQ(primer::measureProjectMap(editor->document, Json::array()).at("cadDrawing"),
+              *editor->cadDrawing);
     EXPECT_EQ(editor->document.drawingStyle.at("showGrid"), false);
 
     // The pick was declined: the draw tool with the draw-by-hand hint.
@@ -234,8 +240,7 @@ TEST_F(SurveyImportTest, DismissingTheChooserChangesNothing) {
     EXPECT_EQ(boundaryPicks, 1);
     EXPECT_TRUE(editor->document.items.empty());
     EXPECT_EQ(state->tool, T::pan);
-    EXPECT_EQ(state->statusHint(),
-              u8("৪টি পয়েন্ট · \"সীমানা\" দিয়ে ক্রমে প্লট বানান"));
+    EXPECT_EQ(state->statusHint(), u8("৪টি পয়েন্ট · \"সীমানা\" দিয়ে ক্রমে প্লট বানান"));
 }
 
 TEST_F(SurveyImportTest, FewerThanThreePointsOfferNoBoundary) {

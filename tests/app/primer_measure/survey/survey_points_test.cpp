@@ -262,7 +262,7 @@ TEST_F(SurveyPoints, GeneratedDrawingIsMadeAgainKeepingLayerViewEdits) {
     EXPECT_EQ(cad("layerColors"), Json({{"SURVEY_POINTS", "#ff0000"}}));
     EXPECT_EQ(cad("entityColors"), Json::object());
     EXPECT_EQ(cad("referenceBounds"), bounds);
-    EXPECT_EQ(editor->document.projectMap["cadDrawing"], *editor->cadDrawing);
+    EXPECT_EQ(primer::storedCadDrawing(editor->document), &*editor->cadDrawing);
 
     // A drawing opened from a file is never replaced.
     editor->document.projectMap["cadSourceDataUrl"] = "data:application/dxf;base64,AA==";
