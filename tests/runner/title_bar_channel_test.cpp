@@ -12,26 +12,26 @@ using quillmark::runner::testing::FakeFrameHost;
 
 namespace {
 
-struct Outcome {
+struct FrameOutcome {
     enum Kind { none, success, error, notImplemented } kind = none;
     EncodableValue value;
     std::string code;
     std::string message;
 };
 
-Outcome call(CustomFrame& frame, const std::string& method, EncodableValue arguments) {
-    Outcome outcome;
+FrameOutcome callFrame(CustomFrame& frame, const std::string& method, EncodableValue arguments) {
+    FrameOutcome outcome;
     auto result = std::make_unique<MethodResultFunctions>(
         [&](const EncodableValue& v) {
-            outcome.kind = Outcome::success;
+            outcome.kind = FrameOutcome::success;
             outcome.value = v;
         },
         [&](const std::string& code, const std::string& message, const EncodableValue*) {
-            outcome.kind = Outcome::error;
+            outcome.kind = FrameOutcome::error;
             outcome.code = code;
             outcome.message = message;
         },
-        [&] { outcome.kind = Outcome::notImplemented; });
+        [&] { outcome.kind = FrameOutcome::notImplemented; });
     titleBarHandler(frame, MethodCall{method, std::move(arguments)}, std::move(result));
     return outcome;
 }
@@ -71,8 +71,8 @@ class TitleBar : public ::testing::Test {
 
 TEST_F(TitleBar, SetLayoutStoresItAndAnswersTheState) {
     host.maximized = true;  // no state change seen yet: the answer reads the window
-    const Outcome outcome = call(frame, "setLayout", layout(EncodableValue(int32_t(36))));
-    ASSERT_EQ(outcome.kind, Outcome::success);
+    const FrameOutcome outcome = callFrame(frame, "setLayout", layout(EncodableValue(int32_t(36))));
+    ASSERT_EQ(outcome.kind, FrameOutcome::success);
     EXPECT_EQ(frame.height(), 36);
     EXPECT_EQ(frame.maximizeRect(), (LayoutRect{900, 0, 950, 40}));
     EXPECT_EQ(frame.closeRect(), (LayoutRect{950, 0, 1000, 40}));
@@ -84,12 +84,14 @@ TEST_F(TitleBar, SetLayoutStoresItAndAnswersTheState) {
                                  {EncodableValue("sequence"), EncodableValue(int32_t(0))},
                              }));
     EXPECT_EQ(frame.currentState().sequence, 0) << "answering does not raise the sequence";
-    EXPECT_EQ(call(frame, "setLayout", layout(EncodableValue(0.0))).kind, Outcome::success);
+    EXPECT_EQ(callFrame(frame, "setLayout", layout(EncodableValue(0.0))).kind,
+              FrameOutcome::success);
     EXPECT_EQ(frame.height(), 0);
 }
 
 TEST_F(TitleBar, BadLayoutsAreRefusedAndTheOldOneStays) {
-    ASSERT_EQ(call(frame, "setLayout", layout(EncodableValue(40.0))).kind, Outcome::success);
+    ASSERT_EQ(callFrame(frame, "setLayout", layout(EncodableValue(40.0))).kind,
+              FrameOutcome::success);
     const EncodableValue good = layout(EncodableValue(40.0));
     const EncodableValue cases[] = {
         with(good, "minimize", EncodableValue(EncodableList{1.0, 2.0, 3.0})),
@@ -107,8 +109,8 @@ TEST_F(TitleBar, BadLayoutsAreRefusedAndTheOldOneStays) {
         EncodableValue("height"),
     };
     for (const EncodableValue& arguments : cases) {
-        const Outcome outcome = call(frame, "setLayout", arguments);
-        EXPECT_EQ(outcome.kind, Outcome::error);
+        const FrameOutcome outcome = callFrame(frame, "setLayout", arguments);
+        EXPECT_EQ(outcome.kind, FrameOutcome::error);
         EXPECT_EQ(outcome.code, "bad-args");
         EXPECT_EQ(outcome.message,
                   "setLayout needs height and minimize/maximize/close [left, top, right, bottom]");
@@ -120,19 +122,19 @@ TEST_F(TitleBar, BadLayoutsAreRefusedAndTheOldOneStays) {
 TEST_F(TitleBar, ButtonMethodsAnswerTrue) {
     host.minimizable = false;
     for (const char* method : {"minimize", "toggleMaximize", "close"}) {
-        const Outcome outcome = call(frame, method, EncodableValue());
-        EXPECT_EQ(outcome.kind, Outcome::success);
+        const FrameOutcome outcome = callFrame(frame, method, EncodableValue());
+        EXPECT_EQ(outcome.kind, FrameOutcome::success);
         EXPECT_EQ(outcome.value, EncodableValue(true));
     }
     EXPECT_EQ(host.actions, (std::vector<std::string>{"maximize", "close"}));
-    EXPECT_EQ(call(frame, "shake", EncodableValue()).kind, Outcome::notImplemented);
+    EXPECT_EQ(callFrame(frame, "shake", EncodableValue()).kind, FrameOutcome::notImplemented);
 }
 
 TEST_F(TitleBar, WithoutAWindowEveryMethodFails) {
     host.window = false;
     for (const char* method : {"setLayout", "minimize", "close", "other"}) {
-        const Outcome outcome = call(frame, method, layout(EncodableValue(40.0)));
-        EXPECT_EQ(outcome.kind, Outcome::error);
+        const FrameOutcome outcome = callFrame(frame, method, layout(EncodableValue(40.0)));
+        EXPECT_EQ(outcome.kind, FrameOutcome::error);
         EXPECT_EQ(outcome.code, "window-error");
         EXPECT_EQ(outcome.message, "no top-level window");
     }

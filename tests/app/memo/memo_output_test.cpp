@@ -22,7 +22,7 @@ namespace {
 
 const MemoBytes kPdf{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'};
 
-SurveyorMemo validMemo(const std::string& number = "2026-000042") {
+SurveyorMemo validOutputMemo(const std::string& number = "2026-000042") {
     SurveyorMemo memo;
     memo.memoNo = number;
     memo.customer.name = "রহিম উদ্দিন";
@@ -188,13 +188,12 @@ TEST_F(MemoOutputTest, TextsSitOnTheirAnchorByAlignment) {
 }
 
 TEST_F(MemoOutputTest, MemoPicturesAre1240WideWithThePageProportions) {
-    const SurveyorMemo memo = validMemo();
+    const SurveyorMemo memo = validOutputMemo();
     struct Case {
         MemoPrintMode mode;
         int height;
     };
-    for (const Case& c :
-         {Case{MemoPrintMode::single, 1754}, Case{MemoPrintMode::double_, 877}}) {
+    for (const Case& c : {Case{MemoPrintMode::single, 1754}, Case{MemoPrintMode::double_, 877}}) {
         const auto pages = buildMemoPages(memo, SurveyorProfile(), c.mode);
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(memoPictureHeight(pages[0], kMemoPngWidth), c.height);
@@ -214,7 +213,7 @@ TEST_F(MemoOutputTest, MemoPicturesAre1240WideWithThePageProportions) {
 }
 
 TEST_F(MemoOutputTest, EachOutputTakesItsPath) {
-    const SurveyorMemo memo = validMemo("2026/00 42");
+    const SurveyorMemo memo = validOutputMemo("2026/00 42");
     struct Case {
         MemoOutput output;
         MemoPrintMode mode;
@@ -233,11 +232,7 @@ TEST_F(MemoOutputTest, EachOutputTakesItsPath) {
          {"render", "share"},
          twice,
          "application/pdf"},
-        {MemoOutput::savePng,
-         MemoPrintMode::double_,
-         {"rasterize", "save"},
-         twicePng,
-         "image/png"},
+        {MemoOutput::savePng, MemoPrintMode::double_, {"rasterize", "save"}, twicePng, "image/png"},
         {MemoOutput::sharePng,
          MemoPrintMode::single,
          {"rasterize", "share"},
@@ -301,8 +296,8 @@ TEST_F(MemoOutputTest, AFailureAnywhereEndsInTheOutputsToast) {
         FakeServices local;
         c.breakIt(local);
         local.install();
-        EXPECT_FALSE(settleValue(renderMemoOutput(kit.page, validMemo(), MemoPrintMode::single,
-                                                  c.output, SurveyorProfile())))
+        EXPECT_FALSE(settleValue(renderMemoOutput(
+            kit.page, validOutputMemo(), MemoPrintMode::single, c.output, SurveyorProfile())))
             << c.name;
         EXPECT_EQ(kit.messageText(), c.toast) << c.name;
         EXPECT_EQ(memoOutputFailureText(c.output), c.toast);
@@ -312,8 +307,8 @@ TEST_F(MemoOutputTest, AFailureAnywhereEndsInTheOutputsToast) {
 TEST_F(MemoOutputTest, NoToastOnceTheScreenIsGone) {
     fake.failSave = true;
     auto* gone = new QWidget(kit.page);
-    auto done = renderMemoOutput(gone, validMemo(), MemoPrintMode::single, MemoOutput::savePdf,
-                                 SurveyorProfile());
+    auto done = renderMemoOutput(gone, validOutputMemo(), MemoPrintMode::single,
+                                 MemoOutput::savePdf, SurveyorProfile());
     delete gone;
     EXPECT_FALSE(settleValue(done));
     EXPECT_TRUE(kit.messageText().isEmpty());
@@ -321,7 +316,7 @@ TEST_F(MemoOutputTest, NoToastOnceTheScreenIsGone) {
 
 TEST_F(MemoOutputTest, TheChooserSwitchesModesAndProducesTheChosenOutput) {
     fake.realRaster = true;
-    const SurveyorMemo memo = validMemo();
+    const SurveyorMemo memo = validOutputMemo();
     auto chosen = chooseMemoOutput(kit.page, memo, SurveyorProfile());
     ASSERT_TRUE(pumpUntil([&] { return sheetContent() != nullptr; }));
     auto* line = framework::findByKey<KitText>(sheetContent(), "memo-output-mode-line");
@@ -368,7 +363,7 @@ TEST_F(MemoOutputTest, TheChooserSwitchesModesAndProducesTheChosenOutput) {
 }
 
 TEST_F(MemoOutputTest, ClosingTheChooserWithoutChoosingDoesNothing) {
-    auto chosen = chooseMemoOutput(kit.page, validMemo(), SurveyorProfile());
+    auto chosen = chooseMemoOutput(kit.page, validOutputMemo(), SurveyorProfile());
     ASSERT_TRUE(pumpUntil([&] { return sheetContent() != nullptr; }));
     kit.navigator->maybePop();
     EXPECT_EQ(settleValue(chosen), std::nullopt);
@@ -379,7 +374,7 @@ TEST_F(MemoOutputTest, ClosingTheChooserWithoutChoosingDoesNothing) {
 TEST_F(MemoOutputTest, AnInvalidMemoStopsBeforeTheChooser) {
     QTemporaryDir dir;
     MemoStore store(fixedFolder(dir.path().toStdString()));
-    SurveyorMemo memo = validMemo();
+    SurveyorMemo memo = validOutputMemo();
     memo.customer.name = "  ";
     const std::optional<std::string> problem = validateMemo(memo);
     ASSERT_TRUE(problem);
@@ -390,7 +385,7 @@ TEST_F(MemoOutputTest, AnInvalidMemoStopsBeforeTheChooser) {
     EXPECT_EQ(sheetContent(), nullptr);
 
     // A valid one opens it.
-    auto valid = outputMemo(kit.page, validMemo(), store);
+    auto valid = outputMemo(kit.page, validOutputMemo(), store);
     ASSERT_TRUE(pumpUntil([&] { return sheetContent() != nullptr; }));
     tap(framework::findByKey<QWidget>(sheetContent(), "memo-output-print"));
     EXPECT_EQ(settleValue(valid), std::optional<MemoOutput>(MemoOutput::print));

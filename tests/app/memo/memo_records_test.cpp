@@ -20,7 +20,7 @@ MemoJson parse(const char* text) {
     return MemoJson::parse(text);
 }
 
-MemoItem item(const std::string& name, double qty, double rate) {
+MemoItem memoItem(const std::string& name, double qty, double rate) {
     MemoItem i;
     i.name = name;
     i.qty = qty;
@@ -115,7 +115,7 @@ TEST(MemoRecords, ItemsAreFilteredNormalisedAndCut) {
 
 TEST(MemoRecords, PaymentsAndDerivedAmounts) {
     SurveyorMemo memo;
-    memo.items = {item("a", 2, 1000), item("", 1, 500)};
+    memo.items = {memoItem("a", 2, 1000), memoItem("", 1, 500)};
     memo.discount = 300;
     memo.paid = 400;
     memo.paymentMethod = "";
@@ -286,7 +286,7 @@ TEST(MemoRecords, MemoRoundTripKeepsEveryField) {
     memo.profile = SurveyorProfile{"N", "D", "C", "Co", "A", "P", "E", "W"};
     memo.scheduleEnabled = false;
     memo.schedule.mouza = "m";
-    memo.items = {item("x", 1.5, 200.25)};
+    memo.items = {memoItem("x", 1.5, 200.25)};
     memo.discount = 10;
     memo.paymentMethod = "রকেট";
     memo.paid = 50;

@@ -14,9 +14,10 @@
 
 namespace {
 
-using Json = nlohmann::json;  // key order does not matter in these answers
+using AnyOrderJson = nlohmann::json;  // key order does not matter in these answers
 
-std::vector<Json> runProbe(const QTemporaryDir& home, const Json& calls, std::string* error) {
+std::vector<AnyOrderJson> runDesktopProbe(const QTemporaryDir& home, const AnyOrderJson& calls,
+                                          std::string* error) {
     // No session bus: the key falls back to the user's key file.
     QProcessEnvironment extra;
     extra.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
@@ -26,20 +27,22 @@ std::vector<Json> runProbe(const QTemporaryDir& home, const Json& calls, std::st
         *error = run.error;
         return {};
     }
-    return std::vector<Json>(run.lines.begin(), run.lines.end());
+    return std::vector<AnyOrderJson>(run.lines.begin(), run.lines.end());
 }
 
 TEST(DesktopProbe, SessionSurvivesTheProcessAndAvatarIsFound) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const Json session = {{"authHeader", "Bearer probe"}, {"displayName", "Karim"},
-                          {"email", "k@example.org"},     {"avatarUrl", ""},
-                          {"refreshToken", "r"},          {"expiresAtMillis", {{"$int64", 77}}}};
+    const AnyOrderJson session = {
+        {"authHeader", "Bearer probe"}, {"displayName", "Karim"},
+        {"email", "k@example.org"},     {"avatarUrl", ""},
+        {"refreshToken", "r"},          {"expiresAtMillis", {{"$int64", 77}}}};
     std::string error;
-    std::vector<Json> first = runProbe(
+    std::vector<AnyOrderJson> first = runDesktopProbe(
         home,
-        Json::array({{{"channel", "quillmark/auth_store"}, {"method", "save"}, {"args", session}},
-                     {{"channel", "quillmark/avatar"}, {"method", "getAvatarPath"}}}),
+        AnyOrderJson::array(
+            {{{"channel", "quillmark/auth_store"}, {"method", "save"}, {"args", session}},
+             {{"channel", "quillmark/avatar"}, {"method", "getAvatarPath"}}}),
         &error);
     ASSERT_EQ(first.size(), 2u) << error;
     EXPECT_EQ(first[0].at("ok"), nullptr);
@@ -51,15 +54,15 @@ TEST(DesktopProbe, SessionSurvivesTheProcessAndAvatarIsFound) {
     file.write("jpeg");
     file.close();
 
-    std::vector<Json> second =
-        runProbe(home,
-                 Json::array({{{"channel", "quillmark/auth_store"}, {"method", "load"}},
-                              {{"channel", "quillmark/avatar"}, {"method", "getAvatarPath"}},
-                              {{"channel", "quillmark/auth_store"}, {"method", "clear"}},
-                              {{"channel", "quillmark/auth_store"}, {"method", "load"}}}),
-                 &error);
+    std::vector<AnyOrderJson> second = runDesktopProbe(
+        home,
+        AnyOrderJson::array({{{"channel", "quillmark/auth_store"}, {"method", "load"}},
+                             {{"channel", "quillmark/avatar"}, {"method", "getAvatarPath"}},
+                             {{"channel", "quillmark/auth_store"}, {"method", "clear"}},
+                             {{"channel", "quillmark/auth_store"}, {"method", "load"}}}),
+        &error);
     ASSERT_EQ(second.size(), 4u) << error;
-    Json expected = session;
+    AnyOrderJson expected = session;
     expected["expiresAtMillis"] = 77;
     EXPECT_EQ(second[0].at("ok"), expected);
     EXPECT_EQ(second[1].at("ok"), picture.toStdString());

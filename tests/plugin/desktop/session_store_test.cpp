@@ -27,7 +27,7 @@ using embedding::EncodableValue;
 using test::Answer;
 using test::map;
 
-constexpr const char* kChannel = "quillmark/auth_store";
+constexpr const char* kAuthStoreChannel = "quillmark/auth_store";
 
 EncodableValue fullSession() {
     return map({{"authHeader", "Bearer header-123"},
@@ -47,7 +47,7 @@ class SessionStoreTest : public ::testing::Test {
     void TearDown() override { host_.reset(); }
 
     Answer call(const std::string& method, const EncodableValue& args = EncodableValue()) {
-        return host_->call(kChannel, method, args);
+        return host_->call(kAuthStoreChannel, method, args);
     }
     QString sessionPath() const { return folders_.quillmarkData() + "/nobackup/auth.dat"; }
     QString keyPath() const { return folders_.quillmarkConfig() + "/session.key"; }

@@ -44,12 +44,12 @@ EncodableValue bytes(const std::string& text) {
     return EncodableValue(std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readFileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-std::string text(const EncodableValue& value) {
+std::string stringOf(const EncodableValue& value) {
     const auto* s = value.getIf<std::string>();
     return s ? *s : "<not text>";
 }
@@ -58,7 +58,7 @@ std::string text(const EncodableValue& value) {
 std::vector<std::string> keysOf(const EncodableValue& report) {
     std::vector<std::string> keys;
     if (const auto* entries = report.getIf<EncodableMap>()) {
-        for (const auto& [key, value] : *entries) keys.push_back(text(key));
+        for (const auto& [key, value] : *entries) keys.push_back(stringOf(key));
     }
     std::sort(keys.begin(), keys.end());
     return keys;
@@ -149,7 +149,7 @@ TEST_F(ShareChannels, ADryRunWritesThePrivateCopyAndReportsIt) {
     EXPECT_EQ(answer.value, EncodableValue(true));
 
     const EncodableValue last = report();
-    const QString copy = QString::fromStdString(text(*embedding::findStringKey(last, "path")));
+    const QString copy = QString::fromStdString(stringOf(*embedding::findStringKey(last, "path")));
     EXPECT_EQ(last, map({{"root", root().toStdString()},
                          {"path", copy.toStdString()},
                          {"name", "a_b_c.pdf"},
@@ -158,7 +158,7 @@ TEST_F(ShareChannels, ADryRunWritesThePrivateCopyAndReportsIt) {
                          {"ui", "dryRun"}}));
     EXPECT_EQ(QFileInfo(copy).fileName(), "a_b_c.pdf");
     EXPECT_EQ(QFileInfo(QFileInfo(copy).path()).path(), root());
-    EXPECT_EQ(readAll(copy), "%PDF-1.7");
+    EXPECT_EQ(readFileBytes(copy), "%PDF-1.7");
     struct stat info {};
     ASSERT_EQ(::stat(root().toUtf8().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -171,12 +171,12 @@ TEST_F(ShareChannels, TheSameFileSharedTwiceGoesToTwoRequestFolders) {
                                      {"mime", "application/pdf"},
                                      {"title", "Plot"}});
     ASSERT_TRUE(share(args).ok());
-    const std::string first = text(report().getIf<EncodableMap>()->at(EncodableValue("path")));
+    const std::string first = stringOf(report().getIf<EncodableMap>()->at(EncodableValue("path")));
     ASSERT_TRUE(share(args).ok());
     const EncodableValue second = report();
-    EXPECT_NE(text(*embedding::findStringKey(second, "path")), first);
-    EXPECT_EQ(text(*embedding::findStringKey(second, "mime")), "application/pdf");
-    EXPECT_EQ(text(*embedding::findStringKey(second, "title")), "Plot");
+    EXPECT_NE(stringOf(*embedding::findStringKey(second, "path")), first);
+    EXPECT_EQ(stringOf(*embedding::findStringKey(second, "mime")), "application/pdf");
+    EXPECT_EQ(stringOf(*embedding::findStringKey(second, "title")), "Plot");
     EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(first)));
 }
@@ -190,9 +190,9 @@ TEST_F(ShareChannels, WithoutAWindowTheCopyIsWrittenThenTheCallFails) {
     EXPECT_EQ(answer.message, "no app window");
     const EncodableValue last = report();
     EXPECT_EQ(keysOf(last), sorted({"root", "path", "name", "title", "mime"}));
-    EXPECT_EQ(text(*embedding::findStringKey(last, "name")), "Quillmark");
-    EXPECT_TRUE(
-        QFileInfo::exists(QString::fromStdString(text(*embedding::findStringKey(last, "path")))));
+    EXPECT_EQ(stringOf(*embedding::findStringKey(last, "name")), "Quillmark");
+    EXPECT_TRUE(QFileInfo::exists(
+        QString::fromStdString(stringOf(*embedding::findStringKey(last, "path")))));
 }
 
 TEST_F(ShareChannels, TheTestModeAcceptsExactlyItsThreeModes) {
@@ -302,7 +302,7 @@ TEST_F(ShareChannels, TheFallbackAnswersByWhatTheClipboardAndTheDialogDid) {
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
         EXPECT_EQ(keysOf(last), sorted(keys));
         EXPECT_EQ(seenWindow, &window_);
-        EXPECT_EQ(wideToUtf8(clipboardPath), text(*embedding::findStringKey(last, "path")));
+        EXPECT_EQ(wideToUtf8(clipboardPath), stringOf(*embedding::findStringKey(last, "path")));
         EXPECT_EQ(wideToUtf8(proposedName), "out.pdf");
         EXPECT_EQ(*embedding::findStringKey(last, "ui"), EncodableValue("fallback"));
         EXPECT_EQ(*embedding::findStringKey(last, "clipboard"), EncodableValue(c.clipboard));
@@ -315,7 +315,7 @@ TEST_F(ShareChannels, TheFallbackAnswersByWhatTheClipboardAndTheDialogDid) {
         }
         if (const EncodableValue* savedTo = embedding::findStringKey(last, "savedTo")) {
             EXPECT_EQ(*savedTo, EncodableValue(path(c.chosen).toStdString()));
-            EXPECT_EQ(readAll(path(c.chosen)), "payload");
+            EXPECT_EQ(readFileBytes(path(c.chosen)), "payload");
         }
     }
     EXPECT_FALSE(state().saveAsOpen);
@@ -334,7 +334,7 @@ TEST_F(ShareChannels, ASecondShareWhileTheDialogIsOpenFailsAndTheFirstGoesOn) {
     ASSERT_TRUE(first.ok()) << first.message;
     EXPECT_EQ(nested.code, "share-failed");
     EXPECT_EQ(nested.message, "a Save As dialog is already open");
-    EXPECT_EQ(text(*embedding::findStringKey(report(), "name")), "first.pdf");
+    EXPECT_EQ(stringOf(*embedding::findStringKey(report(), "name")), "first.pdf");
     EXPECT_FALSE(state().saveAsOpen);
 }
 
@@ -352,12 +352,12 @@ TEST_F(ShareChannels, TheScriptedSaveAsDialogSavesTheFileAndTheClipboardHoldsThe
               EncodableValue(wideToUtf8(kSaveAsTitle)));
     EXPECT_EQ(*embedding::findStringKey(last, "savedTo"), EncodableValue(target.toStdString()));
     EXPECT_EQ(*embedding::findStringKey(last, "clipboard"), EncodableValue(true));
-    EXPECT_EQ(readAll(target), "%PDF");
+    EXPECT_EQ(readFileBytes(target), "%PDF");
     EXPECT_FALSE(state().saveAsAnswer.has_value());  // one answer serves one dialog
 
     const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(held, nullptr);
-    const QString copy = QString::fromStdString(text(*embedding::findStringKey(last, "path")));
+    const QString copy = QString::fromStdString(stringOf(*embedding::findStringKey(last, "path")));
     EXPECT_EQ(held->urls(), QList<QUrl>{QUrl::fromLocalFile(copy)});
     EXPECT_EQ(held->data("x-special/gnome-copied-files"),
               "copy\n" + QUrl::fromLocalFile(copy).toEncoded());

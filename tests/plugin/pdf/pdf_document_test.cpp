@@ -52,7 +52,7 @@ std::string failureOf(Call call) {
     return "(no failure)";
 }
 
-QRgb at(const QImage& image, int x, int y) {
+QRgb rgbAt(const QImage& image, int x, int y) {
     return image.pixel(x, y) & 0xFFFFFF;
 }
 
@@ -329,10 +329,10 @@ TEST_F(PdfDocumentTest, ScreenDropsCommentsAndKeepsFilledFieldsWhilePaperKeepsBo
     }
     // Half size, moved by (50, 100): the field at 110..140 x 120..140, the comment at
     // 60..90 x 170..190.
-    EXPECT_EQ(at(paper, 125, 130), 0x0000FFu);
-    EXPECT_EQ(at(paper, 75, 180), 0x00FF00u);
-    EXPECT_EQ(at(paper, 100, 150), 0xFFFFFFu);
-    EXPECT_EQ(at(paper, 40, 90), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(paper, 125, 130), 0x0000FFu);
+    EXPECT_EQ(rgbAt(paper, 75, 180), 0x00FF00u);
+    EXPECT_EQ(rgbAt(paper, 100, 150), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(paper, 40, 90), 0xFFFFFFu);
 
     // Paper after the page was shown on screen: the comment is gone from this document.
     QImage shown(200, 200, QImage::Format_ARGB32);
@@ -341,8 +341,8 @@ TEST_F(PdfDocumentTest, ScreenDropsCommentsAndKeepsFilledFieldsWhilePaperKeepsBo
         QPainter painter(&shown);
         screen->printPage(0, &painter, 0, 0, 200, 200);
     }
-    EXPECT_EQ(at(shown, 150, 60), 0x0000FFu);
-    EXPECT_EQ(at(shown, 50, 160), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(shown, 150, 60), 0x0000FFu);
+    EXPECT_EQ(rgbAt(shown, 50, 160), 0xFFFFFFu);
 }
 
 TEST_F(PdfDocumentTest, PrintingFillsTheDeviceRectangleInBands) {
@@ -356,16 +356,16 @@ TEST_F(PdfDocumentTest, PrintingFillsTheDeviceRectangleInBands) {
         QPainter painter(&paper);
         document->printPage(0, &painter, 0, 0, 2380, 3600);
     }
-    EXPECT_EQ(at(paper, 405, 220), 0u);
-    EXPECT_EQ(at(paper, 795, 635), 0u);
-    EXPECT_EQ(at(paper, 395, 208), 0xFFFFFFu);
-    EXPECT_EQ(at(paper, 805, 648), 0xFFFFFFu);
-    EXPECT_EQ(at(paper, 2, 2), 0xFF0000u);
+    EXPECT_EQ(rgbAt(paper, 405, 220), 0u);
+    EXPECT_EQ(rgbAt(paper, 795, 635), 0u);
+    EXPECT_EQ(rgbAt(paper, 395, 208), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(paper, 805, 648), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(paper, 2, 2), 0xFF0000u);
     for (int row : {3425, 3522, 3523, 3524, 3525, 3599}) {
-        EXPECT_EQ(at(paper, 1400, row), 0u) << row;
+        EXPECT_EQ(rgbAt(paper, 1400, row), 0u) << row;
     }
-    EXPECT_EQ(at(paper, 1400, 3415), 0xFFFFFFu);
-    EXPECT_EQ(at(paper, 2379, 3599), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(paper, 1400, 3415), 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(paper, 2379, 3599), 0xFFFFFFu);
 }
 
 TEST_F(PdfDocumentTest, LargeFileIsReadBlockByBlock) {

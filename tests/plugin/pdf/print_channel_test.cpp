@@ -63,7 +63,7 @@ QString writeSourcePdf(const QString& path, int pages, QPageSize size = QPageSiz
     return path;
 }
 
-std::vector<uint8_t> readBytes(const QString& path) {
+std::vector<uint8_t> fileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray data = file.readAll();
@@ -120,19 +120,19 @@ void expectQpdfClean(const QString& path) {
 
 // ---- Report access ----
 
-EncodableValue at(const EncodableValue& value, const std::string& key) {
+EncodableValue fieldOf(const EncodableValue& value, const std::string& key) {
     const EncodableValue* found = embedding::findStringKey(value, key);
     return found ? *found : EncodableValue("<missing>");
 }
 
 int32_t intAt(const EncodableValue& value, const std::string& key) {
-    const EncodableValue found = at(value, key);
+    const EncodableValue found = fieldOf(value, key);
     const auto* i = found.getIf<int32_t>();
     return i ? *i : -99999;
 }
 
 int64_t longAt(const EncodableValue& value, const std::string& key) {
-    const EncodableValue found = at(value, key);
+    const EncodableValue found = fieldOf(value, key);
     if (const auto* l = found.getIf<int64_t>()) return *l;
     return -99999;
 }
@@ -144,14 +144,14 @@ EncodableValue intList(std::initializer_list<int32_t> values) {
 }
 
 EncodableList listAt(const EncodableValue& value, const std::string& key) {
-    const EncodableValue found = at(value, key);
+    const EncodableValue found = fieldOf(value, key);
     const auto* list = found.getIf<EncodableList>();
     return list ? *list : EncodableList();
 }
 
 std::vector<int32_t> placedPages(const EncodableValue& report) {
     std::vector<int32_t> pages;
-    const EncodableValue placed = at(report, "placed");
+    const EncodableValue placed = fieldOf(report, "placed");
     if (const auto* list = placed.getIf<EncodableList>()) {
         for (const EncodableValue& item : *list) pages.push_back(intAt(item, "page"));
     }
@@ -198,7 +198,7 @@ class PrintChannel : public ::testing::Test {
         mode.insert_or_assign(EncodableValue("output"), EncodableValue(output.toStdString()));
         const Answer set = testMode(host, EncodableValue(mode));
         EXPECT_TRUE(set.ok()) << set.message;
-        extra.insert_or_assign(EncodableValue("bytes"), EncodableValue(readBytes(source)));
+        extra.insert_or_assign(EncodableValue("bytes"), EncodableValue(fileBytes(source)));
         return print(host, EncodableValue(extra));
     }
 
@@ -279,11 +279,11 @@ TEST_F(PrintChannel, TestModeArgumentsAreCheckedAndChangeNothingOnError) {
                     .ok());
     for (const Case& c : cases) EXPECT_EQ(testMode(host, c.arguments).code, "bad-args");
     const Answer answer = print(
-        host, map({{"bytes", EncodableValue(readBytes(writeSourcePdf(file("one.pdf"), 1)))}}));
+        host, map({{"bytes", EncodableValue(fileBytes(writeSourcePdf(file("one.pdf"), 1)))}}));
     ASSERT_TRUE(answer.ok()) << answer.message;
     const EncodableValue report = lastPrint(host);
-    EXPECT_EQ(at(report, "dialog"), EncodableValue("skip"));
-    EXPECT_EQ(at(report, "result"), EncodableValue("printed"));
+    EXPECT_EQ(fieldOf(report, "dialog"), EncodableValue("skip"));
+    EXPECT_EQ(fieldOf(report, "result"), EncodableValue("printed"));
     EXPECT_TRUE(QFile::exists(output));
 }
 
@@ -303,9 +303,9 @@ TEST_F(PrintChannel, UnreadablePdfFailsWithTheEngineMessage) {
     EXPECT_EQ(answer.code, "print-failed");
     EXPECT_EQ(answer.message, "Unable to load the document!");
     const EncodableValue report = lastPrint(host);
-    EXPECT_EQ(at(report, "result"), EncodableValue("error"));
-    EXPECT_EQ(at(report, "jobName"), EncodableValue("Broken"));
-    EXPECT_EQ(at(report, "dialog"), EncodableValue("skip"));
+    EXPECT_EQ(fieldOf(report, "result"), EncodableValue("error"));
+    EXPECT_EQ(fieldOf(report, "jobName"), EncodableValue("Broken"));
+    EXPECT_EQ(fieldOf(report, "dialog"), EncodableValue("skip"));
     EXPECT_FALSE(QFile::exists(output));
 }
 
@@ -322,25 +322,26 @@ TEST_F(PrintChannel, SkipModePrintsTheChosenPagesAtFullSize) {
     EXPECT_EQ(answer.value, EncodableValue(true));
 
     const EncodableValue report = lastPrint(host);
-    EXPECT_EQ(at(report, "jobName"), EncodableValue("Quillmark Model"));
-    EXPECT_EQ(at(report, "dialog"), EncodableValue("skip"));
+    EXPECT_EQ(fieldOf(report, "jobName"), EncodableValue("Quillmark Model"));
+    EXPECT_EQ(fieldOf(report, "dialog"), EncodableValue("skip"));
     EXPECT_EQ(intAt(report, "pageCount"), 5);
-    EXPECT_EQ(at(report, "printer"), EncodableValue("Microsoft Print to PDF"));
-    EXPECT_EQ(at(report, "pages"), intList({2, 3}));
-    EXPECT_EQ(at(report, "copies"), EncodableValue(1));
-    EXPECT_EQ(at(report, "collate"), EncodableValue(true));
-    EXPECT_EQ(at(report, "result"), EncodableValue("printed"));
-    EXPECT_EQ(at(at(report, "prefilled"), "printer"), EncodableValue("Microsoft Print to PDF"));
-    EXPECT_EQ(at(at(report, "prefilled"), "match"), EncodableValue("form"));
-    EXPECT_EQ(intAt(at(at(report, "prefilled"), "devmode"), "paperSize"), 9);
-    EXPECT_EQ(at(at(report, "sheet"), "width"), EncodableValue(2101));
-    EXPECT_EQ(at(at(report, "sheet"), "height"), EncodableValue(2969));
-    EXPECT_EQ(at(report, "dialogDevmode"), EncodableValue("<missing>"));  // no dialog in skip
-    EXPECT_EQ(intAt(at(report, "devmode"), "copies"), 1);
-    EXPECT_EQ(intAt(at(report, "devmode"), "scale"), 100);
-    EXPECT_EQ(intAt(at(report, "devmode"), "orientation"), 1);
+    EXPECT_EQ(fieldOf(report, "printer"), EncodableValue("Microsoft Print to PDF"));
+    EXPECT_EQ(fieldOf(report, "pages"), intList({2, 3}));
+    EXPECT_EQ(fieldOf(report, "copies"), EncodableValue(1));
+    EXPECT_EQ(fieldOf(report, "collate"), EncodableValue(true));
+    EXPECT_EQ(fieldOf(report, "result"), EncodableValue("printed"));
+    EXPECT_EQ(fieldOf(fieldOf(report, "prefilled"), "printer"),
+              EncodableValue("Microsoft Print to PDF"));
+    EXPECT_EQ(fieldOf(fieldOf(report, "prefilled"), "match"), EncodableValue("form"));
+    EXPECT_EQ(intAt(fieldOf(fieldOf(report, "prefilled"), "devmode"), "paperSize"), 9);
+    EXPECT_EQ(fieldOf(fieldOf(report, "sheet"), "width"), EncodableValue(2101));
+    EXPECT_EQ(fieldOf(fieldOf(report, "sheet"), "height"), EncodableValue(2969));
+    EXPECT_EQ(fieldOf(report, "dialogDevmode"), EncodableValue("<missing>"));  // no dialog in skip
+    EXPECT_EQ(intAt(fieldOf(report, "devmode"), "copies"), 1);
+    EXPECT_EQ(intAt(fieldOf(report, "devmode"), "scale"), 100);
+    EXPECT_EQ(intAt(fieldOf(report, "devmode"), "orientation"), 1);
 
-    const EncodableValue device = at(report, "device");
+    const EncodableValue device = fieldOf(report, "device");
     EXPECT_EQ(intAt(device, "dpiX"), 600);
     EXPECT_EQ(intAt(device, "dpiY"), 600);
     EXPECT_EQ(intAt(device, "offsetX"), 0);
@@ -351,7 +352,7 @@ TEST_F(PrintChannel, SkipModePrintsTheChosenPagesAtFullSize) {
     EXPECT_NEAR(sheetHeight, 7016, 4);
 
     // 100 %: the A4 page of 595 x 842 points at 600 dpi, centred.
-    const EncodableValue placed = at(report, "placed");
+    const EncodableValue placed = fieldOf(report, "placed");
     ASSERT_TRUE(placed.is<EncodableList>());
     ASSERT_EQ(placed.as<EncodableList>().size(), 2u);
     EXPECT_EQ(placedPages(report), (std::vector<int32_t>{2, 3}));
@@ -416,9 +417,9 @@ TEST_F(PrintChannel, CopiesRepeatPagesCollatedOrNot) {
         const Answer answer = printSkipped(host, source, output, {}, mode);
         ASSERT_TRUE(answer.ok()) << answer.message;
         const EncodableValue report = lastPrint(host);
-        EXPECT_EQ(at(report, "pages"), intList({1, 2, 3}));
-        EXPECT_EQ(at(report, "copies"), EncodableValue(2));
-        EXPECT_EQ(at(report, "collate"), EncodableValue(c.collate));
+        EXPECT_EQ(fieldOf(report, "pages"), intList({1, 2, 3}));
+        EXPECT_EQ(fieldOf(report, "copies"), EncodableValue(2));
+        EXPECT_EQ(fieldOf(report, "collate"), EncodableValue(c.collate));
         EXPECT_EQ(placedPages(report), c.order);
 
         if (!haveProgram("pdfinfo")) continue;
@@ -509,9 +510,10 @@ TEST_F(PrintChannel, SheetsMatchThePdfPrintersPapers) {
         const Answer answer = printSkipped(host, source, output, c.arguments);
         ASSERT_TRUE(answer.ok()) << c.name << ": " << answer.message;
         const EncodableValue report = lastPrint(host);
-        EXPECT_EQ(at(report, "result"), EncodableValue("printed")) << c.name;
-        EXPECT_EQ(at(at(report, "prefilled"), "match"), EncodableValue(c.match)) << c.name;
-        const EncodableValue devmode = at(report, "devmode");
+        EXPECT_EQ(fieldOf(report, "result"), EncodableValue("printed")) << c.name;
+        EXPECT_EQ(fieldOf(fieldOf(report, "prefilled"), "match"), EncodableValue(c.match))
+            << c.name;
+        const EncodableValue devmode = fieldOf(report, "devmode");
         EXPECT_EQ(intAt(devmode, "paperSize"), c.paperSize) << c.name;
         EXPECT_EQ(intAt(devmode, "orientation"), c.orientation) << c.name;
         const std::vector<PageSizePts> sizes = pdfinfoPageSizes(output);
@@ -533,7 +535,7 @@ TEST_F(PrintChannel, APageLargerThanTheSheetIsCutEvenly) {
     ASSERT_TRUE(answer.ok()) << answer.message;
     const EncodableValue report = lastPrint(host);
     const EncodableValue placed = listAt(report, "placed").at(0);
-    const EncodableValue device = at(report, "device");
+    const EncodableValue device = fieldOf(report, "device");
     EXPECT_EQ(intAt(placed, "width"), 7017);  // 842 points at 600 dpi, not shrunk
     EXPECT_EQ(intAt(placed, "x"), (intAt(device, "sheetWidth") - 7017 - 1) / 2);
     EXPECT_LT(intAt(placed, "y"), -1000);
@@ -549,8 +551,8 @@ TEST_F(PrintChannel, EmptyPageSelectionPrintsNothing) {
     ASSERT_TRUE(answer.ok()) << answer.message;
     EXPECT_EQ(answer.value, EncodableValue(true));
     const EncodableValue report = lastPrint(host);
-    EXPECT_EQ(at(report, "result"), EncodableValue("noPages"));
-    EXPECT_EQ(at(report, "pages"), EncodableValue(EncodableList{}));
+    EXPECT_EQ(fieldOf(report, "result"), EncodableValue("noPages"));
+    EXPECT_EQ(fieldOf(report, "pages"), EncodableValue(EncodableList{}));
     EXPECT_FALSE(QFile::exists(output));
 }
 
@@ -560,7 +562,7 @@ TEST_F(PrintChannel, AnUnwritableOutputFailsTheDocumentStart) {
     const Answer answer = printSkipped(host, writeSourcePdf(file("one.pdf"), 1), output);
     EXPECT_EQ(answer.code, "print-failed");
     EXPECT_EQ(answer.message, "StartDoc failed (error 2)");
-    EXPECT_EQ(at(lastPrint(host), "result"), EncodableValue("error"));
+    EXPECT_EQ(fieldOf(lastPrint(host), "result"), EncodableValue("error"));
     EXPECT_TRUE(QDir(dir_.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -575,8 +577,8 @@ TEST_F(PrintChannel, APrintReplacesAnOlderFileWhole) {
     const Answer answer = printSkipped(host, writeSourcePdf(file("one.pdf"), 1), output,
                                        {{EncodableValue("jobName"), EncodableValue("")}});
     ASSERT_TRUE(answer.ok()) << answer.message;
-    EXPECT_EQ(at(lastPrint(host), "jobName"), EncodableValue(""));
-    EXPECT_TRUE(readBytes(output).size() > 1000);
+    EXPECT_EQ(fieldOf(lastPrint(host), "jobName"), EncodableValue(""));
+    EXPECT_TRUE(fileBytes(output).size() > 1000);
     // No part file is left beside it.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(".part").size(), 0);
 }
@@ -590,15 +592,15 @@ TEST_F(PrintChannel, CancelModeCancelsTheDialog) {
                                     {"output", EncodableValue(output.toStdString())}}))
                     .ok());
     const Answer answer = print(
-        host, map({{"bytes", EncodableValue(readBytes(writeSourcePdf(file("one.pdf"), 1)))}}));
+        host, map({{"bytes", EncodableValue(fileBytes(writeSourcePdf(file("one.pdf"), 1)))}}));
     ASSERT_TRUE(answer.ok()) << answer.message;
     EXPECT_EQ(answer.value, EncodableValue(true));
     const EncodableValue report = lastPrint(host);
-    EXPECT_EQ(at(report, "dialog"), EncodableValue("cancel"));
-    EXPECT_EQ(at(report, "seenDialog"), EncodableValue("classic"));
-    EXPECT_EQ(at(report, "seenTitle"), EncodableValue("Print"));
-    EXPECT_EQ(at(report, "result"), EncodableValue("cancelled"));
-    EXPECT_TRUE(at(report, "dialogDevmode").is<EncodableMap>());
+    EXPECT_EQ(fieldOf(report, "dialog"), EncodableValue("cancel"));
+    EXPECT_EQ(fieldOf(report, "seenDialog"), EncodableValue("classic"));
+    EXPECT_EQ(fieldOf(report, "seenTitle"), EncodableValue("Print"));
+    EXPECT_EQ(fieldOf(report, "result"), EncodableValue("cancelled"));
+    EXPECT_TRUE(fieldOf(report, "dialogDevmode").is<EncodableMap>());
     EXPECT_FALSE(QFile::exists(output));
 }
 
@@ -608,15 +610,16 @@ TEST_F(PrintChannel, DialogModesNeedTheMainWindow) {
                                     {"output", EncodableValue(file("x.pdf").toStdString())}}))
                     .ok());
     const Answer answer = print(
-        host, map({{"bytes", EncodableValue(readBytes(writeSourcePdf(file("one.pdf"), 1)))}}));
+        host, map({{"bytes", EncodableValue(fileBytes(writeSourcePdf(file("one.pdf"), 1)))}}));
     EXPECT_EQ(answer.code, "print-failed");
     EXPECT_EQ(answer.message, "no app window");
     // "off" after a test mode: the default printer (there is none here) and the real dialog.
     ASSERT_TRUE(testMode(host, map({{"mode", EncodableValue("off")}})).ok());
-    print(host, map({{"bytes", EncodableValue(readBytes(file("one.pdf")))}}));
+    print(host, map({{"bytes", EncodableValue(fileBytes(file("one.pdf")))}}));
     const EncodableValue report = lastPrint(host);
-    EXPECT_EQ(at(report, "dialog"), EncodableValue("real"));
-    EXPECT_NE(at(at(report, "prefilled"), "printer"), EncodableValue("Microsoft Print to PDF"));
+    EXPECT_EQ(fieldOf(report, "dialog"), EncodableValue("real"));
+    EXPECT_NE(fieldOf(fieldOf(report, "prefilled"), "printer"),
+              EncodableValue("Microsoft Print to PDF"));
 }
 
 // Sends a call without waiting; the answer lands in `answer`.
@@ -651,7 +654,7 @@ TEST_F(PrintChannel, ASecondPrintWhileTheDialogIsOpenPrintsNothing) {
                                     {"output", EncodableValue(output.toStdString())},
                                     {"cancelAfterMs", EncodableValue(800)}}))
                     .ok());
-    const EncodableValue pdf = EncodableValue(readBytes(writeSourcePdf(file("one.pdf"), 1)));
+    const EncodableValue pdf = EncodableValue(fileBytes(writeSourcePdf(file("one.pdf"), 1)));
     auto first = std::make_shared<Answer>();
     auto second = std::make_shared<Answer>();
     bool secondBeforeFirst = false;
@@ -679,8 +682,8 @@ TEST_F(PrintChannel, ASecondPrintWhileTheDialogIsOpenPrintsNothing) {
     EXPECT_EQ(second->value, EncodableValue(true));
     EXPECT_EQ(first->value, EncodableValue(true));
     const EncodableValue report = lastPrint(host);
-    EXPECT_EQ(at(report, "jobName"), EncodableValue("second"));
-    EXPECT_EQ(at(report, "result"), EncodableValue("cancelled"));
+    EXPECT_EQ(fieldOf(report, "jobName"), EncodableValue("second"));
+    EXPECT_EQ(fieldOf(report, "result"), EncodableValue("cancelled"));
     EXPECT_FALSE(QFile::exists(output));
 }
 
@@ -693,7 +696,7 @@ TEST_F(PrintChannel, DestroyingThePluginWhileTheDialogIsOpenLeavesTheCallUnanswe
                     .ok());
     auto answer = std::make_shared<Answer>();
     callLater(host.appSide(), kPrint, "printPdf",
-              map({{"bytes", EncodableValue(readBytes(writeSourcePdf(file("one.pdf"), 1)))}}),
+              map({{"bytes", EncodableValue(fileBytes(writeSourcePdf(file("one.pdf"), 1)))}}),
               answer);
     bool released = false;
     QTimer poll;

@@ -13,7 +13,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // What a MethodResult received, for checking after the event loop ran.
-struct Outcome {
+struct ReplyOutcome {
     enum class Kind { none, success, error, notImplemented } kind = Kind::none;
     EncodableValue value;
     std::string code;
@@ -22,15 +22,15 @@ struct Outcome {
     int answers = 0;
 };
 
-std::unique_ptr<MethodResult> recordInto(Outcome& out) {
+std::unique_ptr<MethodResult> recordReplyInto(ReplyOutcome& out) {
     return std::make_unique<MethodResultFunctions>(
         [&out](const EncodableValue& v) {
-            out.kind = Outcome::Kind::success;
+            out.kind = ReplyOutcome::Kind::success;
             out.value = v;
             ++out.answers;
         },
         [&out](const std::string& code, const std::string& message, const EncodableValue* details) {
-            out.kind = Outcome::Kind::error;
+            out.kind = ReplyOutcome::Kind::error;
             out.code = code;
             out.message = message;
             out.hasDetails = details != nullptr;
@@ -38,7 +38,7 @@ std::unique_ptr<MethodResult> recordInto(Outcome& out) {
             ++out.answers;
         },
         [&out] {
-            out.kind = Outcome::Kind::notImplemented;
+            out.kind = ReplyOutcome::Kind::notImplemented;
             ++out.answers;
         });
 }
@@ -48,8 +48,8 @@ class MethodChannelTest : public testing::Test {
   protected:
     void SetUp() override { test::application(); }
 
-    bool waitFor(const Outcome& out) {
-        return test::pumpUntil([&out] { return out.kind != Outcome::Kind::none; });
+    bool waitFor(const ReplyOutcome& out) {
+        return test::pumpUntil([&out] { return out.kind != ReplyOutcome::Kind::none; });
     }
 
     MessageHub hub;
@@ -83,32 +83,33 @@ TEST_F(MethodChannelTest, RoundTripBothWays) {
     installTestHandler(native);
     const EncodableValue arguments(
         EncodableMap{{"name", "খতিয়ান"}, {"area", 12.5}, {"ids", std::vector<int64_t>{1, 2}}});
-    Outcome fromNative;
-    Outcome fromApp;
-    native.invokeMethod("echo", arguments, recordInto(fromNative));
-    app.invokeMethod("echo", EncodableValue("back"), recordInto(fromApp));
+    ReplyOutcome fromNative;
+    ReplyOutcome fromApp;
+    native.invokeMethod("echo", arguments, recordReplyInto(fromNative));
+    app.invokeMethod("echo", EncodableValue("back"), recordReplyInto(fromApp));
     ASSERT_TRUE(waitFor(fromNative));
     ASSERT_TRUE(waitFor(fromApp));
-    EXPECT_EQ(fromNative.kind, Outcome::Kind::success);
+    EXPECT_EQ(fromNative.kind, ReplyOutcome::Kind::success);
     EXPECT_EQ(fromNative.value, arguments);
-    EXPECT_EQ(fromApp.kind, Outcome::Kind::success);
+    EXPECT_EQ(fromApp.kind, ReplyOutcome::Kind::success);
     EXPECT_EQ(fromApp.value, EncodableValue("back"));
 }
 
 TEST_F(MethodChannelTest, ErrorsCarryCodeMessageAndDetails) {
     installTestHandler(app);
-    Outcome withDetails;
-    Outcome bare;
-    native.invokeMethod("fail", EncodableValue(EncodableList{int32_t{4}}), recordInto(withDetails));
-    native.invokeMethod("failBare", EncodableValue(), recordInto(bare));
+    ReplyOutcome withDetails;
+    ReplyOutcome bare;
+    native.invokeMethod("fail", EncodableValue(EncodableList{int32_t{4}}),
+                        recordReplyInto(withDetails));
+    native.invokeMethod("failBare", EncodableValue(), recordReplyInto(bare));
     ASSERT_TRUE(waitFor(withDetails));
     ASSERT_TRUE(waitFor(bare));
-    EXPECT_EQ(withDetails.kind, Outcome::Kind::error);
+    EXPECT_EQ(withDetails.kind, ReplyOutcome::Kind::error);
     EXPECT_EQ(withDetails.code, "E_TEST");
     EXPECT_EQ(withDetails.message, "failed on purpose");
     ASSERT_TRUE(withDetails.hasDetails);
     EXPECT_EQ(withDetails.value, EncodableValue(EncodableList{int32_t{4}}));
-    EXPECT_EQ(bare.kind, Outcome::Kind::error);
+    EXPECT_EQ(bare.kind, ReplyOutcome::Kind::error);
     EXPECT_EQ(bare.code, "E_BARE");
     EXPECT_EQ(bare.message, "");
     EXPECT_FALSE(bare.hasDetails);
@@ -130,19 +131,19 @@ TEST_F(MethodChannelTest, AScreenRefusesACallBeforeItIsDecodedAndLetsOthersThrou
             }
             return std::nullopt;
         });
-    Outcome refused;
-    Outcome passed;
+    ReplyOutcome refused;
+    ReplyOutcome passed;
     app.invokeMethod("take", EncodableValue(EncodableMap{{"bytes", Bytes(5, 1)}}),
-                     recordInto(refused));
+                     recordReplyInto(refused));
     app.invokeMethod("take", EncodableValue(EncodableMap{{"bytes", Bytes(4, 1)}}),
-                     recordInto(passed));
+                     recordReplyInto(passed));
     ASSERT_TRUE(waitFor(refused));
     ASSERT_TRUE(waitFor(passed));
-    EXPECT_EQ(refused.kind, Outcome::Kind::error);
+    EXPECT_EQ(refused.kind, ReplyOutcome::Kind::error);
     EXPECT_EQ(refused.code, "too-large");
     EXPECT_EQ(refused.message, "at most 4 bytes");
     EXPECT_FALSE(refused.hasDetails);
-    EXPECT_EQ(passed.kind, Outcome::Kind::success);
+    EXPECT_EQ(passed.kind, ReplyOutcome::Kind::success);
     EXPECT_EQ(passed.value, EncodableValue(EncodableMap{{"bytes", Bytes(4, 1)}}));
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(screened, (std::vector<std::string>{"take", "take"}));
@@ -150,22 +151,22 @@ TEST_F(MethodChannelTest, AScreenRefusesACallBeforeItIsDecodedAndLetsOthersThrou
 
 TEST_F(MethodChannelTest, NotImplementedWhenUnknownOrUnhandled) {
     installTestHandler(app);
-    Outcome unknown;
-    native.invokeMethod("noSuchMethod", EncodableValue(), recordInto(unknown));
+    ReplyOutcome unknown;
+    native.invokeMethod("noSuchMethod", EncodableValue(), recordReplyInto(unknown));
     MethodChannel nobody(&hub.platformSide(), "test/nobody");
-    Outcome unhandled;
-    nobody.invokeMethod("echo", EncodableValue(), recordInto(unhandled));
+    ReplyOutcome unhandled;
+    nobody.invokeMethod("echo", EncodableValue(), recordReplyInto(unhandled));
     ASSERT_TRUE(waitFor(unknown));
     ASSERT_TRUE(waitFor(unhandled));
-    EXPECT_EQ(unknown.kind, Outcome::Kind::notImplemented);
-    EXPECT_EQ(unhandled.kind, Outcome::Kind::notImplemented);
+    EXPECT_EQ(unknown.kind, ReplyOutcome::Kind::notImplemented);
+    EXPECT_EQ(unhandled.kind, ReplyOutcome::Kind::notImplemented);
 }
 
 TEST_F(MethodChannelTest, OnlyTheFirstAnswerCounts) {
     installTestHandler(app);
-    Outcome out;
+    ReplyOutcome out;
     testing::internal::CaptureStderr();
-    native.invokeMethod("twice", EncodableValue(), recordInto(out));
+    native.invokeMethod("twice", EncodableValue(), recordReplyInto(out));
     ASSERT_TRUE(waitFor(out));
     ASSERT_TRUE(test::drainQueuedTasks());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -175,14 +176,14 @@ TEST_F(MethodChannelTest, OnlyTheFirstAnswerCounts) {
 
 TEST_F(MethodChannelTest, UnansweredResultLogsTheLeakWarning) {
     installTestHandler(app);
-    Outcome out;
+    ReplyOutcome out;
     testing::internal::CaptureStderr();
-    native.invokeMethod("drop", EncodableValue(), recordInto(out));
+    native.invokeMethod("drop", EncodableValue(), recordReplyInto(out));
     ASSERT_TRUE(test::drainQueuedTasks());
     ASSERT_TRUE(test::drainQueuedTasks());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Warning: Failed to respond to a message. This is a memory leak.\n");
-    EXPECT_EQ(out.kind, Outcome::Kind::none);
+    EXPECT_EQ(out.kind, ReplyOutcome::Kind::none);
 }
 
 TEST_F(MethodChannelTest, UndecodableMessageIsAnsweredNotImplemented) {
@@ -207,10 +208,10 @@ TEST_F(MethodChannelTest, MalformedReplyBecomesBadEnvelopeError) {
     hub.appSide().setMessageHandler("test/echo", [](const Bytes&, BinaryReply reply) {
         reply(Bytes{9, 9});
     });
-    Outcome out;
-    native.invokeMethod("echo", EncodableValue(), recordInto(out));
+    ReplyOutcome out;
+    native.invokeMethod("echo", EncodableValue(), recordReplyInto(out));
     ASSERT_TRUE(waitFor(out));
-    EXPECT_EQ(out.kind, Outcome::Kind::error);
+    EXPECT_EQ(out.kind, ReplyOutcome::Kind::error);
     EXPECT_EQ(out.code, "bad-envelope");
 }
 
@@ -232,16 +233,16 @@ TEST_F(MethodChannelTest, HandlerOutlivesTheChannelObjectAndCanBeRemoved) {
         installTestHandler(shortLived);
     }
     MethodChannel caller(&hub.platformSide(), "test/short");
-    Outcome first;
-    caller.invokeMethod("echo", EncodableValue(true), recordInto(first));
+    ReplyOutcome first;
+    caller.invokeMethod("echo", EncodableValue(true), recordReplyInto(first));
     ASSERT_TRUE(waitFor(first));
-    EXPECT_EQ(first.kind, Outcome::Kind::success);
+    EXPECT_EQ(first.kind, ReplyOutcome::Kind::success);
 
     MethodChannel(&hub.appSide(), "test/short").setMethodCallHandler(nullptr);
-    Outcome second;
-    caller.invokeMethod("echo", EncodableValue(true), recordInto(second));
+    ReplyOutcome second;
+    caller.invokeMethod("echo", EncodableValue(true), recordReplyInto(second));
     ASSERT_TRUE(waitFor(second));
-    EXPECT_EQ(second.kind, Outcome::Kind::notImplemented);
+    EXPECT_EQ(second.kind, ReplyOutcome::Kind::notImplemented);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ struct Calculator {
 };
 
 // Focuses the field and types `text` one character at a time, as keystrokes reach it.
-void typeInto(framework::TextField* field, const QString& text) {
+void focusAndType(framework::TextField* field, const QString& text) {
     field->setFocus();
     pumpTurns();
     for (const QChar c : text) {
@@ -153,8 +153,8 @@ TEST(AreaCalculatorScreen, FirstTapIntoAFieldEmptiesAllSamplesOnce) {
     EXPECT_EQ(c.noticeText("area-error"), u("মাপ লিখুন।"));
     EXPECT_FALSE(c.shown("area-result"));
 
-    typeInto(c.field("w"), u("১০"));
-    typeInto(c.field("l"), u("২০"));
+    focusAndType(c.field("w"), u("১০"));
+    focusAndType(c.field("l"), u("২০"));
     // Later taps only move the active key; typed values stay.
     EXPECT_EQ(c.state->activeKey(), u("l"));
     EXPECT_EQ(c.field("w")->text(), u("১০"));
@@ -169,9 +169,10 @@ TEST(AreaCalculatorScreen, SelectingAShapeEmptiesEveryFieldAndFillsItsSamples) {
     c.pickShape("quadrilateral");
     c.field("a")->setFocus();  // clears the quadrilateral's samples
     pumpTurns();
-    typeInto(c.field("diag"), u("৫"));
+    focusAndType(c.field("diag"), u("৫"));
     c.setMode(1);
-    typeInto(c.find<BadgedInputRow>(QStringLiteral("area-wanted-row"))->input()->field(), u("৫০"));
+    focusAndType(c.find<BadgedInputRow>(QStringLiteral("area-wanted-row"))->input()->field(),
+                 u("৫০"));
 
     c.pickShape("right_triangle");
     EXPECT_EQ(c.state->selectedShape().id, u("right_triangle"));
@@ -240,12 +241,12 @@ TEST(AreaCalculatorScreen, HintCountsTheEmptyRequiredFields) {
     c.field("l")->setFocus();  // empties both samples
     pumpTurns();
     EXPECT_EQ(c.noticeText("area-hint"), more);
-    typeInto(c.field("w"), u("৩৩"));
+    focusAndType(c.field("w"), u("৩৩"));
     EXPECT_EQ(c.noticeText("area-hint"), one);
 
     // The rectangle solves its empty side from the wanted area; the total repeats that area.
-    typeInto(c.find<BadgedInputRow>(QStringLiteral("area-wanted-row"))->input()->field(),
-             u("২১৭৮"));
+    focusAndType(c.find<BadgedInputRow>(QStringLiteral("area-wanted-row"))->input()->field(),
+                 u("২১৭৮"));
     auto* solved = c.find<ResultCard>(QStringLiteral("area-solved-0"));
     ASSERT_NE(solved, nullptr);
     EXPECT_EQ(findByKey<KitText>(solved, QStringLiteral("result-label"))->text(), u("দৈর্ঘ্য"));
@@ -261,9 +262,10 @@ TEST(AreaCalculatorScreen, RightTrapezoidSlantIsOutsideTheHintButSolvesBothSides
     c.setMode(1);
     c.field("a")->setFocus();  // empties the samples
     pumpTurns();
-    typeInto(c.field("h"), u("২০"));
-    typeInto(c.field("s"), u("২৫"));
-    typeInto(c.find<BadgedInputRow>(QStringLiteral("area-wanted-row"))->input()->field(), u("৬০০"));
+    focusAndType(c.field("h"), u("২০"));
+    focusAndType(c.field("s"), u("২৫"));
+    focusAndType(c.find<BadgedInputRow>(QStringLiteral("area-wanted-row"))->input()->field(),
+                 u("৬০০"));
     EXPECT_EQ(c.noticeText("area-hint"), u("একটির বেশি ঘর খালি আছে। শুধু একটি ঘর খালি রাখুন।"));
     auto* upper = c.find<ResultCard>(QStringLiteral("area-solved-0"));
     auto* lower = c.find<ResultCard>(QStringLiteral("area-solved-1"));
@@ -277,8 +279,8 @@ TEST(AreaCalculatorScreen, MoreUnitsOpenWithTheirTrimmedValues) {
     Calculator c;
     c.field("l")->setFocus();
     pumpTurns();
-    typeInto(c.field("l"), u("৩৬"));
-    typeInto(c.field("w"), u("২৪"));  // 864 sq ft: one গন্ডা
+    focusAndType(c.field("l"), u("৩৬"));
+    focusAndType(c.field("w"), u("২৪"));  // 864 sq ft: one গন্ডা
     EXPECT_FALSE(c.shown("area-more-grid"));
     auto* toggleText = c.find<KitText>(QStringLiteral("area-more-units-text"));
     EXPECT_EQ(toggleText->text(),
@@ -316,8 +318,8 @@ TEST(AreaCalculatorScreen, StepsFollowTheTypedValuesAndKeepTheirOpenState) {
     tap(steps->header());
     c.field("l")->setFocus();
     pumpTurns();
-    typeInto(c.field("l"), u("১০"));
-    typeInto(c.field("w"), u("২"));
+    focusAndType(c.field("l"), u("১০"));
+    focusAndType(c.field("w"), u("২"));
     auto* now = c.find<CalculationStepsCard>(QStringLiteral("area-steps"));
     EXPECT_EQ(now->isExpanded(), opened);
     QStringList texts;
@@ -386,7 +388,7 @@ TEST(AreaCalculatorScreen, TearDownReleasesTheFieldsAfterTheInputs) {
     Calculator c;
     c.field("l")->setFocus();
     pumpTurns();
-    typeInto(c.field("l"), u("১২"));
+    focusAndType(c.field("l"), u("১২"));
     AreaCalculatorState* state = c.state;
     EXPECT_TRUE(state->mounted());
     c.screen->unmount();

@@ -26,6 +26,7 @@
 #include "shell/panels/tool_page.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/settle_file_writes.h"
+#include "tests/toolkit/framework/typing.h"
 
 using namespace quillmark;
 using framework::findByKey;
@@ -33,21 +34,11 @@ using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::tap;
+using quillmark::testing::typeInto;
 
 namespace {
 
 const QDateTime kSavedAt(QDate(2026, 1, 9), QTime(10, 0, 0, 123));
-
-void typeInto(framework::TextField* field, const QString& text) {
-    field->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &release);
-    }
-    pumpTurns();
-}
 
 class HissaScreenTest : public ::testing::Test {
   protected:

@@ -24,6 +24,7 @@
 #include "shell/registry/tool_registry.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/toolkit/framework/typing.h"
 
 using namespace quillmark;
 using framework::findByKey;
@@ -33,19 +34,9 @@ using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::tap;
+using quillmark::testing::typeInto;
 
 namespace {
-
-void typeInto(framework::TextField* field, const QString& text) {
-    field->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &release);
-    }
-    pumpTurns();
-}
 
 class TofsilScreenTest : public ::testing::Test {
   protected:

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -40,7 +39,7 @@ using quillmark::testing::tap;
 
 namespace {
 
-void typeInto(framework::TextField* field, const QString& text) {
+void focusAndType(framework::TextField* field, const QString& text) {
     field->setFocus();
     pumpTurns();
     for (const QChar c : text) {
@@ -301,7 +300,7 @@ TEST_F(InheritanceScreenTest, LandSampleGoesAtTheFirstTapOnly) {
     choose(state->stepChooser(), 1, 3);
     auto* land = key<BadgedInputRow>(QStringLiteral("estate-land"));
     ASSERT_NE(land, nullptr);
-    typeInto(land->input()->field(), QStringLiteral("৫০"));
+    focusAndType(land->input()->field(), QStringLiteral("৫০"));
     EXPECT_FALSE(state->landShowsSample());
     EXPECT_EQ(state->landText()->value(), QStringLiteral("৫০"));
     land->input()->field()->clearFocus();
@@ -404,14 +403,15 @@ TEST_F(InheritanceScreenTest, HeirNamesAndTheDeceasedsNameReachTheResult) {
     open(InheritanceLaw::muslim);
     plus("son", 2);
     tap(key<ToolPrimaryButton>(QStringLiteral("inheritance-next")));
-    typeInto(key<TextAreaField>(QStringLiteral("estate-name"))->field(), QStringLiteral("রহিম"));
+    focusAndType(key<TextAreaField>(QStringLiteral("estate-name"))->field(),
+                 QStringLiteral("রহিম"));
     tap(key<ToolPrimaryButton>(QStringLiteral("inheritance-show-result")));
     EXPECT_EQ(text(QStringLiteral("result-title")), QStringLiteral("রহিম-এর সম্পদ বণ্টন"));
     EXPECT_EQ(key<TextAreaField>(QStringLiteral("person-name-0")), nullptr);
     tap(key<OptionTile>(QStringLiteral("result-write-names")));
     ASSERT_NE(key<TextAreaField>(QStringLiteral("person-name-1")), nullptr);
-    typeInto(key<TextAreaField>(QStringLiteral("person-name-1"))->field(),
-             QStringLiteral(" করিম "));
+    focusAndType(key<TextAreaField>(QStringLiteral("person-name-1"))->field(),
+                 QStringLiteral(" করিম "));
     const auto names = state->enteredPersonNames();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names.at("son-1"), "করিম");
@@ -425,8 +425,8 @@ TEST_F(InheritanceScreenTest, ResetStartsOverAndKeepsThePreferences) {
     plus("son");
     plus("deadSon");
     tap(key<ToolPrimaryButton>(QStringLiteral("inheritance-next")));
-    typeInto(key<BadgedInputRow>(QStringLiteral("estate-gold"))->input()->field(),
-             QStringLiteral("3"));
+    focusAndType(key<BadgedInputRow>(QStringLiteral("estate-gold"))->input()->field(),
+                 QStringLiteral("3"));
     tap(key<ChoiceChipRow>(QStringLiteral("estate-unit"))->chip(1));
     tap(key<ToolPrimaryButton>(QStringLiteral("inheritance-show-result")));
     tap(key<OptionTile>(QStringLiteral("result-six-decimals")));
@@ -519,8 +519,8 @@ TEST_F(InheritanceScreenTest, LaterPhasesFromTheResult) {
               nullptr);
     ASSERT_NE(sonCounter(), nullptr);
 
-    typeInto(key<TextAreaField>(QStringLiteral("phase-name-") + id)->field(),
-             QStringLiteral("করিম"));
+    focusAndType(key<TextAreaField>(QStringLiteral("phase-name-") + id)->field(),
+                 QStringLiteral("করিম"));
     EXPECT_EQ(node->deceasedName, "করিম");
     tap(key<ToolPrimaryButton>(QStringLiteral("phase-compute-") + id));
     ASSERT_TRUE(node->computed);
@@ -591,8 +591,8 @@ TEST_F(InheritanceScreenTest, BranchCardsAreNumberedByPosition) {
     tap(key<ToolSecondaryButton>(QStringLiteral("phase-add-daughter-") + id));
     tap(key<ToolSecondaryButton>(QStringLiteral("phase-add-son-") + id));
     auto title = [&](int b) {
-        return text(QStringLiteral("phase-branch-") + id + QStringLiteral("-") + QString::number(b) +
-                    QStringLiteral("-title"));
+        return text(QStringLiteral("phase-branch-") + id + QStringLiteral("-") +
+                    QString::number(b) + QStringLiteral("-title"));
     };
     EXPECT_EQ(title(0), QStringLiteral("আগে-মৃত পুত্র শাখা ১"));
     EXPECT_EQ(title(1), QStringLiteral("আগে-মৃত কন্যা শাখা ২"));
@@ -723,12 +723,14 @@ TEST_F(InheritanceScreenTest, ReportSheetThenThePdf) {
     open(InheritanceLaw::muslim);
     plus("son", 2);
     tap(key<ToolPrimaryButton>(QStringLiteral("inheritance-next")));
-    typeInto(key<TextAreaField>(QStringLiteral("estate-name"))->field(),
-             QStringLiteral("রহিম/করিম"));
+    focusAndType(key<TextAreaField>(QStringLiteral("estate-name"))->field(),
+                 QStringLiteral("রহিম/করিম"));
     tap(key<ToolPrimaryButton>(QStringLiteral("inheritance-show-result")));
     tap(key<OptionTile>(QStringLiteral("result-write-names")));
-    typeInto(key<TextAreaField>(QStringLiteral("person-name-0"))->field(), QStringLiteral("আলী"));
-    typeInto(key<TextAreaField>(QStringLiteral("person-name-1"))->field(), QStringLiteral("বাবু"));
+    focusAndType(key<TextAreaField>(QStringLiteral("person-name-0"))->field(),
+                 QStringLiteral("আলী"));
+    focusAndType(key<TextAreaField>(QStringLiteral("person-name-1"))->field(),
+                 QStringLiteral("বাবু"));
 
     tap(key<ActionTileRow>(QStringLiteral("result-actions"))->tile(0));
     ReportOptionsSheet* sheet = reportSheet();

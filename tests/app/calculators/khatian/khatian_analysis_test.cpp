@@ -13,17 +13,17 @@ using khatian_test::threeOfFour;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 0));
+const QDateTime kAnalysedAt(QDate(2026, 12, 15), QTime(10, 0));
 
 KhatianAnalysisResult analysed(const KhatianDraft& draft) {
-    auto outcome = analyzeKhatian(draft, {}, kNow);
+    auto outcome = analyzeKhatian(draft, {}, kAnalysedAt);
     EXPECT_TRUE(std::holds_alternative<KhatianAnalysisResult>(outcome))
         << std::get<QString>(outcome).toStdString();
     return std::get<KhatianAnalysisResult>(std::move(outcome));
 }
 
 QString errorOf(const KhatianDraft& draft) {
-    const auto outcome = analyzeKhatian(draft, {}, kNow);
+    const auto outcome = analyzeKhatian(draft, {}, kAnalysedAt);
     return std::holds_alternative<QString>(outcome) ? std::get<QString>(outcome) : QString();
 }
 
@@ -48,9 +48,10 @@ TEST(KhatianAnalysis, SampleGivesTheWorkedFigures) {
     ASSERT_EQ(r.dagResults.size(), 3u);
     EXPECT_NEAR(r.dagResults[0].total, 27.9055, 1e-9);
     for (const KhatianDagResult& row : r.dagResults) EXPECT_NEAR(row.percent, 83.3, 1e-9);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(r.ownerTotals[i], r.ownerResults[i].total, 1e-12);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(r.ownerTotals[i], r.ownerResults[i].total, 1e-12);
     EXPECT_NEAR(r.grandTotal, r.analysedLand, 1e-9);
-    EXPECT_EQ(r.createdAt, kNow);
+    EXPECT_EQ(r.createdAt, kAnalysedAt);
 }
 
 TEST(KhatianAnalysis, InputChecksComeInOrderAndNameTheirStep) {
@@ -61,11 +62,20 @@ TEST(KhatianAnalysis, InputChecksComeInOrderAndNameTheirStep) {
         int step;
     };
     const Case cases[] = {
-        {"no upazila", [](KhatianDraft& d) { d.location.upazila.clear(); }, "জেলা ও উপজেলা নির্বাচন করুন", 0},
-        {"no district", [](KhatianDraft& d) { d.location.district.clear(); d.location.mouza.clear(); },
+        {"no upazila", [](KhatianDraft& d) { d.location.upazila.clear(); },
+         "জেলা ও উপজেলা নির্বাচন করুন", 0},
+        {"no district",
+         [](KhatianDraft& d) {
+             d.location.district.clear();
+             d.location.mouza.clear();
+         },
          "জেলা ও উপজেলা নির্বাচন করুন", 0},
         {"mouza of spaces", [](KhatianDraft& d) { d.location.mouza = "   "; }, "মৌজার নাম দিন", 0},
-        {"blank names", [](KhatianDraft& d) { for (auto& o : d.owners) o.name = " "; }, "মালিকের নাম দিন", 1},
+        {"blank names",
+         [](KhatianDraft& d) {
+             for (auto& o : d.owners) o.name = " ";
+         },
+         "মালিকের নাম দিন", 1},
         {"dags unusable",
          [](KhatianDraft& d) {
              d.dags = {dag("১", "", "0"), dag("২", "", ""), dag("৩", "", "abc"), dag(" ", "", "5"),

@@ -22,7 +22,7 @@ using quillmark::testing::tap;
 
 namespace {
 
-void typeInto(framework::TextField* field, const QString& text) {
+void pressKeys(framework::TextField* field, const QString& text) {
     field->setFocus();
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -33,9 +33,11 @@ void typeInto(framework::TextField* field, const QString& text) {
 
 TEST(KhatianControls, LabelMarks) {
     EXPECT_EQ(khatianFieldLabelText(QStringLiteral("A"), false, false), QStringLiteral("A"));
-    EXPECT_EQ(khatianFieldLabelText(QStringLiteral("A"), true, false), QStringLiteral("A  (ঐচ্ছিক)"));
+    EXPECT_EQ(khatianFieldLabelText(QStringLiteral("A"), true, false),
+              QStringLiteral("A  (ঐচ্ছিক)"));
     EXPECT_EQ(khatianFieldLabelText(QStringLiteral("A"), false, true), QStringLiteral("A *"));
-    EXPECT_EQ(khatianFieldLabelText(QStringLiteral("A"), true, true), QStringLiteral("A  (ঐচ্ছিক) *"));
+    EXPECT_EQ(khatianFieldLabelText(QStringLiteral("A"), true, true),
+              QStringLiteral("A  (ঐচ্ছিক) *"));
 }
 
 TEST(KhatianControls, TextFieldsFilterWhatIsTyped) {
@@ -46,7 +48,7 @@ TEST(KhatianControls, TextFieldsFilterWhatIsTyped) {
         const char* kept;
     };
     const Case cases[] = {
-        {true, "12.5.3", "12.53"}, {true, "৩৩।৫", "৩৩.৫"}, {true, "a 1,-2", "12"},
+        {true, "12.5.3", "12.53"}, {true, "৩৩।৫", "৩৩.৫"},    {true, "a 1,-2", "12"},
         {false, "356", "৩৫৬"},     {false, "দাগ 1", "দাগ ১"},
     };
     for (const Case& c : cases) {
@@ -57,7 +59,7 @@ TEST(KhatianControls, TextFieldsFilterWhatIsTyped) {
         options.numeric = c.numeric;
         options.onChange = [&reported](const QString& text) { reported = text; };
         auto* field = window.place(new KhatianTextField(&controller, options));
-        typeInto(field->field(), QString::fromUtf8(c.typed));
+        pressKeys(field->field(), QString::fromUtf8(c.typed));
         EXPECT_EQ(field->field()->text(), QString::fromUtf8(c.kept)) << c.typed;
         EXPECT_EQ(controller.value(), QString::fromUtf8(c.kept)) << c.typed;
         EXPECT_EQ(reported, QString::fromUtf8(c.kept)) << c.typed;
@@ -81,7 +83,8 @@ TEST(KhatianControls, TextFieldsFilterWhatIsTyped) {
 TEST(KhatianControls, PickerWithoutTapIsFadedAndInert) {
     KitWindow window;
     int taps = 0;
-    auto* picker = window.place(new KhatianPickerField(QStringLiteral("উপজেলা"), QString(), QStringLiteral("hint"), nullptr));
+    auto* picker = window.place(new KhatianPickerField(QStringLiteral("উপজেলা"), QString(),
+                                                       QStringLiteral("hint"), nullptr));
     EXPECT_TRUE(picker->showsHint());
     EXPECT_EQ(picker->shownText(), QStringLiteral("hint"));
     EXPECT_NE(qobject_cast<QGraphicsOpacityEffect*>(picker->box()->graphicsEffect()), nullptr);
@@ -100,7 +103,8 @@ TEST(KhatianControls, HeaderAndActionRow) {
     auto* plain = window.place(new KhatianItemHeader(QStringLiteral("দাগ ১"), Qt::green, nullptr));
     EXPECT_EQ(plain->deleteButton(), nullptr);
     int removed = 0;
-    auto* removable = window.place(new KhatianItemHeader(QStringLiteral("দাগ ২"), Qt::green, [&removed] { ++removed; }));
+    auto* removable = window.place(
+        new KhatianItemHeader(QStringLiteral("দাগ ২"), Qt::green, [&removed] { ++removed; }));
     ASSERT_NE(removable->deleteButton(), nullptr);
     tap(removable->deleteButton());
     EXPECT_EQ(removed, 1);
@@ -108,7 +112,10 @@ TEST(KhatianControls, HeaderAndActionRow) {
     QStringList ran;
     std::vector<KhatianAction> actions;
     for (const char* label : {"এক", "দুই", "তিন", "চার"})
-        actions.push_back({QIcon(), QString::fromUtf8(label), [&ran, label] { ran.append(QString::fromUtf8(label)); }, {}});
+        actions.push_back({QIcon(),
+                           QString::fromUtf8(label),
+                           [&ran, label] { ran.append(QString::fromUtf8(label)); },
+                           {}});
     auto* row = window.place(new KhatianActionRow(actions));
     row->setFixedWidth(400);
     pumpTurns();
@@ -119,11 +126,12 @@ TEST(KhatianControls, HeaderAndActionRow) {
 }
 
 TEST(KhatianPickList, FilterIgnoresLatinCaseAndSpaces) {
-    const QStringList items = {QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("নবাবগঞ্জ"),
-                               QStringLiteral("কিশোরগঞ্জ")};
+    const QStringList items = {QStringLiteral("Alpha"), QStringLiteral("beta"),
+                               QStringLiteral("নবাবগঞ্জ"), QStringLiteral("কিশোরগঞ্জ")};
     EXPECT_EQ(filterPickItems(items, QString()), items);
     EXPECT_EQ(filterPickItems(items, QStringLiteral("  ")), items);
-    EXPECT_EQ(filterPickItems(items, QStringLiteral(" ALP ")), QStringList{QStringLiteral("Alpha")});
+    EXPECT_EQ(filterPickItems(items, QStringLiteral(" ALP ")),
+              QStringList{QStringLiteral("Alpha")});
     EXPECT_EQ(filterPickItems(items, QStringLiteral("BETA")), QStringList{QStringLiteral("beta")});
     EXPECT_EQ(filterPickItems(items, QStringLiteral("গঞ্জ")),
               (QStringList{QStringLiteral("নবাবগঞ্জ"), QStringLiteral("কিশোরগঞ্জ")}));
@@ -142,9 +150,12 @@ TEST(KhatianPickList, FilterIgnoresLatinCaseAndSpaces) {
 class PickListTest : public ::testing::Test {
   protected:
     KhatianPickListSheet* open(QStringList items, QString current, bool allowCustom) {
-        PickListInputs inputs{QStringLiteral("T"), items, current, QStringLiteral("search"), QStringLiteral("custom"),
-                              allowCustom};
-        sheet = window.place(new KhatianPickListSheet(inputs, [this](const QString& text) { answers.append(text); }), true);
+        PickListInputs inputs{
+            QStringLiteral("T"),      items,      current, QStringLiteral("search"),
+            QStringLiteral("custom"), allowCustom};
+        sheet = window.place(
+            new KhatianPickListSheet(inputs, [this](const QString& text) { answers.append(text); }),
+            true);
         return sheet;
     }
     KitWindow window{QSize(500, 900)};
@@ -158,7 +169,7 @@ TEST_F(PickListTest, EmptyListOpensWithTheWriteYourselfField) {
     ASSERT_NE(sheet->notFoundLine(), nullptr);
     EXPECT_EQ(sheet->notFoundLine()->text(), QStringLiteral("পাওয়া যায়নি — নিচে নিজে লিখুন"));
     ASSERT_NE(sheet->customField(), nullptr);
-    typeInto(sheet->customField(), QStringLiteral("আমার উপজেলা "));
+    pressKeys(sheet->customField(), QStringLiteral("আমার উপজেলা "));
     tap(sheet->addButton());
     EXPECT_EQ(answers, QStringList{QStringLiteral("আমার উপজেলা")});
 }
@@ -168,7 +179,7 @@ TEST_F(PickListTest, SearchWithoutMatchesFillsTheCustomText) {
     EXPECT_EQ(sheet->markedIndex(), 1);
     ASSERT_NE(sheet->customRow(), nullptr);
     EXPECT_EQ(sheet->customField(), nullptr);
-    typeInto(sheet->searchField(), QStringLiteral(" Zeta "));
+    pressKeys(sheet->searchField(), QStringLiteral(" Zeta "));
     EXPECT_TRUE(sheet->shownItems().isEmpty());
     EXPECT_EQ(sheet->notFoundLine()->text(), QStringLiteral("পাওয়া যায়নি — নিচে নিজে লিখুন"));
     ASSERT_NE(sheet->customField(), nullptr);
@@ -180,7 +191,7 @@ TEST_F(PickListTest, SearchWithoutMatchesFillsTheCustomText) {
 TEST_F(PickListTest, WriteYourselfRowTakesTheSearchUnlessTextWasTyped) {
     open({QStringLiteral("alpha"), QStringLiteral("alpine")}, QStringLiteral("none"), true);
     EXPECT_EQ(sheet->markedIndex(), -1);
-    typeInto(sheet->searchField(), QStringLiteral("alp "));
+    pressKeys(sheet->searchField(), QStringLiteral("alp "));
     ASSERT_EQ(sheet->shownItems().size(), 2);
     tap(sheet->customRow());
     ASSERT_NE(sheet->customField(), nullptr);
@@ -189,7 +200,7 @@ TEST_F(PickListTest, WriteYourselfRowTakesTheSearchUnlessTextWasTyped) {
     EXPECT_TRUE(sheet->customField()->hasFocus());
     // Spaces only: nothing happens and the sheet stays.
     sheet->customField()->clear();
-    typeInto(sheet->customField(), QStringLiteral("   "));
+    pressKeys(sheet->customField(), QStringLiteral("   "));
     tap(sheet->addButton());
     EXPECT_TRUE(answers.isEmpty());
     tap(sheet->itemRows()[1]);
@@ -199,7 +210,7 @@ TEST_F(PickListTest, WriteYourselfRowTakesTheSearchUnlessTextWasTyped) {
 TEST_F(PickListTest, WithoutCustomEntryThereIsNoWriteYourselfField) {
     open({QStringLiteral("alpha")}, QString(), false);
     EXPECT_EQ(sheet->customRow(), nullptr);
-    typeInto(sheet->searchField(), QStringLiteral("zz"));
+    pressKeys(sheet->searchField(), QStringLiteral("zz"));
     ASSERT_NE(sheet->notFoundLine(), nullptr);
     EXPECT_EQ(sheet->notFoundLine()->text(), QStringLiteral("পাওয়া যায়নি"));
     EXPECT_EQ(sheet->customField(), nullptr);

@@ -43,7 +43,7 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 30));
 
-void typeInto(framework::TextField* field, const QString& text) {
+void typeIntoField(framework::TextField* field, const QString& text) {
     ASSERT_NE(field, nullptr);
     field->setFocus();
     for (const QChar c : text) {
@@ -77,8 +77,10 @@ class KhatianScreenTest : public ::testing::Test {
             pickedTypes = types;
             return framework::readyFuture(picked);
         };
-        options.saveFile = [this](std::vector<std::uint8_t> bytes, std::string name, std::string mime) {
-            savedBytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        options.saveFile = [this](std::vector<std::uint8_t> bytes, std::string name,
+                                  std::string mime) {
+            savedBytes = QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                    static_cast<qsizetype>(bytes.size()));
             savedName = QString::fromStdString(name);
             savedMime = QString::fromStdString(mime);
             return framework::readyFuture(name);
@@ -90,7 +92,9 @@ class KhatianScreenTest : public ::testing::Test {
         pumpTurns();
     }
 
-    QString file(const char* name) const { return dir.filePath(QStringLiteral("khotian/") + QString::fromLatin1(name)); }
+    QString file(const char* name) const {
+        return dir.filePath(QStringLiteral("khotian/") + QString::fromLatin1(name));
+    }
     void put(const char* name, const QByteArray& bytes) const {
         QDir().mkpath(dir.filePath(QStringLiteral("khotian")));
         QFile out(file(name));
@@ -118,7 +122,9 @@ class KhatianScreenTest : public ::testing::Test {
     T* byKey(const QString& key) const {
         return findByKey<T>(screen, key);
     }
-    framework::TextField* input(const QString& key) const { return byKey<framework::TextField>(key + QStringLiteral("-input")); }
+    framework::TextField* input(const QString& key) const {
+        return byKey<framework::TextField>(key + QStringLiteral("-input"));
+    }
     void next() { tap(state->nextButton()); }
     QString toast() const { return window.messageText(); }
 
@@ -185,7 +191,8 @@ TEST_F(KhatianScreenTest, StartLoadsDraftAndReporterAndRenumbersRows) {
     EXPECT_EQ(state->activeFormat(), 2);
     EXPECT_EQ(state->step(), 0);
     // The loaded draft is written back with the new ids.
-    ASSERT_TRUE(draftFileWhere([](const Json& j) { return j["owners"].size() == 2 && j["owners"][1]["id"] == 2; }));
+    ASSERT_TRUE(draftFileWhere(
+        [](const Json& j) { return j["owners"].size() == 2 && j["owners"][1]["id"] == 2; }));
 }
 
 TEST_F(KhatianScreenTest, DraftWithoutOwnersStartsWithOneEmptyOwner) {
@@ -201,7 +208,7 @@ TEST_F(KhatianScreenTest, TypingIsAutosavedOnceAfterTheLastKeystroke) {
     open(std::chrono::milliseconds(300));
     ASSERT_TRUE(draftFileWhere([](const Json& j) { return j.is_object(); }));
     QFile::remove(file(kDraftFile));
-    typeInto(input(QStringLiteral("khatian-mouza")), QStringLiteral("ab"));
+    typeIntoField(input(QStringLiteral("khatian-mouza")), QStringLiteral("ab"));
     EXPECT_EQ(state->location().mouza, "ab");
     EXPECT_TRUE(state->autosavePending());
     EXPECT_FALSE(QFile::exists(file(kDraftFile)));
@@ -211,8 +218,9 @@ TEST_F(KhatianScreenTest, TypingIsAutosavedOnceAfterTheLastKeystroke) {
 
 TEST_F(KhatianScreenTest, StepsMoveWithoutChecksAndNameTheirButton) {
     open();
-    const QStringList labels = {QStringLiteral("এরপর — মালিকের তথ্য"), QStringLiteral("এরপর — দাগের তথ্য"),
-                                QStringLiteral("এরপর — রিপোর্ট"), QStringLiteral("খতিয়ান বিশ্লেষণ করুন")};
+    const QStringList labels = {QStringLiteral("এরপর — মালিকের তথ্য"),
+                                QStringLiteral("এরপর — দাগের তথ্য"), QStringLiteral("এরপর — রিপোর্ট"),
+                                QStringLiteral("খতিয়ান বিশ্লেষণ করুন")};
     for (int step = 0; step < 4; ++step) {
         EXPECT_EQ(state->step(), step);
         EXPECT_EQ(state->nextButton()->label(), labels[step]);
@@ -221,7 +229,8 @@ TEST_F(KhatianScreenTest, StepsMoveWithoutChecksAndNameTheirButton) {
     }
     // Any step can be chosen on the step bar, with every field empty.
     SegmentedChoice* bar = state->stepBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() * 3 / 8, bar->height() / 2));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(bar->width() * 3 / 8, bar->height() / 2));
     pumpTurns();
     EXPECT_EQ(state->step(), 1);
     EXPECT_EQ(bar->selected(), 1);
@@ -275,8 +284,10 @@ TEST_F(KhatianScreenTest, SampleAnalysisShowsTheReportInBothFormatsAndCopiesIt) 
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->ownerCardCount(), 3);
     EXPECT_TRUE(view->hasReporterBox());
-    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-tile-4-label"))->text(), QStringLiteral("বিশ্লেষণকৃত জমি"));
-    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-tile-1-sub"))->text(), QStringLiteral("(মোট ৪ জনের মধ্যে)"));
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-tile-4-label"))->text(),
+              QStringLiteral("বিশ্লেষণকৃত জমি"));
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("report-tile-1-sub"))->text(),
+              QStringLiteral("(মোট ৪ জনের মধ্যে)"));
 
     tap(byKey(QStringLiteral("khatian-copy")));
     EXPECT_EQ(QApplication::clipboard()->text(), khatianReportText(result, 1));
@@ -324,32 +335,34 @@ TEST_F(KhatianScreenTest, AnalysedCountSetsTheNumberOfOwnerCards) {
     open();
     state->setStep(1);
     pumpTurns();
-    typeInto(input(QStringLiteral("owner-1-name")), QStringLiteral("ক"));
-    typeInto(input(QStringLiteral("khatian-total-owners")), QStringLiteral("8"));
-    typeInto(input(QStringLiteral("khatian-analyze-count")), QStringLiteral("3"));
+    typeIntoField(input(QStringLiteral("owner-1-name")), QStringLiteral("ক"));
+    typeIntoField(input(QStringLiteral("khatian-total-owners")), QStringLiteral("8"));
+    typeIntoField(input(QStringLiteral("khatian-analyze-count")), QStringLiteral("3"));
     ASSERT_EQ(state->ownerRows().size(), 3u);
     EXPECT_EQ(state->location().analyzeCount, "৩");
-    EXPECT_EQ(byKey<KitText>(QStringLiteral("khatian-owner-status"))->text(), QStringLiteral("মোট ৮ জনের মধ্যে ৩ জনের বিশ্লেষণ"));
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("khatian-owner-status"))->text(),
+              QStringLiteral("মোট ৮ জনের মধ্যে ৩ জনের বিশ্লেষণ"));
     EXPECT_NE(byKey(QStringLiteral("khatian-partial-note")), nullptr);
     EXPECT_NE(byKey(QStringLiteral("owner-3")), nullptr);
 
     clearField(input(QStringLiteral("khatian-analyze-count")));
     EXPECT_EQ(state->ownerRows().size(), 3u);
     EXPECT_EQ(byKey(QStringLiteral("khatian-owner-status")), nullptr);
-    typeInto(input(QStringLiteral("khatian-analyze-count")), QStringLiteral("0"));
+    typeIntoField(input(QStringLiteral("khatian-analyze-count")), QStringLiteral("0"));
     EXPECT_EQ(state->ownerRows().size(), 3u);
     clearField(input(QStringLiteral("khatian-analyze-count")));
-    typeInto(input(QStringLiteral("khatian-analyze-count")), QStringLiteral("1"));
+    typeIntoField(input(QStringLiteral("khatian-analyze-count")), QStringLiteral("1"));
     ASSERT_EQ(state->ownerRows().size(), 1u);
     EXPECT_EQ(state->ownerRows()[0]->owner.name, "ক");
     // One card has no remove button.
     EXPECT_EQ(byKey<KhatianItemHeader>(QStringLiteral("owner-1-header"))->deleteButton(), nullptr);
 
     clearField(input(QStringLiteral("khatian-total-owners")));
-    typeInto(input(QStringLiteral("khatian-total-owners")), QStringLiteral("3"));
+    typeIntoField(input(QStringLiteral("khatian-total-owners")), QStringLiteral("3"));
     clearField(input(QStringLiteral("khatian-analyze-count")));
-    typeInto(input(QStringLiteral("khatian-analyze-count")), QStringLiteral("5"));
-    EXPECT_EQ(byKey<KitText>(QStringLiteral("khatian-owner-status"))->text(), QStringLiteral("সকল ৩ জনের বিশ্লেষণ"));
+    typeIntoField(input(QStringLiteral("khatian-analyze-count")), QStringLiteral("5"));
+    EXPECT_EQ(byKey<KitText>(QStringLiteral("khatian-owner-status"))->text(),
+              QStringLiteral("সকল ৩ জনের বিশ্লেষণ"));
     EXPECT_EQ(byKey(QStringLiteral("khatian-partial-note")), nullptr);
     EXPECT_EQ(state->ownerRows().size(), 5u);
 }
@@ -367,7 +380,7 @@ TEST_F(KhatianScreenTest, RemovingAnOwnerRenumbersTheOthers) {
     pumpTurns();
     tap(byKey(QStringLiteral("khatian-add-owner")));
     ASSERT_EQ(state->ownerRows().size(), 2u);
-    typeInto(input(QStringLiteral("owner-2-name")), QStringLiteral("খ"));
+    typeIntoField(input(QStringLiteral("owner-2-name")), QStringLiteral("খ"));
     auto* first = byKey<KhatianItemHeader>(QStringLiteral("owner-1-header"));
     ASSERT_NE(first->deleteButton(), nullptr);
     tap(first->deleteButton());
@@ -387,7 +400,7 @@ TEST_F(KhatianScreenTest, ShareLinesFollowTheWrittenShare) {
     pumpTurns();
     auto percent = [this] { return byKey<KitText>(QStringLiteral("owner-1-percent"))->text(); };
     EXPECT_EQ(percent(), QStringLiteral("= —"));
-    typeInto(input(QStringLiteral("owner-1-decimal")), QStringLiteral("0.25"));
+    typeIntoField(input(QStringLiteral("owner-1-decimal")), QStringLiteral("0.25"));
     EXPECT_EQ(percent(), QStringLiteral("= ২৫.০০০% অংশ"));
     EXPECT_EQ(state->ownerRows()[0]->owner.shareDecimal, "0.25");
 
@@ -396,8 +409,8 @@ TEST_F(KhatianScreenTest, ShareLinesFollowTheWrittenShare) {
     state->markKhatianEdited();
     pumpTurns();
     EXPECT_EQ(percent(), QStringLiteral("= —"));
-    typeInto(input(QStringLiteral("owner-1-num")), QStringLiteral("1"));
-    typeInto(input(QStringLiteral("owner-1-den")), QStringLiteral("4"));
+    typeIntoField(input(QStringLiteral("owner-1-num")), QStringLiteral("1"));
+    typeIntoField(input(QStringLiteral("owner-1-den")), QStringLiteral("4"));
     EXPECT_EQ(percent(), QStringLiteral("= ২৫.০০০%"));
     // The decimal share is kept while another type is shown.
     EXPECT_EQ(state->ownerRows()[0]->owner.shareDecimal, "0.25");
@@ -410,7 +423,7 @@ TEST_F(KhatianScreenTest, ShareLinesFollowTheWrittenShare) {
     EXPECT_EQ(percent(), QStringLiteral("= ২৫.০০০% অংশ"));
 
     // The guardian field follows the relation and keeps its text.
-    typeInto(input(QStringLiteral("owner-1-father")), QStringLiteral("ম"));
+    typeIntoField(input(QStringLiteral("owner-1-father")), QStringLiteral("ম"));
     state->ownerRows()[0]->owner.fatherType = KbRelation::husband;
     state->markKhatianEdited();
     pumpTurns();
@@ -425,16 +438,16 @@ TEST_F(KhatianScreenTest, DagTotalCountsOnlyUsableDags) {
     state->setStep(2);
     pumpTurns();
     EXPECT_EQ(byKey<KhatianItemHeader>(QStringLiteral("dag-1-header"))->deleteButton(), nullptr);
-    typeInto(input(QStringLiteral("dag-1-no")), QStringLiteral("1"));
-    typeInto(input(QStringLiteral("dag-1-amount")), QStringLiteral("১০"));
+    typeIntoField(input(QStringLiteral("dag-1-no")), QStringLiteral("1"));
+    typeIntoField(input(QStringLiteral("dag-1-amount")), QStringLiteral("১০"));
     tap(byKey(QStringLiteral("khatian-add-dag")));
     ASSERT_EQ(state->dagRows().size(), 2u);
     EXPECT_NE(byKey<KhatianItemHeader>(QStringLiteral("dag-1-header"))->deleteButton(), nullptr);
-    typeInto(input(QStringLiteral("dag-2-amount")), QStringLiteral("২।৫"));
+    typeIntoField(input(QStringLiteral("dag-2-amount")), QStringLiteral("২।৫"));
     auto* total = byKey<ResultCard>(QStringLiteral("khatian-dag-total"));
     // Without a dag number the second dag does not count.
     EXPECT_EQ(total->copyButton()->copyText(), QStringLiteral("10.000"));
-    typeInto(input(QStringLiteral("dag-2-no")), QStringLiteral("2"));
+    typeIntoField(input(QStringLiteral("dag-2-no")), QStringLiteral("2"));
     EXPECT_EQ(total->copyButton()->copyText(), QStringLiteral("12.500"));
     EXPECT_EQ(state->dagRows()[1]->dag.amount, "২.৫");
     EXPECT_EQ(state->dagRows()[1]->dag.dagNo, "২");
@@ -442,7 +455,8 @@ TEST_F(KhatianScreenTest, DagTotalCountsOnlyUsableDags) {
     tap(byKey<KhatianItemHeader>(QStringLiteral("dag-1-header"))->deleteButton());
     pumpTurns();
     ASSERT_EQ(state->dagRows().size(), 1u);
-    EXPECT_EQ(byKey<KhatianItemHeader>(QStringLiteral("dag-2-header"))->title(), QStringLiteral("দাগ ১"));
+    EXPECT_EQ(byKey<KhatianItemHeader>(QStringLiteral("dag-2-header"))->title(),
+              QStringLiteral("দাগ ১"));
 }
 
 TEST_F(KhatianScreenTest, UpazilaWaitsForTheDistrict) {
@@ -451,9 +465,11 @@ TEST_F(KhatianScreenTest, UpazilaWaitsForTheDistrict) {
     EXPECT_FALSE(upazila->isTappable());
     EXPECT_EQ(upazila->shownText(), QStringLiteral("— প্রথমে জেলা নির্বাচন করুন —"));
     tap(byKey<KhatianPickerField>(QStringLiteral("khatian-district"))->box());
-    auto* sheet = findByKey<KhatianPickListSheet>(window.window.get(), QStringLiteral("khatian-pick-list"));
+    auto* sheet =
+        findByKey<KhatianPickListSheet>(window.window.get(), QStringLiteral("khatian-pick-list"));
     ASSERT_TRUE(pumpUntil([&] {
-        sheet = findByKey<KhatianPickListSheet>(window.window.get(), QStringLiteral("khatian-pick-list"));
+        sheet = findByKey<KhatianPickListSheet>(window.window.get(),
+                                                QStringLiteral("khatian-pick-list"));
         return sheet != nullptr;
     }));
     sheet->setSearch(QStringLiteral("ঢাকা"));
@@ -472,8 +488,8 @@ TEST_F(KhatianScreenTest, ReporterFieldsWriteTheirOwnFileOnly) {
     const QByteArray draftBefore = contentOf(kDraftFile);
     state->setStep(3);
     pumpTurns();
-    typeInto(input(QStringLiteral("khatian-reporter-name")), QStringLiteral("R"));
-    typeInto(input(QStringLiteral("khatian-reporter-mobile")), QStringLiteral("017"));
+    typeIntoField(input(QStringLiteral("khatian-reporter-name")), QStringLiteral("R"));
+    typeIntoField(input(QStringLiteral("khatian-reporter-mobile")), QStringLiteral("017"));
     ASSERT_TRUE(pumpUntil([this] {
         const Json j = jsonOf(kReporterFile);
         return j.is_object() && j["name"] == "R" && j["mobile"] == "০১৭";
@@ -530,7 +546,8 @@ TEST_F(KhatianScreenTest, ImportTakesDraftFilesAndRefusesOthers) {
     state->importKhatianJson();
     pumpTurns();
     EXPECT_EQ(toast(), QStringLiteral("ফাইল পড়তে সমস্যা। সঠিক JSON দিন।"));
-    EXPECT_EQ(pickedTypes, (std::vector<std::string>{"application/json", "text/plain", "application/octet-stream", "*/*"}));
+    EXPECT_EQ(pickedTypes, (std::vector<std::string>{"application/json", "text/plain",
+                                                     "application/octet-stream", "*/*"}));
     const std::string legacy = "{\"location\": {\"mouza\": \"\xE9\"}}";
     picked->bytes.assign(legacy.begin(), legacy.end());
     state->importKhatianJson();
@@ -573,7 +590,8 @@ TEST_F(KhatianScreenTest, ExportWritesTheIndentedDraftUnderItsFileName) {
 KhatianPickListSheet* waitForPickList(KitWindow& window) {
     KhatianPickListSheet* sheet = nullptr;
     EXPECT_TRUE(pumpUntil([&] {
-        sheet = findByKey<KhatianPickListSheet>(window.window.get(), QStringLiteral("khatian-pick-list"));
+        sheet = findByKey<KhatianPickListSheet>(window.window.get(),
+                                                QStringLiteral("khatian-pick-list"));
         return sheet != nullptr && sheet->isVisible();
     }));
     return sheet;
@@ -586,7 +604,8 @@ void pickItem(KitWindow& window, const QString& item) {
     ASSERT_GE(index, 0) << item.toStdString();
     tap(sheet->itemRows()[static_cast<std::size_t>(index)]);
     EXPECT_TRUE(pumpUntil([&] {
-        return findByKey<KhatianPickListSheet>(window.window.get(), QStringLiteral("khatian-pick-list")) == nullptr;
+        return findByKey<KhatianPickListSheet>(window.window.get(),
+                                               QStringLiteral("khatian-pick-list")) == nullptr;
     }));
     pumpTurns();
 }
@@ -600,8 +619,9 @@ TEST_F(KhatianScreenTest, KhatianTypeOfOwnWritingUsesTheOtherKey) {
     EXPECT_EQ(sheet->customRow(), nullptr);
     pickItem(window, QStringLiteral("অন্যান্য (নিজে লিখুন)"));
     EXPECT_EQ(state->location().khatianType, "__other__");
-    EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("khatian-type"))->value(), QStringLiteral("অন্যান্য (নিজে লিখুন)"));
-    typeInto(input(QStringLiteral("khatian-type-custom")), QStringLiteral("দিয়ারা"));
+    EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("khatian-type"))->value(),
+              QStringLiteral("অন্যান্য (নিজে লিখুন)"));
+    typeIntoField(input(QStringLiteral("khatian-type-custom")), QStringLiteral("দিয়ারা"));
     EXPECT_EQ(state->location().khatianTypeCustom, "দিয়ারা");
 
     state->openKhatianTypePicker();
@@ -619,19 +639,23 @@ TEST_F(KhatianScreenTest, ChoosingADistrictEmptiesTheUpazila) {
     state->openUpazilaPicker();
     KhatianPickListSheet* sheet = waitForPickList(window);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->shownItems().mid(0, 2), (QStringList{QStringLiteral("ধামরাই"), QStringLiteral("দোহার")}));
+    EXPECT_EQ(sheet->shownItems().mid(0, 2),
+              (QStringList{QStringLiteral("ধামরাই"), QStringLiteral("দোহার")}));
     pickItem(window, QStringLiteral("সাভার"));
     EXPECT_EQ(state->location().upazila, "সাভার");
-    EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("khatian-upazila"))->value(), QStringLiteral("সাভার"));
+    EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("khatian-upazila"))->value(),
+              QStringLiteral("সাভার"));
     state->openDistrictPicker();
-    EXPECT_EQ(waitForPickList(window)->shownItems()[waitForPickList(window)->markedIndex()], QStringLiteral("ঢাকা"));
+    EXPECT_EQ(waitForPickList(window)->shownItems()[waitForPickList(window)->markedIndex()],
+              QStringLiteral("ঢাকা"));
     pickItem(window, QStringLiteral("ঢাকা"));
     EXPECT_EQ(state->location().district, "ঢাকা");
     EXPECT_EQ(state->location().upazila, "");
     EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("khatian-upazila"))->value(), QString());
     state->openDistrictPicker();
     pickItem(window, QStringLiteral("খুলনা"));
-    EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("khatian-district"))->value(), QStringLiteral("খুলনা"));
+    EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("khatian-district"))->value(),
+              QStringLiteral("খুলনা"));
 }
 
 TEST_F(KhatianScreenTest, LandClassesAndTheirOwnWriting) {
@@ -641,7 +665,8 @@ TEST_F(KhatianScreenTest, LandClassesAndTheirOwnWriting) {
     tap(byKey<KhatianPickerField>(QStringLiteral("dag-1-class"))->box());
     pickItem(window, QStringLiteral("বাস্তু (বাড়িঘর)"));
     EXPECT_EQ(state->dagRows()[0]->dag.seni, "বাস্তু");
-    EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("dag-1-class"))->value(), QStringLiteral("বাস্তু (বাড়িঘর)"));
+    EXPECT_EQ(byKey<KhatianPickerField>(QStringLiteral("dag-1-class"))->value(),
+              QStringLiteral("বাস্তু (বাড়িঘর)"));
     state->openLandClassPicker(state->dagRows()[0].get());
     KhatianPickListSheet* sheet = waitForPickList(window);
     ASSERT_NE(sheet, nullptr);
@@ -649,7 +674,7 @@ TEST_F(KhatianScreenTest, LandClassesAndTheirOwnWriting) {
     pickItem(window, QStringLiteral("অন্যান্য (নিজে লিখুন)"));
     EXPECT_TRUE(state->dagRows()[0]->customClass);
     EXPECT_EQ(state->dagRows()[0]->dag.seni, "");
-    typeInto(input(QStringLiteral("dag-1-custom")), QStringLiteral("হাওর"));
+    typeIntoField(input(QStringLiteral("dag-1-custom")), QStringLiteral("হাওর"));
     EXPECT_EQ(state->dagRows()[0]->dag.seni, "হাওর");
     state->openLandClassPicker(state->dagRows()[0].get());
     pickItem(window, QStringLiteral("পুকুর"));
@@ -664,10 +689,12 @@ TEST_F(KhatianScreenTest, MenuRunsTheChosenAction) {
     state->openToolMenu();
     PressableCard* entry = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
-        entry = findByKey<PressableCard>(window.window.get(), QStringLiteral("khatian-menu-sample"));
+        entry =
+            findByKey<PressableCard>(window.window.get(), QStringLiteral("khatian-menu-sample"));
         return entry != nullptr && entry->isVisible();
     }));
-    ASSERT_NE(findByKey<PressableCard>(window.window.get(), QStringLiteral("khatian-menu-reset")), nullptr);
+    ASSERT_NE(findByKey<PressableCard>(window.window.get(), QStringLiteral("khatian-menu-reset")),
+              nullptr);
     tap(entry);
     ASSERT_TRUE(pumpUntil([this] { return state->location().mouza == "ভাগ্যকুল"; }));
 }
@@ -679,7 +706,8 @@ TEST_F(KhatianScreenTest, ProjectsAreSavedUnderANameAndLoadedBack) {
     state->openKhatianProjects();
     KhatianProjectPanel* panel = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
-        panel = findByKey<KhatianProjectPanel>(window.window.get(), QStringLiteral("khatian-project-panel"));
+        panel = findByKey<KhatianProjectPanel>(window.window.get(),
+                                               QStringLiteral("khatian-project-panel"));
         return panel != nullptr && panel->listLoaded();
     }));
     EXPECT_TRUE(panel->projects().empty());
@@ -700,15 +728,18 @@ TEST_F(KhatianScreenTest, ProjectsAreSavedUnderANameAndLoadedBack) {
     // The same name asks first; "থাক" stores nothing.
     const QByteArray before = contentOf(kProjectsFile);
     tap(findByKey<QWidget>(panel, QStringLiteral("khatian-project-save")));
-    ASSERT_TRUE(pumpUntil([&] { return findByKey<QPushButton>(window.window.get(), QStringLiteral("khatian-name-save")); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return findByKey<QPushButton>(window.window.get(), QStringLiteral("khatian-name-save"));
+    }));
     findByKey<QPushButton>(window.window.get(), QStringLiteral("khatian-name-save"))->click();
     QPushButton* keep = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         keep = findByKey<QPushButton>(window.window.get(), QStringLiteral("khatian-confirm-keep"));
         return keep != nullptr;
     }));
-    EXPECT_EQ(findByKey<QPushButton>(window.window.get(), QStringLiteral("khatian-confirm-yes"))->text(),
-              QStringLiteral("প্রতিস্থাপন"));
+    EXPECT_EQ(
+        findByKey<QPushButton>(window.window.get(), QStringLiteral("khatian-confirm-yes"))->text(),
+        QStringLiteral("প্রতিস্থাপন"));
     keep->click();
     pumpTurns(8);
     EXPECT_EQ(contentOf(kProjectsFile), before);
@@ -735,7 +766,8 @@ TEST_F(KhatianScreenTest, FailedPickAndSaveAreReported) {
                 std::make_exception_ptr(std::runtime_error("chooser")));
         };
         o.saveFile = [](std::vector<std::uint8_t>, std::string, std::string) {
-            return framework::Future<std::string>::failed(std::make_exception_ptr(std::runtime_error("disk")));
+            return framework::Future<std::string>::failed(
+                std::make_exception_ptr(std::runtime_error("disk")));
         };
         return o;
     }());
@@ -779,16 +811,20 @@ TEST_F(KhatianScreenTest, ReportKeepsTheTextsOfItsAnalysis) {
     state->setStep(2);
     pumpTurns();
     clearField(input(QStringLiteral("dag-1-amount")));
-    typeInto(input(QStringLiteral("dag-1-amount")), QStringLiteral("99"));
+    typeIntoField(input(QStringLiteral("dag-1-amount")), QStringLiteral("99"));
     ASSERT_TRUE(state->analysisResult().has_value());
     EXPECT_EQ(state->analysisResult()->dags[0].amount, "33.50");
-    EXPECT_EQ(khatianReportText(*state->analysisResult(), 1).contains(QStringLiteral("খতিয়ানে: ৩৩.৫০০ শতক")), true);
+    EXPECT_EQ(khatianReportText(*state->analysisResult(), 1)
+                  .contains(QStringLiteral("খতিয়ানে: ৩৩.৫০০ শতক")),
+              true);
 }
 
 TEST_F(KhatianScreenTest, HelpOpensTheHowToSheet) {
     open();
     state->showHelp();
-    ASSERT_TRUE(pumpUntil([this] { return findByKey<QWidget>(window.window.get(), QStringLiteral("how-to-sheet")) != nullptr; }));
+    ASSERT_TRUE(pumpUntil([this] {
+        return findByKey<QWidget>(window.window.get(), QStringLiteral("how-to-sheet")) != nullptr;
+    }));
     EXPECT_EQ(khatianHowToLines().size(), 6);
     EXPECT_EQ(khatianHowToTitle(), QStringLiteral("কীভাবে ব্যবহার করবেন"));
 }
@@ -796,7 +832,7 @@ TEST_F(KhatianScreenTest, HelpOpensTheHowToSheet) {
 TEST_F(KhatianScreenTest, TearDownDropsAPendingAutosave) {
     open(std::chrono::milliseconds(200));
     ASSERT_TRUE(draftFileWhere([](const Json& j) { return j.is_object(); }));
-    typeInto(input(QStringLiteral("khatian-mouza")), QStringLiteral("x"));
+    typeIntoField(input(QStringLiteral("khatian-mouza")), QStringLiteral("x"));
     ASSERT_TRUE(state->autosavePending());
     const QByteArray before = contentOf(kDraftFile);
     screen->unmount();
@@ -821,8 +857,10 @@ TEST(KhatianRegistry, BuildsTheScreenForItsSlug) {
 
 TEST(KhatianFileNames, ExportAndProjectNames) {
     const QDate day(2026, 3, 7);
-    EXPECT_EQ(khatianExportFileName(QStringLiteral(" a/b:c "), day), QStringLiteral("khatian_abc_2026-03-07.json"));
-    EXPECT_EQ(khatianExportFileName(QStringLiteral("\\/:*?\"<>|"), day), QStringLiteral("khatian_data_2026-03-07.json"));
+    EXPECT_EQ(khatianExportFileName(QStringLiteral(" a/b:c "), day),
+              QStringLiteral("khatian_abc_2026-03-07.json"));
+    EXPECT_EQ(khatianExportFileName(QStringLiteral("\\/:*?\"<>|"), day),
+              QStringLiteral("khatian_data_2026-03-07.json"));
     EXPECT_EQ(suggestedProjectName(KhatianLocation()), QStringLiteral("খতিয়ান প্রজেক্ট"));
     KhatianLocation location;
     location.mouza = " ভাগ্যকুল ";

@@ -9,25 +9,10 @@
 #include "framework/text_field.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "tests/app/shell/panels/kit_test_support.h"
-
-// Failing comparisons of texts print the text itself rather than its bytes.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "tests/support/qstring_print.h"
+#include "tests/toolkit/framework/typing.h"
 
 namespace quillmark::testing {
-
-// Types `text` one character at a time, as keystrokes reach the field.
-inline void typeInto(framework::TextField* field, const QString& text) {
-    field->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &release);
-    }
-    pumpTurns();
-}
 
 inline void setPreferences(const MeasurePreferencesChanges& changes) {
     appMeasurePreferences().setValue(appMeasurePreferences().value().copyWith(changes));

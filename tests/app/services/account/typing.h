@@ -7,10 +7,7 @@
 #include <QWidget>
 #include <ostream>
 
-// Readable QStrings in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "tests/support/qstring_print.h"
 
 namespace quillmark::testing {
 

@@ -23,7 +23,7 @@ TEST_P(DoubleTextTest, BothForms) {
     EXPECT_EQ(runtimeDoubleText(c.value), c.runtime);
 }
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DoubleTextTest,
@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{1.7976931348623157e308, "1.7976931348623157e+308", "1.7976931348623157e+308"},
         DoubleCase{0.30000000000000004, "0.30000000000000004", "0.30000000000000004"},
         DoubleCase{123.456, "123.456", "123.456"}, DoubleCase{std::nan(""), "NaN", "NaN"},
-        DoubleCase{kInf, "Infinity", "Infinity"}, DoubleCase{-kInf, "-Infinity", "-Infinity"}));
+        DoubleCase{kInfinity, "Infinity", "Infinity"},
+        DoubleCase{-kInfinity, "-Infinity", "-Infinity"}));
 
 struct FixedCase {
     double value;
@@ -74,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{123.456, 0, "123"}, FixedCase{9.999, 2, "10.00"},
         FixedCase{1e20, 2, "100000000000000000000.00"}, FixedCase{5e-324, 3, "0.000"},
         FixedCase{1e21, 2, "1e+21"}, FixedCase{-1e21, 0, "-1e+21"},
-        FixedCase{std::nan(""), 2, "NaN"}, FixedCase{kInf, 2, "Infinity"},
-        FixedCase{-kInf, 2, "-Infinity"}));
+        FixedCase{std::nan(""), 2, "NaN"}, FixedCase{kInfinity, 2, "Infinity"},
+        FixedCase{-kInfinity, 2, "-Infinity"}));
 
 TEST(FixedTextTest, DigitsOutsideRangeFail) {
     EXPECT_THROW(toStringAsFixed(1.0, -1), std::out_of_range);

@@ -18,7 +18,7 @@ using quillmark::testing::pumpUntil;
 
 namespace {
 
-void waitFor(const framework::Future<void>& future) {
+void waitForFuture(const framework::Future<void>& future) {
     EXPECT_TRUE(pumpUntil([&] { return future.isCompleted(); }));
 }
 
@@ -58,13 +58,13 @@ TEST_F(AppearanceStoreTest, ChoiceIsStoredAsOneWordAndReadBack) {
     // Applied at once, before the file is written.
     EXPECT_EQ(store.mode(), ThemeMode::dark);
     EXPECT_EQ(notified, 1);
-    waitFor(saving);
+    waitForFuture(saving);
     EXPECT_EQ(readFile(file()), "dark");
 
     AppearanceStore next(appearanceFile(fixedAppFolder(folder)));
     int loaded = 0;
     auto nextListener = next.listen([&] { ++loaded; });
-    waitFor(next.loadStored());
+    waitForFuture(next.loadStored());
     EXPECT_EQ(next.mode(), ThemeMode::dark);
     EXPECT_EQ(loaded, 1);
 }
@@ -87,7 +87,7 @@ TEST_F(AppearanceStoreTest, StoredWordsAreTrimmedAndComparedExactly) {
         AppearanceStore store;
         store.set(ThemeMode::light);
         store.setStorage(appearanceFile(fixedAppFolder(folder)));
-        waitFor(store.loadStored());
+        waitForFuture(store.loadStored());
         EXPECT_EQ(store.mode(), c.expected) << c.text;
     }
 }
@@ -96,7 +96,7 @@ TEST_F(AppearanceStoreTest, MissingFileGivesSystem) {
     AppearanceStore store;
     store.set(ThemeMode::dark);  // no storage yet: applied, not written
     store.setStorage(appearanceFile(fixedAppFolder(folder)));
-    waitFor(store.loadStored());
+    waitForFuture(store.loadStored());
     EXPECT_EQ(store.mode(), ThemeMode::system);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file())));
 }
@@ -109,20 +109,20 @@ TEST_F(AppearanceStoreTest, UnreadableOrUnwritableFileChangesNothing) {
     store.setStorage(appearanceFile(fixedAppFolder(folder)));
     int notified = 0;
     auto listener = store.listen([&] { ++notified; });
-    waitFor(store.loadStored());
+    waitForFuture(store.loadStored());
     EXPECT_EQ(store.mode(), ThemeMode::dark);
     EXPECT_EQ(notified, 0);
 
     // The choice stays in effect and the failed write is swallowed.
     auto saving = store.set(ThemeMode::light);
-    waitFor(saving);
+    waitForFuture(saving);
     EXPECT_FALSE(saving.hasError());
     EXPECT_EQ(store.mode(), ThemeMode::light);
 
     // An unknown app folder fails the load quietly too.
     AppearanceStore noFolder(appearanceFile(AppFolderSource()));
     noFolder.set(ThemeMode::dark);
-    waitFor(noFolder.loadStored());
+    waitForFuture(noFolder.loadStored());
     EXPECT_EQ(noFolder.mode(), ThemeMode::dark);
 }
 
@@ -136,9 +136,9 @@ TEST_F(AppearanceStoreTest, ChoiceDuringTheLoadWins) {
     int notified = 0;
     auto listener = store.listen([&] { ++notified; });
     reading.complete(std::optional<std::string>("light"));
-    waitFor(loading);
+    waitForFuture(loading);
     // The choice's own save ends inside the case, not after its folder has gone.
-    waitFor(saving);
+    waitForFuture(saving);
     EXPECT_EQ(store.mode(), ThemeMode::dark);
     EXPECT_EQ(notified, 0);
     EXPECT_EQ(store.generation(), 1u);
@@ -155,7 +155,7 @@ TEST_F(AppearanceStoreTest, QuickSetsAreWrittenInOrder) {
     AppearanceStore store(storage);
     store.set(ThemeMode::light);
     auto last = store.set(ThemeMode::dark);
-    waitFor(last);
+    waitForFuture(last);
     EXPECT_EQ(written, (std::vector<std::string>{"light", "dark"}));
     EXPECT_EQ(readFile(file()), "dark");
 }

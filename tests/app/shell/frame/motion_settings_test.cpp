@@ -45,7 +45,7 @@ void waitFor(const framework::Future<void>& future) {
     EXPECT_TRUE(pumpUntil([&] { return future.isCompleted(); }));
 }
 
-std::string readFile(const std::string& path) {
+std::string readPreferenceFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -372,7 +372,7 @@ TEST_F(MotionSettingsTest, PreferenceFileRoundTrip) {
     const std::string folder = dir.path().toStdString();
     MotionSettings writer(motionPreferenceFile(fixedAppFolder(folder)), environment());
     waitFor(writer.choose(MotionPreference::light));
-    EXPECT_EQ(readFile(folder + "/motion-preference.txt"), "light");
+    EXPECT_EQ(readPreferenceFile(folder + "/motion-preference.txt"), "light");
 
     MotionSettings reader(motionPreferenceFile(fixedAppFolder(folder)), environment());
     waitFor(reader.load());

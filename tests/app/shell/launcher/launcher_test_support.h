@@ -25,13 +25,9 @@
 #include "shell/settings/local_lists.h"
 #include "shell/tabs/tool_session_manager.h"
 #include "storage/files/app_folders.h"
+#include "tests/support/qstring_print.h"
 #include "tests/toolkit/framework/settle.h"
 #include "tests/toolkit/framework/test_support.h"
-
-// GoogleTest prints QString values as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace quillmark::testing {
 

@@ -19,11 +19,8 @@
 #include "framework/navigator.h"
 #include "storage/files/storage_errors.h"
 #include "storage/handoffs/external_file_router.h"
+#include "tests/support/qstring_print.h"
 #include "tests/toolkit/framework/test_support.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace quillmark::testing {
 

@@ -26,7 +26,7 @@ using namespace quillmark;
 using namespace quillmark::testing;
 using Json = nlohmann::ordered_json;
 
-const Json kProject =
+const Json kStartProject =
     Json::parse(R"({"version":"qmk-measure-v1","name":"দাগ ১২","feetPerPixel":2,"surveyCrs":"BD",)"
                 R"("items":[{"kind":"line","points":[[1,2],[3,4]],"data":{}}]})");
 
@@ -198,7 +198,7 @@ TEST_F(MeasureStart, EmptyEditorShowsTheStartPanelWithoutARestoreCard) {
 }
 
 TEST_F(MeasureStart, RestoreCardLoadsTheCandidateAndGivesWayToTheWorkspace) {
-    editor->restoreCandidate = kProject;
+    editor->restoreCandidate = kStartProject;
     mountFrame({{"file:///store/Quillmark/PrimerMeasure-a.qmk", "a", std::nullopt, std::nullopt}});
     auto* card = byKey<StartPanelRecentItem>("measure-restore-card");
     ASSERT_NE(card, nullptr);
@@ -220,7 +220,7 @@ TEST_F(MeasureStart, RestoreCardLoadsTheCandidateAndGivesWayToTheWorkspace) {
 }
 
 TEST_F(MeasureStart, RestoreCardLoadsWithTheStartServicesLoader) {
-    Json candidate = kProject;
+    Json candidate = kStartProject;
     candidate["mapLayersData"] = Json::array({{{"name", "মৌজা"}, {"imageDataUrl", "data:,"}}});
     editor->restoreCandidate = candidate;
     loader = recordingLoader();
@@ -321,7 +321,7 @@ TEST_F(MeasureStart, NewDxfDrawingInMetresReplacesTheStoredDocument) {
     }
     ASSERT_FALSE(ownKey.empty());
     editor->document.drawingStyle = Json{{ownKey, ownValue}};
-    editor->restoreCandidate = kProject;
+    editor->restoreCandidate = kStartProject;
     editor->refresh();
 
     auto done = primer::startNewDxfDrawing(editor);
@@ -464,7 +464,7 @@ TEST_F(MeasureStart, ProjectImportReadsQmkAndRefusesOtherFiles) {
     EXPECT_FALSE(editor->busy);
 
     const auto bytes =
-        storage::writeMeasureBundle(kProject, "bb22bb22bb22bb22bb22bb22bb22bb22", "দাগ ১২");
+        storage::writeMeasureBundle(kStartProject, "bb22bb22bb22bb22bb22bb22bb22bb22", "দাগ ১২");
     const struct {
         const char* label;
         bool writable;
@@ -493,7 +493,7 @@ TEST_F(MeasureStart, ProjectImportReadsQmkAndRefusesOtherFiles) {
 }
 
 TEST_F(MeasureStart, ImportedProjectGoesToTheLoaderAndAFailedLoadKeepsTheOpenWork) {
-    Json project = kProject;
+    Json project = kStartProject;
     project["mapLayersData"] = Json::array({{{"name", "শিট"}, {"imageDataUrl", "data:,"}}});
     const auto bytes =
         storage::writeMeasureBundle(project, "dd44dd44dd44dd44dd44dd44dd44dd44", "দাগ ১২");
@@ -552,7 +552,7 @@ TEST_F(MeasureStart, WithoutALoaderTheImportedLayersAreDecodedPictures) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    Json project = kProject;
+    Json project = kStartProject;
     project["mapLayersData"] =
         Json::array({{{"name", "শিট"},
                       {"imageDataUrl", "data:image/png;base64," + png.toBase64().toStdString()}}});
@@ -570,8 +570,8 @@ TEST_F(MeasureStart, WithoutALoaderTheImportedLayersAreDecodedPictures) {
 TEST_F(MeasureStart, SavedProjectOpensAsTheCurrentDocumentOrSaysWhyNot) {
     const std::string uri = "file:///store/Quillmark/PrimerMeasure-দাগ ১২.qmk";
     const auto good =
-        storage::writeMeasureBundle(kProject, "cc33cc33cc33cc33cc33cc33cc33cc33", "দাগ ১২");
-    Json otherVersion = kProject;
+        storage::writeMeasureBundle(kStartProject, "cc33cc33cc33cc33cc33cc33cc33cc33", "দাগ ১২");
+    Json otherVersion = kStartProject;
     otherVersion["version"] = "qme-v2";
     const auto other =
         storage::writeMeasureBundle(otherVersion, "cc33cc33cc33cc33cc33cc33cc33cc33", "x");

@@ -16,42 +16,42 @@ namespace {
 
 using quillmark::primer::writeThroughPendingNow;
 
-std::string readWhole(const std::string& path) {
+std::string readPendingFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) {
+std::vector<std::uint8_t> pendingBytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
 TEST(PendingFileWrite, ReplacesTheBundleAndLeavesNoPendingFile) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    writeThroughPendingNow(folder, "measure-autosave", bytesOf("first"));
-    writeThroughPendingNow(folder, "measure-autosave", bytesOf("second, longer"));
-    EXPECT_EQ(readWhole(folder + "/measure-autosave.qmk"), "second, longer");
+    writeThroughPendingNow(folder, "measure-autosave", pendingBytesOf("first"));
+    writeThroughPendingNow(folder, "measure-autosave", pendingBytesOf("second, longer"));
+    EXPECT_EQ(readPendingFile(folder + "/measure-autosave.qmk"), "second, longer");
     EXPECT_FALSE(std::filesystem::exists(folder + "/measure-autosave.pending"));
 }
 
 TEST(PendingFileWrite, FailedWriteKeepsTheOldBundle) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    writeThroughPendingNow(folder, "measure-autosave-tab2", bytesOf("old bundle"));
+    writeThroughPendingNow(folder, "measure-autosave-tab2", pendingBytesOf("old bundle"));
 
     // The pending name taken by a folder: the new bytes cannot be written.
     std::filesystem::create_directory(folder + "/measure-autosave-tab2.pending");
-    EXPECT_THROW(writeThroughPendingNow(folder, "measure-autosave-tab2", bytesOf("new")),
+    EXPECT_THROW(writeThroughPendingNow(folder, "measure-autosave-tab2", pendingBytesOf("new")),
                  std::system_error);
-    EXPECT_EQ(readWhole(folder + "/measure-autosave-tab2.qmk"), "old bundle");
+    EXPECT_EQ(readPendingFile(folder + "/measure-autosave-tab2.qmk"), "old bundle");
     std::filesystem::remove(folder + "/measure-autosave-tab2.pending");
 
     // A folder the program may not write into: nothing changes either.
     ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
     if (::geteuid() != 0) {  // the superuser writes anyway
-        EXPECT_THROW(writeThroughPendingNow(folder, "measure-autosave-tab2", bytesOf("new")),
+        EXPECT_THROW(writeThroughPendingNow(folder, "measure-autosave-tab2", pendingBytesOf("new")),
                      std::system_error);
-        EXPECT_EQ(readWhole(folder + "/measure-autosave-tab2.qmk"), "old bundle");
+        EXPECT_EQ(readPendingFile(folder + "/measure-autosave-tab2.qmk"), "old bundle");
     }
     ::chmod(folder.c_str(), 0700);
 }

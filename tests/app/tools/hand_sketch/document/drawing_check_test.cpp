@@ -8,7 +8,7 @@ using namespace quillmark::sketch;
 
 namespace {
 
-SketchPlot plotOf(const std::vector<Vec2>& corners, std::map<int, std::string> labels = {}) {
+SketchPlot namedPlotOf(const std::vector<Vec2>& corners, std::map<int, std::string> labels = {}) {
     std::vector<SketchVertex> vertices;
     for (const Vec2 p : corners) vertices.push_back(SketchVertex::make(p.x, p.y));
     SketchPlot plot = SketchPlot::make("প্লট 1", vertices);
@@ -29,15 +29,15 @@ const std::map<int, std::string> kAllSides = {{0, "10"}, {1, "14"}, {2, "10"}};
 
 TEST(DrawingCheck, CleanTriangleHasNoIssue) {
     SketchDocument doc;
-    doc.plots.push_back(plotOf(kTriangle, kAllSides));
+    doc.plots.push_back(namedPlotOf(kTriangle, kAllSides));
     EXPECT_TRUE(validateSketch(doc).empty());
     EXPECT_TRUE(validateSketch(SketchDocument{}).empty());
 }
 
 TEST(DrawingCheck, TooFewCorners) {
     SketchDocument doc;
-    doc.plots.push_back(plotOf({{0, 0}, {5, 0}}));
-    doc.plots.push_back(plotOf({}));
+    doc.plots.push_back(namedPlotOf({{0, 0}, {5, 0}}));
+    doc.plots.push_back(namedPlotOf({}));
     const auto issues = validateSketch(doc);
     EXPECT_EQ(kindsOf(issues), (std::vector<std::string>{"invalid", "side", "side", "invalid"}));
     EXPECT_EQ(issues[0].message, "প্লট 1: Plot-এ কমপক্ষে ৩টি point দরকার");
@@ -48,7 +48,7 @@ TEST(DrawingCheck, TooFewCorners) {
 
 TEST(DrawingCheck, HiddenEdgeIsOpenNotUnlabelled) {
     SketchDocument doc;
-    SketchPlot plot = plotOf(kTriangle, {{0, "10"}, {2, "10"}});
+    SketchPlot plot = namedPlotOf(kTriangle, {{0, "10"}, {2, "10"}});
     plot.hiddenEdges = {1};
     doc.plots.push_back(plot);
     const auto issues = validateSketch(doc);
@@ -60,14 +60,14 @@ TEST(DrawingCheck, HiddenEdgeIsOpenNotUnlabelled) {
 }
 
 TEST(DrawingCheck, CrossingAndZeroSides) {
-    const auto bowTie = checkSketchPlot(plotOf({{0, 0}, {10, 10}, {10, 0}, {0, 10}}));
+    const auto bowTie = checkSketchPlot(namedPlotOf({{0, 0}, {10, 10}, {10, 0}, {0, 10}}));
     ASSERT_EQ(bowTie.size(), 1u);
     EXPECT_EQ(bowTie[0].kind, "cross");
     EXPECT_EQ(bowTie[0].message, "Boundary নিজেকে ছেদ করছে");
     // The area of the two loops cancels: the centroid is the mean of the corners.
     EXPECT_EQ(bowTie[0].point, (Vec2{5, 5}));
 
-    const auto zero = checkSketchPlot(plotOf({{0, 0}, {0, 0}, {10, 0}, {0, 10}}));
+    const auto zero = checkSketchPlot(namedPlotOf({{0, 0}, {0, 0}, {10, 0}, {0, 10}}));
     EXPECT_EQ(kindsOf(zero), (std::vector<std::string>{"zero", "cross"}));
     EXPECT_EQ(zero[0].message, "শূন্য দৈর্ঘ্যের বাহু");
     EXPECT_EQ(zero[0].index, 0);
@@ -75,7 +75,7 @@ TEST(DrawingCheck, CrossingAndZeroSides) {
 
 TEST(DrawingCheck, SideTextsFromDimensionsAndCurvedMiddles) {
     SketchDocument doc;
-    SketchPlot plot = plotOf({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, "10"}, {1, "x"}});
+    SketchPlot plot = namedPlotOf({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, "10"}, {1, "x"}});
     plot.curves[3] = {-4, 0};
     doc.plots.push_back(plot);
     auto between = [&](int a, int b) {
@@ -97,7 +97,7 @@ TEST(DrawingCheck, SideTextsFromDimensionsAndCurvedMiddles) {
 
 TEST(DrawingCheck, DimensionsAndLinesAfterPlots) {
     SketchDocument doc;
-    doc.plots.push_back(plotOf(kTriangle, kAllSides));
+    doc.plots.push_back(namedPlotOf(kTriangle, kAllSides));
     SketchPoint a;
     SketchPoint b;
     b.x = 10;

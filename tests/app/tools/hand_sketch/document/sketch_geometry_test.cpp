@@ -6,17 +6,14 @@
 
 #include <cmath>
 
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
+
 using namespace quillmark::sketch;
+using quillmark::sketch_testing::plotOf;
 
 namespace {
 
 const std::vector<Vec2> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-
-SketchPlot plotOf(std::vector<Vec2> corners) {
-    std::vector<SketchVertex> vertices;
-    for (const Vec2 p : corners) vertices.push_back(SketchVertex::make(p.x, p.y));
-    return SketchPlot::make("P", vertices);
-}
 
 // The total length of the drawn pieces of a path.
 double pathLength(const QPainterPath& path) {

@@ -14,12 +14,12 @@ using namespace quillmark::sketch;
 
 namespace {
 
-struct ToolRun {
+struct SketchToolRun {
     int exitCode = -1;
     QString output;
 };
 
-ToolRun run(const QString& program, const QStringList& arguments) {
+SketchToolRun runOutsideTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -61,7 +61,7 @@ SketchDocument fixture() {
 
 }  // namespace
 
-QString writeTemp(const QTemporaryDir& dir, const char* name, const std::string& bytes) {
+QString writeTempFile(const QTemporaryDir& dir, const char* name, const std::string& bytes) {
     const QString path = dir.filePath(QString::fromUtf8(name));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
@@ -72,12 +72,12 @@ QString writeTemp(const QTemporaryDir& dir, const char* name, const std::string&
 TEST(SketchSvgInterop, WellFormedAndRenders) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = writeTemp(dir, "sketch.svg", writeSketchSvg(fixture()));
+    const QString path = writeTempFile(dir, "sketch.svg", writeSketchSvg(fixture()));
     ASSERT_FALSE(path.isEmpty());
-    const ToolRun lint = run("xmllint", {"--noout", path});
+    const SketchToolRun lint = runOutsideTool("xmllint", {"--noout", path});
     EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
     const QString png = dir.filePath(QStringLiteral("sketch.png"));
-    const ToolRun render = run("rsvg-convert", {"-o", png, path});
+    const SketchToolRun render = runOutsideTool("rsvg-convert", {"-o", png, path});
     EXPECT_EQ(render.exitCode, 0) << render.output.toStdString();
     EXPECT_GT(QFile(png).size(), 0);
 }
@@ -97,7 +97,7 @@ TEST(SketchDxfInterop, OpensInGdalAndPassesEzdxfAudit) {
     for (int i = 0; i + 1 < lines.size(); i += 2) {
         if (lines[i] == "0" && (lines[i + 1] == "LINE" || lines[i + 1] == "TEXT")) ++entities;
     }
-    const ToolRun gdal = run("ogrinfo", {"-ro", "-al", path});
+    const SketchToolRun gdal = runOutsideTool("ogrinfo", {"-ro", "-al", path});
     ASSERT_EQ(gdal.exitCode, 0) << gdal.output.toStdString();
     EXPECT_TRUE(gdal.output.contains(QString("Feature Count: %1").arg(entities)))
         << gdal.output.left(2000).toStdString();
@@ -106,16 +106,16 @@ TEST(SketchDxfInterop, OpensInGdalAndPassesEzdxfAudit) {
     }
     EXPECT_TRUE(gdal.output.contains(R"(\U+09A6\U+09BE\U+0997 \U+09E7\U+09E8)"));
 
-    const ToolRun audit = run("/usr/bin/python3", {"-m", "ezdxf", "audit", path});
+    const SketchToolRun audit = runOutsideTool("/usr/bin/python3", {"-m", "ezdxf", "audit", path});
     EXPECT_EQ(audit.exitCode, 0) << audit.output.toStdString();
     EXPECT_TRUE(audit.output.contains("No errors found.")) << audit.output.toStdString();
 
-    const ToolRun units =
-        run("/usr/bin/python3", {"-c",
-                                 "import sys, ezdxf\n"
-                                 "d = ezdxf.readfile(sys.argv[1])\n"
-                                 "print(d.header['$INSUNITS'], len(d.modelspace()))\n",
-                                 path});
+    const SketchToolRun units =
+        runOutsideTool("/usr/bin/python3", {"-c",
+                                            "import sys, ezdxf\n"
+                                            "d = ezdxf.readfile(sys.argv[1])\n"
+                                            "print(d.header['$INSUNITS'], len(d.modelspace()))\n",
+                                            path});
     ASSERT_EQ(units.exitCode, 0) << units.output.toStdString();
     EXPECT_EQ(units.output.trimmed().toStdString(), "2 " + std::to_string(entities));
 }

@@ -7,16 +7,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
+
 using namespace quillmark::sketch;
+using quillmark::sketch_testing::at;
 
 namespace {
-
-SketchPoint at(double x, double y) {
-    SketchPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
 
 SketchPlot squarePlot(double side) {
     return SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(side, 0),

@@ -9,10 +9,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tools/hand_sketch/document/sketch_dxf.h"
 #include "tools/hand_sketch/document/sketch_layout.h"
 
 using namespace quillmark::sketch;
+using quillmark::sketch_testing::at;
+using quillmark::sketch_testing::plotOf;
 
 namespace {
 
@@ -61,19 +64,6 @@ std::vector<Entity> onLayer(const std::vector<Entity>& all, const std::string& l
         if (e.get("8") == layer) out.push_back(e);
     }
     return out;
-}
-
-SketchPlot plotOf(const std::vector<Vec2>& corners) {
-    std::vector<SketchVertex> vertices;
-    for (const Vec2 p : corners) vertices.push_back(SketchVertex::make(p.x, p.y));
-    return SketchPlot::make("P", vertices);
-}
-
-SketchPoint at(double x, double y) {
-    SketchPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ using quillmark::HsAreaSource;
 
 namespace {
 
-SketchPlot plotOf(const std::vector<Vec2>& corners, std::map<int, std::string> labels = {}) {
+SketchPlot plotWithCornerIds(const std::vector<Vec2>& corners,
+                             std::map<int, std::string> labels = {}) {
     std::vector<SketchVertex> vertices;
     for (std::size_t i = 0; i < corners.size(); ++i) {
         vertices.push_back(SketchVertex::make(corners[i].x, corners[i].y, "c" + std::to_string(i)));
@@ -167,7 +168,7 @@ TEST(ShapeSolver, SimplePolygonTest) {
 
 TEST(SolvePlot, MeasurementsFromLabelsAndDimensions) {
     SketchDocument doc;
-    SketchPlot plot = plotOf(kRectangle, {{0, "30"}, {1, "  "}, {3, "20 ft"}});
+    SketchPlot plot = plotWithCornerIds(kRectangle, {{0, "30"}, {1, "  "}, {3, "20 ft"}});
     doc.plots.push_back(plot);
     doc.dims.push_back(dimensionBetween(plot, 1, 2, "২০"));       // fills edge 1
     doc.dims.push_back(dimensionBetween(plot, 3, 2, "99"));       // edge 2, first wins
@@ -192,7 +193,8 @@ TEST(SolvePlot, MeasurementsFromLabelsAndDimensions) {
 
 TEST(SolvePlot, AreaKinds) {
     SketchDocument doc;
-    doc.plots.push_back(plotOf(kRectangle, {{0, "30"}, {1, "20"}, {2, "30"}, {3, "20"}}));
+    doc.plots.push_back(
+        plotWithCornerIds(kRectangle, {{0, "30"}, {1, "20"}, {2, "30"}, {3, "20"}}));
     doc.dims.push_back(dimensionBetween(doc.plots[0], 0, 2, "36.05551275463989"));
     const SketchSolveResult measured = solvePlot(doc, 0);
     EXPECT_EQ(measured.areaKind, HsAreaSource::measured);
@@ -205,7 +207,7 @@ TEST(SolvePlot, AreaKinds) {
 
     SketchDocument scaled;
     scaled.feetPerUnit = 0.5;
-    scaled.plots.push_back(plotOf({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    scaled.plots.push_back(plotWithCornerIds({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
     const SketchSolveResult s = solvePlot(scaled, 0);
     EXPECT_EQ(s.solution.message, "বাহুর মাপ লিখুন");
     EXPECT_EQ(s.areaKind, HsAreaSource::scaled);

@@ -7,24 +7,15 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
+
 using namespace quillmark::sketch;
+using quillmark::sketch_testing::at;
+using quillmark::sketch_testing::plotOf;
 
 namespace {
 
-SketchPlot plotOf(const std::vector<Vec2>& corners) {
-    std::vector<SketchVertex> vertices;
-    for (const Vec2 p : corners) vertices.push_back(SketchVertex::make(p.x, p.y));
-    return SketchPlot::make("P", vertices);
-}
-
-SketchPoint at(double x, double y) {
-    SketchPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-
-int count(const std::string& text, const std::string& part) {
+int occurrences(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++n;
@@ -80,7 +71,7 @@ TEST(SketchSvg, PlotFillHatchAndHiddenEdges) {
                     "<g clip-path=\"url(#hatch-0)\" stroke=\"#112233\" fill=\"#112233\" "
                     "opacity=\".65\" stroke-width=\".8\"><line "));
     EXPECT_TRUE(has(svg, "<circle cx="));  // the dots of the third plot
-    EXPECT_EQ(count(svg, "stroke-linecap=\"round\""), 8);
+    EXPECT_EQ(occurrences(svg, "stroke-linecap=\"round\""), 8);
 
     SketchDocument open;
     SketchPlot plot = plotOf(kSquare);
@@ -97,7 +88,7 @@ TEST(SketchSvg, PlotFillHatchAndHiddenEdges) {
     EXPECT_FALSE(has(openSvg, ">hidden</tspan>"));
     EXPECT_TRUE(has(openSvg, ">40</tspan>"));
     EXPECT_TRUE(has(openSvg, ">D</tspan>"));  // corner labels stay
-    EXPECT_EQ(count(openSvg, "stroke-linecap=\"round\""), 3);
+    EXPECT_EQ(occurrences(openSvg, "stroke-linecap=\"round\""), 3);
 }
 
 TEST(SketchSvg, LabelsAlongChordsAndTextRotations) {

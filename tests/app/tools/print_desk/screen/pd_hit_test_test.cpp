@@ -20,7 +20,7 @@ std::string hitId(PdDocument& doc, PdPoint p, double tolerance = 0) {
     return e ? e->id() : std::string("-");
 }
 
-PdPoint rotate(PdPoint v, double degrees) {
+PdPoint rotatedBy(PdPoint v, double degrees) {
     const double t = degrees * std::numbers::pi / 180;
     return {v.x * std::cos(t) - v.y * std::sin(t), v.x * std::sin(t) + v.y * std::cos(t)};
 }
@@ -87,13 +87,13 @@ TEST(PdHitTest, ARotatedScaledElementIsHitInsideItsTurnedOutlineOnly) {
               "scaleX":2})");
     PdDocument& doc = f.controller->document;
     // Along the turned bar, 180 units from the centre (inside only because of the scale).
-    const PdPoint along = rotate({180, 0}, 45);
+    const PdPoint along = rotatedBy({180, 0}, 45);
     EXPECT_EQ(hitId(doc, {200 + along.x, 200 + along.y}), "bar");
     // A corner of its axis-aligned bounds off the bar's axis lies outside the turned bar.
     const PdRect b = elementBounds(doc.elements[0]);
     EXPECT_EQ(hitId(doc, {b.right - 2, b.top + 2}), "-");
     // Across the bar, 15 units off its middle line.
-    const PdPoint across = rotate({0, 15}, 45);
+    const PdPoint across = rotatedBy({0, 15}, 45);
     EXPECT_EQ(hitId(doc, {200 + across.x, 200 + across.y}), "-");
 }
 

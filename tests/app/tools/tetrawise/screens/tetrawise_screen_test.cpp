@@ -17,6 +17,7 @@
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/tetrawise/screens/tw_text_support.h"
 #include "tools/tetrawise/screens/install_tetrawise.h"
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
@@ -31,13 +32,10 @@ using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::tap;
+using quillmark::testing::u;
 namespace fs = std::filesystem;
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The page inside a kit window, with an app data folder in a temporary home.
 struct Page {

@@ -16,6 +16,7 @@
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/tetrawise/screens/tw_text_support.h"
 #include "tools/tetrawise/screens/tetrawise_screen.h"
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_part_editor.h"
@@ -29,15 +30,9 @@ using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::tap;
+using quillmark::testing::u;
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString u(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The page in a kit window without an app data folder, on the division step of a 100 x 50 ft
 // rectangle (solved by the Brahmagupta formula, so exact).

@@ -9,6 +9,7 @@
 
 #include "export/report/calculator_report_pdf.h"
 #include "storage/files/storage_errors.h"
+#include "tests/app/tools/tetrawise/screens/tw_text_support.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/tetrawise/screens/tw_exports.h"
 #include "tools/tetrawise/screens/tw_html_report.h"
@@ -17,12 +18,9 @@ using namespace quillmark;
 using namespace quillmark::tetrawise;
 using framework::Future;
 using quillmark::testing::pumpUntil;
+using quillmark::testing::u;
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct Sent {
     std::string how;  // "print", "share", "save", "open"
@@ -120,7 +118,7 @@ struct Outputs {
     }
 };
 
-std::string text(const TwBytes& bytes) {
+std::string bytesText(const TwBytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -148,7 +146,7 @@ TEST(TwReportOutputs, ReportActionsSendThePdfUnderItsNameAndJob) {
         EXPECT_EQ(o.sent[0].how, c.how);
         EXPECT_EQ(o.sent[0].name, c.name);
         EXPECT_EQ(o.sent[0].mime, c.mime);
-        EXPECT_EQ(text(o.sent[0].bytes), c.body);
+        EXPECT_EQ(bytesText(o.sent[0].bytes), c.body);
         EXPECT_EQ(o.checks, 1);
         EXPECT_EQ(o.busy,
                   (std::vector<std::optional<QString>>{u("রিপোর্ট তৈরি হচ্ছে..."), std::nullopt}));
@@ -162,7 +160,7 @@ TEST(TwReportOutputs, HtmlIsSavedAsUtf8AndCopySkipsTheCheck) {
     ASSERT_EQ(o.sent.size(), 1u);
     EXPECT_EQ(o.sent[0].name, "main_plot_report.html");
     EXPECT_EQ(o.sent[0].mime, "text/html");
-    EXPECT_EQ(text(o.sent[0].bytes), buildTwReportHtml(o.solver.state, reportWebAddress()));
+    EXPECT_EQ(bytesText(o.sent[0].bytes), buildTwReportHtml(o.solver.state, reportWebAddress()));
 
     Outputs copy;
     copy.ready = false;
@@ -301,10 +299,10 @@ TEST(TwReportOutputs, DrawingsAndTheFreeformHandOff) {
     ASSERT_EQ(o.sent.size(), 2u);
     EXPECT_EQ(o.sent[0].name, "tetrawise_pro_all_partitions.dxf");
     EXPECT_EQ(o.sent[0].mime, "application/dxf");
-    EXPECT_EQ(text(o.sent[0].bytes), writeTwDxf(o.solver.state));
+    EXPECT_EQ(bytesText(o.sent[0].bytes), writeTwDxf(o.solver.state));
     EXPECT_EQ(o.sent[1].name, "tetrawise_pro_map.png");
     EXPECT_EQ(o.sent[1].mime, "image/png");
-    EXPECT_EQ(text(o.sent[1].bytes).substr(1, 3), "PNG");
+    EXPECT_EQ(bytesText(o.sent[1].bytes).substr(1, 3), "PNG");
     EXPECT_EQ(o.busy[0], u("DXF তৈরি হচ্ছে..."));
     EXPECT_EQ(o.busy[2], u("নকশা তৈরি হচ্ছে..."));
 

@@ -9,6 +9,7 @@
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/tetrawise/screens/tw_text_support.h"
 #include "tools/tetrawise/screens/tetrawise_screen.h"
 #include "tools/tetrawise/screens/tw_report_outputs.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
@@ -20,12 +21,9 @@ using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::tap;
+using quillmark::testing::u;
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct ReportPage {
     quillmark::testing::TemporaryHome home;

@@ -8,10 +8,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "tests/support/outside_tools.h"
 #include "tools/tetrawise/screens/tw_exports.h"
 #include "tools/tetrawise/screens/tw_html_report.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
-#include "tests/support/outside_tools.h"
 
 using namespace quillmark::tetrawise;
 
@@ -243,8 +243,9 @@ TEST(TwHtmlReport, AWebAddressSettingCannotAddMarkup) {
     const std::string html =
         buildTwReportHtml(samplePlot(), "a.example/<script>alert('x')</script>&b=\"c\"");
     EXPECT_EQ(html.find("<script>"), std::string::npos);
-    EXPECT_NE(html.find("a.example/&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;b=&quot;c&quot;"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("a.example/&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;b=&quot;c&quot;"),
+        std::string::npos);
 }
 
 TEST(TwSummary, LinesWithPartsAndWithout) {
@@ -323,7 +324,7 @@ bool installed(const char* tool) {
     return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty();
 }
 
-QString run(const QString& program, const QStringList& arguments, int* code) {
+QString runOutsideTool(const QString& program, const QStringList& arguments, int* code) {
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(60000);
@@ -351,8 +352,8 @@ TEST(TwDxfOutside, OutsideReadersSeeTheBoundaryThePartsAndTheBengaliName) {
     int code = -1;
     if (ogrinfo) {
         // The drawing names no code page, so GDAL is told the texts are UTF-8.
-        const QString out =
-            run("ogrinfo", {"--config", "DXF_ENCODING", "UTF-8", "-ro", "-al", path}, &code);
+        const QString out = runOutsideTool(
+            "ogrinfo", {"--config", "DXF_ENCODING", "UTF-8", "-ro", "-al", path}, &code);
         EXPECT_EQ(code, 0) << out.toStdString();
         EXPECT_TRUE(out.contains("Feature Count: 5")) << out.toStdString();
         EXPECT_TRUE(out.contains("Layer (String) = MainBoundary"));
@@ -360,7 +361,7 @@ TEST(TwDxfOutside, OutsideReadersSeeTheBoundaryThePartsAndTheBengaliName) {
         EXPECT_TRUE(out.contains(QString::fromUtf8("Text (String) = করিম"))) << out.toStdString();
     }
     if (!python.isEmpty()) {
-        const QString audit = run(python, {"-m", "ezdxf", "audit", path}, &code);
+        const QString audit = runOutsideTool(python, {"-m", "ezdxf", "audit", path}, &code);
         EXPECT_EQ(code, 0) << audit.toStdString();
         EXPECT_FALSE(audit.contains("error", Qt::CaseInsensitive)) << audit.toStdString();
     }

@@ -13,20 +13,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "tests/app/tools/tetrawise/screens/tw_text_support.h"
+#include "tests/support/outside_tools.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/tetrawise/screens/tw_exports.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
-#include "tests/support/outside_tools.h"
 
 using namespace quillmark;
 using namespace quillmark::tetrawise;
 using quillmark::testing::pumpUntil;
+using quillmark::testing::u;
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 class TwReports : public ::testing::Test {
   protected:
@@ -211,7 +209,8 @@ QString run(const QString& program, const QStringList& arguments, int* code) {
 }
 
 TEST_F(TwReports, TheInstantReportPdfHoldsOneA4JpegPerPage) {
-    if (!installed({"qpdf", "pdfimages", "pdfinfo"})) QM_OUTSIDE_TOOL_MISSING("qpdf, pdfimages or pdfinfo");
+    if (!installed({"qpdf", "pdfimages", "pdfinfo"}))
+        QM_OUTSIDE_TOOL_MISSING("qpdf, pdfimages or pdfinfo");
     const TwSolver solver = squareWithParts(9);  // five card rows: two pages
     const auto future = buildTwReportPdf(solver, true);
     ASSERT_TRUE(pumpUntil([&] { return future.isCompleted(); }, 60000));

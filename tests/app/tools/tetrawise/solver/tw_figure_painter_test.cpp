@@ -17,7 +17,7 @@ using namespace quillmark::tetrawise;
 
 namespace {
 
-void ensureApp() {
+void ensurePainterApp() {
     if (QGuiApplication::instance()) return;
     static int argc = 1;
     static char name[] = "tw_figure_painter_test";
@@ -43,7 +43,7 @@ struct Painted {
 };
 
 Painted paint(const TwSolver& solver, bool fitOnly = false, QSize size = QSize(360, 320)) {
-    ensureApp();
+    ensurePainterApp();
     Painted out;
     out.image = QImage(size, QImage::Format_ARGB32);
     QPainter painter(&out.image);

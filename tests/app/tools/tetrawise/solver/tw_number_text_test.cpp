@@ -11,21 +11,15 @@
 using namespace quillmark::tetrawise;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 }  // namespace
 
 TEST(TwNumberText, FormatBengaliNumberWritesNumbersWithBengaliDigits) {
     const std::pair<double, const char*> cases[] = {
-        {12.0, "১২"},
-        {12.5, "১২.৫"},
-        {-0.0, "০"},
-        {-3.0, "-৩"},
-        {kNaN, "NaN"},
-        {-kInf, "-Infinity"},
-        {1.5e-6, "০.০০০০০১৫"},
-        {1.5e-7, "১.৫e-৭"},
-        {1e20, "১০০০০০০০০০০০০০০০০০০০০"},
+        {12.0, "১২"},          {12.5, "১২.৫"},       {-0.0, "০"},
+        {-3.0, "-৩"},          {kNotANumber, "NaN"}, {-kInf, "-Infinity"},
+        {1.5e-6, "০.০০০০০১৫"}, {1.5e-7, "১.৫e-৭"},   {1e20, "১০০০০০০০০০০০০০০০০০০০০"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(formatBengaliNumber(value), text) << value;
     EXPECT_EQ(formatBengaliNumber(std::int64_t{2026}), "২০২৬");
@@ -42,7 +36,7 @@ TEST(TwNumberText, FormatBengaliNumberOfTextConvertsOnlyAsciiDigits) {
 }
 
 TEST(TwNumberText, FixedAndTrimmedTexts) {
-    EXPECT_EQ(formatBengaliFixed(2, kNaN), "০");
+    EXPECT_EQ(formatBengaliFixed(2, kNotANumber), "০");
     EXPECT_EQ(formatBengaliFixed(3, 12.5), "১২.৫০০");
     EXPECT_EQ(formatBengaliFixed(2, -1.005), "-১.০০");
     const std::pair<double, const char*> trimmed[] = {
@@ -58,15 +52,20 @@ TEST(TwNumberText, BengaliDigitsToAscii) {
 
 TEST(TwNumberText, ParseLeadingIntAndNumber) {
     const std::pair<const char*, double> ints[] = {
-        {"  -12abc", -12}, {"+7", 7}, {"3.9", 3}, {"\xE2\x80\x83" "5", 5},  // em space
+        {"  -12abc", -12},
+        {"+7", 7},
+        {"3.9", 3},
+        {"\xE2\x80\x83"
+         "5",
+         5},  // em space
     };
     for (const auto& [text, value] : ints) EXPECT_EQ(parseLeadingInt(text), value) << text;
     EXPECT_TRUE(std::isnan(parseLeadingInt("abc")));
     EXPECT_TRUE(std::isnan(parseLeadingInt("")));
 
     const std::pair<const char*, double> numbers[] = {
-        {"  -3.5e2x", -350}, {"-Infinity", -kInf}, {".5", 0.5}, {"5.", 5},
-        {"12.5 ফুট", 12.5}, {"1e", 1}, {"+2E+1", 20},
+        {"  -3.5e2x", -350}, {"-Infinity", -kInf}, {".5", 0.5}, {"5.", 5}, {"12.5 ফুট", 12.5},
+        {"1e", 1},           {"+2E+1", 20},
     };
     for (const auto& [text, value] : numbers) EXPECT_EQ(parseLeadingNumber(text), value) << text;
     EXPECT_TRUE(std::isnan(parseLeadingNumber("abc")));
@@ -101,14 +100,14 @@ TEST(TwMeasure, RobustHypot) {
     EXPECT_GT(robustHypot(1e-300, 1e-300), 0);
     EXPECT_NEAR(robustHypot(1e-300, 1e-300) / 1e-300, std::sqrt(2.0), 1e-15);
     EXPECT_EQ(robustHypot(-0.0, 0.0), 0);
-    EXPECT_EQ(robustHypot(kInf, kNaN), kInf);
-    EXPECT_TRUE(std::isnan(robustHypot(kNaN, 1)));
+    EXPECT_EQ(robustHypot(kInf, kNotANumber), kInf);
+    EXPECT_TRUE(std::isnan(robustHypot(kNotANumber, 1)));
 }
 
 TEST(TwMeasure, FeetInchesTextAndRounding) {
     const std::pair<double, const char*> cases[] = {
-        {12, "১২'"}, {12.5, "১২'৬\""}, {0.04, "০'"}, {-3, ""}, {0, ""}, {kNaN, ""},
-        {120.9167, "১২০'১১\""}, {10.99, "১১'"},
+        {12, "১২'"}, {12.5, "১২'৬\""},  {0.04, "০'"},           {-3, ""},
+        {0, ""},     {kNotANumber, ""}, {120.9167, "১২০'১১\""}, {10.99, "১১'"},
     };
     for (const auto& [feet, text] : cases) EXPECT_EQ(twFormatFeetInches(feet), text) << feet;
     EXPECT_EQ(twRoundHalfUp(-2.5), -2);
@@ -134,7 +133,7 @@ TEST(TwMeasure, CentroidShoelaceAndColours) {
     EXPECT_EQ(twColourFromHex("#12345G", fallback), fallback);
     EXPECT_EQ(twColourFromHex("xyz"), QColor(0x1E, 0x29, 0x3B));
     EXPECT_EQ(twNonZeroOr(0, 5), 5);
-    EXPECT_EQ(twNonZeroOr(kNaN, 5), 5);
+    EXPECT_EQ(twNonZeroOr(kNotANumber, 5), 5);
     EXPECT_EQ(twNonZeroOr(-2, 5), -2);
     EXPECT_EQ((TwPt{50, 0}).toString(), "TwPt(50.0, 0.0)");
 }
