@@ -26,6 +26,7 @@
 #include "shell/panels/tool_page.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/toolkit/framework/typing.h"
 
 using namespace quillmark;
 using namespace quillmark::area;
@@ -85,13 +86,7 @@ struct Calculator {
 void focusAndType(framework::TextField* field, const QString& text) {
     field->setFocus();
     pumpTurns();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &release);
-    }
-    pumpTurns();
+    quillmark::testing::typeInto(field, text);
 }
 
 }  // namespace

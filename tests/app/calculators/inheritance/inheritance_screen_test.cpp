@@ -30,6 +30,7 @@
 #include "shell/panels/tool_cards.h"
 #include "shell/registry/tool_registry.h"
 #include "tests/app/shell/panels/kit_test_support.h"
+#include "tests/toolkit/framework/typing.h"
 
 using namespace quillmark;
 using framework::findByKey;
@@ -42,13 +43,7 @@ namespace {
 void focusAndType(framework::TextField* field, const QString& text) {
     field->setFocus();
     pumpTurns();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &release);
-    }
-    pumpTurns();
+    quillmark::testing::typeInto(field, text);
 }
 
 // Clicks the option at `index` of a segmented choice with `count` options.

@@ -30,6 +30,7 @@
 #include "shell/registry/tool_registry.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/settle_file_writes.h"
+#include "tests/toolkit/framework/typing.h"
 
 using namespace quillmark;
 using namespace quillmark::khatian;
@@ -45,14 +46,7 @@ const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 30));
 
 void typeIntoField(framework::TextField* field, const QString& text) {
     ASSERT_NE(field, nullptr);
-    field->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &release);
-    }
-    pumpTurns();
+    quillmark::testing::typeInto(field, text);
 }
 
 void clearField(framework::TextField* field) {

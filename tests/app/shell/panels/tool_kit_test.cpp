@@ -24,6 +24,7 @@
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/panels/tool_page.h"
+#include "tests/toolkit/framework/typing.h"
 
 using namespace quillmark;
 using framework::findByKey;
@@ -31,20 +32,9 @@ using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 using quillmark::testing::tap;
+using quillmark::testing::typeInto;
 
 namespace {
-
-// Types `text` one character at a time, as keystrokes reach the field.
-void typeInto(framework::TextField* field, const QString& text) {
-    field->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &release);
-    }
-    pumpTurns();
-}
 
 void setPreferences(const MeasurePreferencesChanges& changes) {
     appMeasurePreferences().setValue(appMeasurePreferences().value().copyWith(changes));
@@ -623,8 +613,8 @@ TEST(CalculationStepsCardTest, UntouchedCardFollowsThePreference) {
 TEST(CalculationStepsCardTest, NewStepsReplaceTheRowsAndKeepTheChoice) {
     KitWindow w;
     setPreferences({.showSteps = false});
-    auto* card = w.place(new CalculationStepsCard(
-        {QStringLiteral("ক"), QStringLiteral("খ")}, QStringLiteral("ধাপ"), QStringLiteral("নোট")));
+    auto* card = w.place(new CalculationStepsCard({QStringLiteral("ক"), QStringLiteral("খ")},
+                                                  QStringLiteral("ধাপ"), QStringLiteral("নোট")));
     tap(card->header());
     ASSERT_EQ(card->expandedChoice(), std::optional<bool>(true));
     const auto texts = [&] {
@@ -637,7 +627,8 @@ TEST(CalculationStepsCardTest, NewStepsReplaceTheRowsAndKeepTheChoice) {
     card->setSteps({QStringLiteral("গ"), QStringLiteral("ঘ")});
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("গ"), QStringLiteral("ঘ")}));
     card->setSteps({QStringLiteral("১"), QStringLiteral("২"), QStringLiteral("৩")});
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("১"), QStringLiteral("২"), QStringLiteral("৩")}));
+    EXPECT_EQ(texts(),
+              (QStringList{QStringLiteral("১"), QStringLiteral("২"), QStringLiteral("৩")}));
     EXPECT_EQ(card->steps().size(), 3);
     auto* column = card->body()->layout();
     ASSERT_EQ(column->count(), 4);
