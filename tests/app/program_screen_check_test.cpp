@@ -299,10 +299,14 @@ QStringList seeThroughFaults() {
     if (QWidget* tabs = findShown(QStringLiteral("desktop-tool-tabs"))) {
         top = tabs->mapTo(programView(), QPoint(0, tabs->height())).y();
     }
+    // The window is drawn once more after the home screen is back: a pixel that differs between
+    // the two drawings of the same window is something still moving or drawn unevenly (a caret,
+    // an animation's last step, a large glyph's edge), not the home screen behind it.
     const QImage shown = programView()->grab().toImage();
     home->hide();
     const QImage without = programView()->grab().toImage();
     home->show();
+    const QImage shownAgain = programView()->grab().toImage();
     pumpTurns(2);
     const double ratio = shown.devicePixelRatio();
     QRect differing;
@@ -310,7 +314,7 @@ QStringList seeThroughFaults() {
     for (int y = top; y < programView()->height(); y += 3) {
         for (int x = 0; x < programView()->width(); x += 3) {
             const QPoint at(int(x * ratio), int(y * ratio));
-            if (shown.pixel(at) != without.pixel(at)) {
+            if (shown.pixel(at) != without.pixel(at) && shown.pixel(at) == shownAgain.pixel(at)) {
                 differing |= QRect(x, y, 1, 1);
                 ++count;
             }
@@ -390,9 +394,13 @@ void settle() {
         }
         return seen;
     };
+    // A page still sliding or fading in, or a spinner shown, is a page not yet at rest.
     const auto busy = [] {
         for (QWidget* widget : programView()->findChildren<QWidget*>()) {
-            if (widget->isVisible() && widget->objectName().endsWith(QStringLiteral("-busy")))
+            if (!widget->isVisible()) continue;
+            if (widget->objectName().endsWith(QStringLiteral("-busy"))) return true;
+            if (widget->inherits("quillmark::framework::Navigator") &&
+                widget->property("transitioning").toBool())
                 return true;
         }
         return false;

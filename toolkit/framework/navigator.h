@@ -137,6 +137,8 @@ class NavigatorKey : public GlobalKey<Navigator> {
 
 class Navigator : public QWidget {
     Q_OBJECT
+    // Read by name where the type is out of reach, as a window checker waiting for pages to rest.
+    Q_PROPERTY(bool transitioning READ isTransitioning)
   public:
     explicit Navigator(QWidget* parent = nullptr, NavigatorKey* key = nullptr);
     ~Navigator() override;
