@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -56,7 +58,20 @@ void BM_SwitchBetweenTwoSessions(benchmark::State& state) {
         sessions[i] = manager.addSession(slugs[i]);
         sessions[i]->screenBuilder = &busyPage;
         manager.activate(sessions[i]);
-        for (int t = 0; t < 50; ++t) pump();
+        // A session is switched to once its page has come in, as a user switches between tools
+        // already open: the entrance runs on real time, which bare event turns do not pass.
+        QElapsedTimer clock;
+        clock.start();
+        const auto entering = [&window] {
+            for (QWidget* widget : window.findChildren<QWidget*>()) {
+                if (widget->isVisible() && widget->graphicsEffect()) return true;
+            }
+            return false;
+        };
+        do {
+            QThread::msleep(5);
+            pump();
+        } while ((entering() || clock.elapsed() < 100) && clock.elapsed() < 5000);
     }
     int next = 0;
     for (auto _ : state) {

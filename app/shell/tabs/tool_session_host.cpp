@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/curves.h"
 #include "framework/frame_scheduler.h"
@@ -124,6 +125,9 @@ ToolSessionHost::ToolSessionHost(QWidget* parent, ToolSessionManager* manager,
         recentlyLeftId_.reset();
         rebuild();
     });
+    pictureTimer_.setSingleShot(true);
+    pictureTimer_.setInterval(kPictureDelayMillis);
+    connect(&pictureTimer_, &QTimer::timeout, this, [this] { takeDuePictures(); });
 
     // The session just left stays drawn behind the new one for a moment; the Tab key must not
     // walk into it meanwhile, so focus that lands there goes to the session in front.
@@ -155,6 +159,7 @@ ToolSessionHost::~ToolSessionHost() {
     managerListener_ = {};
     statusListener_ = {};
     recentlyLeftTimer_.stop();
+    pictureTimer_.stop();
     // Without the host the running tools are no longer shown side by side.
     manager_->setMultiToolMode(false);
     switchListener_ = {};
@@ -191,10 +196,15 @@ void ToolSessionHost::managerChanged() {
     if (p) {
         // A pending exit of the session shown before must not clear the new one.
         ++exitGeneration_;
-        if (q) takePicture(q);
         const bool firstDisplay = layers_.find(*p) == layers_.end();
         const std::optional<int> previous = shownId_;
         shownId_ = p;
+        // The session in front again needs no picture of where it was left.
+        picturesDue_.erase(*p);
+        if (q) {
+            picturesDue_.insert(q->id);
+            pictureTimer_.start();
+        }
         if (firstDisplay && previous) setRecentlyLeft(previous);
         if (previous) {
             // A switch between two sessions has no animation.
@@ -214,7 +224,9 @@ void ToolSessionHost::managerChanged() {
         rebuild();
         return;
     }
+    picturesDue_.erase(q->id);
     takePicture(q);
+    takeDuePictures();
     // The platform's edge-to-edge request of handheld systems has no counterpart on a desktop.
     const int generation = ++exitGeneration_;
     std::weak_ptr<bool> alive = alive_;
@@ -459,6 +471,14 @@ void ToolSessionHost::takePicture(const std::shared_ptr<ToolSession>& session) {
         boundary->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     if (manager_->sessionById(session->id) == session) session->keptPicture = std::move(picture);
+}
+
+void ToolSessionHost::takeDuePictures() {
+    pictureTimer_.stop();
+    const std::set<int> due = std::exchange(picturesDue_, {});
+    for (const int id : due) {
+        if (id != shownId_) takePicture(manager_->sessionById(id));
+    }
 }
 
 void ToolSessionHost::resizeEvent(QResizeEvent* event) {

@@ -36,6 +36,10 @@ class ToolSessionHost : public QWidget {
     static constexpr int kSwitchMillis = 240;
     static constexpr int kRecentlyLeftMillis = 480;
     static constexpr int kPictureWidth = 360;
+    // A session left for another one has its picture taken once the user has stayed a moment on
+    // the new one, not in the switch itself: the new session's first frame does not wait for a
+    // drawing of the old one, and a run of quick switches takes one picture per session left.
+    static constexpr int kPictureDelayMillis = 300;
 
     // Defaults: the process-wide manager, tool status and root navigator key.
     explicit ToolSessionHost(QWidget* parent = nullptr, ToolSessionManager* manager = nullptr,
@@ -52,8 +56,10 @@ class ToolSessionHost : public QWidget {
     QWidget* layerOf(int sessionId) const;
     // The navigator of a session's layer, or null.
     framework::Navigator* navigatorOf(int sessionId) const;
-    // Takes a picture of the session's content now (what a switch away from it does).
+    // Takes a picture of the session's content now (what going home from it does).
     void takePicture(const std::shared_ptr<ToolSession>& session);
+    // Takes now the pictures of sessions left for another one that are still to be taken.
+    void takeDuePictures();
     // The route tracker of a session's navigator, or null (no factory, or no such session).
     framework::NavigatorObserver* routeTrackerOf(int sessionId) const;
 
@@ -93,6 +99,9 @@ class ToolSessionHost : public QWidget {
     std::set<int> closingIds_;
     std::optional<int> recentlyLeftId_;
     QTimer recentlyLeftTimer_;
+    // Sessions left for another one whose pictures are still to be taken.
+    std::set<int> picturesDue_;
+    QTimer pictureTimer_;
     // Bumped by each exit run so that an older run's end does nothing.
     int exitGeneration_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

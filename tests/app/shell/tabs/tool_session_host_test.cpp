@@ -180,6 +180,57 @@ TEST(ToolSessionHostTest, AMinimisedToolReturnsWithTheEntranceADirectSwitchHasNo
     EXPECT_EQ(w.manager.sessions().size(), 2u);
 }
 
+// A session left for another has its picture taken a moment after the switch, not in it: the
+// picture shows where it was left, and a session that comes back first needs none.
+TEST(ToolSessionHostTest, ASessionLeftForAnotherHasItsPictureTakenAMomentLater) {
+    HostWindow w;
+    auto a = openFakeSession(w.manager, "tetrawise");
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(a); }));
+    auto b = w.manager.addSession("hand-sketch");
+    b->screenBuilder = [](QWidget* parent) {
+        auto* page = new QWidget(parent);
+        page->setAutoFillBackground(true);
+        QPalette red = page->palette();
+        red.setColor(QPalette::Window, QColor(200, 30, 30));
+        page->setPalette(red);
+        return page;
+    };
+    w.manager.activate(b);
+    ASSERT_TRUE(pumpUntil([&] { return w.toolPageShown(b); }));
+
+    w.manager.activate(a);
+    pumpTurns(2);
+    EXPECT_EQ(w.host->shownId(), a->id);
+    EXPECT_FALSE(b->keptPicture.has_value());
+    ASSERT_TRUE(pumpUntil([&] { return b->keptPicture.has_value(); }));
+    ASSERT_FALSE(b->keptPicture->isNull());
+    EXPECT_LE(b->keptPicture->width(), ToolSessionHost::kPictureWidth);
+    const QImage& picture = *b->keptPicture;
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(200, 30, 30));
+
+    // Back to b before a's picture is due, and on to a again: a run of quick switches takes no
+    // picture of a session while it is in front.
+    a->keptPicture.reset();
+    w.manager.activate(b);
+    pumpTurns(2);
+    EXPECT_FALSE(a->keptPicture.has_value());
+    b->keptPicture.reset();
+    w.manager.activate(a);
+    pumpTurns(2);
+    w.manager.activate(b);
+    QTest::qWait(ToolSessionHost::kPictureDelayMillis * 2);
+    EXPECT_FALSE(b->keptPicture.has_value());
+    ASSERT_TRUE(pumpUntil([&] { return a->keptPicture.has_value(); }));
+
+    // Going home takes the left session's picture at once, with any still due.
+    w.manager.activate(a);
+    pumpTurns(2);
+    a->keptPicture.reset();
+    showHomeTab(w.manager);
+    EXPECT_TRUE(a->keptPicture.has_value());
+    EXPECT_TRUE(b->keptPicture.has_value());
+}
+
 TEST(ToolSessionHostTest, AWithdrawnToolClosesAfterTheNextFrameAndCompletesItsResult) {
     HostWindow w;
     auto a = openFakeSession(w.manager, "tetrawise");
