@@ -7,6 +7,7 @@
 #include <cmath>
 #include <regex>
 
+#include "cad/cad_point_list.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
 #include "storage/files/project_id.h"
@@ -268,8 +269,20 @@ void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const Json> form
 }
 
 Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
-    Json map = document.projectMap.is_object() ? document.projectMap : Json::object();
-    if (const Json* shared = sharedCadForm(document)) map["cadDrawing"] = *shared;
+    // The drawing is written with its polyline points nested, whichever form the editor holds.
+    const Json* shared = sharedCadForm(document);
+    Json::object_t copied;
+    if (document.projectMap.is_object()) {
+        copied.reserve(document.projectMap.size());
+        for (const auto& [key, value] : document.projectMap.items()) {
+            if (key != "cadDrawing") {
+                copied.emplace_back(key, value);
+            } else {
+                copied.emplace_back(key, cad::writtenCadForm(shared ? *shared : value));
+            }
+        }
+    }
+    Json map(std::move(copied));
     // A map last written in the full layout holds the drawing a second time under these keys;
     // this writer does not refresh them, and a reader that prefers them would show the stale copy.
     for (const char* stale : {"nativeItems", "plots", "savedLines", "textObjects", "markers",
