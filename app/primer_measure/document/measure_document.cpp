@@ -6,11 +6,13 @@
 #include <cctype>
 #include <cmath>
 #include <regex>
+#include <set>
 
 #include "cad/cad_point_list.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
 #include "storage/files/project_id.h"
+#include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
@@ -303,6 +305,29 @@ Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayer
         map.erase("imageDataUrl");
     }
     return map;
+}
+
+void refuseOversizedMeasureDocument(const MeasureDocument& document) {
+    if (!document.projectMap.is_object()) return;
+    const std::uint64_t limit = storage::kQmkMaxDocumentBytes;
+    // measureProjectMap drops or replaces these; what it adds in their place only adds bytes.
+    static const std::set<std::string, std::less<>> replaced = {
+        "nativeItems",      "plots",      "savedLines",    "textObjects",
+        "markers",          "dimensions", "settings",      "projectName",
+        "uploadedFileName", "version",    "name",          "feetPerPixel",
+        "drawingSettings",  "items",      "mapLayersData", "imageDataUrl"};
+    const Json* shared = sharedCadForm(document);
+    // The braces; each kept key comes with its name, its colon and a comma (the map always goes
+    // on with the keys measureProjectMap sets).
+    std::uint64_t atLeast = 2;
+    for (const auto& [key, value] : document.projectMap.items()) {
+        if (replaced.count(key) != 0) continue;
+        atLeast += 2 + storage::jsonTextBytesAtLeast(Json(key), limit);
+        // The shared form is written nested, which only adds brackets to its flat points.
+        const Json& written = key == "cadDrawing" && shared ? *shared : value;
+        atLeast += storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
+        if (atLeast > limit) throw storage::StorageFormatError(storage::qmkDocumentTooBigMessage());
+    }
 }
 
 MeasureDocument measureDocumentFromMap(const Json& projectMap) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <set>
 
+#include "../../../support/address_space_cap.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "cad/install_cad.h"
@@ -16,6 +17,8 @@
 #include "shell/common/json_text.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/measure_saving.h"
 #include "tests/app/primer_measure/maps/maps_test_support.h"
@@ -302,6 +305,53 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
     EXPECT_EQ(edited.at("cadDrawing").at("entityColors").at("45"), "#00ff00");
     EXPECT_EQ(encodeJsonText(edited.at("cadDrawing").at("source")),
               encodeJsonText(saved.at("cadDrawing").at("source")));
+}
+
+// A project whose document would pass the bundle's limit is refused with the bundle's message
+// before the document is made (a drawing of a million points once took gigabytes and many seconds
+// to be refused), and one just within the limit is not.
+TEST_F(CadOpening, AProjectTooBigToSaveIsRefusedBeforeItsTextIsMade) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    ASSERT_EQ(openCad(pickedText("site.dxf", dxfText(4, {"POINT", "CIRCLE"}))),
+              std::make_pair(true, std::string()));
+    const std::string tooBig = storage::qmkDocumentTooBigMessage();
+    EXPECT_EQ(QString::fromStdString(tooBig).normalized(QString::NormalizationForm_C),
+              QString::fromUtf8("প্রজেক্ট ডেটা অতিরিক্ত বড়").normalized(QString::NormalizationForm_C));
+    const auto saveUnderCap = [&] {
+        return quillmark::test::runUnderAddressSpaceCap(48u << 20, [&]() -> std::string {
+            try {
+                return std::to_string(
+                    encodeJsonText(primer::buildMeasureProjectMap(*editor)).size());
+            } catch (const storage::StorageFormatError& refused) {
+                return refused.what();
+            }
+        });
+    };
+    // A project saved before: it has its id (the map is not to grow under the cap).
+    primer::ensureProjectId(editor->document);
+    // The source file as the project map keeps it: with the drawing beside it, past the limit.
+    editor->document.projectMap["cadSourceDataUrl"] =
+        std::string(storage::kQmkMaxDocumentBytes, 'A');
+    EXPECT_EQ(saveUnderCap().answer, tooBig);
+
+    // The save command tells the user, and the project is still to be saved.
+    editor->documentUri = "file:///store/site.qmk";
+    editor->nameAtLastDocumentSave = editor->document.name;
+    editor->dirty = true;
+    auto saved = primer::saveMeasureProject(editor, false, std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] { return saved.isCompleted() && !editor->busy; }));
+    EXPECT_FALSE(saved.value());
+    EXPECT_EQ(editor->lastError, QString::fromStdString(tooBig));
+    EXPECT_TRUE(editor->dirty);
+
+    // A document whose text is the limit to the byte is not refused: the text of the rest of
+    // the map, then the data URL's characters.
+    editor->document.projectMap["cadSourceDataUrl"] = "";
+    const std::size_t rest = encodeJsonText(primer::buildMeasureProjectMap(*editor)).size();
+    editor->document.projectMap["cadSourceDataUrl"] =
+        std::string(storage::kQmkMaxDocumentBytes - rest, 'A');
+    EXPECT_NO_THROW(primer::refuseOversizedMeasureDocument(editor->document));
 }
 
 TEST_F(CadOpening, UnknownUnitsAskAndTheAnswerIsTheScale) {
