@@ -262,6 +262,17 @@ int readFile(int argc, char** argv) {
             } else {
                 quillmark::primer::shareCadDrawing(document, stored);
             }
+            // As a save does: a document sure to pass the bundle's limit is refused first.
+            const auto checked = std::chrono::steady_clock::now();
+            try {
+                quillmark::primer::refuseOversizedMeasureDocument(document);
+            } catch (const std::exception& refused) {
+                const std::chrono::duration<double> took =
+                    std::chrono::steady_clock::now() - checked;
+                std::printf("the save was refused in %.2f s, before the map was made (%s)\n",
+                            took.count(), refused.what());
+                return 0;
+            }
             nlohmann::ordered_json map =
                 quillmark::primer::measureProjectMap(document, nlohmann::ordered_json::array());
             // The encoder once took its own copy of the map; it now takes the map over.

@@ -258,10 +258,13 @@ Json CadDrawing::toJson() && {
     edits.objects = nullptr;
     Json stored = primer::cadDrawingToJson(edits);
     if (placed) edits.source["OBJECTS"] = std::move(held);
+    // The records keep their points flat, as the model held them; a project nests them when it
+    // is written.
     for (Json& record : taken) {
         if (!record.is_object()) continue;
         const auto points = record.find("points");
-        if (points != record.end() && isFlatCadPoints(*points)) *points = nestedCadPoints(*points);
+        if (points == record.end()) continue;
+        if (std::optional<Json> flat = flatCadPoints(*points)) *points = std::move(*flat);
     }
     stored["source"]["OBJECTS"] = std::move(taken);
     edits.objects = Json::array();

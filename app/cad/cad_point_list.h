@@ -1,10 +1,10 @@
 #pragma once
-// The "points" of a polyline record (LWPOLYLINE, POLYLINE_2D). The DXF reader keeps them flat, one
-// list of reals [x0, y0, x1, y1, ...]: a drawing of millions of vertices then holds two numbers a
-// vertex instead of a list of its own for each (a list costs five times its two numbers). Stored
-// drawings and lists of other origin hold a list of [x, y] (or [x, y, z]) lists, and the stored
-// form is always written that way. Every reader of "points" goes through these helpers, so both
-// forms read the same.
+// The "points" of a polyline record (LWPOLYLINE, POLYLINE_2D). The DXF reader and the stored form
+// the editor holds keep them flat, one list of reals [x0, y0, x1, y1, ...]: a drawing of millions
+// of vertices then holds two numbers a vertex instead of a list of its own for each (a list costs
+// five times its two numbers). Project files and lists of other origin hold a list of [x, y] (or
+// [x, y, z]) lists, and a project always writes them that way (writtenCadForm). Every reader of
+// "points" goes through these helpers, so both forms read the same.
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -119,6 +119,56 @@ inline nlohmann::ordered_json storedCadRecords(const nlohmann::ordered_json& rec
     nlohmann::ordered_json::array_t out;
     out.reserve(records.size());
     for (const auto& record : records) out.push_back(storedCadRecord(record));
+    return nlohmann::ordered_json(std::move(out));
+}
+
+// A copy of a list of records with their "points" flat where flatCadPoints allows.
+inline nlohmann::ordered_json flatCadRecords(const nlohmann::ordered_json& records) {
+    if (!records.is_array()) return records;
+    nlohmann::ordered_json::array_t out;
+    out.reserve(records.size());
+    for (const auto& record : records) out.push_back(flatCadRecord(record));
+    return nlohmann::ordered_json(std::move(out));
+}
+
+// Turns the nested "points" of the records of a stored drawing ({"source": {"OBJECTS": [...]},
+// then the edits}) flat in place where flatCadPoints allows: the form the editor holds.
+inline void flattenCadForm(nlohmann::ordered_json& form) {
+    if (!form.is_object()) return;
+    const auto source = form.find("source");
+    if (source == form.end() || !source->is_object()) return;
+    const auto objects = source->find("OBJECTS");
+    if (objects == source->end() || !objects->is_array()) return;
+    for (nlohmann::ordered_json& record : *objects) {
+        if (!record.is_object()) continue;
+        const auto points = record.find("points");
+        if (points == record.end()) continue;
+        if (std::optional<nlohmann::ordered_json> flat = flatCadPoints(*points)) {
+            *points = std::move(*flat);
+        }
+    }
+}
+
+// A copy of a stored drawing with the flat "points" of its records nested: the form a project
+// writes, so that a saved project reads the same whichever form the editor held.
+inline nlohmann::ordered_json writtenCadForm(const nlohmann::ordered_json& form) {
+    if (!form.is_object()) return form;
+    const auto source = form.find("source");
+    if (source == form.end() || !source->is_object()) return form;
+    nlohmann::ordered_json::object_t out;
+    out.reserve(form.size());
+    for (const auto& [key, value] : form.items()) {
+        if (key != "source") {
+            out.emplace_back(key, value);
+            continue;
+        }
+        nlohmann::ordered_json::object_t written;
+        written.reserve(value.size());
+        for (const auto& [inner, held] : value.items()) {
+            written.emplace_back(inner, inner == "OBJECTS" ? storedCadRecords(held) : held);
+        }
+        out.emplace_back(key, nlohmann::ordered_json(std::move(written)));
+    }
     return nlohmann::ordered_json(std::move(out));
 }
 

@@ -51,9 +51,9 @@ Json cadDrawingToJson(const CadViewEdits& drawing) {
         sourceMap.reserve(drawing.source.size() + 1);
         for (const auto& [key, value] : drawing.source.items()) {
             if (objectsNow && key == "OBJECTS") {
-                sourceMap.emplace(key, cad::storedCadRecords(drawing.objects));
+                sourceMap.emplace(key, cad::flatCadRecords(drawing.objects));
             } else if (key == "OBJECTS") {
-                sourceMap.emplace(key, cad::storedCadRecords(value));
+                sourceMap.emplace(key, cad::flatCadRecords(value));
             } else {
                 sourceMap.emplace(key, Json(value));
             }
@@ -61,7 +61,7 @@ Json cadDrawingToJson(const CadViewEdits& drawing) {
     }
     Json source(std::move(sourceMap));
     if (objectsNow && !source.contains("OBJECTS")) {
-        source["OBJECTS"] = cad::storedCadRecords(drawing.objects);
+        source["OBJECTS"] = cad::flatCadRecords(drawing.objects);
     }
     Json::object_t storedMap;
     storedMap.reserve(10);

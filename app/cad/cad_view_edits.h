@@ -49,7 +49,9 @@ struct CadViewEdits {
 
 // The stored object: "source", "visibility", "textOverrides", "textProperties", "layerColors",
 // "entityColors", "geometryTransforms", "referenceBounds" ([left, top, width, height]; null
-// without a rectangle), "deletedHandles", "darkBackground".
+// without a rectangle), "deletedHandles", "darkBackground". Polyline points are flat where they
+// can be (cad_point_list.h), as the editor holds them; writtenCadForm gives the form a project
+// writes.
 nlohmann::ordered_json cadDrawingToJson(const CadViewEdits& drawing);
 
 // Reads a stored object. Throws RecordTypeError for a "source" that is not a map, an edit map

@@ -6,10 +6,13 @@
 #include <cctype>
 #include <cmath>
 #include <regex>
+#include <set>
 
+#include "cad/cad_point_list.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
 #include "storage/files/project_id.h"
+#include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
@@ -268,8 +271,20 @@ void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const Json> form
 }
 
 Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
-    Json map = document.projectMap.is_object() ? document.projectMap : Json::object();
-    if (const Json* shared = sharedCadForm(document)) map["cadDrawing"] = *shared;
+    // The drawing is written with its polyline points nested, whichever form the editor holds.
+    const Json* shared = sharedCadForm(document);
+    Json::object_t copied;
+    if (document.projectMap.is_object()) {
+        copied.reserve(document.projectMap.size());
+        for (const auto& [key, value] : document.projectMap.items()) {
+            if (key != "cadDrawing") {
+                copied.emplace_back(key, value);
+            } else {
+                copied.emplace_back(key, cad::writtenCadForm(shared ? *shared : value));
+            }
+        }
+    }
+    Json map(std::move(copied));
     // A map last written in the full layout holds the drawing a second time under these keys;
     // this writer does not refresh them, and a reader that prefers them would show the stale copy.
     for (const char* stale : {"nativeItems", "plots", "savedLines", "textObjects", "markers",
@@ -290,6 +305,29 @@ Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayer
         map.erase("imageDataUrl");
     }
     return map;
+}
+
+void refuseOversizedMeasureDocument(const MeasureDocument& document) {
+    if (!document.projectMap.is_object()) return;
+    const std::uint64_t limit = storage::kQmkMaxDocumentBytes;
+    // measureProjectMap drops or replaces these; what it adds in their place only adds bytes.
+    static const std::set<std::string, std::less<>> replaced = {
+        "nativeItems",      "plots",      "savedLines",    "textObjects",
+        "markers",          "dimensions", "settings",      "projectName",
+        "uploadedFileName", "version",    "name",          "feetPerPixel",
+        "drawingSettings",  "items",      "mapLayersData", "imageDataUrl"};
+    const Json* shared = sharedCadForm(document);
+    // The braces; each kept key comes with its name, its colon and a comma (the map always goes
+    // on with the keys measureProjectMap sets).
+    std::uint64_t atLeast = 2;
+    for (const auto& [key, value] : document.projectMap.items()) {
+        if (replaced.count(key) != 0) continue;
+        atLeast += 2 + storage::jsonTextBytesAtLeast(Json(key), limit);
+        // The shared form is written nested, which only adds brackets to its flat points.
+        const Json& written = key == "cadDrawing" && shared ? *shared : value;
+        atLeast += storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
+        if (atLeast > limit) throw storage::StorageFormatError(storage::qmkDocumentTooBigMessage());
+    }
 }
 
 MeasureDocument measureDocumentFromMap(const Json& projectMap) {

@@ -204,6 +204,12 @@ std::string ensureProjectId(MeasureDocument& document);
 nlohmann::ordered_json measureProjectMap(const MeasureDocument& document,
                                          const nlohmann::ordered_json& encodedLayers);
 
+// Throws StorageFormatError with the bundle's "প্রজেক্ট ডেটা অতিরিক্ত বড়" when the text of the
+// document's project map (measureProjectMap, whatever its layers) is sure to pass the bundle's
+// limit on it, without making the map: the count stops at the limit, so a drawing of millions of
+// records is refused after a walk over part of it rather than after gigabytes of copies and text.
+void refuseOversizedMeasureDocument(const MeasureDocument& document);
+
 // The document of a project map (the map itself kept as its project map).
 MeasureDocument measureDocumentFromMap(const nlohmann::ordered_json& projectMap);
 

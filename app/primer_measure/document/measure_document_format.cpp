@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cad/cad_point_list.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_settings.h"
 #include "storage/files/qmk_bundle.h"
@@ -157,7 +158,9 @@ Json measureDocumentToJson(const MeasureDocument& document, const Json& mapLayer
     Json out = document.projectMap.is_object() ? document.projectMap : Json::object();
     if (const Json* stored = storedCadDrawing(document);
         stored && document.cadForm.get() == stored) {
-        out["cadDrawing"] = *stored;
+        out["cadDrawing"] = cad::writtenCadForm(*stored);
+    } else if (auto at = out.find("cadDrawing"); at != out.end() && at->is_object()) {
+        *at = cad::writtenCadForm(*at);
     }
     // The store's own copies of name, style and items would go stale beside the keys below.
     for (const char* duplicate : {"name", "drawingSettings", "items"}) out.erase(duplicate);

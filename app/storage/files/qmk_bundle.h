@@ -35,6 +35,15 @@ bool isSafeBundlePath(std::string_view path);
 // "^[a-z][a-z0-9-]{0,79}$".
 bool isValidToolSlug(std::string_view slug);
 
+// "প্রজেক্ট ডেটা অতিরিক্ত বড়": a document whose text is over kQmkMaxDocumentBytes.
+const char* qmkDocumentTooBigMessage();
+
+// The fewest bytes the compact text of `value` (encodeJsonText without indent) can take: exact but
+// for texts, which count at the fewest bytes their escapes and replacements can give. The count
+// ends once it passes `stopAbove`, so that a document far too big to save is known as such after
+// walking no more than that many bytes' worth of it.
+std::uint64_t jsonTextBytesAtLeast(const nlohmann::ordered_json& value, std::uint64_t stopAbove);
+
 // Packs a measuring document. `savedAt` is the time written into the manifest (now when none).
 // Throws StorageFormatError with the Bengali message of the first check that fails.
 std::vector<std::uint8_t> writeMeasureBundle(

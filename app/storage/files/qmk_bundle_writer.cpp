@@ -1,6 +1,7 @@
 // Writing the QMK bundle with libzip, Deflate at the fastest level.
 
 #include <QString>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -44,7 +45,99 @@ std::vector<std::uint8_t> zipEntries(const std::vector<ArchiveEntry>& entries) {
     }
 }
 
+std::uint64_t digitsOf(std::uint64_t value) {
+    std::uint64_t digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// ASCII bytes are written as one byte at least; the bytes of a longer sequence as themselves
+// when it is UTF-8, else as a three-byte replacement for at most four of them.
+std::uint64_t textBytesAtLeast(const std::string& text) {
+    std::uint64_t ascii = 0;
+    for (const char ch : text) ascii += static_cast<unsigned char>(ch) < 0x80 ? 1 : 0;
+    return 2 + ascii + (text.size() - ascii) * 3 / 4;
+}
+
+class TextBytesCount {
+  public:
+    explicit TextBytesCount(std::uint64_t stopAbove) : stopAbove_(stopAbove) {}
+
+    std::uint64_t total = 0;
+
+    // False once the count has passed the stop.
+    bool add(const nlohmann::ordered_json& value) {
+        using Json = nlohmann::ordered_json;
+        if (total > stopAbove_) return false;
+        switch (value.type()) {
+            case Json::value_t::null:
+                total += 4;
+                break;
+            case Json::value_t::boolean:
+                total += value.get<bool>() ? 4 : 5;
+                break;
+            case Json::value_t::number_integer: {
+                const std::int64_t n = value.get<std::int64_t>();
+                total += n < 0 ? 1 + digitsOf(0 - static_cast<std::uint64_t>(n))
+                               : digitsOf(static_cast<std::uint64_t>(n));
+                break;
+            }
+            case Json::value_t::number_unsigned:
+                total += digitsOf(value.get<std::uint64_t>());
+                break;
+            case Json::value_t::number_float: {
+                const double d = value.get<double>();
+                total += std::isfinite(d) ? jsonNumberText(d).size() : 4;
+                break;
+            }
+            case Json::value_t::string:
+                total += textBytesAtLeast(value.get_ref<const std::string&>());
+                break;
+            // The brackets, then each entry with the comma before it (or the colon after a key).
+            case Json::value_t::array:
+                total += value.empty() ? 2 : 1;
+                for (const Json& item : value) {
+                    ++total;
+                    if (!add(item)) return false;
+                }
+                break;
+            case Json::value_t::object:
+                total += value.empty() ? 2 : 1;
+                for (const auto& [key, item] : value.items()) {
+                    total += 2 + textBytesAtLeast(key);
+                    if (!add(item)) return false;
+                }
+                break;
+            case Json::value_t::binary: {
+                const auto& bytes = value.get_binary();
+                total += bytes.empty() ? 2 : 1;
+                for (const std::uint8_t byte : bytes) total += 1 + digitsOf(byte);
+                break;
+            }
+            case Json::value_t::discarded:
+                break;
+        }
+        return total <= stopAbove_;
+    }
+
+  private:
+    std::uint64_t stopAbove_;
+};
+
 }  // namespace
+
+const char* qmkDocumentTooBigMessage() {
+    return kDocumentTooBig;
+}
+
+std::uint64_t jsonTextBytesAtLeast(const nlohmann::ordered_json& value, std::uint64_t stopAbove) {
+    TextBytesCount count(stopAbove);
+    count.add(value);
+    return count.total;
+}
 
 std::string bundleTimeText(std::chrono::system_clock::time_point time) {
     using namespace std::chrono;

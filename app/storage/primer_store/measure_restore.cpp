@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cad/cad_point_list.h"
 #include "framework/background.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/json_bytes.h"
@@ -53,7 +54,11 @@ void loadMeasureProjectMap(MeasureEditor& editor, const Json& projectMap) {
     editor.document = measureDocumentFromMap(projectMap);
     editor.cadDrawing.reset();
     if (auto cad = projectMap.find("cadDrawing"); cad != projectMap.end() && cad->is_object()) {
-        editor.cadDrawing = *cad;
+        // Held with its polyline points flat, as a drawing opened from DXF is; a save nests them
+        // again.
+        Json form = *cad;
+        cad::flattenCadForm(form);
+        editor.cadDrawing = std::move(form);
         // The document shares the editor's form instead of keeping a second copy.
         editor.shareCadDrawingWithDocument();
     }

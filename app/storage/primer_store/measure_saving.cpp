@@ -209,6 +209,10 @@ Json encodeMeasureMapLayers(MeasureEditor& editor) {
 
 Json buildMeasureProjectMap(MeasureEditor& editor) {
     ensureProjectId(editor.document);
+    // Refused before the layers are encoded and the map is made when its text is sure to pass
+    // the bundle's limit: the document reads the editor's latest form for the count.
+    if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
+    refuseOversizedMeasureDocument(editor.document);
     const Json layers = encodeMeasureMapLayers(editor);
     return measureProjectMap(editor.document, layers);
 }

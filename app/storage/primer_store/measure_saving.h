@@ -42,7 +42,9 @@ framework::Future<SavedProjectDocument> nativeSaveProjectDocument(
 // drawing, with its latest edits, the document's "cadDrawing" (shared, not copied).
 nlohmann::ordered_json encodeMeasureMapLayers(MeasureEditor& editor);
 
-// The project map a save writes (a missing "qmkProjectId" is filled first).
+// The project map a save writes (a missing "qmkProjectId" is filled first). Throws
+// StorageFormatError with the bundle's message, before the map is made, for a document whose text
+// is sure to pass the bundle's limit (refuseOversizedMeasureDocument).
 nlohmann::ordered_json buildMeasureProjectMap(MeasureEditor& editor);
 
 // Sets dirty and arms the autosave timer (the editor's autosave delay, 2 s).

@@ -455,8 +455,13 @@ TEST(CadDrawingModel, AStoredDrawingsModelHoldsPlainPointsFlat) {
     withZ["points"] = Json::array({Json::array({0.0, 0.0, 1.0}), Json::array({1.0, 1.0, 1.0})});
     Json odd = entity("POLYLINE_2D", 12);
     odd["points"] = Json::array({pt(0, 0), "x", pt(1, 1)});
-    const Json stored = buildCadDrawing(listOf(Json::array({plain, withZ, odd}))).toJson();
+    const Json held = buildCadDrawing(listOf(Json::array({plain, withZ, odd}))).toJson();
+    // Held flat, written nested as given.
+    EXPECT_EQ(held["source"]["OBJECTS"][0]["points"], Json::array({0.0, 0.0, 4.0, 0.0, 4.0, 3.0}));
+    const Json stored = writtenCadForm(held);
     ASSERT_EQ(stored["source"]["OBJECTS"][0]["points"], plain["points"]);
+    EXPECT_EQ(stored["source"]["OBJECTS"][1]["points"], withZ["points"]);
+    EXPECT_EQ(stored["source"]["OBJECTS"][2]["points"], odd["points"]);
 
     const CadDrawing model = cadDrawingFromStored(stored);
     EXPECT_EQ(model.handleIndex.at("10")->at("points"),
@@ -465,7 +470,7 @@ TEST(CadDrawingModel, AStoredDrawingsModelHoldsPlainPointsFlat) {
     EXPECT_EQ(model.handleIndex.at("11")->at("points"), withZ["points"]);
     EXPECT_EQ(model.handleIndex.at("12")->at("points"), odd["points"]);
     EXPECT_EQ(model.pointIndex.size(), 3u + 2u + 2u);
-    EXPECT_EQ(model.toJson(), stored);
+    EXPECT_EQ(model.toJson(), held);
 }
 
 TEST(CadDrawingModel, StoredFormDefaultsAndRefusals) {

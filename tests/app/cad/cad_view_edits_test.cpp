@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/cad_point_list.h"
 #include "shell/common/json_text.h"
 #include "shell/common/record_type_error.h"
 
@@ -62,9 +63,10 @@ TEST(CadViewEdits, CurrentObjectsReplaceTheSourceList) {
     EXPECT_EQ(written.at("deletedHandles"), Json::array({"3C", "4D", "6F"}));
 }
 
-TEST(CadViewEdits, PolylinePointsMoveInEitherFormAndAreStoredNested) {
-    // The DXF reader keeps a polyline's points flat (x, y, x, y ...); stored drawings and lists of
-    // other origin nest them. A geometry edit moves both, and the stored form nests the flat ones.
+TEST(CadViewEdits, PolylinePointsMoveInEitherFormAndAreWrittenNested) {
+    // The DXF reader keeps a polyline's points flat (x, y, x, y ...); project files and lists of
+    // other origin nest them. A geometry edit moves both; the stored form the editor holds keeps
+    // them flat, and the form a project writes nests them.
     CadViewEdits drawing;
     drawing.source = Json::parse(R"({"HEADER":{},"OBJECTS":[]})");
     drawing.objects = Json::parse(R"([
@@ -74,12 +76,21 @@ TEST(CadViewEdits, PolylinePointsMoveInEitherFormAndAreStoredNested) {
                          CadPlanePoint{10, 20});
     EXPECT_EQ(drawing.objects[0]["points"], Json::parse("[10.0,20.0,18.0,20.0,18.0,26.0]"));
     EXPECT_EQ(drawing.objects[1]["points"], Json::parse("[[12.0,22.0],[14.0,30.0]]"));
-    const Json written = cadDrawingToJson(drawing);
+    const Json held = cadDrawingToJson(drawing);
+    EXPECT_EQ(held.at("source").at("OBJECTS")[0]["points"], drawing.objects[0]["points"]);
+    EXPECT_EQ(held.at("source").at("OBJECTS")[1]["points"], Json::parse("[12.0,22.0,14.0,30.0]"));
+    const Json written = quillmark::cad::writtenCadForm(held);
     EXPECT_EQ(written.at("source").at("OBJECTS")[0]["points"],
               Json::parse("[[10.0,20.0],[18.0,20.0],[18.0,26.0]]"));
     EXPECT_EQ(written.at("source").at("OBJECTS")[1]["points"], drawing.objects[1]["points"]);
-    // Only the stored copy is nested; the drawing keeps its compact form.
+    // Everything but the points is written as held.
+    for (const char* key : {"entity", "handle", "flag"}) {
+        EXPECT_EQ(written.at("source").at("OBJECTS")[0][key], drawing.objects[0][key]) << key;
+    }
+    EXPECT_EQ(written.at("deletedHandles"), held.at("deletedHandles"));
+    // The copies are the forms' own; the drawing keeps its own form.
     EXPECT_EQ(drawing.objects[0]["points"].size(), 6u);
+    EXPECT_EQ(drawing.objects[1]["points"].size(), 2u);
     const CadViewEdits back = cadDrawingFromJson(written);
     EXPECT_EQ(back.objects[0]["points"], written.at("source").at("OBJECTS")[0]["points"]);
 }

@@ -250,9 +250,9 @@ TEST(DxfEntityRecords, TheFirstValueOfARepeatedCodeCounts) {
     EXPECT_EQ(list["quillmarkDecodeWarnings"], 0);
 }
 
-// The reader's polylines hold their points flat; stored drawings hold them nested. A drawing read
-// from DXF and the same drawing read back from its stored form must look, pick, measure and write
-// alike.
+// The reader's polylines and the stored form in memory hold their points flat; a project writes
+// them nested. A drawing read from DXF and the same drawing read back from its written form must
+// look, pick, measure and write alike.
 TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
     const auto bytes = asciiDxf(
         drawing({{0, "LWPOLYLINE"}, {5, "A1"},  {70, "1"},     {10, "0"},  {20, "0"}, {42, "0.5"},
@@ -261,7 +261,8 @@ TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
                  {10, "70"},        {20, "25"}, {0, "SEQEND"}}));
     const Json list = readDxf(bytes);
     const CadDrawing flat = buildCadDrawing(list);
-    const Json stored = flat.toJson();
+    const Json held = flat.toJson();
+    const Json stored = writtenCadForm(held);
     const CadDrawing nested = cadDrawingFromStored(stored);
 
     const auto polylineOf = [](const Json& objects, const char* kind) {
@@ -281,6 +282,11 @@ TEST(CadPointForms, FlatAndNestedPointsReadTheSame) {
               Json::parse("[50.0,5.0,70.0,25.0]"));
     EXPECT_EQ(polylineOf(storedObjects, "POLYLINE_2D")["points"],
               Json::parse("[[50.0,5.0],[70.0,25.0]]"));
+    // The form held in memory keeps them as the reader made them.
+    EXPECT_EQ(polylineOf(held["source"]["OBJECTS"], "LWPOLYLINE")["points"], lw["points"]);
+    EXPECT_EQ(polylineOf(held["source"]["OBJECTS"], "POLYLINE_2D")["points"],
+              Json::parse("[50.0,5.0,70.0,25.0]"));
+    EXPECT_EQ(nested.toJson(), held);
 
     // The page the drawing is laid out on and its snapping points.
     EXPECT_EQ(flat.referenceBounds().left, nested.referenceBounds().left);

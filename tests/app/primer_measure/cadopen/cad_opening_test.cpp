@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <set>
 
+#include "../../../support/address_space_cap.h"
+#include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "cad/install_cad.h"
 #include "framework/keys.h"
@@ -14,6 +17,8 @@
 #include "shell/common/json_text.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
+#include "storage/files/qmk_bundle.h"
+#include "storage/files/storage_errors.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/measure_saving.h"
 #include "tests/app/primer_measure/maps/maps_test_support.h"
@@ -227,6 +232,126 @@ TEST_F(CadOpening, SavedProjectWritesTheEditedDrawingInItsPlace) {
     const Json again = primer::buildMeasureProjectMap(*editor);
     EXPECT_EQ(again.at("cadDrawing").at("visibility").at("0"), true);
     EXPECT_EQ(encodeJsonText(again), copiedIn(*editor));
+}
+
+// A drawing of every bulk kind the reader holds compactly, and a 2D POLYLINE of old-style vertices.
+std::string bulkKindsDxf() {
+    std::string text = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
+    text += "0\nSECTION\n2\nENTITIES\n";
+    text += "0\nPOINT\n5\n41\n8\nPTS\n10\n12.5\n20\n-3.25\n30\n7\n";
+    text += "0\nLINE\n5\n42\n8\n0\n62\n3\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n";
+    text += "0\nCIRCLE\n5\n43\n8\n0\n10\n5\n20\n5\n30\n0\n40\n2.5\n";
+    text += "0\nARC\n5\n44\n8\n0\n10\n1\n20\n2\n30\n0\n40\n3\n50\n15\n51\n200\n";
+    text +=
+        "0\nLWPOLYLINE\n5\n45\n8\nPLOT\n90\n3\n70\n1\n10\n0\n20\n0\n10\n40\n20\n0\n"
+        "42\n0.5\n10\n40\n20\n30\n";
+    text += "0\nPOLYLINE\n5\n46\n8\n0\n66\n1\n70\n0\n";
+    text += "0\nVERTEX\n5\n47\n8\n0\n10\n50\n20\n5\n";
+    text += "0\nVERTEX\n5\n48\n8\n0\n10\n70\n20\n25\n42\n0.25\n";
+    text += "0\nSEQEND\n5\n49\n8\n0\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    return text;
+}
+
+// Whatever form the editor holds a drawing's records in, a project writes each record as the
+// object list has it, polyline points as [x, y] lists, and reads back into the same text.
+TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
+    const std::string file = bulkKindsDxf();
+    ASSERT_EQ(openCad(pickedText("bulk.dxf", file)), std::make_pair(true, std::string()));
+    const Json read =
+        cad::readDxf({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+    const Json expected = cad::storedCadRecords(read.at("OBJECTS"));
+
+    // The editor holds the polyline points flat, two numbers a point.
+    std::size_t flat = 0;
+    for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
+        if (record.contains("points")) {
+            EXPECT_TRUE(cad::isFlatCadPoints(record["points"])) << record.dump();
+            ++flat;
+        }
+    }
+    EXPECT_EQ(flat, 2u);
+
+    const Json saved = primer::buildMeasureProjectMap(*editor);
+    const Json& objects = saved.at("cadDrawing").at("source").at("OBJECTS");
+    ASSERT_EQ(objects.size(), expected.size());
+    std::set<std::string> kinds;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(encodeJsonText(objects[i]), encodeJsonText(expected[i])) << i;
+        if (objects[i].contains("entity")) kinds.insert(objects[i]["entity"].get<std::string>());
+    }
+    for (const char* kind :
+         {"POINT", "LINE", "CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE_2D", "VERTEX_2D", "SEQEND"}) {
+        EXPECT_EQ(kinds.count(kind), 1u) << kind;
+    }
+    const auto recordOf = [&](const char* kind) {
+        for (const Json& record : objects) {
+            if (record.value("entity", "") == kind) return record;
+        }
+        return Json();
+    };
+    EXPECT_EQ(recordOf("LWPOLYLINE").at("points"), Json::parse("[[0,0],[40,0],[40,30]]"));
+    EXPECT_EQ(recordOf("POLYLINE_2D").at("points"), Json::parse("[[50,5],[70,25]]"));
+
+    // Read back into another editor: the same text when saved again.
+    const std::string text = encodeJsonText(saved);
+    auto other = primer::MeasureEditor::create(nullptr);
+    primer::loadMeasureProjectMap(*other, Json::parse(text));
+    ASSERT_TRUE(other->cadDrawing.has_value());
+    EXPECT_EQ(encodeJsonText(primer::buildMeasureProjectMap(*other)), text);
+    // An edit of the drawing after the save is written in the same form.
+    other->cadDrawing.edit()["entityColors"]["45"] = "#00ff00";
+    const Json edited = primer::buildMeasureProjectMap(*other);
+    EXPECT_EQ(edited.at("cadDrawing").at("entityColors").at("45"), "#00ff00");
+    EXPECT_EQ(encodeJsonText(edited.at("cadDrawing").at("source")),
+              encodeJsonText(saved.at("cadDrawing").at("source")));
+}
+
+// A project whose document would pass the bundle's limit is refused with the bundle's message
+// before the document is made (a drawing of a million points once took gigabytes and many seconds
+// to be refused), and one just within the limit is not.
+TEST_F(CadOpening, AProjectTooBigToSaveIsRefusedBeforeItsTextIsMade) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    ASSERT_EQ(openCad(pickedText("site.dxf", dxfText(4, {"POINT", "CIRCLE"}))),
+              std::make_pair(true, std::string()));
+    const std::string tooBig = storage::qmkDocumentTooBigMessage();
+    EXPECT_EQ(QString::fromStdString(tooBig).normalized(QString::NormalizationForm_C),
+              QString::fromUtf8("প্রজেক্ট ডেটা অতিরিক্ত বড়").normalized(QString::NormalizationForm_C));
+    const auto saveUnderCap = [&] {
+        return quillmark::test::runUnderAddressSpaceCap(48u << 20, [&]() -> std::string {
+            try {
+                return std::to_string(
+                    encodeJsonText(primer::buildMeasureProjectMap(*editor)).size());
+            } catch (const storage::StorageFormatError& refused) {
+                return refused.what();
+            }
+        });
+    };
+    // A project saved before: it has its id (the map is not to grow under the cap).
+    primer::ensureProjectId(editor->document);
+    // The source file as the project map keeps it: with the drawing beside it, past the limit.
+    editor->document.projectMap["cadSourceDataUrl"] =
+        std::string(storage::kQmkMaxDocumentBytes, 'A');
+    EXPECT_EQ(saveUnderCap().answer, tooBig);
+
+    // The save command tells the user, and the project is still to be saved.
+    editor->documentUri = "file:///store/site.qmk";
+    editor->nameAtLastDocumentSave = editor->document.name;
+    editor->dirty = true;
+    auto saved = primer::saveMeasureProject(editor, false, std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] { return saved.isCompleted() && !editor->busy; }));
+    EXPECT_FALSE(saved.value());
+    EXPECT_EQ(editor->lastError, QString::fromStdString(tooBig));
+    EXPECT_TRUE(editor->dirty);
+
+    // A document whose text is the limit to the byte is not refused: the text of the rest of
+    // the map, then the data URL's characters.
+    editor->document.projectMap["cadSourceDataUrl"] = "";
+    const std::size_t rest = encodeJsonText(primer::buildMeasureProjectMap(*editor)).size();
+    editor->document.projectMap["cadSourceDataUrl"] =
+        std::string(storage::kQmkMaxDocumentBytes - rest, 'A');
+    EXPECT_NO_THROW(primer::refuseOversizedMeasureDocument(editor->document));
 }
 
 TEST_F(CadOpening, UnknownUnitsAskAndTheAnswerIsTheScale) {

@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "shell/common/json_text.h"
@@ -119,6 +121,50 @@ TEST(QmkBundleWriter, RefusesBadIdentityAndSourcesBeforePacking) {
                   c.expected)
             << c.name;
     }
+}
+
+// The fewest bytes a document's text can take: never more than the writer writes (exact when no
+// text needs an escape or a replacement), and counted no further than the stop asks.
+TEST(QmkDocumentSize, TheBoundNeverPassesTheTextAndStopsWhereAsked) {
+    struct Case {
+        const char* name;
+        ordered_json value;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"sample document", sampleDocument(), false},
+        {"plain values",
+         ordered_json::parse(R"({"a":null,"b":true,"c":false,"d":-1234,"e":18446744073709551615,)"
+                             R"("f":[],"g":{},"h":[0.1,-2.5e-7,1e21,3.0,-0.0],"i":"ascii"})"),
+         true},
+        {"lowest integer", ordered_json(std::numeric_limits<std::int64_t>::min()), true},
+        {"not finite", ordered_json::array({std::nan(""), HUGE_VAL, -HUGE_VAL}), true},
+        {"escapes", ordered_json("a\"b\\c\n\u0001"), false},
+        {"not UTF-8", ordered_json(std::string("\xff\xfe\xc3x\xe0\x80")), false},
+        {"bengali", ordered_json("দাগ নং ১২"), false},
+        {"bytes", ordered_json::binary({0, 7, 255}), true},
+        {"nested", ordered_json::parse(R"([[[1,[2,{"k":[3]}]]],{"":""}])"), true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t text = encodeJsonText(c.value).size();
+        const std::uint64_t bound = storage::jsonTextBytesAtLeast(c.value, UINT64_MAX / 2);
+        EXPECT_LE(bound, text) << c.name;
+        if (c.exact) {
+            EXPECT_EQ(bound, text) << c.name;
+        }
+        EXPECT_GT(bound, 0u) << c.name;
+    }
+
+    // A list of a million records is counted past the stop and no further than one record more.
+    ordered_json records = ordered_json::array();
+    const ordered_json record = ordered_json::parse(R"({"entity":"POINT","point":[12.5,-3.25]})");
+    const std::uint64_t each = encodeJsonText(record).size();
+    for (int i = 0; i < 1'000'000; ++i) records.push_back(record);
+    const std::uint64_t stopped = storage::jsonTextBytesAtLeast(records, 1000);
+    EXPECT_GT(stopped, 1000u);
+    EXPECT_LE(stopped, 1000u + 2 * each);
+    EXPECT_EQ(storage::jsonTextBytesAtLeast(records, UINT64_MAX / 2),
+              encodeJsonText(records).size());
 }
 
 TEST(QmkBundleWriter, SavedAtIsUtcWithMicrosecondsOnlyWhenPresent) {
