@@ -671,5 +671,59 @@ TEST_F(ProgramRoadTest, MemoWithTwoItemsAndAPaymentPrintsTwoToAPage) {
     EXPECT_GT(inkShare(printed, 1), 0.01);
 }
 
+// No two words of one line, whatever their sizes, are drawn over each other or closer than
+// `minGap` points: a line is where the two boxes share most of the lower one's height.
+void expectWordsApartAcrossSizes(const QString& path, double minGap) {
+    const std::vector<PdfWord> words = pdfWords(path);
+    ASSERT_FALSE(words.empty());
+    int lines = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const PdfWord& a = words[i];
+            const PdfWord& b = words[j];
+            const double shared =
+                std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+            if (a.page != b.page || shared < 0.6 * std::min(a.box.height(), b.box.height()))
+                continue;
+            if (std::abs(a.box.top() - b.box.top()) > 1) ++lines;
+            const double gap =
+                std::max(a.box.left(), b.box.left()) - std::min(a.box.right(), b.box.right());
+            EXPECT_GE(gap, minGap) << a.text.toStdString() << " against " << b.text.toStdString();
+        }
+    }
+    // The name and its designation are words of two sizes on one line.
+    EXPECT_GT(lines, 0);
+}
+
+// The sample memo under the Print Desk's sample header, saved as one copy to a page and as two:
+// in both PDFs the surveyor's name stands clear of the designation after it, a label of its
+// value, and the bold start of a note of the words after it.
+TEST_F(ProgramRoadTest, MemoPdfsKeepTheSurveyorsNameClearOfTheDesignationAfterIt) {
+    const QString missing = missingTool({"pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    click(waitShown(QStringLiteral("memo-list-new")));
+    // A draft left by an earlier memo is set aside for the new one.
+    if (QWidget* fresh = waitShown(QStringLiteral("memo-confirm-ok"), 2000)) click(fresh);
+    ASSERT_NE(waitShown(QStringLiteral("memo-editor")), nullptr);
+    click(waitShown(QStringLiteral("memo-editor-sample")));
+    pumpTurns(10);
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode == 0 ? "one copy to a page" : "two copies to a page");
+        const QStringList before = downloadedFiles();
+        click(waitShown(QStringLiteral("memo-editor-print")));
+        ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("memo-output-mode"), mode, 2));
+        click(waitShown(QStringLiteral("memo-output-save-pdf")));
+        const QString saved = awaitNewPdf(before);
+        ASSERT_FALSE(saved.isEmpty()) << "no saved memo";
+        const QString text = pdfText(saved);
+        EXPECT_TRUE(text.contains(QStringLiteral("— সরকারি সনদ প্রাপ্ত"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("কপি মাঠে"))) << text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectWordsApart(saved, 1.0));
+        ASSERT_NO_FATAL_FAILURE(expectWordsApartAcrossSizes(saved, 1.0));
+        pumpTurns(10);
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
