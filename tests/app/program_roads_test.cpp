@@ -2,12 +2,16 @@
 // book through the assembled program, each opened from the catalogue and driven with real mouse
 // and key events to its printed or saved PDF, which outside readers then judge.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -723,6 +727,69 @@ TEST_F(ProgramRoadTest, MemoPdfsKeepTheSurveyorsNameClearOfTheDesignationAfterIt
         ASSERT_NO_FATAL_FAILURE(expectWordsApartAcrossSizes(saved, 1.0));
         pumpTurns(10);
     }
+}
+
+// The share of the picture's pixels in `area` that are not the page's white.
+double inkIn(const QImage& picture, const QRect& area) {
+    qint64 ink = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            ++all;
+            if (qGray(picture.pixel(x, y)) < 200) ++ink;
+        }
+    }
+    return all ? double(ink) / double(all) : 0;
+}
+
+// Ctrl and the wheel zoom the memo's preview in: the page grows beyond the window and every side
+// of it can be scrolled to, its right-hand column (memo number, date, contacts) as well; zoomed
+// out again, the page fits the width once more.
+TEST_F(ProgramRoadTest, TheZoomedMemoPreviewScrollsToEverySideOfThePage) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    click(waitShown(QStringLiteral("memo-list-new")));
+    if (QWidget* fresh = waitShown(QStringLiteral("memo-confirm-ok"), 2000)) click(fresh);
+    ASSERT_NE(waitShown(QStringLiteral("memo-editor")), nullptr);
+    click(waitShown(QStringLiteral("memo-editor-sample")));
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("memo-editor-preview")));
+    QWidget* view = waitShown(QStringLiteral("memo-page-view"));
+    ASSERT_NE(view, nullptr);
+    auto* scroll =
+        qobject_cast<QAbstractScrollArea*>(waitShown(QStringLiteral("memo-preview-scroll")));
+    ASSERT_NE(scroll, nullptr);
+    pumpTurns(20);
+    const int fitted = view->width();
+    ASSERT_GT(fitted, 300);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+
+    const auto wheel = [&](int steps) {
+        for (int i = 0; i < std::abs(steps); ++i) {
+            const QPointF at(view->width() / 4.0, 120);
+            QWheelEvent event(at, view->mapToGlobal(at), QPoint(),
+                              QPoint(0, steps > 0 ? 120 : -120), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &event);
+            pumpTurns(6);
+        }
+    };
+    wheel(3);
+    EXPECT_NEAR(view->width(), fitted * 1.25 * 1.25 * 1.25, 3);
+    QScrollBar* across = scroll->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), fitted / 2) << "the zoomed page cannot be scrolled across";
+    // Scrolled to the right end: the page's right-hand column is in the view.
+    across->setValue(across->maximum());
+    scroll->verticalScrollBar()->setValue(0);
+    pumpTurns(6);
+    EXPECT_LE(view->mapTo(scroll->viewport(), QPoint(view->width(), 0)).x(),
+              scroll->viewport()->width() + 1)
+        << "the page's right edge lies beyond the view";
+    const QImage shown = scroll->viewport()->grab().toImage();
+    const QRect rightTop(shown.width() / 2, 0, shown.width() / 2 - 1, shown.height() / 2);
+    EXPECT_GT(inkIn(shown, rightTop), 0.01) << "nothing of the page's right side shows";
+
+    wheel(-3);
+    EXPECT_NEAR(view->width(), fitted, 1);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace
