@@ -527,9 +527,10 @@ void MemoEditorState::build() {
     page_->header()->bar()->setSubtitle(shownSubtitle_);
     p.badge->setText(form_->dirty() ? QStringLiteral("☁ Draft নিরাপদ")
                                     : QStringLiteral("✔ সংরক্ষিত"));
+    // Deep green and slate: the bright green and the caption grey read below 3:1 on the page.
     p.badge->setStyleSheet(form_->dirty()
-                               ? QStringLiteral("color:#8B98AC;font-weight:600;font-size:12pt;")
-                               : QStringLiteral("color:#10B981;font-weight:600;font-size:12pt;"));
+                               ? QStringLiteral("color:#64748B;font-weight:600;font-size:12pt;")
+                               : QStringLiteral("color:#047857;font-weight:600;font-size:12pt;"));
 
     // Section 1.
     p.memoDate->setDate(memo.date);

@@ -1,5 +1,10 @@
 #include "memo/memo_page.h"
 
+#include <QFont>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -446,11 +451,39 @@ MemoPageMetrics memoPageMetrics(bool halfSheet, int attempt) {
 
 // ---- texts ----
 
+namespace {
+
+// The width the PDF gives the text: its writer moves on by each glyph's advance rounded to a
+// whole point, so a text of many glyphs at a small size can come out a few points wider than
+// its exact width. Shaped at a large pixel size, where hinting does not round the advances.
+double wholePointWidth(const std::string& text, double size, bool bold) {
+    if (text.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
+    constexpr int kShapeSize = 200;
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(kShapeSize);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QTextLayout layout(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e7);
+    layout.endLayout();
+    double width = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (const QPointF& advance : run.rawFont().advancesForGlyphIndexes(run.glyphIndexes()))
+            width += std::round(advance.x() * size / kShapeSize);
+    }
+    return width;
+}
+
+}  // namespace
+
 double memoTextWidth(const std::string& text, double size, bool bold) {
-    // Never less than the font really gives: a label measured short put its value against it
-    // ("মোবাইল:01711…") and a name measured short ran into the designation after it.
-    return std::max(estimateTextWidth(text, size) * (bold ? 1.04 : 1.0),
-                    reportTextWidth(text, size, bold));
+    // Never less than the font really gives, on the screen or in the PDF: a label measured short
+    // put its value against it ("মোবাইল:01711…") and a name measured short ran into the
+    // designation after it.
+    return std::max({estimateTextWidth(text, size) * (bold ? 1.04 : 1.0),
+                     reportTextWidth(text, size, bold), wholePointWidth(text, size, bold)});
 }
 
 std::vector<std::string> wrapMemoText(const std::string& text, double maxWidth, double size,

@@ -1,5 +1,7 @@
 #include "memo/memo_preview.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -8,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "framework/keys.h"
 #include "memo/memo_editor_logic.h"
@@ -49,19 +52,42 @@ void MemoPageView::setZoom(double zoom) {
     update();
 }
 
+int MemoPageView::unzoomedWidth() const {
+    const QWidget* holder = parentWidget();
+    const QAbstractScrollArea* area = nullptr;
+    for (const QWidget* up = holder; up && !area; up = up->parentWidget())
+        area = qobject_cast<const QAbstractScrollArea*>(up);
+    if (!area) return 0;
+    const QMargins margins =
+        holder && holder->layout() ? holder->layout()->contentsMargins() : QMargins();
+    return std::max(0, area->viewport()->width() - margins.left() - margins.right());
+}
+
 int MemoPageView::heightForWidth(int width) const {
     if (page_.width() <= 0) return 0;
-    return static_cast<int>(width * zoom_ * page_.height() / page_.width());
+    return static_cast<int>(width * page_.height() / page_.width());
 }
 
 QSize MemoPageView::sizeHint() const {
-    return QSize(400, heightForWidth(400));
+    const int width = std::max(400, minimumSizeHint().width());
+    return QSize(width, heightForWidth(width));
+}
+
+QSize MemoPageView::minimumSizeHint() const {
+    if (zoom_ <= 1) return QSize(0, 0);
+    return QSize(static_cast<int>(std::lround(unzoomedWidth() * zoom_)), 0);
+}
+
+bool MemoPageView::eventFilter(QObject* watched, QEvent* event) {
+    // The scrolled area's view changed its size: the zoomed width follows it.
+    if (event->type() == QEvent::Resize && zoom_ > 1) updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MemoPageView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double width = std::max(1.0, static_cast<double>(this->width()) * zoom_);
+    const double width = std::max(1.0, static_cast<double>(this->width()));
     const double height = page_.width() > 0 ? width * page_.height() / page_.width() : 0;
     // A soft shadow (#0F172A at 18 %) a little below the page.
     for (int i = kShadowBlur / 4; i > 0; --i) {
@@ -124,6 +150,7 @@ void MemoPreviewState::initState() {
     }
     column->addStretch(1);
     scroll->setWidget(holder);
+    if (view_) scroll->viewport()->installEventFilter(view_);
 
     ToolPageConfig config;
     config.title = QStringLiteral("মেমো প্রিভিউ");

@@ -18,7 +18,8 @@ namespace quillmark {
 class ToolPage;
 
 // The page of a recording at its own width-to-height ratio on white with a soft shadow, scaled
-// by the zoom (1 to 4; Ctrl and the wheel zoom).
+// by the zoom (1 to 4; Ctrl and the wheel zoom). Zoomed in, the view grows to the zoomed width
+// of the scrolled area it lies in, so that every side of the page can be scrolled to.
 class MemoPageView : public QWidget {
     Q_OBJECT
   public:
@@ -29,10 +30,17 @@ class MemoPageView : public QWidget {
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // The width the view has at zoom 1: the scrolled area's view less the margins around the
+    // page, or 0 outside a scrolled area.
+    int unzoomedWidth() const;
 
   private:
     DrawingRecording page_;

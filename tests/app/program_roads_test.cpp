@@ -2,12 +2,16 @@
 // book through the assembled program, each opened from the catalogue and driven with real mouse
 // and key events to its printed or saved PDF, which outside readers then judge.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -669,6 +673,123 @@ TEST_F(ProgramRoadTest, MemoWithTwoItemsAndAPaymentPrintsTwoToAPage) {
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(printed));
     EXPECT_EQ(pdfPages(printed), 1);
     EXPECT_GT(inkShare(printed, 1), 0.01);
+}
+
+// No two words of one line, whatever their sizes, are drawn over each other or closer than
+// `minGap` points: a line is where the two boxes share most of the lower one's height.
+void expectWordsApartAcrossSizes(const QString& path, double minGap) {
+    const std::vector<PdfWord> words = pdfWords(path);
+    ASSERT_FALSE(words.empty());
+    int lines = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const PdfWord& a = words[i];
+            const PdfWord& b = words[j];
+            const double shared =
+                std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+            if (a.page != b.page || shared < 0.6 * std::min(a.box.height(), b.box.height()))
+                continue;
+            if (std::abs(a.box.top() - b.box.top()) > 1) ++lines;
+            const double gap =
+                std::max(a.box.left(), b.box.left()) - std::min(a.box.right(), b.box.right());
+            EXPECT_GE(gap, minGap) << a.text.toStdString() << " against " << b.text.toStdString();
+        }
+    }
+    // The name and its designation are words of two sizes on one line.
+    EXPECT_GT(lines, 0);
+}
+
+// The sample memo under the Print Desk's sample header, saved as one copy to a page and as two:
+// in both PDFs the surveyor's name stands clear of the designation after it, a label of its
+// value, and the bold start of a note of the words after it.
+TEST_F(ProgramRoadTest, MemoPdfsKeepTheSurveyorsNameClearOfTheDesignationAfterIt) {
+    const QString missing = missingTool({"pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    click(waitShown(QStringLiteral("memo-list-new")));
+    // A draft left by an earlier memo is set aside for the new one.
+    if (QWidget* fresh = waitShown(QStringLiteral("memo-confirm-ok"), 2000)) click(fresh);
+    ASSERT_NE(waitShown(QStringLiteral("memo-editor")), nullptr);
+    click(waitShown(QStringLiteral("memo-editor-sample")));
+    pumpTurns(10);
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode == 0 ? "one copy to a page" : "two copies to a page");
+        const QStringList before = downloadedFiles();
+        click(waitShown(QStringLiteral("memo-editor-print")));
+        ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("memo-output-mode"), mode, 2));
+        click(waitShown(QStringLiteral("memo-output-save-pdf")));
+        const QString saved = awaitNewPdf(before);
+        ASSERT_FALSE(saved.isEmpty()) << "no saved memo";
+        const QString text = pdfText(saved);
+        EXPECT_TRUE(text.contains(QStringLiteral("— সরকারি সনদ প্রাপ্ত"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("কপি মাঠে"))) << text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectWordsApart(saved, 1.0));
+        ASSERT_NO_FATAL_FAILURE(expectWordsApartAcrossSizes(saved, 1.0));
+        pumpTurns(10);
+    }
+}
+
+// The share of the picture's pixels in `area` that are not the page's white.
+double inkIn(const QImage& picture, const QRect& area) {
+    qint64 ink = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            ++all;
+            if (qGray(picture.pixel(x, y)) < 200) ++ink;
+        }
+    }
+    return all ? double(ink) / double(all) : 0;
+}
+
+// Ctrl and the wheel zoom the memo's preview in: the page grows beyond the window and every side
+// of it can be scrolled to, its right-hand column (memo number, date, contacts) as well; zoomed
+// out again, the page fits the width once more.
+TEST_F(ProgramRoadTest, TheZoomedMemoPreviewScrollsToEverySideOfThePage) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
+    click(waitShown(QStringLiteral("memo-list-new")));
+    if (QWidget* fresh = waitShown(QStringLiteral("memo-confirm-ok"), 2000)) click(fresh);
+    ASSERT_NE(waitShown(QStringLiteral("memo-editor")), nullptr);
+    click(waitShown(QStringLiteral("memo-editor-sample")));
+    pumpTurns(10);
+    click(waitShown(QStringLiteral("memo-editor-preview")));
+    QWidget* view = waitShown(QStringLiteral("memo-page-view"));
+    ASSERT_NE(view, nullptr);
+    auto* scroll =
+        qobject_cast<QAbstractScrollArea*>(waitShown(QStringLiteral("memo-preview-scroll")));
+    ASSERT_NE(scroll, nullptr);
+    pumpTurns(20);
+    const int fitted = view->width();
+    ASSERT_GT(fitted, 300);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+
+    const auto wheel = [&](int steps) {
+        for (int i = 0; i < std::abs(steps); ++i) {
+            const QPointF at(view->width() / 4.0, 120);
+            QWheelEvent event(at, view->mapToGlobal(at), QPoint(),
+                              QPoint(0, steps > 0 ? 120 : -120), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &event);
+            pumpTurns(6);
+        }
+    };
+    wheel(3);
+    EXPECT_NEAR(view->width(), fitted * 1.25 * 1.25 * 1.25, 3);
+    QScrollBar* across = scroll->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), fitted / 2) << "the zoomed page cannot be scrolled across";
+    // Scrolled to the right end: the page's right-hand column is in the view.
+    across->setValue(across->maximum());
+    scroll->verticalScrollBar()->setValue(0);
+    pumpTurns(6);
+    EXPECT_LE(view->mapTo(scroll->viewport(), QPoint(view->width(), 0)).x(),
+              scroll->viewport()->width() + 1)
+        << "the page's right edge lies beyond the view";
+    const QImage shown = scroll->viewport()->grab().toImage();
+    const QRect rightTop(shown.width() / 2, 0, shown.width() / 2 - 1, shown.height() / 2);
+    EXPECT_GT(inkIn(shown, rightTop), 0.01) << "nothing of the page's right side shows";
+
+    wheel(-3);
+    EXPECT_NEAR(view->width(), fitted, 1);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // A screen check over every tool as the program assembles it: each tool opened from the all-tools
 // page, its landing page, its header menu and the panels its first steps open, looked at for the
-// faults a newcomer sees at once: text cut by its widget, a sheet or panel the home screen shows
-// through, a control too small to hit or with no name, a Latin number under the Bengali digits,
-// and a dialog's text field that does not take the keyboard when it opens. Every finding names
-// the tool, the state and the widget's key.
+// faults a newcomer sees at once: text cut by its widget, text too faint against what it is
+// drawn on, a sheet or panel the home screen shows through, a control too small to hit or with no
+// name, a Latin number under the Bengali digits, and a dialog's text field that does not take the
+// keyboard when it opens. Every finding names the tool, the state and the widget's key.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "tests/app/program_contrast.h"
 #include "tests/app/program_tool_roads.h"
 #include "tools/service_stand_in/service_stand_in.h"
 
@@ -226,6 +227,51 @@ bool partOfAQtWidget(QWidget* widget) {
     return false;
 }
 
+// The least contrast a control's text has with the ground it is drawn on.
+constexpr double kLeastTextContrast = 3.0;
+
+// Where a control's text is drawn, in the window, as far as the window shows it: a push button's
+// contents inside its padding, a label's contents, another button's whole box.
+QRect textBoxInWindow(QWidget* widget) {
+    QRect box = widget->rect();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        box = label->contentsRect();
+    }
+    box &= widget->visibleRegion().boundingRect();
+    return QRect(widget->mapTo(programView(), box.topLeft()), box.size());
+}
+
+// A text of a label or an enabled button that stands out from its ground by less than the least
+// contrast, as the window's pixels show it.
+QString contrastFault(QWidget* widget, const QImage& window) {
+    const bool label = qobject_cast<QLabel*>(widget) != nullptr;
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!label && !button) return {};
+    if (!widget->isEnabled() || partOfAQtWidget(widget)) return {};
+    if (label &&
+        (!static_cast<QLabel*>(widget)->pixmap().isNull() || static_cast<QLabel*>(widget)->movie()))
+        return {};
+    const QString text = label ? static_cast<QLabel*>(widget)->text() : button->text();
+    // A text of letters or digits; a lone symbol is an icon.
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]{2}"));
+    if (!text.contains(word)) return {};
+    const QRect box = textBoxInWindow(widget);
+    if (box.width() < 4 || box.height() < 4) return {};
+    // A text under a menu, a sheet or its veil is not what the window shows there.
+    QWidget* top = programView()->childAt(box.center());
+    if (top != widget && !widget->isAncestorOf(top)) return {};
+    const PaintedText painted = paintedText(window, box);
+    if (painted.contrast >= kLeastTextContrast) return {};
+    return QStringLiteral("%1:1 (ink %2 on %3) for \"%4\"")
+        .arg(painted.contrast, 0, 'f', 2)
+        .arg(painted.ink.name(), painted.ground.name(), shownText(widget).trimmed().left(40));
+}
+
 // The faults of one control a pointer presses: too small, or nothing to call it by.
 QStringList controlFaults(QAbstractButton* button) {
     QStringList faults;
@@ -335,10 +381,13 @@ QStringList seeThroughFaults() {
 // Every fault of the window as it is now, each as "key: check: what".
 QStringList faultsNow() {
     QStringList faults;
+    const QImage window = programView()->grab().toImage();
     for (QWidget* widget : programView()->findChildren<QWidget*>()) {
         if (!drawn(widget)) continue;
         const QString text = textFault(widget);
         if (!text.isEmpty()) faults << keyOf(widget) + QStringLiteral(": text: ") + text;
+        const QString faint = contrastFault(widget, window);
+        if (!faint.isEmpty()) faults << keyOf(widget) + QStringLiteral(": contrast: ") + faint;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             for (const QString& fault : controlFaults(button))
                 faults << keyOf(widget) + ": " + fault;
@@ -353,8 +402,8 @@ QStringList faultsNow() {
     return faults;
 }
 
-// What the check refuses but a screen asks for, each with the screen's reason: the tool, and a
-// pattern the whole finding ("key: check: what") matches.
+// What the check refuses but a screen asks for, each with the screen's reason: the tool ("*" for
+// every tool), and a pattern the whole finding ("key: check: what") matches.
 struct Allowed {
     const char* tool;
     const char* finding;
@@ -370,13 +419,20 @@ const std::vector<Allowed>& allowed() {
         {"pdf-to-jpg", "^scr-file-meta: digits: [0-9.]+ [KMG]?B · ",
          "the map converter's file card gives the size by formatFileSize, whose \"digits are "
          "Latin\""},
+        {"*", ": contrast: [0-9.]+:1 \\(ink #8b98ac on ",
+         "the kit's grey #8B98AC is given for \"captions; disabled primary button; inactive "
+         "icons; zero values\""},
+        {"*", ": contrast: [0-9.]+:1 \\(ink #ffffff on #10b981\\)",
+         "the kit's \"done\" #10B981 is given for \"completed step markers\""},
+        {"tetrawise", "^tw-step-chip-[0-9]+: contrast: ",
+         "\"a step that cannot be reached by the rule below is drawn at half opacity\""},
     };
     return list;
 }
 
 bool isAllowed(const QString& tool, const QString& fault) {
     for (const Allowed& a : allowed()) {
-        if (QString::fromLatin1(a.tool) != tool) continue;
+        if (QString::fromLatin1(a.tool) != tool && QString::fromLatin1(a.tool) != u"*") continue;
         if (QRegularExpression(QString::fromUtf8(a.finding)).match(fault).hasMatch()) return true;
     }
     return false;
@@ -480,9 +536,19 @@ TEST_F(ProgramScreenCheckTest, TheCheckFindsEachFaultItLooksFor) {
     auto* latin = new QLabel(QStringLiteral("মোট 12 শতাংশ"), programView());
     latin->setObjectName(QStringLiteral("check-sample-latin"));
     latin->setGeometry(40, 450, 300, 30);
+    // Pale grey on white, and the same text in the page's slate.
+    auto* faint = new QLabel(QStringLiteral("জমির মোট পরিমাণ"), programView());
+    faint->setObjectName(QStringLiteral("check-sample-faint"));
+    faint->setStyleSheet(QStringLiteral("background:white;color:#D5DBE3;font-size:14pt;"));
+    faint->setGeometry(40, 490, 300, 36);
+    auto* legible = new QLabel(QStringLiteral("জমির মোট পরিমাণ"), programView());
+    legible->setObjectName(QStringLiteral("check-sample-legible"));
+    legible->setStyleSheet(QStringLiteral("background:white;color:#475569;font-size:14pt;"));
+    legible->setGeometry(40, 530, 300, 36);
     for (QWidget* w :
          {static_cast<QWidget*>(cut), static_cast<QWidget*>(wrapped), static_cast<QWidget*>(elided),
-          static_cast<QWidget*>(blank), static_cast<QWidget*>(latin)}) {
+          static_cast<QWidget*>(blank), static_cast<QWidget*>(latin), static_cast<QWidget*>(faint),
+          static_cast<QWidget*>(legible)}) {
         w->show();
         w->raise();
     }
@@ -493,6 +559,8 @@ TEST_F(ProgramScreenCheckTest, TheCheckFindsEachFaultItLooksFor) {
     delete elided;
     delete blank;
     delete latin;
+    delete faint;
+    delete legible;
     const auto has = [&](const QStringList& faults, const QString& start) {
         for (const QString& f : faults) {
             if (f.startsWith(start)) return true;
@@ -506,6 +574,8 @@ TEST_F(ProgramScreenCheckTest, TheCheckFindsEachFaultItLooksFor) {
     EXPECT_TRUE(has(planted, "check-sample-blank: control:")) << all;
     EXPECT_TRUE(has(planted, "check-sample-blank: name:")) << all;
     EXPECT_TRUE(has(planted, "check-sample-latin: digits:")) << all;
+    EXPECT_TRUE(has(planted, "check-sample-faint: contrast:")) << all;
+    EXPECT_FALSE(has(planted, "check-sample-legible")) << all;
     EXPECT_FALSE(has(clean, "check-sample")) << clean.join('\n').toStdString();
     // The tool's page covers the home screen whole; with the page taken away, the home screen
     // is what shows there.

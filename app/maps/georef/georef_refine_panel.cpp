@@ -29,6 +29,8 @@ namespace quillmark::georef {
 namespace {
 
 const QColor kAccent(0xFF1D9E75);
+// The ground of a button with white text (white on the accent reads only about 3.4:1).
+const QColor kButtonGround(0xFF0F766E);
 
 QEasingCurve cubic(double x1, double y1, double x2, double y2) {
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -138,11 +140,13 @@ void RefineSettingsPanel::build() {
         exportButton_ = new QPushButton(QStringLiteral("⇪ KMZ এক্সপোর্ট"), card_);
         exportButton_->setObjectName(QStringLiteral("mouza-refine-export"));
         exportButton_->setMinimumHeight(48);
+        // White text on the deeper green reads at about 5.5:1 (on the accent, 3.4:1); while
+        // there is nothing to export, slate on light grey.
         exportButton_->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;color:white;border-radius:10px;"
                            "font-family:SolaimanLipi;}"
-                           "QPushButton:disabled{background:#CBD5E1;}")
-                .arg(kAccent.name()));
+                           "QPushButton:disabled{background:#E2E8F0;color:#475569;}")
+                .arg(kButtonGround.name()));
         QObject::connect(exportButton_, &QPushButton::clicked, this, [this] {
             if (handlers_.onExport) handlers_.onExport();
         });

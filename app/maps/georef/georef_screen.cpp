@@ -1040,10 +1040,11 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         row->addWidget(bannerTitle_, 1);
         bannerCounter_ = new QLabel(banner_);
         bannerCounter_->setObjectName(QStringLiteral("mouza-placement-counter"));
+        // Deep green on an opaque pale green: the accent on a faded one read below 3:1.
         bannerCounter_->setStyleSheet(
             QStringLiteral("color:%1;font-size:12pt;font-weight:800;"
-                           "background:rgba(29,158,117,31);border-radius:10px;padding:2px 9px;")
-                .arg(accent().name()));
+                           "background:#E6F4EF;border-radius:10px;padding:2px 9px;")
+                .arg(QColor::fromRgba(kGeorefButtonGround).name()));
         row->addWidget(bannerCounter_);
     }
 
@@ -1054,11 +1055,16 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         auto* column = new QVBoxLayout(placementBar_);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
-        const QString accentStyle = QStringLiteral(
-                                        "QPushButton{background:%1;color:white;border-radius:18px;"
-                                        "padding:8px 18px;font-weight:bold;}"
-                                        "QPushButton:disabled{background:rgba(29,158,117,90);}")
-                                        .arg(accent().name());
+        // Buttons over the satellite picture bring an opaque ground of their own, so that
+        // their text reads the same over fields, water, haze and tiles not yet loaded: white on
+        // deep green while they can be pressed, slate on light grey while they cannot (a faded
+        // green took on the imagery's colour and left white text on pale green).
+        const QString accentStyle =
+            QStringLiteral(
+                "QPushButton{background:%1;color:white;border:1px solid %1;border-radius:16px;"
+                "padding:8px 18px;font-weight:bold;}"
+                "QPushButton:disabled{background:#E2E8F0;color:#475569;border-color:#94A3B8;}")
+                .arg(QColor::fromRgba(kGeorefButtonGround).name());
         placeButton_ = new QPushButton(QStringLiteral("এখানে বসান"), placementBar_);
         placeButton_->setObjectName(QStringLiteral("mouza-place-here"));
         placeButton_->setStyleSheet(accentStyle);
@@ -1071,11 +1077,11 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         backButton_ = new QPushButton(QStringLiteral("← পিছনে"), placementBar_);
         backButton_->setObjectName(QStringLiteral("mouza-placement-back"));
         backButton_->setFlat(true);
-        // A text button over the satellite picture: dark ink on a light pill stays readable
-        // over dark fields and water alike.
-        backButton_->setStyleSheet(QStringLiteral(
-            "QPushButton{background:rgba(255,255,255,230);color:#0F1B2D;border-radius:18px;"
-            "padding:8px 18px;font-weight:bold;}"));
+        // A text button over the satellite picture: dark ink on an opaque white pill, its
+        // edge drawn so that it keeps its shape over white imagery too.
+        backButton_->setStyleSheet(
+            QStringLiteral("QPushButton{background:white;color:#0F1B2D;border:1px solid #CBD5E1;"
+                           "border-radius:16px;padding:8px 18px;font-weight:bold;}"));
         QObject::connect(backButton_, &QPushButton::clicked, placementBar_, [this] {
             if (hasMapImage()) {
                 switchGeorefTab(0);

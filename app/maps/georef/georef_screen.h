@@ -47,6 +47,9 @@ class RenderProgressStrip;
 class MapImagePane;
 
 inline constexpr std::uint32_t kGeorefAccent = 0xFF1D9E75;
+// The ground of a button whose text is white: the accent itself gives white text only about
+// 3.4:1, this deeper green of the app's other map buttons about 5.5:1.
+inline constexpr std::uint32_t kGeorefButtonGround = 0xFF0F766E;
 inline constexpr double kGeorefStartLatitude = 23.8103;
 inline constexpr double kGeorefStartLongitude = 90.4125;
 inline constexpr double kGeorefStartZoom = 7.0;

@@ -8,11 +8,17 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <memory>
+#include <optional>
 
+#include "tests/app/program_contrast.h"
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/support/outside_tools.h"
@@ -379,6 +385,127 @@ TEST_F(GeorefRoadTest, TheSatelliteStepShowsFullSizeHeaderIconsAndAReadableBackB
     }
     EXPECT_GT(ground.lightness(), 200) << ground.name().toStdString();
     EXPECT_GT(darkInk, 0);
+}
+
+// Where a control's text is painted, in the window: a button's contents inside its padding, a
+// label's contents.
+QRect textBoxInWindow(QWidget* widget) {
+    QRect box = widget->rect();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        box = label->contentsRect();
+    }
+    return QRect(widget->mapTo(programView(), box.topLeft()), box.size());
+}
+
+// The satellite step's and the preview step's floating controls keep a ground of their own over
+// any imagery: over the service's green tiles and over flat green, white and black pictures laid
+// on the map, each control's text stands out from the ground it is painted on by 4.5:1 or more,
+// "পরবর্তী ধাপ →" before it can be pressed as well as after.
+TEST_F(GeorefRoadTest, TheFloatingControlsReadOverGreenWhiteAndBlackImagery) {
+    const QString map = Program::instance().home() + "/mouza-contrast.png";
+    {
+        QImage scan(800, 600, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        ASSERT_TRUE(scan.save(map, "PNG"));
+    }
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
+    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
+    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
+    }
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr) << shownKeys();
+    pumpTurns(20);
+    const QPoint c(pane->width() / 2, pane->height() / 2);
+    for (QPoint at : {c + QPoint(-100, -80), c + QPoint(100, -80), c + QPoint(-100, 80)}) {
+        ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", at));
+    }
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
+    QWidget* satellite = waitShown(QStringLiteral("mouza-map"), 60000);
+    ASSERT_NE(satellite, nullptr) << shownKeys();
+    double share = 0;
+    ASSERT_TRUE(pumpUntil([&] { return (share = tileColourShare(satellite)) > 0.5; }, 30000))
+        << "tile colour covers " << share << " of the map";
+
+    struct Imagery {
+        const char* name;
+        std::optional<QColor> flat;  // a picture of one colour laid over the map's tiles
+    };
+    const Imagery imageries[] = {{"the service's tiles", std::nullopt},
+                                 {"flat green", QColor(0x3F, 0x7D, 0x4E)},
+                                 {"white", QColor(Qt::white)},
+                                 {"black", QColor(Qt::black)}};
+    const QString shots = qEnvironmentVariable("QM_SCREEN_CHECK_SHOTS");
+    const auto expectReadable = [&](const char* state, const std::vector<const char*>& keys) {
+        for (const Imagery& imagery : imageries) {
+            std::unique_ptr<QWidget> picture;
+            if (imagery.flat) {
+                // Laid on the map surface itself, so the floating controls stay above it.
+                picture = std::make_unique<QWidget>(satellite);
+                picture->setAutoFillBackground(true);
+                QPalette palette = picture->palette();
+                palette.setColor(QPalette::Window, *imagery.flat);
+                picture->setPalette(palette);
+                picture->setGeometry(satellite->rect());
+                picture->show();
+            }
+            pumpTurns(6);
+            const QImage window = programView()->grab().toImage();
+            if (!shots.isEmpty()) {
+                window.save(QStringLiteral("%1/georef-%2-%3.png")
+                                .arg(shots, QString::fromUtf8(state).replace(u' ', u'-'),
+                                     QString::fromUtf8(imagery.name).replace(u' ', u'-')));
+            }
+            for (const char* key : keys) {
+                QWidget* control = findShown(QString::fromLatin1(key));
+                ASSERT_NE(control, nullptr) << key << " in " << state << "; shown: " << shownKeys();
+                const PaintedText text = paintedText(window, textBoxInWindow(control));
+                EXPECT_GE(text.contrast, 4.5)
+                    << key << " " << state << " over " << imagery.name << ": ink "
+                    << text.ink.name().toStdString() << " on " << text.ground.name().toStdString();
+            }
+        }
+    };
+
+    ASSERT_TRUE(pumpUntil([&] {
+        return text("mouza-placement-title") == QStringLiteral("পয়েন্ট ১ বসান");
+    })) << text("mouza-placement-title").toStdString();
+    QWidget* next = findShown(QStringLiteral("mouza-placement-next"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->isEnabled()) << "no satellite point yet, nothing to go on with";
+    ASSERT_NO_FATAL_FAILURE(
+        expectReadable("before the satellite points",
+                       {"mouza-placement-next", "mouza-placement-back", "mouza-place-here",
+                        "mouza-placement-title", "mouza-placement-counter"}));
+
+    const QPoint s(satellite->width() / 2, satellite->height() / 2);
+    for (QPoint at : {s + QPoint(-100, -80), s + QPoint(100, -80), s + QPoint(-100, 80)}) {
+        ASSERT_NO_FATAL_FAILURE(tapIn("mouza-map", at));
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        return text("mouza-placement-title") == QStringLiteral("সব পয়েন্ট সম্পন্ন ✓");
+    })) << text("mouza-placement-title").toStdString();
+    EXPECT_TRUE(next->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(
+        expectReadable("with the points", {"mouza-placement-next", "mouza-placement-back",
+                                           "mouza-placement-title", "mouza-placement-counter"}));
+
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-placement-next"));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-refine-export"), 60000), nullptr) << shownKeys();
+    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(expectReadable(
+        "in the preview", {"mouza-point-mode-new", "mouza-point-mode-move", "mouza-refine-place",
+                           "mouza-refine-undo", "mouza-refine-export"}));
 }
 
 }  // namespace

@@ -132,5 +132,68 @@ TEST(MemoPrint, TheSurveyorsNameIsDrawnClearOfTheLineUnderIt) {
     EXPECT_GE(measured, 2 * 3 * 2 * 2 * 2);
 }
 
+// A label of the customer box and the surveyor's contacts stands apart from its value as the
+// preview and the picture draw them: the value's first glyph starts at least a point after the
+// label's last, for Bengali and Latin values, on the full and the half sheet.
+TEST(MemoPrint, ALabelStandsApartFromItsValue) {
+    struct Case {
+        const char* label;
+        const char* phone;
+        const char* address;
+    };
+    const Case cases[] = {{"মোবাইল:", "01711000000", "Savar, Dhaka"},
+                          {"মোবাইল:", "০১৭১১-০০০০০০", "গ্রাম: চরপাড়া, ডাকঘর: সাভার"}};
+    for (const Case& c : cases) {
+        for (const MemoPrintMode mode : {MemoPrintMode::single, MemoPrintMode::double_}) {
+            SCOPED_TRACE(std::string(c.phone) +
+                         (mode == MemoPrintMode::single ? " / full" : " / half"));
+            SurveyorMemo memo;
+            memo.memoNo = "1";
+            memo.date = QDate(2026, 3, 5);
+            memo.customer.name = "রহিম";
+            memo.customer.phone = c.phone;
+            memo.customer.address = c.address;
+            MemoItem work;
+            work.name = "জমি পরিমাপ";
+            work.qty = 1;
+            work.rate = 10;
+            memo.items = {work};
+            SurveyorProfile profile;
+            profile.name = "করিম";
+            profile.phones = c.phone;
+            int pairs = 0;
+            for (const DrawingRecording& recording :
+                 buildMemoPages(memo, profile, mode, std::nullopt)) {
+                const testing::ReadPage page = testing::readPage(recording);
+                for (const testing::ReadText& label : page.texts) {
+                    for (const char* name : {"মোবাইল:", "ঠিকানা:"}) {
+                        if (label.text != name) continue;
+                        const QRectF box = glyphBox(label);
+                        // The value: the nearest text to the right on the same baseline.
+                        double gap = 1e9;
+                        for (const testing::ReadText& value : page.texts) {
+                            // (The half sheet's two copies draw the same texts at the same
+                            // places of their own frames.)
+                            if (std::abs(value.y - label.y) > 0.5 ||
+                                (value.text == label.text && value.x == label.x))
+                                continue;
+                            const QRectF v = glyphBox(value);
+                            if (v.left() < box.left()) continue;
+                            gap = std::min(gap, v.left() - box.right());
+                        }
+                        EXPECT_GE(gap, 1.0) << name << " at size " << label.size;
+                        EXPECT_LT(gap, 20.0) << name << " has no value beside it";
+                        ++pairs;
+                    }
+                    // The header's contacts line: the space after the label is kept.
+                    if (label.text.rfind("মোবাইল: ", 0) == 0) ++pairs;
+                }
+            }
+            // Each copy: the customer's phone and address, and the surveyor's phones.
+            EXPECT_EQ(pairs, (mode == MemoPrintMode::single ? 1 : 2) * 3);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillmark
