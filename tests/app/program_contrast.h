@@ -5,9 +5,15 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QRect>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
+
+#include "tests/app/program_fixture.h"
 
 namespace quillmark::program_test {
 
@@ -66,6 +72,22 @@ inline PaintedText paintedText(const QImage& picture, const QRect& box) {
         }
     }
     return out;
+}
+
+// Where a control's text is drawn, in the window, as far as the window shows it: a push button's
+// contents inside its padding, a label's contents, another button's whole box.
+inline QRect textBoxInWindow(QWidget* widget) {
+    QRect box = widget->rect();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        box = label->contentsRect();
+    }
+    box &= widget->visibleRegion().boundingRect();
+    return QRect(widget->mapTo(programView(), box.topLeft()), box.size());
 }
 
 }  // namespace quillmark::program_test

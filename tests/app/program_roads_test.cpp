@@ -699,12 +699,8 @@ void expectWordsApartAcrossSizes(const QString& path, double minGap) {
     EXPECT_GT(lines, 0);
 }
 
-// The sample memo under the Print Desk's sample header, saved as one copy to a page and as two:
-// in both PDFs the surveyor's name stands clear of the designation after it, a label of its
-// value, and the bold start of a note of the words after it.
-TEST_F(ProgramRoadTest, MemoPdfsKeepTheSurveyorsNameClearOfTheDesignationAfterIt) {
-    const QString missing = missingTool({"pdftotext"});
-    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+// A new memo in the memo tool, filled with the sample.
+void openANewSampleMemo() {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
     click(waitShown(QStringLiteral("memo-list-new")));
     // A draft left by an earlier memo is set aside for the new one.
@@ -712,6 +708,15 @@ TEST_F(ProgramRoadTest, MemoPdfsKeepTheSurveyorsNameClearOfTheDesignationAfterIt
     ASSERT_NE(waitShown(QStringLiteral("memo-editor")), nullptr);
     click(waitShown(QStringLiteral("memo-editor-sample")));
     pumpTurns(10);
+}
+
+// The sample memo under the Print Desk's sample header, saved as one copy to a page and as two:
+// in both PDFs the surveyor's name stands clear of the designation after it, a label of its
+// value, and the bold start of a note of the words after it.
+TEST_F(ProgramRoadTest, MemoPdfsKeepTheSurveyorsNameClearOfTheDesignationAfterIt) {
+    const QString missing = missingTool({"pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openANewSampleMemo());
     for (int mode = 0; mode < 2; ++mode) {
         SCOPED_TRACE(mode == 0 ? "one copy to a page" : "two copies to a page");
         const QStringList before = downloadedFiles();
@@ -745,12 +750,7 @@ double inkIn(const QImage& picture, const QRect& area) {
 // of it can be scrolled to, its right-hand column (memo number, date, contacts) as well; zoomed
 // out again, the page fits the width once more.
 TEST_F(ProgramRoadTest, TheZoomedMemoPreviewScrollsToEverySideOfThePage) {
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("surveyor-memo")));
-    click(waitShown(QStringLiteral("memo-list-new")));
-    if (QWidget* fresh = waitShown(QStringLiteral("memo-confirm-ok"), 2000)) click(fresh);
-    ASSERT_NE(waitShown(QStringLiteral("memo-editor")), nullptr);
-    click(waitShown(QStringLiteral("memo-editor-sample")));
-    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(openANewSampleMemo());
     click(waitShown(QStringLiteral("memo-editor-preview")));
     QWidget* view = waitShown(QStringLiteral("memo-page-view"));
     ASSERT_NE(view, nullptr);

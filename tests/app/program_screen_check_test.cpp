@@ -230,22 +230,6 @@ bool partOfAQtWidget(QWidget* widget) {
 // The least contrast a control's text has with the ground it is drawn on.
 constexpr double kLeastTextContrast = 3.0;
 
-// Where a control's text is drawn, in the window, as far as the window shows it: a push button's
-// contents inside its padding, a label's contents, another button's whole box.
-QRect textBoxInWindow(QWidget* widget) {
-    QRect box = widget->rect();
-    if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        box = label->contentsRect();
-    }
-    box &= widget->visibleRegion().boundingRect();
-    return QRect(widget->mapTo(programView(), box.topLeft()), box.size());
-}
-
 // A text of a label or an enabled button that stands out from its ground by less than the least
 // contrast, as the window's pixels show it.
 QString contrastFault(QWidget* widget, const QImage& window) {

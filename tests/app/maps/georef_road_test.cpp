@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -111,6 +112,32 @@ class GeorefRoadTest : public ProgramTest {
         ASSERT_NO_FATAL_FAILURE(clickOnTop(w, at));
         pumpTurns(6);
     }
+    // Opens georeferencing on a new project from the picture `map` chosen on the computer, marks
+    // the points at `offsets` from the picture pane's centre and goes on to the satellite map,
+    // which it hands back.
+    void openTheMapStep(const QString& map, std::initializer_list<QPoint> offsets,
+                        QWidget** satellite) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+        Program::instance().callNative(
+            "quillmark/windows", "fileDialogTestMode",
+            EncodableValue(EncodableMap{
+                {"answers", embedding::EncodableList{EncodableValue(
+                                embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
+        ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
+        if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+            ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
+        }
+        QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+        ASSERT_NE(pane, nullptr) << shownKeys();
+        pumpTurns(20);
+        const QPoint c(pane->width() / 2, pane->height() / 2);
+        for (QPoint offset : offsets) {
+            ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", c + offset));
+        }
+        ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
+        *satellite = waitShown(QStringLiteral("mouza-map"), 60000);
+        ASSERT_NE(*satellite, nullptr) << shownKeys();
+    }
     QString text(const char* key) {
         auto* label = qobject_cast<QLabel*>(findShown(QString::fromUtf8(key)));
         return label ? label->text() : QString();
@@ -143,30 +170,11 @@ TEST_F(GeorefRoadTest, AMapGetsThreeControlPointsAndIsExportedAsKmz) {
         ASSERT_TRUE(scan.save(map, "PNG"));
     }
 
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
-    Program::instance().callNative(
-        "quillmark/windows", "fileDialogTestMode",
-        EncodableValue(EncodableMap{
-            {"answers", embedding::EncodableList{EncodableValue(
-                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
-    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
-    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
-        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
-    }
-
-    // Three corners of the frame on the scan.
-    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
-    ASSERT_NE(pane, nullptr) << shownKeys();
-    pumpTurns(20);
-    const QPoint c(pane->width() / 2, pane->height() / 2);
-    for (QPoint at : {c + QPoint(-120, -90), c + QPoint(120, -90), c + QPoint(-120, 90)}) {
-        ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", at));
-    }
-    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
-
-    // The same three on the satellite map, in the same order.
-    QWidget* satellite = waitShown(QStringLiteral("mouza-map"), 60000);
-    ASSERT_NE(satellite, nullptr) << shownKeys();
+    // Three corners of the frame on the scan, then the same three on the satellite map, in the
+    // same order.
+    QWidget* satellite = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        openTheMapStep(map, {QPoint(-120, -90), QPoint(120, -90), QPoint(-120, 90)}, &satellite));
     pumpTurns(20);
     const QPoint s(satellite->width() / 2, satellite->height() / 2);
     ASSERT_TRUE(pumpUntil([&] {
@@ -347,25 +355,8 @@ TEST_F(GeorefRoadTest, TheSatelliteStepShowsFullSizeHeaderIconsAndAReadableBackB
         scan.fill(Qt::white);
         ASSERT_TRUE(scan.save(map, "PNG"));
     }
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
-    Program::instance().callNative(
-        "quillmark/windows", "fileDialogTestMode",
-        EncodableValue(EncodableMap{
-            {"answers", embedding::EncodableList{EncodableValue(
-                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
-    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
-    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
-        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
-    }
-    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
-    ASSERT_NE(pane, nullptr) << shownKeys();
-    pumpTurns(20);
-    const QPoint c(pane->width() / 2, pane->height() / 2);
-    for (QPoint at : {c + QPoint(-100, -80), c + QPoint(100, 80)}) {
-        ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", at));
-    }
-    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
-    ASSERT_NE(waitShown(QStringLiteral("mouza-map"), 60000), nullptr) << shownKeys();
+    QWidget* satellite = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTheMapStep(map, {QPoint(-100, -80), QPoint(100, 80)}, &satellite));
     pumpTurns(20);
 
     for (const char* key : {"mouza-back", "mouza-manage-maps", "mouza-draft-save"}) {
@@ -387,21 +378,6 @@ TEST_F(GeorefRoadTest, TheSatelliteStepShowsFullSizeHeaderIconsAndAReadableBackB
     EXPECT_GT(darkInk, 0);
 }
 
-// Where a control's text is painted, in the window: a button's contents inside its padding, a
-// label's contents.
-QRect textBoxInWindow(QWidget* widget) {
-    QRect box = widget->rect();
-    if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        box = label->contentsRect();
-    }
-    return QRect(widget->mapTo(programView(), box.topLeft()), box.size());
-}
-
 // The satellite step's and the preview step's floating controls keep a ground of their own over
 // any imagery: over the service's green tiles and over flat green, white and black pictures laid
 // on the map, each control's text stands out from the ground it is painted on by 4.5:1 or more,
@@ -413,26 +389,9 @@ TEST_F(GeorefRoadTest, TheFloatingControlsReadOverGreenWhiteAndBlackImagery) {
         scan.fill(Qt::white);
         ASSERT_TRUE(scan.save(map, "PNG"));
     }
-    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
-    Program::instance().callNative(
-        "quillmark/windows", "fileDialogTestMode",
-        EncodableValue(EncodableMap{
-            {"answers", embedding::EncodableList{EncodableValue(
-                            embedding::EncodableList{EncodableValue(map.toStdString())})}}}));
-    ASSERT_NO_FATAL_FAILURE(tapKey("georef-new-project"));
-    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
-        ASSERT_NO_FATAL_FAILURE(tapKey("georef-source-device"));
-    }
-    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
-    ASSERT_NE(pane, nullptr) << shownKeys();
-    pumpTurns(20);
-    const QPoint c(pane->width() / 2, pane->height() / 2);
-    for (QPoint at : {c + QPoint(-100, -80), c + QPoint(100, -80), c + QPoint(-100, 80)}) {
-        ASSERT_NO_FATAL_FAILURE(tapIn("mouza-image-pane", at));
-    }
-    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-image-next"));
-    QWidget* satellite = waitShown(QStringLiteral("mouza-map"), 60000);
-    ASSERT_NE(satellite, nullptr) << shownKeys();
+    QWidget* satellite = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        openTheMapStep(map, {QPoint(-100, -80), QPoint(100, -80), QPoint(-100, 80)}, &satellite));
     double share = 0;
     ASSERT_TRUE(pumpUntil([&] { return (share = tileColourShare(satellite)) > 0.5; }, 30000))
         << "tile colour covers " << share << " of the map";
