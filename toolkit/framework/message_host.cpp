@@ -225,8 +225,41 @@ namespace {
 constexpr const char* kKeepMessagesClear = "quillmarkKeepMessagesClear";
 }  // namespace
 
+namespace {
+
+// A widget kept clear that comes, goes, moves or grows while a bar is up (a page with its bar of
+// actions opened under a toast) has the bar placed again.
+class KeepClearWatcher : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+                for (QObject* up = watched->parent(); up; up = up->parent()) {
+                    if (auto* host = qobject_cast<MessageHost*>(up)) {
+                        if (host->currentBar()) host->placeCurrentBar();
+                        break;
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 void keepMessagesClearOf(QWidget* floating) {
-    if (floating) floating->setProperty(kKeepMessagesClear, true);
+    if (!floating) return;
+    floating->setProperty(kKeepMessagesClear, true);
+    // Never freed: it outlives every application object a process makes.
+    static auto* watcher = new KeepClearWatcher();
+    floating->installEventFilter(watcher);
 }
 
 void MessageHost::placeBar() {
@@ -234,11 +267,13 @@ void MessageHost::placeBar() {
     const QMargins m = current_->bar.margins;
     const int width = std::max(0, this->width() - m.left() - m.right());
     const int height = bar_->heightForWidth(width);
-    // Above every floating widget the bar would meet that asks to be kept clear, lowest first.
+    // Above every widget shown that asks to be kept clear and that the bar would meet, lowest
+    // first: a notice the host holds beside its bars, or a page's own bar of actions deeper in
+    // its content.
     std::vector<QRect> clear;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != bar_ && child->isVisible() && child->property(kKeepMessagesClear).toBool())
-            clear.push_back(child->geometry());
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child != bar_ && child->property(kKeepMessagesClear).toBool() && child->isVisible())
+            clear.push_back(QRect(child->mapTo(this, QPoint(0, 0)), child->size()));
     }
     std::sort(clear.begin(), clear.end(),
               [](const QRect& a, const QRect& b) { return a.bottom() > b.bottom(); });

@@ -71,6 +71,8 @@ class MessageHost : public QWidget {
 
     // The bar widget that is showing (or fading out), or null.
     QWidget* currentBar() const;
+    // Places the showing bar again, clear of what asks to be kept clear as it now stands.
+    void placeCurrentBar() { placeBar(); }
     int queuedCount() const { return static_cast<int>(queue_.size()); }
 
     QSize sizeHint() const override;
@@ -99,8 +101,8 @@ class MessageHost : public QWidget {
 void showToast(QWidget* context, const QString& message, bool error = false);
 
 // Marks `floating`, a widget the host holds over its content beside its own bars (a notice with
-// buttons of its own), as one the bars keep clear of: a toast or bar shown while it is there
-// rises above it instead of covering it.
+// buttons of its own) or a bar of actions at the foot of a page in its content, as one the bars
+// keep clear of: a toast or bar shown while it is there rises above it instead of covering it.
 void keepMessagesClearOf(QWidget* floating);
 
 }  // namespace quillmark::framework

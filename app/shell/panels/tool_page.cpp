@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "framework/message_host.h"
 #include "framework/scope.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
@@ -123,6 +124,8 @@ ToolPage::ToolPage(ToolPageConfig config, QWidget* parent) : KitWidget(parent) {
     if (config.bottomBar) {
         band_ = new ToolPageBody(config.bottomBar, this);
         band_->setObjectName(QStringLiteral("tool-page-bottom-bar"));
+        // The page's main action (print, save, next) stays pressable while a toast is up.
+        framework::keepMessagesClearOf(band_);
         band_->installEventFilter(this);
         band_->raise();
     }

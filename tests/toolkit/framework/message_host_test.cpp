@@ -61,6 +61,45 @@ TEST_F(MessageHostTest, ToastIsOneFloatingBarThatASecondToastReplaces) {
     EXPECT_EQ(key.currentWidget(), host);
 }
 
+// A bar of actions at the foot of a page deep in the content, marked to be kept clear, has the
+// toast rise above it; hidden, or unmarked, it leaves the toast where it stands.
+TEST_F(MessageHostTest, AToastRisesAboveAMarkedBarOfActionsDeepInTheContent) {
+    inner->setGeometry(0, 0, 640, 480);
+    auto* page = new QWidget(inner);
+    page->setGeometry(40, 30, 560, 430);
+    page->show();
+    const struct {
+        bool marked;
+        bool shown;
+        bool risen;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "marked " << c.marked << ", shown " << c.shown);
+        auto actions = std::make_unique<QWidget>(page);
+        actions->setGeometry(0, 360, 560, 60);  // 390 to 449 in the host
+        if (c.marked) keepMessagesClearOf(actions.get());
+        actions->setVisible(c.shown);
+        pumpTurns();
+        showToast(inner, QStringLiteral("saved"));
+        QWidget* bar = host->currentBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->geometry().bottom(), c.risen ? 390 - 8 - 1 : 480 - 20 - 1);
+    }
+    // A page whose bar comes while the toast is up has the toast rise then, and fall back when
+    // the page goes.
+    auto later = std::make_unique<QWidget>(page);
+    later->setGeometry(0, 380, 560, 50);  // 410 to 459 in the host
+    keepMessagesClearOf(later.get());
+    showToast(inner, QStringLiteral("saved"));
+    QWidget* bar = host->currentBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry().bottom(), 480 - 20 - 1);
+    later->show();
+    EXPECT_EQ(bar->geometry().bottom(), 410 - 8 - 1);
+    later->hide();
+    EXPECT_EQ(bar->geometry().bottom(), 480 - 20 - 1);
+}
+
 TEST_F(MessageHostTest, ToastGoesAwayAfterItsTime) {
     host->showToast("short");
     ASSERT_NE(host->currentBar(), nullptr);
