@@ -14,12 +14,13 @@ endfunction()
 
 # Precompiled headers. Reading the Qt, standard-library, JSON and test-framework headers took most
 # of every compile, so each flavour of compile parses them once: a donor target builds the header
-# and every target of its flavour reuses it. GCC takes a precompiled header only where the options
-# and macros that reach its headers match, so a flavour is a set of targets compiled alike: the
-# application's static libraries (the build's own level, line tables where the link check wants
-# them) and the test programs with their helpers (unoptimised, QtTest, GoogleTest). A mismatch
-# does not pass silently: CMake hands GCC -Winvalid-pch and the build's -Werror makes it fail.
-# Only with GCC; another compiler (the fuzz preset's clang) reads the headers as before.
+# and every target of its flavour reuses it. The compiler takes a precompiled header only where the
+# options and macros that reach its headers match, so a flavour is a set of targets compiled alike:
+# the application's static libraries (the build's own level, line tables where the link check
+# wants them) and the test programs with their helpers (unoptimised, QtTest, GoogleTest). A
+# mismatch does not pass silently: clang refuses such a header with an error, and GCC, which would
+# parse the headers again instead, gets -Winvalid-pch from CMake, which the build's -Werror makes
+# an error. With GCC and clang; another compiler reads the headers as before.
 set(QM_PCH_COMMON_HEADERS
   <algorithm> <any> <array> <chrono> <cmath> <cstddef> <cstdint> <functional> <limits> <map>
   <memory> <numbers> <optional> <set> <span> <stdexcept> <string> <string_view> <utility>
@@ -30,19 +31,19 @@ set(QM_PCH_COMMON_HEADERS
 set(QM_PCH_TEST_HEADERS ${QM_PCH_COMMON_HEADERS}
   <filesystem> <fstream> <gtest/gtest.h> <QTest> <QTemporaryDir> <QFile> <QDir> <QApplication>
   <QBuffer> <QAbstractButton> <QComboBox> <QCheckBox> <QSlider> <QToolButton>)
-if(QUILLMARK_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(QUILLMARK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   set(QM_PCH ON)
 else()
   set(QM_PCH OFF)
 endif()
 
-# A target that only builds one precompiled header for others to reuse. GCC rejects the header
-# where a macro defined on the command line when it was built is not defined alike, but lets a
-# target define more macros as long as the headers never mention them. So the donor takes only
-# the include folders of INCLUDES_OF (not their QT_*_LIB macros, which the libraries of one flavour
-# do not share), links LIBS (whose macros every target of the flavour must then have too) and
-# defines DEFINITIONS, which qm_pch_reuse hands every target that reuses the header. Its one
-# source is empty.
+# A target that only builds one precompiled header for others to reuse. The compiler rejects the
+# header where a macro defined on the command line when it was built is not defined alike, but lets
+# a target define more macros (GCC only as long as the headers never mention them). So the donor
+# takes only the include folders of INCLUDES_OF (not their QT_*_LIB macros, which the libraries of
+# one flavour do not share), links LIBS (whose macros every target of the flavour must then have
+# too) and defines DEFINITIONS, which qm_pch_reuse hands every target that reuses the header. Its
+# one source is empty.
 # qm_pch_donor(name HEADERS ... [LIBS ...] [INCLUDES_OF ...] [DEFINITIONS ...] [OPTIONS ...])
 function(qm_pch_donor name)
   if(NOT QM_PCH)
@@ -58,23 +59,34 @@ function(qm_pch_donor name)
     target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
   target_compile_definitions(${name} PRIVATE ${P_DEFINITIONS})
-  target_compile_options(${name} PRIVATE ${P_OPTIONS})
+  target_compile_options(${name} PRIVATE ${P_OPTIONS} ${QM_PCH_BUILD_OPTIONS})
   qm_warnings(${name})
   target_precompile_headers(${name} PRIVATE ${P_HEADERS})
 endfunction()
 
 # Compiles the target's sources with the donor's precompiled header. ccache caches such compiles
-# only when GCC marks the header in the preprocessed text (-fpch-preprocess); the sloppiness it
-# also needs is set in scripts/env.sh.
+# only when it can tell the header from the command line: GCC marks it in the preprocessed text
+# (-fpch-preprocess); clang names it with -include-pch, and the header must not carry the time it
+# was built (-fno-pch-timestamp), which would differ between builds and clones and which clang
+# would otherwise check against its inputs. The sloppiness ccache also needs is set in
+# scripts/env.sh.
 # The target's file of moc output goes without the header: for most targets it is empty, and
 # loading a precompiled header of two hundred megabytes costs GCC a second and a half of processor
 # time in every unit, far more than the few headers a moc file includes.
+# (QM_PCH_BUILD_OPTIONS go to the donor, QM_PCH_CACHE_OPTIONS to the targets that reuse it.)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QM_PCH_BUILD_OPTIONS "")
+  set(QM_PCH_CACHE_OPTIONS -fpch-preprocess)
+else()
+  set(QM_PCH_BUILD_OPTIONS "SHELL:-Xclang -fno-pch-timestamp")
+  set(QM_PCH_CACHE_OPTIONS "SHELL:-Xclang -fno-pch-timestamp")
+endif()
 function(qm_pch_reuse target donor)
   if(QM_PCH)
     target_precompile_headers(${target} REUSE_FROM ${donor})
     get_target_property(definitions ${donor} QM_PCH_DEFINITIONS)
     target_compile_definitions(${target} PRIVATE ${definitions})
-    target_compile_options(${target} PRIVATE -fpch-preprocess)
+    target_compile_options(${target} PRIVATE ${QM_PCH_CACHE_OPTIONS})
     get_target_property(automoc ${target} AUTOMOC)
     if(automoc)
       get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)

@@ -50,7 +50,7 @@ inline void appendAc1018Entities(std::string& out, std::size_t entities) {
                 break;
             case 8: case 9: case 10: case 11:
                 head("LWPOLYLINE", "AcDbPolyline");
-                put(" 90\n        4\n 70\n     1\n 43\n0.0\n");
+                out.append(" 90\n        4\n 70\n     1\n 43\n0.0\n");
                 for (int k = 0; k < 4; ++k) {
                     put(" 10\n%.3f\n 20\n%.3f\n", x + k * 4.125, y + (k % 2) * 6.5);
                 }

@@ -25,7 +25,7 @@ class EasyWorkspaceModel;
 
 namespace quillmark::easycanvas {
 
-class PlotLabelLayout;
+struct PlotLabelLayout;
 
 // ---- length texts ----
 

@@ -106,7 +106,7 @@ struct Resolver {
         const double step = std::max(1.4 * hh, 4 * u) + margin;
         const EasyPoint base =
             wasBeside ? box.position : add(box.midpoint, mul(n, box.extentAlong(n, u)));
-        const auto at = [&](int k, double f) {
+        const auto at = [&, hw = hw](int k, double f) {
             return add(add(base, mul(n, step * k)), mul(t, f * 2 * hw));
         };
         const auto tryAt = [&](EasyPoint position, bool viewCheck) {

@@ -247,8 +247,9 @@ std::vector<AffectedMeasurement> affectedMeasurements(const MeasurementPlan& pla
     std::vector<AffectedMeasurement> out;
     for (const auto& [key, x] : figureValues(plan, proposal.points)) {
         if (key == proposal.key) continue;
-        const auto base = std::find_if(baseline.begin(), baseline.end(),
-                                       [&](const auto& entry) { return entry.first == key; });
+        const auto base =
+            std::find_if(baseline.begin(), baseline.end(),
+                         [&key = key](const auto& entry) { return entry.first == key; });
         if (base == baseline.end()) continue;
         const double d = base->second;
         if (!std::isfinite(d)) continue;

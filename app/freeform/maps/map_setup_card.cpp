@@ -34,8 +34,6 @@ namespace {
 const QColor kAmber(0xD9, 0x77, 0x06);
 const QColor kGreen(0x16, 0xA3, 0x4A);
 const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kInk(0x1E, 0x29, 0x3B);
-const QColor kMuted(0x64, 0x74, 0x8B);
 
 const char* const kRetryHint =
     "কম্পিউটার ধীর হলে বা ম্যাপ না খুললে দ্বিতীয় বাটন চাপুন—ছোট preview তৈরি হবে, মূল ফাইল "

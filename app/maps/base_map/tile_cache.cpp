@@ -206,6 +206,18 @@ std::int64_t tileCacheBudget(std::int64_t defaultBytes, std::optional<std::int64
     return std::max<std::int64_t>(std::min({base, shared, *freeBytes / 2}), 1);
 }
 
+namespace {
+
+// Calls `f` without the chain's value. It takes the value only to keep the call dependent on it:
+// a bare `f()` in the wrapper below would be checked as soon as the wrapper is made, for a
+// continuation that takes the value too, where no call without it exists.
+template <class F, class... Value>
+decltype(auto) callWithoutValue(F& f, const Value&...) {
+    return f();
+}
+
+}  // namespace
+
 // Wraps a continuation of one of the cache's chains so that it runs only while the cache lives:
 // work still pending when the cache goes (a start-up sweep, a tile on its way) fails instead of
 // touching a destroyed cache. Each chain ends in a catch, so the failure goes no further.
@@ -217,7 +229,7 @@ auto TileCache::whileAlive(F f) const {
         if constexpr (std::is_invocable_v<F&, decltype(value)...>) {
             return f(value...);
         } else {
-            return f();
+            return callWithoutValue(f, value...);
         }
     };
 }

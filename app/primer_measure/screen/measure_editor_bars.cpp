@@ -228,8 +228,8 @@ CadInfoStrip::CadInfoStrip(MeasureEditorState& state, const MeasureEditorCommand
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 6, 3);
     row->setSpacing(6);
-    auto entry = [this](const char* key, const char* label, ToolIcon icon,
-                        std::function<void()> action) -> QWidget* {
+    auto entry = [](const char* key, const char* label, ToolIcon icon,
+                    std::function<void()> action) -> QWidget* {
         auto* button = new PanelButton({u8(label), icon, std::move(action), QString(), false, false});
         framework::setKey(button, QStringLiteral("measure-cad-") + QString::fromLatin1(key));
         return button;

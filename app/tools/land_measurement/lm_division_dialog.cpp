@@ -41,7 +41,6 @@ constexpr unsigned kSlate = 0xFF475569;
 constexpr unsigned kGrey = 0xFF94A3B8;
 constexpr unsigned kIndigo = 0xFF4F46E5;
 constexpr unsigned kRed = 0xFFDC2626;
-constexpr unsigned kGreen = 0xFF10B981;
 
 // Bengali digits ০..৯ as ASCII; everything else unchanged.
 std::string asciiDigits(std::string_view text) {

@@ -134,7 +134,7 @@ framework::Future<void> RescalerState::saveImage() {
                 return planExportForRect(run->project, run->sources, whole, format, dpi);
             };
             return showExportOptionsDialog(screen(), false, legendReady, std::move(plans))
-                .then([this, alive,
+                .then([alive,
                        run](const std::optional<ExportOptions>& answer) -> framework::Future<void> {
                     if (!answer || !alive()) return framework::readyFuture();
                     // Of the answer the whole image takes the format, resolution, legend and

@@ -338,8 +338,8 @@ RescalerCanvasInput RescalerState::canvasInput() const {
     input.project = &project_;
     for (const auto& [id, source] : mapSources_) {
         if (!source) continue;
-        input.images[id] = [source](QPainter& canvas, const QRectF& imageRect,
-                                    const QRectF& visible, double detail) {
+        input.images[id] = [source = source](QPainter& canvas, const QRectF& imageRect,
+                                             const QRectF& visible, double detail) {
             source->paint(canvas, imageRect, visible, detail);
         };
     }

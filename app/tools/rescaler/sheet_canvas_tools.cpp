@@ -838,7 +838,7 @@ void RescalerState::buildToolBar() {
                                                                       {"সেভ TIFF", "tif"}}) {
                     saves->addWidget(barButton(
                         u(label), QStringLiteral("resc-bar-save-") + QString::fromStdString(format),
-                        [this, format] { quickExportSelectedPart(format); }));
+                        [this, format = format] { quickExportSelectedPart(format); }));
                 }
                 auto* desk = new QHBoxLayout();
                 column->addLayout(desk);

@@ -713,7 +713,7 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
             refresh();
         });
         QObject::connect(opacity, &QSlider::valueChanged, opacity,
-                         [this, opacity, editLayer, undoSimple](int value) {
+                         [opacity, editLayer, undoSimple](int value) {
                              const bool step = !opacity->isSliderDown() && undoSimple;
                              editLayer(step, [value](SheetAnnotation& x) { x.opacity = value; });
                          });

@@ -313,7 +313,9 @@ TEST_F(TiffWritingTest, SizesOutsideTheLimitsAreRefusedBeforeAnyFileExists) {
     };
     for (const auto& [width, height] : refused) {
         const std::string file = path("size.tif");
-        EXPECT_EQ(errorOf([&] { beginTiffWriter(wide(file), width, height, 0); }),
+        EXPECT_EQ(errorOf([&, width = width, height = height] {
+                      beginTiffWriter(wide(file), width, height, 0);
+                  }),
                   "TIFF output dimensions exceed limits")
             << width << " x " << height;
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));

@@ -690,7 +690,7 @@ framework::Future<void> SketchEditor::sendToPrintDesk(const std::string& stem) {
             if (!host_.openPrintDesk) throw std::runtime_error("Print Desk unavailable");
             return host_.openPrintDesk(std::move(*doc));
         }))
-        .catchError(whileAlive([this, kFailed](std::exception_ptr) { notify(kFailed, true); }));
+        .catchError(whileAlive([this](std::exception_ptr) { notify(kFailed, true); }));
 }
 
 }  // namespace quillmark::sketch

@@ -248,7 +248,7 @@ QWidget* buildTwCutChoice(TwDivisionPanel& panel, TwSolver& solver) {
             const bool selected = spec.lockRail == rail;
             chips.push_back(new Chip(q(twSideName(side)) + q(" বাহু"), QString(), selected,
                                      QStringLiteral("tw-div-fixed-") + q(rail),
-                                     [&panel, &solver, rail, selected] {
+                                     [&panel, &solver, rail = rail, selected] {
                                          if (selected) return;
                                          const TwDivisionSpec& now = solver.ensureTwDivisionSpec();
                                          // Without one stored part per owner there is nothing to

@@ -271,8 +271,8 @@ std::vector<TwPolygon> railCut(const TwNamedCorners& corners, const std::string&
     const auto [rail1, rail2] = railCornerOrder(corners, side);
     const auto [p0, p1] = rail1;
     const auto [q0, q1] = rail2;
-    const auto r1 = [&](double f) { return twPointAlong(p0, p1, f); };
-    const auto r2 = [&](double f) { return twPointAlong(q0, q1, f); };
+    const auto r1 = [p0 = p0, p1 = p1](double f) { return twPointAlong(p0, p1, f); };
+    const auto r2 = [q0 = q0, q1 = q1](double f) { return twPointAlong(q0, q1, f); };
     const double total = twPolygonArea({p1, q1, q0, p0});
     if (!(total > 0)) return {};
     const std::size_t n = targets.size();

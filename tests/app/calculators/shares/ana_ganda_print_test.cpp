@@ -250,7 +250,7 @@ TEST_F(AnaGandaPrintTest, AFailedRenderShowsTheToastAndKeepsTheInputs) {
         choose(tile);
         settle(done);
         EXPECT_FALSE(done.value()) << tile;
-        EXPECT_TRUE(pumpUntil([&] { return w.messageText() == toast; })) << tile;
+        EXPECT_TRUE(pumpUntil([&, &toast = toast] { return w.messageText() == toast; })) << tile;
         EXPECT_EQ(state->decimal().value(), QStringLiteral("0.6"));
         EXPECT_EQ(state->mode(), AnaGandaScreenState::fromDecimal);
         ASSERT_TRUE(pumpUntil([&] { return sheet() == nullptr; }));

@@ -325,7 +325,7 @@ TEST_F(Tables, MoveEntryPicksThePointToolForPlots) {
         auto done = primer::editTableOrItem(*state);
         ASSERT_TRUE(waitDialog());
         press("item-edit-move");
-        ASSERT_TRUE(pumpUntil([&] { return state->tool == tool; })) << kind;
+        ASSERT_TRUE(pumpUntil([&, tool = tool] { return state->tool == tool; })) << kind;
         ASSERT_TRUE(waitNoDialog());
     }
 }

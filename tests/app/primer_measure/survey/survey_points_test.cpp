@@ -324,7 +324,7 @@ TEST_F(SurveyPoints, NamesSwitchGeneratesADrawingWithoutTheLabelLayer) {
     objects.erase(2);  // the SURVEY_LABELS layer record
     openSurvey(points, objects);
     primer::SurveyPointServices services;
-    services.pointsAsCad = [this](const std::vector<SurveyPoint>& given, double, double) {
+    services.pointsAsCad = [](const std::vector<SurveyPoint>& given, double, double) {
         return Json{{"OBJECTS", surveyObjects(given)}};
     };
     primer::toggleSurveyLabels(*state, services);

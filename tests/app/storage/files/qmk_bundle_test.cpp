@@ -365,7 +365,7 @@ TEST(QmkBundleReader, RefusesWhatIsNoZipBeforeReadingIt) {
         {Bytes{'P', 'K', 3, 4, 0, 0, 0}, "zip: ZIP archive is damaged: no end record"},
     };
     for (const auto& [bytes, expected] : inputs) {
-        EXPECT_EQ(refusal([&] { storage::readQmkBundleBytes(bytes); }), expected);
+        EXPECT_EQ(refusal([&bytes = bytes] { storage::readQmkBundleBytes(bytes); }), expected);
     }
     Bytes sound = buildZip({{"document.json", kDocument}, {"manifest.json", kManifest}});
     sound.resize(sound.size() - 30);  // the end record cut off
