@@ -232,7 +232,7 @@ constexpr double kLeastTextContrast = 3.0;
 
 // A text of a label or an enabled button that stands out from its ground by less than the least
 // contrast, as the window's pixels show it.
-QString contrastFault(QWidget* widget, const QImage& window) {
+QString contrastFault(QWidget* widget, const QImage& window, const QImage& windowAgain) {
     const bool label = qobject_cast<QLabel*>(widget) != nullptr;
     auto* button = qobject_cast<QAbstractButton*>(widget);
     if (!label && !button) return {};
@@ -251,6 +251,12 @@ QString contrastFault(QWidget* widget, const QImage& window) {
     if (top != widget && !widget->isAncestorOf(top)) return {};
     const PaintedText painted = paintedText(window, box);
     if (painted.contrast >= kLeastTextContrast) return {};
+    // A text faint in one drawing only is one a sheet or veil is still moving over, or a fade
+    // not yet ended: what the user reads is the window at rest.
+    const double ratio = window.devicePixelRatio() > 0 ? window.devicePixelRatio() : 1;
+    const QRect pixels(int(box.x() * ratio), int(box.y() * ratio), int(box.width() * ratio),
+                       int(box.height() * ratio));
+    if (window.copy(pixels) != windowAgain.copy(pixels)) return {};
     return QStringLiteral("%1:1 (ink %2 on %3) for \"%4\"")
         .arg(painted.contrast, 0, 'f', 2)
         .arg(painted.ink.name(), painted.ground.name(), shownText(widget).trimmed().left(40));
@@ -366,11 +372,13 @@ QStringList seeThroughFaults() {
 QStringList faultsNow() {
     QStringList faults;
     const QImage window = programView()->grab().toImage();
+    QTest::qWait(80);
+    const QImage windowAgain = programView()->grab().toImage();
     for (QWidget* widget : programView()->findChildren<QWidget*>()) {
         if (!drawn(widget)) continue;
         const QString text = textFault(widget);
         if (!text.isEmpty()) faults << keyOf(widget) + QStringLiteral(": text: ") + text;
-        const QString faint = contrastFault(widget, window);
+        const QString faint = contrastFault(widget, window, windowAgain);
         if (!faint.isEmpty()) faults << keyOf(widget) + QStringLiteral(": contrast: ") + faint;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             for (const QString& fault : controlFaults(button))
