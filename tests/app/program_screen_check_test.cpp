@@ -424,7 +424,7 @@ class ProgramScreenCheckTest : public ProgramTest {
         ProgramTest::SetUp();
         ASSERT_TRUE(waitGone(QStringLiteral("splash-tagline")));
         // The first-start question about notices is answered before any page is looked at.
-        if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+        denyNoticeQuestionOnce();
     }
 
     void TearDown() override {

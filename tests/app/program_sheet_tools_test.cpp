@@ -220,8 +220,19 @@ class SheetToolsProgramTest : public ProgramTest {
             if (!close) break;
             const QPointer<QWidget> tab(close);
             click(close);
-            for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
-                if (QWidget* leave = waitShown(QString::fromLatin1(answer), 1000)) click(leave);
+            // Each question the tool asks is answered as it comes, until the tab has gone.
+            for (int asked = 0; asked < 2; ++asked) {
+                QWidget* leave = nullptr;
+                pumpUntil(
+                    [&] {
+                        for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
+                            if ((leave = findShown(QString::fromLatin1(answer)))) return true;
+                        }
+                        return !tab || !tab->isVisible();
+                    },
+                    5000);
+                if (!leave) break;
+                click(leave);
             }
             pumpUntil([tab] { return !tab || !tab->isVisible(); }, 5000);
         }
