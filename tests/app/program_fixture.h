@@ -326,3 +326,18 @@ inline void clickOnTop(QWidget* w, QPoint at) {
 }
 
 }  // namespace quillmark::program_test
+
+namespace quillmark::program_test {
+
+// The first-start question about notices, answered "no" if it comes. It comes once per program
+// start: once answered, later cases do not wait for it again.
+inline void denyNoticeQuestionOnce(int timeoutMs = 3000) {
+    static bool answered = false;
+    if (answered) return;
+    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), timeoutMs)) {
+        click(deny);
+        answered = true;
+    }
+}
+
+}  // namespace quillmark::program_test

@@ -149,7 +149,7 @@ TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
         EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
                                                     (home + "/projects").toStdString())}}}));
     click(device);
-    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+    denyNoticeQuestionOnce();
     auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
     ASSERT_NE(name, nullptr) << shownKeys();
     QTest::keyClicks(name, QStringLiteral("leave"));

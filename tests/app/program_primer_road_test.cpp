@@ -105,7 +105,7 @@ class ProgramPrimerRoadTest : public ProgramTest {
         QWidget* device = waitShown(QStringLiteral("measure-start-device"));
         ASSERT_NE(device, nullptr) << shownKeys("measure");
         click(device);
-        if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+        denyNoticeQuestionOnce();
         ASSERT_NO_FATAL_FAILURE(nameProject(name));
         canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
         ASSERT_NE(canvas, nullptr) << shownKeys("");

@@ -472,7 +472,7 @@ class ProgramScreenCheckTest : public ProgramTest {
         ProgramTest::SetUp();
         ASSERT_TRUE(waitGone(QStringLiteral("splash-tagline")));
         // The first-start question about notices is answered before any page is looked at.
-        if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+        denyNoticeQuestionOnce();
     }
 
     void TearDown() override {
@@ -610,8 +610,7 @@ TEST_F(ProgramScreenCheckTest, TheCheckFindsADialogFieldWithoutTheKeyboard) {
         << faults.first().toStdString();
 }
 
-// Every tool of the all-tools page: its landing page, its header's menu, and the panels its
-// first steps open.
+// Every tool of the all-tools page: its landing page, its header's menu and a first number typed.
 TEST_F(ProgramScreenCheckTest, EveryToolsScreensShowWholeOpaqueNamedBengaliScreens) {
     ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
     click(waitShown(QStringLiteral("dock-tools")));
@@ -647,6 +646,14 @@ TEST_F(ProgramScreenCheckTest, EveryToolsScreensShowWholeOpaqueNamedBengaliScree
         closeOpenDialogs();
         closeEveryTool();
     }
+    EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
+                                    << findings.join('\n').toStdString();
+}
+
+// The panels each tool's first steps open, and the dialogs that ask for a new project's name
+// from the tools' landing pages.
+TEST_F(ProgramScreenCheckTest, TheToolsFirstPanelsAndNamePromptsShowWholeOpaqueNamedScreens) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
     // The dialogs that ask for a new project's name, opened from the tools' landing pages.
     static const std::vector<ToolPanel> prompts = {
         {"map-splice", {"spl-start-create"}, "name-prompt-field"},

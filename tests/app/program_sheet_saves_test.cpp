@@ -94,7 +94,7 @@ class SheetSavesProgramTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), 3000)) click(deny);
+        denyNoticeQuestionOnce();
     }
     void TearDown() override {
         closeEveryTool();

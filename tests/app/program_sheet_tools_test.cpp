@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <cctype>
+#include <tuple>
 
 #include "tests/app/program_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -218,8 +220,19 @@ class SheetToolsProgramTest : public ProgramTest {
             if (!close) break;
             const QPointer<QWidget> tab(close);
             click(close);
-            for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
-                if (QWidget* leave = waitShown(QString::fromLatin1(answer), 1000)) click(leave);
+            // Each question the tool asks is answered as it comes, until the tab has gone.
+            for (int asked = 0; asked < 2; ++asked) {
+                QWidget* leave = nullptr;
+                pumpUntil(
+                    [&] {
+                        for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
+                            if ((leave = findShown(QString::fromLatin1(answer)))) return true;
+                        }
+                        return !tab || !tab->isVisible();
+                    },
+                    5000);
+                if (!leave) break;
+                click(leave);
             }
             pumpUntil([tab] { return !tab || !tab->isVisible(); }, 5000);
         }
@@ -805,7 +818,7 @@ TEST_F(MapSpliceProgramTest, WrittenWorkLeavesWithoutAQuestionAndIsOfferedAgain)
     QWidget* close = shownTabCloseButton();
     ASSERT_NE(close, nullptr);
     click(close);
-    ASSERT_TRUE(pumpUntil([&] { return !spliceShown(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !spliceShown(); })) << shownKeys();
     EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
     EXPECT_TRUE(QFileInfo(autosaveFile()).isFile());
 
@@ -1074,105 +1087,116 @@ QRect paintedUnderPanels(QWidget* canvas, QColor colour) {
 // Rescaler under its map setup: the whole sheet lies in the part of the canvas the panel leaves
 // free, and fills it. Closing the panel fits the sheet into the whole canvas again, but not once
 // the user has zoomed.
-TEST_F(MapSpliceProgramTest, TheFirstSheetOpensWholeInTheCanvasThePanelLeavesFree) {
-    struct Tool {
-        const char* name;
-        const char* canvas;
-        const char* panel;
-        const char* close;
-        const char* zoomIn;
-    };
-    const Tool tools[] = {
-        {"map-splice", "splice-canvas", "splice-guide-panel", "splice-guide-close",
-         "splice-zoom-in"},
-        {"comparative-rescaler", "resc-canvas", "resc-map-setup", "resc-map-setup-close",
-         "resc-zoom-in"},
-    };
-    struct Sheet {
-        const char* file;
-        int width, height;
-    };
-    const Sheet sheets[] = {
-        {"wide.png", 2400, 700}, {"tall.png", 600, 1800}, {"small.png", 120, 80}};
+// The first sheet of a new project in each sheet tool: wide, tall and small, left as fitted or
+// zoomed by the user first.
+struct FirstSheetTool {
+    const char* name;
+    const char* canvas;
+    const char* panel;
+    const char* close;
+    const char* zoomIn;
+};
+const FirstSheetTool kFirstSheetTools[] = {
+    {"map-splice", "splice-canvas", "splice-guide-panel", "splice-guide-close", "splice-zoom-in"},
+    {"comparative-rescaler", "resc-canvas", "resc-map-setup", "resc-map-setup-close",
+     "resc-zoom-in"},
+};
+struct FirstSheet {
+    const char* file;
+    int width, height;
+};
+const FirstSheet kFirstSheets[] = {
+    {"wide.png", 2400, 700}, {"tall.png", 600, 1800}, {"small.png", 120, 80}};
+
+class FirstSheetProgramTest : public MapSpliceProgramTest,
+                              public ::testing::WithParamInterface<std::tuple<int, int, bool>> {};
+
+TEST_P(FirstSheetProgramTest, TheFirstSheetOpensWholeInTheCanvasThePanelLeavesFree) {
+    const FirstSheetTool& tool = kFirstSheetTools[std::get<0>(GetParam())];
+    const FirstSheet& sheet = kFirstSheets[std::get<1>(GetParam())];
+    const bool zoomedFirst = std::get<2>(GetParam());
     const QColor ink(0xEF, 0x44, 0x44);  // the first sheet's colour in both tools
     const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
-    for (const Tool& tool : tools) {
-        for (const Sheet& sheet : sheets) {
-            for (const bool zoomedFirst : {false, true}) {
-                SCOPED_TRACE(std::string(tool.name) + ", " + sheet.file +
-                             (zoomedFirst ? ", zoomed" : ""));
-                const QString path =
-                    writeFramedSheet(QString::fromLatin1(sheet.file), sheet.width, sheet.height);
-                if (QString::fromLatin1(tool.name) == QLatin1String("map-splice")) {
-                    ASSERT_NO_FATAL_FAILURE(startWithASheet(path));
-                } else {
-                    ASSERT_NO_FATAL_FAILURE(
-                        openFromCatalogue(QStringLiteral("comparative-rescaler")));
-                    click(waitShown(QStringLiteral("resc-start-create")));
-                    ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
-                    answerFileDialog(path);
-                    ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("resc-map-card-1"),
-                                                            QStringLiteral("sheet-scale-dialog")));
-                    click(waitShown(QStringLiteral("sheet-scale-confirm")));
-                    ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
-                }
-                QWidget* canvas = waitShown(QString::fromLatin1(tool.canvas));
-                QWidget* panel = waitShown(QString::fromLatin1(tool.panel));
-                ASSERT_NE(canvas, nullptr);
-                ASSERT_NE(panel, nullptr);
-                pumpTurns(20);
-                const QRect free(0, 0, canvas->width(), panel->mapTo(canvas, QPoint(0, 0)).y());
-                const QRect first = paintedUnderPanels(canvas, ink);
-                if (!shots.isEmpty())
-                    programView()->grab().save(
-                        QStringLiteral("%1/first-%2-%3.png").arg(shots, tool.name, sheet.file));
-                ASSERT_TRUE(first.isValid()) << shownKeys();
-                EXPECT_TRUE(free.contains(first))
-                    << first.top() << "–" << first.bottom() << " in 0–" << free.bottom();
-                // Fitted, not lost in a corner: one side spans most of the free part.
-                EXPECT_TRUE(first.width() > 0.6 * free.width() ||
-                            first.height() > 0.6 * free.height())
-                    << first.width() << "×" << first.height() << " in " << free.width() << "×"
-                    << free.height();
-
-                // And it stays there: nothing keeps fitting it anew.
-                pumpTurns(10);
-                EXPECT_EQ(paintedUnderPanels(canvas, ink), first);
-                // A window that takes another size later (the first fit may come before the
-                // window has its final size) fits the untouched sheet again.
-                if (!zoomedFirst) {
-                    const QSize before = programView()->size();
-                    programView()->resize(1000, 660);
-                    pumpTurns(20);
-                    const QRect smaller(0, 0, canvas->width(),
-                                        panel->mapTo(canvas, QPoint(0, 0)).y());
-                    const QRect refitted = paintedUnderPanels(canvas, ink);
-                    EXPECT_TRUE(smaller.contains(refitted))
-                        << refitted.bottom() << " under " << smaller.bottom() << ", "
-                        << refitted.right() << " beside " << smaller.right();
-                    programView()->resize(before);
-                    pumpTurns(20);
-                }
-
-                if (zoomedFirst) click(waitShown(QString::fromLatin1(tool.zoomIn)));
-                pumpTurns(10);
-                const QRect before = paintedUnderPanels(canvas, ink);
-                click(waitShown(QString::fromLatin1(tool.close)));
-                ASSERT_TRUE(waitGone(QString::fromLatin1(tool.panel)));
-                pumpTurns(20);
-                const QRect after = paintedUnderPanels(canvas, ink);
-                if (zoomedFirst) {
-                    EXPECT_EQ(after, before) << "the user's zoom was undone";
-                } else {
-                    // The sheet grows into the room the panel gave back, still whole.
-                    EXPECT_TRUE(canvas->rect().contains(after));
-                    EXPECT_GT(after.width() * after.height(), before.width() * before.height());
-                }
-                closeTabs();
-            }
-        }
+    SCOPED_TRACE(std::string(tool.name) + ", " + sheet.file + (zoomedFirst ? ", zoomed" : ""));
+    const QString path =
+        writeFramedSheet(QString::fromLatin1(sheet.file), sheet.width, sheet.height);
+    if (QString::fromLatin1(tool.name) == QLatin1String("map-splice")) {
+        ASSERT_NO_FATAL_FAILURE(startWithASheet(path));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+        click(waitShown(QStringLiteral("resc-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+        answerFileDialog(path);
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("resc-map-card-1"),
+                                                QStringLiteral("sheet-scale-dialog")));
+        click(waitShown(QStringLiteral("sheet-scale-confirm")));
+        ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
     }
+    QWidget* canvas = waitShown(QString::fromLatin1(tool.canvas));
+    QWidget* panel = waitShown(QString::fromLatin1(tool.panel));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(panel, nullptr);
+    pumpTurns(20);
+    const QRect free(0, 0, canvas->width(), panel->mapTo(canvas, QPoint(0, 0)).y());
+    const QRect first = paintedUnderPanels(canvas, ink);
+    if (!shots.isEmpty())
+        programView()->grab().save(
+            QStringLiteral("%1/first-%2-%3.png").arg(shots, tool.name, sheet.file));
+    ASSERT_TRUE(first.isValid()) << shownKeys();
+    EXPECT_TRUE(free.contains(first))
+        << first.top() << "–" << first.bottom() << " in 0–" << free.bottom();
+    // Fitted, not lost in a corner: one side spans most of the free part.
+    EXPECT_TRUE(first.width() > 0.6 * free.width() || first.height() > 0.6 * free.height())
+        << first.width() << "×" << first.height() << " in " << free.width() << "×" << free.height();
+
+    // And it stays there: nothing keeps fitting it anew.
+    pumpTurns(10);
+    EXPECT_EQ(paintedUnderPanels(canvas, ink), first);
+    // A window that takes another size later (the first fit may come before the
+    // window has its final size) fits the untouched sheet again.
+    if (!zoomedFirst) {
+        const QSize before = programView()->size();
+        programView()->resize(1000, 660);
+        pumpTurns(20);
+        const QRect smaller(0, 0, canvas->width(), panel->mapTo(canvas, QPoint(0, 0)).y());
+        const QRect refitted = paintedUnderPanels(canvas, ink);
+        EXPECT_TRUE(smaller.contains(refitted))
+            << refitted.bottom() << " under " << smaller.bottom() << ", " << refitted.right()
+            << " beside " << smaller.right();
+        programView()->resize(before);
+        pumpTurns(20);
+    }
+
+    if (zoomedFirst) click(waitShown(QString::fromLatin1(tool.zoomIn)));
+    pumpTurns(10);
+    const QRect before = paintedUnderPanels(canvas, ink);
+    click(waitShown(QString::fromLatin1(tool.close)));
+    ASSERT_TRUE(waitGone(QString::fromLatin1(tool.panel)));
+    pumpTurns(20);
+    const QRect after = paintedUnderPanels(canvas, ink);
+    if (zoomedFirst) {
+        EXPECT_EQ(after, before) << "the user's zoom was undone";
+    } else {
+        // The sheet grows into the room the panel gave back, still whole.
+        EXPECT_TRUE(canvas->rect().contains(after));
+        EXPECT_GT(after.width() * after.height(), before.width() * before.height());
+    }
+    closeTabs();
 }
+
+INSTANTIATE_TEST_SUITE_P(ToolsSheetsAndZoom, FirstSheetProgramTest,
+                         ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, 3),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, bool>>& info) {
+                             std::string name =
+                                 std::string(kFirstSheetTools[std::get<0>(info.param)].name) + "_" +
+                                 kFirstSheets[std::get<1>(info.param)].file +
+                                 (std::get<2>(info.param) ? "_zoomed" : "");
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace quillmark::program_test

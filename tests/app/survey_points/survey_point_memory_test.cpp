@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -21,11 +22,22 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint64_t kHeadroom = 96ull << 20;
 constexpr std::size_t kLarge = 96u << 20;
 
-// Repeats `line` until the text holds `size` bytes.
+// Repeats `line` until the text holds `size` bytes. The repeats are copied in ever larger runs
+// of themselves: a file of millions of two-byte cells, one insert a cell, would take this
+// unoptimised test code longer to make than the readers take to refuse it.
 Bytes repeated(const std::string& head, const std::string& line, std::size_t size) {
     Bytes out(head.begin(), head.end());
-    out.reserve(size + line.size());
-    while (out.size() < size) out.insert(out.end(), line.begin(), line.end());
+    if (line.empty() || out.size() >= size) return out;
+    const std::size_t start = out.size();
+    const std::size_t total = (size - start + line.size() - 1) / line.size() * line.size();
+    out.resize(start + total);
+    std::copy(line.begin(), line.end(), out.begin() + static_cast<long>(start));
+    for (std::size_t filled = line.size(); filled < total;) {
+        const std::size_t copy = std::min(filled, total - filled);
+        const auto from = out.begin() + static_cast<long>(start);
+        std::copy(from, from + static_cast<long>(copy), from + static_cast<long>(filled));
+        filled += copy;
+    }
     return out;
 }
 
@@ -66,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                       [] {
                           std::mt19937 random(20270108);
                           Bytes out(kLarge);
-                          for (auto& b : out) b = static_cast<std::uint8_t>(random());
+                          // Every byte of each 32-bit draw, not only its lowest.
+                          for (std::size_t i = 0; i < out.size(); i += 4) {
+                              const std::uint32_t draw = random();
+                              for (std::size_t k = 0; k < 4 && i + k < out.size(); ++k)
+                                  out[i + k] = static_cast<std::uint8_t>(draw >> (8 * k));
+                          }
                           return out;
                       }},
         // One enormous line of empty cells beside a short one.

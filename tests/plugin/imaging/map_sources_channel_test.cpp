@@ -59,6 +59,37 @@ EncodableValue bytesValue(const Bytes& bytes) {
     return EncodableValue(bytes);
 }
 
+// A 12,288 x 10,240 sheet in LZW tiles of 256, each tile one colour of its column and row: 480
+// MiB as decoded pixels, a few MiB as a file. Made once per process: a death test's child, which
+// runs its case again from the start, takes the file its parent made (named in the environment)
+// instead of making the same 126 million pixels again.
+constexpr uint32_t kTiledSheetWidth = 12288, kTiledSheetHeight = 10240, kTiledSheetSide = 256;
+std::array<uint8_t, 4> tiledSheetColour(uint32_t x, uint32_t y) {
+    return {uint8_t(x / kTiledSheetSide * 5), uint8_t(y / kTiledSheetSide * 6), 90, 255};
+}
+const Bytes& tiledSheet() {
+    static const Bytes bytes = [] {
+        constexpr const char* kMade = "QM_TEST_TILED_SHEET";
+        const QString made = qEnvironmentVariable(kMade);
+        if (!made.isEmpty() && QFileInfo::exists(made))
+            return tifftest::readFile(QFile::encodeName(made).toStdString());
+        static QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tiled.tif"));
+        tifftest::Fixture fixture;
+        fixture.width = kTiledSheetWidth;
+        fixture.height = kTiledSheetHeight;
+        fixture.compression = COMPRESSION_LZW;
+        fixture.tiled = true;
+        fixture.tileWidth = fixture.tileLength = kTiledSheetSide;
+        if (!tifftest::writeFixture(QFile::encodeName(path).toStdString(), fixture,
+                                    tiledSheetColour))
+            return Bytes();
+        qputenv(kMade, QFile::encodeName(path));
+        return tifftest::readFile(QFile::encodeName(path).toStdString());
+    }();
+    return bytes;
+}
+
 const Bytes& bytesOf(const EncodableValue& value) {
     static const Bytes none;
     const auto* bytes = value.getIf<Bytes>();
@@ -398,20 +429,10 @@ TEST_F(MapSourceChannel, ATiledTiffOpensAndRendersByTilesInBoundedMemory) {
     // tiles they touch, through the source's block cache, never from the whole picture. Each tile
     // is one colour, of its column and row.
     if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
-    constexpr uint32_t kWidth = 12288, kHeight = 10240, kSide = 256;
-    const auto colourOf = [](uint32_t x, uint32_t y) {
-        return std::array<uint8_t, 4>{uint8_t(x / kSide * 5), uint8_t(y / kSide * 6), 90, 255};
-    };
-    QTemporaryDir dir;
-    const std::string path = QFile::encodeName(dir.filePath("tiled.tif")).toStdString();
-    tifftest::Fixture fixture;
-    fixture.width = kWidth;
-    fixture.height = kHeight;
-    fixture.compression = COMPRESSION_LZW;
-    fixture.tiled = true;
-    fixture.tileWidth = fixture.tileLength = kSide;
-    ASSERT_TRUE(tifftest::writeFixture(path, fixture, colourOf));
-    const Bytes bytes = tifftest::readFile(path);
+    constexpr uint32_t kWidth = kTiledSheetWidth, kHeight = kTiledSheetHeight;
+    const auto colourOf = tiledSheetColour;
+    const Bytes& bytes = tiledSheet();
+    ASSERT_FALSE(bytes.empty());
     ASSERT_LT(bytes.size(), 32u << 20);
     const auto sameColour = [&](const QImage& image, int px, int py, uint32_t x, uint32_t y) {
         const auto want = colourOf(x, y);
@@ -460,20 +481,10 @@ TEST_F(MapSourceChannel, AWholeSheetPreviewHoldsNeitherItsBlocksNorItsPicture) {
     // neither keep the tiles in the 128 MiB block cache nor hold the 4,096 px picture (53 MiB)
     // beside what it read.
     if (!kAddressSpaceCapUsable) GTEST_SKIP() << "sanitizers reserve address space";
-    constexpr uint32_t kWidth = 12288, kHeight = 10240, kSide = 256;
-    const auto colourOf = [](uint32_t x, uint32_t y) {
-        return std::array<uint8_t, 4>{uint8_t(x / kSide * 5), uint8_t(y / kSide * 6), 90, 255};
-    };
-    QTemporaryDir dir;
-    const std::string path = QFile::encodeName(dir.filePath("tiled.tif")).toStdString();
-    tifftest::Fixture fixture;
-    fixture.width = kWidth;
-    fixture.height = kHeight;
-    fixture.compression = COMPRESSION_LZW;
-    fixture.tiled = true;
-    fixture.tileWidth = fixture.tileLength = kSide;
-    ASSERT_TRUE(tifftest::writeFixture(path, fixture, colourOf));
-    const Bytes bytes = tifftest::readFile(path);
+    constexpr uint32_t kSide = kTiledSheetSide;
+    const auto colourOf = tiledSheetColour;
+    const Bytes& bytes = tiledSheet();
+    ASSERT_FALSE(bytes.empty());
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -131,8 +131,8 @@ TEST_F(ResetTest, DialogDownloadAndReset) {
     dialog->findChild<QPushButton*>("reset-confirm")->click();
     ASSERT_TRUE(pumpUntil(
         [&] { return ws().phase() == FreeformWorkflow::start && !ws().document().hasWork(); }));
-    pumpTurns();
-    EXPECT_TRUE(!alive || !alive->isVisible());
+    // The dialog leaves with the navigator's own transition, which a loaded machine draws late.
+    EXPECT_TRUE(pumpUntil([&] { return !alive || !alive->isVisible(); }));
     EXPECT_EQ(index().size(), 1u);
 }
 

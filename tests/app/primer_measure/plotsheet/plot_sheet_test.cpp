@@ -57,6 +57,12 @@ class PlotSheet : public SheetFixture {
     bool rowOn(const char* key) {
         return dialogKey(QString::fromUtf8(key))->property("on").toBool();
     }
+    // Each case starts without the sheets' commands, as it leaves them: a case of another suite
+    // that wired an editor earlier in the same process installed them for the whole process.
+    void SetUp() override {
+        primer::measureSheetCommands() = {};
+        SheetFixture::SetUp();
+    }
     void TearDown() override {
         primer::measureSheetCommands() = {};
         SheetFixture::TearDown();

@@ -164,6 +164,13 @@ class MapSpliceFixture : public KitFixture {
     }
 
     QWidget* dialogPage() { return nav->routeCount() > 1 ? nav->currentRoute()->page() : nullptr; }
+    // The control keyed `key` of the open dialog as it is now, without waiting: for a control
+    // that must be missing from a dialog already built (another of its controls was found).
+    template <class W = QWidget>
+    W* dialogControl(const char* key) {
+        QWidget* page = dialogPage();
+        return page ? framework::findByKey<W>(page, QString::fromUtf8(key)) : nullptr;
+    }
     template <class W = QWidget>
     W* waitForDialogControl(const char* key) {
         W* found = nullptr;

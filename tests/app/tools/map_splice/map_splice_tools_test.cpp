@@ -279,7 +279,7 @@ TEST_F(MapSpliceToolsTest, TheEraseDialogOffersTheCombinedViewOnlyOnceSheetsAreJ
     auto* second = waitForDialogControl<QPushButton>("erase-method-map-2");
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isChecked());  // the selected sheet is chosen at the start
-    EXPECT_EQ(waitForDialogControl<QPushButton>("erase-method-joined"), nullptr);
+    EXPECT_EQ(dialogControl<QPushButton>("erase-method-joined"), nullptr);
     press("erase-method-pen");
     EXPECT_EQ(s.tool(), SplTool::pen);
     EXPECT_EQ(s.eraseSheetId(), 2);

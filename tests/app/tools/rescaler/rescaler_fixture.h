@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/tools/rescaler/listed_sheet_projects.h"
 #include "framework/keys.h"
 #include "maps/sources/raster_cache.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/maps/sources/map_sources_test_support.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/rescaler/listed_sheet_projects.h"
 #include "tools/rescaler/rescaler_screen.h"
 
 namespace quillmark::sheets::testing_support {
@@ -122,6 +122,13 @@ class RescalerFixture : public KitFixture {
     }
 
     QWidget* dialogPage() { return nav->routeCount() > 1 ? nav->currentRoute()->page() : nullptr; }
+    // The control keyed `key` of the open dialog as it is now, without waiting: for a control
+    // that must be missing from a dialog already built (another of its controls was found).
+    template <class W = QWidget>
+    W* dialogControl(const char* key) {
+        QWidget* page = dialogPage();
+        return page ? framework::findByKey<W>(page, QString::fromUtf8(key)) : nullptr;
+    }
     template <class W = QWidget>
     W* waitForDialogControl(const char* key) {
         W* found = nullptr;

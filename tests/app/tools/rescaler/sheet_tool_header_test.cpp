@@ -82,7 +82,7 @@ TEST_F(SheetToolHeaderTest, ChoosingSaveAsksForTheNameAndCancelLeavesEverything)
     auto* save = menuRow("resc-menu-save");
     ASSERT_NE(save, nullptr);
     EXPECT_FALSE(save->property("destructive").toBool());
-    EXPECT_EQ(menuRow("resc-menu-seams"), nullptr);
+    EXPECT_EQ(dialogControl<QPushButton>("resc-menu-seams"), nullptr);
     QTest::mouseClick(save, Qt::LeftButton);
     auto* field = waitForDialogControl<QWidget>("name-prompt-field");
     ASSERT_NE(field, nullptr);
