@@ -183,10 +183,15 @@ endfunction()
 
 # A test of the program as the runner assembles it: the built application library and plug-in
 # loaded on one engine, driven with real mouse and key events.
-# qm_program_test(NAME name LABEL label SOURCES ...)
+# SHARDS runs its cases in n CTest tests side by side; each shard starts the whole program once, so
+# only programs whose cases take far longer than that start are split.
+# qm_program_test(NAME name LABEL label [SHARDS n] SOURCES ...)
 function(qm_program_test)
-  cmake_parse_arguments(P "" "NAME;LABEL" "SOURCES" ${ARGN})
-  qm_test(NAME ${P_NAME} LABEL ${P_LABEL} MAIN gui SOURCES ${P_SOURCES}
+  cmake_parse_arguments(P "" "NAME;LABEL;SHARDS" "SOURCES" ${ARGN})
+  if(NOT P_SHARDS)
+    set(P_SHARDS 1)
+  endif()
+  qm_test(NAME ${P_NAME} LABEL ${P_LABEL} MAIN gui SHARDS ${P_SHARDS} SOURCES ${P_SOURCES}
     LIBS quillmark_embedding Qt6::Core Qt6::Gui Qt6::Network Qt6::Test Qt6::Widgets)
   target_include_directories(${P_NAME} PRIVATE
     ${PROJECT_SOURCE_DIR}/toolkit ${PROJECT_SOURCE_DIR}/toolkit/embedding)
