@@ -18,6 +18,7 @@
 #include "embedding/method_channel.h"
 #include "runner/plugins/package_info_plugin.h"
 #include "runner/window_placement.h"
+#include "tests/support/built_files.h"
 
 using namespace quillmark::runner;
 using namespace quillmark::embedding;
@@ -66,7 +67,7 @@ class Runner : public ::testing::Test {
         qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
         g_delegate = nullptr;
         g_order.clear();
-        project_ = EngineProject::forFolder(QM_TEST_APP_DIR);
+        project_ = EngineProject::forFolder(quillmark::build_output::builtFile(QM_TEST_APP_DIR));
         placementPath_ = home_.path().toStdString() + "/data/Quillmark/window.json";
     }
     void TearDown() override { qunsetenv("XDG_DATA_HOME"); }

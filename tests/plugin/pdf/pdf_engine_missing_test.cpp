@@ -14,6 +14,7 @@
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
+#include "tests/support/built_files.h"
 
 namespace quillmark {
 namespace {
@@ -47,7 +48,8 @@ TEST(PdfEngineMissingTest, EveryUseFailsUntilTheLibraryIsPutBack) {
     EXPECT_EQ(openFailure(fromFile), "PDF engine unavailable");
 
     // A library without the entry points.
-    const QString incomplete = QFile::decodeName(INCOMPLETE_ENGINE_PATH);
+    const QString incomplete =
+        QFile::decodeName(quillmark::build_output::builtFile(INCOMPLETE_ENGINE_PATH).c_str());
     ASSERT_TRUE(QFile::copy(incomplete, target));
     EXPECT_EQ(openFailure(fromBytes), "PDF engine unavailable");
     ASSERT_TRUE(QFile::remove(target));

@@ -10,6 +10,7 @@
 #include "embedding/method_channel.h"
 #include "embedding/plugin_registrar.h"
 #include "event_loop.h"
+#include "tests/support/built_files.h"
 #include "value_printer.h"
 
 namespace quillmark::embedding {
@@ -48,7 +49,9 @@ class RecordingPlugin : public Plugin {
 };
 
 int testAppShutdownCount() {
-    void* library = dlopen(QM_TEST_APP_DIR "/app.so", RTLD_NOW | RTLD_NOLOAD);
+    void* library =
+        dlopen((quillmark::build_output::builtFile(QM_TEST_APP_DIR) + "/app.so").c_str(),
+               RTLD_NOW | RTLD_NOLOAD);
     if (library == nullptr) return -1;
     auto count = reinterpret_cast<int (*)()>(dlsym(library, "quillmarkTestAppShutdownCount"));
     const int value = count != nullptr ? count() : -1;
@@ -56,12 +59,13 @@ int testAppShutdownCount() {
     return value;
 }
 
-class EngineTest : public testing::Test {
+class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override { test::application(); }
 
     static EngineProject testAppProject() {
-        EngineProject project = EngineProject::forFolder(QM_TEST_APP_DIR);
+        EngineProject project =
+            EngineProject::forFolder(quillmark::build_output::builtFile(QM_TEST_APP_DIR));
         project.entrypointArguments = {"--alpha", "জমি"};
         return project;
     }
@@ -116,7 +120,7 @@ TEST_F(EngineTest, RunLoadsTheAppAndNativeCallsReachIt) {
     EXPECT_EQ(*findStringKey(info.value, "arguments"),
               EncodableValue(EncodableList{"--alpha", "জমি"}));
     EXPECT_EQ(*findStringKey(info.value, "assetsPath"),
-              EncodableValue(std::string(QM_TEST_APP_DIR) + "/assets"));
+              EncodableValue(quillmark::build_output::builtFile(QM_TEST_APP_DIR) + "/assets"));
     EXPECT_EQ(*findStringKey(info.value, "hasView"), EncodableValue(true));
 
     EXPECT_TRUE(call(engine.messenger(), "unknown").notImplemented);
@@ -137,7 +141,7 @@ TEST_F(EngineTest, LoadFailuresAreReported) {
 
     // A real library without the entry point.
     EngineProject noEntry;
-    noEntry.aotLibraryPath = QM_EMBEDDING_LIBRARY;
+    noEntry.aotLibraryPath = quillmark::build_output::builtFile(QM_EMBEDDING_LIBRARY);
     Engine wrongLibrary(noEntry);
     error.clear();
     EXPECT_FALSE(wrongLibrary.run(nullptr, &error));

@@ -9,6 +9,7 @@
 #include "crash_document.h"
 #include "kill_test_support.h"
 #include "storage_test_support.h"
+#include "tests/support/built_files.h"
 
 using namespace quillmark::testing;
 
@@ -33,7 +34,8 @@ TEST(CrashDuringAutosave, KilledWriterNeverLeavesATornOrMissingFile) {
         }
         // Wait until the child's first write has started, then let it run a random while.
         const auto run = quillmark::testing::runUntilKilled(
-            {QM_CRASH_WRITER, target}, std::chrono::microseconds(delayMicros(random)));
+            {quillmark::build_output::builtFile(QM_CRASH_WRITER), target},
+            std::chrono::microseconds(delayMicros(random)));
         ASSERT_TRUE(run) << "the child did not start";
         const bool writing = run->announced;
         const int status = run->status;

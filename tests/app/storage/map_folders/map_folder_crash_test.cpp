@@ -13,6 +13,7 @@
 #include "storage/map_folders/sheet_tool_restore.h"
 #include "storage/primer_store/easy_restore.h"
 #include "tests/app/storage/files/kill_test_support.h"
+#include "tests/support/built_files.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -46,9 +47,10 @@ KillRun killRepeatedly(const std::string& mode, const std::string& folder, Check
         if (run.rounds >= 30 &&
             std::chrono::steady_clock::now() - started > std::chrono::seconds(8))
             break;
-        const auto killed = runUntilKilled(
-            {QM_MAP_FOLDER_CRASH_WRITER, mode, folder, std::to_string(run.rounds + 1)},
-            std::chrono::microseconds(delayMicros(random)));
+        const auto killed =
+            runUntilKilled({quillmark::build_output::builtFile(QM_MAP_FOLDER_CRASH_WRITER), mode,
+                            folder, std::to_string(run.rounds + 1)},
+                           std::chrono::microseconds(delayMicros(random)));
         EXPECT_TRUE(killed && killed->announced) << "the writer did not start";
         if (!killed || !killed->announced) break;
         if (check(run.rounds)) ++run.recordsSeen;

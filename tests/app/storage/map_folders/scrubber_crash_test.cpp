@@ -10,6 +10,7 @@
 
 #include "map_folders_support.h"
 #include "tests/app/storage/files/kill_test_support.h"
+#include "tests/support/built_files.h"
 #include "tools/map_scrubber/scr_job_folder.h"
 
 using namespace quillmark;
@@ -32,9 +33,9 @@ TEST(CrashDuringJobSave, KilledSaverLeavesAJobWithItsCopy) {
         }
         // Far above any page reached so far, so every save of this round is newer.
         std::string start = std::to_string((rounds + 1) * 100000);
-        const auto run =
-            quillmark::testing::runUntilKilled({QM_SCRUBBER_CRASH_WRITER, folder, start},
-                                               std::chrono::microseconds(delayMicros(random)));
+        const auto run = quillmark::testing::runUntilKilled(
+            {quillmark::build_output::builtFile(QM_SCRUBBER_CRASH_WRITER), folder, start},
+            std::chrono::microseconds(delayMicros(random)));
         ASSERT_TRUE(run) << "the child did not start";
         const bool saving = run->announced;
         ASSERT_TRUE(saving) << "the saver did not start (round " << rounds << ")";

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "tests/support/built_files.h"
+
 namespace {
 
 std::string readWhole(const std::string& path) {
@@ -27,6 +29,8 @@ TEST(PendingFileWriteCrash, KilledWriterLeavesAWholeBundle) {
     std::mt19937 random(20261217);
     std::uniform_int_distribution<int> pause(0, 40'000);  // microseconds
     constexpr int kRuns = 25;
+    // Made before the children are forked: a child only calls exec.
+    const std::string writer = quillmark::build_output::builtFile(QM_CRASH_PENDING_WRITER);
     for (int run = 0; run < kRuns; ++run) {
         int out[2];
         ASSERT_EQ(::pipe(out), 0);
@@ -35,8 +39,8 @@ TEST(PendingFileWriteCrash, KilledWriterLeavesAWholeBundle) {
         if (child == 0) {
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
-            ::execl(QM_CRASH_PENDING_WRITER, QM_CRASH_PENDING_WRITER, folder.c_str(),
-                    "measure-autosave", static_cast<char*>(nullptr));
+            ::execl(writer.c_str(), writer.c_str(), folder.c_str(), "measure-autosave",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);

@@ -12,6 +12,7 @@
 #include "storage/tool_stores/sketch_document.h"
 #include "tests/app/storage/files/kill_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/support/built_files.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;
@@ -49,7 +50,8 @@ TEST(CrashDuringSketchAutosave, KilledEditorLeavesWholeSketchesWithTheirPhotos) 
         if (rounds >= 40 && std::chrono::steady_clock::now() - started > std::chrono::seconds(8))
             break;
         const auto run = quillmark::testing::runUntilKilled(
-            {QM_SKETCH_CRASH_WRITER, appData}, std::chrono::microseconds(delayMicros(random)));
+            {quillmark::build_output::builtFile(QM_SKETCH_CRASH_WRITER), appData},
+            std::chrono::microseconds(delayMicros(random)));
         ASSERT_TRUE(run) << "the child did not start";
         const bool saving = run->announced;
         ASSERT_TRUE(saving) << "the editor did not start (round " << rounds << ")";

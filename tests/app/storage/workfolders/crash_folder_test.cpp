@@ -12,6 +12,7 @@
 
 #include "tests/app/storage/files/kill_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/support/built_files.h"
 
 using namespace quillmark::testing;
 
@@ -28,7 +29,8 @@ TEST(CrashDuringFolderSave, KilledSaverLeavesARecordWithAllItsSources) {
             break;
         }
         const auto run = quillmark::testing::runUntilKilled(
-            {QM_CRASH_FOLDER_WRITER, folder}, std::chrono::microseconds(delayMicros(random)));
+            {quillmark::build_output::builtFile(QM_CRASH_FOLDER_WRITER), folder},
+            std::chrono::microseconds(delayMicros(random)));
         ASSERT_TRUE(run) << "the child did not start";
         const bool saving = run->announced;
         ASSERT_TRUE(saving) << "the saver did not start (round " << rounds << ")";

@@ -13,6 +13,7 @@
 #include "export/print_page/model/pd_pad_files.h"
 #include "pd_screen_fixture.h"
 #include "tests/app/storage/files/kill_test_support.h"
+#include "tests/support/built_files.h"
 
 namespace quillmark::printdesk {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(PdInterruptedSave, KilledSavesLeaveWholeFilesAndOpeningClearsTheirTempora
     for (int round = 0; round < 25 || (cutShort == 0 && round < 60); ++round) {
         const int stretch = round < 25 ? 1 : 1 + (round - 25) / 5;
         const auto run = quillmark::testing::runUntilKilled(
-            {QM_PRINT_DESK_CRASH_WRITER, folder()},
+            {quillmark::build_output::builtFile(QM_PRINT_DESK_CRASH_WRITER), folder()},
             std::chrono::microseconds(delayMicros(random) * stretch));
         ASSERT_TRUE(run && run->announced) << "the writer did not start (round " << round << ")";
         const std::optional<PdDocument> state = loadPrintDeskState(folder());
