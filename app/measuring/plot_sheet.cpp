@@ -286,16 +286,8 @@ void PlotSheetCard::paintEvent(QPaintEvent*) {
 }
 
 void PlotSheetCard::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Keys go at once, so that only the new rows answer to them.
-            w->setObjectName(QString());
-            for (QWidget* child : w->findChildren<QWidget*>()) child->setObjectName(QString());
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // Keys go at once, so that only the new rows answer to them.
+    kit::retireLayoutItems(column_);
     shown_ = state_ ? state_() : std::nullopt;
     const PlotSheetState s = shown_.value_or(PlotSheetState{});
     QPointer<PlotSheetCard> self(this);

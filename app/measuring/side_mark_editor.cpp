@@ -67,15 +67,7 @@ void SideMarkEditor::setInputs(SideMarkEditorInputs inputs) {
 }
 
 void SideMarkEditor::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->setObjectName(QString());
-            for (QWidget* child : w->findChildren<QWidget*>()) child->setObjectName(QString());
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    kit::retireLayoutItems(column_);
     const bool dark = inputs_.dark;
     setStyleSheet(dark ? QStringLiteral("background:rgba(15,23,42,230);border-radius:12px;")
                        : QStringLiteral("background:rgba(255,255,255,240);border-radius:12px;"));

@@ -1,6 +1,7 @@
 #include "shell/kits/kit_style.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
@@ -46,6 +47,22 @@ void setTextColor(QWidget* widget, const QColor& color) {
         pal.setColor(group, QPalette::ButtonText, color);
     }
     widget->setPalette(pal);
+}
+
+void retireWidget(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setObjectName(QString());
+    for (QWidget* child : widget->findChildren<QWidget*>()) child->setObjectName(QString());
+    widget->deleteLater();
+}
+
+void retireLayoutItems(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) retireWidget(w);
+        if (QLayout* inner = item->layout()) retireLayoutItems(inner);
+        delete item;
+    }
 }
 
 }  // namespace quillmark::kit

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QLabel;
+class QLayout;
 class QWidget;
 
 namespace quillmark::kit {
@@ -44,5 +45,11 @@ void setTextColor(QWidget* widget, const QColor& color);
 // A plain-text label that wraps, in the kit's font at `pixelSize` and `weight`, in `color`.
 QLabel* plainLabel(const QString& text, double pixelSize, int weight, const QColor& color,
                    QWidget* parent = nullptr);
+
+// Takes a widget out of the page at once (hidden, its keys and those of its children cleared)
+// and deletes it later, so a rebuilt control is never confused with the one it replaces.
+void retireWidget(QWidget* widget);
+// Retires every widget of the layout and empties it.
+void retireLayoutItems(QLayout* layout);
 
 }  // namespace quillmark::kit

@@ -14,20 +14,4 @@ QPushButton* spliceKeyedButton(const QString& text, const QString& key,
     return button;
 }
 
-void retireWidget(QWidget* widget) {
-    if (!widget) return;
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QWidget* child : widget->findChildren<QWidget*>()) child->setObjectName(QString());
-    widget->deleteLater();
-}
-
-void retireLayoutItems(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) retireWidget(w);
-        if (QLayout* inner = item->layout()) retireLayoutItems(inner);
-        delete item;
-    }
-}
-
 }  // namespace quillmark::sheets
