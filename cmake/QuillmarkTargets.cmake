@@ -70,9 +70,9 @@ endfunction()
 # was built (-fno-pch-timestamp), which would differ between builds and clones and which clang
 # would otherwise check against its inputs. The sloppiness ccache also needs is set in
 # scripts/env.sh.
-# The target's file of moc output goes without the header: for most targets it is empty, and
-# loading a precompiled header of two hundred megabytes costs GCC a second and a half of processor
-# time in every unit, far more than the few headers a moc file includes.
+# The target's file of moc output uses the header too: only targets with meta-objects keep their
+# moc step (cmake/QuillmarkMoc.cmake), so the file is never empty, and it includes the Qt headers
+# of its classes, which the header holds: with it a moc file compiles in less than half the time.
 # (QM_PCH_BUILD_OPTIONS go to the donor, QM_PCH_CACHE_OPTIONS to the targets that reuse it.)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(QM_PCH_BUILD_OPTIONS "")
@@ -87,15 +87,6 @@ function(qm_pch_reuse target donor)
     get_target_property(definitions ${donor} QM_PCH_DEFINITIONS)
     target_compile_definitions(${target} PRIVATE ${definitions})
     target_compile_options(${target} PRIVATE ${QM_PCH_CACHE_OPTIONS})
-    get_target_property(automoc ${target} AUTOMOC)
-    if(automoc)
-      get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
-      if(NOT autogen)
-        set(autogen ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
-      endif()
-      set_source_files_properties(${autogen}/mocs_compilation.cpp PROPERTIES
-        SKIP_PRECOMPILE_HEADERS ON)
-    endif()
   endif()
 endfunction()
 

@@ -87,8 +87,11 @@ fuzz_build() {
     objects_dir=${QM_FUZZ_OBJECTS:-$(dirname "$binary")/objects}
     mkdir -p "$objects_dir"
     flags=$(fuzz_compile_flags)
-    # The compiler cache serves a clean checkout's fuzzers as it serves the rest of the build.
-    launcher=$(command -v ccache || true)
+    # The compiler cache serves a clean checkout's fuzzers as it serves the rest of the build, in
+    # depend mode (it reads the includes from the -MMD output instead of running the
+    # preprocessor first, which a miss would pay for nothing).
+    launcher=""
+    if command -v ccache >/dev/null 2>&1; then launcher="env CCACHE_DEPEND=true $(command -v ccache)"; fi
     jobs_max=${QM_FUZZ_JOBS:-2}
     failed="$objects_dir/.failed.$$"
     rm -f "$failed"
