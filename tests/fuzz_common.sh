@@ -50,6 +50,12 @@ fuzz_cannot_build() {
 # brings only the code the reader runs, not every dependency of its neighbours in the same file
 # (start-stop-gc: the sanitizers' tables of every function would otherwise keep all of them).
 fuzz_compile_flags() {
+    # The build's copy of nlohmann/json.hpp without its literals, as the rest of the build
+    # compiles (cmake/QuillmarkLeanJson.cmake), when the build made one.
+    lean_json=""
+    if [ -n "${QM_LEAN_JSON_INCLUDE:-}" ] && [ -f "$QM_LEAN_JSON_INCLUDE/nlohmann/json.hpp" ]; then
+        lean_json="-isystem $QM_LEAN_JSON_INCLUDE"
+    fi
     qt_flags=""
     if command -v pkg-config >/dev/null 2>&1; then
         for dir in $(pkg-config --cflags-only-I Qt6Core Qt6Gui 2>/dev/null); do
@@ -60,7 +66,7 @@ fuzz_compile_flags() {
         "-fsanitize=fuzzer-no-link,address,undefined -fsanitize-address-globals-dead-stripping" \
         "-fno-sanitize-recover=undefined -DQT_CORE_LIB -DQT_GUI_LIB -DQT_NO_DEBUG" \
         "-DPOINTERHOLDER_TRANSITION=4" \
-        "-I$src/app -I$src -I$src/toolkit/embedding -I$src/toolkit $qt_flags"
+        "$lean_json -I$src/app -I$src -I$src/toolkit/embedding -I$src/toolkit $qt_flags"
 }
 
 # True when the object is missing or older than its source or any header it was built from.
