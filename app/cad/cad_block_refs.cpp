@@ -34,9 +34,8 @@ void unite(std::optional<CadRect>& running, const CadRect& r) {
 CadAffine CadDrawing::insertTransform(const Json& reference, const CadAffine& parent) const {
     CadPoint base;
     if (const Json* headerRef = member(reference, "block_header")) {
-        if (const auto found = handleIndex.find(cadHandleKey(*headerRef));
-            found != handleIndex.end()) {
-            if (const Json* basePt = member(*found->second, "base_pt")) {
+        if (const Json* found = handleIndex.findReferenced(*headerRef)) {
+            if (const Json* basePt = member(*found, "base_pt")) {
                 base = readCadPoint(*basePt);
             }
         }
@@ -57,9 +56,9 @@ CadAffine CadDrawing::insertTransform(const Json& reference, const CadAffine& pa
 const std::vector<const Json*>* CadDrawing::blockMembers(const Json& reference) const {
     const Json* headerRef = member(reference, "block_header");
     if (!headerRef) return nullptr;
-    const auto header = handleIndex.find(cadHandleKey(*headerRef));
-    if (header == handleIndex.end()) return nullptr;
-    const Json* handle = member(*header->second, "handle");
+    const Json* header = handleIndex.findReferenced(*headerRef);
+    if (!header) return nullptr;
+    const Json* handle = member(*header, "handle");
     const auto members = blockEntities.find(handle ? cadHandleKey(*handle) : "0");
     return members == blockEntities.end() ? nullptr : &members->second;
 }
@@ -99,9 +98,8 @@ std::vector<CadPoint> cadGeometryPoints(const CadDrawing& drawing, const Json& r
     if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
         for (const Json& entry : *vertices) {
             CadPoint p;
-            if (const auto found = drawing.handleIndex.find(cadHandleKey(entry));
-                found != drawing.handleIndex.end()) {
-                if (const Json* point = member(*found->second, "point")) p = readCadPoint(*point);
+            if (const Json* found = drawing.handleIndex.findReferenced(entry)) {
+                if (const Json* point = member(*found, "point")) p = readCadPoint(*point);
             }
             points.push_back(p);
         }

@@ -1,6 +1,7 @@
 #include "cad/cad_drawing_model.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_set>
@@ -110,7 +111,106 @@ std::optional<CadRect> headerExtent(const Json& source) {
     return CadRect{lo.x, lo.y, hi.x, hi.y};
 }
 
+// The integer whose decimal text `key` is, written as std::to_string writes it; none for any
+// other text.
+std::optional<std::int64_t> integerOfKey(const std::string& key) {
+    std::int64_t value = 0;
+    const char* end = key.data() + key.size();
+    const auto [stop, error] = std::from_chars(key.data(), end, value);
+    if (error != std::errc() || stop != end || std::to_string(value) != key) return std::nullopt;
+    return value;
+}
+
 }  // namespace
+
+void CadHandleIndex::clear() {
+    sorted_.clear();
+    sorted_.shrink_to_fit();
+    others_.clear();
+    records_ = nullptr;
+}
+
+void CadHandleIndex::build(const std::vector<const Json*>& records) {
+    clear();
+    records_ = records.data();
+    // The handle's value as its key reads: an integer's own, or that of a text key that is an
+    // integer's text, so that the two never name different records.
+    const auto valueOf = [](const Json& record, std::string& other) -> std::optional<std::int64_t> {
+        const Json* handle = member(record, "handle");
+        if (!handle) return std::nullopt;
+        const Json& last = handle->is_array() && !handle->empty() ? handle->back() : *handle;
+        if (last.is_number_integer()) return last.get<std::int64_t>();
+        other = textForm(last);
+        return integerOfKey(other);
+    };
+    // Counted first, so that the list is made at its final size.
+    std::size_t count = 0;
+    std::string other;
+    for (const Json* record : records) {
+        other.clear();
+        if (const auto value = valueOf(*record, other); value && *value != 0) ++count;
+    }
+    sorted_.reserve(count);
+    bool rising = true;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        other.clear();
+        const std::optional<std::int64_t> value = valueOf(*records[i], other);
+        const auto number = static_cast<std::uint32_t>(i);
+        if (!value) {
+            if (!other.empty() && other != "0") others_[other] = number;
+            continue;
+        }
+        if (*value == 0) continue;
+        if (!sorted_.empty() && *value <= sorted_.back().value) rising = false;
+        sorted_.push_back({*value, number});
+    }
+    if (rising) return;
+    // Equal handles keep their records' order; the last of them is the one the key names.
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Entry& l, const Entry& r) { return l.value < r.value; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sorted_.size(); ++i) {
+        if (i + 1 < sorted_.size() && sorted_[i + 1].value == sorted_[i].value) continue;
+        sorted_[kept++] = sorted_[i];
+    }
+    sorted_.resize(kept);
+}
+
+std::optional<std::size_t> CadHandleIndex::numberOf(const std::string& key) const {
+    if (const std::optional<std::int64_t> value = integerOfKey(key)) {
+        if (*value == 0) return std::nullopt;
+        const auto found = std::lower_bound(
+            sorted_.begin(), sorted_.end(), *value,
+            [](const Entry& entry, std::int64_t wanted) { return entry.value < wanted; });
+        if (found == sorted_.end() || found->value != *value) return std::nullopt;
+        return found->number;
+    }
+    const auto found = others_.find(key);
+    if (found == others_.end()) return std::nullopt;
+    return found->second;
+}
+
+const Json* CadHandleIndex::find(const std::string& key) const {
+    const std::optional<std::size_t> number = numberOf(key);
+    return number ? records_[*number] : nullptr;
+}
+
+const Json* CadHandleIndex::findReferenced(const Json& value) const {
+    const Json& last = value.is_array() && !value.empty() ? value.back() : value;
+    if (!last.is_number_integer()) return find(cadHandleKey(value));
+    const std::int64_t wanted = last.get<std::int64_t>();
+    if (wanted == 0) return nullptr;
+    const auto found =
+        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
+                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
+    return found == sorted_.end() || found->value != wanted ? nullptr : records_[found->number];
+}
+
+const Json* CadHandleIndex::at(const std::string& key) const {
+    const Json* record = find(key);
+    if (!record) throw std::out_of_range("no record has the handle " + key);
+    return record;
+}
 
 CadAffine CadAffine::rotation(double radians) {
     const double cosA = std::cos(radians);
@@ -316,42 +416,35 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
 
 void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     const std::vector<const Json*>& objects = model.records;
-    model.handleIndex.reserve(objects.size());
+    model.handleIndex.build(objects);
     for (const Json* record : objects) {
-        const Json* handle = member(*record, "handle");
-        const std::string key = handle ? cadHandleKey(*handle) : "0";
-        if (handle && key != "0") model.handleIndex[key] = record;
         if (const Json* object = member(*record, "object"); object && *object == "LAYER") {
-            model.layerIndex[handle ? key : "0"] = record;
+            const Json* handle = member(*record, "handle");
+            model.layerIndex[handle ? cadHandleKey(*handle) : "0"] = record;
         }
     }
 
-    // Where each handle's record stands, for the owner chains of lists of other origin only (a
-    // read DXF has none): an index over every record is no small thing in a large drawing.
-    std::optional<std::unordered_map<std::string, std::size_t>> positionOf;
-    const auto positionOfKey = [&](const std::string& key) {
-        if (!positionOf) {
-            positionOf.emplace();
-            for (std::size_t i = 0; i < objects.size(); ++i) {
-                const Json* handle = member(*objects[i], "handle");
-                const std::string own = handle ? cadHandleKey(*handle) : "0";
-                if (handle && own != "0") (*positionOf)[own] = i;
-            }
-        }
-        return (*positionOf)[key];
-    };
-
-    // Only the owners that block headers give (their lists and entity chains) are kept: a
-    // record's own "ownerhandle" is read from the record, and a copy of every one of them would
-    // be a hundred bytes a record in a large drawing.
+    // Only the owners that block headers give (their lists and entity chains) to records without
+    // an "ownerhandle" of their own are kept: a record's own owner is read from the record, and a
+    // copy of every one of them would be a hundred bytes a record in a large drawing (whose block
+    // header lists every entity it owns).
+    std::unordered_set<std::string> ownerless;
+    for (const Json* record : objects) {
+        if (!member(*record, "entity") || member(*record, "ownerhandle")) continue;
+        const Json* handle = member(*record, "handle");
+        ownerless.insert(handle ? cadHandleKey(*handle) : "0");
+    }
     auto& ownerOf = model.ownerOf;
+    const auto giveOwner = [&](const std::string& key, const std::string& block) {
+        if (ownerless.count(key) != 0) ownerOf[key] = block;
+    };
     for (const Json* entry : objects) {
         const Json& record = *entry;
         const Json* object = member(record, "object");
         if (!object || *object != "BLOCK_HEADER") continue;
         const std::string block = cadHandleKey(record.value("handle", Json()));
         if (const Json* entities = listOrNone(record, "entities")) {
-            for (const Json& entry : *entities) ownerOf[cadHandleKey(entry)] = block;
+            for (const Json& entry : *entities) giveOwner(cadHandleKey(entry), block);
         }
         const Json* first = member(record, "first_entity");
         if (!first) continue;
@@ -361,15 +454,16 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         std::string key = cadHandleKey(*first);
         while (key != "0") {
             if (!visited.insert(key).second) break;
-            const auto found = model.handleIndex.find(key);
-            if (found == model.handleIndex.end()) break;
-            ownerOf[key] = block;
+            const Json* found = model.handleIndex.find(key);
+            if (!found) break;
+            giveOwner(key, block);
             if (key == lastKey) break;
-            const Json* next = member(*found->second, "next_entity");
+            const Json* next = member(*found, "next_entity");
             std::string nextKey = next ? cadHandleKey(*next) : "0";
             if (nextKey == "0") {
                 // A broken chain goes on with the record stored after this one.
-                const std::size_t position = positionOfKey(key);
+                // The handle index gives where the record stands among the records.
+                const std::size_t position = model.handleIndex.numberOf(key).value_or(0);
                 if (position + 1 >= objects.size()) break;
                 const Json* following = member(*objects[position + 1], "handle");
                 nextKey = following ? cadHandleKey(*following) : "0";
@@ -387,9 +481,9 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     };
     const auto ownedByModelSpace = [&](const std::optional<std::string>& ownerKey) {
         if (!ownerKey) return true;
-        const auto found = model.handleIndex.find(*ownerKey);
-        if (found == model.handleIndex.end()) return true;
-        const Json& owner = *found->second;
+        const Json* found = model.handleIndex.find(*ownerKey);
+        if (!found) return true;
+        const Json& owner = *found;
         if (textOf(member(owner, "object")) != "BLOCK_HEADER") return false;
         std::string name = textOf(member(owner, "name"));
         std::transform(name.begin(), name.end(), name.begin(),

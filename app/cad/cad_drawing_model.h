@@ -96,6 +96,46 @@ struct CadExpansionBudget {
     }
 };
 
+// The records of a model by their handles' text keys (cadHandleKey), as record numbers sorted by
+// handle value: 12 bytes a record, where a map from key texts to records took some 70 bytes. A
+// key that is not an integer's text (lists of other origin) is kept in a small map beside. A
+// handle given twice names its last record. The index reads the record list it was built over,
+// so it is built again whenever that list changes; moving the list along with it keeps it valid.
+class CadHandleIndex {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    // Over the map records of `records`; a record without a handle or with the null handle "0"
+    // is left out.
+    void build(const std::vector<const Json*>& records);
+    void clear();
+
+    // The record number of a key; none for an unknown one.
+    std::optional<std::size_t> numberOf(const std::string& key) const;
+    // The record of a key; null for an unknown one.
+    const Json* find(const std::string& key) const;
+    // The record a handle [0, size, value] or reference [code, size, value, value] names, as
+    // find(cadHandleKey(value)) gives it without making the key's text.
+    const Json* findReferenced(const Json& value) const;
+    // The same as find; throws std::out_of_range for an unknown key.
+    const Json* at(const std::string& key) const;
+    std::size_t count(const std::string& key) const { return numberOf(key) ? 1 : 0; }
+    std::size_t size() const { return sorted_.size() + others_.size(); }
+    bool empty() const { return size() == 0; }
+
+  private:
+#pragma pack(push, 4)
+    struct Entry {
+        std::int64_t value = 0;
+        std::uint32_t number = 0;
+    };
+#pragma pack(pop)
+    static_assert(sizeof(Entry) == 12);
+    std::vector<Entry> sorted_;
+    std::unordered_map<std::string, std::uint32_t> others_;
+    const Json* const* records_ = nullptr;
+};
+
 class CadDrawing {
   public:
     using Json = nlohmann::ordered_json;
@@ -118,10 +158,10 @@ class CadDrawing {
     // is then empty and the source's "OBJECTS" an empty list).
     std::shared_ptr<const Json> sharedForm;
 
-    std::unordered_map<std::string, const Json*> handleIndex;
+    CadHandleIndex handleIndex;
     std::unordered_map<std::string, const Json*> layerIndex;
-    // Handle -> owning block, for the records that block headers list or chain (a record's own
-    // "ownerhandle" comes before it).
+    // Handle -> owning block, for the entities without an "ownerhandle" of their own that block
+    // headers list or chain (a record's own "ownerhandle" comes before any list).
     std::unordered_map<std::string, std::string> ownerOf;
     std::unordered_map<std::string, std::vector<const Json*>> blockEntities;
     std::vector<const Json*> modelSpace;

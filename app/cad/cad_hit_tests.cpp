@@ -96,10 +96,9 @@ bool polylineHit(const CadDrawing& drawing, const Json& record, const std::strin
         if (const Json* list = member(record, "vertex"); list && list->is_array()) {
             for (const Json& entry : *list) {
                 Vertex v;
-                if (const auto found = drawing.handleIndex.find(cadHandleKey(entry));
-                    found != drawing.handleIndex.end()) {
-                    v.point = pointOf(*found->second, "point");
-                    v.bulge = numberOr(member(*found->second, "bulge"), 0);
+                if (const Json* found = drawing.handleIndex.findReferenced(entry)) {
+                    v.point = pointOf(*found, "point");
+                    v.bulge = numberOr(member(*found, "bulge"), 0);
                 }
                 vertices.push_back(v);
             }

@@ -41,9 +41,9 @@ CadPoint pointOf(const Json& record, const char* key) {
 
 // The "point" of the record a vertex entry names; none when it names nothing.
 std::optional<CadPoint> vertexPoint(const CadDrawing& drawing, const Json& entry) {
-    const auto found = drawing.handleIndex.find(cadHandleKey(entry));
-    if (found == drawing.handleIndex.end()) return std::nullopt;
-    return pointOf(*found->second, "point");
+    const Json* found = drawing.handleIndex.findReferenced(entry);
+    if (!found) return std::nullopt;
+    return pointOf(*found, "point");
 }
 
 double columnLength0(const CadAffine& m) {

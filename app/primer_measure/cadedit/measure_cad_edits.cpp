@@ -155,10 +155,10 @@ void deleteMeasureSelection(MeasureEditorState& state) {
     if (editor.cadDrawing && state.selectedCadText) {
         // A text inside a block goes only with its whole block.
         if (auto model = measureCadModel(state)) {
-            const auto found = model->handleIndex.find(*state.selectedCadText);
-            const bool topLevel = found != model->handleIndex.end() &&
-                                  std::find(model->modelSpace.begin(), model->modelSpace.end(),
-                                            found->second) != model->modelSpace.end();
+            const auto* found = model->handleIndex.find(*state.selectedCadText);
+            const bool topLevel =
+                found && std::find(model->modelSpace.begin(), model->modelSpace.end(), found) !=
+                             model->modelSpace.end();
             if (!topLevel) {
                 state.toast(QString::fromUtf8(kDeleteBlockTextHint), false);
                 return;

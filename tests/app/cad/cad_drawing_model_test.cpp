@@ -45,6 +45,54 @@ TEST(CadHandleKey, TextKeyOfHandlesReferencesAndOtherValues) {
     for (const auto& c : cases) EXPECT_EQ(cadHandleKey(c.value), c.key) << c.value.dump();
 }
 
+// The index names the record each key named when it was a map from key texts: handles given out
+// of order, twice (the last record wins), as texts of integers, as other texts and as null.
+TEST(CadDrawingModel, HandleIndexNamesTheLastRecordOfEachKey) {
+    std::vector<Json> records = {
+        entity("LINE", 30),
+        entity("LINE", 10),
+        entity("LINE", 20),
+        entity("LINE", 10),                                // 10 again: this one is named
+        Json{{"entity", "LINE"}, {"handle", "42"}},        // an integer's text
+        Json{{"entity", "LINE"}, {"handle", "1F"}},        // a text
+        Json{{"entity", "LINE"}, {"handle", Json()}},      // null: "0", left out
+        entity("LINE", 0),                                 // "0", left out
+        Json{{"entity", "LINE"}, {"handle", {0, 1, 42}}},  // 42 again, as an integer
+        Json{{"entity", "LINE"}, {"handle", "007"}},       // a text, not the integer 7
+        Json{{"entity", "LINE"}},                          // no handle
+        Json{{"entity", "LINE"}, {"handle", {0, 8, -5}}},
+    };
+    std::vector<const Json*> pointers;
+    for (const Json& r : records) pointers.push_back(&r);
+    CadHandleIndex index;
+    index.build(pointers);
+    struct Case {
+        std::string key;
+        int record;  // -1: none
+    } cases[] = {{"30", 0},  {"10", 3}, {"20", 2},  {"42", 8},  {"1F", 5}, {"0", -1},
+                 {"007", 9}, {"7", -1}, {"-5", 11}, {"11", -1}, {"", -1},  {"+10", -1}};
+    for (const Case& c : cases) {
+        const Json* want = c.record < 0 ? nullptr : &records[std::size_t(c.record)];
+        EXPECT_EQ(index.find(c.key), want) << c.key;
+        EXPECT_EQ(index.count(c.key), want ? 1u : 0u) << c.key;
+        if (want) {
+            EXPECT_EQ(index.numberOf(c.key), std::size_t(c.record)) << c.key;
+            EXPECT_EQ(index.at(c.key), want) << c.key;
+        } else {
+            EXPECT_THROW(index.at(c.key), std::out_of_range) << c.key;
+        }
+    }
+    EXPECT_EQ(index.size(), 7u);
+    // A reference finds what its key finds.
+    for (const Json& value : {ref(10), ref(42), handle(20), Json("1F"), Json(nullptr), ref(99),
+                              Json::array({0, 1, "007"})}) {
+        EXPECT_EQ(index.findReferenced(value), index.find(cadHandleKey(value))) << value.dump();
+    }
+    index.clear();
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.find("30"), nullptr);
+}
+
 TEST(ReadCadPoint, ListsOfAtLeastTwoEntriesOnly) {
     EXPECT_EQ(readCadPoint(Json::array({1.5, -2, 9})), (CadPoint{1.5, -2}));
     EXPECT_EQ(readCadPoint(Json::array({5})), (CadPoint{0, 0}));
@@ -555,8 +603,12 @@ TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
         EXPECT_EQ(shared.toJson(), written);
 
         // The form is never changed through the model, not even when the model is done with.
-        if (!shared.handleIndex.empty()) {
-            EXPECT_THROW(shared.recordToEdit(shared.handleIndex.begin()->first), std::out_of_range);
+        const auto keyOf = [](const Json* r) { return cadHandleKey(r->value("handle", Json())); };
+        const auto handled =
+            std::find_if(shared.records.begin(), shared.records.end(),
+                         [&](const Json* r) { return shared.handleIndex.count(keyOf(r)) != 0; });
+        if (handled != shared.records.end()) {
+            EXPECT_THROW(shared.recordToEdit(keyOf(*handled)), std::out_of_range);
         }
         EXPECT_EQ(std::move(shared).toJson(), written);
         EXPECT_EQ(*form, c.stored);
