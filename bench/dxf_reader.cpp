@@ -239,8 +239,8 @@ int readFile(int argc, char** argv) {
         {
             DxfDrawing drawing = readDxfDrawing(bytesOf(file));
             std::printf("  decoded drawing            %8.1f MB\n", heldMb());
-            CadObjectList list = std::move(drawing).toObjectList();
-            std::printf("  object list                %8.1f MB\n", heldMb());
+            CadObjectList list = std::move(drawing).toPackedObjectList();
+            std::printf("  object list (points packed) %7.1f MB\n", heldMb());
             CadDrawing opened = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
             std::printf("  opening's model            %8.1f MB\n", heldMb());
             stored = std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
@@ -268,13 +268,13 @@ int readFile(int argc, char** argv) {
         heldBytes = heapInUse() - heapBefore;
     } else if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
         // What opening a DXF in the editor holds: the decoder's drawing becomes the object list
-        // as the opening's model takes its records over, the model gives the document its stored
-        // form, and the CAD workspace then makes its own model over that form, reading its
-        // records in place.
+        // (its points packed) as the opening's model takes its records over, the model gives the
+        // document its stored form, and the CAD workspace then makes its own model over that form,
+        // reading its records in place.
         using namespace quillmark::cad;
         const auto stored = [&] {
-            CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toObjectList(), {},
-                                                CadSnapPoints::none);
+            CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toPackedObjectList(),
+                                                {}, CadSnapPoints::none);
             return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
         }();
         const CadDrawing workspace = cadDrawingOverStored(stored);

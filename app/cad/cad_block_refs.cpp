@@ -53,7 +53,7 @@ CadAffine CadDrawing::insertTransform(const Json& reference, const CadAffine& pa
            CadAffine::scaling(sx, sy) * CadAffine::translation(-base.x, -base.y);
 }
 
-const std::vector<const Json*>* CadDrawing::blockMembers(const Json& reference) const {
+const std::vector<CadRecordRef>* CadDrawing::blockMembers(const Json& reference) const {
     const Json* headerRef = member(reference, "block_header");
     if (!headerRef) return nullptr;
     const Json* header = handleIndex.findReferenced(*headerRef);
@@ -75,7 +75,7 @@ void walkCadEntity(const CadDrawing& drawing, const Json& record, const CadAffin
         visit(record, transform, depth);
         return;
     }
-    const std::vector<const Json*>* members = drawing.blockMembers(record);
+    const std::vector<CadRecordRef>* members = drawing.blockMembers(record);
     if (!members) return;
     const CadAffine inner = drawing.insertTransform(record, transform);
     for (const Json* child : *members) {
@@ -131,9 +131,15 @@ std::optional<CadRect> CadDrawing::entityPageBounds(const Json& record) const {
 std::optional<CadRect> CadDrawing::boundsOfHandles(const std::set<std::string>& handleKeys) const {
     std::optional<CadRect> running;
     if (handleKeys.empty()) return running;
-    for (const Json* record : modelSpace) {
-        const Json* handle = member(*record, "handle");
-        if (!handleKeys.count(handle ? cadHandleKey(*handle) : "0")) continue;
+    for (const CadRecordRef& record : modelSpace) {
+        if (!handleKeys.count(cadHandleKeyOf(record))) continue;
+        if (const CadPackedPoint* point = record.packedPoint()) {
+            // The bounds of a point are its place, unless it is left out.
+            if (isDeleted(cadHandleKeyOf(record)) || isLayerHidden(layerNameOf(record))) continue;
+            const CadPoint p = toPage({point->x, point->y});
+            unite(running, CadRect{p.x, p.y, p.x, p.y});
+            continue;
+        }
         if (const auto bounds = entityPageBounds(*record)) unite(running, *bounds);
     }
     return running;

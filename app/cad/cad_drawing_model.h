@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "cad/cad_object_list.h"
+#include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/cad_view_edits.h"
 
@@ -96,6 +98,63 @@ struct CadExpansionBudget {
     }
 };
 
+// The maps of a model's packed records, made when a reader asks for one and kept as long as the
+// model (a reader may hold on to the map it was given). Readers that walk every record read the
+// packed fields instead, so that the maps are made only for the few records asked for by handle
+// or by a reader that needs a record's every key (properties, texts, edits).
+class CadPackedMaps {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    const Json& mapOf(const CadPackedPoint& point) const;
+    // How many maps were made so far.
+    std::size_t made() const;
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<const CadPackedPoint*, std::unique_ptr<const Json>> maps_;
+};
+
+// One record of a model: a map of the object list, or a point of a run of packed points
+// (cad_packed_points.h). It reads as the record's map wherever a map is needed (made on demand
+// for a packed one); the readers that walk every record ask `packedPoint()` first.
+class CadRecordRef {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    CadRecordRef() = default;
+    CadRecordRef(const Json* map) : at_(map) {}
+    CadRecordRef(const CadPackedMaps* maps, const CadPackedPoint* point)
+        : at_(point), maps_(maps) {}
+
+    // The packed point, or null for a map record.
+    const CadPackedPoint* packedPoint() const {
+        return maps_ ? static_cast<const CadPackedPoint*>(at_) : nullptr;
+    }
+    // The map record, or null for a packed one.
+    const Json* mapRecord() const { return maps_ ? nullptr : static_cast<const Json*>(at_); }
+    // The record as its map.
+    const Json* get() const {
+        return maps_ ? &maps_->mapOf(*static_cast<const CadPackedPoint*>(at_))
+                     : static_cast<const Json*>(at_);
+    }
+    const Json& operator*() const { return *get(); }
+    const Json* operator->() const { return get(); }
+    operator const Json*() const { return get(); }
+    // The same record (no map is made).
+    bool sameAs(const CadRecordRef& other) const { return at_ == other.at_; }
+    bool isRecord(const Json* map) const { return !maps_ && at_ == map; }
+
+  private:
+    const void* at_ = nullptr;
+    const CadPackedMaps* maps_ = nullptr;
+};
+
+// The text key of a record's handle ("0" when it has none) and its entity kind (empty when it
+// has none), read without making a packed record's map.
+std::string cadHandleKeyOf(const CadRecordRef& record);
+std::string cadKindOf(const CadRecordRef& record);
+
 // The records of a model by their handles' text keys (cadHandleKey), as record numbers sorted by
 // handle value: 12 bytes a record, where a map from key texts to records took some 70 bytes. A
 // key that is not an integer's text (lists of other origin) is kept in a small map beside. A
@@ -105,9 +164,9 @@ class CadHandleIndex {
   public:
     using Json = nlohmann::ordered_json;
 
-    // Over the map records of `records`; a record without a handle or with the null handle "0"
-    // is left out.
-    void build(const std::vector<const Json*>& records);
+    // Over the records of `records`; a record without a handle or with the null handle "0" is
+    // left out.
+    void build(const std::vector<CadRecordRef>& records);
     void clear();
 
     // The record number of a key; none for an unknown one.
@@ -133,7 +192,7 @@ class CadHandleIndex {
     static_assert(sizeof(Entry) == 12);
     std::vector<Entry> sorted_;
     std::unordered_map<std::string, std::uint32_t> others_;
-    const Json* const* records_ = nullptr;
+    const CadRecordRef* records_ = nullptr;
 };
 
 class CadDrawing {
@@ -153,7 +212,10 @@ class CadDrawing {
 
     // The records now, in their order (map elements only): those of `edits.objects`, or those of
     // the shared stored form.
-    std::vector<const Json*> records;
+    std::vector<CadRecordRef> records;
+    // The maps made of packed records (shared, so that it stays where it is when the model
+    // moves: the records point to it).
+    std::shared_ptr<CadPackedMaps> packedMaps = std::make_shared<CadPackedMaps>();
     // The stored form the records belong to when the model reads a shared one (`edits.objects`
     // is then empty and the source's "OBJECTS" an empty list).
     std::shared_ptr<const Json> sharedForm;
@@ -163,8 +225,8 @@ class CadDrawing {
     // Handle -> owning block, for the entities without an "ownerhandle" of their own that block
     // headers list or chain (a record's own "ownerhandle" comes before any list).
     std::unordered_map<std::string, std::string> ownerOf;
-    std::unordered_map<std::string, std::vector<const Json*>> blockEntities;
-    std::vector<const Json*> modelSpace;
+    std::unordered_map<std::string, std::vector<CadRecordRef>> blockEntities;
+    std::vector<CadRecordRef> modelSpace;
     std::vector<CadPointRecord> pointIndex;
     std::map<std::string, int> skippedKinds;
 
@@ -183,6 +245,7 @@ class CadDrawing {
 
     // The "name" of the entity's LAYER record; "0" when there is none or it has no name.
     std::string layerNameOf(const Json& record) const;
+    std::string layerNameOf(const CadRecordRef& record) const;
     bool isDeleted(const std::string& handleKey) const;
     // A layer mapped to false in the visibility edits.
     bool isLayerHidden(const std::string& layerName) const;
@@ -194,7 +257,9 @@ class CadDrawing {
     // Rebuilds the snapping points of the top-level entities (after geometry edits).
     void rebuildPointIndex();
     // The top-level record a snapping point belongs to.
-    const Json& recordOf(const CadPointRecord& point) const { return *modelSpace[point.entity]; }
+    const CadRecordRef& recordOf(const CadPointRecord& point) const {
+        return modelSpace[point.entity];
+    }
     // Whether a snapping point is left out: its record deleted or its layer hidden.
     bool isSnapPointHidden(const CadPointRecord& point) const;
 
@@ -208,7 +273,7 @@ class CadDrawing {
 
     // Block references and bounds (cad_block_refs.cpp).
     CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;
-    const std::vector<const Json*>* blockMembers(const Json& reference) const;
+    const std::vector<CadRecordRef>* blockMembers(const Json& reference) const;
     std::optional<CadRect> entityPageBounds(const Json& record) const;
     std::optional<CadRect> boundsOfHandles(const std::set<std::string>& handleKeys) const;
 
@@ -216,6 +281,8 @@ class CadDrawing {
     std::string entityText(const Json& record) const;
     Json withTextProperties(const Json& record) const;
     QColor entityColor(const Json& record, std::optional<QColor> inherited = std::nullopt) const;
+    QColor entityColor(const CadRecordRef& record,
+                       std::optional<QColor> inherited = std::nullopt) const;
     QColor defaultColor() const;
 };
 

@@ -214,9 +214,54 @@ const CadRect& CadPainter::shapeBounds(const Json& record) {
 
 void CadPainter::paintLayer(QPainter& canvas, const std::optional<QRectF>& viewport, double zoom) {
     const CadAffine page = drawing_->pageTransform();
-    for (const Json* record : drawing_->modelSpace) {
-        paintEntity(canvas, *record, 0, page, zoom, std::nullopt, false, viewport);
+    for (const CadRecordRef& record : drawing_->modelSpace) {
+        paintEntity(canvas, record, 0, page, zoom, std::nullopt, false, viewport);
     }
+}
+
+void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int depth,
+                             const CadAffine& transform, double zoom,
+                             std::optional<QColor> inherited, bool selected,
+                             const std::optional<QRectF>& visible) {
+    const CadPackedPoint* point = record.packedPoint();
+    if (!point) {
+        paintEntity(canvas, *record.mapRecord(), depth, transform, zoom, inherited, selected,
+                    visible);
+        return;
+    }
+    // The steps the map of a point takes (it has no "invisible" and is drawn around its point).
+    if (depth > kMaxCadDepth) return;
+    if (depth == 0) expansion_ = CadExpansionBudget{};
+    syncRevision();
+    const CadDrawing& drawing = *drawing_;
+    if (!drawing.edits.visibility.empty() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
+        return;
+    }
+    bool isSelected = selected;
+    if (!drawing.edits.deletedHandles.empty() || !drawing.selection.empty()) {
+        const std::string handle = std::to_string(point->handle);
+        if (drawing.isDeleted(handle)) return;
+        isSelected = isSelected || drawing.selection.count(handle) != 0;
+    }
+    const double z = std::max(zoom, 1e-6);
+    const CadPoint v = transform.map({point->x, point->y});
+    if (visible) {
+        const double w =
+            std::max(4 / z * std::max(columnLength0(transform), columnLength1(transform)), 0.001);
+        const double grow = 8 / z;
+        const QRectF square(v.x - w, v.y - w, 2 * w, 2 * w);
+        if (!overlaps(square, visible->adjusted(-grow, -grow, grow, grow))) return;
+    }
+    canvas.save();
+    const CanvasRestore restore{canvas};
+    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
+                        true);
+    const QColor colour =
+        isSelected ? QColor::fromRgba(kCadSelectionColour) : drawing.entityColor(record, inherited);
+    canvas.setPen(QPen(colour, 1 / z, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    canvas.setBrush(Qt::NoBrush);
+    const double r = 2 / z;
+    canvas.drawEllipse(QPointF(0, 0), r, r);
 }
 
 void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
@@ -243,13 +288,13 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
     }
 
     if (kind == "INSERT") {
-        const std::vector<const Json*>* members = drawing.blockMembers(record);
+        const std::vector<CadRecordRef>* members = drawing.blockMembers(record);
         if (!members) return;
         const QColor colour = drawing.entityColor(record, inherited);
         const CadAffine inner = drawing.insertTransform(record, transform);
-        for (const Json* child : *members) {
+        for (const CadRecordRef& child : *members) {
             if (!expansion_.take()) return;
-            paintEntity(canvas, *child, depth + 1, inner, zoom, colour, isSelected, visible);
+            paintEntity(canvas, child, depth + 1, inner, zoom, colour, isSelected, visible);
         }
         return;
     }

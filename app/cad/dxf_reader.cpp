@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "cad/cad_packed_points.h"
 #include "cad/cad_packed_record.h"
 #include "shell/common/number_text.h"
 
@@ -445,6 +446,21 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         pool.pop_front();
         return value;
     };
+    CadPackedPoint point;
+    if (entity.kind == DxfCompactEntity::point) {
+        // One builder for the map of a point, so that a packed point unpacks to this very map.
+        point.handle = fixedHandle(entity.handle, base);
+        point.owner = ownerHandle;
+        point.layer = fixedHandle(context.layer, base);
+        point.x = next();
+        point.y = next();
+        point.z = next();
+        if (fitsCadPackedPoint(context.colorIndex, context.entmode)) {
+            point.colorIndex = static_cast<std::int32_t>(context.colorIndex);
+            point.entmode = static_cast<std::int32_t>(context.entmode);
+            return cadPointMap(point);
+        }
+    }
     static constexpr const char* kinds[] = {"POINT", "LINE",       "CIRCLE",
                                             "ARC",   "LWPOLYLINE", "VERTEX_2D"};
     // The map is made at its final size: a map that grows keeps up to twice the room it needs.
@@ -466,11 +482,10 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
     color.emplace("index", context.colorIndex);
     put("color", Json(std::move(color)));
     switch (entity.kind) {
-        case DxfCompactEntity::point: {
-            const double x = next(), y = next(), z = next();
-            put("point", point3Of(x, y, z));
+        case DxfCompactEntity::point:
+            // A colour index or entmode too large for a packed point (its coordinates are read).
+            put("point", point3Of(point.x, point.y, point.z));
             break;
-        }
         case DxfCompactEntity::line: {
             const double x = next(), y = next(), z = next();
             put("start", point3Of(x, y, z));
@@ -530,6 +545,14 @@ CadObjectList DxfDrawing::toObjectList() const& {
 }
 
 CadObjectList DxfDrawing::toObjectList() && {
+    return std::move(*this).objectList(false);
+}
+
+CadObjectList DxfDrawing::toPackedObjectList() && {
+    return std::move(*this).objectList(true);
+}
+
+CadObjectList DxfDrawing::objectList(bool packPoints) && {
     for (const PolylinePoints& made : polylinePoints) {
         auto next = [this] {
             const double value = polylineCoordinates.front();
@@ -587,12 +610,48 @@ CadObjectList DxfDrawing::toObjectList() && {
     }
     Json::array_t objects;
     objects.reserve(records.size() + compact.size());
+    const auto packable = [&](const DxfCompactEntity& entity) {
+        const DxfEntityContext& context = contexts[entity.context];
+        return packPoints && entity.kind == DxfCompactEntity::point &&
+               fitsCadPackedPoint(context.colorIndex, context.entmode);
+    };
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
+        bool inRun = false;
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
-            const std::uint32_t context = compact.front().context;
-            objects.push_back(compactEntityJson(compact.front(), contexts[context],
-                                                ownerHandles[context], coordinates, polylineLists,
-                                                provisionalBase));
+            const DxfCompactEntity& entity = compact.front();
+            const std::uint32_t context = entity.context;
+            if (!packable(entity)) {
+                inRun = false;
+                objects.push_back(compactEntityJson(entity, contexts[context],
+                                                    ownerHandles[context], coordinates,
+                                                    polylineLists, provisionalBase));
+                compact.pop_front();
+                continue;
+            }
+            if (!inRun) {
+                // The run is made at its final size: the points that follow with no map between.
+                std::size_t count = 0;
+                for (auto it = compact.begin();
+                     it != compact.end() && it->recordsBefore <= recordsBefore && packable(*it);
+                     ++it) {
+                    ++count;
+                }
+                objects.push_back(newCadPointRun(count));
+                inRun = true;
+            }
+            CadPackedPoint point;
+            point.handle = fixedHandle(entity.handle, provisionalBase);
+            point.owner = ownerHandles[context];
+            point.layer = fixedHandle(contexts[context].layer, provisionalBase);
+            point.colorIndex = static_cast<std::int32_t>(contexts[context].colorIndex);
+            point.entmode = static_cast<std::int32_t>(contexts[context].entmode);
+            point.x = coordinates.front();
+            coordinates.pop_front();
+            point.y = coordinates.front();
+            coordinates.pop_front();
+            point.z = coordinates.front();
+            coordinates.pop_front();
+            appendCadPoint(objects.back(), point);
             compact.pop_front();
         }
     };

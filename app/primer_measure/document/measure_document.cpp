@@ -307,6 +307,44 @@ Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayer
     return map;
 }
 
+namespace {
+
+// At least the bytes of the text a stored drawing is written as. Its runs of packed points are
+// written as the maps of their points, which the count of the form itself would take for lists
+// of bytes: the count is made without them, then each point adds what its map takes at least.
+std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove) {
+    const Json* objects = nullptr;
+    if (const auto source = form.is_object() ? form.find("source") : form.end();
+        source != form.end() && source->is_object()) {
+        if (const auto found = source->find("OBJECTS"); found != source->end()) {
+            objects = &*found;
+        }
+    }
+    if (!objects || !cad::holdsCadPointRuns(*objects)) {
+        return storage::jsonTextBytesAtLeast(form, stopAbove);
+    }
+    const auto digits = [](std::uint64_t value) -> std::uint64_t {
+        return value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    };
+    static const std::uint64_t perPoint =
+        storage::jsonTextBytesAtLeast(cad::cadPointMap(cad::CadPackedPoint{}), UINT64_MAX);
+    std::uint64_t total = storage::jsonTextBytesAtLeast(form, UINT64_MAX);
+    for (const Json& record : *objects) {
+        if (!cad::isCadPointRun(record)) continue;
+        const auto& bytes = record.get_binary();
+        // What the count gave the run as a list of bytes.
+        std::uint64_t asBytes = bytes.empty() ? 2 : 1;
+        for (const std::uint8_t byte : bytes) asBytes += 1 + digits(byte);
+        const std::uint64_t points = cad::cadPointRun(record).size();
+        total -= std::min(total, asBytes);
+        // One entry of the list became `points` entries, each with its comma.
+        total += points * perPoint + (points > 0 ? points - 1 : 0);
+    }
+    return total;
+}
+
+}  // namespace
+
 void refuseOversizedMeasureDocument(const MeasureDocument& document) {
     if (!document.projectMap.is_object()) return;
     const std::uint64_t limit = storage::kQmkMaxDocumentBytes;
@@ -325,7 +363,9 @@ void refuseOversizedMeasureDocument(const MeasureDocument& document) {
         atLeast += 2 + storage::jsonTextBytesAtLeast(Json(key), limit);
         // The shared form is written nested, which only adds brackets to its flat points.
         const Json& written = key == "cadDrawing" && shared ? *shared : value;
-        atLeast += storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
+        atLeast += key == "cadDrawing"
+                       ? cadFormTextBytesAtLeast(written, limit - std::min(atLeast, limit))
+                       : storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
         if (atLeast > limit) throw storage::StorageFormatError(storage::qmkDocumentTooBigMessage());
     }
 }

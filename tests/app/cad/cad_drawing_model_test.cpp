@@ -22,15 +22,17 @@ namespace {
 
 using namespace test;
 
-std::vector<std::string> keysOf(const std::vector<const Json*>& records) {
+template <typename Records>
+std::vector<std::string> keysOf(const Records& records) {
     std::vector<std::string> keys;
-    for (const Json* r : records) keys.push_back(cadHandleKey(r->at("handle")));
+    for (const auto& r : records) keys.push_back(cadHandleKey(r->at("handle")));
     return keys;
 }
 
-std::vector<std::string> kindsOf(const std::vector<const Json*>& records) {
+template <typename Records>
+std::vector<std::string> kindsOf(const Records& records) {
     std::vector<std::string> kinds;
-    for (const Json* r : records) kinds.push_back(r->at("entity").get<std::string>());
+    for (const auto& r : records) kinds.push_back(r->at("entity").template get<std::string>());
     return kinds;
 }
 
@@ -62,8 +64,8 @@ TEST(CadDrawingModel, HandleIndexNamesTheLastRecordOfEachKey) {
         Json{{"entity", "LINE"}},                          // no handle
         Json{{"entity", "LINE"}, {"handle", {0, 8, -5}}},
     };
-    std::vector<const Json*> pointers;
-    for (const Json& r : records) pointers.push_back(&r);
+    std::vector<CadRecordRef> pointers;
+    for (const Json& r : records) pointers.emplace_back(&r);
     CadHandleIndex index;
     index.build(pointers);
     struct Case {
@@ -112,7 +114,7 @@ TEST_P(ReadDrawingModel, ModelSpaceBlocksExtentAndPagePlacement) {
                                         "MTEXT", "INSERT"}));
     // The block's circle is not drawn at top level but is listed under its block.
     const Json* insert = model.modelSpace.back();
-    const std::vector<const Json*>* members = model.blockMembers(*insert);
+    const std::vector<CadRecordRef>* members = model.blockMembers(*insert);
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(kindsOf(*members), (std::vector<std::string>{"CIRCLE"}));
     EXPECT_TRUE(model.skippedKinds.empty());
@@ -283,10 +285,10 @@ TEST(CadDrawingModel, PointIndexInPageCoordinates) {
     EXPECT_DOUBLE_EQ(model.pointIndex[0].y, 50.001);
     EXPECT_DOUBLE_EQ(model.pointIndex[1].x, 50);
     EXPECT_DOUBLE_EQ(model.pointIndex[1].y, 40.001);
-    const Json& owner = model.recordOf(model.pointIndex[0]);
+    const Json& owner = *model.recordOf(model.pointIndex[0]);
     EXPECT_EQ(cadHandleKey(owner.at("handle")), "10");
     EXPECT_EQ(model.layerNameOf(owner), "PLOTS");
-    EXPECT_EQ(&model.recordOf(model.pointIndex[1]), &owner);
+    EXPECT_EQ(model.recordOf(model.pointIndex[1]).get(), &owner);
 
     const CadDrawing empty = buildCadDrawing(Json::object());
     EXPECT_TRUE(empty.pointIndex.empty());
@@ -334,7 +336,7 @@ TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
     });
     ASSERT_EQ(model.pointIndex.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i]).at("handle")),
+        EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i])->at("handle")),
                   expected[i].handle)
             << i;
         // Page y is 100 - y + margin (not a number either where x is not one).
@@ -575,7 +577,9 @@ TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
                 if (record.is_object()) inForm.push_back(&record);
             }
         }
-        EXPECT_EQ(shared.records, inForm);
+        std::vector<const Json*> read;
+        for (const CadRecordRef& record : shared.records) read.push_back(record.mapRecord());
+        EXPECT_EQ(read, inForm);
         EXPECT_TRUE(shared.edits.objects.empty());
         ASSERT_EQ(shared.records.size(), copied.records.size());
         for (std::size_t i = 0; i < shared.records.size(); ++i) {

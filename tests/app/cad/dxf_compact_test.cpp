@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <map>
 #include <set>
 #include <span>
@@ -18,6 +20,7 @@
 #include "cad/cad_ac1018_writer.h"
 #include "cad/cad_drawing_model.h"
 #include "cad/cad_hit_tests.h"
+#include "cad/cad_packed_points.h"
 #include "cad/cad_painting.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_plots_lines.h"
@@ -583,6 +586,162 @@ TEST(DxfObjectLists, StayAsRecorded) {
             ASSERT_EQ(a, b) << c.fixture << " line " << line;
         }
     }
+}
+
+// Points held packed (the editor's opening) read as their maps everywhere: the object list they
+// unpack to, the model over them (top level, blocks, snapping points, bounds, layers, colours,
+// hits, painting), its stored form and the form a project writes, with no map made on the way.
+TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
+    const Pairs blocks = {{0, "BLOCK"}, {5, "20"}, {8, "0"},  {2, "B"},      {70, "0"}, {10, "0"},
+                          {20, "0"},    {30, "0"}, {3, "B"},  {0, "POINT"},  {5, "50"}, {8, "0"},
+                          {10, "1"},    {20, "2"}, {30, "0"}, {0, "ENDBLK"}, {5, "21"}, {8, "0"}};
+    const Pairs entities = {
+        {0, "POINT"},  {5, "41"},     {8, "PTS"}, {10, "10"}, {20, "20"},   {30, "0"},
+        {0, "POINT"},  {5, "42"},     {8, "PTS"}, {62, "3"},  {10, "30"},   {20, "40"},
+        {30, "1.5"},   {0, "POINT"},  {5, "43"},  {8, "HID"}, {10, "50"},   {20, "10"},
+        {30, "0"},     {0, "LINE"},   {5, "44"},  {8, "0"},   {10, "0"},    {20, "0"},
+        {30, "0"},     {11, "5"},     {21, "5"},  {31, "0"},  {0, "POINT"}, {5, "45"},
+        {8, "0"},      {10, "-5"},    {20, "60"}, {30, "0"},  {0, "POINT"}, {5, "46"},
+        {8, "0"},      {6, "DASHED"}, {10, "70"}, {20, "70"}, {30, "0"},    {0, "POINT"},
+        {5, "47"},     {8, "0"},      {67, "1"},  {10, "1"},  {20, "1"},    {30, "0"},
+        {0, "INSERT"}, {5, "48"},     {8, "0"},   {2, "B"},   {10, "100"},  {20, "100"},
+        {30, "0"},     {0, "POINT"},  {5, "49"},  {8, "PTS"}, {10, "80"},   {20, "5"},
+        {30, "0"}};
+    const std::vector<std::uint8_t> bytes = asciiDxf(drawing(entities, blocks));
+    const Json maps = readDxf(bytes);
+    Json packed = readDxfDrawing(bytes).toPackedObjectList();
+
+    // The list: runs stand for the compact points, and unpack to the maps, key for key.
+    std::size_t runs = 0;
+    std::size_t inRuns = 0;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (!isCadPointRun(record)) continue;
+        ++runs;
+        inRuns += cadPointRun(record).size();
+    }
+    // A record held as a map (the line, the point with a linetype, the insert) ends a run.
+    EXPECT_GE(runs, 4u);
+    EXPECT_EQ(inRuns, 7u);  // every point but the one with a linetype
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+    for (const auto& [key, value] : maps.items()) {
+        if (key != "OBJECTS") {
+            EXPECT_EQ(packed[key], value) << key;
+        }
+    }
+
+    const auto editsOf = [] {
+        primer::CadViewEdits edits;
+        edits.visibility = Json{{"HID", false}};
+        edits.layerColors = Json{{"PTS", "#ff0000"}};
+        // Handles are keyed by their values: 42 (hex) is 66, 45 is 69.
+        edits.entityColors = Json{{"66", "#00ff00"}};
+        edits.deletedHandles = {"69"};
+        edits.darkBackground = false;
+        return edits;
+    };
+    const CadDrawing fromMaps = buildCadDrawing(maps, editsOf());
+    CadDrawing fromPacked = buildCadDrawing(std::move(packed), editsOf());
+    const auto keys = [](const std::vector<CadRecordRef>& records) {
+        std::vector<std::string> out;
+        for (const CadRecordRef& r : records) out.push_back(cadHandleKeyOf(r));
+        return out;
+    };
+    const auto sameModel = [&](const CadDrawing& model, const char* what) {
+        EXPECT_EQ(keys(model.records), keys(fromMaps.records)) << what;
+        EXPECT_EQ(keys(model.modelSpace), keys(fromMaps.modelSpace)) << what;
+        ASSERT_EQ(model.blockEntities.size(), fromMaps.blockEntities.size()) << what;
+        for (const auto& [owner, members] : fromMaps.blockEntities) {
+            ASSERT_TRUE(model.blockEntities.count(owner)) << what << " " << owner;
+            EXPECT_EQ(keys(model.blockEntities.at(owner)), keys(members)) << what << " " << owner;
+        }
+        EXPECT_EQ(model.referenceBounds(), fromMaps.referenceBounds()) << what;
+        EXPECT_EQ(model.skippedKinds, fromMaps.skippedKinds) << what;
+        ASSERT_EQ(model.pointIndex.size(), fromMaps.pointIndex.size()) << what;
+        for (std::size_t i = 0; i < model.pointIndex.size(); ++i) {
+            EXPECT_EQ(model.pointIndex[i].page(), fromMaps.pointIndex[i].page()) << what << i;
+            EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])),
+                      cadHandleKeyOf(fromMaps.recordOf(fromMaps.pointIndex[i])))
+                << what << i;
+            EXPECT_EQ(model.isSnapPointHidden(model.pointIndex[i]),
+                      fromMaps.isSnapPointHidden(fromMaps.pointIndex[i]))
+                << what << i;
+            // What a tap on the point finds.
+            const CadPoint at = model.pointIndex[i].page();
+            EXPECT_EQ(cadEntityAt(model, at, 0.5), cadEntityAt(fromMaps, at, 0.5)) << what << i;
+        }
+        for (std::size_t i = 0; i < model.modelSpace.size(); ++i) {
+            const CadRecordRef& record = model.modelSpace[i];
+            const Json& map = *fromMaps.modelSpace[i];
+            EXPECT_EQ(model.layerNameOf(record), fromMaps.layerNameOf(map)) << what << i;
+            EXPECT_EQ(model.entityColor(record).rgba(), fromMaps.entityColor(map).rgba())
+                << what << i;
+            EXPECT_EQ(cadKindOf(record), map.value("entity", "")) << what << i;
+        }
+        EXPECT_EQ(model.boundsOfHandles({"65", "66", "69", "73"}),
+                  fromMaps.boundsOfHandles({"65", "66", "69", "73"}))
+            << what;
+        // Painted alike, pixel for pixel.
+        const auto painted = [](const CadDrawing& drawing) {
+            QImage image(260, 260, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            CadPainter painter(drawing);
+            painter.paintLayer(canvas, QRectF(0, 0, 260, 260), 1.0);
+            canvas.end();
+            return image;
+        };
+        EXPECT_TRUE(painted(model) == painted(fromMaps)) << what;
+        EXPECT_EQ(model.packedMaps->made(), 0u) << what << ": a map was made of a packed point";
+        // The bounds of the block reference walk its members as maps: its point's map is made.
+        EXPECT_EQ(model.boundsOfHandles({"72"}), fromMaps.boundsOfHandles({"72"})) << what;
+        EXPECT_LE(model.packedMaps->made(), 1u) << what;
+    };
+    sameModel(fromPacked, "the opening's model");
+
+    // The stored form keeps the runs and is written as the maps' form is.
+    const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+    EXPECT_TRUE(holdsCadPointRuns(stored->at("source").at("OBJECTS")));
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    const CadDrawing workspace = cadDrawingOverStored(stored);
+    sameModel(workspace, "the workspace's model");
+    EXPECT_EQ(workspace.toJson().dump(), stored->dump());
+    sameModel(cadDrawingFromStored(*stored), "a copied model");
+
+    // A record asked for by handle is its map; one edited in place makes the model's points maps.
+    const Json* mapOf42 = nullptr;
+    for (const Json& record : maps["OBJECTS"]) {
+        if (cadHandleKey(record.value("handle", Json())) == "66") mapOf42 = &record;
+    }
+    ASSERT_NE(mapOf42, nullptr);
+    EXPECT_EQ(*workspace.handleIndex.find("66"), *mapOf42);
+    EXPECT_EQ(workspace.packedMaps->made(), 2u);
+    Json& edited = fromPacked.recordToEdit("66");
+    edited["point"][0] = 31.0;
+    EXPECT_FALSE(holdsCadPointRuns(fromPacked.edits.objects));
+    EXPECT_EQ(fromPacked.handleIndex.find("66")->at("point")[0], 31.0);
+    EXPECT_EQ(keys(fromPacked.modelSpace), keys(fromMaps.modelSpace));
+}
+
+// A drawing of a point per record opens in the editor (the list with its points packed, the
+// opening's model, the stored form, the workspace's model over it) in a few hundred bytes a
+// point, where the maps of its points alone took about a kilobyte each.
+TEST(DxfCompactEntities, APointHeavyDrawingOpensInTheEditorWithItsPointsPacked) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file = testing::largeDxfText(200'000, testing::LargeDxfShape::pointEntities);
+    const auto run = quillmark::test::runUnderAddressSpaceCap(200'000 * 450, [&] {
+        const auto stored = [&] {
+            CadDrawing opened = buildCadDrawing(readDxfDrawing(spanOf(file)).toPackedObjectList(),
+                                                {}, CadSnapPoints::none);
+            return std::make_shared<const Json>(std::move(opened).toJson());
+        }();
+        const CadDrawing workspace = cadDrawingOverStored(stored);
+        return std::to_string(workspace.modelSpace.size()) + " " +
+               std::to_string(workspace.pointIndex.size()) + " " +
+               std::to_string(workspace.packedMaps->made());
+    });
+    EXPECT_EQ(run.answer, "200000 200000 0");
+    EXPECT_EQ(run.signal, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "../../../support/address_space_cap.h"
+#include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "cad/install_cad.h"
@@ -262,15 +263,18 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
         cad::readDxf({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     const Json expected = cad::storedCadRecords(read.at("OBJECTS"));
 
-    // The editor holds the polyline points flat, two numbers a point.
+    // The editor holds the polyline points flat, two numbers a point, and the POINT packed.
     std::size_t flat = 0;
+    std::size_t packedPoints = 0;
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
-        if (record.contains("points")) {
+        if (cad::isCadPointRun(record)) packedPoints += cad::cadPointRun(record).size();
+        if (record.is_object() && record.contains("points")) {
             EXPECT_TRUE(cad::isFlatCadPoints(record["points"])) << record.dump();
             ++flat;
         }
     }
     EXPECT_EQ(flat, 2u);
+    EXPECT_EQ(packedPoints, 1u);
 
     const Json saved = primer::buildMeasureProjectMap(*editor);
     const Json& objects = saved.at("cadDrawing").at("source").at("OBJECTS");

@@ -1,0 +1,155 @@
+#pragma once
+// POINT records of the object list held as typed records instead of maps. A surveyor's drawing
+// of a million points would hold a million maps of seven keys (about 1 KB each); packed, a point
+// takes 56 bytes: its handle, its owner's and its layer's handles, its colour index and entmode,
+// and its coordinates. Points that follow one another in the list are held as one run: a binary
+// value (subtype kCadPointRunSubtype) of "OBJECTS" standing for those records, in their order.
+//
+// The keys, kinds and values of a packed point are always those of the map the DXF reader
+// makes for it (cadPointMap gives that map back, key for key), and a project is always written
+// with maps (writtenCadForm), so nothing outside the editor ever sees a run. Runs are made only
+// from the reader's own records, never read from a file; their bytes are still checked for size
+// and alignment before they are read.
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <stdexcept>
+
+#include "cad/cad_object_list.h"
+
+namespace quillmark::cad {
+
+inline constexpr std::uint8_t kCadPointRunSubtype = 0x51;
+
+struct CadPackedPoint {
+    std::int64_t handle = 0;
+    std::int64_t owner = 0;
+    std::int64_t layer = 0;
+    std::int32_t colorIndex = 256;
+    std::int32_t entmode = 0;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+};
+static_assert(sizeof(CadPackedPoint) == 56);
+
+// Whether `value` is a run of packed points.
+inline bool isCadPointRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadPointRunSubtype;
+}
+
+// The points of a run; throws std::invalid_argument for bytes that are not whole, aligned points.
+inline std::span<const CadPackedPoint> cadPointRun(const nlohmann::ordered_json& run) {
+    if (!isCadPointRun(run)) throw std::invalid_argument("not a run of packed points");
+    const auto& bytes = run.get_binary();
+    if (bytes.size() % sizeof(CadPackedPoint) != 0 ||
+        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedPoint) != 0) {
+        throw std::invalid_argument("a run of packed points of the wrong size");
+    }
+    return {reinterpret_cast<const CadPackedPoint*>(bytes.data()),
+            bytes.size() / sizeof(CadPackedPoint)};
+}
+
+// An empty run with room for `count` points.
+inline nlohmann::ordered_json newCadPointRun(std::size_t count) {
+    nlohmann::ordered_json::binary_t::container_type bytes;
+    bytes.reserve(count * sizeof(CadPackedPoint));
+    return nlohmann::ordered_json::binary(std::move(bytes), kCadPointRunSubtype);
+}
+
+inline void appendCadPoint(nlohmann::ordered_json& run, const CadPackedPoint& point) {
+    auto& bytes = run.get_binary();
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(CadPackedPoint));
+    std::memcpy(bytes.data() + at, &point, sizeof(CadPackedPoint));
+}
+
+// Whether a colour index and entmode fit a packed point.
+inline bool fitsCadPackedPoint(std::int64_t colorIndex, std::int64_t entmode) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    return colorIndex >= lo && colorIndex <= hi && entmode >= lo && entmode <= hi;
+}
+
+// The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
+// "layer", "color" {"index"} and "point" [x, y, z], in that order.
+inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
+    using Json = nlohmann::ordered_json;
+    Json::object_t map;
+    map.reserve(7);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    entries.emplace_back("entity", "POINT");
+    entries.emplace_back("handle", cadHandle(point.handle));
+    entries.emplace_back("ownerhandle", cadHandleRef(point.owner, 4));
+    entries.emplace_back("entmode", static_cast<int>(point.entmode));
+    entries.emplace_back("layer", cadHandleRef(point.layer, 5));
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", static_cast<std::int64_t>(point.colorIndex));
+    entries.emplace_back("color", Json(std::move(color)));
+    Json::array_t at;
+    at.reserve(3);
+    at.emplace_back(point.x);
+    at.emplace_back(point.y);
+    at.emplace_back(point.z);
+    entries.emplace_back("point", Json(std::move(at)));
+    return Json(std::move(map));
+}
+
+// A copy of a list of records with every run of packed points given back as its maps.
+inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& records) {
+    using Json = nlohmann::ordered_json;
+    if (!records.is_array()) return records;
+    std::size_t count = 0;
+    for (const Json& record : records)
+        count += isCadPointRun(record) ? cadPointRun(record).size() : 1;
+    Json::array_t out;
+    out.reserve(count);
+    for (const Json& record : records) {
+        if (!isCadPointRun(record)) {
+            out.push_back(record);
+            continue;
+        }
+        for (const CadPackedPoint& point : cadPointRun(record)) out.push_back(cadPointMap(point));
+    }
+    return Json(std::move(out));
+}
+
+// Whether a list of records holds a run of packed points.
+inline bool holdsCadPointRuns(const nlohmann::ordered_json& records) {
+    if (!records.is_array()) return false;
+    for (const auto& record : records) {
+        if (isCadPointRun(record)) return true;
+    }
+    return false;
+}
+
+// The "OBJECTS" of a stored drawing ({"source": {"OBJECTS": [...]}, then the edits}); null when
+// it has none.
+inline nlohmann::ordered_json* storedCadObjects(nlohmann::ordered_json& form) {
+    if (!form.is_object()) return nullptr;
+    const auto source = form.find("source");
+    if (source == form.end() || !source->is_object()) return nullptr;
+    const auto objects = source->find("OBJECTS");
+    return objects == source->end() ? nullptr : &*objects;
+}
+
+// Turns the runs of packed points of a list of records into their maps, in place, for code that
+// changes records where they stand.
+inline void unpackCadPointRuns(nlohmann::ordered_json& records) {
+    if (holdsCadPointRuns(records)) records = unpackedCadRecords(records);
+}
+
+// A copy of a stored drawing with its packed points as maps and all else as it is.
+inline nlohmann::ordered_json unpackedCadForm(const nlohmann::ordered_json& form) {
+    nlohmann::ordered_json copy = form;
+    if (nlohmann::ordered_json* objects = storedCadObjects(copy)) unpackCadPointRuns(*objects);
+    return copy;
+}
+
+}  // namespace quillmark::cad
