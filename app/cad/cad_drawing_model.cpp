@@ -543,7 +543,13 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         const Json* object = member(record, "object");
         if (!object || *object != "BLOCK_HEADER") continue;
         const std::string block = cadHandleKey(record.value("handle", Json()));
-        if (const Json* entities = listOrNone(record, "entities")) {
+        if (const Json* packed = member(record, "entities"); packed && isCadEntityList(*packed)) {
+            if (!ownerless.empty()) {
+                for (const std::int64_t value : cadEntityListValues(*packed)) {
+                    giveOwner(std::to_string(value), block);
+                }
+            }
+        } else if (const Json* entities = listOrNone(record, "entities")) {
             if (!ownerless.empty()) {
                 for (const Json& entry : *entities) giveOwner(cadHandleKey(entry), block);
             }

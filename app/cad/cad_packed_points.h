@@ -101,7 +101,71 @@ inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
     return Json(std::move(map));
 }
 
-// A copy of a list of records with every run of packed points given back as its maps.
+// A block header's "entities" list of a drawing the editor opened, packed: a binary value
+// (subtype kCadEntityListSubtype) of the handle values of the references [4, size, value, value]
+// it stands for, 8 bytes each instead of a list of its own for each (about 130 bytes).
+inline constexpr std::uint8_t kCadEntityListSubtype = 0x52;
+// Lists shorter than this stay lists: the saving is per reference, and a small drawing is held
+// as it always was.
+inline constexpr std::size_t kCadEntityListPackedFrom = 64;
+
+inline bool isCadEntityList(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadEntityListSubtype;
+}
+
+// The handle values of a packed list; throws std::invalid_argument for bytes that are not whole,
+// aligned values.
+inline std::span<const std::int64_t> cadEntityListValues(const nlohmann::ordered_json& list) {
+    if (!isCadEntityList(list)) throw std::invalid_argument("not a packed entity list");
+    const auto& bytes = list.get_binary();
+    if (bytes.size() % sizeof(std::int64_t) != 0 ||
+        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(std::int64_t) != 0) {
+        throw std::invalid_argument("a packed entity list of the wrong size");
+    }
+    return {reinterpret_cast<const std::int64_t*>(bytes.data()),
+            bytes.size() / sizeof(std::int64_t)};
+}
+
+inline nlohmann::ordered_json newCadEntityList(std::size_t count) {
+    nlohmann::ordered_json::binary_t::container_type bytes;
+    bytes.reserve(count * sizeof(std::int64_t));
+    return nlohmann::ordered_json::binary(std::move(bytes), kCadEntityListSubtype);
+}
+
+inline void appendCadEntity(nlohmann::ordered_json& list, std::int64_t value) {
+    auto& bytes = list.get_binary();
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(std::int64_t));
+    std::memcpy(bytes.data() + at, &value, sizeof(std::int64_t));
+}
+
+// The list of references a packed list stands for; any other value as it is.
+inline nlohmann::ordered_json unpackedCadEntityList(const nlohmann::ordered_json& list) {
+    if (!isCadEntityList(list)) return list;
+    const std::span<const std::int64_t> values = cadEntityListValues(list);
+    nlohmann::ordered_json::array_t refs;
+    refs.reserve(values.size());
+    for (const std::int64_t value : values) refs.push_back(cadHandleRef(value, 4));
+    return nlohmann::ordered_json(std::move(refs));
+}
+
+// A copy of a record with a packed "entities" list given back as its references; any other record
+// as it is.
+inline nlohmann::ordered_json unpackedCadRecord(const nlohmann::ordered_json& record) {
+    if (!record.is_object()) return record;
+    const auto entities = record.find("entities");
+    if (entities == record.end() || !isCadEntityList(*entities)) return record;
+    nlohmann::ordered_json::object_t map;
+    map.reserve(record.size());
+    for (const auto& [key, value] : record.items()) {
+        map.emplace_back(key, key == "entities" ? unpackedCadEntityList(value) : value);
+    }
+    return nlohmann::ordered_json(std::move(map));
+}
+
+// A copy of a list of records with every run of packed points given back as its maps and every
+// packed entity list as its references.
 inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& records) {
     using Json = nlohmann::ordered_json;
     if (!records.is_array()) return records;
@@ -112,7 +176,7 @@ inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& r
     out.reserve(count);
     for (const Json& record : records) {
         if (!isCadPointRun(record)) {
-            out.push_back(record);
+            out.push_back(unpackedCadRecord(record));
             continue;
         }
         for (const CadPackedPoint& point : cadPointRun(record)) out.push_back(cadPointMap(point));
@@ -120,11 +184,18 @@ inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& r
     return Json(std::move(out));
 }
 
-// Whether a list of records holds a run of packed points.
-inline bool holdsCadPointRuns(const nlohmann::ordered_json& records) {
+// Whether a record holds a packed "entities" list.
+inline bool holdsCadEntityList(const nlohmann::ordered_json& record) {
+    if (!record.is_object()) return false;
+    const auto entities = record.find("entities");
+    return entities != record.end() && isCadEntityList(*entities);
+}
+
+// Whether a list of records holds a run of packed points or a packed entity list.
+inline bool holdsCadPackedRecords(const nlohmann::ordered_json& records) {
     if (!records.is_array()) return false;
     for (const auto& record : records) {
-        if (isCadPointRun(record)) return true;
+        if (isCadPointRun(record) || holdsCadEntityList(record)) return true;
     }
     return false;
 }
@@ -139,16 +210,17 @@ inline nlohmann::ordered_json* storedCadObjects(nlohmann::ordered_json& form) {
     return objects == source->end() ? nullptr : &*objects;
 }
 
-// Turns the runs of packed points of a list of records into their maps, in place, for code that
-// changes records where they stand.
-inline void unpackCadPointRuns(nlohmann::ordered_json& records) {
-    if (holdsCadPointRuns(records)) records = unpackedCadRecords(records);
+// Turns the runs of packed points of a list of records into their maps and its packed entity
+// lists into references, in place, for code that changes records where they stand.
+inline void unpackCadPackedRecords(nlohmann::ordered_json& records) {
+    if (holdsCadPackedRecords(records)) records = unpackedCadRecords(records);
 }
 
-// A copy of a stored drawing with its packed points as maps and all else as it is.
+// A copy of a stored drawing with its packed points as maps, its packed entity lists as lists of
+// references and all else as it is.
 inline nlohmann::ordered_json unpackedCadForm(const nlohmann::ordered_json& form) {
     nlohmann::ordered_json copy = form;
-    if (nlohmann::ordered_json* objects = storedCadObjects(copy)) unpackCadPointRuns(*objects);
+    if (nlohmann::ordered_json* objects = storedCadObjects(copy)) unpackCadPackedRecords(*objects);
     return copy;
 }
 

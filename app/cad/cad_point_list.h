@@ -131,7 +131,7 @@ inline nlohmann::ordered_json storedCadRecords(const nlohmann::ordered_json& rec
                 out.push_back(cadPointMap(point));
             }
         } else {
-            out.push_back(storedCadRecord(record));
+            out.push_back(storedCadRecord(unpackedCadRecord(record)));
         }
     }
     return nlohmann::ordered_json(std::move(out));

@@ -388,7 +388,7 @@ void transformCadEntities(const CadGeometryParts& drawing, const std::vector<std
         throw CadEditError(kCadTransformBadInput);
     }
     // Records are moved where they stand: packed points become maps first.
-    if (drawing.objects) cad::unpackCadPointRuns(*drawing.objects);
+    if (drawing.objects) cad::unpackCadPackedRecords(*drawing.objects);
     const RecordIndex index(drawing.objects);
     std::vector<std::pair<std::string, Json*>> targets;
     for (const std::string& handle : handles) {
@@ -468,7 +468,7 @@ void setCadGeometryTransforms(const CadGeometryParts& drawing, const Json& trans
     }
     if (!changes.empty()) {
         // Records are moved where they stand: packed points become maps first.
-        if (drawing.objects) cad::unpackCadPointRuns(*drawing.objects);
+        if (drawing.objects) cad::unpackCadPackedRecords(*drawing.objects);
         const RecordIndex index(drawing.objects);
         for (const Change& change : changes) {
             if (Json* record = index.find(change.handle)) {

@@ -586,6 +586,32 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         for (const std::int64_t entry : entries) {
             listed += isDxfCompactRun(entry) ? static_cast<std::size_t>(entry - kDxfCompactRun) : 1;
         }
+        // The editor's list keeps a long entity list of a block packed when each reference it
+        // holds is one the packed list gives back as it is.
+        const bool packable =
+            packPoints && !vertices && listed >= kCadEntityListPackedFrom && list.is_array() &&
+            std::all_of(list.begin(), list.end(), [](const Json& ref) {
+                return ref.is_array() && ref.size() == 4 && ref[2].is_number_integer() &&
+                       ref == cadHandleRef(ref[2].get<std::int64_t>(), 4);
+            });
+        if (packable) {
+            Json packed = newCadEntityList(listed);
+            for (const Json& ref : list) appendCadEntity(packed, ref[2].get<std::int64_t>());
+            for (const std::int64_t entry : entries) {
+                if (!isDxfCompactRun(entry)) {
+                    appendCadEntity(packed, fixedHandle(entry, provisionalBase));
+                    continue;
+                }
+                for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
+                    appendCadEntity(packed, handles.front());
+                    handles.pop_front();
+                }
+            }
+            list = std::move(packed);
+            entries = {};
+            handles = {};
+            continue;
+        }
         if (list.is_array()) list.get_ref<Json::array_t&>().reserve(listed);
         for (const std::int64_t entry : entries) {
             if (!isDxfCompactRun(entry)) {

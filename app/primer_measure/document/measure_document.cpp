@@ -320,7 +320,7 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
             objects = &*found;
         }
     }
-    if (!objects || !cad::holdsCadPointRuns(*objects)) {
+    if (!objects || !cad::holdsCadPackedRecords(*objects)) {
         return storage::jsonTextBytesAtLeast(form, stopAbove);
     }
     const auto digits = [](std::uint64_t value) -> std::uint64_t {
@@ -328,15 +328,28 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
     };
     static const std::uint64_t perPoint =
         storage::jsonTextBytesAtLeast(cad::cadPointMap(cad::CadPackedPoint{}), UINT64_MAX);
+    // What the count gives a packed value as a list of bytes.
+    const auto asBytes = [&](const Json& packed) {
+        const auto& bytes = packed.get_binary();
+        std::uint64_t count = bytes.empty() ? 2 : 1;
+        for (const std::uint8_t byte : bytes) count += 1 + digits(byte);
+        return count;
+    };
+    // A reference [4, size, value, value] takes at least this, with the comma before it.
+    static const std::uint64_t perReference =
+        1 + storage::jsonTextBytesAtLeast(cad::cadHandleRef(0, 4), UINT64_MAX);
     std::uint64_t total = storage::jsonTextBytesAtLeast(form, UINT64_MAX);
     for (const Json& record : *objects) {
+        if (cad::holdsCadEntityList(record)) {
+            const Json& list = record.at("entities");
+            const std::uint64_t refs = cad::cadEntityListValues(list).size();
+            total -= std::min(total, asBytes(list));
+            total += refs == 0 ? 2 : 1 + refs * perReference;
+            continue;
+        }
         if (!cad::isCadPointRun(record)) continue;
-        const auto& bytes = record.get_binary();
-        // What the count gave the run as a list of bytes.
-        std::uint64_t asBytes = bytes.empty() ? 2 : 1;
-        for (const std::uint8_t byte : bytes) asBytes += 1 + digits(byte);
         const std::uint64_t points = cad::cadPointRun(record).size();
-        total -= std::min(total, asBytes);
+        total -= std::min(total, asBytes(record));
         // One entry of the list became `points` entries, each with its comma.
         total += points * perPoint + (points > 0 ? points - 1 : 0);
     }

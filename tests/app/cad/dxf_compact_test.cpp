@@ -700,7 +700,7 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
 
     // The stored form keeps the runs and is written as the maps' form is.
     const auto stored = std::make_shared<const Json>(fromPacked.toJson());
-    EXPECT_TRUE(holdsCadPointRuns(stored->at("source").at("OBJECTS")));
+    EXPECT_TRUE(holdsCadPackedRecords(stored->at("source").at("OBJECTS")));
     EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
     const CadDrawing workspace = cadDrawingOverStored(stored);
     sameModel(workspace, "the workspace's model");
@@ -717,7 +717,7 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
     EXPECT_EQ(workspace.packedMaps->made(), 2u);
     Json& edited = fromPacked.recordToEdit("66");
     edited["point"][0] = 31.0;
-    EXPECT_FALSE(holdsCadPointRuns(fromPacked.edits.objects));
+    EXPECT_FALSE(holdsCadPackedRecords(fromPacked.edits.objects));
     EXPECT_EQ(fromPacked.handleIndex.find("66")->at("point")[0], 31.0);
     EXPECT_EQ(keys(fromPacked.modelSpace), keys(fromMaps.modelSpace));
 }
@@ -742,6 +742,35 @@ TEST(DxfCompactEntities, APointHeavyDrawingOpensInTheEditorWithItsPointsPacked) 
     });
     EXPECT_EQ(run.answer, "200000 200000 0");
     EXPECT_EQ(run.signal, 0);
+}
+
+// A block's long entity list is held packed by the editor's list, and given back as the same
+// references wherever a list of maps is made (the unpacked list, the written form, the form the
+// DXF writer reads).
+TEST(DxfCompactEntities, ALongEntityListIsHeldPackedAndWrittenAsItsReferences) {
+    const std::string file = testing::largeDxfText(300, testing::LargeDxfShape::pointEntities);
+    const Json maps = readDxf(spanOf(file));
+    Json packed = readDxfDrawing(spanOf(file)).toPackedObjectList();
+    std::size_t packedLists = 0;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (holdsCadEntityList(record)) {
+            ++packedLists;
+            EXPECT_EQ(cadEntityListValues(record["entities"]).size(), 300u);
+        }
+    }
+    EXPECT_EQ(packedLists, 1u);
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+
+    const CadDrawing fromMaps = buildCadDrawing(maps);
+    CadDrawing fromPacked = buildCadDrawing(std::move(packed));
+    EXPECT_EQ(fromPacked.modelSpace.size(), 300u);
+    EXPECT_EQ(fromPacked.ownerOf, fromMaps.ownerOf);
+    const Json stored = std::move(fromPacked).toJson();
+    EXPECT_EQ(writtenCadForm(stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    EXPECT_EQ(unpackedCadForm(stored).dump(), fromMaps.toJson().dump());
+    const CadDrawing workspace = cadDrawingOverStored(std::make_shared<const Json>(stored));
+    EXPECT_EQ(workspace.modelSpace.size(), 300u);
+    EXPECT_EQ(workspace.packedMaps->made(), 0u);
 }
 
 }  // namespace
