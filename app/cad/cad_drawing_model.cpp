@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -122,6 +123,58 @@ std::optional<std::int64_t> integerOfKey(const std::string& key) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runs the live models read: (first point, one past the last, the model's maps). Two models
+// over one stored form note the same run; either one's maps do.
+struct PackedRunRegistry {
+    std::mutex mutex;
+    std::multimap<const CadPackedPoint*, std::pair<const CadPackedPoint*, const CadPackedMaps*>>
+        runs;
+};
+
+PackedRunRegistry& packedRuns() {
+    static PackedRunRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+CadPackedMaps::~CadPackedMaps() {
+    PackedRunRegistry& registry = packedRuns();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const std::span<const CadPackedPoint>& run : runs_) {
+        auto [from, to] = registry.runs.equal_range(run.data());
+        while (from != to) {
+            from = from->second.second == this ? registry.runs.erase(from) : std::next(from);
+        }
+    }
+}
+
+void CadPackedMaps::addRun(std::span<const CadPackedPoint> run) {
+    if (run.empty()) return;
+    runs_.push_back(run);
+    PackedRunRegistry& registry = packedRuns();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.runs.emplace(run.data(), std::make_pair(run.data() + run.size(), this));
+}
+
+const Json& cadPackedMapOf(const CadPackedPoint& point) {
+    const CadPackedMaps* maps = nullptr;
+    {
+        PackedRunRegistry& registry = packedRuns();
+        const std::lock_guard<std::mutex> lock(registry.mutex);
+        // The run that starts nearest at or before the point: runs are buffers of their own, so
+        // two of them overlap only when they are the same run.
+        if (auto it = registry.runs.upper_bound(&point); it != registry.runs.begin()) {
+            --it;
+            if (&point < it->second.first) maps = it->second.second;
+        }
+    }
+    if (!maps) throw std::logic_error("a packed point of no model");
+    return maps->mapOf(point);
+}
 
 const Json& CadPackedMaps::mapOf(const CadPackedPoint& point) const {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -298,6 +351,7 @@ Json& CadDrawing::recordToEdit(const std::string& handleKey) {
     if (records[*number].packedPoint()) {
         // A packed record is edited as a map: the model's runs become maps (a rare step, taken
         // by the few edits that change a record itself), and its indexes are made again.
+        packedMaps = std::make_shared<CadPackedMaps>();
         edits.objects = unpackedCadRecords(edits.objects);
         records.clear();
         for (const Json& record : edits.objects) records.push_back(&record);
@@ -309,7 +363,6 @@ Json& CadDrawing::recordToEdit(const std::string& handleKey) {
         modelSpace.clear();
         pointIndex.clear();
         skippedKinds.clear();
-        packedMaps = std::make_shared<CadPackedMaps>();
         indexModel(*this, snapping ? CadSnapPoints::indexed : CadSnapPoints::none);
     }
     // The index points into the model's own list, which it may change.
@@ -470,9 +523,9 @@ void listRecords(CadDrawing& model, const Json& listed) {
     model.records.reserve(count);
     for (const Json& record : listed) {
         if (isCadPointRun(record)) {
-            for (const CadPackedPoint& point : cadPointRun(record)) {
-                model.records.emplace_back(model.packedMaps.get(), &point);
-            }
+            const std::span<const CadPackedPoint> run = cadPointRun(record);
+            model.packedMaps->addRun(run);
+            for (const CadPackedPoint& point : run) model.records.emplace_back(&point);
         } else if (record.is_object()) {
             model.records.emplace_back(&record);
         }

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,10 +103,20 @@ struct CadExpansionBudget {
 // model (a reader may hold on to the map it was given). Readers that walk every record read the
 // packed fields instead, so that the maps are made only for the few records asked for by handle
 // or by a reader that needs a record's every key (properties, texts, edits).
+//
+// The runs a model reads are noted here, so that a record of the model finds the maps of its run
+// from its own address: a record is then one word, not two.
 class CadPackedMaps {
   public:
     using Json = nlohmann::ordered_json;
 
+    CadPackedMaps() = default;
+    CadPackedMaps(const CadPackedMaps&) = delete;
+    CadPackedMaps& operator=(const CadPackedMaps&) = delete;
+    ~CadPackedMaps();
+
+    // Notes a run whose points the model's records are.
+    void addRun(std::span<const CadPackedPoint> run);
     const Json& mapOf(const CadPackedPoint& point) const;
     // How many maps were made so far.
     std::size_t made() const;
@@ -113,7 +124,12 @@ class CadPackedMaps {
   private:
     mutable std::mutex mutex_;
     mutable std::unordered_map<const CadPackedPoint*, std::unique_ptr<const Json>> maps_;
+    std::vector<std::span<const CadPackedPoint>> runs_;
 };
+
+// The map of a packed point of a live model's runs; throws std::logic_error for a point no live
+// model reads.
+const nlohmann::ordered_json& cadPackedMapOf(const CadPackedPoint& point);
 
 // One record of a model: a map of the object list, or a point of a run of packed points
 // (cad_packed_points.h). It reads as the record's map wherever a map is needed (made on demand
@@ -123,32 +139,37 @@ class CadRecordRef {
     using Json = nlohmann::ordered_json;
 
     CadRecordRef() = default;
-    CadRecordRef(const Json* map) : at_(map) {}
-    CadRecordRef(const CadPackedMaps* maps, const CadPackedPoint* point)
-        : at_(point), maps_(maps) {}
+    CadRecordRef(const Json* map) : at_(reinterpret_cast<std::uintptr_t>(map)) {}
+    explicit CadRecordRef(const CadPackedPoint* point)
+        : at_(reinterpret_cast<std::uintptr_t>(point) | 1) {}
 
     // The packed point, or null for a map record.
     const CadPackedPoint* packedPoint() const {
-        return maps_ ? static_cast<const CadPackedPoint*>(at_) : nullptr;
+        return (at_ & 1) != 0 ? reinterpret_cast<const CadPackedPoint*>(at_ & ~std::uintptr_t(1))
+                              : nullptr;
     }
     // The map record, or null for a packed one.
-    const Json* mapRecord() const { return maps_ ? nullptr : static_cast<const Json*>(at_); }
+    const Json* mapRecord() const {
+        return (at_ & 1) != 0 ? nullptr : reinterpret_cast<const Json*>(at_);
+    }
     // The record as its map.
     const Json* get() const {
-        return maps_ ? &maps_->mapOf(*static_cast<const CadPackedPoint*>(at_))
-                     : static_cast<const Json*>(at_);
+        const CadPackedPoint* point = packedPoint();
+        return point ? &cadPackedMapOf(*point) : mapRecord();
     }
     const Json& operator*() const { return *get(); }
     const Json* operator->() const { return get(); }
     operator const Json*() const { return get(); }
     // The same record (no map is made).
     bool sameAs(const CadRecordRef& other) const { return at_ == other.at_; }
-    bool isRecord(const Json* map) const { return !maps_ && at_ == map; }
+    bool isRecord(const Json* map) const { return mapRecord() == map; }
 
   private:
-    const void* at_ = nullptr;
-    const CadPackedMaps* maps_ = nullptr;
+    // A map's address, or a packed point's with its lowest bit set (both are aligned to 8).
+    std::uintptr_t at_ = 0;
 };
+static_assert(sizeof(CadRecordRef) == sizeof(void*));
+static_assert(alignof(CadPackedPoint) >= 2 && alignof(nlohmann::ordered_json) >= 2);
 
 // The text key of a record's handle ("0" when it has none) and its entity kind (empty when it
 // has none), read without making a packed record's map.
@@ -213,8 +234,8 @@ class CadDrawing {
     // The records now, in their order (map elements only): those of `edits.objects`, or those of
     // the shared stored form.
     std::vector<CadRecordRef> records;
-    // The maps made of packed records (shared, so that it stays where it is when the model
-    // moves: the records point to it).
+    // The maps made of packed records, and the runs the records lie in (held apart, so that it
+    // stays where it is when the model moves: its runs find it there).
     std::shared_ptr<CadPackedMaps> packedMaps = std::make_shared<CadPackedMaps>();
     // The stored form the records belong to when the model reads a shared one (`edits.objects`
     // is then empty and the source's "OBJECTS" an empty list).

@@ -773,5 +773,30 @@ TEST(DxfCompactEntities, ALongEntityListIsHeldPackedAndWrittenAsItsReferences) {
     EXPECT_EQ(workspace.packedMaps->made(), 0u);
 }
 
+// A packed record is one word: it finds the maps of its run through the models that read it,
+// moved or not, while any of them lives.
+TEST(DxfCompactEntities, APackedRecordFindsItsMapWhileAModelReadsItsRun) {
+    const std::string file = testing::largeDxfText(10, testing::LargeDxfShape::pointEntities);
+    const Json maps = readDxf(spanOf(file));
+    const auto form = std::make_shared<const Json>(
+        buildCadDrawing(readDxfDrawing(spanOf(file)).toPackedObjectList()).toJson());
+    auto first = std::make_unique<CadDrawing>(cadDrawingOverStored(form));
+    CadDrawing second = cadDrawingOverStored(form);
+    ASSERT_FALSE(first->modelSpace.empty());
+    const CadRecordRef record = first->modelSpace.front();
+    ASSERT_NE(record.packedPoint(), nullptr);
+    EXPECT_EQ(sizeof(record), sizeof(void*));
+    const Json expected = cadPointMap(*record.packedPoint());
+    EXPECT_EQ(*record, expected);
+    first.reset();
+    EXPECT_EQ(*record, expected);  // through the second model
+    const CadDrawing moved = std::move(second);
+    EXPECT_EQ(*record, expected);
+    EXPECT_EQ(moved.packedMaps->made(), 1u);
+    // The map is the one the reader makes for the point.
+    EXPECT_NE(std::find(maps["OBJECTS"].begin(), maps["OBJECTS"].end(), expected),
+              maps["OBJECTS"].end());
+}
+
 }  // namespace
 }  // namespace quillmark::cad
