@@ -98,7 +98,9 @@ std::vector<CadPoint> cadGeometryPoints(const CadDrawing& drawing, const Json& r
     if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
         for (const Json& entry : *vertices) {
             CadPoint p;
-            if (const Json* found = drawing.handleIndex.findReferenced(entry)) {
+            if (const CadPackedPoint* packed = drawing.handleIndex.packedReferenced(entry)) {
+                p = {packed->x, packed->y};
+            } else if (const Json* found = drawing.handleIndex.findReferenced(entry)) {
                 if (const Json* point = member(*found, "point")) p = readCadPoint(*point);
             }
             points.push_back(p);

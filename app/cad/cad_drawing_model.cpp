@@ -278,6 +278,18 @@ const Json* CadHandleIndex::findReferenced(const Json& value) const {
     return found == sorted_.end() || found->value != wanted ? nullptr : records_[found->number];
 }
 
+const CadPackedPoint* CadHandleIndex::packedReferenced(const Json& value) const {
+    const Json& last = value.is_array() && !value.empty() ? value.back() : value;
+    if (!last.is_number_integer()) return nullptr;
+    const std::int64_t wanted = last.get<std::int64_t>();
+    if (wanted == 0) return nullptr;
+    const auto found =
+        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
+                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
+    if (found == sorted_.end() || found->value != wanted) return nullptr;
+    return records_[found->number].packedPoint();
+}
+
 const Json* CadHandleIndex::at(const std::string& key) const {
     const Json* record = find(key);
     if (!record) throw std::out_of_range("no record has the handle " + key);
@@ -319,7 +331,7 @@ std::string cadHandleKeyOf(const CadRecordRef& record) {
 }
 
 std::string cadKindOf(const CadRecordRef& record) {
-    if (record.packedPoint()) return "POINT";
+    if (const CadPackedPoint* point = record.packedPoint()) return cadPackedKind(*point);
     const Json* kind = member(*record.mapRecord(), "entity");
     return kind && kind->is_string() ? kind->get<std::string>() : std::string();
 }
@@ -687,7 +699,8 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     Extent extent;
     for (const CadRecordRef& ref : model.modelSpace) {
         if (const CadPackedPoint* point = ref.packedPoint()) {
-            extent.add({point->x, point->y});
+            // A vertex is structural: neither drawn nor skipped.
+            if (point->kind == CadPackedPoint::point) extent.add({point->x, point->y});
             continue;
         }
         const Json& record = *ref.mapRecord();

@@ -197,6 +197,9 @@ class CadHandleIndex {
     // The record a handle [0, size, value] or reference [code, size, value, value] names, as
     // find(cadHandleKey(value)) gives it without making the key's text.
     const Json* findReferenced(const Json& value) const;
+    // The packed record a handle or reference names; null when it names none or a map (the
+    // readers of vertices ask this first, so that no map is made for a packed vertex).
+    const CadPackedPoint* packedReferenced(const Json& value) const;
     // The same as find; throws std::out_of_range for an unknown key.
     const Json* at(const std::string& key) const;
     std::size_t count(const std::string& key) const { return numberOf(key) ? 1 : 0; }

@@ -65,6 +65,8 @@ bool packedPointHit(const CadDrawing& drawing, const CadRecordRef& ref, const Ca
         return false;
     }
     if (textHit && handle == handleKeyOf(*textHit)) return true;
+    // A vertex is hit only through its polyline.
+    if (point.kind != CadPackedPoint::point) return false;
     const auto inverse = inverseOf(transform);
     if (!inverse) return false;
     const CadPoint q = inverse->map(position);
@@ -114,7 +116,10 @@ bool polylineHit(const CadDrawing& drawing, const Json& record, const std::strin
         if (const Json* list = member(record, "vertex"); list && list->is_array()) {
             for (const Json& entry : *list) {
                 Vertex v;
-                if (const Json* found = drawing.handleIndex.findReferenced(entry)) {
+                if (const CadPackedPoint* packed = drawing.handleIndex.packedReferenced(entry)) {
+                    v.point = {packed->x, packed->y};
+                    v.bulge = packed->bulge;
+                } else if (const Json* found = drawing.handleIndex.findReferenced(entry)) {
                     v.point = pointOf(*found, "point");
                     v.bulge = numberOr(member(*found, "bulge"), 0);
                 }

@@ -1,9 +1,10 @@
 #pragma once
-// POINT records of the object list held as typed records instead of maps. A surveyor's drawing
-// of a million points would hold a million maps of seven keys (about 1 KB each); packed, a point
-// takes 56 bytes: its handle, its owner's and its layer's handles, its colour index and entmode,
-// and its coordinates. Points that follow one another in the list are held as one run: a binary
-// value (subtype kCadPointRunSubtype) of "OBJECTS" standing for those records, in their order.
+// POINT and VERTEX_2D records of the object list held as typed records instead of maps. A
+// surveyor's drawing of a million points would hold a million maps of seven keys or more (about
+// 1 KB each); packed, a point or vertex takes 64 bytes: its handle, its owner's and its layer's
+// handles, its colour index, entmode and flag, its coordinates and its bulge. Records that follow
+// one another in the list are held as one run: a binary value (subtype kCadPointRunSubtype) of
+// "OBJECTS" standing for those records, in their order.
 //
 // The keys, kinds and values of a packed point are always those of the map the DXF reader
 // makes for it (cadPointMap gives that map back, key for key), and a project is always written
@@ -25,16 +26,20 @@ namespace quillmark::cad {
 inline constexpr std::uint8_t kCadPointRunSubtype = 0x51;
 
 struct CadPackedPoint {
+    enum Kind : std::uint8_t { point, vertex2d };
     std::int64_t handle = 0;
     std::int64_t owner = 0;
     std::int64_t layer = 0;
     std::int32_t colorIndex = 256;
-    std::int32_t entmode = 0;
+    std::int16_t flag = 0;  // VERTEX_2D only
+    std::int8_t entmode = 0;
+    Kind kind = point;
     double x = 0;
     double y = 0;
     double z = 0;
+    double bulge = 0;  // VERTEX_2D only
 };
-static_assert(sizeof(CadPackedPoint) == 56);
+static_assert(sizeof(CadPackedPoint) == 64);
 
 // Whether `value` is a run of packed points.
 inline bool isCadPointRun(const nlohmann::ordered_json& value) {
@@ -70,20 +75,28 @@ inline void appendCadPoint(nlohmann::ordered_json& run, const CadPackedPoint& po
 
 // Whether a colour index and entmode fit a packed point.
 inline bool fitsCadPackedPoint(std::int64_t colorIndex, std::int64_t entmode) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    return colorIndex >= lo && colorIndex <= hi && entmode >= lo && entmode <= hi;
+    return colorIndex >= std::numeric_limits<std::int32_t>::min() &&
+           colorIndex <= std::numeric_limits<std::int32_t>::max() &&
+           entmode >= std::numeric_limits<std::int8_t>::min() &&
+           entmode <= std::numeric_limits<std::int8_t>::max();
+}
+
+// The entity kind of a packed record.
+inline const char* cadPackedKind(const CadPackedPoint& point) {
+    return point.kind == CadPackedPoint::vertex2d ? "VERTEX_2D" : "POINT";
 }
 
 // The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
-// "layer", "color" {"index"} and "point" [x, y, z], in that order.
+// "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
+// before its "point" and its "bulge" after.
 inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
     using Json = nlohmann::ordered_json;
+    const bool vertex = point.kind == CadPackedPoint::vertex2d;
     Json::object_t map;
-    map.reserve(7);
+    map.reserve(vertex ? 9 : 7);
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
-    entries.emplace_back("entity", "POINT");
+    entries.emplace_back("entity", cadPackedKind(point));
     entries.emplace_back("handle", cadHandle(point.handle));
     entries.emplace_back("ownerhandle", cadHandleRef(point.owner, 4));
     entries.emplace_back("entmode", static_cast<int>(point.entmode));
@@ -92,12 +105,14 @@ inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
     color.reserve(1);
     color.emplace("index", static_cast<std::int64_t>(point.colorIndex));
     entries.emplace_back("color", Json(std::move(color)));
+    if (vertex) entries.emplace_back("flag", static_cast<std::int64_t>(point.flag));
     Json::array_t at;
     at.reserve(3);
     at.emplace_back(point.x);
     at.emplace_back(point.y);
     at.emplace_back(point.z);
     entries.emplace_back("point", Json(std::move(at)));
+    if (vertex) entries.emplace_back("bulge", point.bulge);
     return Json(std::move(map));
 }
 

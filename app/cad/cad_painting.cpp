@@ -41,6 +41,9 @@ CadPoint pointOf(const Json& record, const char* key) {
 
 // The "point" of the record a vertex entry names; none when it names nothing.
 std::optional<CadPoint> vertexPoint(const CadDrawing& drawing, const Json& entry) {
+    if (const CadPackedPoint* packed = drawing.handleIndex.packedReferenced(entry)) {
+        return CadPoint{packed->x, packed->y};
+    }
     const Json* found = drawing.handleIndex.findReferenced(entry);
     if (!found) return std::nullopt;
     return pointOf(*found, "point");
@@ -233,6 +236,8 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     if (depth > kMaxCadDepth) return;
     if (depth == 0) expansion_ = CadExpansionBudget{};
     syncRevision();
+    // A vertex draws nothing of its own: its polyline draws it.
+    if (point->kind != CadPackedPoint::point) return;
     const CadDrawing& drawing = *drawing_;
     if (!drawing.edits.visibility.empty() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
         return;

@@ -457,7 +457,7 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         point.z = next();
         if (fitsCadPackedPoint(context.colorIndex, context.entmode)) {
             point.colorIndex = static_cast<std::int32_t>(context.colorIndex);
-            point.entmode = static_cast<std::int32_t>(context.entmode);
+            point.entmode = static_cast<std::int8_t>(context.entmode);
             return cadPointMap(point);
         }
     }
@@ -638,7 +638,9 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     objects.reserve(records.size() + compact.size());
     const auto packable = [&](const DxfCompactEntity& entity) {
         const DxfEntityContext& context = contexts[entity.context];
-        return packPoints && entity.kind == DxfCompactEntity::point &&
+        return packPoints &&
+               (entity.kind == DxfCompactEntity::point ||
+                entity.kind == DxfCompactEntity::vertex2d) &&
                fitsCadPackedPoint(context.colorIndex, context.entmode);
     };
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
@@ -670,13 +672,23 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             point.owner = ownerHandles[context];
             point.layer = fixedHandle(contexts[context].layer, provisionalBase);
             point.colorIndex = static_cast<std::int32_t>(contexts[context].colorIndex);
-            point.entmode = static_cast<std::int32_t>(contexts[context].entmode);
-            point.x = coordinates.front();
-            coordinates.pop_front();
-            point.y = coordinates.front();
-            coordinates.pop_front();
-            point.z = coordinates.front();
-            coordinates.pop_front();
+            point.entmode = static_cast<std::int8_t>(contexts[context].entmode);
+            const auto next = [this] {
+                const double value = coordinates.front();
+                coordinates.pop_front();
+                return value;
+            };
+            point.x = next();
+            point.y = next();
+            if (entity.kind == DxfCompactEntity::vertex2d) {
+                // As the vertex's map holds it: z and the bulge only when it has a bulge.
+                point.kind = CadPackedPoint::vertex2d;
+                point.flag = entity.flag;
+                point.z = entity.bulges ? next() : 0.0;
+                point.bulge = entity.bulges ? next() : 0.0;
+            } else {
+                point.z = next();
+            }
             appendCadPoint(objects.back(), point);
             compact.pop_front();
         }

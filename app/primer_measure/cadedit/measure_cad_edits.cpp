@@ -124,9 +124,10 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
             if (cad::isCadPointRun(record)) {
                 for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) {
                     std::string handle = std::to_string(point.handle);
+                    const std::string kind = cad::cadPackedKind(point);
                     if (selectedItems ? chosen.count(handle) != 0
-                                      : transformableCadKinds().count("POINT") != 0) {
-                        targets.emplace_back("POINT", std::move(handle));
+                                      : transformableCadKinds().count(kind) != 0) {
+                        targets.emplace_back(kind, std::move(handle));
                     }
                 }
                 continue;

@@ -588,6 +588,65 @@ TEST(DxfObjectLists, StayAsRecorded) {
     }
 }
 
+std::vector<std::string> recordKeys(const std::vector<CadRecordRef>& records) {
+    std::vector<std::string> out;
+    for (const CadRecordRef& r : records) out.push_back(cadHandleKeyOf(r));
+    return out;
+}
+
+// A model over packed records reads as the model over the maps: its lists, snapping points,
+// bounds, layers, colours, what a tap finds and what is painted, with no map made on the way.
+void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const char* what,
+                     const std::set<std::string>& bounded) {
+    const auto keys = recordKeys;
+    EXPECT_EQ(keys(model.records), keys(fromMaps.records)) << what;
+    EXPECT_EQ(keys(model.modelSpace), keys(fromMaps.modelSpace)) << what;
+    ASSERT_EQ(model.blockEntities.size(), fromMaps.blockEntities.size()) << what;
+    for (const auto& [owner, members] : fromMaps.blockEntities) {
+        ASSERT_TRUE(model.blockEntities.count(owner)) << what << " " << owner;
+        EXPECT_EQ(keys(model.blockEntities.at(owner)), keys(members)) << what << " " << owner;
+    }
+    EXPECT_EQ(model.referenceBounds(), fromMaps.referenceBounds()) << what;
+    EXPECT_EQ(model.skippedKinds, fromMaps.skippedKinds) << what;
+    ASSERT_EQ(model.pointIndex.size(), fromMaps.pointIndex.size()) << what;
+    for (std::size_t i = 0; i < model.pointIndex.size(); ++i) {
+        EXPECT_EQ(model.pointIndex[i].page(), fromMaps.pointIndex[i].page()) << what << i;
+        EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])),
+                  cadHandleKeyOf(fromMaps.recordOf(fromMaps.pointIndex[i])))
+            << what << i;
+        EXPECT_EQ(model.isSnapPointHidden(model.pointIndex[i]),
+                  fromMaps.isSnapPointHidden(fromMaps.pointIndex[i]))
+            << what << i;
+        // What a tap on the point finds.
+        const CadPoint at = model.pointIndex[i].page();
+        EXPECT_EQ(cadEntityAt(model, at, 0.5), cadEntityAt(fromMaps, at, 0.5)) << what << i;
+    }
+    for (std::size_t i = 0; i < model.modelSpace.size(); ++i) {
+        const CadRecordRef& record = model.modelSpace[i];
+        const Json& map = *fromMaps.modelSpace[i];
+        EXPECT_EQ(model.layerNameOf(record), fromMaps.layerNameOf(map)) << what << i;
+        EXPECT_EQ(model.entityColor(record).rgba(), fromMaps.entityColor(map).rgba()) << what << i;
+        EXPECT_EQ(cadKindOf(record), map.value("entity", "")) << what << i;
+    }
+    EXPECT_EQ(model.boundsOfHandles(bounded), fromMaps.boundsOfHandles(bounded)) << what;
+    // Painted alike, pixel for pixel.
+    const auto painted = [](const CadDrawing& drawing) {
+        QImage image(260, 260, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        CadPainter painter(drawing);
+        painter.paintLayer(canvas, QRectF(0, 0, 260, 260), 1.0);
+        canvas.end();
+        return image;
+    };
+    const QImage image = painted(model);
+    EXPECT_TRUE(image == painted(fromMaps)) << what;
+    QImage blank(image.size(), image.format());
+    blank.fill(Qt::white);
+    EXPECT_FALSE(image == blank) << what << ": nothing was painted";
+    EXPECT_EQ(model.packedMaps->made(), 0u) << what << ": a map was made of a packed point";
+}
+
 // Points held packed (the editor's opening) read as their maps everywhere: the object list they
 // unpack to, the model over them (top level, blocks, snapping points, bounds, layers, colours,
 // hits, painting), its stored form and the form a project writes, with no map made on the way.
@@ -641,57 +700,9 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
     };
     const CadDrawing fromMaps = buildCadDrawing(maps, editsOf());
     CadDrawing fromPacked = buildCadDrawing(std::move(packed), editsOf());
-    const auto keys = [](const std::vector<CadRecordRef>& records) {
-        std::vector<std::string> out;
-        for (const CadRecordRef& r : records) out.push_back(cadHandleKeyOf(r));
-        return out;
-    };
+    const auto keys = recordKeys;
     const auto sameModel = [&](const CadDrawing& model, const char* what) {
-        EXPECT_EQ(keys(model.records), keys(fromMaps.records)) << what;
-        EXPECT_EQ(keys(model.modelSpace), keys(fromMaps.modelSpace)) << what;
-        ASSERT_EQ(model.blockEntities.size(), fromMaps.blockEntities.size()) << what;
-        for (const auto& [owner, members] : fromMaps.blockEntities) {
-            ASSERT_TRUE(model.blockEntities.count(owner)) << what << " " << owner;
-            EXPECT_EQ(keys(model.blockEntities.at(owner)), keys(members)) << what << " " << owner;
-        }
-        EXPECT_EQ(model.referenceBounds(), fromMaps.referenceBounds()) << what;
-        EXPECT_EQ(model.skippedKinds, fromMaps.skippedKinds) << what;
-        ASSERT_EQ(model.pointIndex.size(), fromMaps.pointIndex.size()) << what;
-        for (std::size_t i = 0; i < model.pointIndex.size(); ++i) {
-            EXPECT_EQ(model.pointIndex[i].page(), fromMaps.pointIndex[i].page()) << what << i;
-            EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])),
-                      cadHandleKeyOf(fromMaps.recordOf(fromMaps.pointIndex[i])))
-                << what << i;
-            EXPECT_EQ(model.isSnapPointHidden(model.pointIndex[i]),
-                      fromMaps.isSnapPointHidden(fromMaps.pointIndex[i]))
-                << what << i;
-            // What a tap on the point finds.
-            const CadPoint at = model.pointIndex[i].page();
-            EXPECT_EQ(cadEntityAt(model, at, 0.5), cadEntityAt(fromMaps, at, 0.5)) << what << i;
-        }
-        for (std::size_t i = 0; i < model.modelSpace.size(); ++i) {
-            const CadRecordRef& record = model.modelSpace[i];
-            const Json& map = *fromMaps.modelSpace[i];
-            EXPECT_EQ(model.layerNameOf(record), fromMaps.layerNameOf(map)) << what << i;
-            EXPECT_EQ(model.entityColor(record).rgba(), fromMaps.entityColor(map).rgba())
-                << what << i;
-            EXPECT_EQ(cadKindOf(record), map.value("entity", "")) << what << i;
-        }
-        EXPECT_EQ(model.boundsOfHandles({"65", "66", "69", "73"}),
-                  fromMaps.boundsOfHandles({"65", "66", "69", "73"}))
-            << what;
-        // Painted alike, pixel for pixel.
-        const auto painted = [](const CadDrawing& drawing) {
-            QImage image(260, 260, QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            QPainter canvas(&image);
-            CadPainter painter(drawing);
-            painter.paintLayer(canvas, QRectF(0, 0, 260, 260), 1.0);
-            canvas.end();
-            return image;
-        };
-        EXPECT_TRUE(painted(model) == painted(fromMaps)) << what;
-        EXPECT_EQ(model.packedMaps->made(), 0u) << what << ": a map was made of a packed point";
+        expectSameModel(model, fromMaps, what, {"65", "66", "69", "73"});
         // The bounds of the block reference walk its members as maps: its point's map is made.
         EXPECT_EQ(model.boundsOfHandles({"72"}), fromMaps.boundsOfHandles({"72"})) << what;
         EXPECT_LE(model.packedMaps->made(), 1u) << what;
@@ -796,6 +807,42 @@ TEST(DxfCompactEntities, APackedRecordFindsItsMapWhileAModelReadsItsRun) {
     // The map is the one the reader makes for the point.
     EXPECT_NE(std::find(maps["OBJECTS"].begin(), maps["OBJECTS"].end(), expected),
               maps["OBJECTS"].end());
+}
+
+// The vertices of an old-style polyline are held packed too, and the polyline reads them as it
+// read their maps: drawn, hit, bounded and snapped to alike, written as the same maps.
+TEST(DxfCompactEntities, PackedVerticesGiveTheSameListModelAndStoredForm) {
+    const Pairs entities = {{0, "POLYLINE"}, {5, "60"},     {8, "PLOT"}, {66, "1"},   {70, "1"},
+                            {0, "VERTEX"},   {5, "61"},     {8, "PLOT"}, {10, "20"},  {20, "30"},
+                            {0, "VERTEX"},   {5, "62"},     {8, "PLOT"}, {10, "120"}, {20, "40"},
+                            {42, "0.5"},     {0, "VERTEX"}, {5, "63"},   {8, "PLOT"}, {10, "150"},
+                            {20, "160"},     {0, "VERTEX"}, {5, "64"},   {8, "PLOT"}, {10, "40"},
+                            {20, "140"},     {0, "SEQEND"}, {5, "65"},   {8, "PLOT"}, {0, "POINT"},
+                            {5, "66"},       {8, "0"},      {10, "200"}, {20, "200"}, {30, "0"}};
+    const std::vector<std::uint8_t> bytes = asciiDxf(drawing(entities));
+    const Json maps = readDxf(bytes);
+    Json packed = readDxfDrawing(bytes).toPackedObjectList();
+    std::size_t vertices = 0;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (!isCadPointRun(record)) continue;
+        for (const CadPackedPoint& point : cadPointRun(record)) {
+            vertices += point.kind == CadPackedPoint::vertex2d ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(vertices, 4u);
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+
+    primer::CadViewEdits edits;
+    edits.darkBackground = false;
+    const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+    const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
+    // 60 (hex) is the polyline, 61 a vertex, 66 the point.
+    expectSameModel(fromPacked, fromMaps, "the opening's model", {"96", "97", "102"});
+    ASSERT_FALSE(fromMaps.pointIndex.empty());
+    const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    expectSameModel(cadDrawingOverStored(stored), fromMaps, "the workspace's model",
+                    {"96", "97", "102"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 #include <set>
 
 #include "../../../support/address_space_cap.h"
@@ -263,18 +264,23 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
         cad::readDxf({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     const Json expected = cad::storedCadRecords(read.at("OBJECTS"));
 
-    // The editor holds the polyline points flat, two numbers a point, and the POINT packed.
+    // The editor holds the polyline points flat, two numbers a point, and the POINT and the
+    // VERTEX_2D records packed.
     std::size_t flat = 0;
-    std::size_t packedPoints = 0;
+    std::map<std::string, std::size_t> packed;
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
-        if (cad::isCadPointRun(record)) packedPoints += cad::cadPointRun(record).size();
+        if (cad::isCadPointRun(record)) {
+            for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) {
+                ++packed[cad::cadPackedKind(point)];
+            }
+        }
         if (record.is_object() && record.contains("points")) {
             EXPECT_TRUE(cad::isFlatCadPoints(record["points"])) << record.dump();
             ++flat;
         }
     }
     EXPECT_EQ(flat, 2u);
-    EXPECT_EQ(packedPoints, 1u);
+    EXPECT_EQ(packed, (std::map<std::string, std::size_t>{{"POINT", 1}, {"VERTEX_2D", 2}}));
 
     const Json saved = primer::buildMeasureProjectMap(*editor);
     const Json& objects = saved.at("cadDrawing").at("source").at("OBJECTS");
