@@ -95,15 +95,10 @@ std::vector<CadPoint> cadGeometryPoints(const CadDrawing& drawing, const Json& r
     if (const Json* list = member(record, "points"); list && list->is_array()) {
         for (const CadPoint& point : readCadPoints(*list)) points.push_back(point);
     }
-    if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
-        for (const Json& entry : *vertices) {
-            CadPoint p;
-            if (const CadPackedPoint* packed = drawing.handleIndex.packedReferenced(entry)) {
-                p = {packed->x, packed->y};
-            } else if (const Json* found = drawing.handleIndex.findReferenced(entry)) {
-                if (const Json* point = member(*found, "point")) p = readCadPoint(*point);
-            }
-            points.push_back(p);
+    if (const Json* vertices = member(record, "vertex")) {
+        const std::size_t n = cadReferenceCount(*vertices);
+        for (std::size_t i = 0; i < n; ++i) {
+            points.push_back(drawing.vertexPointAt(*vertices, i).value_or(CadPoint{}));
         }
     }
     if (const Json* radius = member(record, "radius"); radius && radius->is_number()) {

@@ -281,13 +281,47 @@ const Json* CadHandleIndex::findReferenced(const Json& value) const {
 const CadPackedPoint* CadHandleIndex::packedReferenced(const Json& value) const {
     const Json& last = value.is_array() && !value.empty() ? value.back() : value;
     if (!last.is_number_integer()) return nullptr;
-    const std::int64_t wanted = last.get<std::int64_t>();
+    return packedOfValue(last.get<std::int64_t>());
+}
+
+const CadPackedPoint* CadHandleIndex::packedOfValue(std::int64_t wanted) const {
     if (wanted == 0) return nullptr;
     const auto found =
         std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
                          [](const Entry& entry, std::int64_t v) { return entry.value < v; });
     if (found == sorted_.end() || found->value != wanted) return nullptr;
     return records_[found->number].packedPoint();
+}
+
+const Json* CadHandleIndex::findValue(std::int64_t wanted) const {
+    if (wanted == 0) return nullptr;
+    const auto found =
+        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
+                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
+    if (found == sorted_.end() || found->value != wanted) return nullptr;
+    return records_[found->number].get();
+}
+
+std::optional<CadPoint> CadDrawing::vertexPointAt(const Json& list, std::size_t i,
+                                                  double* bulge) const {
+    const CadPackedPoint* packed = nullptr;
+    const Json* map = nullptr;
+    if (isCadReferenceList(list)) {
+        const std::int64_t value = cadEntityListValues(list)[i];
+        packed = handleIndex.packedOfValue(value);
+        if (!packed) map = handleIndex.findValue(value);
+    } else {
+        packed = handleIndex.packedReferenced(list[i]);
+        if (!packed) map = handleIndex.findReferenced(list[i]);
+    }
+    if (packed) {
+        if (bulge) *bulge = packed->bulge;
+        return CadPoint{packed->x, packed->y};
+    }
+    if (!map) return std::nullopt;
+    if (bulge) *bulge = fields::numberOr(member(*map, "bulge"), 0);
+    const Json* point = member(*map, "point");
+    return point ? readCadPoint(*point) : CadPoint{};
 }
 
 const Json* CadHandleIndex::at(const std::string& key) const {

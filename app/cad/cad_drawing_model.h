@@ -200,6 +200,9 @@ class CadHandleIndex {
     // The packed record a handle or reference names; null when it names none or a map (the
     // readers of vertices ask this first, so that no map is made for a packed vertex).
     const CadPackedPoint* packedReferenced(const Json& value) const;
+    // The same two by a handle's value.
+    const Json* findValue(std::int64_t value) const;
+    const CadPackedPoint* packedOfValue(std::int64_t value) const;
     // The same as find; throws std::out_of_range for an unknown key.
     const Json* at(const std::string& key) const;
     std::size_t count(const std::string& key) const { return numberOf(key) ? 1 : 0; }
@@ -294,6 +297,12 @@ class CadDrawing {
     // made right before the model goes). The model keeps its source, edits and skipped kinds;
     // its records and their indexes are left empty.
     Json toJson() &&;
+
+    // Entry `i` (below cadReferenceCount) of a reference list, packed or not ("vertex"): the
+    // "point" of the record it names ((0, 0) for a map without one) and, when `bulge` is given,
+    // its "bulge" (0 without); none when it names no record.
+    std::optional<CadPoint> vertexPointAt(const Json& list, std::size_t i,
+                                          double* bulge = nullptr) const;
 
     // Block references and bounds (cad_block_refs.cpp).
     CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;

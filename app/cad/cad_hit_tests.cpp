@@ -113,15 +113,14 @@ bool polylineHit(const CadDrawing& drawing, const Json& record, const std::strin
         }
     } else {
         closed = (flag & 1) != 0;
-        if (const Json* list = member(record, "vertex"); list && list->is_array()) {
-            for (const Json& entry : *list) {
+        if (const Json* list = member(record, "vertex")) {
+            const std::size_t n = cadReferenceCount(*list);
+            for (std::size_t i = 0; i < n; ++i) {
                 Vertex v;
-                if (const CadPackedPoint* packed = drawing.handleIndex.packedReferenced(entry)) {
-                    v.point = {packed->x, packed->y};
-                    v.bulge = packed->bulge;
-                } else if (const Json* found = drawing.handleIndex.findReferenced(entry)) {
-                    v.point = pointOf(*found, "point");
-                    v.bulge = numberOr(member(*found, "bulge"), 0);
+                double bulge = 0;
+                if (const auto point = drawing.vertexPointAt(*list, i, &bulge)) {
+                    v.point = *point;
+                    v.bulge = bulge;
                 }
                 vertices.push_back(v);
             }

@@ -116,36 +116,49 @@ inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
     return Json(std::move(map));
 }
 
-// A block header's "entities" list of a drawing the editor opened, packed: a binary value
-// (subtype kCadEntityListSubtype) of the handle values of the references [4, size, value, value]
-// it stands for, 8 bytes each instead of a list of its own for each (about 130 bytes).
+// A long reference list of a drawing the editor opened, packed: a block header's "entities" or a
+// POLYLINE's "vertex" as a binary value of the handle values of the references [code, size,
+// value, value] it stands for (subtype kCadEntityListSubtype for code 4, kCadVertexListSubtype
+// for code 3), 8 bytes each instead of a list of its own for each (about 130 bytes).
 inline constexpr std::uint8_t kCadEntityListSubtype = 0x52;
+inline constexpr std::uint8_t kCadVertexListSubtype = 0x53;
 // Lists shorter than this stay lists: the saving is per reference, and a small drawing is held
 // as it always was.
 inline constexpr std::size_t kCadEntityListPackedFrom = 64;
 
+inline bool isCadReferenceList(const nlohmann::ordered_json& value) {
+    if (!value.is_binary() || !value.get_binary().has_subtype()) return false;
+    const auto subtype = value.get_binary().subtype();
+    return subtype == kCadEntityListSubtype || subtype == kCadVertexListSubtype;
+}
 inline bool isCadEntityList(const nlohmann::ordered_json& value) {
-    return value.is_binary() && value.get_binary().has_subtype() &&
-           value.get_binary().subtype() == kCadEntityListSubtype;
+    return isCadReferenceList(value);
+}
+
+// The code of the references a packed list stands for.
+inline int cadReferenceListCode(const nlohmann::ordered_json& list) {
+    return list.get_binary().subtype() == kCadVertexListSubtype ? 3 : 4;
 }
 
 // The handle values of a packed list; throws std::invalid_argument for bytes that are not whole,
 // aligned values.
 inline std::span<const std::int64_t> cadEntityListValues(const nlohmann::ordered_json& list) {
-    if (!isCadEntityList(list)) throw std::invalid_argument("not a packed entity list");
+    if (!isCadReferenceList(list)) throw std::invalid_argument("not a packed reference list");
     const auto& bytes = list.get_binary();
     if (bytes.size() % sizeof(std::int64_t) != 0 ||
         reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(std::int64_t) != 0) {
-        throw std::invalid_argument("a packed entity list of the wrong size");
+        throw std::invalid_argument("a packed reference list of the wrong size");
     }
     return {reinterpret_cast<const std::int64_t*>(bytes.data()),
             bytes.size() / sizeof(std::int64_t)};
 }
 
-inline nlohmann::ordered_json newCadEntityList(std::size_t count) {
+// A packed list for references of `code` (4 or 3) with room for `count` of them.
+inline nlohmann::ordered_json newCadEntityList(std::size_t count, int code = 4) {
     nlohmann::ordered_json::binary_t::container_type bytes;
     bytes.reserve(count * sizeof(std::int64_t));
-    return nlohmann::ordered_json::binary(std::move(bytes), kCadEntityListSubtype);
+    return nlohmann::ordered_json::binary(
+        std::move(bytes), code == 3 ? kCadVertexListSubtype : kCadEntityListSubtype);
 }
 
 inline void appendCadEntity(nlohmann::ordered_json& list, std::int64_t value) {
@@ -155,26 +168,42 @@ inline void appendCadEntity(nlohmann::ordered_json& list, std::int64_t value) {
     std::memcpy(bytes.data() + at, &value, sizeof(std::int64_t));
 }
 
+// The number of entries of a reference list, packed or not; 0 for anything else.
+inline std::size_t cadReferenceCount(const nlohmann::ordered_json& list) {
+    if (isCadReferenceList(list)) return cadEntityListValues(list).size();
+    return list.is_array() ? list.size() : 0;
+}
+
 // The list of references a packed list stands for; any other value as it is.
 inline nlohmann::ordered_json unpackedCadEntityList(const nlohmann::ordered_json& list) {
-    if (!isCadEntityList(list)) return list;
+    if (!isCadReferenceList(list)) return list;
+    const int code = cadReferenceListCode(list);
     const std::span<const std::int64_t> values = cadEntityListValues(list);
     nlohmann::ordered_json::array_t refs;
     refs.reserve(values.size());
-    for (const std::int64_t value : values) refs.push_back(cadHandleRef(value, 4));
+    for (const std::int64_t value : values) refs.push_back(cadHandleRef(value, code));
     return nlohmann::ordered_json(std::move(refs));
 }
 
-// A copy of a record with a packed "entities" list given back as its references; any other record
-// as it is.
+// Whether a record holds a packed "entities" or "vertex" list.
+inline bool holdsCadEntityList(const nlohmann::ordered_json& record) {
+    if (!record.is_object()) return false;
+    for (const char* key : {"entities", "vertex"}) {
+        const auto list = record.find(key);
+        if (list != record.end() && isCadReferenceList(*list)) return true;
+    }
+    return false;
+}
+
+// A copy of a record with its packed lists given back as their references; any other record as
+// it is.
 inline nlohmann::ordered_json unpackedCadRecord(const nlohmann::ordered_json& record) {
-    if (!record.is_object()) return record;
-    const auto entities = record.find("entities");
-    if (entities == record.end() || !isCadEntityList(*entities)) return record;
+    if (!holdsCadEntityList(record)) return record;
     nlohmann::ordered_json::object_t map;
     map.reserve(record.size());
     for (const auto& [key, value] : record.items()) {
-        map.emplace_back(key, key == "entities" ? unpackedCadEntityList(value) : value);
+        map.emplace_back(
+            key, (key == "entities" || key == "vertex") ? unpackedCadEntityList(value) : value);
     }
     return nlohmann::ordered_json(std::move(map));
 }
@@ -197,13 +226,6 @@ inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& r
         for (const CadPackedPoint& point : cadPointRun(record)) out.push_back(cadPointMap(point));
     }
     return Json(std::move(out));
-}
-
-// Whether a record holds a packed "entities" list.
-inline bool holdsCadEntityList(const nlohmann::ordered_json& record) {
-    if (!record.is_object()) return false;
-    const auto entities = record.find("entities");
-    return entities != record.end() && isCadEntityList(*entities);
 }
 
 // Whether a list of records holds a run of packed points or a packed entity list.

@@ -39,16 +39,6 @@ CadPoint pointOf(const Json& record, const char* key) {
     return value ? readCadPoint(*value) : CadPoint{};
 }
 
-// The "point" of the record a vertex entry names; none when it names nothing.
-std::optional<CadPoint> vertexPoint(const CadDrawing& drawing, const Json& entry) {
-    if (const CadPackedPoint* packed = drawing.handleIndex.packedReferenced(entry)) {
-        return CadPoint{packed->x, packed->y};
-    }
-    const Json* found = drawing.handleIndex.findReferenced(entry);
-    if (!found) return std::nullopt;
-    return pointOf(*found, "point");
-}
-
 double columnLength0(const CadAffine& m) {
     return std::hypot(m.a, m.b);
 }
@@ -119,8 +109,8 @@ CadPoint cadEntityAnchor(const CadDrawing& drawing, const Json& record) {
         return {first.x, first.y};
     }
     if (const Json* vertices = member(record, "vertex");
-        vertices && vertices->is_array() && !vertices->empty()) {
-        return vertexPoint(drawing, vertices->front()).value_or(CadPoint{});
+        vertices && cadReferenceCount(*vertices) > 0) {
+        return drawing.vertexPointAt(*vertices, 0).value_or(CadPoint{});
     }
     return {};
 }
@@ -131,9 +121,10 @@ CadRect cadShapeModelBounds(const CadDrawing& drawing, const Json& record) {
     if (kind == "LINE") {
         points = {pointOf(record, "start"), pointOf(record, "end")};
     } else if (kind == "POLYLINE_2D") {
-        if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
-            for (const Json& entry : *vertices) {
-                points.push_back(vertexPoint(drawing, entry).value_or(CadPoint{}));
+        if (const Json* vertices = member(record, "vertex")) {
+            const std::size_t n = cadReferenceCount(*vertices);
+            for (std::size_t i = 0; i < n; ++i) {
+                points.push_back(drawing.vertexPointAt(*vertices, i).value_or(CadPoint{}));
             }
         }
     } else if (const Json* list = member(record, "points"); list && list->is_array()) {
@@ -414,9 +405,10 @@ void CadPainter::drawEntityShape(QPainter& canvas, const Json& record, CadPoint 
     }
     if (kind == "POLYLINE_2D") {
         QPolygonF polygon;
-        if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
-            for (const Json& entry : *vertices) {
-                if (const auto p = vertexPoint(*drawing_, entry)) polygon << rel(*p);
+        if (const Json* vertices = member(record, "vertex")) {
+            const std::size_t n = cadReferenceCount(*vertices);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (const auto p = drawing_->vertexPointAt(*vertices, i)) polygon << rel(*p);
             }
         }
         if (polygon.size() < 2) return;

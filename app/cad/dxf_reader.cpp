@@ -586,16 +586,16 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         for (const std::int64_t entry : entries) {
             listed += isDxfCompactRun(entry) ? static_cast<std::size_t>(entry - kDxfCompactRun) : 1;
         }
-        // The editor's list keeps a long entity list of a block packed when each reference it
+        // The editor's list keeps a long entity or vertex list packed when each reference it
         // holds is one the packed list gives back as it is.
-        const bool packable =
-            packPoints && !vertices && listed >= kCadEntityListPackedFrom && list.is_array() &&
-            std::all_of(list.begin(), list.end(), [](const Json& ref) {
-                return ref.is_array() && ref.size() == 4 && ref[2].is_number_integer() &&
-                       ref == cadHandleRef(ref[2].get<std::int64_t>(), 4);
-            });
+        const bool packable = packPoints && listed >= kCadEntityListPackedFrom && list.is_array() &&
+                              std::all_of(list.begin(), list.end(), [code](const Json& ref) {
+                                  return ref.is_array() && ref.size() == 4 &&
+                                         ref[2].is_number_integer() &&
+                                         ref == cadHandleRef(ref[2].get<std::int64_t>(), code);
+                              });
         if (packable) {
-            Json packed = newCadEntityList(listed);
+            Json packed = newCadEntityList(listed, code);
             for (const Json& ref : list) appendCadEntity(packed, ref[2].get<std::int64_t>());
             for (const std::int64_t entry : entries) {
                 if (!isDxfCompactRun(entry)) {

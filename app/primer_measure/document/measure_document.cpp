@@ -335,16 +335,19 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
         for (const std::uint8_t byte : bytes) count += 1 + digits(byte);
         return count;
     };
-    // A reference [4, size, value, value] takes at least this, with the comma before it.
+    // A reference [code, size, value, value] takes at least this, with the comma before it.
     static const std::uint64_t perReference =
-        1 + storage::jsonTextBytesAtLeast(cad::cadHandleRef(0, 4), UINT64_MAX);
+        1 + storage::jsonTextBytesAtLeast(cad::cadHandleRef(0, 3), UINT64_MAX);
     std::uint64_t total = storage::jsonTextBytesAtLeast(form, UINT64_MAX);
     for (const Json& record : *objects) {
         if (cad::holdsCadEntityList(record)) {
-            const Json& list = record.at("entities");
-            const std::uint64_t refs = cad::cadEntityListValues(list).size();
-            total -= std::min(total, asBytes(list));
-            total += refs == 0 ? 2 : 1 + refs * perReference;
+            for (const char* key : {"entities", "vertex"}) {
+                const auto list = record.find(key);
+                if (list == record.end() || !cad::isCadReferenceList(*list)) continue;
+                const std::uint64_t refs = cad::cadEntityListValues(*list).size();
+                total -= std::min(total, asBytes(*list));
+                total += refs == 0 ? 2 : 1 + refs * perReference;
+            }
             continue;
         }
         if (!cad::isCadPointRun(record)) continue;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <map>
+#include <numbers>
 #include <set>
 #include <span>
 #include <sstream>
@@ -843,6 +844,49 @@ TEST(DxfCompactEntities, PackedVerticesGiveTheSameListModelAndStoredForm) {
     EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
     expectSameModel(cadDrawingOverStored(stored), fromMaps, "the workspace's model",
                     {"96", "97", "102"});
+}
+
+// A polyline's long vertex list is held packed and read as its references: the polyline is drawn,
+// hit and bounded alike, and written with the same list.
+TEST(DxfCompactEntities, ALongVertexListIsHeldPackedAndReadAsItsReferences) {
+    Pairs entities = {{0, "POLYLINE"}, {5, "60"}, {8, "PLOT"}, {66, "1"}, {70, "1"}};
+    for (int i = 0; i < 80; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 80;
+        char handle[16];
+        std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
+        entities.insert(entities.end(), {{0, "VERTEX"},
+                                         {5, handle},
+                                         {8, "PLOT"},
+                                         {10, std::to_string(120 + 90 * std::cos(angle))},
+                                         {20, std::to_string(120 + 90 * std::sin(angle))}});
+        if (i % 10 == 0) entities.push_back({42, "0.25"});
+    }
+    entities.insert(entities.end(), {{0, "SEQEND"}, {5, "61"}, {8, "PLOT"}});
+    const std::vector<std::uint8_t> bytes = asciiDxf(drawing(entities));
+    const Json maps = readDxf(bytes);
+    Json packed = readDxfDrawing(bytes).toPackedObjectList();
+    std::size_t lists = 0;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (const auto vertex = record.find("vertex");
+            vertex != record.end() && isCadReferenceList(*vertex)) {
+            ++lists;
+            EXPECT_EQ(cadReferenceCount(*vertex), 80u);
+        }
+    }
+    EXPECT_EQ(lists, 1u);
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+    primer::CadViewEdits edits;
+    edits.darkBackground = false;
+    const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+    const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
+    expectSameModel(fromPacked, fromMaps, "the opening's model", {"96"});
+    // A tap on the outline finds the polyline.
+    const CadPoint onOutline = fromMaps.toPage({210, 120});
+    EXPECT_EQ(cadEntityAt(fromPacked, onOutline, 2.0), std::optional<std::string>("96"));
+    EXPECT_EQ(fromPacked.packedMaps->made(), 0u);
+    const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    EXPECT_EQ(unpackedCadForm(*stored).dump(), fromMaps.toJson().dump());
 }
 
 }  // namespace
