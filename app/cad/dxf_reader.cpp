@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -549,7 +552,13 @@ CadObjectList DxfDrawing::toObjectList() && {
 }
 
 CadObjectList DxfDrawing::toPackedObjectList() && {
-    return std::move(*this).objectList(true);
+    CadObjectList list = std::move(*this).objectList(true);
+    // The compact drawing was freed piece by piece as the list was made; its pages go back to the
+    // system now, before the editor's model takes room of its own (the heap would keep them).
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+    return list;
 }
 
 CadObjectList DxfDrawing::objectList(bool packPoints) && {
@@ -634,8 +643,6 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     for (const DxfEntityContext& context : contexts) {
         ownerHandles.push_back(records[context.owner]["handle"][2].get<std::int64_t>());
     }
-    Json::array_t objects;
-    objects.reserve(records.size() + compact.size());
     const auto packable = [&](const DxfCompactEntity& entity) {
         const DxfEntityContext& context = contexts[entity.context];
         return packPoints &&
@@ -643,6 +650,21 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 entity.kind == DxfCompactEntity::vertex2d) &&
                fitsCadPackedPoint(context.colorIndex, context.entmode);
     };
+    // The list is made at its final size: a run stands for the packed records that follow one
+    // another with no map between them (the list stays in the stored form as it is made).
+    std::size_t entries = records.size();
+    {
+        bool inRun = false;
+        std::uint32_t runAfter = 0;
+        for (const DxfCompactEntity& entity : compact) {
+            const bool packed = packable(entity);
+            if (!packed || !inRun || entity.recordsBefore != runAfter) ++entries;
+            inRun = packed;
+            runAfter = entity.recordsBefore;
+        }
+    }
+    Json::array_t objects;
+    objects.reserve(entries);
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
         bool inRun = false;
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
