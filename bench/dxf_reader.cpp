@@ -231,24 +231,37 @@ int readFile(int argc, char** argv) {
         // Where the editor's opening holds its memory: the heap in use after each phase of the
         // opening, then what each of the workspace model's parts gives back when freed.
         using namespace quillmark::cad;
+        // The heap in use since the file was read, and the process's peak so far (VmHWM).
         const auto heldMb = [heapBefore] {
             return static_cast<double>(heapInUse() - heapBefore) / 1e6;
+        };
+        const auto peakMb = [] {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1e3;
+            }
+            return 0.0;
         };
         std::printf("file %.1f MB\n", static_cast<double>(file.size()) / 1e6);
         std::shared_ptr<const nlohmann::ordered_json> stored;
         {
             DxfDrawing drawing = readDxfDrawing(bytesOf(file));
-            std::printf("  decoded drawing            %8.1f MB\n", heldMb());
+            std::printf("  decoded drawing            %8.1f MB  (peak %.1f MB)\n", heldMb(),
+                        peakMb());
             CadObjectList list = std::move(drawing).toPackedObjectList();
-            std::printf("  object list (points packed) %7.1f MB\n", heldMb());
+            std::printf("  object list (points packed) %7.1f MB  (peak %.1f MB)\n", heldMb(),
+                        peakMb());
             CadDrawing opened = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
-            std::printf("  opening's model            %8.1f MB\n", heldMb());
+            std::printf("  opening's model            %8.1f MB  (peak %.1f MB)\n", heldMb(),
+                        peakMb());
             stored = std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
-            std::printf("  stored form (model emptied) %7.1f MB\n", heldMb());
+            std::printf("  stored form (model emptied) %7.1f MB  (peak %.1f MB)\n", heldMb(),
+                        peakMb());
         }
         std::printf("  stored form alone          %8.1f MB\n", heldMb());
         CadDrawing workspace = cadDrawingOverStored(stored);
-        std::printf("  workspace model over it    %8.1f MB\n", heldMb());
+        std::printf("  workspace model over it    %8.1f MB  (peak %.1f MB)\n", heldMb(), peakMb());
         const auto freed = [&](const char* part, auto&& release) {
             const double before = heldMb();
             release();
