@@ -18,8 +18,10 @@
 //   bench_dxf_reader [--scale F] [--runs N] [--editor] [--map-view] [--save]
 //       the comparison (F times the usual counts, 3 runs)
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
-//   bench_dxf_reader --read PATH [--object-list|--model [--document|--save [--copied]]]   one
-//       reading (the decoded drawing, the whole object list, or the editor's opening, with the
+//   bench_dxf_reader --read PATH [--object-list|--phases|--model [--document|--save [--copied]]]
+//       one
+//       reading (the decoded drawing, the whole object list, the heap after each phase of the
+//       editor's opening and what each part of its model holds, or the editor's opening, with the
 //       document as the opening leaves it, then saved), for /usr/bin/time -v; --copied holds the
 //       drawing as the document once did, a copy of the stored form in its project map copied
 //       again for each save, to compare with
@@ -61,6 +63,12 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 }
 
 using quillmark::bench::selfPath;
+
+// The heap in use: the arena's chunks and the large blocks malloc maps on their own.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 // The outside peer on a file on disk, as a whole process: GDAL's ogrinfo, the reader a GIS user
 // reads survey drawings with; ezdxf through Debian's python3 where GDAL is missing.
@@ -217,21 +225,73 @@ int readFile(int argc, char** argv) {
         if (!in) return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t heapBefore = ::mallinfo2().uordblks;
+    const std::size_t heapBefore = heapInUse();
     std::size_t heldBytes = 0;
-    if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
+    if (argc > 3 && std::strcmp(argv[3], "--phases") == 0) {
+        // Where the editor's opening holds its memory: the heap in use after each phase of the
+        // opening, then what each of the workspace model's parts gives back when freed.
+        using namespace quillmark::cad;
+        // The heap in use since the file was read, and the process's peak so far (VmHWM).
+        const auto heldMb = [heapBefore] {
+            return static_cast<double>(heapInUse() - heapBefore) / 1e6;
+        };
+        const auto peakMb = [] {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1e3;
+            }
+            return 0.0;
+        };
+        std::printf("file %.1f MB\n", static_cast<double>(file.size()) / 1e6);
+        std::shared_ptr<const nlohmann::ordered_json> stored;
+        {
+            DxfDrawing drawing = readDxfDrawing(bytesOf(file));
+            std::printf("  decoded drawing            %8.1f MB  (peak %.1f MB)\n", heldMb(),
+                        peakMb());
+            CadObjectList list = std::move(drawing).toPackedObjectList();
+            std::printf("  object list (points packed) %7.1f MB  (peak %.1f MB)\n", heldMb(),
+                        peakMb());
+            CadDrawing opened = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
+            std::printf("  opening's model            %8.1f MB  (peak %.1f MB)\n", heldMb(),
+                        peakMb());
+            stored = std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
+            std::printf("  stored form (model emptied) %7.1f MB  (peak %.1f MB)\n", heldMb(),
+                        peakMb());
+        }
+        std::printf("  stored form alone          %8.1f MB\n", heldMb());
+        CadDrawing workspace = cadDrawingOverStored(stored);
+        std::printf("  workspace model over it    %8.1f MB  (peak %.1f MB)\n", heldMb(), peakMb());
+        const auto freed = [&](const char* part, auto&& release) {
+            const double before = heldMb();
+            release();
+            std::printf("    %-24s %8.1f MB\n", part, before - heldMb());
+        };
+        freed("handle index", [&] { workspace.handleIndex.clear(); });
+        freed("layer index", [&] { decltype(workspace.layerIndex)().swap(workspace.layerIndex); });
+        freed("owners", [&] { decltype(workspace.ownerOf)().swap(workspace.ownerOf); });
+        freed("block entities",
+              [&] { decltype(workspace.blockEntities)().swap(workspace.blockEntities); });
+        freed("model space", [&] { decltype(workspace.modelSpace)().swap(workspace.modelSpace); });
+        freed("snapping points",
+              [&] { decltype(workspace.pointIndex)().swap(workspace.pointIndex); });
+        freed("record list", [&] { decltype(workspace.records)().swap(workspace.records); });
+        workspace.sharedForm.reset();
+        freed("stored form", [&] { stored.reset(); });
+        heldBytes = heapInUse() - heapBefore;
+    } else if (argc > 3 && std::strcmp(argv[3], "--model") == 0) {
         // What opening a DXF in the editor holds: the decoder's drawing becomes the object list
-        // as the opening's model takes its records over, the model gives the document its stored
-        // form, and the CAD workspace then makes its own model over that form, reading its
-        // records in place.
+        // (its points packed) as the opening's model takes its records over, the model gives the
+        // document its stored form, and the CAD workspace then makes its own model over that form,
+        // reading its records in place.
         using namespace quillmark::cad;
         const auto stored = [&] {
-            CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toObjectList(), {},
-                                                CadSnapPoints::none);
+            CadDrawing opened = buildCadDrawing(readDxfDrawing(bytesOf(file)).toPackedObjectList(),
+                                                {}, CadSnapPoints::none);
             return std::make_shared<const nlohmann::ordered_json>(std::move(opened).toJson());
         }();
         const CadDrawing workspace = cadDrawingOverStored(stored);
-        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        heldBytes = heapInUse() - heapBefore;
         benchmark::DoNotOptimize(workspace.pointIndex.size());
         const bool save = argc > 4 && std::strcmp(argv[4], "--save") == 0;
         const bool held = save || (argc > 4 && std::strcmp(argv[4], "--document") == 0);
@@ -302,7 +362,7 @@ int readFile(int argc, char** argv) {
         auto list =
             std::make_unique<quillmark::cad::CadObjectList>(std::move(drawing).toObjectList());
         const auto t2 = Clock::now();
-        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        heldBytes = heapInUse() - heapBefore;
         benchmark::DoNotOptimize(list->size());
         list.reset();
         const auto t3 = Clock::now();
@@ -311,7 +371,7 @@ int readFile(int argc, char** argv) {
                     s(t2 - t1), s(t3 - t2));
     } else {
         auto drawing = quillmark::cad::readDxfDrawing(bytesOf(file));
-        heldBytes = ::mallinfo2().uordblks - heapBefore;
+        heldBytes = heapInUse() - heapBefore;
         benchmark::DoNotOptimize(drawing.objectCount());
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -344,11 +404,12 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--save") == 0) {
             save = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--scale F] [--runs N] [--editor] [--map-view] [--save] | "
-                         "--write PATH [N] [SHAPE] | "
-                         "--read PATH [--object-list|--model [--document|--save [--copied]]]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--scale F] [--runs N] [--editor] [--map-view] [--save] | "
+                "--write PATH [N] [SHAPE] | "
+                "--read PATH [--object-list|--phases|--model [--document|--save [--copied]]]\n",
+                argv[0]);
             return 2;
         }
     }

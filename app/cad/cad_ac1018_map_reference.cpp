@@ -5,6 +5,7 @@
 #include <numbers>
 #include <tuple>
 
+#include "cad/cad_packed_points.h"
 #include "framework/background.h"
 
 namespace quillmark::cad {
@@ -151,7 +152,8 @@ Json buildDocumentDxfRequest(const Json& projectMap, const Json* storedDrawing,
     Json drawing = nullptr;
     const auto s = projectMap.find("cadSourceDataUrl");
     if (storedDrawing && storedDrawing->is_object() && s != projectMap.end() && s->is_string()) {
-        drawing = *storedDrawing;
+        // The writer reads every record as a map: packed points are given back as theirs.
+        drawing = unpackedCadForm(*storedDrawing);
     }
     Json list = Json::array();
     for (const DxfRasterPlacement& raster : rasters) list.push_back(raster.toMap());

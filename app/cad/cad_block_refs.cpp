@@ -34,9 +34,8 @@ void unite(std::optional<CadRect>& running, const CadRect& r) {
 CadAffine CadDrawing::insertTransform(const Json& reference, const CadAffine& parent) const {
     CadPoint base;
     if (const Json* headerRef = member(reference, "block_header")) {
-        if (const auto found = handleIndex.find(cadHandleKey(*headerRef));
-            found != handleIndex.end()) {
-            if (const Json* basePt = member(*found->second, "base_pt")) {
+        if (const Json* found = handleIndex.findReferenced(*headerRef)) {
+            if (const Json* basePt = member(*found, "base_pt")) {
                 base = readCadPoint(*basePt);
             }
         }
@@ -54,12 +53,12 @@ CadAffine CadDrawing::insertTransform(const Json& reference, const CadAffine& pa
            CadAffine::scaling(sx, sy) * CadAffine::translation(-base.x, -base.y);
 }
 
-const std::vector<const Json*>* CadDrawing::blockMembers(const Json& reference) const {
+const std::vector<CadRecordRef>* CadDrawing::blockMembers(const Json& reference) const {
     const Json* headerRef = member(reference, "block_header");
     if (!headerRef) return nullptr;
-    const auto header = handleIndex.find(cadHandleKey(*headerRef));
-    if (header == handleIndex.end()) return nullptr;
-    const Json* handle = member(*header->second, "handle");
+    const Json* header = handleIndex.findReferenced(*headerRef);
+    if (!header) return nullptr;
+    const Json* handle = member(*header, "handle");
     const auto members = blockEntities.find(handle ? cadHandleKey(*handle) : "0");
     return members == blockEntities.end() ? nullptr : &members->second;
 }
@@ -76,7 +75,7 @@ void walkCadEntity(const CadDrawing& drawing, const Json& record, const CadAffin
         visit(record, transform, depth);
         return;
     }
-    const std::vector<const Json*>* members = drawing.blockMembers(record);
+    const std::vector<CadRecordRef>* members = drawing.blockMembers(record);
     if (!members) return;
     const CadAffine inner = drawing.insertTransform(record, transform);
     for (const Json* child : *members) {
@@ -96,14 +95,10 @@ std::vector<CadPoint> cadGeometryPoints(const CadDrawing& drawing, const Json& r
     if (const Json* list = member(record, "points"); list && list->is_array()) {
         for (const CadPoint& point : readCadPoints(*list)) points.push_back(point);
     }
-    if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
-        for (const Json& entry : *vertices) {
-            CadPoint p;
-            if (const auto found = drawing.handleIndex.find(cadHandleKey(entry));
-                found != drawing.handleIndex.end()) {
-                if (const Json* point = member(*found->second, "point")) p = readCadPoint(*point);
-            }
-            points.push_back(p);
+    if (const Json* vertices = member(record, "vertex")) {
+        const std::size_t n = cadReferenceCount(*vertices);
+        for (std::size_t i = 0; i < n; ++i) {
+            points.push_back(drawing.vertexPointAt(*vertices, i).value_or(CadPoint{}));
         }
     }
     if (const Json* radius = member(record, "radius"); radius && radius->is_number()) {
@@ -133,9 +128,15 @@ std::optional<CadRect> CadDrawing::entityPageBounds(const Json& record) const {
 std::optional<CadRect> CadDrawing::boundsOfHandles(const std::set<std::string>& handleKeys) const {
     std::optional<CadRect> running;
     if (handleKeys.empty()) return running;
-    for (const Json* record : modelSpace) {
-        const Json* handle = member(*record, "handle");
-        if (!handleKeys.count(handle ? cadHandleKey(*handle) : "0")) continue;
+    for (const CadRecordRef& record : modelSpace) {
+        if (!handleKeys.count(cadHandleKeyOf(record))) continue;
+        if (const CadPackedPoint* point = record.packedPoint()) {
+            // The bounds of a point are its place, unless it is left out.
+            if (isDeleted(cadHandleKeyOf(record)) || isLayerHidden(layerNameOf(record))) continue;
+            const CadPoint p = toPage({point->x, point->y});
+            unite(running, CadRect{p.x, p.y, p.x, p.y});
+            continue;
+        }
         if (const auto bounds = entityPageBounds(*record)) unite(running, *bounds);
     }
     return running;

@@ -1,7 +1,9 @@
 #include "cad/cad_drawing_model.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -110,7 +112,223 @@ std::optional<CadRect> headerExtent(const Json& source) {
     return CadRect{lo.x, lo.y, hi.x, hi.y};
 }
 
+// The integer whose decimal text `key` is, written as std::to_string writes it; none for any
+// other text.
+std::optional<std::int64_t> integerOfKey(const std::string& key) {
+    std::int64_t value = 0;
+    const char* end = key.data() + key.size();
+    const auto [stop, error] = std::from_chars(key.data(), end, value);
+    if (error != std::errc() || stop != end || std::to_string(value) != key) return std::nullopt;
+    return value;
+}
+
 }  // namespace
+
+namespace {
+
+// The runs the live models read: (first point, one past the last, the model's maps). Two models
+// over one stored form note the same run; either one's maps do.
+struct PackedRunRegistry {
+    std::mutex mutex;
+    std::multimap<const CadPackedPoint*, std::pair<const CadPackedPoint*, const CadPackedMaps*>>
+        runs;
+};
+
+PackedRunRegistry& packedRuns() {
+    static PackedRunRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+CadPackedMaps::~CadPackedMaps() {
+    PackedRunRegistry& registry = packedRuns();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const std::span<const CadPackedPoint>& run : runs_) {
+        auto [from, to] = registry.runs.equal_range(run.data());
+        while (from != to) {
+            from = from->second.second == this ? registry.runs.erase(from) : std::next(from);
+        }
+    }
+}
+
+void CadPackedMaps::addRun(std::span<const CadPackedPoint> run) {
+    if (run.empty()) return;
+    runs_.push_back(run);
+    PackedRunRegistry& registry = packedRuns();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.runs.emplace(run.data(), std::make_pair(run.data() + run.size(), this));
+}
+
+const Json& cadPackedMapOf(const CadPackedPoint& point) {
+    const CadPackedMaps* maps = nullptr;
+    {
+        PackedRunRegistry& registry = packedRuns();
+        const std::lock_guard<std::mutex> lock(registry.mutex);
+        // The run that starts nearest at or before the point: runs are buffers of their own, so
+        // two of them overlap only when they are the same run.
+        if (auto it = registry.runs.upper_bound(&point); it != registry.runs.begin()) {
+            --it;
+            if (&point < it->second.first) maps = it->second.second;
+        }
+    }
+    if (!maps) throw std::logic_error("a packed point of no model");
+    return maps->mapOf(point);
+}
+
+const Json& CadPackedMaps::mapOf(const CadPackedPoint& point) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    auto& made = maps_[&point];
+    if (!made) made = std::make_unique<const Json>(cadPointMap(point));
+    return *made;
+}
+
+std::size_t CadPackedMaps::made() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return maps_.size();
+}
+
+namespace {
+// The indexes, the reference rectangle and the snapping points over `model.records`.
+void indexModel(CadDrawing& model, CadSnapPoints snapPoints);
+}  // namespace
+
+void CadHandleIndex::clear() {
+    sorted_.clear();
+    sorted_.shrink_to_fit();
+    others_.clear();
+    records_ = nullptr;
+}
+
+void CadHandleIndex::build(const std::vector<CadRecordRef>& records) {
+    clear();
+    records_ = records.data();
+    // The handle's value as its key reads: an integer's own, or that of a text key that is an
+    // integer's text, so that the two never name different records.
+    const auto valueOf = [](const CadRecordRef& ref,
+                            std::string& other) -> std::optional<std::int64_t> {
+        if (const CadPackedPoint* point = ref.packedPoint()) return point->handle;
+        const Json* handle = member(*ref.mapRecord(), "handle");
+        if (!handle) return std::nullopt;
+        const Json& last = handle->is_array() && !handle->empty() ? handle->back() : *handle;
+        if (last.is_number_integer()) return last.get<std::int64_t>();
+        other = textForm(last);
+        return integerOfKey(other);
+    };
+    // Counted first, so that the list is made at its final size.
+    std::size_t count = 0;
+    std::string other;
+    for (const CadRecordRef& record : records) {
+        other.clear();
+        if (const auto value = valueOf(record, other); value && *value != 0) ++count;
+    }
+    sorted_.reserve(count);
+    bool rising = true;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        other.clear();
+        const std::optional<std::int64_t> value = valueOf(records[i], other);
+        const auto number = static_cast<std::uint32_t>(i);
+        if (!value) {
+            if (!other.empty() && other != "0") others_[other] = number;
+            continue;
+        }
+        if (*value == 0) continue;
+        if (!sorted_.empty() && *value <= sorted_.back().value) rising = false;
+        sorted_.push_back({*value, number});
+    }
+    if (rising) return;
+    // Equal handles keep their records' order; the last of them is the one the key names.
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Entry& l, const Entry& r) { return l.value < r.value; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sorted_.size(); ++i) {
+        if (i + 1 < sorted_.size() && sorted_[i + 1].value == sorted_[i].value) continue;
+        sorted_[kept++] = sorted_[i];
+    }
+    sorted_.resize(kept);
+}
+
+std::optional<std::size_t> CadHandleIndex::numberOf(const std::string& key) const {
+    if (const std::optional<std::int64_t> value = integerOfKey(key)) {
+        if (*value == 0) return std::nullopt;
+        const auto found = std::lower_bound(
+            sorted_.begin(), sorted_.end(), *value,
+            [](const Entry& entry, std::int64_t wanted) { return entry.value < wanted; });
+        if (found == sorted_.end() || found->value != *value) return std::nullopt;
+        return found->number;
+    }
+    const auto found = others_.find(key);
+    if (found == others_.end()) return std::nullopt;
+    return found->second;
+}
+
+const Json* CadHandleIndex::find(const std::string& key) const {
+    const std::optional<std::size_t> number = numberOf(key);
+    return number ? records_[*number] : nullptr;
+}
+
+const Json* CadHandleIndex::findReferenced(const Json& value) const {
+    const Json& last = value.is_array() && !value.empty() ? value.back() : value;
+    if (!last.is_number_integer()) return find(cadHandleKey(value));
+    const std::int64_t wanted = last.get<std::int64_t>();
+    if (wanted == 0) return nullptr;
+    const auto found =
+        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
+                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
+    return found == sorted_.end() || found->value != wanted ? nullptr : records_[found->number];
+}
+
+const CadPackedPoint* CadHandleIndex::packedReferenced(const Json& value) const {
+    const Json& last = value.is_array() && !value.empty() ? value.back() : value;
+    if (!last.is_number_integer()) return nullptr;
+    return packedOfValue(last.get<std::int64_t>());
+}
+
+const CadPackedPoint* CadHandleIndex::packedOfValue(std::int64_t wanted) const {
+    if (wanted == 0) return nullptr;
+    const auto found =
+        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
+                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
+    if (found == sorted_.end() || found->value != wanted) return nullptr;
+    return records_[found->number].packedPoint();
+}
+
+const Json* CadHandleIndex::findValue(std::int64_t wanted) const {
+    if (wanted == 0) return nullptr;
+    const auto found =
+        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
+                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
+    if (found == sorted_.end() || found->value != wanted) return nullptr;
+    return records_[found->number].get();
+}
+
+std::optional<CadPoint> CadDrawing::vertexPointAt(const Json& list, std::size_t i,
+                                                  double* bulge) const {
+    const CadPackedPoint* packed = nullptr;
+    const Json* map = nullptr;
+    if (isCadReferenceList(list)) {
+        const std::int64_t value = cadEntityListValues(list)[i];
+        packed = handleIndex.packedOfValue(value);
+        if (!packed) map = handleIndex.findValue(value);
+    } else {
+        packed = handleIndex.packedReferenced(list[i]);
+        if (!packed) map = handleIndex.findReferenced(list[i]);
+    }
+    if (packed) {
+        if (bulge) *bulge = packed->bulge;
+        return CadPoint{packed->x, packed->y};
+    }
+    if (!map) return std::nullopt;
+    if (bulge) *bulge = fields::numberOr(member(*map, "bulge"), 0);
+    const Json* point = member(*map, "point");
+    return point ? readCadPoint(*point) : CadPoint{};
+}
+
+const Json* CadHandleIndex::at(const std::string& key) const {
+    const Json* record = find(key);
+    if (!record) throw std::out_of_range("no record has the handle " + key);
+    return record;
+}
 
 CadAffine CadAffine::rotation(double radians) {
     const double cosA = std::cos(radians);
@@ -140,6 +358,28 @@ std::vector<CadPoint> readCadPoints(const Json& points) {
     return out;
 }
 
+std::string cadHandleKeyOf(const CadRecordRef& record) {
+    if (const CadPackedPoint* point = record.packedPoint()) return std::to_string(point->handle);
+    const Json* handle = member(*record.mapRecord(), "handle");
+    return handle ? cadHandleKey(*handle) : "0";
+}
+
+std::string cadKindOf(const CadRecordRef& record) {
+    if (const CadPackedPoint* point = record.packedPoint()) return cadPackedKind(*point);
+    const Json* kind = member(*record.mapRecord(), "entity");
+    return kind && kind->is_string() ? kind->get<std::string>() : std::string();
+}
+
+std::string CadDrawing::layerNameOf(const CadRecordRef& record) const {
+    const CadPackedPoint* point = record.packedPoint();
+    if (!point) return layerNameOf(*record);
+    const auto found = layerIndex.find(std::to_string(point->layer));
+    if (found == layerIndex.end()) return "0";
+    const Json* name = member(*found->second, "name");
+    if (!name || name->is_null()) return "0";
+    return textForm(*name);
+}
+
 std::string CadDrawing::layerNameOf(const Json& record) const {
     const Json* layer = member(record, "layer");
     if (!layer) return "0";
@@ -152,6 +392,25 @@ std::string CadDrawing::layerNameOf(const Json& record) const {
 
 Json& CadDrawing::recordToEdit(const std::string& handleKey) {
     if (sharedForm) throw std::out_of_range("the records are a shared form's");
+    const std::optional<std::size_t> number = handleIndex.numberOf(handleKey);
+    if (!number) throw std::out_of_range("no record has the handle " + handleKey);
+    if (records[*number].packedPoint()) {
+        // A packed record is edited as a map: the model's runs become maps (a rare step, taken
+        // by the few edits that change a record itself), and its indexes are made again.
+        packedMaps = std::make_shared<CadPackedMaps>();
+        edits.objects = unpackedCadRecords(edits.objects);
+        records.clear();
+        for (const Json& record : edits.objects) records.push_back(&record);
+        const bool snapping = !pointIndex.empty();
+        handleIndex.clear();
+        layerIndex.clear();
+        ownerOf.clear();
+        blockEntities.clear();
+        modelSpace.clear();
+        pointIndex.clear();
+        skippedKinds.clear();
+        indexModel(*this, snapping ? CadSnapPoints::indexed : CadSnapPoints::none);
+    }
     // The index points into the model's own list, which it may change.
     return const_cast<Json&>(*handleIndex.at(handleKey));
 }
@@ -176,7 +435,12 @@ void CadDrawing::rebuildPointIndex() {
     // Made at its final size: an index that grows holds its old and its new room at once.
     static constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
     std::size_t count = 0;
-    for (const Json* record : modelSpace) {
+    for (const CadRecordRef& ref : modelSpace) {
+        if (ref.packedPoint()) {
+            ++count;
+            continue;
+        }
+        const Json* record = ref.mapRecord();
         for (const char* key : kPointKeys) {
             if (const Json* value = member(*record, key); value && value->is_array()) ++count;
         }
@@ -189,12 +453,16 @@ void CadDrawing::rebuildPointIndex() {
     pointIndex.reserve(count);
     const CadAffine toPageSpace = pageTransform();
     for (std::size_t place = 0; place < modelSpace.size(); ++place) {
-        const Json& record = *modelSpace[place];
         const auto entity = static_cast<std::uint32_t>(place);
         const auto add = [&](CadPoint model) {
             const CadPoint page = toPageSpace.map(model);
             pointIndex.push_back({page.x, page.y, entity});
         };
+        if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
+            add({point->x, point->y});
+            continue;
+        }
+        const Json& record = *modelSpace[place].mapRecord();
         for (const char* key : kPointKeys) {
             if (const Json* value = member(record, key); value && value->is_array()) {
                 add(readCadPoint(*value));
@@ -216,21 +484,29 @@ void CadDrawing::rebuildPointIndex() {
 }
 
 bool CadDrawing::isSnapPointHidden(const CadPointRecord& point) const {
-    const Json& record = recordOf(point);
+    const CadRecordRef& record = recordOf(point);
     if (!edits.deletedHandles.empty()) {
-        const Json* handle = member(record, "handle");
-        if (isDeleted(cadHandleKey(handle ? *handle : Json()))) return true;
+        if (const CadPackedPoint* packed = record.packedPoint()) {
+            if (isDeleted(std::to_string(packed->handle))) return true;
+        } else {
+            const Json* handle = member(*record, "handle");
+            if (isDeleted(cadHandleKey(handle ? *handle : Json()))) return true;
+        }
     }
     return !edits.visibility.empty() && isLayerHidden(layerNameOf(record));
 }
 
 Json CadDrawing::toJson() const& {
     if (!sharedForm) return primer::cadDrawingToJson(edits);
-    // The records are the shared form's: the form is written from copies of them.
+    // The records are the shared form's: the form is written from copies of them (its maps and
+    // its runs of packed points, as the model reads them).
     primer::CadViewEdits copy = edits;
     Json::array_t list;
-    list.reserve(records.size());
-    for (const Json* record : records) list.push_back(*record);
+    const Json& held = sharedForm->at("source").at("OBJECTS");
+    list.reserve(held.size());
+    for (const Json& record : held) {
+        if (record.is_object() || isCadPointRun(record)) list.push_back(record);
+    }
     copy.objects = Json(std::move(list));
     return primer::cadDrawingToJson(copy);
 }
@@ -280,8 +556,27 @@ namespace {
 CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords,
                       CadSnapPoints snapPoints);
 
-// The indexes, the reference rectangle and the snapping points over `model.records`.
-void indexModel(CadDrawing& model, CadSnapPoints snapPoints);
+// The model's record list over a list of records: its maps and the points of its runs.
+void listRecords(CadDrawing& model, const Json& listed) {
+    std::size_t count = 0;
+    for (const Json& record : listed) {
+        if (isCadPointRun(record)) {
+            count += cadPointRun(record).size();
+        } else if (record.is_object()) {
+            ++count;
+        }
+    }
+    model.records.reserve(count);
+    for (const Json& record : listed) {
+        if (isCadPointRun(record)) {
+            const std::span<const CadPackedPoint> run = cadPointRun(record);
+            model.packedMaps->addRun(run);
+            for (const CadPackedPoint& point : run) model.records.emplace_back(&point);
+        } else if (record.is_object()) {
+            model.records.emplace_back(&record);
+        }
+    }
+}
 
 CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecords,
                       CadSnapPoints snapPoints) {
@@ -296,7 +591,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
         Json::array_t records;
         records.reserve(listed.size());
         for (Json& record : listed) {
-            if (!record.is_object()) continue;
+            if (!record.is_object() && !isCadPointRun(record)) continue;
             if (takeRecords) {
                 records.push_back(std::move(record));
             } else {
@@ -308,50 +603,55 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
         model.edits.objects = Json(std::move(records));
     }
     // The object list is complete: from here on element addresses stay put.
-    model.records.reserve(model.edits.objects.size());
-    for (const Json& record : model.edits.objects) model.records.push_back(&record);
+    listRecords(model, model.edits.objects);
     indexModel(model, snapPoints);
     return model;
 }
 
 void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
-    const std::vector<const Json*>& objects = model.records;
-    model.handleIndex.reserve(objects.size());
-    for (const Json* record : objects) {
-        const Json* handle = member(*record, "handle");
-        const std::string key = handle ? cadHandleKey(*handle) : "0";
-        if (handle && key != "0") model.handleIndex[key] = record;
+    const std::vector<CadRecordRef>& objects = model.records;
+    model.handleIndex.build(objects);
+    // Packed records are points: no layer, no block header, each with its own owner.
+    for (const CadRecordRef& ref : objects) {
+        const Json* record = ref.mapRecord();
+        if (!record) continue;
         if (const Json* object = member(*record, "object"); object && *object == "LAYER") {
-            model.layerIndex[handle ? key : "0"] = record;
+            const Json* handle = member(*record, "handle");
+            model.layerIndex[handle ? cadHandleKey(*handle) : "0"] = record;
         }
     }
 
-    // Where each handle's record stands, for the owner chains of lists of other origin only (a
-    // read DXF has none): an index over every record is no small thing in a large drawing.
-    std::optional<std::unordered_map<std::string, std::size_t>> positionOf;
-    const auto positionOfKey = [&](const std::string& key) {
-        if (!positionOf) {
-            positionOf.emplace();
-            for (std::size_t i = 0; i < objects.size(); ++i) {
-                const Json* handle = member(*objects[i], "handle");
-                const std::string own = handle ? cadHandleKey(*handle) : "0";
-                if (handle && own != "0") (*positionOf)[own] = i;
-            }
-        }
-        return (*positionOf)[key];
-    };
-
-    // Only the owners that block headers give (their lists and entity chains) are kept: a
-    // record's own "ownerhandle" is read from the record, and a copy of every one of them would
-    // be a hundred bytes a record in a large drawing.
+    // Only the owners that block headers give (their lists and entity chains) to records without
+    // an "ownerhandle" of their own are kept: a record's own owner is read from the record, and a
+    // copy of every one of them would be a hundred bytes a record in a large drawing (whose block
+    // header lists every entity it owns).
+    std::unordered_set<std::string> ownerless;
+    for (const CadRecordRef& ref : objects) {
+        const Json* record = ref.mapRecord();
+        if (!record || !member(*record, "entity") || member(*record, "ownerhandle")) continue;
+        const Json* handle = member(*record, "handle");
+        ownerless.insert(handle ? cadHandleKey(*handle) : "0");
+    }
     auto& ownerOf = model.ownerOf;
-    for (const Json* entry : objects) {
-        const Json& record = *entry;
+    const auto giveOwner = [&](const std::string& key, const std::string& block) {
+        if (ownerless.count(key) != 0) ownerOf[key] = block;
+    };
+    for (const CadRecordRef& ref : objects) {
+        if (!ref.mapRecord()) continue;
+        const Json& record = *ref.mapRecord();
         const Json* object = member(record, "object");
         if (!object || *object != "BLOCK_HEADER") continue;
         const std::string block = cadHandleKey(record.value("handle", Json()));
-        if (const Json* entities = listOrNone(record, "entities")) {
-            for (const Json& entry : *entities) ownerOf[cadHandleKey(entry)] = block;
+        if (const Json* packed = member(record, "entities"); packed && isCadEntityList(*packed)) {
+            if (!ownerless.empty()) {
+                for (const std::int64_t value : cadEntityListValues(*packed)) {
+                    giveOwner(std::to_string(value), block);
+                }
+            }
+        } else if (const Json* entities = listOrNone(record, "entities")) {
+            if (!ownerless.empty()) {
+                for (const Json& entry : *entities) giveOwner(cadHandleKey(entry), block);
+            }
         }
         const Json* first = member(record, "first_entity");
         if (!first) continue;
@@ -361,18 +661,26 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         std::string key = cadHandleKey(*first);
         while (key != "0") {
             if (!visited.insert(key).second) break;
-            const auto found = model.handleIndex.find(key);
-            if (found == model.handleIndex.end()) break;
-            ownerOf[key] = block;
+            const std::optional<std::size_t> number = model.handleIndex.numberOf(key);
+            if (!number) break;
+            giveOwner(key, block);
             if (key == lastKey) break;
-            const Json* next = member(*found->second, "next_entity");
+            const CadRecordRef& found = objects[*number];
+            const Json* next =
+                found.mapRecord() ? member(*found.mapRecord(), "next_entity") : nullptr;
             std::string nextKey = next ? cadHandleKey(*next) : "0";
             if (nextKey == "0") {
-                // A broken chain goes on with the record stored after this one.
-                const std::size_t position = positionOfKey(key);
+                // A broken chain goes on with the record stored after this one (the handle index
+                // gives where the record stands among the records).
+                const std::size_t position = *number;
                 if (position + 1 >= objects.size()) break;
-                const Json* following = member(*objects[position + 1], "handle");
-                nextKey = following ? cadHandleKey(*following) : "0";
+                const CadRecordRef& after = objects[position + 1];
+                if (const CadPackedPoint* point = after.packedPoint()) {
+                    nextKey = std::to_string(point->handle);
+                } else {
+                    const Json* following = member(*after.mapRecord(), "handle");
+                    nextKey = following ? cadHandleKey(*following) : "0";
+                }
             }
             key = nextKey;
         }
@@ -387,31 +695,52 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     };
     const auto ownedByModelSpace = [&](const std::optional<std::string>& ownerKey) {
         if (!ownerKey) return true;
-        const auto found = model.handleIndex.find(*ownerKey);
-        if (found == model.handleIndex.end()) return true;
-        const Json& owner = *found->second;
+        const Json* found = model.handleIndex.find(*ownerKey);
+        if (!found) return true;
+        const Json& owner = *found;
         if (textOf(member(owner, "object")) != "BLOCK_HEADER") return false;
         std::string name = textOf(member(owner, "name"));
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
         return name.find("MODEL_SPACE") != std::string::npos;
     };
+    // Runs of points mostly share one owner: the last answer is kept.
+    std::optional<std::int64_t> lastOwner;
+    bool lastOwnerInModelSpace = false;
+    std::vector<CadRecordRef>* lastMembers = nullptr;
 
-    for (const Json* entry : objects) {
-        const Json& record = *entry;
+    for (const CadRecordRef& ref : objects) {
+        if (const CadPackedPoint* point = ref.packedPoint()) {
+            if (!lastOwner || *lastOwner != point->owner) {
+                const std::string ownerKey = std::to_string(point->owner);
+                lastOwner = point->owner;
+                lastOwnerInModelSpace = ownedByModelSpace(ownerKey);
+                lastMembers = &model.blockEntities[ownerKey];
+            }
+            lastMembers->push_back(ref);
+            if (point->entmode != 1 && lastOwnerInModelSpace) model.modelSpace.push_back(ref);
+            continue;
+        }
+        const Json& record = *ref.mapRecord();
         if (!member(record, "entity")) continue;
         const std::optional<std::string> ownerKey = ownerKeyOf(record);
-        model.blockEntities[ownerKey.value_or("0")].push_back(&record);
+        model.blockEntities[ownerKey.value_or("0")].push_back(ref);
         const Json* entmode = member(record, "entmode");
         const bool paperOnly = entmode && entmode->is_number() && entmode->get<double>() == 1;
-        if (!paperOnly && ownedByModelSpace(ownerKey)) model.modelSpace.push_back(&record);
+        if (!paperOnly && ownedByModelSpace(ownerKey)) model.modelSpace.push_back(ref);
     }
 
     Extent extent;
-    for (const Json* record : model.modelSpace) {
-        const std::string kind = textForm(record->at("entity"));
+    for (const CadRecordRef& ref : model.modelSpace) {
+        if (const CadPackedPoint* point = ref.packedPoint()) {
+            // A vertex is structural: neither drawn nor skipped.
+            if (point->kind == CadPackedPoint::point) extent.add({point->x, point->y});
+            continue;
+        }
+        const Json& record = *ref.mapRecord();
+        const std::string kind = textForm(record.at("entity"));
         if (isDrawnKind(kind)) {
-            addExtentOf(*record, extent);
+            addExtentOf(record, extent);
         } else if (!isStructuralKind(kind)) {
             ++model.skippedKinds[kind];
         }
@@ -520,12 +849,7 @@ CadDrawing cadDrawingOverStored(std::shared_ptr<const Json> stored) {
     model.edits = std::move(edits);
     model.edits.source = Json(std::move(whole));
     model.edits.objects = Json::array();
-    if (listOrNone(*source, "OBJECTS")) {
-        model.records.reserve(records->size());
-        for (const Json& record : *records) {
-            if (record.is_object()) model.records.push_back(&record);
-        }
-    }
+    if (listOrNone(*source, "OBJECTS")) listRecords(model, *records);
     model.sharedForm = std::move(stored);
     indexModel(model, CadSnapPoints::indexed);
     return model;

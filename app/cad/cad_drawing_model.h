@@ -13,14 +13,17 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "cad/cad_object_list.h"
+#include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/cad_view_edits.h"
 
@@ -96,6 +99,129 @@ struct CadExpansionBudget {
     }
 };
 
+// The maps of a model's packed records, made when a reader asks for one and kept as long as the
+// model (a reader may hold on to the map it was given). Readers that walk every record read the
+// packed fields instead, so that the maps are made only for the few records asked for by handle
+// or by a reader that needs a record's every key (properties, texts, edits).
+//
+// The runs a model reads are noted here, so that a record of the model finds the maps of its run
+// from its own address: a record is then one word, not two.
+class CadPackedMaps {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    CadPackedMaps() = default;
+    CadPackedMaps(const CadPackedMaps&) = delete;
+    CadPackedMaps& operator=(const CadPackedMaps&) = delete;
+    ~CadPackedMaps();
+
+    // Notes a run whose points the model's records are.
+    void addRun(std::span<const CadPackedPoint> run);
+    const Json& mapOf(const CadPackedPoint& point) const;
+    // How many maps were made so far.
+    std::size_t made() const;
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<const CadPackedPoint*, std::unique_ptr<const Json>> maps_;
+    std::vector<std::span<const CadPackedPoint>> runs_;
+};
+
+// The map of a packed point of a live model's runs; throws std::logic_error for a point no live
+// model reads.
+const nlohmann::ordered_json& cadPackedMapOf(const CadPackedPoint& point);
+
+// One record of a model: a map of the object list, or a point of a run of packed points
+// (cad_packed_points.h). It reads as the record's map wherever a map is needed (made on demand
+// for a packed one); the readers that walk every record ask `packedPoint()` first.
+class CadRecordRef {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    CadRecordRef() = default;
+    CadRecordRef(const Json* map) : at_(reinterpret_cast<std::uintptr_t>(map)) {}
+    explicit CadRecordRef(const CadPackedPoint* point)
+        : at_(reinterpret_cast<std::uintptr_t>(point) | 1) {}
+
+    // The packed point, or null for a map record.
+    const CadPackedPoint* packedPoint() const {
+        return (at_ & 1) != 0 ? reinterpret_cast<const CadPackedPoint*>(at_ & ~std::uintptr_t(1))
+                              : nullptr;
+    }
+    // The map record, or null for a packed one.
+    const Json* mapRecord() const {
+        return (at_ & 1) != 0 ? nullptr : reinterpret_cast<const Json*>(at_);
+    }
+    // The record as its map.
+    const Json* get() const {
+        const CadPackedPoint* point = packedPoint();
+        return point ? &cadPackedMapOf(*point) : mapRecord();
+    }
+    const Json& operator*() const { return *get(); }
+    const Json* operator->() const { return get(); }
+    operator const Json*() const { return get(); }
+    // The same record (no map is made).
+    bool sameAs(const CadRecordRef& other) const { return at_ == other.at_; }
+    bool isRecord(const Json* map) const { return mapRecord() == map; }
+
+  private:
+    // A map's address, or a packed point's with its lowest bit set (both are aligned to 8).
+    std::uintptr_t at_ = 0;
+};
+static_assert(sizeof(CadRecordRef) == sizeof(void*));
+static_assert(alignof(CadPackedPoint) >= 2 && alignof(nlohmann::ordered_json) >= 2);
+
+// The text key of a record's handle ("0" when it has none) and its entity kind (empty when it
+// has none), read without making a packed record's map.
+std::string cadHandleKeyOf(const CadRecordRef& record);
+std::string cadKindOf(const CadRecordRef& record);
+
+// The records of a model by their handles' text keys (cadHandleKey), as record numbers sorted by
+// handle value: 12 bytes a record, where a map from key texts to records took some 70 bytes. A
+// key that is not an integer's text (lists of other origin) is kept in a small map beside. A
+// handle given twice names its last record. The index reads the record list it was built over,
+// so it is built again whenever that list changes; moving the list along with it keeps it valid.
+class CadHandleIndex {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    // Over the records of `records`; a record without a handle or with the null handle "0" is
+    // left out.
+    void build(const std::vector<CadRecordRef>& records);
+    void clear();
+
+    // The record number of a key; none for an unknown one.
+    std::optional<std::size_t> numberOf(const std::string& key) const;
+    // The record of a key; null for an unknown one.
+    const Json* find(const std::string& key) const;
+    // The record a handle [0, size, value] or reference [code, size, value, value] names, as
+    // find(cadHandleKey(value)) gives it without making the key's text.
+    const Json* findReferenced(const Json& value) const;
+    // The packed record a handle or reference names; null when it names none or a map (the
+    // readers of vertices ask this first, so that no map is made for a packed vertex).
+    const CadPackedPoint* packedReferenced(const Json& value) const;
+    // The same two by a handle's value.
+    const Json* findValue(std::int64_t value) const;
+    const CadPackedPoint* packedOfValue(std::int64_t value) const;
+    // The same as find; throws std::out_of_range for an unknown key.
+    const Json* at(const std::string& key) const;
+    std::size_t count(const std::string& key) const { return numberOf(key) ? 1 : 0; }
+    std::size_t size() const { return sorted_.size() + others_.size(); }
+    bool empty() const { return size() == 0; }
+
+  private:
+#pragma pack(push, 4)
+    struct Entry {
+        std::int64_t value = 0;
+        std::uint32_t number = 0;
+    };
+#pragma pack(pop)
+    static_assert(sizeof(Entry) == 12);
+    std::vector<Entry> sorted_;
+    std::unordered_map<std::string, std::uint32_t> others_;
+    const CadRecordRef* records_ = nullptr;
+};
+
 class CadDrawing {
   public:
     using Json = nlohmann::ordered_json;
@@ -113,18 +239,21 @@ class CadDrawing {
 
     // The records now, in their order (map elements only): those of `edits.objects`, or those of
     // the shared stored form.
-    std::vector<const Json*> records;
+    std::vector<CadRecordRef> records;
+    // The maps made of packed records, and the runs the records lie in (held apart, so that it
+    // stays where it is when the model moves: its runs find it there).
+    std::shared_ptr<CadPackedMaps> packedMaps = std::make_shared<CadPackedMaps>();
     // The stored form the records belong to when the model reads a shared one (`edits.objects`
     // is then empty and the source's "OBJECTS" an empty list).
     std::shared_ptr<const Json> sharedForm;
 
-    std::unordered_map<std::string, const Json*> handleIndex;
+    CadHandleIndex handleIndex;
     std::unordered_map<std::string, const Json*> layerIndex;
-    // Handle -> owning block, for the records that block headers list or chain (a record's own
-    // "ownerhandle" comes before it).
+    // Handle -> owning block, for the entities without an "ownerhandle" of their own that block
+    // headers list or chain (a record's own "ownerhandle" comes before any list).
     std::unordered_map<std::string, std::string> ownerOf;
-    std::unordered_map<std::string, std::vector<const Json*>> blockEntities;
-    std::vector<const Json*> modelSpace;
+    std::unordered_map<std::string, std::vector<CadRecordRef>> blockEntities;
+    std::vector<CadRecordRef> modelSpace;
     std::vector<CadPointRecord> pointIndex;
     std::map<std::string, int> skippedKinds;
 
@@ -143,6 +272,7 @@ class CadDrawing {
 
     // The "name" of the entity's LAYER record; "0" when there is none or it has no name.
     std::string layerNameOf(const Json& record) const;
+    std::string layerNameOf(const CadRecordRef& record) const;
     bool isDeleted(const std::string& handleKey) const;
     // A layer mapped to false in the visibility edits.
     bool isLayerHidden(const std::string& layerName) const;
@@ -154,7 +284,9 @@ class CadDrawing {
     // Rebuilds the snapping points of the top-level entities (after geometry edits).
     void rebuildPointIndex();
     // The top-level record a snapping point belongs to.
-    const Json& recordOf(const CadPointRecord& point) const { return *modelSpace[point.entity]; }
+    const CadRecordRef& recordOf(const CadPointRecord& point) const {
+        return modelSpace[point.entity];
+    }
     // Whether a snapping point is left out: its record deleted or its layer hidden.
     bool isSnapPointHidden(const CadPointRecord& point) const;
 
@@ -166,9 +298,15 @@ class CadDrawing {
     // its records and their indexes are left empty.
     Json toJson() &&;
 
+    // Entry `i` (below cadReferenceCount) of a reference list, packed or not ("vertex"): the
+    // "point" of the record it names ((0, 0) for a map without one) and, when `bulge` is given,
+    // its "bulge" (0 without); none when it names no record.
+    std::optional<CadPoint> vertexPointAt(const Json& list, std::size_t i,
+                                          double* bulge = nullptr) const;
+
     // Block references and bounds (cad_block_refs.cpp).
     CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;
-    const std::vector<const Json*>* blockMembers(const Json& reference) const;
+    const std::vector<CadRecordRef>* blockMembers(const Json& reference) const;
     std::optional<CadRect> entityPageBounds(const Json& record) const;
     std::optional<CadRect> boundsOfHandles(const std::set<std::string>& handleKeys) const;
 
@@ -176,6 +314,8 @@ class CadDrawing {
     std::string entityText(const Json& record) const;
     Json withTextProperties(const Json& record) const;
     QColor entityColor(const Json& record, std::optional<QColor> inherited = std::nullopt) const;
+    QColor entityColor(const CadRecordRef& record,
+                       std::optional<QColor> inherited = std::nullopt) const;
     QColor defaultColor() const;
 };
 

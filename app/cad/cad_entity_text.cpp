@@ -202,6 +202,36 @@ QColor CadDrawing::defaultColor() const {
     return cadDefaultColor(edits.darkBackground);
 }
 
+QColor CadDrawing::entityColor(const CadRecordRef& record, std::optional<QColor> inherited) const {
+    const CadPackedPoint* point = record.packedPoint();
+    if (!point) return entityColor(*record, inherited);
+    // The steps of the map's colour, read from the packed fields.
+    if (!edits.entityColors.empty()) {
+        const auto found = edits.entityColors.find(std::to_string(point->handle));
+        if (found != edits.entityColors.end()) return parseHexColor(*found, kBadOverrideColour);
+    }
+    Json::object_t own;
+    own.emplace("index", static_cast<std::int64_t>(point->colorIndex));
+    if (auto colour = resolveCadColor(Json(std::move(own)), inherited, edits.darkBackground)) {
+        return *colour;
+    }
+    if (!edits.layerColors.empty()) {
+        if (const auto found = edits.layerColors.find(layerNameOf(record));
+            found != edits.layerColors.end()) {
+            return parseHexColor(*found, kBadOverrideColour);
+        }
+    }
+    if (const auto layer = layerIndex.find(std::to_string(point->layer));
+        layer != layerIndex.end()) {
+        const Json* layerColour = member(*layer->second, "color");
+        if (auto colour = resolveCadColor(layerColour ? *layerColour : Json(), inherited,
+                                          edits.darkBackground)) {
+            return *colour;
+        }
+    }
+    return defaultColor();
+}
+
 QColor CadDrawing::entityColor(const Json& record, std::optional<QColor> inherited) const {
     const Json* handle = member(record, "handle");
     const std::string key = handle ? cadHandleKey(*handle) : "0";

@@ -54,6 +54,26 @@ bool outOfReach(const CadDrawing& drawing, const Json& record, int depth) {
            drawing.isLayerHidden(drawing.layerNameOf(record));
 }
 
+// Whether a packed point is under `position`: the steps cadEntityHit takes for the map of a point.
+bool packedPointHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffine& transform,
+                    int depth, CadPoint position, double tolerance, const Json* textHit) {
+    const CadPackedPoint& point = *ref.packedPoint();
+    if (depth > kMaxCadDepth) return false;
+    const std::string handle = std::to_string(point.handle);
+    if (drawing.isDeleted(handle)) return false;
+    if (!drawing.edits.visibility.empty() && drawing.isLayerHidden(drawing.layerNameOf(ref))) {
+        return false;
+    }
+    if (textHit && handle == handleKeyOf(*textHit)) return true;
+    // A vertex is hit only through its polyline.
+    if (point.kind != CadPackedPoint::point) return false;
+    const auto inverse = inverseOf(transform);
+    if (!inverse) return false;
+    const CadPoint q = inverse->map(position);
+    const double t = tolerance * std::max(c0Length(*inverse), c1Length(*inverse));
+    return distance(q, {point.x, point.y}) <= t;
+}
+
 bool insideEvenOdd(CadPoint p, const std::vector<CadPoint>& polygon) {
     bool inside = false;
     const std::size_t n = polygon.size();
@@ -93,13 +113,14 @@ bool polylineHit(const CadDrawing& drawing, const Json& record, const std::strin
         }
     } else {
         closed = (flag & 1) != 0;
-        if (const Json* list = member(record, "vertex"); list && list->is_array()) {
-            for (const Json& entry : *list) {
+        if (const Json* list = member(record, "vertex")) {
+            const std::size_t n = cadReferenceCount(*list);
+            for (std::size_t i = 0; i < n; ++i) {
                 Vertex v;
-                if (const auto found = drawing.handleIndex.find(cadHandleKey(entry));
-                    found != drawing.handleIndex.end()) {
-                    v.point = pointOf(*found->second, "point");
-                    v.bulge = numberOr(member(*found->second, "bulge"), 0);
+                double bulge = 0;
+                if (const auto point = drawing.vertexPointAt(*list, i, &bulge)) {
+                    v.point = *point;
+                    v.bulge = bulge;
                 }
                 vertices.push_back(v);
             }
@@ -155,13 +176,15 @@ std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
     if (outOfReach(drawing, record, depth)) return std::nullopt;
     const std::string kind = kindOf(record);
     if (kind == "INSERT") {
-        const std::vector<const Json*>* members = drawing.blockMembers(record);
+        const std::vector<CadRecordRef>* members = drawing.blockMembers(record);
         if (!members) return std::nullopt;
         CadExpansionBudget own;
         if (!budget) budget = &own;
         const CadAffine inner = drawing.insertTransform(record, transform);
         for (auto it = members->rbegin(); it != members->rend(); ++it) {
             if (!budget->take()) return std::nullopt;
+            // A point holds no text.
+            if (it->packedPoint()) continue;
             if (auto found =
                     cadTextHit(drawing, **it, inner, depth + 1, position, tolerance, budget)) {
                 return found;
@@ -208,14 +231,19 @@ bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine
     if (textHit && handleKeyOf(record) == handleKeyOf(*textHit)) return true;
     const std::string kind = kindOf(record);
     if (kind == "INSERT") {
-        const std::vector<const Json*>* members = drawing.blockMembers(record);
+        const std::vector<CadRecordRef>* members = drawing.blockMembers(record);
         if (!members) return false;
         CadExpansionBudget own;
         if (!budget) budget = &own;
         const CadAffine inner = drawing.insertTransform(record, transform);
-        return std::any_of(members->begin(), members->end(), [&](const Json* child) {
-            return budget->take() && cadEntityHit(drawing, *child, inner, depth + 1, position,
-                                                  tolerance, textHit, budget);
+        return std::any_of(members->begin(), members->end(), [&](const CadRecordRef& child) {
+            if (!budget->take()) return false;
+            if (child.packedPoint()) {
+                return packedPointHit(drawing, child, inner, depth + 1, position, tolerance,
+                                      textHit);
+            }
+            return cadEntityHit(drawing, *child.mapRecord(), inner, depth + 1, position, tolerance,
+                                textHit, budget);
         });
     }
     const auto inverse = inverseOf(transform);
@@ -257,6 +285,7 @@ bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine
 std::optional<std::string> cadTextAt(const CadDrawing& drawing, CadPoint page, double tolerance) {
     const CadAffine transform = drawing.pageTransform();
     for (auto it = drawing.modelSpace.rbegin(); it != drawing.modelSpace.rend(); ++it) {
+        if (it->packedPoint()) continue;
         if (const auto text = cadTextHit(drawing, **it, transform, 0, page, tolerance)) {
             return handleKeyOf(*text);
         }
@@ -270,13 +299,20 @@ std::optional<std::string> cadEntityAt(const CadDrawing& drawing, CadPoint page,
     std::optional<Json> text;
     const Json* textOwner = nullptr;
     for (auto it = records.rbegin(); it != records.rend() && !text; ++it) {
+        if (it->packedPoint()) continue;
         text = cadTextHit(drawing, **it, transform, 0, page, tolerance);
-        if (text) textOwner = *it;
+        if (text) textOwner = it->mapRecord();
     }
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         // The text found counts only for the record it was found under: a block placed twice
         // brings the same text record twice, and the other placement was not under the pointer.
-        const Json* textHit = *it == textOwner ? &*text : nullptr;
+        const Json* textHit = textOwner && it->isRecord(textOwner) ? &*text : nullptr;
+        if (const CadPackedPoint* point = it->packedPoint()) {
+            if (packedPointHit(drawing, *it, transform, 0, page, tolerance, textHit)) {
+                return std::to_string(point->handle);
+            }
+            continue;
+        }
         if (cadEntityHit(drawing, **it, transform, 0, page, tolerance, textHit)) {
             return handleKeyOf(**it);
         }

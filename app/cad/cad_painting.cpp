@@ -39,13 +39,6 @@ CadPoint pointOf(const Json& record, const char* key) {
     return value ? readCadPoint(*value) : CadPoint{};
 }
 
-// The "point" of the record a vertex entry names; none when it names nothing.
-std::optional<CadPoint> vertexPoint(const CadDrawing& drawing, const Json& entry) {
-    const auto found = drawing.handleIndex.find(cadHandleKey(entry));
-    if (found == drawing.handleIndex.end()) return std::nullopt;
-    return pointOf(*found->second, "point");
-}
-
 double columnLength0(const CadAffine& m) {
     return std::hypot(m.a, m.b);
 }
@@ -116,8 +109,8 @@ CadPoint cadEntityAnchor(const CadDrawing& drawing, const Json& record) {
         return {first.x, first.y};
     }
     if (const Json* vertices = member(record, "vertex");
-        vertices && vertices->is_array() && !vertices->empty()) {
-        return vertexPoint(drawing, vertices->front()).value_or(CadPoint{});
+        vertices && cadReferenceCount(*vertices) > 0) {
+        return drawing.vertexPointAt(*vertices, 0).value_or(CadPoint{});
     }
     return {};
 }
@@ -128,9 +121,10 @@ CadRect cadShapeModelBounds(const CadDrawing& drawing, const Json& record) {
     if (kind == "LINE") {
         points = {pointOf(record, "start"), pointOf(record, "end")};
     } else if (kind == "POLYLINE_2D") {
-        if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
-            for (const Json& entry : *vertices) {
-                points.push_back(vertexPoint(drawing, entry).value_or(CadPoint{}));
+        if (const Json* vertices = member(record, "vertex")) {
+            const std::size_t n = cadReferenceCount(*vertices);
+            for (std::size_t i = 0; i < n; ++i) {
+                points.push_back(drawing.vertexPointAt(*vertices, i).value_or(CadPoint{}));
             }
         }
     } else if (const Json* list = member(record, "points"); list && list->is_array()) {
@@ -214,9 +208,56 @@ const CadRect& CadPainter::shapeBounds(const Json& record) {
 
 void CadPainter::paintLayer(QPainter& canvas, const std::optional<QRectF>& viewport, double zoom) {
     const CadAffine page = drawing_->pageTransform();
-    for (const Json* record : drawing_->modelSpace) {
-        paintEntity(canvas, *record, 0, page, zoom, std::nullopt, false, viewport);
+    for (const CadRecordRef& record : drawing_->modelSpace) {
+        paintEntity(canvas, record, 0, page, zoom, std::nullopt, false, viewport);
     }
+}
+
+void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int depth,
+                             const CadAffine& transform, double zoom,
+                             std::optional<QColor> inherited, bool selected,
+                             const std::optional<QRectF>& visible) {
+    const CadPackedPoint* point = record.packedPoint();
+    if (!point) {
+        paintEntity(canvas, *record.mapRecord(), depth, transform, zoom, inherited, selected,
+                    visible);
+        return;
+    }
+    // The steps the map of a point takes (it has no "invisible" and is drawn around its point).
+    if (depth > kMaxCadDepth) return;
+    if (depth == 0) expansion_ = CadExpansionBudget{};
+    syncRevision();
+    // A vertex draws nothing of its own: its polyline draws it.
+    if (point->kind != CadPackedPoint::point) return;
+    const CadDrawing& drawing = *drawing_;
+    if (!drawing.edits.visibility.empty() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
+        return;
+    }
+    bool isSelected = selected;
+    if (!drawing.edits.deletedHandles.empty() || !drawing.selection.empty()) {
+        const std::string handle = std::to_string(point->handle);
+        if (drawing.isDeleted(handle)) return;
+        isSelected = isSelected || drawing.selection.count(handle) != 0;
+    }
+    const double z = std::max(zoom, 1e-6);
+    const CadPoint v = transform.map({point->x, point->y});
+    if (visible) {
+        const double w =
+            std::max(4 / z * std::max(columnLength0(transform), columnLength1(transform)), 0.001);
+        const double grow = 8 / z;
+        const QRectF square(v.x - w, v.y - w, 2 * w, 2 * w);
+        if (!overlaps(square, visible->adjusted(-grow, -grow, grow, grow))) return;
+    }
+    canvas.save();
+    const CanvasRestore restore{canvas};
+    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
+                        true);
+    const QColor colour =
+        isSelected ? QColor::fromRgba(kCadSelectionColour) : drawing.entityColor(record, inherited);
+    canvas.setPen(QPen(colour, 1 / z, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    canvas.setBrush(Qt::NoBrush);
+    const double r = 2 / z;
+    canvas.drawEllipse(QPointF(0, 0), r, r);
 }
 
 void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
@@ -243,13 +284,13 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
     }
 
     if (kind == "INSERT") {
-        const std::vector<const Json*>* members = drawing.blockMembers(record);
+        const std::vector<CadRecordRef>* members = drawing.blockMembers(record);
         if (!members) return;
         const QColor colour = drawing.entityColor(record, inherited);
         const CadAffine inner = drawing.insertTransform(record, transform);
-        for (const Json* child : *members) {
+        for (const CadRecordRef& child : *members) {
             if (!expansion_.take()) return;
-            paintEntity(canvas, *child, depth + 1, inner, zoom, colour, isSelected, visible);
+            paintEntity(canvas, child, depth + 1, inner, zoom, colour, isSelected, visible);
         }
         return;
     }
@@ -364,9 +405,10 @@ void CadPainter::drawEntityShape(QPainter& canvas, const Json& record, CadPoint 
     }
     if (kind == "POLYLINE_2D") {
         QPolygonF polygon;
-        if (const Json* vertices = member(record, "vertex"); vertices && vertices->is_array()) {
-            for (const Json& entry : *vertices) {
-                if (const auto p = vertexPoint(*drawing_, entry)) polygon << rel(*p);
+        if (const Json* vertices = member(record, "vertex")) {
+            const std::size_t n = cadReferenceCount(*vertices);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (const auto p = drawing_->vertexPointAt(*vertices, i)) polygon << rel(*p);
             }
         }
         if (polygon.size() < 2) return;

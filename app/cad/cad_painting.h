@@ -65,6 +65,12 @@ class CadPainter {
                      const CadAffine& transform, double zoom,
                      std::optional<QColor> inherited = std::nullopt, bool selected = false,
                      const std::optional<QRectF>& visible = std::nullopt);
+    // The same for a record of the model's lists: a packed point is painted from its fields,
+    // with no map made for it.
+    void paintEntity(QPainter& canvas, const CadRecordRef& record, int depth,
+                     const CadAffine& transform, double zoom,
+                     std::optional<QColor> inherited = std::nullopt, bool selected = false,
+                     const std::optional<QRectF>& visible = std::nullopt);
 
     // The CAD layer of the measuring drawing: every model-space record in the drawing's order,
     // under the model's page transform (one CAD unit to one drawing pixel, 40 units of margin).

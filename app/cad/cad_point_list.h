@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "cad/cad_packed_points.h"
+
 namespace quillmark::cad {
 
 struct CadXY {
@@ -113,12 +115,25 @@ inline nlohmann::ordered_json storedCadRecord(const nlohmann::ordered_json& reco
     return nlohmann::ordered_json(std::move(map));
 }
 
-// A copy of an object list's "OBJECTS" (or any list of records) in the stored form.
+// A copy of an object list's "OBJECTS" (or any list of records) in the stored form: runs of
+// packed points are given back as their maps.
 inline nlohmann::ordered_json storedCadRecords(const nlohmann::ordered_json& records) {
     if (!records.is_array()) return records;
+    std::size_t count = 0;
+    for (const auto& record : records) {
+        count += isCadPointRun(record) ? cadPointRun(record).size() : 1;
+    }
     nlohmann::ordered_json::array_t out;
-    out.reserve(records.size());
-    for (const auto& record : records) out.push_back(storedCadRecord(record));
+    out.reserve(count);
+    for (const auto& record : records) {
+        if (isCadPointRun(record)) {
+            for (const CadPackedPoint& point : cadPointRun(record)) {
+                out.push_back(cadPointMap(point));
+            }
+        } else {
+            out.push_back(storedCadRecord(unpackedCadRecord(record)));
+        }
+    }
     return nlohmann::ordered_json(std::move(out));
 }
 
@@ -149,8 +164,9 @@ inline void flattenCadForm(nlohmann::ordered_json& form) {
     }
 }
 
-// A copy of a stored drawing with the flat "points" of its records nested: the form a project
-// writes, so that a saved project reads the same whichever form the editor held.
+// A copy of a stored drawing with the flat "points" of its records nested and its packed points
+// as maps: the form a project writes, so that a saved project reads the same whichever form the
+// editor held.
 inline nlohmann::ordered_json writtenCadForm(const nlohmann::ordered_json& form) {
     if (!form.is_object()) return form;
     const auto source = form.find("source");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "shell/common/number_text.h"
 #include "shell/common/record_type_error.h"
@@ -386,6 +387,8 @@ void transformCadEntities(const CadGeometryParts& drawing, const std::vector<std
         (offset && (!finite(offset->first) || !finite(offset->second)))) {
         throw CadEditError(kCadTransformBadInput);
     }
+    // Records are moved where they stand: packed points become maps first.
+    if (drawing.objects) cad::unpackCadPackedRecords(*drawing.objects);
     const RecordIndex index(drawing.objects);
     std::vector<std::pair<std::string, Json*>> targets;
     for (const std::string& handle : handles) {
@@ -446,7 +449,11 @@ void setCadGeometryTransforms(const CadGeometryParts& drawing, const Json& trans
     for (const auto& [handle, entry] : wanted.items()) {
         if (!present.contains(handle)) handles.push_back(handle);
     }
-    const RecordIndex index(drawing.objects);
+    struct Change {
+        std::string handle;
+        double k = 1, ox = 0, oy = 0;
+    };
+    std::vector<Change> changes;
     for (const std::string& handle : handles) {
         Similarity before = similarityOf(present, handle);
         if (!finite(before.s) || !(before.s > 0) || !finite(before.tx) || !finite(before.ty)) {
@@ -457,8 +464,17 @@ void setCadGeometryTransforms(const CadGeometryParts& drawing, const Json& trans
         const double ox = after.tx - before.tx * k;
         const double oy = after.ty - before.ty * k;
         if (k == 1 && ox == 0 && oy == 0) continue;
-        if (Json* record = index.find(handle)) {
-            transformRecord(index, drawing.textProperties, *record, k, ox, oy, 0);
+        changes.push_back({handle, k, ox, oy});
+    }
+    if (!changes.empty()) {
+        // Records are moved where they stand: packed points become maps first.
+        if (drawing.objects) cad::unpackCadPackedRecords(*drawing.objects);
+        const RecordIndex index(drawing.objects);
+        for (const Change& change : changes) {
+            if (Json* record = index.find(change.handle)) {
+                transformRecord(index, drawing.textProperties, *record, change.k, change.ox,
+                                change.oy, 0);
+            }
         }
     }
     present = wanted;

@@ -91,7 +91,10 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
     result.insUnits = cadInsUnits(list);
     const double scale = feetPerUnit ? *feetPerUnit : feetPerCadUnit(result.insUnits).value_or(1.0);
     const CadDrawing drawing = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
-    for (const Json* entity : drawing.modelSpace) {
+    for (const CadRecordRef& ref : drawing.modelSpace) {
+        // A point is neither a plot nor a line.
+        if (ref.packedPoint()) continue;
+        const Json* entity = ref.mapRecord();
         const Json* kindValue = member(*entity, "entity");
         const std::string kind =
             kindValue && kindValue->is_string() ? kindValue->get<std::string>() : "";

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
 
+#include "cad/cad_packed_points.h"
 #include "cad/cad_packed_record.h"
 #include "shell/common/number_text.h"
 
@@ -445,6 +449,21 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         pool.pop_front();
         return value;
     };
+    CadPackedPoint point;
+    if (entity.kind == DxfCompactEntity::point) {
+        // One builder for the map of a point, so that a packed point unpacks to this very map.
+        point.handle = fixedHandle(entity.handle, base);
+        point.owner = ownerHandle;
+        point.layer = fixedHandle(context.layer, base);
+        point.x = next();
+        point.y = next();
+        point.z = next();
+        if (fitsCadPackedPoint(context.colorIndex, context.entmode)) {
+            point.colorIndex = static_cast<std::int32_t>(context.colorIndex);
+            point.entmode = static_cast<std::int8_t>(context.entmode);
+            return cadPointMap(point);
+        }
+    }
     static constexpr const char* kinds[] = {"POINT", "LINE",       "CIRCLE",
                                             "ARC",   "LWPOLYLINE", "VERTEX_2D"};
     // The map is made at its final size: a map that grows keeps up to twice the room it needs.
@@ -466,11 +485,10 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
     color.emplace("index", context.colorIndex);
     put("color", Json(std::move(color)));
     switch (entity.kind) {
-        case DxfCompactEntity::point: {
-            const double x = next(), y = next(), z = next();
-            put("point", point3Of(x, y, z));
+        case DxfCompactEntity::point:
+            // A colour index or entmode too large for a packed point (its coordinates are read).
+            put("point", point3Of(point.x, point.y, point.z));
             break;
-        }
         case DxfCompactEntity::line: {
             const double x = next(), y = next(), z = next();
             put("start", point3Of(x, y, z));
@@ -530,6 +548,20 @@ CadObjectList DxfDrawing::toObjectList() const& {
 }
 
 CadObjectList DxfDrawing::toObjectList() && {
+    return std::move(*this).objectList(false);
+}
+
+CadObjectList DxfDrawing::toPackedObjectList() && {
+    CadObjectList list = std::move(*this).objectList(true);
+    // The compact drawing was freed piece by piece as the list was made; its pages go back to the
+    // system now, before the editor's model takes room of its own (the heap would keep them).
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+    return list;
+}
+
+CadObjectList DxfDrawing::objectList(bool packPoints) && {
     for (const PolylinePoints& made : polylinePoints) {
         auto next = [this] {
             const double value = polylineCoordinates.front();
@@ -563,6 +595,32 @@ CadObjectList DxfDrawing::toObjectList() && {
         for (const std::int64_t entry : entries) {
             listed += isDxfCompactRun(entry) ? static_cast<std::size_t>(entry - kDxfCompactRun) : 1;
         }
+        // The editor's list keeps a long entity or vertex list packed when each reference it
+        // holds is one the packed list gives back as it is.
+        const bool packable = packPoints && listed >= kCadEntityListPackedFrom && list.is_array() &&
+                              std::all_of(list.begin(), list.end(), [code](const Json& ref) {
+                                  return ref.is_array() && ref.size() == 4 &&
+                                         ref[2].is_number_integer() &&
+                                         ref == cadHandleRef(ref[2].get<std::int64_t>(), code);
+                              });
+        if (packable) {
+            Json packed = newCadEntityList(listed, code);
+            for (const Json& ref : list) appendCadEntity(packed, ref[2].get<std::int64_t>());
+            for (const std::int64_t entry : entries) {
+                if (!isDxfCompactRun(entry)) {
+                    appendCadEntity(packed, fixedHandle(entry, provisionalBase));
+                    continue;
+                }
+                for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
+                    appendCadEntity(packed, handles.front());
+                    handles.pop_front();
+                }
+            }
+            list = std::move(packed);
+            entries = {};
+            handles = {};
+            continue;
+        }
         if (list.is_array()) list.get_ref<Json::array_t&>().reserve(listed);
         for (const std::int64_t entry : entries) {
             if (!isDxfCompactRun(entry)) {
@@ -585,14 +643,75 @@ CadObjectList DxfDrawing::toObjectList() && {
     for (const DxfEntityContext& context : contexts) {
         ownerHandles.push_back(records[context.owner]["handle"][2].get<std::int64_t>());
     }
+    const auto packable = [&](const DxfCompactEntity& entity) {
+        const DxfEntityContext& context = contexts[entity.context];
+        return packPoints &&
+               (entity.kind == DxfCompactEntity::point ||
+                entity.kind == DxfCompactEntity::vertex2d) &&
+               fitsCadPackedPoint(context.colorIndex, context.entmode);
+    };
+    // The list is made at its final size: a run stands for the packed records that follow one
+    // another with no map between them (the list stays in the stored form as it is made).
+    std::size_t entries = records.size();
+    {
+        bool inRun = false;
+        std::uint32_t runAfter = 0;
+        for (const DxfCompactEntity& entity : compact) {
+            const bool packed = packable(entity);
+            if (!packed || !inRun || entity.recordsBefore != runAfter) ++entries;
+            inRun = packed;
+            runAfter = entity.recordsBefore;
+        }
+    }
     Json::array_t objects;
-    objects.reserve(records.size() + compact.size());
+    objects.reserve(entries);
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
+        bool inRun = false;
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
-            const std::uint32_t context = compact.front().context;
-            objects.push_back(compactEntityJson(compact.front(), contexts[context],
-                                                ownerHandles[context], coordinates, polylineLists,
-                                                provisionalBase));
+            const DxfCompactEntity& entity = compact.front();
+            const std::uint32_t context = entity.context;
+            if (!packable(entity)) {
+                inRun = false;
+                objects.push_back(compactEntityJson(entity, contexts[context],
+                                                    ownerHandles[context], coordinates,
+                                                    polylineLists, provisionalBase));
+                compact.pop_front();
+                continue;
+            }
+            if (!inRun) {
+                // The run is made at its final size: the points that follow with no map between.
+                std::size_t count = 0;
+                for (auto it = compact.begin();
+                     it != compact.end() && it->recordsBefore <= recordsBefore && packable(*it);
+                     ++it) {
+                    ++count;
+                }
+                objects.push_back(newCadPointRun(count));
+                inRun = true;
+            }
+            CadPackedPoint point;
+            point.handle = fixedHandle(entity.handle, provisionalBase);
+            point.owner = ownerHandles[context];
+            point.layer = fixedHandle(contexts[context].layer, provisionalBase);
+            point.colorIndex = static_cast<std::int32_t>(contexts[context].colorIndex);
+            point.entmode = static_cast<std::int8_t>(contexts[context].entmode);
+            const auto next = [this] {
+                const double value = coordinates.front();
+                coordinates.pop_front();
+                return value;
+            };
+            point.x = next();
+            point.y = next();
+            if (entity.kind == DxfCompactEntity::vertex2d) {
+                // As the vertex's map holds it: z and the bulge only when it has a bulge.
+                point.kind = CadPackedPoint::vertex2d;
+                point.flag = entity.flag;
+                point.z = entity.bulges ? next() : 0.0;
+                point.bulge = entity.bulges ? next() : 0.0;
+            } else {
+                point.z = next();
+            }
+            appendCadPoint(objects.back(), point);
             compact.pop_front();
         }
     };

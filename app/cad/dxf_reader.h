@@ -112,6 +112,14 @@ struct DxfDrawing {
     CadObjectList toObjectList() &&;
     // The same list from a drawing that stays as it is: a copy of it is turned into the list.
     CadObjectList toObjectList() const&;
+    // The same list with its compact points held as runs of packed points
+    // (cad_packed_points.h) instead of maps: the list the editor's model takes.
+    CadObjectList toPackedObjectList() &&;
+
+  private:
+    CadObjectList objectList(bool packPoints) &&;
+
+  public:
 };
 
 // The drawing as the decoder hands it over. Whoever takes it alone (the opening of a drawing) may

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 
+#include "cad/cad_packed_points.h"
 #include "primer_measure/cadedit/measure_item_scaling.h"
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_tools.h"
@@ -112,30 +113,44 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
     }
     Json& stored = editor.cadDrawing.edit();
     Json* objects = storedObjects(stored);
-    std::vector<const Json*> targets;
+    // (kind, handle key) of each record the colour goes to; packed points are read in place.
+    std::vector<std::pair<std::string, std::string>> targets;
     if (objects) {
-        if (!selectedItems) {
-            for (const Json& record : *objects) {
-                if (record.is_object() && transformableCadKinds().count(kindOf(record))) {
-                    targets.push_back(&record);
+        const std::set<std::string> chosen =
+            selectedItems
+                ? std::set<std::string>(state.cadSelection.begin(), state.cadSelection.end())
+                : std::set<std::string>();
+        for (const Json& record : *objects) {
+            if (cad::isCadPointRun(record)) {
+                for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) {
+                    std::string handle = std::to_string(point.handle);
+                    const std::string kind = cad::cadPackedKind(point);
+                    if (selectedItems ? chosen.count(handle) != 0
+                                      : transformableCadKinds().count(kind) != 0) {
+                        targets.emplace_back(kind, std::move(handle));
+                    }
                 }
+                continue;
             }
-        } else {
-            const std::set<std::string> chosen(state.cadSelection.begin(),
-                                               state.cadSelection.end());
-            for (const Json& record : *objects) {
+            if (!selectedItems) {
+                if (record.is_object() && transformableCadKinds().count(kindOf(record))) {
+                    const auto handle = record.find("handle");
+                    targets.emplace_back(
+                        kindOf(record),
+                        cadRecordHandleKey(handle == record.end() ? Json() : *handle));
+                }
+            } else {
                 if (!record.is_object() || !record.contains("handle")) continue;
-                if (chosen.count(cadRecordHandleKey(record.at("handle"))))
-                    targets.push_back(&record);
+                const std::string handle = cadRecordHandleKey(record.at("handle"));
+                if (chosen.count(handle)) targets.emplace_back(kindOf(record), handle);
             }
         }
     }
     Json& colours = stored["entityColors"];
     if (!colours.is_object()) colours = Json::object();
-    for (const Json* record : targets) {
-        if (!colourKeyReaches(key, kindOf(*record))) continue;
-        const auto handle = record->find("handle");
-        colours[cadRecordHandleKey(handle == record->end() ? Json() : *handle)] = value;
+    for (const auto& [kind, handle] : targets) {
+        if (!colourKeyReaches(key, kind)) continue;
+        colours[handle] = value;
     }
     ++state.cadRevision;
 }
@@ -155,10 +170,12 @@ void deleteMeasureSelection(MeasureEditorState& state) {
     if (editor.cadDrawing && state.selectedCadText) {
         // A text inside a block goes only with its whole block.
         if (auto model = measureCadModel(state)) {
-            const auto found = model->handleIndex.find(*state.selectedCadText);
-            const bool topLevel = found != model->handleIndex.end() &&
-                                  std::find(model->modelSpace.begin(), model->modelSpace.end(),
-                                            found->second) != model->modelSpace.end();
+            const auto* found = model->handleIndex.find(*state.selectedCadText);
+            const bool topLevel =
+                found && std::any_of(model->modelSpace.begin(), model->modelSpace.end(),
+                                     [found](const cad::CadRecordRef& record) {
+                                         return record.isRecord(found);
+                                     });
             if (!topLevel) {
                 state.toast(QString::fromUtf8(kDeleteBlockTextHint), false);
                 return;

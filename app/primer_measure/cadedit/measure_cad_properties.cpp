@@ -48,8 +48,10 @@ std::vector<CadTextCandidate> cadTextCandidates(const MeasureEditorState& state)
     std::vector<CadTextCandidate> candidates;
     auto model = measureCadModel(state);
     if (!model) return candidates;
-    for (const Json* entry : model->records) {
-        const Json& record = *entry;
+    for (const cad::CadRecordRef& entry : model->records) {
+        // A packed record is a point, never a text.
+        if (!entry.mapRecord()) continue;
+        const Json& record = *entry.mapRecord();
         const Json kind = record.value("entity", Json());
         if (kind != "TEXT" && kind != "MTEXT" && kind != "ATTRIB") continue;
         candidates.push_back({cad::cadHandleKey(record.value("handle", Json())),
@@ -124,8 +126,11 @@ std::optional<CadLayerForm> cadLayerForm(const MeasureEditorState& state, const 
         form.colourText = QString::fromStdString(colorToHex(model->entityColor(probe)));
     }
     form.visible = !model->isLayerHidden(key);
-    for (const Json* record : model->records) {
-        if (record->contains("entity") && model->layerNameOf(*record) == key) ++form.entityCount;
+    for (const cad::CadRecordRef& record : model->records) {
+        const Json* map = record.mapRecord();
+        if ((!map || map->contains("entity")) && model->layerNameOf(record) == key) {
+            ++form.entityCount;
+        }
     }
     return form;
 }

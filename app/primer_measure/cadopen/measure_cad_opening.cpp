@@ -232,7 +232,10 @@ std::optional<QString> undrawnKindsMessage(const cad::CadDrawing& drawing) {
     if (drawing.skippedKinds.empty()) return std::nullopt;
     // The model counts by kind; the order is the one in which the kinds first occur.
     std::vector<std::string> order;
-    for (const Json* record : drawing.modelSpace) {
+    for (const cad::CadRecordRef& ref : drawing.modelSpace) {
+        // A point is drawn: never among the skipped kinds.
+        const Json* record = ref.mapRecord();
+        if (!record) continue;
         const auto kind = record->find("entity");
         if (kind == record->end() || !kind->is_string()) continue;
         const std::string& name = kind->get_ref<const std::string&>();
@@ -274,9 +277,10 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
                services](const cad::DecodedDxf& read) -> Future<std::optional<double>> {
             if (!read) throw std::invalid_argument("the decoder answered no drawing");
             // The compact drawing turns into the object list as the model takes its records
-            // over, each record made once. The model only gives the document its stored form, so
-            // it needs no snapping points (the CAD workspace makes its own model from that form).
-            cad::CadObjectList list = std::move(*read).toObjectList();
+            // over, each record made once (its points packed, as the model reads them). The model
+            // only gives the document its stored form, so it needs no snapping points (the CAD
+            // workspace makes its own model from that form).
+            cad::CadObjectList list = std::move(*read).toPackedObjectList();
             *read = cad::DxfDrawing();
             decoded->drawing = std::make_shared<cad::CadDrawing>(
                 cad::buildCadDrawing(std::move(list), {}, cad::CadSnapPoints::none));

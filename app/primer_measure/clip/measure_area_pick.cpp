@@ -101,7 +101,16 @@ std::vector<std::string> cadHandlesInRect(const cad::CadDrawing& drawing, const 
                                           bool crossing) {
     const QRectF rect = given.normalized();
     std::vector<std::string> out;
-    for (const Json* record : drawing.modelSpace) {
+    for (const cad::CadRecordRef& ref : drawing.modelSpace) {
+        if (const cad::CadPackedPoint* point = ref.packedPoint()) {
+            const std::string key = cad::cadHandleKeyOf(ref);
+            if (drawing.isDeleted(key) || drawing.isLayerHidden(drawing.layerNameOf(ref))) continue;
+            // A point is inside or not, crossing or not.
+            const cad::CadPoint p = drawing.toPage({point->x, point->y});
+            if (holds(rect, p.x, p.y)) out.push_back(key);
+            continue;
+        }
+        const Json* record = ref.mapRecord();
         if (!record || !record->is_object()) continue;
         const auto handle = record->find("handle");
         const std::string key = handle == record->end() ? "0" : cad::cadHandleKey(*handle);

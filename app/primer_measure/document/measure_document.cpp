@@ -307,6 +307,60 @@ Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayer
     return map;
 }
 
+namespace {
+
+// At least the bytes of the text a stored drawing is written as. Its runs of packed points are
+// written as the maps of their points, which the count of the form itself would take for lists
+// of bytes: the count is made without them, then each point adds what its map takes at least.
+std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove) {
+    const Json* objects = nullptr;
+    if (const auto source = form.is_object() ? form.find("source") : form.end();
+        source != form.end() && source->is_object()) {
+        if (const auto found = source->find("OBJECTS"); found != source->end()) {
+            objects = &*found;
+        }
+    }
+    if (!objects || !cad::holdsCadPackedRecords(*objects)) {
+        return storage::jsonTextBytesAtLeast(form, stopAbove);
+    }
+    const auto digits = [](std::uint64_t value) -> std::uint64_t {
+        return value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    };
+    static const std::uint64_t perPoint =
+        storage::jsonTextBytesAtLeast(cad::cadPointMap(cad::CadPackedPoint{}), UINT64_MAX);
+    // What the count gives a packed value as a list of bytes.
+    const auto asBytes = [&](const Json& packed) {
+        const auto& bytes = packed.get_binary();
+        std::uint64_t count = bytes.empty() ? 2 : 1;
+        for (const std::uint8_t byte : bytes) count += 1 + digits(byte);
+        return count;
+    };
+    // A reference [code, size, value, value] takes at least this, with the comma before it.
+    static const std::uint64_t perReference =
+        1 + storage::jsonTextBytesAtLeast(cad::cadHandleRef(0, 3), UINT64_MAX);
+    std::uint64_t total = storage::jsonTextBytesAtLeast(form, UINT64_MAX);
+    for (const Json& record : *objects) {
+        if (cad::holdsCadEntityList(record)) {
+            for (const char* key : {"entities", "vertex"}) {
+                const auto list = record.find(key);
+                if (list == record.end() || !cad::isCadReferenceList(*list)) continue;
+                const std::uint64_t refs = cad::cadEntityListValues(*list).size();
+                total -= std::min(total, asBytes(*list));
+                total += refs == 0 ? 2 : 1 + refs * perReference;
+            }
+            continue;
+        }
+        if (!cad::isCadPointRun(record)) continue;
+        const std::uint64_t points = cad::cadPointRun(record).size();
+        total -= std::min(total, asBytes(record));
+        // One entry of the list became `points` entries, each with its comma.
+        total += points * perPoint + (points > 0 ? points - 1 : 0);
+    }
+    return total;
+}
+
+}  // namespace
+
 void refuseOversizedMeasureDocument(const MeasureDocument& document) {
     if (!document.projectMap.is_object()) return;
     const std::uint64_t limit = storage::kQmkMaxDocumentBytes;
@@ -325,7 +379,9 @@ void refuseOversizedMeasureDocument(const MeasureDocument& document) {
         atLeast += 2 + storage::jsonTextBytesAtLeast(Json(key), limit);
         // The shared form is written nested, which only adds brackets to its flat points.
         const Json& written = key == "cadDrawing" && shared ? *shared : value;
-        atLeast += storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
+        atLeast += key == "cadDrawing"
+                       ? cadFormTextBytesAtLeast(written, limit - std::min(atLeast, limit))
+                       : storage::jsonTextBytesAtLeast(written, limit - std::min(atLeast, limit));
         if (atLeast > limit) throw storage::StorageFormatError(storage::qmkDocumentTooBigMessage());
     }
 }

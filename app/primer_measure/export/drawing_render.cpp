@@ -146,9 +146,10 @@ std::optional<QRectF> storedCadDisplayBounds(const Json& stored) {
         const QRectF first = referencePageRect(drawing.referenceBounds());
         if (!hasGeometryEdits(stored)) return first;
         std::set<std::string> handles;
-        for (const Json* record : drawing.modelSpace) {
-            const auto handle = record->find("handle");
-            if (handle != record->end()) handles.insert(cad::cadHandleKey(*handle));
+        for (const cad::CadRecordRef& record : drawing.modelSpace) {
+            // A record without a handle is left out ("0" is no record's handle).
+            if (const Json* map = record.mapRecord(); map && !map->contains("handle")) continue;
+            handles.insert(cad::cadHandleKeyOf(record));
         }
         const auto bounds = drawing.boundsOfHandles(handles);
         if (!bounds) return first;

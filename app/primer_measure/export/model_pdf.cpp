@@ -95,10 +95,8 @@ MeasureDocument modelPrintCopy(const MeasureDocument& document, const ModelPrint
     }
     if (filter.cadHandles && cad) {
         cad::CadDrawing drawing = cad::cadDrawingFromStored(*cad);
-        for (const Json* record : drawing.modelSpace) {
-            const auto handle = record->find("handle");
-            const std::string key =
-                handle == record->end() ? std::string("0") : cad::cadHandleKey(*handle);
+        for (const cad::CadRecordRef& record : drawing.modelSpace) {
+            const std::string key = cad::cadHandleKeyOf(record);
             if (!filter.cadHandles->count(key)) drawing.edits.addDeletedHandle(key);
         }
         *cad = drawing.toJson();

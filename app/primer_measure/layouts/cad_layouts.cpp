@@ -353,8 +353,10 @@ bool isOverallViewport(const CadLayout& layout, const nlohmann::ordered_json& vi
 
 std::vector<CadLayout> listCadLayouts(const cad::CadDrawing& drawing) {
     std::vector<CadLayout> layouts;
-    for (const Json* entry : drawing.records) {
-        const Json& record = *entry;
+    for (const cad::CadRecordRef& entry : drawing.records) {
+        // A packed record is a point or vertex, never a layout.
+        if (!entry.mapRecord()) continue;
+        const Json& record = *entry.mapRecord();
         const Json* object = member(record, "object");
         if (!object || !object->is_string() || object->get<std::string>() != "LAYOUT") continue;
         CadLayout layout;

@@ -206,8 +206,10 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
                 [s, closeWith](QWidget* w) { closeWith(w, [s] { editDrawingUnit(*s); }); }));
             rows.push_back(heading("CAD লেয়ার"));
             if (const auto model = measureCadModel(*s)) {
-                for (const Json* entry : model->records) {
-                    const Json& record = *entry;
+                for (const cad::CadRecordRef& entry : model->records) {
+                    // A packed record is a point, never a layer.
+                    if (!entry.mapRecord()) continue;
+                    const Json& record = *entry.mapRecord();
                     if (record.value("object", Json()) != "LAYER") continue;
                     const Json nameValue = record.value("name", Json(""));
                     const std::string name =

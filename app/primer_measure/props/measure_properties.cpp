@@ -234,9 +234,9 @@ std::optional<CadTextForm> cadTextForm(const MeasureEditorState& state) {
     if (!state.selectedCadText) return std::nullopt;
     const auto model = measureCadModel(state);
     if (!model) return std::nullopt;
-    auto found = model->handleIndex.find(*state.selectedCadText);
-    if (found == model->handleIndex.end()) return std::nullopt;
-    const Json& entity = *found->second;
+    const Json* found = model->handleIndex.find(*state.selectedCadText);
+    if (!found) return std::nullopt;
+    const Json& entity = *found;
     const Json record = model->withTextProperties(entity);
     CadTextForm form;
     form.handle = *state.selectedCadText;

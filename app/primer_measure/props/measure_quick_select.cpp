@@ -37,11 +37,6 @@ std::string itemLayer(const MeasureItem& item) {
     return layer.is_null() ? kDefaultItemLayer : layer.dump();
 }
 
-std::string entityKind(const Json& record) {
-    const Json kind = record.value("entity", Json());
-    return kind.is_string() ? kind.get<std::string>() : std::string();
-}
-
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -84,8 +79,8 @@ std::vector<QuickSelectChoice> quickSelectKindChoices(const MeasureEditorState& 
         {"marker", QString::fromUtf8("মার্কার")}};
     if (const auto model = measureCadModel(state)) {
         std::set<std::string> seen;
-        for (const Json* record : model->modelSpace) {
-            const std::string kind = entityKind(*record);
+        for (const cad::CadRecordRef& record : model->modelSpace) {
+            const std::string kind = cad::cadKindOf(record);
             if (!transformableCadKinds().contains(kind) || !seen.insert(kind).second) continue;
             choices.push_back(
                 {"cad:" + kind, QStringLiteral("CAD · ") + QString::fromStdString(kind)});
@@ -104,8 +99,10 @@ std::vector<QuickSelectChoice> quickSelectLayerChoices(const MeasureEditorState&
             {"native:" + layer, QString::fromUtf8("আঁকা · ") + QString::fromStdString(layer)});
     }
     if (const auto model = measureCadModel(state)) {
-        for (const Json* entry : model->records) {
-            const Json& record = *entry;
+        for (const cad::CadRecordRef& entry : model->records) {
+            // A packed record is a point, never a layer.
+            if (!entry.mapRecord()) continue;
+            const Json& record = *entry.mapRecord();
             if (record.value("object", Json()) != "LAYER") continue;
             const Json name = record.value("name", Json(""));
             const std::string text = name.is_string() ? name.get<std::string>() : name.dump();
@@ -150,20 +147,23 @@ QuickSelectMatch matchByStyle(const MeasureDocument& document, const cad::CadDra
         match.items.push_back(i);
     }
     if (drawing == nullptr) return match;
-    for (const Json* record : drawing->modelSpace) {
-        const std::string entity = entityKind(*record);
+    for (const cad::CadRecordRef& record : drawing->modelSpace) {
+        const std::string entity = cad::cadKindOf(record);
         if (!transformableCadKinds().contains(entity)) continue;
-        const std::string handle = cad::cadHandleKey(record->value("handle", Json()));
+        const std::string handle = cad::cadHandleKeyOf(record);
         if (drawing->isDeleted(handle)) continue;
         if (kind != "*" && kind != "cad:" + entity) continue;
-        const std::string layerName = drawing->layerNameOf(*record);
+        const std::string layerName = drawing->layerNameOf(record);
         if (layer != "*" && layer != "cad:" + layerName) continue;
         if (visibleOnly) {
-            const Json invisible = record->value("invisible", Json());
             if (drawing->isLayerHidden(layerName)) continue;
-            if (invisible.is_number() && invisible.get<double>() == 1) continue;
+            // A packed point has no "invisible".
+            if (const Json* map = record.mapRecord()) {
+                const Json invisible = map->value("invisible", Json());
+                if (invisible.is_number() && invisible.get<double>() == 1) continue;
+            }
         }
-        if (wanted && colorToHex(drawing->entityColor(*record)) != *wanted) continue;
+        if (wanted && colorToHex(drawing->entityColor(record)) != *wanted) continue;
         match.handles.push_back(handle);
     }
     return match;

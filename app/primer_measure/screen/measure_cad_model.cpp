@@ -97,7 +97,19 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
     if (!boundsKnown_) {
         boundsKnown_ = true;
         std::optional<QRectF> box;
-        for (const Json* record : drawing->modelSpace) {
+        for (const cad::CadRecordRef& ref : drawing->modelSpace) {
+            if (const cad::CadPackedPoint* point = ref.packedPoint()) {
+                // A point has no "invisible"; its page bounds are its place on the page.
+                if (drawing->isDeleted(cad::cadHandleKeyOf(ref)) ||
+                    drawing->isLayerHidden(drawing->layerNameOf(ref))) {
+                    continue;
+                }
+                const cad::CadPoint p = drawing->toPage({point->x, point->y});
+                const QRectF rect(QPointF(p.x, p.y), QPointF(p.x, p.y));
+                box = box ? box->united(rect) : rect;
+                continue;
+            }
+            const Json* record = ref.mapRecord();
             if (!shown(*drawing, *record)) continue;
             const std::optional<cad::CadRect> bounds = drawing->entityPageBounds(*record);
             if (!bounds) continue;

@@ -88,8 +88,10 @@ class CadTextPicker : public QWidget {
 
 std::vector<CadTextEntry> cadEditableTexts(const cad::CadDrawing& drawing) {
     std::vector<CadTextEntry> entries;
-    for (const Json* entry : drawing.records) {
-        const Json& record = *entry;
+    for (const cad::CadRecordRef& ref : drawing.records) {
+        // A packed record is a point, never a text.
+        if (!ref.mapRecord()) continue;
+        const Json& record = *ref.mapRecord();
         if (!isEditableKind(record)) continue;
         entries.push_back({handleOf(record), QString::fromStdString(drawing.entityText(record)),
                            QString::fromStdString(drawing.layerNameOf(record))});

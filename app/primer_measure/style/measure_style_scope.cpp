@@ -48,9 +48,8 @@ StyleSheetScope styleSheetScope(const MeasureEditorState& state, bool dimensionO
     if (scope.targets.empty()) {
         if (editor.cadDrawing && !state.cadSelection.empty()) {
             if (const auto model = measureCadModel(state)) {
-                const auto found = model->handleIndex.find(state.cadSelection.front());
-                if (found != model->handleIndex.end() && found->second) {
-                    const std::string colour = colorToHex(model->entityColor(*found->second));
+                if (const auto* found = model->handleIndex.find(state.cadSelection.front())) {
+                    const std::string colour = colorToHex(model->entityColor(*found));
                     scope.copy["lineColor"] = colour;
                     scope.copy["textColor"] = colour;
                 }

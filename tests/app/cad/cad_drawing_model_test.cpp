@@ -22,15 +22,17 @@ namespace {
 
 using namespace test;
 
-std::vector<std::string> keysOf(const std::vector<const Json*>& records) {
+template <typename Records>
+std::vector<std::string> keysOf(const Records& records) {
     std::vector<std::string> keys;
-    for (const Json* r : records) keys.push_back(cadHandleKey(r->at("handle")));
+    for (const auto& r : records) keys.push_back(cadHandleKey(r->at("handle")));
     return keys;
 }
 
-std::vector<std::string> kindsOf(const std::vector<const Json*>& records) {
+template <typename Records>
+std::vector<std::string> kindsOf(const Records& records) {
     std::vector<std::string> kinds;
-    for (const Json* r : records) kinds.push_back(r->at("entity").get<std::string>());
+    for (const auto& r : records) kinds.push_back(r->at("entity").template get<std::string>());
     return kinds;
 }
 
@@ -43,6 +45,54 @@ TEST(CadHandleKey, TextKeyOfHandlesReferencesAndOtherValues) {
         {Json("1F"), "1F"}, {Json(7), "7"},    {Json::array({"AB"}), "AB"}, {Json(2.5), "2.5"},
     };
     for (const auto& c : cases) EXPECT_EQ(cadHandleKey(c.value), c.key) << c.value.dump();
+}
+
+// The index names the record each key named when it was a map from key texts: handles given out
+// of order, twice (the last record wins), as texts of integers, as other texts and as null.
+TEST(CadDrawingModel, HandleIndexNamesTheLastRecordOfEachKey) {
+    std::vector<Json> records = {
+        entity("LINE", 30),
+        entity("LINE", 10),
+        entity("LINE", 20),
+        entity("LINE", 10),                                // 10 again: this one is named
+        Json{{"entity", "LINE"}, {"handle", "42"}},        // an integer's text
+        Json{{"entity", "LINE"}, {"handle", "1F"}},        // a text
+        Json{{"entity", "LINE"}, {"handle", Json()}},      // null: "0", left out
+        entity("LINE", 0),                                 // "0", left out
+        Json{{"entity", "LINE"}, {"handle", {0, 1, 42}}},  // 42 again, as an integer
+        Json{{"entity", "LINE"}, {"handle", "007"}},       // a text, not the integer 7
+        Json{{"entity", "LINE"}},                          // no handle
+        Json{{"entity", "LINE"}, {"handle", {0, 8, -5}}},
+    };
+    std::vector<CadRecordRef> pointers;
+    for (const Json& r : records) pointers.emplace_back(&r);
+    CadHandleIndex index;
+    index.build(pointers);
+    struct Case {
+        std::string key;
+        int record;  // -1: none
+    } cases[] = {{"30", 0},  {"10", 3}, {"20", 2},  {"42", 8},  {"1F", 5}, {"0", -1},
+                 {"007", 9}, {"7", -1}, {"-5", 11}, {"11", -1}, {"", -1},  {"+10", -1}};
+    for (const Case& c : cases) {
+        const Json* want = c.record < 0 ? nullptr : &records[std::size_t(c.record)];
+        EXPECT_EQ(index.find(c.key), want) << c.key;
+        EXPECT_EQ(index.count(c.key), want ? 1u : 0u) << c.key;
+        if (want) {
+            EXPECT_EQ(index.numberOf(c.key), std::size_t(c.record)) << c.key;
+            EXPECT_EQ(index.at(c.key), want) << c.key;
+        } else {
+            EXPECT_THROW(index.at(c.key), std::out_of_range) << c.key;
+        }
+    }
+    EXPECT_EQ(index.size(), 7u);
+    // A reference finds what its key finds.
+    for (const Json& value : {ref(10), ref(42), handle(20), Json("1F"), Json(nullptr), ref(99),
+                              Json::array({0, 1, "007"})}) {
+        EXPECT_EQ(index.findReferenced(value), index.find(cadHandleKey(value))) << value.dump();
+    }
+    index.clear();
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.find("30"), nullptr);
 }
 
 TEST(ReadCadPoint, ListsOfAtLeastTwoEntriesOnly) {
@@ -64,7 +114,7 @@ TEST_P(ReadDrawingModel, ModelSpaceBlocksExtentAndPagePlacement) {
                                         "MTEXT", "INSERT"}));
     // The block's circle is not drawn at top level but is listed under its block.
     const Json* insert = model.modelSpace.back();
-    const std::vector<const Json*>* members = model.blockMembers(*insert);
+    const std::vector<CadRecordRef>* members = model.blockMembers(*insert);
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(kindsOf(*members), (std::vector<std::string>{"CIRCLE"}));
     EXPECT_TRUE(model.skippedKinds.empty());
@@ -235,10 +285,10 @@ TEST(CadDrawingModel, PointIndexInPageCoordinates) {
     EXPECT_DOUBLE_EQ(model.pointIndex[0].y, 50.001);
     EXPECT_DOUBLE_EQ(model.pointIndex[1].x, 50);
     EXPECT_DOUBLE_EQ(model.pointIndex[1].y, 40.001);
-    const Json& owner = model.recordOf(model.pointIndex[0]);
+    const Json& owner = *model.recordOf(model.pointIndex[0]);
     EXPECT_EQ(cadHandleKey(owner.at("handle")), "10");
     EXPECT_EQ(model.layerNameOf(owner), "PLOTS");
-    EXPECT_EQ(&model.recordOf(model.pointIndex[1]), &owner);
+    EXPECT_EQ(model.recordOf(model.pointIndex[1]).get(), &owner);
 
     const CadDrawing empty = buildCadDrawing(Json::object());
     EXPECT_TRUE(empty.pointIndex.empty());
@@ -286,7 +336,7 @@ TEST(CadDrawingModel, PointIndexKeepsReadingOrderAmongEqualPositions) {
     });
     ASSERT_EQ(model.pointIndex.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i]).at("handle")),
+        EXPECT_EQ(cadHandleKey(model.recordOf(model.pointIndex[i])->at("handle")),
                   expected[i].handle)
             << i;
         // Page y is 100 - y + margin (not a number either where x is not one).
@@ -527,7 +577,9 @@ TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
                 if (record.is_object()) inForm.push_back(&record);
             }
         }
-        EXPECT_EQ(shared.records, inForm);
+        std::vector<const Json*> read;
+        for (const CadRecordRef& record : shared.records) read.push_back(record.mapRecord());
+        EXPECT_EQ(read, inForm);
         EXPECT_TRUE(shared.edits.objects.empty());
         ASSERT_EQ(shared.records.size(), copied.records.size());
         for (std::size_t i = 0; i < shared.records.size(); ++i) {
@@ -555,8 +607,12 @@ TEST(CadDrawingModel, AModelOverASharedStoredFormReadsItInPlace) {
         EXPECT_EQ(shared.toJson(), written);
 
         // The form is never changed through the model, not even when the model is done with.
-        if (!shared.handleIndex.empty()) {
-            EXPECT_THROW(shared.recordToEdit(shared.handleIndex.begin()->first), std::out_of_range);
+        const auto keyOf = [](const Json* r) { return cadHandleKey(r->value("handle", Json())); };
+        const auto handled =
+            std::find_if(shared.records.begin(), shared.records.end(),
+                         [&](const Json* r) { return shared.handleIndex.count(keyOf(r)) != 0; });
+        if (handled != shared.records.end()) {
+            EXPECT_THROW(shared.recordToEdit(keyOf(*handled)), std::out_of_range);
         }
         EXPECT_EQ(std::move(shared).toJson(), written);
         EXPECT_EQ(*form, c.stored);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <map>
+#include <numbers>
 #include <set>
 #include <span>
 #include <sstream>
@@ -18,6 +21,7 @@
 #include "cad/cad_ac1018_writer.h"
 #include "cad/cad_drawing_model.h"
 #include "cad/cad_hit_tests.h"
+#include "cad/cad_packed_points.h"
 #include "cad/cad_painting.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_plots_lines.h"
@@ -583,6 +587,306 @@ TEST(DxfObjectLists, StayAsRecorded) {
             ASSERT_EQ(a, b) << c.fixture << " line " << line;
         }
     }
+}
+
+std::vector<std::string> recordKeys(const std::vector<CadRecordRef>& records) {
+    std::vector<std::string> out;
+    for (const CadRecordRef& r : records) out.push_back(cadHandleKeyOf(r));
+    return out;
+}
+
+// A model over packed records reads as the model over the maps: its lists, snapping points,
+// bounds, layers, colours, what a tap finds and what is painted, with no map made on the way.
+void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const char* what,
+                     const std::set<std::string>& bounded) {
+    const auto keys = recordKeys;
+    EXPECT_EQ(keys(model.records), keys(fromMaps.records)) << what;
+    EXPECT_EQ(keys(model.modelSpace), keys(fromMaps.modelSpace)) << what;
+    ASSERT_EQ(model.blockEntities.size(), fromMaps.blockEntities.size()) << what;
+    for (const auto& [owner, members] : fromMaps.blockEntities) {
+        ASSERT_TRUE(model.blockEntities.count(owner)) << what << " " << owner;
+        EXPECT_EQ(keys(model.blockEntities.at(owner)), keys(members)) << what << " " << owner;
+    }
+    EXPECT_EQ(model.referenceBounds(), fromMaps.referenceBounds()) << what;
+    EXPECT_EQ(model.skippedKinds, fromMaps.skippedKinds) << what;
+    ASSERT_EQ(model.pointIndex.size(), fromMaps.pointIndex.size()) << what;
+    for (std::size_t i = 0; i < model.pointIndex.size(); ++i) {
+        EXPECT_EQ(model.pointIndex[i].page(), fromMaps.pointIndex[i].page()) << what << i;
+        EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])),
+                  cadHandleKeyOf(fromMaps.recordOf(fromMaps.pointIndex[i])))
+            << what << i;
+        EXPECT_EQ(model.isSnapPointHidden(model.pointIndex[i]),
+                  fromMaps.isSnapPointHidden(fromMaps.pointIndex[i]))
+            << what << i;
+        // What a tap on the point finds.
+        const CadPoint at = model.pointIndex[i].page();
+        EXPECT_EQ(cadEntityAt(model, at, 0.5), cadEntityAt(fromMaps, at, 0.5)) << what << i;
+    }
+    for (std::size_t i = 0; i < model.modelSpace.size(); ++i) {
+        const CadRecordRef& record = model.modelSpace[i];
+        const Json& map = *fromMaps.modelSpace[i];
+        EXPECT_EQ(model.layerNameOf(record), fromMaps.layerNameOf(map)) << what << i;
+        EXPECT_EQ(model.entityColor(record).rgba(), fromMaps.entityColor(map).rgba()) << what << i;
+        EXPECT_EQ(cadKindOf(record), map.value("entity", "")) << what << i;
+    }
+    EXPECT_EQ(model.boundsOfHandles(bounded), fromMaps.boundsOfHandles(bounded)) << what;
+    // Painted alike, pixel for pixel.
+    const auto painted = [](const CadDrawing& drawing) {
+        QImage image(260, 260, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        CadPainter painter(drawing);
+        painter.paintLayer(canvas, QRectF(0, 0, 260, 260), 1.0);
+        canvas.end();
+        return image;
+    };
+    const QImage image = painted(model);
+    EXPECT_TRUE(image == painted(fromMaps)) << what;
+    QImage blank(image.size(), image.format());
+    blank.fill(Qt::white);
+    EXPECT_FALSE(image == blank) << what << ": nothing was painted";
+    EXPECT_EQ(model.packedMaps->made(), 0u) << what << ": a map was made of a packed point";
+}
+
+// Points held packed (the editor's opening) read as their maps everywhere: the object list they
+// unpack to, the model over them (top level, blocks, snapping points, bounds, layers, colours,
+// hits, painting), its stored form and the form a project writes, with no map made on the way.
+TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
+    const Pairs blocks = {{0, "BLOCK"}, {5, "20"}, {8, "0"},  {2, "B"},      {70, "0"}, {10, "0"},
+                          {20, "0"},    {30, "0"}, {3, "B"},  {0, "POINT"},  {5, "50"}, {8, "0"},
+                          {10, "1"},    {20, "2"}, {30, "0"}, {0, "ENDBLK"}, {5, "21"}, {8, "0"}};
+    const Pairs entities = {
+        {0, "POINT"},  {5, "41"},     {8, "PTS"}, {10, "10"}, {20, "20"},   {30, "0"},
+        {0, "POINT"},  {5, "42"},     {8, "PTS"}, {62, "3"},  {10, "30"},   {20, "40"},
+        {30, "1.5"},   {0, "POINT"},  {5, "43"},  {8, "HID"}, {10, "50"},   {20, "10"},
+        {30, "0"},     {0, "LINE"},   {5, "44"},  {8, "0"},   {10, "0"},    {20, "0"},
+        {30, "0"},     {11, "5"},     {21, "5"},  {31, "0"},  {0, "POINT"}, {5, "45"},
+        {8, "0"},      {10, "-5"},    {20, "60"}, {30, "0"},  {0, "POINT"}, {5, "46"},
+        {8, "0"},      {6, "DASHED"}, {10, "70"}, {20, "70"}, {30, "0"},    {0, "POINT"},
+        {5, "47"},     {8, "0"},      {67, "1"},  {10, "1"},  {20, "1"},    {30, "0"},
+        {0, "INSERT"}, {5, "48"},     {8, "0"},   {2, "B"},   {10, "100"},  {20, "100"},
+        {30, "0"},     {0, "POINT"},  {5, "49"},  {8, "PTS"}, {10, "80"},   {20, "5"},
+        {30, "0"}};
+    const std::vector<std::uint8_t> bytes = asciiDxf(drawing(entities, blocks));
+    const Json maps = readDxf(bytes);
+    Json packed = readDxfDrawing(bytes).toPackedObjectList();
+
+    // The list: runs stand for the compact points, and unpack to the maps, key for key.
+    std::size_t runs = 0;
+    std::size_t inRuns = 0;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (!isCadPointRun(record)) continue;
+        ++runs;
+        inRuns += cadPointRun(record).size();
+    }
+    // A record held as a map (the line, the point with a linetype, the insert) ends a run.
+    EXPECT_GE(runs, 4u);
+    EXPECT_EQ(inRuns, 7u);  // every point but the one with a linetype
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+    for (const auto& [key, value] : maps.items()) {
+        if (key != "OBJECTS") {
+            EXPECT_EQ(packed[key], value) << key;
+        }
+    }
+
+    const auto editsOf = [] {
+        primer::CadViewEdits edits;
+        edits.visibility = Json{{"HID", false}};
+        edits.layerColors = Json{{"PTS", "#ff0000"}};
+        // Handles are keyed by their values: 42 (hex) is 66, 45 is 69.
+        edits.entityColors = Json{{"66", "#00ff00"}};
+        edits.deletedHandles = {"69"};
+        edits.darkBackground = false;
+        return edits;
+    };
+    const CadDrawing fromMaps = buildCadDrawing(maps, editsOf());
+    CadDrawing fromPacked = buildCadDrawing(std::move(packed), editsOf());
+    const auto keys = recordKeys;
+    const auto sameModel = [&](const CadDrawing& model, const char* what) {
+        expectSameModel(model, fromMaps, what, {"65", "66", "69", "73"});
+        // The bounds of the block reference walk its members as maps: its point's map is made.
+        EXPECT_EQ(model.boundsOfHandles({"72"}), fromMaps.boundsOfHandles({"72"})) << what;
+        EXPECT_LE(model.packedMaps->made(), 1u) << what;
+    };
+    sameModel(fromPacked, "the opening's model");
+
+    // The stored form keeps the runs and is written as the maps' form is.
+    const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+    EXPECT_TRUE(holdsCadPackedRecords(stored->at("source").at("OBJECTS")));
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    const CadDrawing workspace = cadDrawingOverStored(stored);
+    sameModel(workspace, "the workspace's model");
+    EXPECT_EQ(workspace.toJson().dump(), stored->dump());
+    sameModel(cadDrawingFromStored(*stored), "a copied model");
+
+    // A record asked for by handle is its map; one edited in place makes the model's points maps.
+    const Json* mapOf42 = nullptr;
+    for (const Json& record : maps["OBJECTS"]) {
+        if (cadHandleKey(record.value("handle", Json())) == "66") mapOf42 = &record;
+    }
+    ASSERT_NE(mapOf42, nullptr);
+    EXPECT_EQ(*workspace.handleIndex.find("66"), *mapOf42);
+    EXPECT_EQ(workspace.packedMaps->made(), 2u);
+    Json& edited = fromPacked.recordToEdit("66");
+    edited["point"][0] = 31.0;
+    EXPECT_FALSE(holdsCadPackedRecords(fromPacked.edits.objects));
+    EXPECT_EQ(fromPacked.handleIndex.find("66")->at("point")[0], 31.0);
+    EXPECT_EQ(keys(fromPacked.modelSpace), keys(fromMaps.modelSpace));
+}
+
+// A drawing of a point per record opens in the editor (the list with its points packed, the
+// opening's model, the stored form, the workspace's model over it) in a few hundred bytes a
+// point, where the maps of its points alone took about a kilobyte each.
+TEST(DxfCompactEntities, APointHeavyDrawingOpensInTheEditorWithItsPointsPacked) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file = testing::largeDxfText(200'000, testing::LargeDxfShape::pointEntities);
+    const auto run = quillmark::test::runUnderAddressSpaceCap(200'000 * 450, [&] {
+        const auto stored = [&] {
+            CadDrawing opened = buildCadDrawing(readDxfDrawing(spanOf(file)).toPackedObjectList(),
+                                                {}, CadSnapPoints::none);
+            return std::make_shared<const Json>(std::move(opened).toJson());
+        }();
+        const CadDrawing workspace = cadDrawingOverStored(stored);
+        return std::to_string(workspace.modelSpace.size()) + " " +
+               std::to_string(workspace.pointIndex.size()) + " " +
+               std::to_string(workspace.packedMaps->made());
+    });
+    EXPECT_EQ(run.answer, "200000 200000 0");
+    EXPECT_EQ(run.signal, 0);
+}
+
+// A block's long entity list is held packed by the editor's list, and given back as the same
+// references wherever a list of maps is made (the unpacked list, the written form, the form the
+// DXF writer reads).
+TEST(DxfCompactEntities, ALongEntityListIsHeldPackedAndWrittenAsItsReferences) {
+    const std::string file = testing::largeDxfText(300, testing::LargeDxfShape::pointEntities);
+    const Json maps = readDxf(spanOf(file));
+    Json packed = readDxfDrawing(spanOf(file)).toPackedObjectList();
+    std::size_t packedLists = 0;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (holdsCadEntityList(record)) {
+            ++packedLists;
+            EXPECT_EQ(cadEntityListValues(record["entities"]).size(), 300u);
+        }
+    }
+    EXPECT_EQ(packedLists, 1u);
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+
+    const CadDrawing fromMaps = buildCadDrawing(maps);
+    CadDrawing fromPacked = buildCadDrawing(std::move(packed));
+    EXPECT_EQ(fromPacked.modelSpace.size(), 300u);
+    EXPECT_EQ(fromPacked.ownerOf, fromMaps.ownerOf);
+    const Json stored = std::move(fromPacked).toJson();
+    EXPECT_EQ(writtenCadForm(stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    EXPECT_EQ(unpackedCadForm(stored).dump(), fromMaps.toJson().dump());
+    const CadDrawing workspace = cadDrawingOverStored(std::make_shared<const Json>(stored));
+    EXPECT_EQ(workspace.modelSpace.size(), 300u);
+    EXPECT_EQ(workspace.packedMaps->made(), 0u);
+}
+
+// A packed record is one word: it finds the maps of its run through the models that read it,
+// moved or not, while any of them lives.
+TEST(DxfCompactEntities, APackedRecordFindsItsMapWhileAModelReadsItsRun) {
+    const std::string file = testing::largeDxfText(10, testing::LargeDxfShape::pointEntities);
+    const Json maps = readDxf(spanOf(file));
+    const auto form = std::make_shared<const Json>(
+        buildCadDrawing(readDxfDrawing(spanOf(file)).toPackedObjectList()).toJson());
+    auto first = std::make_unique<CadDrawing>(cadDrawingOverStored(form));
+    CadDrawing second = cadDrawingOverStored(form);
+    ASSERT_FALSE(first->modelSpace.empty());
+    const CadRecordRef record = first->modelSpace.front();
+    ASSERT_NE(record.packedPoint(), nullptr);
+    EXPECT_EQ(sizeof(record), sizeof(void*));
+    const Json expected = cadPointMap(*record.packedPoint());
+    EXPECT_EQ(*record, expected);
+    first.reset();
+    EXPECT_EQ(*record, expected);  // through the second model
+    const CadDrawing moved = std::move(second);
+    EXPECT_EQ(*record, expected);
+    EXPECT_EQ(moved.packedMaps->made(), 1u);
+    // The map is the one the reader makes for the point.
+    EXPECT_NE(std::find(maps["OBJECTS"].begin(), maps["OBJECTS"].end(), expected),
+              maps["OBJECTS"].end());
+}
+
+// The vertices of an old-style polyline are held packed too, and the polyline reads them as it
+// read their maps: drawn, hit, bounded and snapped to alike, written as the same maps.
+TEST(DxfCompactEntities, PackedVerticesGiveTheSameListModelAndStoredForm) {
+    const Pairs entities = {{0, "POLYLINE"}, {5, "60"},     {8, "PLOT"}, {66, "1"},   {70, "1"},
+                            {0, "VERTEX"},   {5, "61"},     {8, "PLOT"}, {10, "20"},  {20, "30"},
+                            {0, "VERTEX"},   {5, "62"},     {8, "PLOT"}, {10, "120"}, {20, "40"},
+                            {42, "0.5"},     {0, "VERTEX"}, {5, "63"},   {8, "PLOT"}, {10, "150"},
+                            {20, "160"},     {0, "VERTEX"}, {5, "64"},   {8, "PLOT"}, {10, "40"},
+                            {20, "140"},     {0, "SEQEND"}, {5, "65"},   {8, "PLOT"}, {0, "POINT"},
+                            {5, "66"},       {8, "0"},      {10, "200"}, {20, "200"}, {30, "0"}};
+    const std::vector<std::uint8_t> bytes = asciiDxf(drawing(entities));
+    const Json maps = readDxf(bytes);
+    Json packed = readDxfDrawing(bytes).toPackedObjectList();
+    std::size_t vertices = 0;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (!isCadPointRun(record)) continue;
+        for (const CadPackedPoint& point : cadPointRun(record)) {
+            vertices += point.kind == CadPackedPoint::vertex2d ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(vertices, 4u);
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+
+    primer::CadViewEdits edits;
+    edits.darkBackground = false;
+    const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+    const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
+    // 60 (hex) is the polyline, 61 a vertex, 66 the point.
+    expectSameModel(fromPacked, fromMaps, "the opening's model", {"96", "97", "102"});
+    ASSERT_FALSE(fromMaps.pointIndex.empty());
+    const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    expectSameModel(cadDrawingOverStored(stored), fromMaps, "the workspace's model",
+                    {"96", "97", "102"});
+}
+
+// A polyline's long vertex list is held packed and read as its references: the polyline is drawn,
+// hit and bounded alike, and written with the same list.
+TEST(DxfCompactEntities, ALongVertexListIsHeldPackedAndReadAsItsReferences) {
+    Pairs entities = {{0, "POLYLINE"}, {5, "60"}, {8, "PLOT"}, {66, "1"}, {70, "1"}};
+    for (int i = 0; i < 80; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 80;
+        char handle[16];
+        std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
+        entities.insert(entities.end(), {{0, "VERTEX"},
+                                         {5, handle},
+                                         {8, "PLOT"},
+                                         {10, std::to_string(120 + 90 * std::cos(angle))},
+                                         {20, std::to_string(120 + 90 * std::sin(angle))}});
+        if (i % 10 == 0) entities.push_back({42, "0.25"});
+    }
+    entities.insert(entities.end(), {{0, "SEQEND"}, {5, "61"}, {8, "PLOT"}});
+    const std::vector<std::uint8_t> bytes = asciiDxf(drawing(entities));
+    const Json maps = readDxf(bytes);
+    Json packed = readDxfDrawing(bytes).toPackedObjectList();
+    std::size_t lists = 0;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (const auto vertex = record.find("vertex");
+            vertex != record.end() && isCadReferenceList(*vertex)) {
+            ++lists;
+            EXPECT_EQ(cadReferenceCount(*vertex), 80u);
+        }
+    }
+    EXPECT_EQ(lists, 1u);
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+    primer::CadViewEdits edits;
+    edits.darkBackground = false;
+    const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+    const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
+    expectSameModel(fromPacked, fromMaps, "the opening's model", {"96"});
+    // A tap on the outline finds the polyline.
+    const CadPoint onOutline = fromMaps.toPage({210, 120});
+    EXPECT_EQ(cadEntityAt(fromPacked, onOutline, 2.0), std::optional<std::string>("96"));
+    EXPECT_EQ(fromPacked.packedMaps->made(), 0u);
+    const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    EXPECT_EQ(unpackedCadForm(*stored).dump(), fromMaps.toJson().dump());
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(CadGeometry, UndoAndRedoBringBackTheEditsAndTheGeometry) {
                                [](const auto& l, const auto& r) { return l.x < r.x; }));
     const auto lineStart = primer::measureCadToCanvasPoint(*state, {10, 20});
     EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const auto& p) {
-        return cad::cadHandleKey(model->recordOf(p).at("handle")) == "A1" &&
+        return cad::cadHandleKey(model->recordOf(p)->at("handle")) == "A1" &&
                p.x == lineStart.first && p.y == lineStart.second;
     }));
 }

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 #include <set>
 
 #include "../../../support/address_space_cap.h"
+#include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "cad/install_cad.h"
@@ -262,15 +264,23 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
         cad::readDxf({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     const Json expected = cad::storedCadRecords(read.at("OBJECTS"));
 
-    // The editor holds the polyline points flat, two numbers a point.
+    // The editor holds the polyline points flat, two numbers a point, and the POINT and the
+    // VERTEX_2D records packed.
     std::size_t flat = 0;
+    std::map<std::string, std::size_t> packed;
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
-        if (record.contains("points")) {
+        if (cad::isCadPointRun(record)) {
+            for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) {
+                ++packed[cad::cadPackedKind(point)];
+            }
+        }
+        if (record.is_object() && record.contains("points")) {
             EXPECT_TRUE(cad::isFlatCadPoints(record["points"])) << record.dump();
             ++flat;
         }
     }
     EXPECT_EQ(flat, 2u);
+    EXPECT_EQ(packed, (std::map<std::string, std::size_t>{{"POINT", 1}, {"VERTEX_2D", 2}}));
 
     const Json saved = primer::buildMeasureProjectMap(*editor);
     const Json& objects = saved.at("cadDrawing").at("source").at("OBJECTS");

@@ -1,0 +1,264 @@
+#pragma once
+// POINT and VERTEX_2D records of the object list held as typed records instead of maps. A
+// surveyor's drawing of a million points would hold a million maps of seven keys or more (about
+// 1 KB each); packed, a point or vertex takes 64 bytes: its handle, its owner's and its layer's
+// handles, its colour index, entmode and flag, its coordinates and its bulge. Records that follow
+// one another in the list are held as one run: a binary value (subtype kCadPointRunSubtype) of
+// "OBJECTS" standing for those records, in their order.
+//
+// The keys, kinds and values of a packed point are always those of the map the DXF reader
+// makes for it (cadPointMap gives that map back, key for key), and a project is always written
+// with maps (writtenCadForm), so nothing outside the editor ever sees a run. Runs are made only
+// from the reader's own records, never read from a file; their bytes are still checked for size
+// and alignment before they are read.
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <stdexcept>
+
+#include "cad/cad_object_list.h"
+
+namespace quillmark::cad {
+
+inline constexpr std::uint8_t kCadPointRunSubtype = 0x51;
+
+struct CadPackedPoint {
+    enum Kind : std::uint8_t { point, vertex2d };
+    std::int64_t handle = 0;
+    std::int64_t owner = 0;
+    std::int64_t layer = 0;
+    std::int32_t colorIndex = 256;
+    std::int16_t flag = 0;  // VERTEX_2D only
+    std::int8_t entmode = 0;
+    Kind kind = point;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double bulge = 0;  // VERTEX_2D only
+};
+static_assert(sizeof(CadPackedPoint) == 64);
+
+// Whether `value` is a run of packed points.
+inline bool isCadPointRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadPointRunSubtype;
+}
+
+// The points of a run; throws std::invalid_argument for bytes that are not whole, aligned points.
+inline std::span<const CadPackedPoint> cadPointRun(const nlohmann::ordered_json& run) {
+    if (!isCadPointRun(run)) throw std::invalid_argument("not a run of packed points");
+    const auto& bytes = run.get_binary();
+    if (bytes.size() % sizeof(CadPackedPoint) != 0 ||
+        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedPoint) != 0) {
+        throw std::invalid_argument("a run of packed points of the wrong size");
+    }
+    return {reinterpret_cast<const CadPackedPoint*>(bytes.data()),
+            bytes.size() / sizeof(CadPackedPoint)};
+}
+
+// An empty run with room for `count` points.
+inline nlohmann::ordered_json newCadPointRun(std::size_t count) {
+    nlohmann::ordered_json::binary_t::container_type bytes;
+    bytes.reserve(count * sizeof(CadPackedPoint));
+    return nlohmann::ordered_json::binary(std::move(bytes), kCadPointRunSubtype);
+}
+
+inline void appendCadPoint(nlohmann::ordered_json& run, const CadPackedPoint& point) {
+    auto& bytes = run.get_binary();
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(CadPackedPoint));
+    std::memcpy(bytes.data() + at, &point, sizeof(CadPackedPoint));
+}
+
+// Whether a colour index and entmode fit a packed point.
+inline bool fitsCadPackedPoint(std::int64_t colorIndex, std::int64_t entmode) {
+    return colorIndex >= std::numeric_limits<std::int32_t>::min() &&
+           colorIndex <= std::numeric_limits<std::int32_t>::max() &&
+           entmode >= std::numeric_limits<std::int8_t>::min() &&
+           entmode <= std::numeric_limits<std::int8_t>::max();
+}
+
+// The entity kind of a packed record.
+inline const char* cadPackedKind(const CadPackedPoint& point) {
+    return point.kind == CadPackedPoint::vertex2d ? "VERTEX_2D" : "POINT";
+}
+
+// The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
+// "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
+// before its "point" and its "bulge" after.
+inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
+    using Json = nlohmann::ordered_json;
+    const bool vertex = point.kind == CadPackedPoint::vertex2d;
+    Json::object_t map;
+    map.reserve(vertex ? 9 : 7);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    entries.emplace_back("entity", cadPackedKind(point));
+    entries.emplace_back("handle", cadHandle(point.handle));
+    entries.emplace_back("ownerhandle", cadHandleRef(point.owner, 4));
+    entries.emplace_back("entmode", static_cast<int>(point.entmode));
+    entries.emplace_back("layer", cadHandleRef(point.layer, 5));
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", static_cast<std::int64_t>(point.colorIndex));
+    entries.emplace_back("color", Json(std::move(color)));
+    if (vertex) entries.emplace_back("flag", static_cast<std::int64_t>(point.flag));
+    Json::array_t at;
+    at.reserve(3);
+    at.emplace_back(point.x);
+    at.emplace_back(point.y);
+    at.emplace_back(point.z);
+    entries.emplace_back("point", Json(std::move(at)));
+    if (vertex) entries.emplace_back("bulge", point.bulge);
+    return Json(std::move(map));
+}
+
+// A long reference list of a drawing the editor opened, packed: a block header's "entities" or a
+// POLYLINE's "vertex" as a binary value of the handle values of the references [code, size,
+// value, value] it stands for (subtype kCadEntityListSubtype for code 4, kCadVertexListSubtype
+// for code 3), 8 bytes each instead of a list of its own for each (about 130 bytes).
+inline constexpr std::uint8_t kCadEntityListSubtype = 0x52;
+inline constexpr std::uint8_t kCadVertexListSubtype = 0x53;
+// Lists shorter than this stay lists: the saving is per reference, and a small drawing is held
+// as it always was.
+inline constexpr std::size_t kCadEntityListPackedFrom = 64;
+
+inline bool isCadReferenceList(const nlohmann::ordered_json& value) {
+    if (!value.is_binary() || !value.get_binary().has_subtype()) return false;
+    const auto subtype = value.get_binary().subtype();
+    return subtype == kCadEntityListSubtype || subtype == kCadVertexListSubtype;
+}
+inline bool isCadEntityList(const nlohmann::ordered_json& value) {
+    return isCadReferenceList(value);
+}
+
+// The code of the references a packed list stands for.
+inline int cadReferenceListCode(const nlohmann::ordered_json& list) {
+    return list.get_binary().subtype() == kCadVertexListSubtype ? 3 : 4;
+}
+
+// The handle values of a packed list; throws std::invalid_argument for bytes that are not whole,
+// aligned values.
+inline std::span<const std::int64_t> cadEntityListValues(const nlohmann::ordered_json& list) {
+    if (!isCadReferenceList(list)) throw std::invalid_argument("not a packed reference list");
+    const auto& bytes = list.get_binary();
+    if (bytes.size() % sizeof(std::int64_t) != 0 ||
+        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(std::int64_t) != 0) {
+        throw std::invalid_argument("a packed reference list of the wrong size");
+    }
+    return {reinterpret_cast<const std::int64_t*>(bytes.data()),
+            bytes.size() / sizeof(std::int64_t)};
+}
+
+// A packed list for references of `code` (4 or 3) with room for `count` of them.
+inline nlohmann::ordered_json newCadEntityList(std::size_t count, int code = 4) {
+    nlohmann::ordered_json::binary_t::container_type bytes;
+    bytes.reserve(count * sizeof(std::int64_t));
+    return nlohmann::ordered_json::binary(
+        std::move(bytes), code == 3 ? kCadVertexListSubtype : kCadEntityListSubtype);
+}
+
+inline void appendCadEntity(nlohmann::ordered_json& list, std::int64_t value) {
+    auto& bytes = list.get_binary();
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(std::int64_t));
+    std::memcpy(bytes.data() + at, &value, sizeof(std::int64_t));
+}
+
+// The number of entries of a reference list, packed or not; 0 for anything else.
+inline std::size_t cadReferenceCount(const nlohmann::ordered_json& list) {
+    if (isCadReferenceList(list)) return cadEntityListValues(list).size();
+    return list.is_array() ? list.size() : 0;
+}
+
+// The list of references a packed list stands for; any other value as it is.
+inline nlohmann::ordered_json unpackedCadEntityList(const nlohmann::ordered_json& list) {
+    if (!isCadReferenceList(list)) return list;
+    const int code = cadReferenceListCode(list);
+    const std::span<const std::int64_t> values = cadEntityListValues(list);
+    nlohmann::ordered_json::array_t refs;
+    refs.reserve(values.size());
+    for (const std::int64_t value : values) refs.push_back(cadHandleRef(value, code));
+    return nlohmann::ordered_json(std::move(refs));
+}
+
+// Whether a record holds a packed "entities" or "vertex" list.
+inline bool holdsCadEntityList(const nlohmann::ordered_json& record) {
+    if (!record.is_object()) return false;
+    for (const char* key : {"entities", "vertex"}) {
+        const auto list = record.find(key);
+        if (list != record.end() && isCadReferenceList(*list)) return true;
+    }
+    return false;
+}
+
+// A copy of a record with its packed lists given back as their references; any other record as
+// it is.
+inline nlohmann::ordered_json unpackedCadRecord(const nlohmann::ordered_json& record) {
+    if (!holdsCadEntityList(record)) return record;
+    nlohmann::ordered_json::object_t map;
+    map.reserve(record.size());
+    for (const auto& [key, value] : record.items()) {
+        map.emplace_back(
+            key, (key == "entities" || key == "vertex") ? unpackedCadEntityList(value) : value);
+    }
+    return nlohmann::ordered_json(std::move(map));
+}
+
+// A copy of a list of records with every run of packed points given back as its maps and every
+// packed entity list as its references.
+inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& records) {
+    using Json = nlohmann::ordered_json;
+    if (!records.is_array()) return records;
+    std::size_t count = 0;
+    for (const Json& record : records)
+        count += isCadPointRun(record) ? cadPointRun(record).size() : 1;
+    Json::array_t out;
+    out.reserve(count);
+    for (const Json& record : records) {
+        if (!isCadPointRun(record)) {
+            out.push_back(unpackedCadRecord(record));
+            continue;
+        }
+        for (const CadPackedPoint& point : cadPointRun(record)) out.push_back(cadPointMap(point));
+    }
+    return Json(std::move(out));
+}
+
+// Whether a list of records holds a run of packed points or a packed entity list.
+inline bool holdsCadPackedRecords(const nlohmann::ordered_json& records) {
+    if (!records.is_array()) return false;
+    for (const auto& record : records) {
+        if (isCadPointRun(record) || holdsCadEntityList(record)) return true;
+    }
+    return false;
+}
+
+// The "OBJECTS" of a stored drawing ({"source": {"OBJECTS": [...]}, then the edits}); null when
+// it has none.
+inline nlohmann::ordered_json* storedCadObjects(nlohmann::ordered_json& form) {
+    if (!form.is_object()) return nullptr;
+    const auto source = form.find("source");
+    if (source == form.end() || !source->is_object()) return nullptr;
+    const auto objects = source->find("OBJECTS");
+    return objects == source->end() ? nullptr : &*objects;
+}
+
+// Turns the runs of packed points of a list of records into their maps and its packed entity
+// lists into references, in place, for code that changes records where they stand.
+inline void unpackCadPackedRecords(nlohmann::ordered_json& records) {
+    if (holdsCadPackedRecords(records)) records = unpackedCadRecords(records);
+}
+
+// A copy of a stored drawing with its packed points as maps, its packed entity lists as lists of
+// references and all else as it is.
+inline nlohmann::ordered_json unpackedCadForm(const nlohmann::ordered_json& form) {
+    nlohmann::ordered_json copy = form;
+    if (nlohmann::ordered_json* objects = storedCadObjects(copy)) unpackCadPackedRecords(*objects);
+    return copy;
+}
+
+}  // namespace quillmark::cad
