@@ -13,6 +13,7 @@
 
 #include "framework/keys.h"
 #include "freeform/cad/division_scope_sheet.h"
+#include "freeform/canvas/tool_zoom.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -32,11 +33,6 @@
 namespace quillmark::freeform {
 
 namespace {
-
-// A zoom usable as a divisor.
-double safeZoom(double zoom) {
-    return std::isfinite(zoom) && zoom > 0.01 ? zoom : 0.01;
-}
 
 bool alive(const QPointer<QWidget>& context) {
     return !context.isNull();

@@ -55,7 +55,7 @@ AnnotationBars& barsOf(FreeformWorkspace& workspace) {
     return workspace.attachment<AnnotationBars>(kBarsAttachment);
 }
 
-QString text(const char* utf8) {
+QString annotationText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -189,7 +189,7 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
     QPushButton* minus = barButton(QStringLiteral("−"), QStringLiteral("thickness-minus"), bar);
-    minus->setToolTip(text("Thickness কমান"));
+    minus->setToolTip(annotationText("Thickness কমান"));
     QObject::connect(minus, &QPushButton::clicked, bar, [ref, scale] {
         if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale - 0.1);
     });
@@ -208,12 +208,12 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
     value->setStyleSheet(QStringLiteral("font-weight:700;color:#0F1B2D;"));
     row->addWidget(value);
     QPushButton* plus = barButton(QStringLiteral("+"), QStringLiteral("thickness-plus"), bar);
-    plus->setToolTip(text("Thickness বাড়ান"));
+    plus->setToolTip(annotationText("Thickness বাড়ান"));
     QObject::connect(plus, &QPushButton::clicked, bar, [ref, scale] {
         if (FreeformWorkspace* ws = ref.get()) setLineThicknessScale(*ws, scale + 0.1);
     });
     row->addWidget(plus);
-    QPushButton* close = barButton(text("বন্ধ"), QStringLiteral("thickness-close"), bar);
+    QPushButton* close = barButton(annotationText("বন্ধ"), QStringLiteral("thickness-close"), bar);
     QObject::connect(close, &QPushButton::clicked, bar, [ref] {
         FreeformWorkspace* ws = ref.get();
         if (!ws) return;
@@ -251,7 +251,7 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(6);
     auto* title = new QHBoxLayout();
-    auto* heading = new QLabel(text("⟳ সম্পূর্ণ নকশা ঘোরান"), bar);
+    auto* heading = new QLabel(annotationText("⟳ সম্পূর্ণ নকশা ঘোরান"), bar);
     heading->setStyleSheet(QStringLiteral("font-weight:800;color:#92400E;"));
     title->addWidget(heading, 1);
     auto* angle = new QLabel(
@@ -259,7 +259,8 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     framework::setKey(angle, QStringLiteral("plan-rotate-angle"));
     angle->setStyleSheet(QStringLiteral("color:#92400E;font-weight:600;"));
     title->addWidget(angle);
-    QPushButton* done = barButton(text("✓ ঘোরানো শেষ করুন"), QStringLiteral("rotate-done"), bar);
+    QPushButton* done =
+        barButton(annotationText("✓ ঘোরানো শেষ করুন"), QStringLiteral("rotate-done"), bar);
     QObject::connect(done, &QPushButton::clicked, bar, [ref] {
         if (FreeformWorkspace* ws = ref.get()) finishPlanRotation(*ws);
     });
@@ -273,7 +274,7 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     const char* captions[] = {"-90°", "180°", "+90°"};
     for (int i = 0; i < 3; ++i) {
         QPushButton* button =
-            barButton(text(captions[i]), QString::fromLatin1(fixed[i].first), bar);
+            barButton(annotationText(captions[i]), QString::fromLatin1(fixed[i].first), bar);
         const double step = fixed[i].second;
         QObject::connect(button, &QPushButton::clicked, bar, [ref, step] {
             if (FreeformWorkspace* ws = ref.get()) rotatePlanStep(*ws, step);
@@ -288,7 +289,7 @@ QWidget* planRotationBar(FreeformWorkspace& workspace) {
     });
     steps->addWidget(reset);
     column->addLayout(steps);
-    auto* hint = new QLabel(text("১° বোতাম চেপে ধরে রাখলে ঘুরতেই থাকবে"), bar);
+    auto* hint = new QLabel(annotationText("১° বোতাম চেপে ধরে রাখলে ঘুরতেই থাকবে"), bar);
     hint->setStyleSheet(QStringLiteral("color:#92400E;font-size:11px;"));
     column->addWidget(hint);
     return new kit::FloatingToolSheet(QStringLiteral("plan-rotate-bar"), bar,
@@ -416,15 +417,15 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
         ++n;
     }
     column->addLayout(pins);
-    auto* note =
-        new QLabel(text("BO vector Line/Polyline/plot boundary থেকে বন্ধ জায়গা শনাক্ত করে; raster "
-                        "map-এর pixel-line আগে trace করতে হবে।"),
-                   body);
+    auto* note = new QLabel(
+        annotationText("BO vector Line/Polyline/plot boundary থেকে বন্ধ জায়গা শনাক্ত করে; raster "
+                       "map-এর pixel-line আগে trace করতে হবে।"),
+        body);
     note->setWordWrap(true);
     column->addWidget(note);
-    return new SectionCard(QStringLiteral("CAD Tools"), text("ক্যাটাগরি অনুযায়ী সাজানো"), {}, body,
-                           nullptr, QMargins(16, 16, 16, 16), QStringLiteral("cad-tools-palette"),
-                           parent);
+    return new SectionCard(QStringLiteral("CAD Tools"), annotationText("ক্যাটাগরি অনুযায়ী সাজানো"),
+                           {}, body, nullptr, QMargins(16, 16, 16, 16),
+                           QStringLiteral("cad-tools-palette"), parent);
 }
 
 CommandHandler simple(std::function<void(FreeformWorkspace&)> run) {

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kTextLockMessage = "Text সরাতে আগে Text Lock বাটন দিয়ে unlock করুন।";
 constexpr const char* kPointLockMessage = "Point সরাতে আগে Point Lock বাটন দিয়ে unlock করুন।";
 
-double safeZoom(double zoom) {
+double zoomOrOne(double zoom) {
     return (zoom == 0 || !std::isfinite(zoom)) ? 1 : zoom;
 }
 
@@ -137,7 +137,7 @@ int dimensionAt(FreeformWorkspace& workspace, CanvasPoint p) {
     if (dims.empty()) return -1;
     const auto cache = workspaceGeometryCache(workspace);
     const AnchorGeometry anchors = anchorsOf(workspace, *cache);
-    const double zoom = safeZoom(workspace.zoom());
+    const double zoom = zoomOrOne(workspace.zoom());
     for (int i = static_cast<int>(dims.size()) - 1; i >= 0; --i) {
         const auto line = dimensionLineOf(dims[static_cast<std::size_t>(i)], anchors);
         if (!line) continue;
@@ -149,7 +149,7 @@ int dimensionAt(FreeformWorkspace& workspace, CanvasPoint p) {
 
 std::optional<std::pair<std::string, int>> cadLineEndAt(FreeformWorkspace& workspace,
                                                         CanvasPoint p) {
-    double best = 22 / safeZoom(workspace.zoom());
+    double best = 22 / zoomOrOne(workspace.zoom());
     std::optional<std::pair<std::string, int>> found;
     const auto& lines = workspace.document().cadLines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -211,7 +211,7 @@ void selectText(FreeformWorkspace& workspace, int index, bool additive) {
 VertexSnap findVertexSnap(FreeformWorkspace& workspace, CanvasPoint p, double zoom) {
     const auto cache = workspaceGeometryCache(workspace);
     const AnchorGeometry anchors = anchorsOf(workspace, *cache);
-    double best = 14 / safeZoom(zoom);
+    double best = 14 / zoomOrOne(zoom);
     VertexSnap snap;
     snap.point.point = {p.x, p.y};
     const auto consider = [&](PlanePoint at, EndpointAnchor anchor) {
@@ -281,7 +281,7 @@ void annotationEditTap(FreeformWorkspace& workspace, const CanvasPointer& pointe
 
 DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     const CanvasPoint press = pointer.pressPlanPoint;
-    const double z = safeZoom(pointer.zoom);
+    const double z = zoomOrOne(pointer.zoom);
     const double radius = pointer.isTouch ? 25.6 : 16;
     AnnotationDragState& drag = annotationDragStateOf(workspace);
     const double scale = workspace.settings().annotationGlobalScale;
@@ -376,7 +376,7 @@ DragClaim annotationEditDragStart(FreeformWorkspace& workspace, const CanvasPoin
 void annotationEditDragUpdate(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     AnnotationDragState& drag = annotationDragStateOf(workspace);
     ProjectDocument& document = workspace.document();
-    const double z = safeZoom(workspace.zoom());
+    const double z = zoomOrOne(workspace.zoom());
     switch (drag.kind) {
         case AnnotationDragKind::none:
             return;

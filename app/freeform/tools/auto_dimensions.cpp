@@ -14,15 +14,12 @@
 #include "freeform/partition/anchored_endpoints.h"
 #include "freeform/wizard/calculation_step.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/measure_geometry.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
 
 namespace {
-
-double cross(PlanePoint o, PlanePoint a, PlanePoint b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
 
 AnchoredEndpoint vertexEnd(const DimensionOutline& outline, int index) {
     AnchoredPoint point;
@@ -60,8 +57,8 @@ std::vector<std::pair<int, int>> polygonInteriorDiagonals(const std::vector<Plan
                 if (m == i || m == j || next == i || next == j) continue;
                 const PlanePoint c = p[static_cast<std::size_t>(m)];
                 const PlanePoint d = p[static_cast<std::size_t>(next)];
-                crosses = cross(a, b, c) * cross(a, b, d) < -1e-9 &&
-                          cross(c, d, a) * cross(c, d, b) < -1e-9;
+                crosses = orientation(a, b, c) * orientation(a, b, d) < -1e-9 &&
+                          orientation(c, d, a) * orientation(c, d, b) < -1e-9;
             }
             if (!crosses) pairs.emplace_back(i, j);
         }

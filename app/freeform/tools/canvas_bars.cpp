@@ -44,7 +44,7 @@ inline constexpr double kHintBarsOrder = 63;
 inline constexpr double kTextSelectionOrder = 64;
 inline constexpr double kLabelRotationOrder = 65;
 
-QString text(const std::string& utf8) {
+QString barText(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
@@ -53,8 +53,8 @@ std::string bengaliCount(std::size_t n) {
 }
 
 QPushButton* barButton(const std::string& label, const std::string& key, QWidget* parent) {
-    auto* button = new QPushButton(text(label), parent);
-    framework::setKey(button, text(key));
+    auto* button = new QPushButton(barText(label), parent);
+    framework::setKey(button, barText(key));
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(
@@ -68,10 +68,10 @@ QPushButton* barButton(const std::string& label, const std::string& key, QWidget
 
 QFrame* card(const std::string& key, QWidget* parent) {
     auto* frame = new QFrame(parent);
-    framework::setKey(frame, text(key));
+    framework::setKey(frame, barText(key));
     frame->setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid #E0E3DE;"
                                         "border-radius:14px;}QLabel{background:none;}")
-                             .arg(text(key)));
+                             .arg(barText(key)));
     return frame;
 }
 
@@ -79,22 +79,22 @@ QFrame* card(const std::string& key, QWidget* parent) {
 // the toggles as mode chips, and the close button at the end.
 QWidget* hintBarView(const ToolHintBar& bar, QWidget* context, QWidget* parent) {
     kit::CadToolCardSpec spec;
-    spec.key = text(bar.key);
-    spec.icon = text(bar.icon);
-    spec.kicker = text(bar.title);
-    spec.status = text(bar.message);
+    spec.key = barText(bar.key);
+    spec.icon = barText(bar.icon);
+    spec.kicker = barText(bar.title);
+    spec.status = barText(bar.message);
     const QPointer<QWidget> where(context);
     for (const HintAction& action : bar.actions) {
-        spec.actions.push_back(
-            new kit::CadToolCardButton(text(action.key), text(action.label), text(action.icon),
-                                       [tap = action.onTap, where] { tap(where.data()); }));
+        spec.actions.push_back(new kit::CadToolCardButton(
+            barText(action.key), barText(action.label), barText(action.icon),
+            [tap = action.onTap, where] { tap(where.data()); }));
     }
     for (const HintToggle& toggle : bar.toggles) {
-        spec.actions.push_back(new kit::CadModeChip(text(toggle.key), text(toggle.label),
+        spec.actions.push_back(new kit::CadModeChip(barText(toggle.key), barText(toggle.label),
                                                     toggle.value, [tap = toggle.onTap] { tap(); }));
     }
     spec.onClose = [cancel = bar.onCancel] { cancel(); };
-    spec.closeKey = text(bar.cancelKey);
+    spec.closeKey = barText(bar.cancelKey);
     return new kit::CadToolCard(std::move(spec), parent);
 }
 
@@ -106,7 +106,7 @@ QWidget* polylineHintView(const PolylineHint& hint, QWidget* context, QWidget* p
                                                  action.enabled,
                                                  QStringLiteral("polyline-hint-finish")));
     }
-    return new kit::ToolHintBar(QStringLiteral("polyline-hint"), text(hint.message),
+    return new kit::ToolHintBar(QStringLiteral("polyline-hint"), barText(hint.message),
                                 std::move(trailing), parent);
 }
 
@@ -231,8 +231,8 @@ QWidget* textSelectionBar(FreeformWorkspace& workspace, QWidget* parent) {
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(6);
     QLabel* count =
-        partitionLabel(text(bengaliCount(selectedTextIndexes(workspace).size()) + "টি টেক্সট"), 13,
-                       800, panel_colors::kInk, frame);
+        partitionLabel(barText(bengaliCount(selectedTextIndexes(workspace).size()) + "টি টেক্সট"),
+                       13, 800, panel_colors::kInk, frame);
     framework::setKey(count, QStringLiteral("text-selection-count"));
     row->addWidget(count);
     struct Button {
@@ -253,7 +253,7 @@ QWidget* textSelectionBar(FreeformWorkspace& workspace, QWidget* parent) {
          [](FreeformWorkspace& ws) { setTextMultiSelect(ws, false); }}};
     for (const Button& spec : buttons) {
         QPushButton* button = barButton(spec.label, spec.key, frame);
-        button->setToolTip(text(spec.tip));
+        button->setToolTip(barText(spec.tip));
         if (std::string(spec.key) == "text-sel-delete")
             button->setStyleSheet(button->styleSheet() +
                                   QStringLiteral("QPushButton{color:#DC2626;}"));

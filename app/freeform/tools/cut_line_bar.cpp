@@ -22,12 +22,12 @@ namespace {
 const QColor kSplitAccent{0xC0, 0x26, 0xD3};
 const QColor kStatusInk{0x4A, 0x5A, 0x70};
 
-QString text(const std::string& value) {
+QString cutBarText(const std::string& value) {
     return QString::fromStdString(value);
 }
 
 QString cutText(const char* key) {
-    return text(cut::cutToolText(key));
+    return cutBarText(cut::cutToolText(key));
 }
 
 // One part's card: a dot and the letter in the part's colour over the area.
@@ -61,7 +61,7 @@ QWidget* partCard(const char* key, const QColor& colour, QLabel** area, QWidget*
 
 QString signedFeetInches(int inches) {
     const QString sign = inches > 0 ? QStringLiteral("+") : inches < 0 ? QStringLiteral("−") : "";
-    return sign + text(cut::formatFeetInches(std::abs(inches) / 12.0));
+    return sign + cutBarText(cut::formatFeetInches(std::abs(inches) / 12.0));
 }
 
 }  // namespace
@@ -200,23 +200,23 @@ void CutBar::refresh() {
                                     ? *preview->partA()->areaDisplayUnit
                                     : workspace_.settings().subPlotAreaUnit;
     const AreaUnit unit = areaUnitFromKey(unitKey);
-    areaA_->setText(valid ? text(formatAreaWithUnit(preview->partA()->area, unit))
+    areaA_->setText(valid ? cutBarText(formatAreaWithUnit(preview->partA()->area, unit))
                           : QStringLiteral("—"));
-    areaB_->setText(valid ? text(formatAreaWithUnit(preview->partB()->area, unit))
+    areaB_->setText(valid ? cutBarText(formatAreaWithUnit(preview->partB()->area, unit))
                           : QStringLiteral("—"));
 
     if (valid) {
         const PlanePoint a = preview->chord->start.point;
         const PlanePoint b = preview->chord->end.point;
         const double length = std::hypot(b.x - a.x, b.y - a.y);
-        status_->setText(text(
+        status_->setText(cutBarText(
             cut::formatCutText("cut.length", {{"len", cut::formatFeetInches(length)}}) + " · " +
             cut::formatCutText("cut.sides", {{"n", std::to_string(cutSidesDivided(*preview))}})));
         status_->setStyleSheet(QStringLiteral("color:%1;").arg(kStatusInk.name()));
     } else if (preview && preview->chord && preview->result &&
                preview->result->error == kCutTouchesCornerMessage) {
         // The line is inside the plot; it only runs through a corner it must not.
-        status_->setText(text(preview->result->error));
+        status_->setText(cutBarText(preview->result->error));
         status_->setStyleSheet(QStringLiteral("color:%1;").arg(QColor(cut::kCutRed).name()));
     } else {
         status_->setText(cutText("cut.drawInside"));

@@ -24,7 +24,7 @@ namespace quillmark::freeform {
 
 namespace {
 
-QColor colour(const char* text, double alpha = 1) {
+QColor cutLineColour(const char* text, double alpha = 1) {
     QColor c(QString::fromLatin1(text));
     c.setAlphaF(static_cast<float>(alpha));
     return c;
@@ -40,7 +40,7 @@ PlanePoint toPlan(const CanvasPaintContext& context, QPointF p) {
     return {s.x, s.y};
 }
 
-double length(QPointF v) {
+double screenVectorLength(QPointF v) {
     return std::hypot(v.x(), v.y());
 }
 
@@ -72,7 +72,8 @@ void disc(QPainter& painter, QPointF centre, double radius, const QColor& fill) 
     painter.drawEllipse(centre, radius, radius);
 }
 
-void ring(QPainter& painter, QPointF centre, double radius, const QColor& stroke, double width) {
+void strokeRing(QPainter& painter, QPointF centre, double radius, const QColor& stroke,
+                double width) {
     painter.setPen(QPen(stroke, width));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(centre, radius, radius);
@@ -98,7 +99,7 @@ void paintSideCaptions(QPainter& painter, const CanvasPaintContext& context,
             if (piece.length < 1e-6) continue;
             const QPointF corner = toCanvas(context, piece.corner);
             const QPointF d = corner - at;
-            const double dl = length(d);
+            const double dl = screenVectorLength(d);
             if (dl < 1e-6) continue;
             QPointF n(-d.y() / dl, d.x() / dl);
             const QPointF middle = (corner + at) / 2;
@@ -107,7 +108,7 @@ void paintSideCaptions(QPainter& painter, const CanvasPaintContext& context,
                 QString::fromStdString(cut::cutToolText(piece.flag ? "cut.partA" : "cut.partB") +
                                        " " + cut::formatFeetInches(piece.length));
             drawCutCaption(painter, middle + 13 * n, text, Qt::white,
-                           colour(piece.flag ? cut::kPartAColor : cut::kPartBColor),
+                           cutLineColour(piece.flag ? cut::kPartAColor : cut::kPartBColor),
                            std::atan2(d.y(), d.x()), 11.5);
         }
     }
@@ -119,9 +120,11 @@ void paintAreaCaptions(QPainter& painter, const CanvasPaintContext& context,
     const SubPlot& partA = *preview.partA();
     const AreaUnit unit = areaUnitFromKey(partA.areaDisplayUnit.value_or(defaultUnit));
     const QPointF v = c2 - c1;
-    const double vl = length(v);
-    const std::optional<QPointF> normal =
-        vl < 1e-12 ? std::nullopt : std::optional<QPointF>(QPointF(-v.y() / vl, v.x() / vl));
+    const double vl = screenVectorLength(v);
+    // (a plain flag rather than an optional: GCC cannot follow the optional's engaged state here
+    // once the file is compiled together with others, and warns)
+    const bool hasNormal = !(vl < 1e-12);
+    const QPointF normal = hasNormal ? QPointF(-v.y() / vl, v.x() / vl) : QPointF();
     const struct {
         const SubPlot* part;
         const char* key;
@@ -137,15 +140,15 @@ void paintAreaCaptions(QPainter& painter, const CanvasPaintContext& context,
             const double count = outline.empty() ? 1 : static_cast<double>(outline.size());
             p = toCanvas(context, sum * (1 / count));
         }
-        if (normal) {
+        if (hasNormal) {
             const QPointF rel = p - c1;
-            const double q = rel.x() * normal->x() + rel.y() * normal->y();
-            if (std::abs(q) < 34) p += *normal * ((q >= 0 ? 34 : -34) - q);
+            const double q = rel.x() * normal.x() + rel.y() * normal.y();
+            if (std::abs(q) < 34) p += normal * ((q >= 0 ? 34 : -34) - q);
         }
         const QString text = QString::fromStdString(cut::cutToolText(key) + "\n" +
                                                     formatAreaNumber(part->area, unit) + " " +
                                                     std::string(areaUnitLabel(unit)));
-        drawCutCaption(painter, p, text, colour(color), Qt::white, 0, 13);
+        drawCutCaption(painter, p, text, cutLineColour(color), Qt::white, 0, 13);
     }
 }
 
@@ -154,11 +157,11 @@ void paintHandles(QPainter& painter, const CanvasPaintContext& context, const Cu
     for (int i = 0; i < 3; ++i) {
         const QPointF c = toCanvas(context, handles[static_cast<std::size_t>(i)]);
         const bool active = state.draggedHandle == i;
-        const QColor handleColour = colour(active ? cut::kCutRed : cut::kHandleGreen);
+        const QColor handleColour = cutLineColour(active ? cut::kCutRed : cut::kHandleGreen);
         const double radius = i == 2 ? 13 : 12;
-        disc(painter, c, active ? 24 : 20, colour(cut::kHandleGreen, active ? 0.22 : 0.12));
+        disc(painter, c, active ? 24 : 20, cutLineColour(cut::kHandleGreen, active ? 0.22 : 0.12));
         disc(painter, c, radius, Qt::white);
-        ring(painter, c, radius, handleColour, 2.6);
+        strokeRing(painter, c, radius, handleColour, 2.6);
         if (i == 2) {
             QPen pen(handleColour, 1.8);
             pen.setCapStyle(Qt::RoundCap);
@@ -232,7 +235,7 @@ void paintCutPreview(QPainter& painter, const CanvasPaintContext& context) {
     // 1. The plot, or the two parts.
     if (!preview->hasParts()) {
         if (preview->outline.size() >= 3) {
-            QPen pen(colour(cut::kCutRed), 2);
+            QPen pen(cutLineColour(cut::kCutRed), 2);
             const std::size_t n = preview->outline.size();
             for (std::size_t i = 0; i < n; ++i) {
                 drawDashedLine(painter, toCanvas(context, preview->outline[i]),
@@ -243,19 +246,19 @@ void paintCutPreview(QPainter& painter, const CanvasPaintContext& context) {
         for (const auto& [part, color] : {std::pair{preview->partA(), cut::kPartAColor},
                                           std::pair{preview->partB(), cut::kPartBColor}}) {
             const QPainterPath path = closedPlanPath(context, partOutline(cache->geometry, *part));
-            painter.fillPath(path, colour(color, 0.26));
-            painter.strokePath(path, QPen(colour(color), 1.6));
+            painter.fillPath(path, cutLineColour(color, 0.26));
+            painter.strokePath(path, QPen(cutLineColour(color), 1.6));
         }
     }
     // 2. The line and its endless guide.
     const QPointF a = toCanvas(context, state->p1);
     const QPointF b = toCanvas(context, state->p2);
-    if (length(b - a) > 1e-6) {
-        const QPointF u = (b - a) / length(b - a);
+    if (screenVectorLength(b - a) > 1e-6) {
+        const QPointF u = (b - a) / screenVectorLength(b - a);
         const double reach = 2 * std::max(context.size.width, context.size.height);
-        drawDashedLine(painter, a - u * reach, b + u * reach, QPen(colour(cut::kCutRed, 0.55), 1.2),
-                       8, 6);
-        painter.setPen(QPen(colour(cut::kCutRed, 0.8), 1.8));
+        drawDashedLine(painter, a - u * reach, b + u * reach,
+                       QPen(cutLineColour(cut::kCutRed, 0.55), 1.2), 8, 6);
+        painter.setPen(QPen(cutLineColour(cut::kCutRed, 0.8), 1.8));
         painter.drawLine(a, b);
     }
     // 3. The cut with its captions.
@@ -266,20 +269,20 @@ void paintCutPreview(QPainter& painter, const CanvasPaintContext& context) {
         under.setCapStyle(Qt::RoundCap);
         painter.setPen(under);
         painter.drawLine(c1, c2);
-        QPen over(colour(cut::kCutRed), 3.2);
+        QPen over(cutLineColour(cut::kCutRed), 3.2);
         over.setCapStyle(Qt::RoundCap);
         painter.setPen(over);
         painter.drawLine(c1, c2);
         if (!context.magnifier) {
             paintSideCaptions(painter, context, *preview);
             const QPointF v = c2 - c1;
-            if (length(v) > 40) {
+            if (screenVectorLength(v) > 40) {
                 const double planLength =
                     std::hypot(preview->chord->end.point.x - preview->chord->start.point.x,
                                preview->chord->end.point.y - preview->chord->start.point.y);
                 const QString text = QString::fromStdString(
                     cut::formatCutText("cut.length", {{"len", cut::formatFeetInches(planLength)}}));
-                drawCutCaption(painter, c1 + 0.25 * v, text, colour(cut::kCutRed), Qt::white,
+                drawCutCaption(painter, c1 + 0.25 * v, text, cutLineColour(cut::kCutRed), Qt::white,
                                std::atan2(v.y(), v.x()), 11.5);
             }
             paintAreaCaptions(painter, context, *preview, cache->geometry,
@@ -287,18 +290,19 @@ void paintCutPreview(QPainter& painter, const CanvasPaintContext& context) {
         }
         for (const QPointF end : {c1, c2}) {
             disc(painter, end, 5.5, Qt::white);
-            ring(painter, end, 5.5, colour(cut::kCutRed), 2.2);
-            disc(painter, end, 2, colour(cut::kCutRed));
+            strokeRing(painter, end, 5.5, cutLineColour(cut::kCutRed), 2.2);
+            disc(painter, end, 2, cutLineColour(cut::kCutRed));
         }
     }
     // 4. The first tap of a new line, 5. the snap hint, 6. the handles.
     if (state->firstTap) {
         const QPointF f = toCanvas(context, *state->firstTap);
-        disc(painter, f, 7, colour(cut::kCutRed));
-        ring(painter, f, 7, Qt::white, 2);
+        disc(painter, f, 7, cutLineColour(cut::kCutRed));
+        strokeRing(painter, f, 7, Qt::white, 2);
     }
     if (state->snapHint)
-        ring(painter, toCanvas(context, *state->snapHint), 15, colour(cut::kSnapHintGreen), 2.4);
+        strokeRing(painter, toCanvas(context, *state->snapHint), 15,
+                   cutLineColour(cut::kSnapHintGreen), 2.4);
     paintHandles(painter, context, *state);
     painter.restore();
 }

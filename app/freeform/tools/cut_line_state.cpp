@@ -20,6 +20,7 @@
 
 // The canvas centroid helper lives with the measurement prompts.
 #include "freeform/canvas/measurement_prompt_layer.h"
+#include "freeform/canvas/tool_zoom.h"
 
 namespace quillmark::freeform {
 
@@ -37,10 +38,6 @@ struct CutPreviewCache {
     PlanePoint p2;
     std::shared_ptr<const CutPreview> preview;
 };
-
-double safeZoom(double zoom) {
-    return std::isfinite(zoom) && zoom > 0.01 ? zoom : 0.01;
-}
 
 bool cuttable(const SubPlot& plot) {
     return !plot.isRoad && plot.points.size() >= 3;

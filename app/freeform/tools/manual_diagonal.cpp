@@ -11,16 +11,13 @@
 #include "freeform/tools/move_tool.h"
 #include "freeform/tools/side_point.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/measure_geometry.h"
 
 namespace quillmark::freeform {
 namespace {
 
 // Contacts closer to zero than this (touching, collinear) do not count as crossings.
 constexpr double kCrossingBound = -1e-9;
-
-double orientation(PlanePoint o, PlanePoint x, PlanePoint y) {
-    return (x.x - o.x) * (y.y - o.y) - (x.y - o.y) * (y.x - o.x);
-}
 
 bool properlyCrosses(PlanePoint p, PlanePoint q, PlanePoint c, PlanePoint e) {
     return orientation(p, q, c) * orientation(p, q, e) < kCrossingBound &&

@@ -7,6 +7,7 @@
 
 #include "freeform/canvas/annotation_sizing.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
+#include "freeform/canvas/tool_zoom.h"
 #include "freeform/canvas/view_transform.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
@@ -43,15 +44,11 @@ constexpr double kSideMiddlePixels = 18;
 
 using P = FreeformWorkflow;
 
-double safeZoom(double zoom) {
-    return std::isfinite(zoom) && zoom > 0.01 ? zoom : 0.01;
-}
-
-PlanePoint plan(CanvasPoint p) {
+PlanePoint toPlanePoint(CanvasPoint p) {
     return {p.x, p.y};
 }
 
-double distance(PlanePoint a, PlanePoint b) {
+double planeDistance(PlanePoint a, PlanePoint b) {
     return plainHypot(b.x - a.x, b.y - a.y);
 }
 
@@ -270,8 +267,8 @@ std::set<FreeformWorkflow> PartitionAutoPickTool::allowedPhases() const {
 }
 
 void PartitionAutoPickTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
-    autoPickTap(workspace, partitionPhaseStateOf(workspace), plan(pointer.planPoint), pointer.zoom,
-                pointer.isTouch);
+    autoPickTap(workspace, partitionPhaseStateOf(workspace), toPlanePoint(pointer.planPoint),
+                pointer.zoom, pointer.isTouch);
 }
 
 // --- "partition" ---
@@ -305,12 +302,12 @@ bool PartitionTool::tapPendingSideEdit(FreeformWorkspace& workspace, const Canva
     const PlanePoint b = points[static_cast<std::size_t>((pending->side + 1) % n)];
     const CanvasPoint start = workspaceToScreen(workspace, CanvasPoint{a.x, a.y});
     const CanvasPoint end = workspaceToScreen(workspace, CanvasPoint{b.x, b.y});
-    const PlanePoint s = plan(pointer.screenPoint);
+    const PlanePoint s = toPlanePoint(pointer.screenPoint);
     const PlanePoint middle{(start.x + end.x) / 2, (start.y + end.y) / 2};
     std::optional<bool> moveStart;
-    if (distance(s, {start.x, start.y}) <= kSideEndPixels) {
+    if (planeDistance(s, {start.x, start.y}) <= kSideEndPixels) {
         moveStart = true;
-    } else if (distance(s, {end.x, end.y}) <= kSideEndPixels) {
+    } else if (planeDistance(s, {end.x, end.y}) <= kSideEndPixels) {
         moveStart = false;
     }
     if (moveStart) {
@@ -318,7 +315,7 @@ bool PartitionTool::tapPendingSideEdit(FreeformWorkspace& workspace, const Canva
         pending.reset();
         if (hooks_.completeSideEdit) hooks_.completeSideEdit(workspace, edit, *moveStart);
         workspace.refreshSelection();
-    } else if (distance(s, middle) <= kSideMiddlePixels) {
+    } else if (planeDistance(s, middle) <= kSideMiddlePixels) {
         pending.reset();
         workspace.refreshSelection();
     }
@@ -336,7 +333,7 @@ std::set<FreeformWorkflow> PartitionTool::allowedPhases() const {
 void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     if (!hasSubPlotRecords(workspace)) return;
     if (tapPendingSideEdit(workspace, pointer)) return;
-    const PlanePoint p = plan(pointer.planPoint);
+    const PlanePoint p = toPlanePoint(pointer.planPoint);
     const double z = safeZoom(pointer.zoom);
 
     if (!workspace.settings().dimensionOnlyView) {
@@ -344,7 +341,8 @@ void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& poi
         for (const GapWarning& warning : currentGapWarnings(workspace)) {
             const CanvasPoint at = workspaceToScreen(
                 workspace, CanvasPoint{warning.vertexPoint.x, warning.vertexPoint.y});
-            if (distance({at.x, at.y}, plan(pointer.screenPoint)) > markerReach) continue;
+            if (planeDistance({at.x, at.y}, toPlanePoint(pointer.screenPoint)) > markerReach)
+                continue;
             if (QWidget* canvas = canvasBuildContext(workspace))
                 (void)showAnchoredPanel(canvas, workspace, gapActionPanel(workspace, warning));
             return;
@@ -373,7 +371,7 @@ void PartitionTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& poi
 
 DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     if (!hasSubPlotRecords(workspace)) return DragClaim::none;
-    const PlanePoint press = plan(pointer.pressPlanPoint);
+    const PlanePoint press = toPlanePoint(pointer.pressPlanPoint);
     const double z = safeZoom(pointer.zoom);
     if (const std::optional<int> label = partitionGroupStateOf(workspace).labelMovePlot;
         label && *label >= 0 && *label < static_cast<int>(workspace.document().subPlots.size()) &&
@@ -404,7 +402,7 @@ DragClaim PartitionTool::onDragStart(FreeformWorkspace& workspace, const CanvasP
             selected->plotIndex < static_cast<int>(cache->subPlots.size())) {
             const SubPlotVertexHit candidate{selected->plotIndex, selected->pointIndex};
             const CanvasPoint handle = vertexHandlePosition(workspace, candidate);
-            if (distance({handle.x, handle.y}, plan(pointer.pressScreenPoint)) <= 28)
+            if (planeDistance({handle.x, handle.y}, toPlanePoint(pointer.pressScreenPoint)) <= 28)
                 vertex = candidate;
         }
     }
@@ -444,7 +442,7 @@ void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPoint
     if (drag.labelPlot) {
         auto& plots = workspace.document().subPlots;
         if (*drag.labelPlot < 0 || *drag.labelPlot >= static_cast<int>(plots.size())) return;
-        const PlanePoint p = plan(pointer.planPoint);
+        const PlanePoint p = toPlanePoint(pointer.planPoint);
         const PlanePoint at{drag.labelStart.x + (p.x - drag.press.x),
                             drag.labelStart.y + (p.y - drag.press.y)};
         recordBase(plots[static_cast<std::size_t>(*drag.labelPlot)]).labelOffset =
@@ -457,7 +455,7 @@ void PartitionTool::onDragUpdate(FreeformWorkspace& workspace, const CanvasPoint
     if (drag.vertex->plot < 0 || drag.vertex->plot >= static_cast<int>(plots.size())) return;
     PlotRecordBase& record = recordBase(plots[static_cast<std::size_t>(drag.vertex->plot)]);
     if (drag.vertex->vertex >= static_cast<int>(record.points.size())) return;
-    const PlanePoint p = plan(pointer.planPoint);
+    const PlanePoint p = toPlanePoint(pointer.planPoint);
     PlanePoint moved{drag.start.x + (p.x - drag.press.x), drag.start.y + (p.y - drag.press.y)};
     drag.raw.reset();
     drag.snapped.reset();
@@ -523,7 +521,7 @@ void PartitionSplitTool::deactivate(FreeformWorkspace& workspace) {
 void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return;
-    const PlanePoint p = plan(pointer.planPoint);
+    const PlanePoint p = toPlanePoint(pointer.planPoint);
     if (state->target && !cutTargetValid(workspace, *state->target)) state->target.reset();
     if (!state->target) {
         const auto target = cutTargetAt(workspace, p);
@@ -536,7 +534,7 @@ void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer
         state->firstTap = p;
     } else {
         const PlanePoint first = *state->firstTap;
-        if (distance(first, p) * safeZoom(pointer.zoom) < kCutTapMinimum) return;
+        if (planeDistance(first, p) * safeZoom(pointer.zoom) < kCutTapMinimum) return;
         state->p1 = cutPointSnap(workspace, *state, first, pointer.isTouch);
         state->p2 = cutPointSnap(workspace, *state, p, pointer.isTouch);
         state->firstTap.reset();
@@ -549,7 +547,7 @@ DragClaim PartitionSplitTool::onDragStart(FreeformWorkspace& workspace,
                                           const CanvasPointer& pointer) {
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return DragClaim::none;
-    const PlanePoint press = plan(pointer.pressPlanPoint);
+    const PlanePoint press = toPlanePoint(pointer.pressPlanPoint);
     const double z = safeZoom(pointer.zoom);
     if (state->target && !cutTargetValid(workspace, *state->target)) state->target.reset();
     if (!state->target) {
@@ -584,7 +582,7 @@ void PartitionSplitTool::onDragUpdate(FreeformWorkspace& workspace, const Canvas
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state || !state->draggedHandle) return;
     const int handle = *state->draggedHandle;
-    const PlanePoint p = plan(pointer.planPoint);
+    const PlanePoint p = toPlanePoint(pointer.planPoint);
     const PlanePoint last = state->lastPointer.value_or(p);
     if (!state->fineMode || handle == 3) {
         if (handle == 0) {
@@ -620,7 +618,7 @@ void PartitionSplitTool::onDragEnd(FreeformWorkspace& workspace, const CanvasPoi
     std::optional<CutState>& state = cutStateOf(workspace);
     if (!state) return;
     if (state->draggedHandle == 3 && state->savedLine &&
-        distance(state->p1, state->p2) * safeZoom(pointer.zoom) < kCutDragMinimum) {
+        planeDistance(state->p1, state->p2) * safeZoom(pointer.zoom) < kCutDragMinimum) {
         std::tie(state->p1, state->p2) = *state->savedLine;
     }
     state->draggedHandle.reset();
@@ -655,7 +653,7 @@ void PartitionAreaFixTool::onTap(FreeformWorkspace& workspace, const CanvasPoint
     if (!pick) return;
     const auto cache = workspaceGeometryCache(workspace);
     if (pick->plotIndex < 0 || pick->plotIndex >= static_cast<int>(cache->subPlots.size())) return;
-    pick = pickAreaFixSide(*pick, plan(pointer.planPoint),
+    pick = pickAreaFixSide(*pick, toPlanePoint(pointer.planPoint),
                            cache->subPlots[static_cast<std::size_t>(pick->plotIndex)].points,
                            pointer.zoom);
     workspace.refreshSelection();

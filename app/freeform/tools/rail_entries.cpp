@@ -56,7 +56,7 @@ inline constexpr std::uint32_t kSnapOnColour = 0xFF103D32u;
 inline constexpr std::uint32_t kSnapOffColour = 0xFF8B98ACu;
 inline constexpr std::uint32_t kGreen = 0xFF10B981u;
 
-QString text(const std::string& utf8) {
+QString railText(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
@@ -65,8 +65,8 @@ bool toolIs(const FreeformWorkspace& workspace, const char* id) {
     return tool && tool->id() == id;
 }
 
-RailItem entry(std::string id, std::string label, std::string icon, std::string tooltip,
-               std::set<FreeformWorkflow> phases, double order) {
+RailItem railEntry(std::string id, std::string label, std::string icon, std::string tooltip,
+                   std::set<FreeformWorkflow> phases, double order) {
     RailItem item;
     item.id = std::move(id);
     item.label = std::move(label);
@@ -89,8 +89,8 @@ std::function<void(QWidget*)> onLive(FreeformWorkspace& workspace, Run run) {
 RailItem pointLockEntry(FreeformWorkspace& workspace, std::string id,
                         std::set<FreeformWorkflow> phases) {
     const bool locked = workspace.settings().pointsLocked;
-    RailItem item = entry(std::move(id), "Point", locked ? "lock" : "lock-open", "Point Lock",
-                          std::move(phases), 40);
+    RailItem item = railEntry(std::move(id), "Point", locked ? "lock" : "lock-open", "Point Lock",
+                              std::move(phases), 40);
     item.attention = locked;
     item.onTap = onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { togglePointLock(ws); });
     return item;
@@ -99,8 +99,8 @@ RailItem pointLockEntry(FreeformWorkspace& workspace, std::string id,
 RailItem textLockEntry(FreeformWorkspace& workspace, std::string id,
                        std::set<FreeformWorkflow> phases) {
     const bool locked = workspace.settings().textsLocked;
-    RailItem item = entry(std::move(id), "Text", locked ? "lock" : "lock-open", "Text Lock",
-                          std::move(phases), 41);
+    RailItem item = railEntry(std::move(id), "Text", locked ? "lock" : "lock-open", "Text Lock",
+                              std::move(phases), 41);
     item.attention = locked;
     item.onTap = onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { toggleTextLock(ws); });
     return item;
@@ -109,8 +109,8 @@ RailItem textLockEntry(FreeformWorkspace& workspace, std::string id,
 RailItem snapEntry(FreeformWorkspace& workspace, std::string id, std::set<FreeformWorkflow> phases,
                    double order) {
     const bool on = workspace.settings().partMagnetEnabled;
-    RailItem item = entry(std::move(id), "Snap", on ? "magnet" : "snap-off",
-                          magnetSnapSummary(workspace), std::move(phases), order);
+    RailItem item = railEntry(std::move(id), "Snap", on ? "magnet" : "snap-off",
+                              magnetSnapSummary(workspace), std::move(phases), order);
     item.accent = on ? kSnapOnColour : kSnapOffColour;
     item.onTap = onLive(workspace, [](QWidget* context, FreeformWorkspace& ws) {
         (void)openMagnetSnapPanel(context, ws);
@@ -164,7 +164,7 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
     levelRow->addWidget(
         partitionLabel(QStringLiteral("সেন্সিটিভিটি"), 13, 600, panel_colors::kInk, panel), 1);
     auto* level =
-        partitionLabel(text(formatBengaliDigits(magnetPercent(settings.magnetLevel)) + "%"), 13,
+        partitionLabel(railText(formatBengaliDigits(magnetPercent(settings.magnetLevel)) + "%"), 13,
                        800, panel_colors::kInk, panel);
     framework::setKey(level, QStringLiteral("snap-level"));
     levelRow->addWidget(level);
@@ -233,8 +233,8 @@ QWidget* buildLineThicknessDialog(FreeformWorkspace& workspace, QWidget* parent)
     sample->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(colour.name()));
     row->addWidget(sample, 1, Qt::AlignVCenter);
     auto* value = partitionLabel(
-        text(formatBengaliDigits(static_cast<long long>(std::lround(scale * 100))) + "%"), 14, 800,
-        panel_colors::kInk, body);
+        railText(formatBengaliDigits(static_cast<long long>(std::lround(scale * 100))) + "%"), 14,
+        800, panel_colors::kInk, body);
     framework::setKey(value, QStringLiteral("line-dialog-value"));
     row->addWidget(value);
     QPushButton* plus = stepButton(QStringLiteral("+"), QStringLiteral("line-dialog-plus"),
@@ -264,10 +264,10 @@ QWidget* buildFontSizeDialog(FreeformWorkspace& workspace, QWidget* parent) {
         if (FreeformWorkspace* ws = ref.get()) setAnnotationScalePercent(*ws, v);
     });
     row->addWidget(slider, 1);
-    auto* value = partitionLabel(
-        text(formatBengaliDigits(static_cast<long long>(std::lround(fontBarSliderValue(scale)))) +
-             "%"),
-        13, 800, panel_colors::kInk, body);
+    auto* value = partitionLabel(railText(formatBengaliDigits(static_cast<long long>(
+                                              std::lround(fontBarSliderValue(scale)))) +
+                                          "%"),
+                                 13, 800, panel_colors::kInk, body);
     framework::setKey(value, QStringLiteral("font-dialog-value"));
     row->addWidget(value);
     column->addLayout(row);
@@ -324,8 +324,8 @@ QWidget* sourcePlotsContent(FreeformWorkspace& workspace,
         titles += mergedSourcePlotLabel(sources[k], static_cast<int>(k));
     }
     auto* summary =
-        partitionLabel(text(formatBengaliDigits(static_cast<long long>(sources.size())) +
-                            "টি পাশাপাশি প্লট জোড়া দিয়ে একসাথে ভাগ করা হচ্ছে: " + titles + "।"),
+        partitionLabel(railText(formatBengaliDigits(static_cast<long long>(sources.size())) +
+                                "টি পাশাপাশি প্লট জোড়া দিয়ে একসাথে ভাগ করা হচ্ছে: " + titles + "।"),
                        13, 500, panel_colors::kMuted, body);
     summary->setWordWrap(true);
     column->addWidget(summary);
@@ -367,14 +367,14 @@ QWidget* sourcePlotsContent(FreeformWorkspace& workspace,
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 10, 12, 10);
         lines->addWidget(
-            partitionLabel(text(share.name + " · " + formatLiveArea(unit, share.total)), 13, 900,
-                           panel_colors::kInk, card));
+            partitionLabel(railText(share.name + " · " + formatLiveArea(unit, share.total)), 13,
+                           900, panel_colors::kInk, card));
         for (std::size_t k = 0; k < share.perSource.size() && k < sources.size(); ++k) {
             if (!(share.perSource[k] > share.total * 0.0001)) continue;
-            lines->addWidget(
-                partitionLabel(text("  " + mergedSourcePlotLabel(sources[k], static_cast<int>(k)) +
-                                    " থেকে " + formatLiveArea(unit, share.perSource[k])),
-                               12, 500, panel_colors::kMuted, card));
+            lines->addWidget(partitionLabel(
+                railText("  " + mergedSourcePlotLabel(sources[k], static_cast<int>(k)) + " থেকে " +
+                         formatLiveArea(unit, share.perSource[k])),
+                12, 500, panel_colors::kMuted, card));
         }
         column->addWidget(card);
     }
@@ -522,13 +522,13 @@ std::vector<RailItem> drawingRailItems(FreeformWorkspace& workspace) {
     RailItem pointLock = pointLockEntry(workspace, "point-lock", {P::drawing, P::inputting});
     RailItem textLock = textLockEntry(workspace, "text-lock", {P::drawing, P::inputting});
     if (phase == P::drawing) {
-        RailItem polyline = entry("polyline", "পলি লাইন", "polyline",
-                                  "Polyline দিয়ে একাধিক সরল বাহু আঁকুন", {P::drawing}, 10);
+        RailItem polyline = railEntry("polyline", "পলি লাইন", "polyline",
+                                      "Polyline দিয়ে একাধিক সরল বাহু আঁকুন", {P::drawing}, 10);
         polyline.active = toolIs(workspace, "draw");
         polyline.onTap =
             onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { resumePolyline(ws); });
         items.push_back(std::move(polyline));
-        RailItem move = entry("move", "Move", "move", "Point বা object সরান", {P::drawing}, 30);
+        RailItem move = railEntry("move", "Move", "move", "Point বা object সরান", {P::drawing}, 30);
         move.active = toolIs(workspace, "move");
         move.onTap =
             onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { setDrawingMode(ws, "move"); });
@@ -536,27 +536,27 @@ std::vector<RailItem> drawingRailItems(FreeformWorkspace& workspace) {
         items.push_back(snapEntry(workspace, "snap", {P::drawing}, 25));
         items.push_back(std::move(pointLock));
         items.push_back(std::move(textLock));
-        RailItem clear = entry("clear", "মুছুন", "delete", "সব মুছুন", {P::drawing}, 60);
+        RailItem clear = railEntry("clear", "মুছুন", "delete", "সব মুছুন", {P::drawing}, 60);
         clear.accent = 0xFFDC2626u;
         clear.onTap = onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { clearProject(ws); });
         items.push_back(std::move(clear));
         return items;
     }
     RailItem line =
-        entry("line-thickness", "রেখা", "line-weight", "রেখার পুরুত্ব", {P::inputting}, 10);
+        railEntry("line-thickness", "রেখা", "line-weight", "রেখার পুরুত্ব", {P::inputting}, 10);
     line.onTap = onLive(workspace, [](QWidget* context, FreeformWorkspace& ws) {
         (void)openLineThicknessDialog(context, ws);
     });
     items.push_back(std::move(line));
-    RailItem font = entry("font", "লেখা", "text", "লেখার আকার ও রং", {P::inputting}, 11);
+    RailItem font = railEntry("font", "লেখা", "text", "লেখার আকার ও রং", {P::inputting}, 11);
     font.onTap = onLive(workspace, [](QWidget* context, FreeformWorkspace& ws) {
         (void)openFontSizeDialog(context, ws);
     });
     items.push_back(std::move(font));
     items.push_back(pointLockEntry(workspace, "point-lock-input", {P::inputting}));
     items.push_back(textLockEntry(workspace, "text-lock-input", {P::inputting}));
-    RailItem edit = entry("edit-shape", "আকৃতি এডিট", "edit-location", "পরিমাপ থেকে আকৃতি এডিট করুন",
-                          {P::inputting}, 70);
+    RailItem edit = railEntry("edit-shape", "আকৃতি এডিট", "edit-location",
+                              "পরিমাপ থেকে আকৃতি এডিট করুন", {P::inputting}, 70);
     edit.accent = 0xFFB45309u;
     edit.onTap =
         onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { startShapeEdit(ws, false); });
@@ -567,7 +567,8 @@ std::vector<RailItem> drawingRailItems(FreeformWorkspace& workspace) {
 std::vector<RailItem> curveRailItems(FreeformWorkspace& workspace) {
     std::vector<RailItem> items;
     if (workspace.phase() != P::drawing) return items;
-    RailItem curve = entry("curve", "কার্ভ", "curve", "পারাবোলিক কার্ভ তৈরি করুন", {P::drawing}, 20);
+    RailItem curve =
+        railEntry("curve", "কার্ভ", "curve", "পারাবোলিক কার্ভ তৈরি করুন", {P::drawing}, 20);
     curve.active = toolIs(workspace, "curve");
     curve.onTap = onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { startArcTool(ws); });
     items.push_back(std::move(curve));
@@ -594,26 +595,26 @@ std::vector<RailItem> partitionEntries(FreeformWorkspace& workspace,
             anyDiagonals = anyDiagonals || plot.diagonalMode.has_value();
     }
 
-    RailItem area = entry("part-area-view", "ক্ষেত্রফল", "pie", "ক্ষেত্রফল", phases, 1);
+    RailItem area = railEntry("part-area-view", "ক্ষেত্রফল", "pie", "ক্ষেত্রফল", phases, 1);
     area.onTap = onLive(workspace, [](QWidget* context, FreeformWorkspace& ws) {
         (void)ws.runCommand(kExitPartitionCommand, context);
     });
     items.push_back(std::move(area));
-    RailItem view = entry("part-partition-view", "ভাগবন্টন", "dashboard", "ভাগবন্টন", phases, 2);
+    RailItem view = railEntry("part-partition-view", "ভাগবন্টন", "dashboard", "ভাগবন্টন", phases, 2);
     view.active = true;
     // The view shown already; a tap leaves it as it is and only redraws it.
     view.onTap = onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { ws.refreshSelection(); });
     items.push_back(std::move(view));
     if (operations.mergedSourcePlots && !operations.mergedSourcePlots(workspace).empty()) {
-        RailItem sources = entry("part-source-plots", "মূল প্লট", "merge",
-                                 "জোড়া দেওয়া মূল প্লট (আনমার্জ প্রিভিউ)", phases, 2.5);
+        RailItem sources = railEntry("part-source-plots", "মূল প্লট", "merge",
+                                     "জোড়া দেওয়া মূল প্লট (আনমার্জ প্রিভিউ)", phases, 2.5);
         sources.active = showSourcePlots(document);
         sources.onTap = onLive(workspace, [operations](QWidget* context, FreeformWorkspace& ws) {
             showMergedSourcePlots(context, ws, operations);
         });
         items.push_back(std::move(sources));
     }
-    RailItem status = entry("part-status", "Status", "donut", "স্ট্যাটাস", phases, 10);
+    RailItem status = railEntry("part-status", "Status", "donut", "স্ট্যাটাস", phases, 10);
     status.active = partitionPhaseStateOf(workspace).statusShown;
     status.onTap = onLive(workspace, [](QWidget*, FreeformWorkspace& ws) {
         bool& shown = partitionPhaseStateOf(ws).statusShown;
@@ -623,7 +624,7 @@ std::vector<RailItem> partitionEntries(FreeformWorkspace& workspace,
     items.push_back(std::move(status));
     if (workspace.hasCommand(kOpenFontSizeCommand)) {
         RailItem font =
-            entry("part-font", "Font Size", "text", "লেখার সাইজ (Font size)", phases, 11);
+            railEntry("part-font", "Font Size", "text", "লেখার সাইজ (Font size)", phases, 11);
         font.onTap = onLive(workspace, [](QWidget* context, FreeformWorkspace& ws) {
             (void)ws.runCommand(kOpenFontSizeCommand, context);
         });
@@ -633,13 +634,14 @@ std::vector<RailItem> partitionEntries(FreeformWorkspace& workspace,
     const auto& pins = workspace.settings().pinnedCadTools;
     const bool dimensionPinned = std::find(pins.begin(), pins.end(), "dimension") != pins.end();
     if (workspace.hasCommand(kStartDimensionCommand) && !dimensionPinned) {
-        RailItem dimension = entry("part-dimension", "Dimension", "ruler", "Dimension", phases, 12);
+        RailItem dimension =
+            railEntry("part-dimension", "Dimension", "ruler", "Dimension", phases, 12);
         dimension.onTap = onLive(workspace, [](QWidget* context, FreeformWorkspace& ws) {
             (void)ws.runCommand(kStartDimensionCommand, context);
         });
         items.push_back(std::move(dimension));
     }
-    RailItem diags = entry("part-diags", "কর্ণ", "triangle", "কর্ণ দেখান/লুকান", phases, 30);
+    RailItem diags = railEntry("part-diags", "কর্ণ", "triangle", "কর্ণ দেখান/লুকান", phases, 30);
     diags.active = toolIs(workspace, "partition-diag");
     if (anyDiagonals) diags.accent = kGreen;
     diags.onTap =
@@ -647,15 +649,15 @@ std::vector<RailItem> partitionEntries(FreeformWorkspace& workspace,
     items.push_back(std::move(diags));
     items.push_back(snapEntry(workspace, "part-snap", phases, 31));
     const std::string& mode = workspace.settings().pointViewMode;
-    RailItem points = entry("part-view", "View", mode == "hidden" ? "blur-off" : "grain",
-                            mode == "selected" ? "Point View: selected plot"
-                            : mode == "hidden" ? "Point View: বন্ধ"
-                                               : "Point View: সব point",
-                            phases, 32);
+    RailItem points = railEntry("part-view", "View", mode == "hidden" ? "blur-off" : "grain",
+                                mode == "selected" ? "Point View: selected plot"
+                                : mode == "hidden" ? "Point View: বন্ধ"
+                                                   : "Point View: সব point",
+                                phases, 32);
     points.onTap = onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { cyclePointView(ws); });
     items.push_back(std::move(points));
     RailItem edit =
-        entry("part-point-edit", "Point Edit", "add-location", "Point যোগ/ডিলিট", phases, 33);
+        railEntry("part-point-edit", "Point Edit", "add-location", "Point যোগ/ডিলিট", phases, 33);
     edit.active = toolIs(workspace, "partition-point");
     edit.onTap =
         onLive(workspace, [](QWidget*, FreeformWorkspace& ws) { togglePointEditMode(ws); });
@@ -663,7 +665,7 @@ std::vector<RailItem> partitionEntries(FreeformWorkspace& workspace,
     items.push_back(pointLockEntry(workspace, "part-point-lock", phases));
     items.push_back(textLockEntry(workspace, "part-text-lock", phases));
     if (activeLocked) {
-        RailItem fix = entry("part-magic-fix", "Fix", "wand", "ম্যাজিক এরিয়া ফিক্স", phases, 50);
+        RailItem fix = railEntry("part-magic-fix", "Fix", "wand", "ম্যাজিক এরিয়া ফিক্স", phases, 50);
         fix.active = toolIs(workspace, "partition-area-fix");
         fix.accent = kGreen;
         fix.onTap = onLive(workspace,

@@ -18,7 +18,7 @@ namespace quillmark::freeform {
 
 namespace {
 
-QPointF screenOf(const CanvasPaintContext& context, CanvasPoint plan) {
+QPointF snapScreenPoint(const CanvasPaintContext& context, CanvasPoint plan) {
     const CanvasPoint s = context.toScreen(plan);
     return {s.x, s.y};
 }
@@ -85,12 +85,12 @@ QColor colourOrDefault(const std::string& stored, const QColor& fallback) {
 
 void drawSnapTarget(QPainter& painter, const CanvasPaintContext& context, const SnapTarget& target,
                     std::optional<CanvasPoint> reference) {
-    const QPointF at = screenOf(context, target.point);
+    const QPointF at = snapScreenPoint(context, target.point);
     const QColor green = QColor::fromRgba(kSnapTargetColour);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (reference) {
-        drawDashedLine(painter, screenOf(context, *reference), at, QPen(green, 1.4), 4, 3);
+        drawDashedLine(painter, snapScreenPoint(context, *reference), at, QPen(green, 1.4), 4, 3);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(green, 2));
@@ -109,7 +109,7 @@ void drawSnapTarget(QPainter& painter, const CanvasPaintContext& context, const 
 void drawSnapSquare(QPainter& painter, const CanvasPaintContext& context,
                     std::optional<CanvasPoint> point) {
     if (!point) return;
-    const QPointF at = screenOf(context, *point);
+    const QPointF at = snapScreenPoint(context, *point);
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgba(kSnapSquareColour), 2));

@@ -18,6 +18,7 @@
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "geometry/measure_geometry.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
@@ -47,13 +48,10 @@ std::vector<bool> onlyFlag(std::size_t count, int index) {
     return flags;
 }
 
-double cross(PlanePoint o, PlanePoint a, PlanePoint b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
 // Both ends of each segment strictly on opposite sides of the other.
 bool properlyCross(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d) {
-    return cross(a, b, c) * cross(a, b, d) < -1e-9 && cross(c, d, a) * cross(c, d, b) < -1e-9;
+    return orientation(a, b, c) * orientation(a, b, d) < -1e-9 &&
+           orientation(c, d, a) * orientation(c, d, b) < -1e-9;
 }
 
 int validDiagonalCount(const ManualDiagonalEdit& edit, const std::vector<SubPlot>& plots) {

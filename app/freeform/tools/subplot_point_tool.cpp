@@ -6,6 +6,7 @@
 #include <set>
 #include <variant>
 
+#include "freeform/canvas/tool_zoom.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
@@ -35,10 +36,6 @@ constexpr double kPointSideMouse = 22;
 constexpr double kPointSideTouch = 36;
 // Feet: a neighbour's side this near a new corner takes it too; a corner of it this near counts.
 constexpr double kSharedTolerance = 0.001;
-
-double safeZoom(double zoom) {
-    return std::isfinite(zoom) && zoom > 0.01 ? zoom : 0.01;
-}
 
 // A corner drag of the point tool: every sub-plot corner on the grabbed one moves with it.
 struct SharedVertexDrag {

@@ -21,16 +21,13 @@
 #include "shell/icons/font_icon.h"
 #include "tools/land_measurement/lm_area.h"
 #include "tools/land_measurement/lm_figure_painter.h"
+#include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_result_actions.h"
 #include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 
 namespace {
-
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 double distance(QPointF a, QPointF b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());

@@ -7,15 +7,12 @@
 #include <QVBoxLayout>
 
 #include "shell/panels/kit_glyphs.h"
+#include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString rgba(const QColor& colour, double alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")

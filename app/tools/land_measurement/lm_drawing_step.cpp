@@ -13,15 +13,12 @@
 #include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_page.h"
+#include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 
 namespace {
-
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QLabel* text(const QString& value, int size, int weight, const char* colour) {
     auto* label = new QLabel(value);

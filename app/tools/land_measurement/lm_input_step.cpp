@@ -13,15 +13,12 @@
 #include "framework/text_field.h"
 #include "tools/land_measurement/lm_curve_input.h"
 #include "tools/land_measurement/lm_method_step.h"
+#include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 const QString kFieldPrefix = QStringLiteral("lm-field-");
 

@@ -9,15 +9,12 @@
 
 #include "shell/kits/wrap_layout.h"
 #include "tools/land_measurement/lm_curve_input.h"
+#include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string bn(std::size_t value) {
     return toBengaliDigits(static_cast<std::int64_t>(value));

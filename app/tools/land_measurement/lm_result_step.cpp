@@ -22,16 +22,13 @@
 #include "shell/panels/kit_glyphs.h"
 #include "tools/land_measurement/lm_figure.h"
 #include "tools/land_measurement/lm_figure_painter.h"
+#include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_result_actions.h"
 #include "tools/land_measurement/lm_screen.h"
 
 namespace quillmark::landmeasure {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLabel* text(const QString& content, const QString& style) {
     auto* label = new QLabel(content);

@@ -20,19 +20,13 @@
 #include "shell/panels/tool_page.h"
 #include "storage/files/storage_folders.h"
 #include "tools/land_measurement/lm_canvas.h"
+#include "tools/land_measurement/lm_qt_text.h"
 
 namespace quillmark::landmeasure {
 
 using namespace std::chrono_literals;
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QColor kInk(0x0F, 0x1B, 0x2D);
 const QColor kDisabled(0xC0, 0xC7, 0xD2);

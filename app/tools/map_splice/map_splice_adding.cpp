@@ -18,15 +18,12 @@
 #include "storage/files/storage_errors.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/sheet_project.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 constexpr double kPdfSheetDpi = 216;
 // More added sheets than this are counted in a toast.

@@ -15,16 +15,11 @@
 #include "tools/map_splice/map_splice_tool_panels.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
-namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int guideCleanLevel(double sliderValue) {
     if (!std::isfinite(sliderValue)) return 0;

@@ -15,6 +15,7 @@
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
@@ -25,10 +26,6 @@ namespace {
 constexpr double kSnapPixels = 22;
 constexpr std::uint32_t kReferenceMarkerColour = 0xFFDC2626u;
 constexpr std::uint32_t kTargetMarkerColour = 0xFF2563EBu;
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 }  // namespace
 

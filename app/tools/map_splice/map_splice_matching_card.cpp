@@ -14,18 +14,11 @@
 #include "shell/panels/choices.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_model.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string count(std::size_t n) {
     return bengaliIntegerText(static_cast<std::int64_t>(n));

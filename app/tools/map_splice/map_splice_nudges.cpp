@@ -16,6 +16,7 @@
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/resc_affine.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
@@ -73,10 +74,6 @@ void MapSpliceState::closeNudgePanel() {
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A value with exactly `decimals` decimals in Bengali digits.
 QString fixedBengali(double value, int decimals) {

@@ -23,6 +23,7 @@
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 #include "tools/sheet_common/sheet_tool_header.h"
@@ -30,10 +31,6 @@
 namespace quillmark::sheets {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::shared_ptr<void> startFrameworkTimer(std::chrono::milliseconds period,
                                           std::function<void()> tick) {

@@ -19,6 +19,7 @@
 #include "framework/modal_route.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
@@ -35,10 +36,6 @@ inline constexpr const char* kStateUpload = "আপলোড";
 inline constexpr const char* kStateReference = "রেফারেন্স";
 inline constexpr const char* kStateJoined = "জয়েন্ট হয়েছে";
 inline constexpr const char* kStatePending = "জয়েন্ট বাকি";
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString rowKey(std::int64_t id, const char* part = "") {
     return u(kRowKeyPrefix) + QString::fromUtf8(part) + QString::number(id);

@@ -21,6 +21,7 @@
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_widgets.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_scale_dialog.h"
 #include "tools/sheet_common/sheet_seam_check.h"
@@ -31,10 +32,6 @@
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString colourName(std::uint32_t argb) {
     return QColor::fromRgba(static_cast<QRgb>(argb)).name(QColor::HexRgb);

@@ -22,19 +22,12 @@
 #include "tools/sheet_common/sheet_legend_card.h"
 #include "tools/sheet_common/sheet_masks.h"
 #include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A selection smaller than this on screen (either side) is dropped on release.
 constexpr double kMinSelectionPixels = 20;

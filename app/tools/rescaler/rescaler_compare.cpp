@@ -15,6 +15,7 @@
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
@@ -64,10 +65,6 @@ void RescalerState::dragSplitHandle(double dx) {
 }
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The round handle on the divider; a horizontal drag moves the divider.
 class SplitHandle : public QWidget {

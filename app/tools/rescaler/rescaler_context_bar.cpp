@@ -12,14 +12,11 @@
 #include "tools/rescaler/rescaler_screen.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/sheet_control_panel.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QPushButton* button(const QString& text, const QString& key, std::function<void()> onTap,
                     bool filled = false) {

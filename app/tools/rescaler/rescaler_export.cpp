@@ -17,18 +17,13 @@
 #include "tools/sheet_common/sheet_export_flow.h"
 #include "tools/sheet_common/sheet_export_render.h"
 #include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_tool_action.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 
-namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SpliceProject rescalerExportProject(const SheetProject& project) {
     SpliceProject out;

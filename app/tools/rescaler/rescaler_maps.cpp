@@ -14,6 +14,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/rescaler/rescaler_screen.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale_dialog.h"
 #include "tools/sheet_common/sheet_swatch_picker.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
@@ -21,10 +22,6 @@
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The map types offered for a map of `role`, the last one being the custom name.
 std::vector<std::string> mapTypeNames(RescGroup role) {

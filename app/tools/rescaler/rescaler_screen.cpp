@@ -25,6 +25,7 @@
 #include "tools/sheet_common/sheet_control_panel.h"
 #include "tools/sheet_common/sheet_project_flows.h"
 #include "tools/sheet_common/sheet_project_zip.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 #include "tools/sheet_common/sheet_tool_header.h"
@@ -103,10 +104,6 @@ class RescalerCanvas : public QWidget {
 };
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QPushButton* keyedButton(const QString& text, const QString& key, std::function<void()> onTap) {
     auto* button = new QPushButton(text);

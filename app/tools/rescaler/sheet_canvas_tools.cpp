@@ -22,16 +22,13 @@
 #include "tools/sheet_common/sheet_erasing.h"
 #include "tools/sheet_common/sheet_legend_card.h"
 #include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale_dialog.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 SheetPoint toPoint(QPointF p) {
     return {p.x(), p.y()};

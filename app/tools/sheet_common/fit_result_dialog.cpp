@@ -12,6 +12,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
@@ -20,10 +21,6 @@ namespace {
 
 const QColor kPlainRow(0xE9, 0xEB, 0xE8);
 const QColor kLargestRow(0xFF, 0xF7, 0xE6);
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A check mark in a circle, drawn at any size.
 QIcon checkCircleIcon() {
@@ -160,21 +157,16 @@ FitResultDialog::FitResultDialog(FitResultDialogInput input, Answer answer, QWid
     framework::setKey(ok, "fit-result-ok");
     std::vector<QWidget*> actions{refit_};
     if (!nextLabel.isEmpty()) {
-        next_ = dialogButton(QStringLiteral("→ ") + nextLabel, DialogButtonKind::outlined,
-                             [this] {
-                                 if (onNext_) onNext_();
-                             });
+        next_ = dialogButton(QStringLiteral("→ ") + nextLabel, DialogButtonKind::outlined, [this] {
+            if (onNext_) onNext_();
+        });
         framework::setKey(next_, "fit-result-next");
         actions.push_back(next_);
     }
     actions.push_back(ok);
 
-    auto* frame = new DialogFrame({QString::fromUtf8(texts::kFitResultTitle),
-                                   input_.subtitle,
-                                   checkCircleIcon(),
-                                   body,
-                                   actions,
-                                   400});
+    auto* frame = new DialogFrame({QString::fromUtf8(texts::kFitResultTitle), input_.subtitle,
+                                   checkCircleIcon(), body, actions, 400});
     framework::setKey(frame, "fit-result-dialog");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

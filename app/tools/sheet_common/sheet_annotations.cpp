@@ -21,6 +21,7 @@
 #include "framework/modal_route.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_seam_check.h"
 #include "tools/sheet_common/sheet_swatch_picker.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
@@ -28,10 +29,6 @@
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The font the sheet painter draws a text in; the hit test must measure the same letters.
 QFont annotationFont(const SheetAnnotation& a) {

@@ -28,18 +28,11 @@
 #include "tools/sheet_common/resc_affine.h"
 #include "tools/sheet_common/sheet_export_options.h"
 #include "tools/sheet_common/sheet_geometry.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString colourName(std::uint32_t argb) {
     return QColor::fromRgba(static_cast<QRgb>(argb)).name(QColor::HexRgb);

@@ -13,6 +13,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
@@ -47,10 +48,6 @@ std::optional<double> eraserImageRadius(const SheetLayer& sheet, double zoom) {
 }
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct EraseDialogModel {
     std::optional<std::int64_t> target;

@@ -17,14 +17,11 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 template <class W>
 W* keyed(W* widget, const QString& key) {
@@ -58,17 +55,17 @@ struct DialogModel {
     bool focusCustomField = false;
 };
 
-void rebuild(const std::shared_ptr<DialogModel>& model);
+void rebuildExportDialog(const std::shared_ptr<DialogModel>& model);
 
-QPushButton* chip(const std::shared_ptr<DialogModel>& model, const QString& label,
-                  const QString& key, bool checked,
-                  const std::function<void(SheetExportOptions&)>& choose) {
+QPushButton* exportChip(const std::shared_ptr<DialogModel>& model, const QString& label,
+                        const QString& key, bool checked,
+                        const std::function<void(SheetExportOptions&)>& choose) {
     auto* button = keyed(new QPushButton(label), key);
     button->setCheckable(true);
     button->setChecked(checked);
     QObject::connect(button, &QPushButton::clicked, button, [model, choose] {
         choose(model->options);
-        rebuild(model);
+        rebuildExportDialog(model);
     });
     return button;
 }
@@ -95,22 +92,23 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
         for (const auto& [label, value] : std::vector<std::pair<const char*, const char*>>{
                  {"PDF", "pdf"}, {"TIFF", "tif"}, {"JPG", "jpg"}, {"PNG", "png"}}) {
             const std::string v = value;
-            chips.push_back(chip(model, QString::fromUtf8(label),
-                                 QStringLiteral("sheet-export-format-") + u(v), o.format == v,
-                                 [v](SheetExportOptions& s) { s.format = v; }));
+            chips.push_back(exportChip(model, QString::fromUtf8(label),
+                                       QStringLiteral("sheet-export-format-") + q(v), o.format == v,
+                                       [v](SheetExportOptions& s) { s.format = v; }));
         }
         content.push_back(chipRow(chips));
     }
     if (format == "pdf") {
         content.push_back(caption("PDF-এর মান"));
-        content.push_back(chipRow(
-            {chip(model, QString::fromUtf8("উচ্চমান (বড় ফাইল)"),
-                  QStringLiteral("sheet-export-pdf-high"), o.pdfHighQuality,
-                  [](SheetExportOptions& s) { s.pdfHighQuality = true; }),
-             chip(model, QString::fromUtf8("ছোট ফাইল"), QStringLiteral("sheet-export-pdf-small"),
-                  !o.pdfHighQuality, [](SheetExportOptions& s) { s.pdfHighQuality = false; })}));
+        content.push_back(
+            chipRow({exportChip(model, QString::fromUtf8("উচ্চমান (বড় ফাইল)"),
+                                QStringLiteral("sheet-export-pdf-high"), o.pdfHighQuality,
+                                [](SheetExportOptions& s) { s.pdfHighQuality = true; }),
+                     exportChip(model, QString::fromUtf8("ছোট ফাইল"),
+                                QStringLiteral("sheet-export-pdf-small"), !o.pdfHighQuality,
+                                [](SheetExportOptions& s) { s.pdfHighQuality = false; })}));
     }
-    content.push_back(keyed(new NoteBox(u(exportFormatNote(format, o.pdfHighQuality))),
+    content.push_back(keyed(new NoteBox(q(exportFormatNote(format, o.pdfHighQuality))),
                             QStringLiteral("sheet-export-format-note")));
 
     content.push_back(caption("রেজোলিউশন"));
@@ -120,33 +118,34 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
                                                              : std::string();
     };
     std::vector<QPushButton*> chips;
-    chips.push_back(
-        chip(model,
-             u("মূল রেজোলিউশন (" + formatBengaliDigits(std::to_string(std::llround(sourceDpi))) +
-               " DPI)" + recommended(sourceDpi)),
-             QStringLiteral("sheet-export-dpi-source"), !o.customResolution && !o.selectedDpi,
-             [](SheetExportOptions& s) {
-                 s.selectedDpi.reset();
-                 s.customResolution = false;
-                 s.resolutionTouched = true;
-             }));
+    chips.push_back(exportChip(
+        model,
+        q("মূল রেজোলিউশন (" + formatBengaliDigits(std::to_string(std::llround(sourceDpi))) +
+          " DPI)" + recommended(sourceDpi)),
+        QStringLiteral("sheet-export-dpi-source"), !o.customResolution && !o.selectedDpi,
+        [](SheetExportOptions& s) {
+            s.selectedDpi.reset();
+            s.customResolution = false;
+            s.resolutionTouched = true;
+        }));
     for (double dpi : {400.0, 300.0, 200.0, 150.0}) {
         const std::string number = std::to_string(static_cast<int>(dpi));
-        chips.push_back(chip(model, u(formatBengaliDigits(number) + " DPI" + recommended(dpi)),
-                             QStringLiteral("sheet-export-dpi-") + u(number),
-                             !o.customResolution && o.selectedDpi && *o.selectedDpi == dpi,
-                             [dpi](SheetExportOptions& s) {
-                                 s.selectedDpi = dpi;
-                                 s.customResolution = false;
-                                 s.resolutionTouched = true;
-                             }));
+        chips.push_back(exportChip(model,
+                                   q(formatBengaliDigits(number) + " DPI" + recommended(dpi)),
+                                   QStringLiteral("sheet-export-dpi-") + q(number),
+                                   !o.customResolution && o.selectedDpi && *o.selectedDpi == dpi,
+                                   [dpi](SheetExportOptions& s) {
+                                       s.selectedDpi = dpi;
+                                       s.customResolution = false;
+                                       s.resolutionTouched = true;
+                                   }));
     }
-    chips.push_back(chip(model, QString::fromUtf8("নিজে দিন"),
-                         QStringLiteral("sheet-export-dpi-custom"), o.customResolution,
-                         [](SheetExportOptions& s) {
-                             s.customResolution = true;
-                             s.resolutionTouched = true;
-                         }));
+    chips.push_back(exportChip(model, QString::fromUtf8("নিজে দিন"),
+                               QStringLiteral("sheet-export-dpi-custom"), o.customResolution,
+                               [](SheetExportOptions& s) {
+                                   s.customResolution = true;
+                                   s.resolutionTouched = true;
+                               }));
     // The chips wrap over two rows: the source chip alone, then the rest.
     content.push_back(chipRow({chips.front()}));
     content.push_back(chipRow(std::vector<QPushButton*>(chips.begin() + 1, chips.end())));
@@ -157,13 +156,13 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new QLabel(QStringLiteral("DPI")));
         auto* field =
-            keyed(new QLineEdit(u(o.customDpiText)), QStringLiteral("sheet-export-custom-dpi"));
+            keyed(new QLineEdit(q(o.customDpiText)), QStringLiteral("sheet-export-custom-dpi"));
         layout->addWidget(field, 1);
         layout->addWidget(new QLabel(QString::fromUtf8("px/ইঞ্চি")));
         QObject::connect(field, &QLineEdit::textEdited, field, [model](const QString& text) {
             model->options.customDpiText = text.toStdString();
             model->focusCustomField = true;
-            rebuild(model);
+            rebuildExportDialog(model);
         });
         if (model->focusCustomField) {
             field->setFocus();
@@ -173,26 +172,27 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
     }
     if (format == "jpg" || (format == "pdf" && !o.pdfHighQuality)) {
         content.push_back(caption("ছবির মান"));
-        content.push_back(chipRow(
-            {chip(model, QString::fromUtf8("সর্বোচ্চ"), QStringLiteral("sheet-export-quality-92"),
-                  o.jpegQuality == 92, [](SheetExportOptions& s) { s.jpegQuality = 92; }),
-             chip(model, QString::fromUtf8("মাঝারি (ছোট ফাইল)"),
-                  QStringLiteral("sheet-export-quality-80"), o.jpegQuality == 80,
-                  [](SheetExportOptions& s) { s.jpegQuality = 80; })}));
+        content.push_back(
+            chipRow({exportChip(model, QString::fromUtf8("সর্বোচ্চ"),
+                                QStringLiteral("sheet-export-quality-92"), o.jpegQuality == 92,
+                                [](SheetExportOptions& s) { s.jpegQuality = 92; }),
+                     exportChip(model, QString::fromUtf8("মাঝারি (ছোট ফাইল)"),
+                                QStringLiteral("sheet-export-quality-80"), o.jpegQuality == 80,
+                                [](SheetExportOptions& s) { s.jpegQuality = 80; })}));
     }
-    content.push_back(keyed(new ValueRow(QString::fromUtf8("ছবির মাপ"), u(preview.sizeText)),
+    content.push_back(keyed(new ValueRow(QString::fromUtf8("ছবির মাপ"), q(preview.sizeText)),
                             QStringLiteral("sheet-export-pixels")));
-    content.push_back(keyed(new ValueRow(QString::fromUtf8("আসল মাপের কাগজ"), u(preview.paperText)),
+    content.push_back(keyed(new ValueRow(QString::fromUtf8("আসল মাপের কাগজ"), q(preview.paperText)),
                             QStringLiteral("sheet-export-paper")));
     content.push_back(
-        keyed(new ValueRow(QString::fromUtf8("আনুমানিক ফাইল"), u(preview.estimateText)),
+        keyed(new ValueRow(QString::fromUtf8("আনুমানিক ফাইল"), q(preview.estimateText)),
               QStringLiteral("sheet-export-estimate")));
     if (preview.reductionWarning) {
-        content.push_back(keyed(new NoteBox(u(*preview.reductionWarning), true),
+        content.push_back(keyed(new NoteBox(q(*preview.reductionWarning), true),
                                 QStringLiteral("sheet-export-warning")));
     }
     content.push_back(
-        keyed(new NoteBox(u(preview.scaleNote)), QStringLiteral("sheet-export-scale-note")));
+        keyed(new NoteBox(q(preview.scaleNote)), QStringLiteral("sheet-export-scale-note")));
 
     auto* back = keyed(dialogAnswerButton(QString::fromUtf8("পিছনে"), std::any()),
                        QStringLiteral("sheet-export-back"));
@@ -218,7 +218,7 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
                             400});
 }
 
-void rebuild(const std::shared_ptr<DialogModel>& model) {
+void rebuildExportDialog(const std::shared_ptr<DialogModel>& model) {
     if (!model->holder) return;
     if (model->frame) {
         model->frame->hide();
@@ -244,7 +244,7 @@ framework::Future<std::optional<SheetExportChoice>> showSheetExportDialog(
         layout->setContentsMargins(0, 0, 0, 0);
         framework::setKey(holder, QStringLiteral("sheet-export-dialog"));
         model->holder = holder;
-        rebuild(model);
+        rebuildExportDialog(model);
         return holder;
     };
     return showLightThemedDialogFor<SheetExportChoice>(context, builder);

@@ -20,17 +20,12 @@
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_annotations.h"
 #include "tools/sheet_common/sheet_painter.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 
-namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<LegendItem> defaultRescalerLegendRows(const SheetProject& project) {
     std::vector<LegendItem> rows;

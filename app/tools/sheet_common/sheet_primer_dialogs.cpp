@@ -17,19 +17,13 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_export_options.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 constexpr const char* kTitle = "পরিমাপ করুন";
 constexpr const char* kSubtitle = "সহজ না অ্যাডভান্স — যেখানে মাপবেন বেছে নিন";
@@ -99,9 +93,9 @@ QWidget* heading(const char* text) {
 
 std::vector<QWidget*> buildMeasureModeTiles(const std::function<void(bool easy)>& onChoice) {
     auto tile = [&onChoice](const char* title, const char* subtitle, const char* key, bool easy) {
-        auto* button = dialogButton(u(title) + QStringLiteral("\n") + u(subtitle),
-                                    DialogButtonKind::outlined,
-                                    [onChoice, easy] { onChoice(easy); });
+        auto* button =
+            dialogButton(u(title) + QStringLiteral("\n") + u(subtitle), DialogButtonKind::outlined,
+                         [onChoice, easy] { onChoice(easy); });
         button->setMinimumHeight(56);
         framework::setKey(button, QString::fromUtf8(key));
         return static_cast<QWidget*>(button);
@@ -130,8 +124,10 @@ framework::Future<std::optional<PrimerSendChoice>> showMeasureModeDialog(
     for (const SheetLayer* map : maps) {
         affine = affine || map->affine.has_value();
         masksOrRecolour = masksOrRecolour || !map->masks.empty() || map->recolor;
-        const std::optional<double> own = mapInchPerMile(map->dpi, feetPerUnit, map->effectiveScale());
-        rows.push_back({map->color, map->name, own ? inchPerMileText(*own) : std::string(), map->id});
+        const std::optional<double> own =
+            mapInchPerMile(map->dpi, feetPerUnit, map->effectiveScale());
+        rows.push_back(
+            {map->color, map->name, own ? inchPerMileText(*own) : std::string(), map->id});
     }
     std::optional<std::pair<std::string, std::string>> scaleRow;
     if (reference && reference->inchPerMile && feetPerUnit) {
@@ -174,8 +170,8 @@ framework::Future<std::optional<PrimerSendChoice>> showMeasureModeDialog(
             content.push_back(tile);
         }
         auto* cancel = keyed(dialogAnswerButton(u("বাতিল"), std::any()), "primer-mode-cancel");
-        QWidget* body =
-            framed({u(kTitle), u(kSubtitle), rulerIcon(), content, {cancel}, 400}, "primer-mode-dialog");
+        QWidget* body = framed({u(kTitle), u(kSubtitle), rulerIcon(), content, {cancel}, 400},
+                               "primer-mode-dialog");
         *anchor = body;
         return body;
     };
@@ -238,10 +234,10 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
             new NoteBox(u("প্রতিটি সিটের মূল PDF/ছবি/TIFF অপরিবর্তিত অবস্থায় যাবে; ছোট বা ঝাপসা কপি "
                           "নয়। স্কেল ও অবস্থান হুবহু থাকবে।")),
             "primer-send-note-originals"));
-        content.push_back(keyed(
-            new NoteBox(u("Primer একসাথে সর্বোচ্চ ") + q(bengaliIntegerText(kMaxPrimerMaps)) +
-                        u("টি ম্যাপ নেয়; লুকানো সিট যাবে না।")),
-            "primer-send-note-limit"));
+        content.push_back(
+            keyed(new NoteBox(u("Primer একসাথে সর্বোচ্চ ") + q(bengaliIntegerText(kMaxPrimerMaps)) +
+                              u("টি ম্যাপ নেয়; লুকানো সিট যাবে না।")),
+                  "primer-send-note-limit"));
         if (facts.unjoinedSheets) {
             content.push_back(keyed(
                 new NoteBox(u("কিছু সিট এখনো জয়েন্ট হয়নি — সেগুলো যেখানে আছে সেখানেই যাবে।"), true),
@@ -279,12 +275,12 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
         }
         if (maskNote) content.push_back(maskNote);
         if (facts.affineSheets) {
-            content.push_back(keyed(
-                new NoteBox(u("Affine দিয়ে জয়েন্ট করা সিট Primer-এ হুবহু রাখা যায় না; নিকটতম "
-                              "similarity (ঘোরানো + সমান স্কেল) দিয়ে পাঠানো হবে। মাপে সামান্য "
-                              "পার্থক্য হতে পারে।"),
-                            true),
-                "primer-send-note-affine"));
+            content.push_back(
+                keyed(new NoteBox(u("Affine দিয়ে জয়েন্ট করা সিট Primer-এ হুবহু রাখা যায় না; নিকটতম "
+                                    "similarity (ঘোরানো + সমান স্কেল) দিয়ে পাঠানো হবে। মাপে সামান্য "
+                                    "পার্থক্য হতে পারে।"),
+                                  true),
+                      "primer-send-note-affine"));
         }
         auto anchor = std::make_shared<QPointer<QWidget>>();
         const bool affine = facts.affineSheets;
@@ -295,8 +291,8 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
                 u(subtitle), u(icon), u(key),
                 [anchor, affine, applyCrop, easy] {
                     if (*anchor) {
-                        framework::closeModal(
-                            anchor->data(), std::any(PrimerSendChoice{affine, *applyCrop, easy}));
+                        framework::closeModal(anchor->data(),
+                                              std::any(PrimerSendChoice{affine, *applyCrop, easy}));
                     }
                 },
                 u(title));
@@ -306,8 +302,8 @@ framework::Future<std::optional<PrimerSendChoice>> showPrimerSendDialog(
         content.push_back(option("অ্যাডভান্স মাপ", "CAD-মানের মাপ, ভাগবণ্টন, DXF", "architecture",
                                  "primer-handoff-advance", false));
         auto* cancel = keyed(dialogAnswerButton(u("বাতিল"), std::any()), "primer-send-cancel");
-        QWidget* body =
-            framed({u(kTitle), u(kSubtitle), rulerIcon(), content, {cancel}, 400}, "primer-send-dialog");
+        QWidget* body = framed({u(kTitle), u(kSubtitle), rulerIcon(), content, {cancel}, 400},
+                               "primer-send-dialog");
         *anchor = body;
         return body;
     };

@@ -22,19 +22,13 @@
 #include "shell/kits/dialog_frame.h"
 #include "tools/sheet_common/sheet_export_options.h"
 #include "tools/sheet_common/sheet_project.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_settings_dialog.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A ruler drawn at any size.
 QIcon rulerIcon() {

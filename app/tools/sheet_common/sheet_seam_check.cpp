@@ -17,6 +17,7 @@
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_scale.h"
 
 namespace quillmark::sheets {
@@ -282,10 +283,6 @@ SeamRowText pairSeamRow(const SpliceProject& project, const SeamReport& report,
 }
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLabel* caption(const char* text) {
     auto* label = new QLabel(QString::fromUtf8(text));

@@ -17,18 +17,12 @@
 #include "shell/common/text_forms.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "tools/sheet_common/sheet_qt_text.h"
 #include "tools/sheet_common/sheet_swatch_picker.h"
 
 namespace quillmark::sheets {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Three sliders, drawn at any size.
 QIcon tuneIcon() {

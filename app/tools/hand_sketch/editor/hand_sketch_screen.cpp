@@ -24,6 +24,7 @@
 #include "storage/handoffs/freeform_print_desk.h"
 #include "tools/hand_sketch/editor/sketch_canvas_view.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 #include "tools/hand_sketch/editor/sketch_shapes.h"
 #include "tools/hand_sketch/editor/sketch_tool_bar.h"
 
@@ -32,10 +33,6 @@ namespace quillmark::sketch {
 namespace {
 
 constexpr const char* kTitle = "হাত নকশা to Digital রিপোর্ট";
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QPushButton* startAction(const QString& title, const QString& subtitle, const QString& key,
                          bool highlighted, QWidget* parent) {

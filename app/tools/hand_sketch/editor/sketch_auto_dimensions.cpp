@@ -11,14 +11,11 @@
 
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 
 namespace quillmark::sketch {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 SketchPoint anchoredCorner(const SketchPlot& plot, const SketchVertex& corner) {
     SketchPoint point;

@@ -16,6 +16,7 @@
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 #include "tools/hand_sketch/editor/sketch_length_input.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 #include "tools/hand_sketch/editor/sketch_styles.h"
 
 namespace quillmark::sketch {
@@ -23,10 +24,6 @@ namespace quillmark::sketch {
 namespace {
 
 constexpr const char* kLockedRefusal = "Layer locked—আগে unlock করুন";
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString bengaliPx(double value) {
     return q(sketchBengaliDigits(std::to_string(std::llround(value))) + "px");

@@ -13,14 +13,11 @@
 #include "tools/hand_sketch/document/sketch_editor_report.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 
 namespace quillmark::sketch {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string bengaliRounded(double value) {
     return sketchBengaliDigits(std::to_string(std::llround(value)));

@@ -12,16 +12,13 @@
 
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 
 namespace quillmark::sketch {
 
 namespace {
 
 constexpr const char* kLockedRefusal = "Layer locked—আগে unlock করুন";
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string bengaliRounded(double value) {
     return sketchBengaliDigits(std::to_string(std::llround(value)));

@@ -18,14 +18,11 @@
 #include "shell/panels/result_displays.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 
 namespace quillmark::sketch {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string bn(int number) {
     return sketchBengaliDigits(std::to_string(number));

@@ -19,6 +19,7 @@
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 #include "tools/hand_sketch/editor/sketch_measure_sheet.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 
 namespace quillmark::sketch {
 
@@ -74,10 +75,6 @@ SketchObjectHandle objectIn(SketchDocument& document, const std::string& kind, i
     if (kind == "text") return handleAt(document.texts, kind, index);
     if (kind == "mark") return handleAt(document.marks, kind, index);
     return {};
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 }  // namespace

@@ -22,18 +22,11 @@
 #include "tools/hand_sketch/document/sketch_outputs.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 
 namespace quillmark::sketch {
 
 namespace {
-
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 [[noreturn]] void refuse(const char* message) {
     throw SketchProjectError(message);

@@ -12,18 +12,11 @@
 #include "tools/hand_sketch/document/sketch_outputs.h"
 #include "tools/hand_sketch/editor/sketch_editor_outputs.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 
 namespace quillmark::sketch {
 
 namespace {
-
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 using TextOf = std::function<std::string&(SketchReportSheetState&)>;
 

@@ -19,16 +19,13 @@
 #include "shell/common/grouped_number_text.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
+#include "tools/hand_sketch/editor/sketch_qt_text.h"
 
 namespace quillmark::sketch {
 
 namespace {
 
 constexpr const char* kLockedRefusal = "Layer locked—আগে unlock করুন";
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::optional<double> typedNumber(const QString& typed) {
     const auto value = parseBengaliDecimal(typed.toStdString());

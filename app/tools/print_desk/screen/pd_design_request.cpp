@@ -20,14 +20,11 @@
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/service_links.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Only the digits of a number; a national number starting with 0 gets the country code.
 std::string internationalDigits(const std::string& number) {

@@ -17,15 +17,12 @@
 #include "tools/print_desk/screen/pd_drawing_preview.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 #include "tools/print_desk/screen/pd_step_panel.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The main drawing of the page, editable.
 PdElement* mainDrawing(PdController& controller) {

@@ -20,6 +20,7 @@
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_hit_test.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
@@ -121,10 +122,6 @@ namespace {
 
 double num(const PdElement& e, const char* key, double fallback = 0) {
     return looseDoubleOr(e.at(key), fallback);
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 }  // namespace

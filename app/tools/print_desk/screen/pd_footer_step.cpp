@@ -12,14 +12,11 @@
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_legend_adder.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QWidget* legendRow(PdController& controller, const PdJson& item) {
     const std::string id = jsonText(item, "id");

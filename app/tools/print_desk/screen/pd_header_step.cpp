@@ -15,14 +15,11 @@
 #include "shell/common/bengali_qstring.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 struct PickerRow {
     const char* kind;

@@ -24,6 +24,7 @@
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_final_step.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 #include "tools/print_desk/screen/pd_template_gallery.h"
 #include "tools/print_desk/screen/pd_template_settings.h"
 #include "tools/print_desk/screen/print_desk_screen.h"
@@ -37,10 +38,6 @@ constexpr PdPaper kPaperOrder[] = {PdPaper::a4, PdPaper::a3,    PdPaper::a2,
 constexpr double kMarginMin = 2;
 constexpr double kMarginMax = 20;
 constexpr int kMarginDivisions = 36;
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 PdActionButton* actionButton(const QString& label, const QString& icon,
                              std::function<void()> action, const QString& key, bool primary = false,

@@ -17,14 +17,11 @@
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_header_step.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 PdActionButton* button(const QString& label, std::function<void()> action, const QString& key,
                        const QString& icon = {}, bool primary = false, bool destructive = false) {

@@ -21,6 +21,7 @@
 #include "tools/print_desk/output/pd_data_files.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 #include "tools/print_desk/screen/pd_template_gallery.h"
 #include "tools/print_desk/screen/pd_template_settings.h"
 #include "tools/print_desk/screen/pd_wizard_parts.h"
@@ -32,10 +33,6 @@ namespace {
 constexpr const char* kRequiredMissingStep = "নাম, পদবি ও মোবাইল নম্বর দিন";
 constexpr const char* kRequiredMissingStatus = "নাম, পদবি ও মোবাইল আবশ্যক";
 constexpr int kPreviewMaxWidth = 360;
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 bool requiredMissing(const PdJson& form) {
     for (const char* key : {"name", "designation", "phones"}) {

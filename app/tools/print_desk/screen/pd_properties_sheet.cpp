@@ -23,14 +23,11 @@
 #include "tools/print_desk/screen/pd_hit_test.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_properties_cards.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 bool isPicture(const PdElement& element) {
     const std::string type = element.type();

@@ -21,6 +21,7 @@
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_page_painters.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 #include "tools/print_desk/screen/pd_template_settings.h"
 
 namespace quillmark::printdesk {
@@ -28,10 +29,6 @@ namespace quillmark::printdesk {
 namespace {
 
 constexpr int kPreviewSide = 150;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string firstEntry(const std::string& list) {
     return trimmedText(list.substr(0, std::min(list.find(','), list.size())));

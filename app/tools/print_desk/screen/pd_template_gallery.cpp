@@ -18,15 +18,12 @@
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_page_painters.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 #include "tools/print_desk/screen/pd_template_settings.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 QLabel* label(const QString& text, double size, bool bold, const char* colour) {
     auto* l = new QLabel(text);

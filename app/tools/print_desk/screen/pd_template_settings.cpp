@@ -20,14 +20,11 @@
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 PdPictureFilePicker& pictureFilePicker() {
     static PdPictureFilePicker picker;

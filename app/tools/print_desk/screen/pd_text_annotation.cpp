@@ -18,6 +18,7 @@
 #include "tools/print_desk/screen/pd_element_inspector.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
@@ -56,10 +57,6 @@ void centerAnnotationHorizontally(PdController& controller) {
 }
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A square toggle: bordered, pale blue while on.
 QPushButton* toggleSquare(const QString& text, const QString& tooltip, bool on, const QString& key,

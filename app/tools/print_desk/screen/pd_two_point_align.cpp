@@ -18,16 +18,13 @@
 #include "shell/common/pd_json.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
+#include "tools/print_desk/screen/pd_qt_text.h"
 
 namespace quillmark::printdesk {
 
 namespace {
 
 constexpr double kShortestPair = 2;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 double zOf(const PdElement& element) {
     return looseDoubleNonZeroOr(element.at("z"), 10);
