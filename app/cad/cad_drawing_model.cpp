@@ -478,30 +478,34 @@ void CadDrawing::rebuildPointIndex() {
     pointIndex.shrink_to_fit();
     pointIndex.reserve(count);
     const CadAffine toPageSpace = pageTransform();
-    for (std::size_t place = 0; place < modelSpace.size(); ++place) {
-        const auto entity = static_cast<std::uint32_t>(place);
-        const auto add = [&](CadPoint model) {
-            const CadPoint page = toPageSpace.map(model);
-            pointIndex.push_back({page.x, page.y, entity});
-        };
-        if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
-            add({point->x, point->y});
-            continue;
-        }
-        const Json& record = *modelSpace[place].mapRecord();
-        for (const char* key : kPointKeys) {
-            if (const Json* value = member(record, key); value && value->is_array()) {
-                add(readCadPoint(*value));
+    // The points in the order of their records, and of each record's own points.
+    const auto generate = [&] {
+        pointIndex.clear();
+        for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+            const auto entity = static_cast<std::uint32_t>(place);
+            const auto add = [&](CadPoint model) {
+                const CadPoint page = toPageSpace.map(model);
+                pointIndex.push_back({page.x, page.y, entity});
+            };
+            if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
+                add({point->x, point->y});
+                continue;
+            }
+            const Json& record = *modelSpace[place].mapRecord();
+            for (const char* key : kPointKeys) {
+                if (const Json* value = member(record, key); value && value->is_array()) {
+                    add(readCadPoint(*value));
+                }
+            }
+            if (const Json* points = member(record, "points"); points && points->is_array()) {
+                forEachCadPoint(*points, [&](CadXY p) { add({p.x, p.y}); });
             }
         }
-        if (const Json* points = member(record, "points"); points && points->is_array()) {
-            forEachCadPoint(*points, [&](CadXY p) { add({p.x, p.y}); });
-        }
-    }
+    };
+    generate();
     // A coordinate that is not a number sorts last, so that the order stays well defined. Equal
-    // places keep the order of their records. The order is found over the points' numbers (4
-    // bytes a point) and the points then moved into it in place: a stable sort of the points
-    // themselves would take room for half of them again.
+    // places keep the order of their records, and a record's points their own order; the points
+    // are sorted in place, since a stable sort would take room for half of them again.
     const auto before = [](double lx, double rx) {
         return !std::isnan(lx) && (std::isnan(rx) || lx < rx);
     };
@@ -510,6 +514,24 @@ void CadDrawing::rebuildPointIndex() {
             [&](const CadPointRecord& l, const CadPointRecord& r) { return before(l.x, r.x); })) {
         return;
     }
+    // Sorted by x and then by record, the points are in the order a stable sort leaves them
+    // unless a record has two points at the same x (whose order this sort may swap): only then
+    // are they made again, their order found over their numbers (4 bytes a point) and the points
+    // moved into it.
+    const auto equal = [&](double lx, double rx) { return !before(lx, rx) && !before(rx, lx); };
+    std::sort(pointIndex.begin(), pointIndex.end(),
+              [&](const CadPointRecord& l, const CadPointRecord& r) {
+                  if (before(l.x, r.x)) return true;
+                  if (before(r.x, l.x)) return false;
+                  return l.entity < r.entity;
+              });
+    bool tied = false;
+    for (std::size_t i = 1; i < pointIndex.size() && !tied; ++i) {
+        tied = pointIndex[i].entity == pointIndex[i - 1].entity &&
+               equal(pointIndex[i].x, pointIndex[i - 1].x);
+    }
+    if (!tied) return;
+    generate();
     std::vector<std::uint32_t> order(pointIndex.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     std::sort(order.begin(), order.end(), [&](std::uint32_t l, std::uint32_t r) {

@@ -95,6 +95,78 @@ TEST(CadDrawingModel, HandleIndexNamesTheLastRecordOfEachKey) {
     EXPECT_EQ(index.find("30"), nullptr);
 }
 
+// Records whose handles all rise are their own index (searched in place); the answers are those
+// of the index a list in any other order gets, with the same records in it.
+TEST(CadDrawingModel, AHandleIndexOverRecordsInHandleOrderFindsWhatASortedOneFinds) {
+    const std::vector<Json> rising = {entity("LINE", 3),
+                                      entity("LINE", 10),
+                                      Json{{"entity", "LINE"}, {"handle", "42"}},
+                                      Json{{"entity", "LINE"}, {"handle", {0, 8, 50}}},
+                                      entity("LINE", 51),
+                                      entity("LINE", 900)};
+    // The same records with one record lacking a handle between them: the index is sorted.
+    std::vector<Json> withGap = rising;
+    withGap.insert(withGap.begin() + 2, Json{{"entity", "LINE"}});
+    std::vector<CadRecordRef> inOrder;
+    for (const Json& r : rising) inOrder.emplace_back(&r);
+    std::vector<CadRecordRef> gapped;
+    for (const Json& r : withGap) gapped.emplace_back(&r);
+    CadHandleIndex index;
+    index.build(inOrder);
+    CadHandleIndex sorted;
+    sorted.build(gapped);
+    EXPECT_EQ(index.size(), rising.size());
+    EXPECT_EQ(sorted.size(), rising.size());
+    struct Case {
+        std::int64_t value;
+        int record;  // -1: none
+    } cases[] = {{3, 0},  {10, 1}, {42, 2},  {50, 3},  {51, 4},   {900, 5}, {0, -1},
+                 {2, -1}, {4, -1}, {49, -1}, {52, -1}, {901, -1}, {-3, -1}};
+    for (const Case& c : cases) {
+        const std::string key = std::to_string(c.value);
+        const Json* want = c.record < 0 ? nullptr : &rising[std::size_t(c.record)];
+        EXPECT_EQ(index.find(key), want) << key;
+        EXPECT_EQ(index.findValue(c.value), want) << key;
+        EXPECT_EQ(index.findReferenced(ref(c.value)), want) << key;
+        EXPECT_EQ(index.packedOfValue(c.value), nullptr) << key;
+        if (want) {
+            EXPECT_EQ(index.numberOf(key), std::size_t(c.record)) << key;
+        }
+        // The sorted index over the list with its gap names the same records.
+        const Json* found = sorted.find(key);
+        EXPECT_EQ(found ? found->dump() : "", want ? want->dump() : "") << key;
+    }
+    EXPECT_EQ(index.find("2A"), nullptr);
+    index.clear();
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.findValue(3), nullptr);
+}
+
+// The snapping points are in the order of their x; points at the same x keep the order of their
+// records, and a record's own points their order in it, as a stable sort leaves them.
+TEST(CadDrawingModel, SnappingPointsAtTheSameXKeepTheirRecordsOrder) {
+    const Pairs pairs = {
+        {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},      {5, "20"},     {8, "0"},  {10, "5"},
+        {20, "9"},      {30, "0"},       {0, "LWPOLYLINE"}, {5, "21"},     {8, "0"},  {90, "4"},
+        {70, "0"},      {10, "5"},       {20, "3"},         {10, "5"},     {20, "1"}, {10, "7"},
+        {20, "0"},      {10, "5"},       {20, "2"},         {0, "POINT"},  {5, "22"}, {8, "0"},
+        {10, "1"},      {20, "1"},       {30, "0"},         {0, "POINT"},  {5, "23"}, {8, "0"},
+        {10, "5"},      {20, "9"},       {30, "0"},         {0, "ENDSEC"}, {0, "EOF"}};
+    const CadDrawing model = buildCadDrawing(readDxf(asciiDxf(pairs)));
+    struct Want {
+        double x;
+        double y;
+        const char* handle;  // the record's, by value
+    } wants[] = {{1, 1, "34"}, {5, 9, "32"}, {5, 3, "33"}, {5, 1, "33"},
+                 {5, 2, "33"}, {5, 9, "35"}, {7, 0, "33"}};
+    ASSERT_EQ(model.pointIndex.size(), std::size(wants));
+    for (std::size_t i = 0; i < std::size(wants); ++i) {
+        const CadPoint page = model.toPage({wants[i].x, wants[i].y});
+        EXPECT_EQ(model.pointIndex[i].page(), page) << i;
+        EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])), wants[i].handle) << i;
+    }
+}
+
 TEST(ReadCadPoint, ListsOfAtLeastTwoEntriesOnly) {
     EXPECT_EQ(readCadPoint(Json::array({1.5, -2, 9})), (CadPoint{1.5, -2}));
     EXPECT_EQ(readCadPoint(Json::array({5})), (CadPoint{0, 0}));
