@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -95,6 +97,12 @@ TEST(CadDrawingModel, HandleIndexNamesTheLastRecordOfEachKey) {
     EXPECT_EQ(index.find("30"), nullptr);
 }
 
+std::string hexText(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
+
 // Records whose handles all rise are their own index (searched in place); the answers are those
 // of the index a list in any other order gets, with the same records in it.
 TEST(CadDrawingModel, AHandleIndexOverRecordsInHandleOrderFindsWhatASortedOneFinds) {
@@ -145,22 +153,51 @@ TEST(CadDrawingModel, AHandleIndexOverRecordsInHandleOrderFindsWhatASortedOneFin
 // The snapping points are in the order of their x; points at the same x keep the order of their
 // records, and a record's own points their order in it, as a stable sort leaves them.
 TEST(CadDrawingModel, SnappingPointsAtTheSameXKeepTheirRecordsOrder) {
-    const Pairs pairs = {
-        {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},      {5, "20"},     {8, "0"},  {10, "5"},
-        {20, "9"},      {30, "0"},       {0, "LWPOLYLINE"}, {5, "21"},     {8, "0"},  {90, "4"},
-        {70, "0"},      {10, "5"},       {20, "3"},         {10, "5"},     {20, "1"}, {10, "7"},
-        {20, "0"},      {10, "5"},       {20, "2"},         {0, "POINT"},  {5, "22"}, {8, "0"},
-        {10, "1"},      {20, "1"},       {30, "0"},         {0, "POINT"},  {5, "23"}, {8, "0"},
-        {10, "5"},      {20, "9"},       {30, "0"},         {0, "ENDSEC"}, {0, "EOF"}};
-    const CadDrawing model = buildCadDrawing(readDxf(asciiDxf(pairs)));
-    struct Want {
+    struct Point {
         double x;
         double y;
-        const char* handle;  // the record's, by value
-    } wants[] = {{1, 1, "34"}, {5, 9, "32"}, {5, 3, "33"}, {5, 1, "33"},
-                 {5, 2, "33"}, {5, 9, "35"}, {7, 0, "33"}};
-    ASSERT_EQ(model.pointIndex.size(), std::size(wants));
-    for (std::size_t i = 0; i < std::size(wants); ++i) {
+        std::string handle;  // the record's, by value
+    };
+    std::vector<Point> made;  // in the order of the records and of their points
+    Pairs pairs = {{0, "SECTION"}, {2, "ENTITIES"}};
+    int handle = 0x20;
+    const auto point = [&](int x, int y) {
+        pairs.insert(pairs.end(), {{0, "POINT"},
+                                   {5, hexText(handle)},
+                                   {8, "0"},
+                                   {10, std::to_string(x)},
+                                   {20, std::to_string(y)},
+                                   {30, "0"}});
+        made.push_back({double(x), double(y), std::to_string(handle++)});
+    };
+    const auto polyline = [&](const std::vector<std::pair<int, int>>& points) {
+        pairs.insert(pairs.end(), {{0, "LWPOLYLINE"},
+                                   {5, hexText(handle)},
+                                   {8, "0"},
+                                   {90, std::to_string(points.size())},
+                                   {70, "0"}});
+        for (const auto& [x, y] : points) {
+            pairs.insert(pairs.end(), {{10, std::to_string(x)}, {20, std::to_string(y)}});
+            made.push_back({double(x), double(y), std::to_string(handle)});
+        }
+        ++handle;
+    };
+    point(5, 9);
+    // Many points of one record at a few places of x, their heights falling and rising.
+    std::vector<std::pair<int, int>> zigzag;
+    for (int k = 0; k < 60; ++k) zigzag.push_back({5 + k % 3, (k * 37) % 61});
+    polyline(zigzag);
+    point(1, 1);
+    for (int k = 40; k > 0; --k) point(k % 7, k);
+    polyline({{6, 3}, {5, 1}, {6, 2}, {5, 8}});
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    std::vector<Point> wants = made;
+    std::stable_sort(wants.begin(), wants.end(),
+                     [](const Point& l, const Point& r) { return l.x < r.x; });
+
+    const CadDrawing model = buildCadDrawing(readDxf(asciiDxf(pairs)));
+    ASSERT_EQ(model.pointIndex.size(), wants.size());
+    for (std::size_t i = 0; i < wants.size(); ++i) {
         const CadPoint page = model.toPage({wants[i].x, wants[i].y});
         EXPECT_EQ(model.pointIndex[i].page(), page) << i;
         EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])), wants[i].handle) << i;
