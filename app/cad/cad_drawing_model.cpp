@@ -1,9 +1,5 @@
 #include "cad/cad_drawing_model.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -626,10 +622,6 @@ Json CadDrawing::toJson() && {
 
 namespace {
 
-// The number of stored records from which a model over a shared form first gives freed pages
-// back: trimming costs a walk over the heap, worth it only for a large drawing.
-constexpr std::size_t kCadTrimAfterRecords = 10'000;
-
 // `takeRecords`: the caller handed the list over, so its records move into the model instead of
 // being copied (a large drawing's records are hundreds of megabytes, and the stored form and the
 // model's record list never read the source's own). Else they are copied so that edits never
@@ -930,18 +922,6 @@ CadDrawing cadDrawingOverStored(std::shared_ptr<const Json> stored) {
     model.edits = std::move(edits);
     model.edits.source = Json(std::move(whole));
     model.edits.objects = Json::array();
-#ifdef __GLIBC__
-    // A large drawing's opening has just freed its own model, piece by piece; those pages go back
-    // to the system before this model takes its room (the heap would keep them, and the new
-    // indexes, made at their final sizes, take fresh pages of their own).
-    if (records->is_array()) {
-        std::size_t count = 0;
-        for (const Json& record : *records) {
-            count += isCadPointRun(record) ? cadPointRun(record).size() : 1;
-        }
-        if (count >= kCadTrimAfterRecords) ::malloc_trim(0);
-    }
-#endif
     if (listOrNone(*source, "OBJECTS")) listRecords(model, *records);
     model.sharedForm = std::move(stored);
     indexModel(model, CadSnapPoints::indexed);
