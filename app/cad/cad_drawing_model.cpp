@@ -193,47 +193,62 @@ namespace {
 void indexModel(CadDrawing& model, CadSnapPoints snapPoints);
 }  // namespace
 
+namespace {
+
+// The handle's value as its key reads: an integer's own, or that of a text key that is an
+// integer's text, so that the two never name different records.
+std::optional<std::int64_t> handleValueOf(const CadRecordRef& ref, std::string& other) {
+    if (const CadPackedPoint* point = ref.packedPoint()) return point->handle;
+    const Json* handle = member(*ref.mapRecord(), "handle");
+    if (!handle) return std::nullopt;
+    const Json& last = handle->is_array() && !handle->empty() ? handle->back() : *handle;
+    if (last.is_number_integer()) return last.get<std::int64_t>();
+    other = textForm(last);
+    return integerOfKey(other);
+}
+
+}  // namespace
+
 void CadHandleIndex::clear() {
     sorted_.clear();
     sorted_.shrink_to_fit();
     others_.clear();
     records_ = nullptr;
+    inOrder_ = 0;
 }
 
 void CadHandleIndex::build(const std::vector<CadRecordRef>& records) {
     clear();
     records_ = records.data();
-    // The handle's value as its key reads: an integer's own, or that of a text key that is an
-    // integer's text, so that the two never name different records.
-    const auto valueOf = [](const CadRecordRef& ref,
-                            std::string& other) -> std::optional<std::int64_t> {
-        if (const CadPackedPoint* point = ref.packedPoint()) return point->handle;
-        const Json* handle = member(*ref.mapRecord(), "handle");
-        if (!handle) return std::nullopt;
-        const Json& last = handle->is_array() && !handle->empty() ? handle->back() : *handle;
-        if (last.is_number_integer()) return last.get<std::int64_t>();
-        other = textForm(last);
-        return integerOfKey(other);
-    };
     // Counted first, so that the list is made at its final size.
     std::size_t count = 0;
     std::string other;
+    bool rising = true;
+    std::int64_t last = 0;
     for (const CadRecordRef& record : records) {
         other.clear();
-        if (const auto value = valueOf(record, other); value && *value != 0) ++count;
+        const auto value = handleValueOf(record, other);
+        if (!value || *value == 0) continue;
+        if (count != 0 && *value <= last) rising = false;
+        last = *value;
+        ++count;
+    }
+    if (rising && count == records.size()) {
+        // Every record has a handle of its own, in rising order (as a drawing the editor opened
+        // numbers them): the records are their own index, searched by their handles in place.
+        inOrder_ = records.size();
+        return;
     }
     sorted_.reserve(count);
-    bool rising = true;
     for (std::size_t i = 0; i < records.size(); ++i) {
         other.clear();
-        const std::optional<std::int64_t> value = valueOf(records[i], other);
+        const std::optional<std::int64_t> value = handleValueOf(records[i], other);
         const auto number = static_cast<std::uint32_t>(i);
         if (!value) {
             if (!other.empty() && other != "0") others_[other] = number;
             continue;
         }
         if (*value == 0) continue;
-        if (!sorted_.empty() && *value <= sorted_.back().value) rising = false;
         sorted_.push_back({*value, number});
     }
     if (rising) return;
@@ -248,15 +263,35 @@ void CadHandleIndex::build(const std::vector<CadRecordRef>& records) {
     sorted_.resize(kept);
 }
 
-std::optional<std::size_t> CadHandleIndex::numberOf(const std::string& key) const {
-    if (const std::optional<std::int64_t> value = integerOfKey(key)) {
-        if (*value == 0) return std::nullopt;
-        const auto found = std::lower_bound(
-            sorted_.begin(), sorted_.end(), *value,
-            [](const Entry& entry, std::int64_t wanted) { return entry.value < wanted; });
-        if (found == sorted_.end() || found->value != *value) return std::nullopt;
-        return found->number;
+std::optional<std::size_t> CadHandleIndex::numberOfValue(std::int64_t wanted) const {
+    if (wanted == 0) return std::nullopt;
+    if (inOrder_ != 0) {
+        std::string other;
+        std::size_t low = 0;
+        std::size_t high = inOrder_;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            other.clear();
+            // Every record of an index in order has a handle.
+            const std::int64_t value = handleValueOf(records_[middle], other).value_or(0);
+            if (value == wanted) return middle;
+            if (value < wanted) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return std::nullopt;
     }
+    const auto found =
+        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
+                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
+    if (found == sorted_.end() || found->value != wanted) return std::nullopt;
+    return found->number;
+}
+
+std::optional<std::size_t> CadHandleIndex::numberOf(const std::string& key) const {
+    if (const std::optional<std::int64_t> value = integerOfKey(key)) return numberOfValue(*value);
     const auto found = others_.find(key);
     if (found == others_.end()) return std::nullopt;
     return found->second;
@@ -270,12 +305,7 @@ const Json* CadHandleIndex::find(const std::string& key) const {
 const Json* CadHandleIndex::findReferenced(const Json& value) const {
     const Json& last = value.is_array() && !value.empty() ? value.back() : value;
     if (!last.is_number_integer()) return find(cadHandleKey(value));
-    const std::int64_t wanted = last.get<std::int64_t>();
-    if (wanted == 0) return nullptr;
-    const auto found =
-        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
-                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
-    return found == sorted_.end() || found->value != wanted ? nullptr : records_[found->number];
+    return findValue(last.get<std::int64_t>());
 }
 
 const CadPackedPoint* CadHandleIndex::packedReferenced(const Json& value) const {
@@ -285,21 +315,13 @@ const CadPackedPoint* CadHandleIndex::packedReferenced(const Json& value) const 
 }
 
 const CadPackedPoint* CadHandleIndex::packedOfValue(std::int64_t wanted) const {
-    if (wanted == 0) return nullptr;
-    const auto found =
-        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
-                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
-    if (found == sorted_.end() || found->value != wanted) return nullptr;
-    return records_[found->number].packedPoint();
+    const std::optional<std::size_t> number = numberOfValue(wanted);
+    return number ? records_[*number].packedPoint() : nullptr;
 }
 
 const Json* CadHandleIndex::findValue(std::int64_t wanted) const {
-    if (wanted == 0) return nullptr;
-    const auto found =
-        std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
-                         [](const Entry& entry, std::int64_t v) { return entry.value < v; });
-    if (found == sorted_.end() || found->value != wanted) return nullptr;
-    return records_[found->number].get();
+    const std::optional<std::size_t> number = numberOfValue(wanted);
+    return number ? records_[*number].get() : nullptr;
 }
 
 std::optional<CadPoint> CadDrawing::vertexPointAt(const Json& list, std::size_t i,
@@ -452,35 +474,86 @@ void CadDrawing::rebuildPointIndex() {
     pointIndex.shrink_to_fit();
     pointIndex.reserve(count);
     const CadAffine toPageSpace = pageTransform();
-    for (std::size_t place = 0; place < modelSpace.size(); ++place) {
-        const auto entity = static_cast<std::uint32_t>(place);
-        const auto add = [&](CadPoint model) {
-            const CadPoint page = toPageSpace.map(model);
-            pointIndex.push_back({page.x, page.y, entity});
-        };
-        if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
-            add({point->x, point->y});
-            continue;
-        }
-        const Json& record = *modelSpace[place].mapRecord();
-        for (const char* key : kPointKeys) {
-            if (const Json* value = member(record, key); value && value->is_array()) {
-                add(readCadPoint(*value));
+    // The points in the order of their records, and of each record's own points.
+    const auto generate = [&] {
+        pointIndex.clear();
+        for (std::size_t place = 0; place < modelSpace.size(); ++place) {
+            const auto entity = static_cast<std::uint32_t>(place);
+            const auto add = [&](CadPoint model) {
+                const CadPoint page = toPageSpace.map(model);
+                pointIndex.push_back({page.x, page.y, entity});
+            };
+            if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
+                add({point->x, point->y});
+                continue;
+            }
+            const Json& record = *modelSpace[place].mapRecord();
+            for (const char* key : kPointKeys) {
+                if (const Json* value = member(record, key); value && value->is_array()) {
+                    add(readCadPoint(*value));
+                }
+            }
+            if (const Json* points = member(record, "points"); points && points->is_array()) {
+                forEachCadPoint(*points, [&](CadXY p) { add({p.x, p.y}); });
             }
         }
-        if (const Json* points = member(record, "points"); points && points->is_array()) {
-            forEachCadPoint(*points, [&](CadXY p) { add({p.x, p.y}); });
+    };
+    generate();
+    // A coordinate that is not a number sorts last, so that the order stays well defined. Equal
+    // places keep the order of their records, and a record's points their own order; the points
+    // are sorted in place, since a stable sort would take room for half of them again.
+    const auto before = [](double lx, double rx) {
+        return !std::isnan(lx) && (std::isnan(rx) || lx < rx);
+    };
+    if (std::is_sorted(
+            pointIndex.begin(), pointIndex.end(),
+            [&](const CadPointRecord& l, const CadPointRecord& r) { return before(l.x, r.x); })) {
+        return;
+    }
+    // Sorted by x and then by record, the points are in the order a stable sort leaves them
+    // unless a record has two points at the same x (whose order this sort may swap): only then
+    // are they made again, their order found over their numbers (4 bytes a point) and the points
+    // moved into it.
+    const auto equal = [&](double lx, double rx) { return !before(lx, rx) && !before(rx, lx); };
+    std::sort(pointIndex.begin(), pointIndex.end(),
+              [&](const CadPointRecord& l, const CadPointRecord& r) {
+                  if (before(l.x, r.x)) return true;
+                  if (before(r.x, l.x)) return false;
+                  return l.entity < r.entity;
+              });
+    bool tied = false;
+    for (std::size_t i = 1; i < pointIndex.size() && !tied; ++i) {
+        tied = pointIndex[i].entity == pointIndex[i - 1].entity &&
+               equal(pointIndex[i].x, pointIndex[i - 1].x);
+    }
+    if (!tied) return;
+    generate();
+    std::vector<std::uint32_t> order(pointIndex.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t l, std::uint32_t r) {
+        const double lx = pointIndex[l].x;
+        const double rx = pointIndex[r].x;
+        if (before(lx, rx)) return true;
+        if (before(rx, lx)) return false;
+        return l < r;
+    });
+    // order[i] is the point that goes to place i; each cycle of places is followed once, and a
+    // place done is marked by pointing to itself.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        const CadPointRecord held = pointIndex[start];
+        std::size_t place = start;
+        while (true) {
+            const std::size_t from = order[place];
+            order[place] = static_cast<std::uint32_t>(place);
+            if (from == start) {
+                pointIndex[place] = held;
+                break;
+            }
+            pointIndex[place] = pointIndex[from];
+            place = from;
         }
     }
-    // A coordinate that is not a number sorts last, so that the order stays well defined. Equal
-    // places keep the order of their records.
-    std::stable_sort(pointIndex.begin(), pointIndex.end(),
-                     [](const CadPointRecord& l, const CadPointRecord& r) {
-                         const double lx = l.x;
-                         const double rx = r.x;
-                         if (std::isnan(lx)) return false;
-                         return std::isnan(rx) || lx < rx;
-                     });
 }
 
 bool CadDrawing::isSnapPointHidden(const CadPointRecord& point) const {

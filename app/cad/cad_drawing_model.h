@@ -206,10 +206,12 @@ class CadHandleIndex {
     // The same as find; throws std::out_of_range for an unknown key.
     const Json* at(const std::string& key) const;
     std::size_t count(const std::string& key) const { return numberOf(key) ? 1 : 0; }
-    std::size_t size() const { return sorted_.size() + others_.size(); }
+    std::size_t size() const { return inOrder_ + sorted_.size() + others_.size(); }
     bool empty() const { return size() == 0; }
 
   private:
+    std::optional<std::size_t> numberOfValue(std::int64_t value) const;
+
 #pragma pack(push, 4)
     struct Entry {
         std::int64_t value = 0;
@@ -220,6 +222,9 @@ class CadHandleIndex {
     std::vector<Entry> sorted_;
     std::unordered_map<std::string, std::uint32_t> others_;
     const CadRecordRef* records_ = nullptr;
+    // The number of records when every record has a handle and their handles rise: the records
+    // are then searched in place and `sorted_` stays empty (12 bytes a record saved).
+    std::size_t inOrder_ = 0;
 };
 
 class CadDrawing {

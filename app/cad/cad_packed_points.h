@@ -1,7 +1,7 @@
 #pragma once
 // POINT and VERTEX_2D records of the object list held as typed records instead of maps. A
 // surveyor's drawing of a million points would hold a million maps of seven keys or more (about
-// 1 KB each); packed, a point or vertex takes 64 bytes: its handle, its owner's and its layer's
+// 1 KB each); packed, a point or vertex takes 56 bytes: its handle, its owner's and its layer's
 // handles, its colour index, entmode and flag, its coordinates and its bulge. Records that follow
 // one another in the list are held as one run: a binary value (subtype kCadPointRunSubtype) of
 // "OBJECTS" standing for those records, in their order.
@@ -28,8 +28,10 @@ inline constexpr std::uint8_t kCadPointRunSubtype = 0x51;
 struct CadPackedPoint {
     enum Kind : std::uint8_t { point, vertex2d };
     std::int64_t handle = 0;
-    std::int64_t owner = 0;
-    std::int64_t layer = 0;
+    // The owner's and the layer's handles are held in 4 bytes each: a point whose handles do not
+    // fit stays a map (fitsCadPackedPoint).
+    std::int32_t owner = 0;
+    std::int32_t layer = 0;
     std::int32_t colorIndex = 256;
     std::int16_t flag = 0;  // VERTEX_2D only
     std::int8_t entmode = 0;
@@ -39,7 +41,36 @@ struct CadPackedPoint {
     double z = 0;
     double bulge = 0;  // VERTEX_2D only
 };
-static_assert(sizeof(CadPackedPoint) == 64);
+static_assert(sizeof(CadPackedPoint) == 56 && alignof(CadPackedPoint) == 8);
+
+// The fields of a point as the reader has them, before they are known to fit a packed point.
+struct CadPointFields {
+    CadPackedPoint::Kind kind = CadPackedPoint::point;
+    std::int64_t handle = 0;
+    std::int64_t owner = 0;
+    std::int64_t layer = 0;
+    std::int64_t colorIndex = 256;
+    std::int16_t flag = 0;
+    std::int8_t entmode = 0;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double bulge = 0;
+
+    CadPointFields() = default;
+    explicit CadPointFields(const CadPackedPoint& packed)
+        : kind(packed.kind),
+          handle(packed.handle),
+          owner(packed.owner),
+          layer(packed.layer),
+          colorIndex(packed.colorIndex),
+          flag(packed.flag),
+          entmode(packed.entmode),
+          x(packed.x),
+          y(packed.y),
+          z(packed.z),
+          bulge(packed.bulge) {}
+};
 
 // Whether `value` is a run of packed points.
 inline bool isCadPointRun(const nlohmann::ordered_json& value) {
@@ -73,37 +104,44 @@ inline void appendCadPoint(nlohmann::ordered_json& run, const CadPackedPoint& po
     std::memcpy(bytes.data() + at, &point, sizeof(CadPackedPoint));
 }
 
-// Whether a colour index and entmode fit a packed point.
-inline bool fitsCadPackedPoint(std::int64_t colorIndex, std::int64_t entmode) {
-    return colorIndex >= std::numeric_limits<std::int32_t>::min() &&
-           colorIndex <= std::numeric_limits<std::int32_t>::max() &&
+// Whether a point's owner, layer, colour index and entmode fit a packed point.
+inline bool fitsCadPackedPoint(std::int64_t owner, std::int64_t layer, std::int64_t colorIndex,
+                               std::int64_t entmode) {
+    const auto fits32 = [](std::int64_t value) {
+        return value >= std::numeric_limits<std::int32_t>::min() &&
+               value <= std::numeric_limits<std::int32_t>::max();
+    };
+    return fits32(owner) && fits32(layer) && fits32(colorIndex) &&
            entmode >= std::numeric_limits<std::int8_t>::min() &&
            entmode <= std::numeric_limits<std::int8_t>::max();
 }
 
 // The entity kind of a packed record.
+inline const char* cadPackedKind(CadPackedPoint::Kind kind) {
+    return kind == CadPackedPoint::vertex2d ? "VERTEX_2D" : "POINT";
+}
 inline const char* cadPackedKind(const CadPackedPoint& point) {
-    return point.kind == CadPackedPoint::vertex2d ? "VERTEX_2D" : "POINT";
+    return cadPackedKind(point.kind);
 }
 
 // The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
 // "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
 // before its "point" and its "bulge" after.
-inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
+inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
     using Json = nlohmann::ordered_json;
     const bool vertex = point.kind == CadPackedPoint::vertex2d;
     Json::object_t map;
     map.reserve(vertex ? 9 : 7);
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
-    entries.emplace_back("entity", cadPackedKind(point));
+    entries.emplace_back("entity", cadPackedKind(point.kind));
     entries.emplace_back("handle", cadHandle(point.handle));
     entries.emplace_back("ownerhandle", cadHandleRef(point.owner, 4));
     entries.emplace_back("entmode", static_cast<int>(point.entmode));
     entries.emplace_back("layer", cadHandleRef(point.layer, 5));
     Json::object_t color;
     color.reserve(1);
-    color.emplace("index", static_cast<std::int64_t>(point.colorIndex));
+    color.emplace("index", point.colorIndex);
     entries.emplace_back("color", Json(std::move(color)));
     if (vertex) entries.emplace_back("flag", static_cast<std::int64_t>(point.flag));
     Json::array_t at;
@@ -114,6 +152,9 @@ inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
     entries.emplace_back("point", Json(std::move(at)));
     if (vertex) entries.emplace_back("bulge", point.bulge);
     return Json(std::move(map));
+}
+inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
+    return cadPointMap(CadPointFields(point));
 }
 
 // A long reference list of a drawing the editor opened, packed: a block header's "entities" or a

@@ -449,7 +449,7 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         pool.pop_front();
         return value;
     };
-    CadPackedPoint point;
+    CadPointFields point;
     if (entity.kind == DxfCompactEntity::point) {
         // One builder for the map of a point, so that a packed point unpacks to this very map.
         point.handle = fixedHandle(entity.handle, base);
@@ -458,8 +458,10 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         point.x = next();
         point.y = next();
         point.z = next();
-        if (fitsCadPackedPoint(context.colorIndex, context.entmode)) {
-            point.colorIndex = static_cast<std::int32_t>(context.colorIndex);
+        // As before its handles were held narrow: the map is the packed point's whenever the
+        // colour index and entmode would fit one, whatever its handles.
+        if (fitsCadPackedPoint(0, 0, context.colorIndex, context.entmode)) {
+            point.colorIndex = context.colorIndex;
             point.entmode = static_cast<std::int8_t>(context.entmode);
             return cadPointMap(point);
         }
@@ -648,7 +650,9 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         return packPoints &&
                (entity.kind == DxfCompactEntity::point ||
                 entity.kind == DxfCompactEntity::vertex2d) &&
-               fitsCadPackedPoint(context.colorIndex, context.entmode);
+               fitsCadPackedPoint(ownerHandles[entity.context],
+                                  fixedHandle(context.layer, provisionalBase), context.colorIndex,
+                                  context.entmode);
     };
     // The list is made at its final size: a run stands for the packed records that follow one
     // another with no map between them (the list stays in the stored form as it is made).
@@ -691,8 +695,9 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             }
             CadPackedPoint point;
             point.handle = fixedHandle(entity.handle, provisionalBase);
-            point.owner = ownerHandles[context];
-            point.layer = fixedHandle(contexts[context].layer, provisionalBase);
+            point.owner = static_cast<std::int32_t>(ownerHandles[context]);
+            point.layer =
+                static_cast<std::int32_t>(fixedHandle(contexts[context].layer, provisionalBase));
             point.colorIndex = static_cast<std::int32_t>(contexts[context].colorIndex);
             point.entmode = static_cast<std::int8_t>(contexts[context].entmode);
             const auto next = [this] {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -93,6 +95,113 @@ TEST(CadDrawingModel, HandleIndexNamesTheLastRecordOfEachKey) {
     index.clear();
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(index.find("30"), nullptr);
+}
+
+std::string hexText(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
+
+// Records whose handles all rise are their own index (searched in place); the answers are those
+// of the index a list in any other order gets, with the same records in it.
+TEST(CadDrawingModel, AHandleIndexOverRecordsInHandleOrderFindsWhatASortedOneFinds) {
+    const std::vector<Json> rising = {entity("LINE", 3),
+                                      entity("LINE", 10),
+                                      Json{{"entity", "LINE"}, {"handle", "42"}},
+                                      Json{{"entity", "LINE"}, {"handle", {0, 8, 50}}},
+                                      entity("LINE", 51),
+                                      entity("LINE", 900)};
+    // The same records with one record lacking a handle between them: the index is sorted.
+    std::vector<Json> withGap = rising;
+    withGap.insert(withGap.begin() + 2, Json{{"entity", "LINE"}});
+    std::vector<CadRecordRef> inOrder;
+    for (const Json& r : rising) inOrder.emplace_back(&r);
+    std::vector<CadRecordRef> gapped;
+    for (const Json& r : withGap) gapped.emplace_back(&r);
+    CadHandleIndex index;
+    index.build(inOrder);
+    CadHandleIndex sorted;
+    sorted.build(gapped);
+    EXPECT_EQ(index.size(), rising.size());
+    EXPECT_EQ(sorted.size(), rising.size());
+    struct Case {
+        std::int64_t value;
+        int record;  // -1: none
+    } cases[] = {{3, 0},  {10, 1}, {42, 2},  {50, 3},  {51, 4},   {900, 5}, {0, -1},
+                 {2, -1}, {4, -1}, {49, -1}, {52, -1}, {901, -1}, {-3, -1}};
+    for (const Case& c : cases) {
+        const std::string key = std::to_string(c.value);
+        const Json* want = c.record < 0 ? nullptr : &rising[std::size_t(c.record)];
+        EXPECT_EQ(index.find(key), want) << key;
+        EXPECT_EQ(index.findValue(c.value), want) << key;
+        EXPECT_EQ(index.findReferenced(ref(c.value)), want) << key;
+        EXPECT_EQ(index.packedOfValue(c.value), nullptr) << key;
+        if (want) {
+            EXPECT_EQ(index.numberOf(key), std::size_t(c.record)) << key;
+        }
+        // The sorted index over the list with its gap names the same records.
+        const Json* found = sorted.find(key);
+        EXPECT_EQ(found ? found->dump() : "", want ? want->dump() : "") << key;
+    }
+    EXPECT_EQ(index.find("2A"), nullptr);
+    index.clear();
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.findValue(3), nullptr);
+}
+
+// The snapping points are in the order of their x; points at the same x keep the order of their
+// records, and a record's own points their order in it, as a stable sort leaves them.
+TEST(CadDrawingModel, SnappingPointsAtTheSameXKeepTheirRecordsOrder) {
+    struct Point {
+        double x;
+        double y;
+        std::string handle;  // the record's, by value
+    };
+    std::vector<Point> made;  // in the order of the records and of their points
+    Pairs pairs = {{0, "SECTION"}, {2, "ENTITIES"}};
+    int handle = 0x20;
+    const auto point = [&](int x, int y) {
+        pairs.insert(pairs.end(), {{0, "POINT"},
+                                   {5, hexText(handle)},
+                                   {8, "0"},
+                                   {10, std::to_string(x)},
+                                   {20, std::to_string(y)},
+                                   {30, "0"}});
+        made.push_back({double(x), double(y), std::to_string(handle++)});
+    };
+    const auto polyline = [&](const std::vector<std::pair<int, int>>& points) {
+        pairs.insert(pairs.end(), {{0, "LWPOLYLINE"},
+                                   {5, hexText(handle)},
+                                   {8, "0"},
+                                   {90, std::to_string(points.size())},
+                                   {70, "0"}});
+        for (const auto& [x, y] : points) {
+            pairs.insert(pairs.end(), {{10, std::to_string(x)}, {20, std::to_string(y)}});
+            made.push_back({double(x), double(y), std::to_string(handle)});
+        }
+        ++handle;
+    };
+    point(5, 9);
+    // Many points of one record at a few places of x, their heights falling and rising.
+    std::vector<std::pair<int, int>> zigzag;
+    for (int k = 0; k < 60; ++k) zigzag.push_back({5 + k % 3, (k * 37) % 61});
+    polyline(zigzag);
+    point(1, 1);
+    for (int k = 40; k > 0; --k) point(k % 7, k);
+    polyline({{6, 3}, {5, 1}, {6, 2}, {5, 8}});
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    std::vector<Point> wants = made;
+    std::stable_sort(wants.begin(), wants.end(),
+                     [](const Point& l, const Point& r) { return l.x < r.x; });
+
+    const CadDrawing model = buildCadDrawing(readDxf(asciiDxf(pairs)));
+    ASSERT_EQ(model.pointIndex.size(), wants.size());
+    for (std::size_t i = 0; i < wants.size(); ++i) {
+        const CadPoint page = model.toPage({wants[i].x, wants[i].y});
+        EXPECT_EQ(model.pointIndex[i].page(), page) << i;
+        EXPECT_EQ(cadHandleKeyOf(model.recordOf(model.pointIndex[i])), wants[i].handle) << i;
+    }
 }
 
 TEST(ReadCadPoint, ListsOfAtLeastTwoEntriesOnly) {

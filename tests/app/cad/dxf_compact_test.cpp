@@ -846,6 +846,51 @@ TEST(DxfCompactEntities, PackedVerticesGiveTheSameListModelAndStoredForm) {
                     {"96", "97", "102"});
 }
 
+// A packed point holds its owner's and its layer's handles in 4 bytes each: points and vertices
+// whose owner or layer have handles beyond that stay maps, and every reading of the drawing is
+// the same as the map path's.
+TEST(DxfCompactEntities, PointsWhoseHandlesDoNotFitAPackedPointStayMaps) {
+    const Pairs entities = {
+        {0, "POINT"},    {5, "41"},   {8, "PTS"},  {10, "10"},    {20, "20"},    {30, "0"},
+        {0, "POINT"},    {5, "42"},   {8, "PTS"},  {10, "30"},    {20, "40"},    {30, "1.5"},
+        {0, "POLYLINE"}, {5, "60"},   {8, "PLOT"}, {66, "1"},     {70, "1"},     {0, "VERTEX"},
+        {5, "61"},       {8, "PLOT"}, {10, "20"},  {20, "30"},    {0, "VERTEX"}, {5, "62"},
+        {8, "PLOT"},     {10, "120"}, {20, "40"},  {42, "0.5"},   {0, "VERTEX"}, {5, "63"},
+        {8, "PLOT"},     {10, "150"}, {20, "160"}, {0, "SEQEND"}, {5, "65"},     {8, "PLOT"}};
+    struct Seed {
+        const char* what;
+        const char* handseed;
+        std::size_t packed;
+    };
+    // The layers and the model space's block header take handles from the seed on; so do the
+    // owners of the vertices when the polyline has none of its own. 7FFFFFFF is the last handle
+    // that fits.
+    for (const Seed& seed :
+         {Seed{"small handles", "200", 5}, Seed{"the last that fit", "7FFFFF00", 5},
+          Seed{"handles beyond 4 bytes", "100000000", 0}}) {
+        Pairs pairs = drawing(entities);
+        pairs[3].second = seed.handseed;
+        const std::vector<std::uint8_t> bytes = asciiDxf(pairs);
+        const Json maps = readDxf(bytes);
+        Json packed = readDxfDrawing(bytes).toPackedObjectList();
+        std::size_t inRuns = 0;
+        for (const Json& record : packed["OBJECTS"]) {
+            if (isCadPointRun(record)) inRuns += cadPointRun(record).size();
+        }
+        EXPECT_EQ(inRuns, seed.packed) << seed.what;
+        EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump())
+            << seed.what;
+        primer::CadViewEdits edits;
+        edits.darkBackground = false;
+        const CadDrawing fromMaps = buildCadDrawing(maps, edits);
+        const CadDrawing fromPacked = buildCadDrawing(std::move(packed), edits);
+        expectSameModel(fromPacked, fromMaps, seed.what, {"65", "96", "97"});
+        const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+        EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump())
+            << seed.what;
+    }
+}
+
 // A polyline's long vertex list is held packed and read as its references: the polyline is drawn,
 // hit and bounded alike, and written with the same list.
 TEST(DxfCompactEntities, ALongVertexListIsHeldPackedAndReadAsItsReferences) {
