@@ -1140,8 +1140,16 @@ TEST_P(FirstSheetProgramTest, TheFirstSheetOpensWholeInTheCanvasThePanelLeavesFr
     ASSERT_NE(canvas, nullptr);
     ASSERT_NE(panel, nullptr);
     pumpTurns(20);
+    // On a busy machine the panel may still be coming in after twenty turns, and the sheet is
+    // fitted again once it has: the fit is judged when the picture has held still for a moment.
+    QRect first = paintedUnderPanels(canvas, ink);
+    for (int i = 0; i < 50; ++i) {
+        QTest::qWait(100);
+        const QRect now = paintedUnderPanels(canvas, ink);
+        if (now == first) break;
+        first = now;
+    }
     const QRect free(0, 0, canvas->width(), panel->mapTo(canvas, QPoint(0, 0)).y());
-    const QRect first = paintedUnderPanels(canvas, ink);
     if (!shots.isEmpty())
         programView()->grab().save(
             QStringLiteral("%1/first-%2-%3.png").arg(shots, tool.name, sheet.file));
