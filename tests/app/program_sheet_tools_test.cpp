@@ -1141,12 +1141,21 @@ TEST_P(FirstSheetProgramTest, TheFirstSheetOpensWholeInTheCanvasThePanelLeavesFr
     ASSERT_NE(panel, nullptr);
     pumpTurns(20);
     // On a busy machine the panel may still be coming in after twenty turns, and the sheet is
-    // fitted again once it has: the fit is judged when the picture has held still for a moment.
+    // fitted again once it has: the fit is judged when no page is moving and the picture has
+    // held still for half a second, longer than any of the pages' entrances.
+    const auto moving = [] {
+        for (QWidget* widget : programView()->findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->inherits("quillmark::framework::Navigator") &&
+                widget->property("transitioning").toBool())
+                return true;
+        }
+        return false;
+    };
     QRect first = paintedUnderPanels(canvas, ink);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0, still = 0; i < 100 && still < 5; ++i) {
         QTest::qWait(100);
         const QRect now = paintedUnderPanels(canvas, ink);
-        if (now == first) break;
+        still = now == first && !moving() ? still + 1 : 0;
         first = now;
     }
     const QRect free(0, 0, canvas->width(), panel->mapTo(canvas, QPoint(0, 0)).y());

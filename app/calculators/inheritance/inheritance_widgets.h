@@ -15,6 +15,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/panels/kit_style.h"
 #include "shell/panels/kit_text.h"
+#include "shell/common/utf8_qstring.h"
 
 namespace quillmark::inheritance_ui {
 
@@ -27,9 +28,7 @@ inline const QColor kRedBackground(0xFE, 0xF2, 0xF2);
 inline const QColor kGreen(0x04, 0x78, 0x57);
 inline const QColor kOrange(0xC2, 0x41, 0x0C);
 
-inline QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using utf8text::q;
 
 inline QString bn(long long value) {
     return q(formatBengaliDigits(static_cast<std::int64_t>(value)));

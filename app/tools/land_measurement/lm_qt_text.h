@@ -2,17 +2,10 @@
 // The land measurement screens turn their UTF-8 texts (literals and the model's strings) into
 // Qt's strings the same way everywhere.
 
-#include <QString>
-#include <string>
+#include "shell/common/utf8_qstring.h"
 
 namespace quillmark::landmeasure {
 
-inline QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-inline QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using utf8text::q;
 
 }  // namespace quillmark::landmeasure

@@ -2,17 +2,11 @@
 // The sheet tools' screens turn their UTF-8 texts (literals and the model's strings) into Qt's
 // strings the same way everywhere.
 
-#include <QString>
-#include <string>
+#include "shell/common/utf8_qstring.h"
 
 namespace quillmark::sheets {
 
-inline QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-inline QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using utf8text::q;
+using utf8text::u;
 
 }  // namespace quillmark::sheets

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "shell/common/utf8_qstring.h"
 
 namespace quillmark::tetrawise::divui {
 
@@ -24,12 +25,7 @@ inline const QColor kGrey(0x64, 0x74, 0x8B);
 inline const QColor kInk(0x0F, 0x1B, 0x2D);
 inline const QColor kSlate(0x4A, 0x5A, 0x70);
 
-inline QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-inline QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
+using utf8text::q;
 
 // A label that may answer taps.
 class TapLabel : public QLabel {
