@@ -322,6 +322,12 @@ class CadDrawing {
     QColor entityColor(const CadRecordRef& record,
                        std::optional<QColor> inherited = std::nullopt) const;
     QColor defaultColor() const;
+
+  private:
+    // The colour of the LAYER record with handle key `layerKey` (when there is one), else the
+    // drawing's default: the last step of an entity's colour.
+    QColor layerColourOrDefault(std::optional<std::string> layerKey,
+                                std::optional<QColor> inherited) const;
 };
 
 // Builds the model over `source`. Only the edits of `edits` are read (its "source" and

@@ -221,15 +221,7 @@ QColor CadDrawing::entityColor(const CadRecordRef& record, std::optional<QColor>
             return parseHexColor(*found, kBadOverrideColour);
         }
     }
-    if (const auto layer = layerIndex.find(std::to_string(point->layer));
-        layer != layerIndex.end()) {
-        const Json* layerColour = member(*layer->second, "color");
-        if (auto colour = resolveCadColor(layerColour ? *layerColour : Json(), inherited,
-                                          edits.darkBackground)) {
-            return *colour;
-        }
-    }
-    return defaultColor();
+    return layerColourOrDefault(std::to_string(point->layer), inherited);
 }
 
 QColor CadDrawing::entityColor(const Json& record, std::optional<QColor> inherited) const {
@@ -246,14 +238,19 @@ QColor CadDrawing::entityColor(const Json& record, std::optional<QColor> inherit
         found != edits.layerColors.end()) {
         return parseHexColor(*found, kBadOverrideColour);
     }
-    if (const Json* layerRef = member(record, "layer")) {
-        if (const auto layer = layerIndex.find(cadHandleKey(*layerRef));
-            layer != layerIndex.end()) {
-            const Json* layerColour = member(*layer->second, "color");
-            if (auto colour = resolveCadColor(layerColour ? *layerColour : Json(), inherited,
-                                              edits.darkBackground)) {
-                return *colour;
-            }
+    const Json* layerRef = member(record, "layer");
+    return layerColourOrDefault(layerRef ? std::optional(cadHandleKey(*layerRef)) : std::nullopt,
+                                inherited);
+}
+
+QColor CadDrawing::layerColourOrDefault(std::optional<std::string> layerKey,
+                                        std::optional<QColor> inherited) const {
+    if (const auto layer = layerKey ? layerIndex.find(*layerKey) : layerIndex.end();
+        layer != layerIndex.end()) {
+        const Json* layerColour = member(*layer->second, "color");
+        if (auto colour = resolveCadColor(layerColour ? *layerColour : Json(), inherited,
+                                          edits.darkBackground)) {
+            return *colour;
         }
     }
     return defaultColor();
