@@ -195,7 +195,7 @@ bool haveTools(std::initializer_list<const char*> tools) {
     return true;
 }
 
-QString runTool(const QString& program, const QStringList& arguments, int* exitCode) {
+QString toolOutput(const QString& program, const QStringList& arguments, int* exitCode) {
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(60000);
@@ -204,7 +204,8 @@ QString runTool(const QString& program, const QStringList& arguments, int* exitC
 }
 
 TEST(ImagePagePdfOutside, RealJpegPagesPassQpdfAndPdfimagesSeesTheirSizes) {
-    if (!haveTools({"qpdf", "pdfimages", "pdfinfo"})) QM_OUTSIDE_TOOL_MISSING("qpdf, pdfimages or pdfinfo");
+    if (!haveTools({"qpdf", "pdfimages", "pdfinfo"}))
+        QM_OUTSIDE_TOOL_MISSING("qpdf, pdfimages or pdfinfo");
     const std::vector<ImagePage> pages = {{realJpeg(124, 175, Qt::red), 124, 175},
                                           {realJpeg(60, 40, Qt::blue), 60, 40}};
     QTemporaryDir dir;
@@ -218,11 +219,11 @@ TEST(ImagePagePdfOutside, RealJpegPagesPassQpdfAndPdfimagesSeesTheirSizes) {
         file.close();
 
         int code = -1;
-        const QString check = runTool("qpdf", {"--check", path}, &code);
+        const QString check = toolOutput("qpdf", {"--check", path}, &code);
         EXPECT_EQ(code, 0) << check.toStdString();
         EXPECT_TRUE(check.contains("No syntax or stream encoding errors")) << check.toStdString();
 
-        const QString list = runTool("pdfimages", {"-list", path}, &code);
+        const QString list = toolOutput("pdfimages", {"-list", path}, &code);
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(list.contains(
             QRegularExpression(R"(\n\s*1\s+0\s+image\s+124\s+175\s+rgb\s+3\s+8\s+jpeg)")))
@@ -231,7 +232,7 @@ TEST(ImagePagePdfOutside, RealJpegPagesPassQpdfAndPdfimagesSeesTheirSizes) {
             QRegularExpression(R"(\n\s*2\s+1\s+image\s+60\s+40\s+rgb\s+3\s+8\s+jpeg)")))
             << list.toStdString();
 
-        const QString meta = runTool("pdfinfo", {path}, &code);
+        const QString meta = toolOutput("pdfinfo", {path}, &code);
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(meta.contains(QRegularExpression(R"(Pages:\s+2\n)")));
         EXPECT_TRUE(meta.contains(QRegularExpression(R"(Page size:\s+595.28 x 841.89 pts \(A4\))")))

@@ -15,10 +15,6 @@ using pdtest::ManualScheduler;
 
 namespace {
 
-PdJson parse(const char* text) {
-    return PdJson::parse(text);
-}
-
 struct Fixture {
     explicit Fixture(std::string folder = {}) {
         PdControllerSetup setup;
@@ -116,7 +112,7 @@ TEST(PdController, UndoRestoresContentButNotViewState) {
     doc.padTitle = "পাতা";
     doc.bodyScale = 2;
     doc.footer["note"] = "n";
-    doc.elements.emplace_back(parse(R"({"id":"e1","type":"box"})"));
+    doc.elements.emplace_back(PdJson::parse(R"({"id":"e1","type":"box"})"));
     f.controller->commit();
     f.controller->setStep(3);
     f.controller->setZoom(2.5);
@@ -265,7 +261,7 @@ TEST(PdController, ImportSelectsReportsAndCommits) {
     EXPECT_EQ(f.controller->revision, revision);
 
     const PdOpenResult ok =
-        f.controller->importHandoff(parse(R"({"qm_pd_version":"2.2","source":"tetrawise",
+        f.controller->importHandoff(PdJson::parse(R"({"qm_pd_version":"2.2","source":"tetrawise",
         "drawing":{"W":400,"H":200,"shapes":[],"labels":[],"dimensions":[{"points":[]}]},
         "plotTable":{"columns":["ক্র","দাগ","জমির পরিমাণ"],"rows":[{"serial":"১","dag":"১২","area":"১ শতক"}]}})"));
     EXPECT_TRUE(ok.askDimensionSource);
@@ -284,8 +280,10 @@ TEST(PdController, OpeningRestoresTheLastWorkThenTakesInTheHandOff) {
     const std::string folder = printDeskFolder(dir.path().toStdString());
     PdDocument last = PdDocument::create();
     last.padTitle = "শেষ পাতা";
-    last.elements.emplace_back(parse(R"({"id":"old-drawing","zone":"body","type":"drawing"})"));
-    last.elements.emplace_back(parse(R"({"id":"frame-text","zone":"header","type":"text"})"));
+    last.elements.emplace_back(
+        PdJson::parse(R"({"id":"old-drawing","zone":"body","type":"drawing"})"));
+    last.elements.emplace_back(
+        PdJson::parse(R"({"id":"frame-text","zone":"header","type":"text"})"));
     writePrintDeskJson(folder, "state.json", last.toStateJson());
 
     std::vector<std::string> calls;
@@ -304,7 +302,7 @@ TEST(PdController, OpeningRestoresTheLastWorkThenTakesInTheHandOff) {
     };
     PdController controller(setup);
     PdJson handoff =
-        parse(R"({"qm_pd_version":"2.2","source":"tetrawise","drawing":{"W":4,"H":2}})");
+        PdJson::parse(R"({"qm_pd_version":"2.2","source":"tetrawise","drawing":{"W":4,"H":2}})");
     const PdOpenResult result = controller.open(handoff);
     EXPECT_EQ(calls,
               (std::vector<std::string>{"presets", "defaults:শেষ পাতা", "template", "profile"}));
@@ -339,7 +337,7 @@ TEST(PdController, AHandedOverPageIsKeptAsAPad) {
     QTemporaryDir dir;
     const std::string folder = printDeskFolder(dir.path().toStdString());
     Fixture f(folder);
-    f.controller->importHandoff(parse(
+    f.controller->importHandoff(PdJson::parse(
         R"({"qm_pd_version":"2.2","source":"tetrawise","title":"মূল","drawing":{"W":4,"H":2}})"));
     ASSERT_TRUE(f.controller->autosavePending());
     const auto pad = f.controller->saveHandoffAsPad();

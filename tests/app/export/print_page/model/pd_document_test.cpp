@@ -6,24 +6,13 @@
 
 #include <cmath>
 
+#include "pd_test_support.h"
 #include "shell/common/json_text.h"
 
 using namespace quillmark::printdesk;
 using quillmark::encodeJsonText;
 
-namespace {
-
-PdJson parse(const char* text) {
-    return PdJson::parse(text);
-}
-
-std::vector<std::string> keysOf(const PdJson& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
-    return keys;
-}
-
-}  // namespace
+using pdtest::keysOf;
 
 TEST(PdReaders, LooseNumbersAndTexts) {
     struct Case {
@@ -50,7 +39,7 @@ TEST(PdReaders, LooseNumbersAndTexts) {
         {"[1]", std::nullopt, 7, 7, "[1]"},
     };
     for (const Case& c : cases) {
-        const PdJson v = parse(c.json);
+        const PdJson v = PdJson::parse(c.json);
         EXPECT_EQ(looseDouble(v), c.loose) << c.json;
         EXPECT_EQ(looseDoubleOr(v, 7), c.orSeven) << c.json;
         EXPECT_EQ(looseDoubleNonZeroOr(v, 7), c.nonZeroOrSeven) << c.json;
@@ -60,19 +49,19 @@ TEST(PdReaders, LooseNumbersAndTexts) {
 
 TEST(PdReaders, TruthAndDeepEquality) {
     for (const char* falsy : {"null", "false", "0", "0.0", "\"\""})
-        EXPECT_FALSE(looseTruth(parse(falsy))) << falsy;
+        EXPECT_FALSE(looseTruth(PdJson::parse(falsy))) << falsy;
     for (const char* truthy : {"true", "2", "\"0\"", "\"false\"", "[]", "{}"}) {
-        EXPECT_TRUE(looseTruth(parse(truthy))) << truthy;
+        EXPECT_TRUE(looseTruth(PdJson::parse(truthy))) << truthy;
     }
-    EXPECT_TRUE(deepEqualsJson(parse(R"({"a":1,"b":[1.0,{"c":2}]})"),
-                               parse(R"({"b":[1,{"c":2.0}],"a":1.0})")));
-    EXPECT_FALSE(deepEqualsJson(parse(R"({"a":1})"), parse(R"({"a":1,"b":null})")));
-    EXPECT_FALSE(deepEqualsJson(parse("[1,2]"), parse("[2,1]")));
-    EXPECT_FALSE(deepEqualsJson(parse("\"1\""), parse("1")));
+    EXPECT_TRUE(deepEqualsJson(PdJson::parse(R"({"a":1,"b":[1.0,{"c":2}]})"),
+                               PdJson::parse(R"({"b":[1,{"c":2.0}],"a":1.0})")));
+    EXPECT_FALSE(deepEqualsJson(PdJson::parse(R"({"a":1})"), PdJson::parse(R"({"a":1,"b":null})")));
+    EXPECT_FALSE(deepEqualsJson(PdJson::parse("[1,2]"), PdJson::parse("[2,1]")));
+    EXPECT_FALSE(deepEqualsJson(PdJson::parse("\"1\""), PdJson::parse("1")));
 }
 
 TEST(PdDocument, MinimalStateReadsWithEveryDefault) {
-    const auto doc = PdDocument::fromJson(parse(R"({"elements":[]})"));
+    const auto doc = PdDocument::fromJson(PdJson::parse(R"({"elements":[]})"));
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->step, 1);
     EXPECT_DOUBLE_EQ(doc->zoom, 0.85);
@@ -95,13 +84,13 @@ TEST(PdDocument, MinimalStateReadsWithEveryDefault) {
 TEST(PdDocument, RefusesWhatIsNoPage) {
     for (const char* text : {R"({"header":{}})", R"({"elements":{}})", "[1,2]", R"("not json")",
                              R"("{\"elements\":3}")"}) {
-        EXPECT_FALSE(PdDocument::fromJson(parse(text))) << text;
+        EXPECT_FALSE(PdDocument::fromJson(PdJson::parse(text))) << text;
     }
     EXPECT_FALSE(PdDocument::fromJson(PdJson("{broken")));
     const auto fromText = PdDocument::fromJson(PdJson(R"({"elements":[{"id":"a"}]})"));
     ASSERT_TRUE(fromText);
     EXPECT_EQ(fromText->elements.size(), 1u);
-    const auto mixed = PdDocument::fromJson(parse(R"({"elements":[3,"x",{"id":"m"}]})"));
+    const auto mixed = PdDocument::fromJson(PdJson::parse(R"({"elements":[3,"x",{"id":"m"}]})"));
     ASSERT_TRUE(mixed);
     ASSERT_EQ(mixed->elements.size(), 1u);
     EXPECT_EQ(mixed->elements[0].id(), "m");
@@ -132,8 +121,8 @@ TEST(PdDocument, FieldsReadLeniently) {
         {"landscape", "true", 1, 0.85, PdPaper::a4, true},
     };
     for (const Case& c : cases) {
-        PdJson state = parse(R"({"elements":[]})");
-        state[c.field] = parse(c.value);
+        PdJson state = PdJson::parse(R"({"elements":[]})");
+        state[c.field] = PdJson::parse(c.value);
         const auto doc = PdDocument::fromJson(state);
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->step, c.step) << c.field << "=" << c.value;
@@ -141,15 +130,16 @@ TEST(PdDocument, FieldsReadLeniently) {
         EXPECT_EQ(doc->paper, c.paper) << c.field << "=" << c.value;
         EXPECT_EQ(doc->landscape, c.landscape) << c.field << "=" << c.value;
     }
-    const auto version = PdDocument::fromJson(parse(R"({"elements":[],"layoutVersion":5.7})"));
+    const auto version =
+        PdDocument::fromJson(PdJson::parse(R"({"elements":[],"layoutVersion":5.7})"));
     EXPECT_EQ(version->layoutVersion, 5);
 }
 
 TEST(PdDocument, HeaderKeysLieOverTheDefaults) {
-    const auto asText = PdDocument::fromJson(parse(R"({"elements":[],"header":"title"})"));
+    const auto asText = PdDocument::fromJson(PdJson::parse(R"({"elements":[],"header":"title"})"));
     EXPECT_EQ(asText->header, PdDocument::headerDefaults());
-    const auto doc =
-        PdDocument::fromJson(parse(R"({"elements":[],"header":{"title":"নকশা","zzUnknown":[1]}})"));
+    const auto doc = PdDocument::fromJson(
+        PdJson::parse(R"({"elements":[],"header":{"title":"নকশা","zzUnknown":[1]}})"));
     const auto keys = keysOf(doc->header);
     EXPECT_EQ(keys.size(), PdDocument::headerDefaults().size() + 1);
     EXPECT_EQ(keys[4], "title");
@@ -160,14 +150,14 @@ TEST(PdDocument, HeaderKeysLieOverTheDefaults) {
 TEST(PdDocument, StateFileKeepsKeyOrderAndRoundTrips) {
     const char* state =
         R"({"layoutVersion":5,"step":3,"zoom":1.25,"elements":[{"id":"t1","type":"text","custom":{"k":[1,2]},"x":"12"},{"id":5,"type":"box"}],"header":{"title":"A","extra":true},"footer":{"note":"n"},"padId":"pad-1","padTitle":"শিরোনাম","paper":"legal","landscape":true,"bodyScale":1.5})";
-    const auto doc = PdDocument::fromJson(parse(state));
+    const auto doc = PdDocument::fromJson(PdJson::parse(state));
     ASSERT_TRUE(doc);
     const PdJson out = doc->toStateJson();
     EXPECT_EQ(keysOf(out), (std::vector<std::string>{"layoutVersion", "step", "zoom", "elements",
                                                      "header", "footer", "padId", "padTitle",
                                                      "paper", "landscape", "bodyScale"}));
     EXPECT_EQ(out["paper"], "legal");
-    EXPECT_EQ(out["elements"][0], parse(state)["elements"][0]);
+    EXPECT_EQ(out["elements"][0], PdJson::parse(state)["elements"][0]);
     const auto again = PdDocument::fromJson(PdJson(encodeJsonText(out)));
     ASSERT_TRUE(again);
     EXPECT_EQ(again->toStateJson(), out);
@@ -180,7 +170,7 @@ TEST(PdDocument, StateFileKeepsKeyOrderAndRoundTrips) {
 
 TEST(PdDocument, ReadingDeepCopiesTheSource) {
     PdJson state =
-        parse(R"({"elements":[{"id":"a","raw":{"W":1}}],"header":{"qr":{"mode":"link"}}})");
+        PdJson::parse(R"({"elements":[{"id":"a","raw":{"W":1}}],"header":{"qr":{"mode":"link"}}})");
     auto doc = PdDocument::fromJson(state);
     doc->elements[0].map["raw"]["W"] = 9;
     doc->header["qr"]["mode"] = "text";
@@ -226,14 +216,14 @@ TEST(PdDocument, FlowMarksAndTheTemplateBodyRect) {
     doc.header["flowBodyTop"] = "250";
     doc.header["flowFooterTop"] = 900;
     EXPECT_EQ(doc.bodyZone(), (PdZone{250, 650}));
-    doc.header["flowBodyRect"] = parse("[10,260,780,880]");
+    doc.header["flowBodyRect"] = PdJson::parse("[10,260,780,880]");
     EXPECT_EQ(doc.bodyRect(), (PdRect{0, 250, 794, 900}));  // no design template: ignored
-    doc.header["template"] = parse(R"({"id":"bd-teal-a4","settings":{}})");
+    doc.header["template"] = PdJson::parse(R"({"id":"bd-teal-a4","settings":{}})");
     EXPECT_TRUE(doc.hasTemplate());
     EXPECT_EQ(doc.bodyRect(), (PdRect{10, 260, 780, 880}));
-    doc.header["flowBodyRect"] = parse("[10,260,780]");
+    doc.header["flowBodyRect"] = PdJson::parse("[10,260,780]");
     EXPECT_EQ(doc.bodyRect(), (PdRect{0, 250, 794, 900}));
-    doc.header["flowBodyRect"] = parse("[10,260,780,880,1]");
+    doc.header["flowBodyRect"] = PdJson::parse("[10,260,780,880,1]");
     EXPECT_EQ(doc.bodyRect(), (PdRect{0, 250, 794, 900}));
 }
 
@@ -241,7 +231,7 @@ TEST(PdDocument, TemplateChoiceAndBlankPad) {
     PdDocument doc = PdDocument::create();
     EXPECT_EQ(doc.templateId(), "v2");
     EXPECT_FALSE(doc.hasTemplate());
-    doc.header["template"] = parse(R"({"id":"org-a3-panel","settings":{"logo":false}})");
+    doc.header["template"] = PdJson::parse(R"({"id":"org-a3-panel","settings":{"logo":false}})");
     EXPECT_EQ(doc.designTemplate(), "org-a3-panel");
     EXPECT_EQ(doc.templateSettings()["logo"], false);
     doc.header["blankPad"] = PdJson::object();
@@ -253,7 +243,7 @@ TEST(PdDocument, TemplateChoiceAndBlankPad) {
 }
 
 TEST(PdDocument, StackingLookupsAndElementFlags) {
-    const auto doc = PdDocument::fromJson(parse(R"({"elements":[
+    const auto doc = PdDocument::fromJson(PdJson::parse(R"({"elements":[
         {"id":"t","type":"text"},
         {"id":"b","type":"box"},
         {"id":"d1","type":"drawing","zone":"header"},
@@ -271,13 +261,14 @@ TEST(PdDocument, StackingLookupsAndElementFlags) {
     EXPECT_EQ(doc->mainDrawingElement(std::string("t"))->id(), "d1");
     EXPECT_EQ(doc->mainDrawingElement(std::nullopt)->id(), "d1");
 
-    const PdElement plot(parse(R"({"type":"drawing","zone":"body","raw":{"W":4,"H":2},"z":0})"));
+    const PdElement plot(
+        PdJson::parse(R"({"type":"drawing","zone":"body","raw":{"W":4,"H":2},"z":0})"));
     const PdElement hiddenPlot(
-        parse(R"({"type":"drawing","zone":"body","raw":{"W":4,"H":2},"visible":false})"));
+        PdJson::parse(R"({"type":"drawing","zone":"body","raw":{"W":4,"H":2},"visible":false})"));
     const PdElement vectorPlot(
-        parse(R"({"type":"drawing","zone":"body","raw":{"W":4,"H":2,"vectorSvg":""}})"));
-    const PdElement sizeless(parse(R"({"type":"drawing","zone":"body","raw":{"W":4}})"));
-    const PdElement upper(parse(R"({"type":"drawing","z":12})"));
+        PdJson::parse(R"({"type":"drawing","zone":"body","raw":{"W":4,"H":2,"vectorSvg":""}})"));
+    const PdElement sizeless(PdJson::parse(R"({"type":"drawing","zone":"body","raw":{"W":4}})"));
+    const PdElement upper(PdJson::parse(R"({"type":"drawing","z":12})"));
     EXPECT_TRUE(plot.isPlotDrawing());
     EXPECT_FALSE(hiddenPlot.isPlotDrawing());
     EXPECT_FALSE(vectorPlot.isPlotDrawing());
@@ -286,9 +277,9 @@ TEST(PdDocument, StackingLookupsAndElementFlags) {
     EXPECT_TRUE(PdElement::higherZFirst(upper, plot));
     EXPECT_FALSE(PdElement::higherZFirst(plot, hiddenPlot));
 
-    PdElement box(parse(R"({"type":"box"})"));
-    PdElement locked(parse(R"({"type":"image","locked":true})"));
-    PdElement table(parse(R"({"type":"table","locked":"yes"})"));
+    PdElement box(PdJson::parse(R"({"type":"box"})"));
+    PdElement locked(PdJson::parse(R"({"type":"image","locked":true})"));
+    PdElement table(PdJson::parse(R"({"type":"table","locked":"yes"})"));
     EXPECT_FALSE(box.isMovable());
     EXPECT_FALSE(locked.isMovable());
     EXPECT_TRUE(table.isMovable());
@@ -297,23 +288,23 @@ TEST(PdDocument, StackingLookupsAndElementFlags) {
 }
 
 TEST(PdDocument, CornersFollowScaleAndClockwiseRotation) {
-    PdElement e(parse(R"({"x":100,"y":200,"w":40,"h":20,"rotation":90,"scaleX":2})"));
+    PdElement e(PdJson::parse(R"({"x":100,"y":200,"w":40,"h":20,"rotation":90,"scaleX":2})"));
     const PdPoint c = e.center();
     const PdPoint tl = pdCornerPoint(e, "tl");
     EXPECT_NEAR(tl.x, c.x + 20 / 2.0, 1e-9);
     EXPECT_NEAR(tl.y, c.y - 40, 1e-9);
-    PdElement plain(parse(R"({"x":0,"y":0,"w":10,"h":6,"scaleY":0})"));
+    PdElement plain(PdJson::parse(R"({"x":0,"y":0,"w":10,"h":6,"scaleY":0})"));
     EXPECT_EQ(pdCornerPoint(plain, "br"), (PdPoint{10, 6}));
 }
 
 TEST(PdDocument, ScalingGeometryLeavesTexts) {
-    PdElement e(parse(
+    PdElement e(PdJson::parse(
         R"({"type":"deco","x":"5","y":2,"w":3,"h":4,"fontSize":10,"frame":[1,null,"2",3],"dash":[4,2],"k":1})"));
     scaleElementGeometry(e, 2);
     EXPECT_EQ(e.at("x"), "5");
     EXPECT_EQ(e.at("y"), 4.0);
     EXPECT_EQ(e.at("fontSize"), 20.0);
-    EXPECT_EQ(e.at("frame"), parse("[2.0,0.0,4.0,6.0]"));
-    EXPECT_EQ(e.at("dash"), parse("[8.0,4.0]"));
+    EXPECT_EQ(e.at("frame"), PdJson::parse("[2.0,0.0,4.0,6.0]"));
+    EXPECT_EQ(e.at("dash"), PdJson::parse("[8.0,4.0]"));
     EXPECT_EQ(e.at("k"), 2.0);
 }

@@ -15,13 +15,9 @@ using quillmark::encodeJsonText;
 
 namespace {
 
-PdJson parse(const std::string& text) {
-    return PdJson::parse(text);
-}
-
 // A plot drawing as the shared builder of the measuring tools sends it.
 PdJson plotHandoff(const std::string& source = "land_measurement") {
-    PdJson h = parse(R"({"qm_pd_version":"2.2","ts":1700000000000,"title":"",
+    PdJson h = PdJson::parse(R"({"qm_pd_version":"2.2","ts":1700000000000,"title":"",
         "handoff":{"token":"","sender":"x"},
         "map":{"feetPerPixel":0,"inPerMile":0,"scaleLabel":""},
         "drawing":{"W":400,"H":200,"mapImageDataUrl":null,"shapes":[],"labels":[],"dimensions":[],"initialRotationDeg":0},
@@ -65,7 +61,7 @@ TEST(PdIntake, VersionKeyMustBeTrue) {
         PdDocument doc = PdDocument::create();
         PdJson h = plotHandoff();
         if (c.version)
-            h["qm_pd_version"] = parse(c.version);
+            h["qm_pd_version"] = PdJson::parse(c.version);
         else
             h.erase("qm_pd_version");
         const PdIntake intake = importHandoffInto(doc, h);
@@ -80,19 +76,20 @@ TEST(PdIntake, RefusalsLeaveThePageAlone) {
         PdJson(42),
         PdJson("{not json"),
         PdJson("[1,2]"),
-        parse(R"({"qm_pd_version":"2.2","drawing":{"W":0,"H":200}})"),
-        parse(R"({"qm_pd_version":"2.2","drawing":{"W":100,"H":""}})"),
-        parse(R"({"qm_pd_version":"2.2","drawing":"x"})"),
-        parse(R"({"qm_pd2_element_version":1,"element":{"type":"text"}})"),
-        parse(R"({"qm_pd2_element_version":1})"),
+        PdJson::parse(R"({"qm_pd_version":"2.2","drawing":{"W":0,"H":200}})"),
+        PdJson::parse(R"({"qm_pd_version":"2.2","drawing":{"W":100,"H":""}})"),
+        PdJson::parse(R"({"qm_pd_version":"2.2","drawing":"x"})"),
+        PdJson::parse(R"({"qm_pd2_element_version":1,"element":{"type":"text"}})"),
+        PdJson::parse(R"({"qm_pd2_element_version":1})"),
         // A wrapper never falls through to the drawing forms.
-        parse(
+        PdJson::parse(
             R"({"qm_pd2_element_version":1,"primerPayload":"x","qm_pd_version":"2.2","drawing":{"W":1,"H":1}})"),
-        parse(R"({"qm_pd2_version":"2","elements":{},"qm_pd_version":0,"drawing":{"W":1,"H":1}})"),
+        PdJson::parse(
+            R"({"qm_pd2_version":"2","elements":{},"qm_pd_version":0,"drawing":{"W":1,"H":1}})"),
     };
     for (const PdJson& h : refused) {
         PdDocument doc = PdDocument::create();
-        doc.elements.emplace_back(parse(R"({"id":"keep","zone":"body","type":"drawing"})"));
+        doc.elements.emplace_back(PdJson::parse(R"({"id":"keep","zone":"body","type":"drawing"})"));
         const PdJson before = doc.toStateJson();
         const PdIntake intake = importHandoffInto(doc, h);
         EXPECT_EQ(intake.kind, PdIntakeKind::invalid) << encodeJsonText(h);
@@ -107,7 +104,7 @@ TEST(PdIntake, RefusalsLeaveThePageAlone) {
 TEST(PdIntake, TheHandOffItselfIsNeverChanged) {
     PdJson h = plotHandoff();
     h["plotTable"]["rows"] = rows(2);
-    h["drawing"]["shapes"] = parse(R"([{"plotKind":"plot","points":[{"x":1,"y":2}]}])");
+    h["drawing"]["shapes"] = PdJson::parse(R"([{"plotKind":"plot","points":[{"x":1,"y":2}]}])");
     const PdJson copy = h;
     PdDocument doc = PdDocument::create();
     importHandoffInto(doc, h);
@@ -177,7 +174,7 @@ TEST(PdIntake, PlotTableSizeFollowsItsRows) {
         const PdElement& t = *doc.elementById("pd2-plot-schedule");
         EXPECT_EQ(t.at("fontSize"), c.fontSize) << c.rows;
         EXPECT_DOUBLE_EQ(num(t, "h"), c.height) << c.rows;
-        EXPECT_EQ(t.at("columns"), parse(R"(["ক্র","দাগ","জমির পরিমাণ"])"));
+        EXPECT_EQ(t.at("columns"), PdJson::parse(R"(["ক্র","দাগ","জমির পরিমাণ"])"));
     }
 }
 
@@ -204,8 +201,8 @@ TEST(PdIntake, DrawingNameFromTitleSelectionOrCounts) {
         PdDocument doc = PdDocument::create();
         PdJson h = plotHandoff("measure_primer");
         h["title"] = c.title;
-        h["selection"] = parse(c.selection);
-        h["drawing"]["shapes"] = parse(c.shapes);
+        h["selection"] = PdJson::parse(c.selection);
+        h["drawing"]["shapes"] = PdJson::parse(c.shapes);
         importHandoffInto(doc, h);
         const PdElement& d = *doc.elementById("pd2-drawing-main");
         EXPECT_EQ(d.at("fileName"), c.name);
@@ -242,14 +239,14 @@ TEST(PdIntake, RotationAndTrueScaleSizing) {
     }
     // 1 ft per unit at 16 in/mile prints 400 units 116 wide: below the smallest width 320.
     PdJson scaled = plotHandoff("measure_primer");
-    scaled["map"] = parse(R"({"feetPerPixel":1,"inPerMile":16,"scaleLabel":""})");
-    scaled["drawing"]["shapes"] = parse(R"([{"plotKind":"plot"}])");
+    scaled["map"] = PdJson::parse(R"({"feetPerPixel":1,"inPerMile":16,"scaleLabel":""})");
+    scaled["drawing"]["shapes"] = PdJson::parse(R"([{"plotKind":"plot"}])");
     PdDocument single = PdDocument::create();
     importHandoffInto(single, scaled);
     EXPECT_DOUBLE_EQ(num(*single.elementById("pd2-drawing-main"), "w"), 320);
     EXPECT_DOUBLE_EQ(num(*single.elementById("pd2-drawing-main"), "trueScale"), 96.0 / 330.0);
     EXPECT_DOUBLE_EQ(num(*single.elementById("pd2-drawing-main"), "sourceInPerMile"), 16);
-    scaled["drawing"]["shapes"] = parse(R"([{"plotKind":"plot"},{"plotKind":"plot"}])");
+    scaled["drawing"]["shapes"] = PdJson::parse(R"([{"plotKind":"plot"},{"plotKind":"plot"}])");
     PdDocument two = PdDocument::create();
     importHandoffInto(two, scaled);
     // Two items: 90 % of the largest fit, min(583 / 200, 746 / 400).
@@ -288,7 +285,7 @@ TEST(PdIntake, HandSketchMouzaFillsAnEmptySchedule) {
     PdDocument doc = PdDocument::create();
     PdJson h = plotHandoff("hand_sketch_digital_report");
     h["qm_pd_version"] = "2.3";
-    h["handSketch"] = parse(R"({"manual":true,"mouza":" রামপুর "})");
+    h["handSketch"] = PdJson::parse(R"({"manual":true,"mouza":" রামপুর "})");
     const PdIntake intake = importHandoffInto(doc, h);
     EXPECT_EQ(intake.message, std::optional<std::string>("হাতে আঁকা নকশা লোড হয়েছে"));
     EXPECT_EQ(doc.headerText("tapsilMouza"), "রামপুর");
@@ -326,7 +323,7 @@ TEST(PdIntake, SourcesChooseTheBranchAndMessage) {
     for (const Case& c : cases) {
         PdDocument doc = PdDocument::create();
         PdJson h = plotHandoff(c.source);
-        h["drawing"].update(parse(c.extra));
+        h["drawing"].update(PdJson::parse(c.extra));
         const PdIntake intake = importHandoffInto(doc, h);
         EXPECT_EQ(intake.kind, c.kind) << c.source << c.extra;
         EXPECT_EQ(intake.message, std::optional<std::string>(c.message)) << c.source;
@@ -336,7 +333,7 @@ TEST(PdIntake, SourcesChooseTheBranchAndMessage) {
 
 TEST(PdIntake, FreeformVectorFillsTheBody) {
     PdDocument doc = PdDocument::create();
-    PdJson h = parse(R"({"qm_pd_version":"2.3","source":"freeform_divider",
+    PdJson h = PdJson::parse(R"({"qm_pd_version":"2.3","source":"freeform_divider",
         "handoff":{"token":"freeform-abc-1234567","createdAt":1,"serverTemporary":false},
         "map":{"feetPerPixel":0.5,"inPerMile":0,"scaleLabel":"x"},
         "drawing":{"W":1000,"H":500,"vectorSvg":"<svg></svg>","shapes":[],"labels":[],"dimensions":[]},
@@ -379,13 +376,13 @@ TEST(PdIntake, SheetImageKeepsItsPhysicalSize) {
                           {"0.5", 738, 96, "স্কেল: ০.৪১ ইঞ্চি = ১ মাইল"}};
     for (const Case& c : cases) {
         PdDocument doc = PdDocument::create();
-        PdJson h = parse(R"({"qm_pd_version":2,"source":"map_splice","type":"image",
+        PdJson h = PdJson::parse(R"({"qm_pd_version":2,"source":"map_splice","type":"image",
             "handoff":{"kind":"partial-print","createdAt":1},
             "map":{"feetPerPixel":null,"inPerMile":16,"scaleLabel":"16 ইঞ্চি = ১ মাইল"},
             "drawing":{"W":300,"H":150,"mapImageDataUrl":"data:image/png;base64,AAAA","shapes":[],"labels":[],"dimensions":[]},
             "physicalScale":{"sourceDpi":96,"cropSupersample":1,"preserveScale":true,"inchPerMile":16},
             "printSettings":{"paper":"a4","mode":"original-scale","scaleFactor":1,"scaleDirection":"larger","customizable":true}})");
-        if (c.dpi) h["physicalScale"]["effectiveDpi"] = parse(c.dpi);
+        if (c.dpi) h["physicalScale"]["effectiveDpi"] = PdJson::parse(c.dpi);
         const PdIntake intake = importHandoffInto(doc, h);
         ASSERT_EQ(intake.kind, PdIntakeKind::raster);
         EXPECT_EQ(intake.sourceLabel, std::optional<std::string>("ম্যাপ স্প্লাইস"));
@@ -404,19 +401,19 @@ TEST(PdIntake, SheetImageKeepsItsPhysicalSize) {
 }
 
 TEST(PdIntake, SheetInchesPerMileFallsBackOnlyWhenMissing) {
-    EXPECT_EQ(
-        sheetInPerMile(parse(R"({"map":{"inPerMile":0},"physicalScale":{"inchPerMile":16}})")),
-        std::nullopt);
-    EXPECT_EQ(
-        sheetInPerMile(parse(R"({"map":{"inPerMile":null},"physicalScale":{"inchPerMile":"16"}})")),
-        16.0);
-    EXPECT_EQ(sheetInPerMile(parse(R"({"map":{"inPerMile":"8"}})")), 8.0);
-    EXPECT_EQ(sheetInPerMile(parse(R"({"map":{"inPerMile":-3}})")), std::nullopt);
+    EXPECT_EQ(sheetInPerMile(
+                  PdJson::parse(R"({"map":{"inPerMile":0},"physicalScale":{"inchPerMile":16}})")),
+              std::nullopt);
+    EXPECT_EQ(sheetInPerMile(PdJson::parse(
+                  R"({"map":{"inPerMile":null},"physicalScale":{"inchPerMile":"16"}})")),
+              16.0);
+    EXPECT_EQ(sheetInPerMile(PdJson::parse(R"({"map":{"inPerMile":"8"}})")), 8.0);
+    EXPECT_EQ(sheetInPerMile(PdJson::parse(R"({"map":{"inPerMile":-3}})")), std::nullopt);
 }
 
 TEST(PdIntake, OlderMapFormPlacesItsPicture) {
     PdDocument doc = PdDocument::create();
-    PdJson h = parse(
+    PdJson h = PdJson::parse(
         R"({"qm_pd_version":"2.0","map":{"imageDataUrl":"","scaleLabel":"৮ ইঞ্চি = ১ মাইল"}})");
     PdIntake intake = importHandoffInto(doc, h);
     ASSERT_EQ(intake.kind, PdIntakeKind::legacyImage);
@@ -437,8 +434,9 @@ TEST(PdIntake, OlderMapFormPlacesItsPicture) {
 
 TEST(PdIntake, ElementWrapperAddsALayerOnTop) {
     PdDocument doc = PdDocument::create();
-    doc.elements.emplace_back(parse(R"({"id":"old","zone":"body","type":"drawing","z":15})"));
-    const PdJson wrapper = parse(R"({"qm_pd2_element_version":1,
+    doc.elements.emplace_back(
+        PdJson::parse(R"({"id":"old","zone":"body","type":"drawing","z":15})"));
+    const PdJson wrapper = PdJson::parse(R"({"qm_pd2_element_version":1,
         "element":{"type":"drawing","raw":{"W":1000,"H":100},"custom":"kept","locked":true,"id":"x"}})");
     const PdIntake intake = importHandoffInto(doc, wrapper);
     ASSERT_EQ(intake.kind, PdIntakeKind::element);
@@ -463,7 +461,7 @@ TEST(PdIntake, WrappersUnwrapTheirPayload) {
     PdJson inner = plotHandoff("tetrawise");
     PdJson wrapper = {{"qm_pd2_element_version", 1},
                       {"primerPayload", inner},
-                      {"element", parse(R"({"type":"image"})")}};
+                      {"element", PdJson::parse(R"({"type":"image"})")}};
     PdJson twice = {{"qm_pd2_element_version", "1"}, {"primerPayload", wrapper}};
     PdDocument doc = PdDocument::create();
     const PdIntake intake = importHandoffInto(doc, twice);
@@ -488,7 +486,7 @@ TEST(PdIntake, WholePageReplacesTheContent) {
     doc.bodyScale = 1.3;
     doc.step = 3;
     const PdJson layout =
-        parse(R"({"qm_pd2_version":"1","paper":"a3","landscape":true,"layoutVersion":5,
+        PdJson::parse(R"({"qm_pd2_version":"1","paper":"a3","landscape":true,"layoutVersion":5,
         "elements":[{"id":"a","type":"text","zone":"header"}],"header":{"title":"T"},
         "padId":"pad-9","padTitle":"প্যাড"})");
     const PdIntake intake = importHandoffInto(doc, layout);
@@ -512,8 +510,8 @@ TEST(PdIntake, ClearingTheBodyDropsAnAutomaticScaleLink) {
     doc.header["scaleValue"] = "custom";
     doc.header["scaleCustom"] = "স্কেল: ১৬ ইঞ্চি = ১ মাইল";
     doc.header["scaleAutoText"] = "স্কেল: ১৬ ইঞ্চি = ১ মাইল";
-    doc.elements.emplace_back(parse(R"({"id":"b","zone":"body"})"));
-    doc.elements.emplace_back(parse(R"({"id":"h","zone":"header"})"));
+    doc.elements.emplace_back(PdJson::parse(R"({"id":"b","zone":"body"})"));
+    doc.elements.emplace_back(PdJson::parse(R"({"id":"h","zone":"header"})"));
     clearBodyForIntake(doc);
     EXPECT_EQ(doc.elements.size(), 1u);
     EXPECT_EQ(doc.headerText("scaleCustom"), "");
@@ -529,9 +527,10 @@ TEST(PdIntake, FrameSizeHelpers) {
     EXPECT_DOUBLE_EQ(normalizeRotationDeg(190), -170);
     EXPECT_DOUBLE_EQ(normalizeRotationDeg(-190), 170);
     EXPECT_DOUBLE_EQ(normalizeRotationDeg(180), -180);
-    EXPECT_EQ(trueScaleFactor(parse(R"({"feetPerPixel":0,"inPerMile":16})")), std::nullopt);
-    EXPECT_EQ(trueScaleFactor(parse(R"({"feetPerPixel":"2","inPerMile":null})")), std::nullopt);
-    EXPECT_DOUBLE_EQ(*trueScaleFactor(parse(R"({"feetPerPixel":"2","inPerMile":"55"})")),
+    EXPECT_EQ(trueScaleFactor(PdJson::parse(R"({"feetPerPixel":0,"inPerMile":16})")), std::nullopt);
+    EXPECT_EQ(trueScaleFactor(PdJson::parse(R"({"feetPerPixel":"2","inPerMile":null})")),
+              std::nullopt);
+    EXPECT_DOUBLE_EQ(*trueScaleFactor(PdJson::parse(R"({"feetPerPixel":"2","inPerMile":"55"})")),
                      2 * 96 / (5280 / 55.0));
     const std::string a = newPlotElementId("p");
     const std::string b = newPlotElementId("p");

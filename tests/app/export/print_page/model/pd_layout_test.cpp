@@ -8,13 +8,9 @@ using namespace quillmark::printdesk;
 
 namespace {
 
-PdJson parse(const char* text) {
-    return PdJson::parse(text);
-}
-
 PdDocument pageWith(const char* elements) {
-    PdJson state = parse(R"({"elements":[]})");
-    state["elements"] = parse(elements);
+    PdJson state = PdJson::parse(R"({"elements":[]})");
+    state["elements"] = PdJson::parse(elements);
     return *PdDocument::fromJson(state);
 }
 
@@ -76,7 +72,7 @@ TEST(PdLayout, LinkedLabelsFollowTheirDrawing) {
 
     // A label without a stored place gets one from where it stands.
     doc.elements.emplace_back(
-        parse(R"({"id":"f","customLabel":true,"linkedObjectId":"d","x":400,"y":475})"));
+        PdJson::parse(R"({"id":"f","customLabel":true,"linkedObjectId":"d","x":400,"y":475})"));
     const PdElement d = *doc.elementById("d");
     moveLinkedLabels(doc, d);
     EXPECT_NEAR(looseDoubleOr(doc.elementById("f")->at("linkX"), 0), 1, 1e-9);
@@ -110,15 +106,15 @@ TEST(PdLayout, FixedSizesBecomeFactors) {
          "plotIdentityScale", 0.5},
     };
     for (const Case& c : cases) {
-        PdElement e(parse(c.element));
+        PdElement e(PdJson::parse(c.element));
         EXPECT_TRUE(applyFixedSizes(e)) << c.element;
         EXPECT_NEAR(looseDoubleOr(e.at(c.key), 0), c.expected, 1e-9) << c.element;
         EXPECT_FALSE(applyFixedSizes(e)) << "second run changes nothing: " << c.element;
     }
-    PdElement vector(parse(
+    PdElement vector(PdJson::parse(
         R"({"type":"drawing","w":100,"h":50,"raw":{"W":200,"H":100,"vectorSvg":""},"pdFixed":{"line":1}})"));
     EXPECT_FALSE(applyFixedSizes(vector));
-    PdElement badKeys(parse(
+    PdElement badKeys(PdJson::parse(
         R"({"type":"drawing","w":100,"h":50,"raw":{"W":200,"H":100},"pdFixed":{"line":0,"other":3}})"));
     EXPECT_TRUE(fixedSizes(badKeys).empty());
     EXPECT_FALSE(applyFixedSizes(badKeys));

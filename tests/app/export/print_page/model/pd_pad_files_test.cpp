@@ -13,10 +13,6 @@ using namespace quillmark::printdesk;
 
 namespace {
 
-PdJson parse(const char* text) {
-    return PdJson::parse(text);
-}
-
 struct Folders {
     Folders() : root(printDeskFolder(dir.path().toStdString())), pads(printDeskPadsFolder(root)) {}
     QTemporaryDir dir;
@@ -29,9 +25,9 @@ PdDocument samplePage() {
     init.paper = PdPaper::a3;
     init.landscape = true;
     init.elements = std::vector<PdElement>{
-        PdElement(parse(R"({"id":"h","zone":"header","sourceTool":"header_tool"})")),
-        PdElement(parse(R"({"id":"a","zone":"body"})")),
-        PdElement(parse(R"({"id":"b","zone":"body","sourceTool":"tetrawise"})"))};
+        PdElement(PdJson::parse(R"({"id":"h","zone":"header","sourceTool":"header_tool"})")),
+        PdElement(PdJson::parse(R"({"id":"a","zone":"body"})")),
+        PdElement(PdJson::parse(R"({"id":"b","zone":"body","sourceTool":"tetrawise"})"))};
     return PdDocument::create(init);
 }
 
@@ -76,9 +72,10 @@ TEST(PdPadFiles, ListCopyRenameAndDelete) {
     page.padTitle = "প্রথম";
     const PdPad first = savePad(f.pads, page);
     // A record whose layout file is missing is not listed.
-    writePrintDeskJson(f.pads, "pad-orphan.meta.json",
-                       parse(R"({"id":"pad-orphan","updatedAt":"2030-01-01T00:00:00.000"})"));
-    writePrintDeskJson(f.pads, "pad-bad.meta.json", parse(R"({"id":"PAD-bad"})"));
+    writePrintDeskJson(
+        f.pads, "pad-orphan.meta.json",
+        PdJson::parse(R"({"id":"pad-orphan","updatedAt":"2030-01-01T00:00:00.000"})"));
+    writePrintDeskJson(f.pads, "pad-bad.meta.json", PdJson::parse(R"({"id":"PAD-bad"})"));
     const auto copy = copyPad(f.pads, first.id);
     ASSERT_TRUE(copy);
     EXPECT_NE(copy->id, first.id);

@@ -4,22 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "export/print_page/model/pd_intake.h"
+#include "pd_test_support.h"
 
 using namespace quillmark::printdesk;
 
-namespace {
-
-PdJson parse(const char* text) {
-    return PdJson::parse(text);
-}
-
-std::vector<std::string> keysOf(const PdJson& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
-    return keys;
-}
-
-}  // namespace
+using pdtest::keysOf;
 
 TEST(PdPads, LayoutDocumentTravelsWithoutViewState) {
     PdDocumentInit init;
@@ -30,9 +19,10 @@ TEST(PdPads, LayoutDocumentTravelsWithoutViewState) {
     init.zoom = 2;
     init.padTitle = "x";
     init.elements = std::vector<PdElement>{
-        PdElement(parse(R"({"id":"a","type":"text","zone":"header","sourceTool":"h"})")),
-        PdElement(parse(R"({"id":"b","type":"image","zone":"body"})")),
-        PdElement(parse(R"({"id":"c","type":"drawing","zone":"body","sourceTool":"tetrawise"})"))};
+        PdElement(PdJson::parse(R"({"id":"a","type":"text","zone":"header","sourceTool":"h"})")),
+        PdElement(PdJson::parse(R"({"id":"b","type":"image","zone":"body"})")),
+        PdElement(PdJson::parse(
+            R"({"id":"c","type":"drawing","zone":"body","sourceTool":"tetrawise"})"))};
     PdDocument page = PdDocument::create(init);
     page.bodyScale = 2;
     const PdJson layout = toLayoutJson(page);
@@ -57,7 +47,7 @@ TEST(PdPads, LayoutDocumentTravelsWithoutViewState) {
 }
 
 TEST(PdPads, RecordReadsWithDefaults) {
-    const PdPad pad = PdPad::fromJson(parse(
+    const PdPad pad = PdPad::fromJson(PdJson::parse(
         R"({"id":"pad-1","paper":"","createdAt":"yesterday","updatedAt":"2025-03-05T10:20:30.123"})"));
     EXPECT_EQ(pad.paper, "a4");
     EXPECT_EQ(pad.templateId, "v2");

@@ -8,10 +8,6 @@ using namespace quillmark::printdesk;
 
 namespace {
 
-PdJson parse(const char* text) {
-    return PdJson::parse(text);
-}
-
 const char* kPayload = R"({"W":300,"H":200,"mapImageDataUrl":null,
   "shapes":[
     {"x":10,"y":10,"w":100,"h":50,"points":[{"x":0,"y":0},{"x":100,"y":0},{"x":100,"y":50}],"plotKind":"plot","strokeWidth":0},
@@ -31,7 +27,7 @@ const char* kPayload = R"({"W":300,"H":200,"mapImageDataUrl":null,
 }  // namespace
 
 TEST(PdPayload, ReadsWithTheFormatsDefaults) {
-    const DrawingPayload p = DrawingPayload::fromJson(parse(kPayload));
+    const DrawingPayload p = DrawingPayload::fromJson(PdJson::parse(kPayload));
     ASSERT_EQ(p.shapes.size(), 4u);
     EXPECT_DOUBLE_EQ(p.shapes[0].strokeWidth, 2);
     EXPECT_TRUE(p.shapes[0].closed);
@@ -53,7 +49,7 @@ TEST(PdPayload, ReadsWithTheFormatsDefaults) {
 }
 
 TEST(PdPayload, DisplayKeysWithDefaults) {
-    const PdDrawingStyle s = PdDrawingStyle::fromElement(PdElement(parse(
+    const PdDrawingStyle s = PdDrawingStyle::fromElement(PdElement(PdJson::parse(
         R"({"dimensionSource":"cad","lineColor":"red","sideFontColor":"#abcd","plotIdentityScale":99,"showLabels":false,"sideLabelMode":""})")));
     EXPECT_EQ(s.dimensionSource, "desk");
     EXPECT_EQ(s.lineColor, "#dc2626");
@@ -63,13 +59,13 @@ TEST(PdPayload, DisplayKeysWithDefaults) {
     EXPECT_EQ(s.sideLabelMode, "line");
     EXPECT_EQ(s.plotIdentityMode, "dag");
     const PdDrawingStyle hidden = PdDrawingStyle::fromElement(
-        PdElement(parse(R"({"showPlotNumbers":false,"labelVisibility":"dag-only"})")));
+        PdElement(PdJson::parse(R"({"showPlotNumbers":false,"labelVisibility":"dag-only"})")));
     EXPECT_EQ(hidden.plotIdentityMode, "none");
     EXPECT_EQ(hidden.labelVisibility, "dag-only");
 }
 
 TEST(PdPayload, WhichLabelsAreShown) {
-    const DrawingPayload p = DrawingPayload::fromJson(parse(kPayload));
+    const DrawingPayload p = DrawingPayload::fromJson(PdJson::parse(kPayload));
     struct Case {
         const char* element;
         std::vector<std::optional<std::string>> texts;  // per label index 0..5
@@ -91,7 +87,8 @@ TEST(PdPayload, WhichLabelsAreShown) {
         {R"({"plotIdentityMode":"name"})", {"২০ ফুট", std::nullopt, "১", "২", "উত্তর", std::nullopt}},
     };
     for (const Case& c : cases) {
-        const PdDrawingStyle style = PdDrawingStyle::fromElement(PdElement(parse(c.element)));
+        const PdDrawingStyle style =
+            PdDrawingStyle::fromElement(PdElement(PdJson::parse(c.element)));
         for (std::size_t i = 0; i < c.texts.size(); ++i) {
             const auto shown = shownPayloadLabel(p, i, style);
             EXPECT_EQ(shown ? std::optional<std::string>(shown->text) : std::nullopt, c.texts[i])
@@ -101,8 +98,8 @@ TEST(PdPayload, WhichLabelsAreShown) {
 }
 
 TEST(PdPayload, LabelSizesAndColours) {
-    const DrawingPayload p = DrawingPayload::fromJson(parse(kPayload));
-    const PdDrawingStyle perPlot = PdDrawingStyle::fromElement(PdElement(parse(
+    const DrawingPayload p = DrawingPayload::fromJson(PdJson::parse(kPayload));
+    const PdDrawingStyle perPlot = PdDrawingStyle::fromElement(PdElement(PdJson::parse(
         R"({"sideMul":2,"centerMul":3,"plotIdentityScale":0.1,"sideLabelPerPlot":true,"showDiagonals":true,"dimensionColor":"#123456","sideFontColor":"#654321","centerFontColor":"#000"})")));
     const auto seg = shownPayloadLabel(p, 0, perPlot);
     ASSERT_TRUE(seg);
@@ -114,11 +111,11 @@ TEST(PdPayload, LabelSizesAndColours) {
     EXPECT_DOUBLE_EQ(shownPayloadLabel(p, 2, perPlot)->fontSize, 4);  // 12 x 3 x 0.1 is raised to 4
     EXPECT_DOUBLE_EQ(shownPayloadLabel(p, 4, perPlot)->fontSize, 6);  // 2 x 3 is raised to 6
     const PdDrawingStyle overall =
-        PdDrawingStyle::fromElement(PdElement(parse(R"({"sideLabelMode":"line"})")));
+        PdDrawingStyle::fromElement(PdElement(PdJson::parse(R"({"sideLabelMode":"line"})")));
     EXPECT_FALSE(shownPayloadLabel(p, 0, overall)->asDimension);
     EXPECT_EQ(shownPayloadLabel(p, 0, overall)->color, "#111827");
     EXPECT_TRUE(drawsPayloadDimensions(
-        PdDrawingStyle::fromElement(PdElement(parse(R"({"dimensionSource":"primer"})")))));
+        PdDrawingStyle::fromElement(PdElement(PdJson::parse(R"({"dimensionSource":"primer"})")))));
     EXPECT_FALSE(drawsPayloadDimensions(PdDrawingStyle::fromElement(
-        PdElement(parse(R"({"dimensionSource":"primer","showDimensions":false})")))));
+        PdElement(PdJson::parse(R"({"dimensionSource":"primer","showDimensions":false})")))));
 }

@@ -5,12 +5,6 @@
 
 using namespace quillmark::printdesk;
 
-namespace {
-PdJson parse(const char* text) {
-    return PdJson::parse(text);
-}
-}  // namespace
-
 TEST(PdQr, JsonFormKeepsKeyOrderAndReadsLeniently) {
     PdQrSpec spec;
     spec.mode = PdQrMode::contact;
@@ -21,7 +15,7 @@ TEST(PdQr, JsonFormKeepsKeyOrderAndReadsLeniently) {
         R"({"mode":"contact","link":"a","text":"","contact":{"name":"ক","phone":"","email":"","org":"","address":""},"image":""})");
     EXPECT_EQ(PdQrSpec::fromJson(spec.toJson()), spec);
     const PdQrSpec loose =
-        PdQrSpec::fromJson(parse(R"({"mode":"Link","link":5,"contact":"x","text":null})"));
+        PdQrSpec::fromJson(PdJson::parse(R"({"mode":"Link","link":5,"contact":"x","text":null})"));
     EXPECT_EQ(loose.mode, PdQrMode::none);
     EXPECT_EQ(loose.link, "5");
     EXPECT_TRUE(loose.contact.isEmpty());
@@ -64,7 +58,7 @@ TEST(PdQr, PayloadOfEachMode) {
          std::nullopt},
     };
     for (const Case& c : cases) {
-        const PdQrSpec spec = PdQrSpec::fromJson(parse(c.json));
+        const PdQrSpec spec = PdQrSpec::fromJson(PdJson::parse(c.json));
         EXPECT_EQ(spec.payloadText(), c.payload) << c.json;
         EXPECT_EQ(spec.imageDataUrl(), c.image) << c.json;
     }

@@ -11,17 +11,14 @@ using quillmark::trimNumberText;
 
 namespace {
 
-PdJson parse(const char* text) {
-    return PdJson::parse(text);
-}
-
 PdDocument classicHeader() {
     PdDocument doc = PdDocument::create();
     doc.elements.emplace_back(
-        parse(R"({"id":"pd2-header-tapsil","type":"text","text":"মৌজা: ক\n\nজে.এল: ১"})"));
-    doc.elements.emplace_back(parse(R"({"id":"pd2-header-scale","type":"text","text":""})"));
+        PdJson::parse(R"({"id":"pd2-header-tapsil","type":"text","text":"মৌজা: ক\n\nজে.এল: ১"})"));
     doc.elements.emplace_back(
-        parse(R"({"id":"pd2-header-scale-status","type":"text","text":"x","visible":true})"));
+        PdJson::parse(R"({"id":"pd2-header-scale","type":"text","text":""})"));
+    doc.elements.emplace_back(PdJson::parse(
+        R"({"id":"pd2-header-scale-status","type":"text","text":"x","visible":true})"));
     return doc;
 }
 
@@ -88,7 +85,7 @@ TEST(PdScale, LeftInformationColumnFollowsItsFactor) {
     };
     for (const Case& c : cases) {
         PdDocument doc = classicHeader();
-        doc.header["leftInfoFontScale"] = parse(c.factor);
+        doc.header["leftInfoFontScale"] = PdJson::parse(c.factor);
         layoutLeftInfo(doc);
         const PdElement& tapsil = *doc.elementById("pd2-header-tapsil");
         const PdElement& scale = *doc.elementById("pd2-header-scale");
@@ -121,7 +118,7 @@ TEST(PdScale, ScaleLineShowsTheChoiceOrHides) {
 
 TEST(PdScale, ADesignTemplateRebuildsItsFrameInstead) {
     PdDocument doc = classicHeader();
-    doc.header["template"] = parse(R"({"id":"bd-royal-a4"})");
+    doc.header["template"] = PdJson::parse(R"({"id":"bd-royal-a4"})");
     doc.header["scaleValue"] = "preset:16";
     int rebuilds = 0;
     pdFrameHooks().rebuildTemplateFrame = [&](PdDocument&) { ++rebuilds; };
@@ -144,7 +141,7 @@ TEST(PdScale, LinkedTextFollowsTheDrawingsPrintedScale) {
                           {150, "স্কেল: ১২ ইঞ্চি = ১ মাইল"}};
     for (const Case& c : cases) {
         PdDocument doc = classicHeader();
-        PdJson drawing = parse(
+        PdJson drawing = PdJson::parse(
             R"({"id":"pd2-drawing-main","type":"drawing","zone":"body","raw":{"W":400,"H":100},"trueScale":0.5,"sourceInPerMile":16})");
         drawing["w"] = c.width;
         doc.elements.emplace_back(drawing);
@@ -165,7 +162,7 @@ TEST(PdScale, LinkedTextFollowsTheDrawingsPrintedScale) {
 
 TEST(PdScale, UserTextBreaksTheLink) {
     PdDocument doc = classicHeader();
-    doc.elements.emplace_back(parse(
+    doc.elements.emplace_back(PdJson::parse(
         R"({"id":"img","type":"image","w":300,"sourceW":300,"trueScale":1,"sourceInPerMile":8})"));
     doc.header["scaleLinkedId"] = "img";
     doc.header["scaleValue"] = "custom";

@@ -1,9 +1,11 @@
 #pragma once
-// A hand-driven clock and timer list for the Print Desk controller, and a scratch folder.
+// A hand-driven clock and timer list for the Print Desk controller, a scratch folder, and the keys
+// of a JSON object in the order the file keeps them.
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "export/print_page/model/pd_controller.h"
@@ -61,5 +63,12 @@ class ManualScheduler : public PdScheduler {
     std::int64_t now = 1'000'000;
     std::vector<std::shared_ptr<Entry>> entries;
 };
+
+// The keys of a JSON object in their written order (the files keep the order the page gave them).
+inline std::vector<std::string> keysOf(const PdJson& object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
 
 }  // namespace pdtest
