@@ -16,16 +16,12 @@
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
+namespace quillmark::printdesk {
 namespace {
-
-namespace fs = std::filesystem;
-using namespace quillmark;
-using namespace quillmark::printdesk;
-namespace qmt = quillmark::testing;
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -35,7 +31,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
 class PdDataFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        qmt::ensureApp();
+        quillmark::testing::ensureApp();
         ASSERT_TRUE(dir.isValid());
         folder = printDeskFolder(dir.path().toStdString());
     }
@@ -94,14 +90,14 @@ TEST_F(PdDataFiles, AFailedSaveSaysSoAndWritesNothing) {
     EXPECT_FALSE(savePadNow(*controller).has_value());
     EXPECT_EQ(controller->statusText.value(), std::optional<std::string>("সেভ ব্যর্থ হয়েছে"));
     // Writing the last work now never fails its caller.
-    auto done = qmt::settle(savePrintDeskStateNow(*controller));
+    auto done = quillmark::testing::settle(savePrintDeskStateNow(*controller));
     EXPECT_FALSE(done.hasError());
 }
 
 TEST_F(PdDataFiles, TheLastWorkIsWrittenAtOnce) {
     auto controller = controllerFor(folder);
     controller->document.padTitle = "Rampur";
-    auto done = qmt::settle(savePrintDeskStateNow(*controller));
+    auto done = quillmark::testing::settle(savePrintDeskStateNow(*controller));
     EXPECT_FALSE(done.hasError());
     const std::optional<PdDocument> state = loadPrintDeskState(folder);
     ASSERT_TRUE(state.has_value());
@@ -138,20 +134,21 @@ TEST_F(PdDataFiles, TheTemplateChoice) {
     // Missing, empty, broken or not an object: none.
     EXPECT_FALSE(readSavedTemplate(folder).has_value());
     for (const char* content : {"", "{broken", "[1, 2]", "\"text\""}) {
-        std::ofstream(fs::path(folder) / kPrintDeskTemplateFile) << content;
+        std::ofstream(std::filesystem::path(folder) / kPrintDeskTemplateFile) << content;
         EXPECT_FALSE(readSavedTemplate(folder).has_value()) << content;
     }
     writeSavedTemplate(folder, page);
     EXPECT_EQ(readSavedTemplate(folder), choice);
     // Written whole and compact, replacing what was there.
-    std::ifstream in(fs::path(folder) / kPrintDeskTemplateFile);
+    std::ifstream in(std::filesystem::path(folder) / kPrintDeskTemplateFile);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.rfind("{\"id\":\"bd-royal-a4\"", 0), 0u);
 
     // Where the file cannot be replaced, the write fails and leaves no temporary file behind.
     const std::string other = dir.filePath("other").toStdString();
-    fs::create_directories(fs::path(other) / kPrintDeskTemplateFile / "inside");
+    std::filesystem::create_directories(std::filesystem::path(other) / kPrintDeskTemplateFile /
+                                        "inside");
     EXPECT_ANY_THROW(writeSavedTemplate(other, page));
     EXPECT_EQ(namesIn(other), std::vector<std::string>{kPrintDeskTemplateFile});
 }
@@ -171,7 +168,8 @@ TEST_F(PdDataFiles, TheReportABlankPadReplaced) {
     EXPECT_FALSE(readBeforeBlankPad(folder).has_value());
     writeBeforeBlankPad(folder, page);
     EXPECT_EQ(readBeforeBlankPad(folder), before);
-    std::ofstream(fs::path(folder) / kPrintDeskBeforeBlankPadFile) << R"({"elements": 3})";
+    std::ofstream(std::filesystem::path(folder) / kPrintDeskBeforeBlankPadFile)
+        << R"({"elements": 3})";
     EXPECT_FALSE(readBeforeBlankPad(folder).has_value());
 }
 
@@ -205,7 +203,7 @@ TEST_F(PdDataFiles, PrintDeskReopensFromItsFiles) {
     }
     {
         // A last work that does not decode opens a new page, and the template choice is read.
-        std::ofstream(fs::path(folder) / kPrintDeskStateFile) << "{\"elements\": [";
+        std::ofstream(std::filesystem::path(folder) / kPrintDeskStateFile) << "{\"elements\": [";
         PdController reopened(setup);
         reopened.open();
         EXPECT_TRUE(reopened.document.padTitle.empty());
@@ -214,3 +212,4 @@ TEST_F(PdDataFiles, PrintDeskReopensFromItsFiles) {
 }
 
 }  // namespace
+}  // namespace quillmark::printdesk

@@ -10,15 +10,13 @@
 #include "tests/app/export/print_page/model/pd_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
 
+namespace quillmark::printdesk {
 namespace {
 
-using namespace quillmark;
-using namespace quillmark::printdesk;
-namespace qmt = quillmark::testing;
 using embedding::EncodableMap;
 using embedding::EncodableValue;
-using qmt::ScriptedNative;
-using qmt::settle;
+using quillmark::testing::ScriptedNative;
+using quillmark::testing::settle;
 
 // A small PDF that reads back as a vector PDF (embedded font, text).
 PdBytes vectorPdf() {
@@ -33,7 +31,7 @@ PdBytes vectorPdf() {
 class PdOutputActionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        qmt::ensureApp();
+        quillmark::testing::ensureApp();
         PdControllerSetup setup;
         setup.scheduler = scheduler;
         controller = std::make_unique<PdController>(setup);
@@ -52,17 +50,17 @@ class PdOutputActionsTest : public ::testing::Test {
         images.dispose();
     }
 
-    const qmt::RecordedCall* lastCall(const std::string& method) const {
+    const quillmark::testing::RecordedCall* lastCall(const std::string& method) const {
         for (auto it = native.calls.rbegin(); it != native.calls.rend(); ++it) {
             if (it->method == method) return &*it;
         }
         return nullptr;
     }
-    static std::string argument(const qmt::RecordedCall& call, const char* key) {
+    static std::string argument(const quillmark::testing::RecordedCall& call, const char* key) {
         const auto& map = std::get<EncodableMap>(call.arguments);
         return std::get<std::string>(map.at(EncodableValue(key)));
     }
-    static PdBytes bytesOf(const qmt::RecordedCall& call) {
+    static PdBytes bytesOf(const quillmark::testing::RecordedCall& call) {
         const auto& map = std::get<EncodableMap>(call.arguments);
         return std::get<PdBytes>(map.at(EncodableValue("bytes")));
     }
@@ -108,7 +106,7 @@ TEST_F(PdOutputActionsTest, SavingAPdfTellsWhatKindOfPdfWasSaved) {
         EXPECT_EQ(statuses, c.statuses) << c.name;
         EXPECT_EQ(controller->document.step, 4) << c.name;
         const char* method = c.share ? "shareBytes" : "saveToDownloads";
-        const qmt::RecordedCall* call = lastCall(method);
+        const quillmark::testing::RecordedCall* call = lastCall(method);
         ASSERT_NE(call, nullptr) << c.name;
         EXPECT_EQ(argument(*call, "filename"), "Mouza- Rampur.pdf") << c.name;
         EXPECT_EQ(argument(*call, "mime"), "application/pdf") << c.name;
@@ -144,7 +142,7 @@ TEST_F(PdOutputActionsTest, FailuresEndInTheActionsOwnText) {
 TEST_F(PdOutputActionsTest, JpegAndShareByFormat) {
     auto saved = settle(actions->exportJpg(), 60000);
     ASSERT_FALSE(saved.hasError());
-    const qmt::RecordedCall* call = lastCall("saveToDownloads");
+    const quillmark::testing::RecordedCall* call = lastCall("saveToDownloads");
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(argument(*call, "filename"), "print-desk.jpg");
     EXPECT_EQ(argument(*call, "mime"), "image/jpeg");
@@ -157,7 +155,7 @@ TEST_F(PdOutputActionsTest, JpegAndShareByFormat) {
              {"jpg", "print-desk.jpg"}, {"pdf", "print-desk.pdf"}, {"png", "print-desk.pdf"}}) {
         auto shared = settle(actions->shareAs(format), 60000);
         ASSERT_FALSE(shared.hasError());
-        const qmt::RecordedCall* share = lastCall("shareBytes");
+        const quillmark::testing::RecordedCall* share = lastCall("shareBytes");
         ASSERT_NE(share, nullptr);
         EXPECT_EQ(argument(*share, "filename"), name) << format;
     }
@@ -175,7 +173,7 @@ TEST_F(PdOutputActionsTest, PlotSvg) {
         PdJson{{"type", "drawing"}, {"raw", {{"W", 120}, {"H", 80}}}});
     auto saved = settle(actions->exportPlotSvg());
     ASSERT_FALSE(saved.hasError());
-    const qmt::RecordedCall* call = lastCall("saveToDownloads");
+    const quillmark::testing::RecordedCall* call = lastCall("saveToDownloads");
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(argument(*call, "filename"), "plot.svg");
     EXPECT_EQ(argument(*call, "mime"), "image/svg+xml");
@@ -199,7 +197,7 @@ TEST_F(PdOutputActionsTest, PrintingOnePageAtATime) {
     EXPECT_EQ(native.count("printPdf"), 1);
     EXPECT_EQ(statuses, std::vector<std::string>{"প্রিন্ট কমান্ড ইতোমধ্যে চালু আছে"});
     EXPECT_EQ(controller->document.step, 4);
-    const qmt::RecordedCall* call = lastCall("printPdf");
+    const quillmark::testing::RecordedCall* call = lastCall("printPdf");
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->arguments, EncodableValue(EncodableMap{{"bytes", vectorPdf()},
                                                            {"jobName", "print-desk.pdf"},
@@ -231,3 +229,4 @@ TEST_F(PdOutputActionsTest, AnswersAfterTheOwnerIsGoneAreDropped) {
 }
 
 }  // namespace
+}  // namespace quillmark::printdesk

@@ -14,16 +14,14 @@
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tools/print_desk/output/pd_pdf_check.h"
 
+namespace quillmark::printdesk {
 namespace {
 
-using namespace quillmark;
-using namespace quillmark::printdesk;
-namespace qmt = quillmark::testing;
 using embedding::EncodableList;
 using embedding::EncodableMap;
 using embedding::EncodableValue;
-using qmt::ScriptedNative;
-using qmt::settle;
+using quillmark::testing::ScriptedNative;
+using quillmark::testing::settle;
 
 // The one picture of a picture PDF, decoded.
 QImage pictureOf(const PdBytes& pdf) {
@@ -45,7 +43,7 @@ bool isWhite(QRgb c) {
 
 class PdPdfOutput : public ::testing::Test {
   protected:
-    void SetUp() override { qmt::ensureApp(); }
+    void SetUp() override { quillmark::testing::ensureApp(); }
     ScriptedNative native;
 };
 
@@ -54,7 +52,7 @@ TEST_F(PdPdfOutput, TheWritersAnswerIsThePdf) {
     native.reply("quillmark/pdf", "render", EncodableValue(answer));
     const PdDocument page = pdouttest::twoElementPage();
     auto pdf = settle(renderPdf(page));
-    ASSERT_FALSE(pdf.hasError()) << qmt::errorText(pdf);
+    ASSERT_FALSE(pdf.hasError()) << quillmark::testing::errorText(pdf);
     EXPECT_EQ(pdf.value(), answer);
 
     ASSERT_EQ(native.count("render"), 1);
@@ -93,7 +91,7 @@ TEST_F(PdPdfOutput, AnyFailureOfTheWriterGivesThePicturePdf) {
     for (const Case& c : cases) {
         c.script(native);
         auto pdf = settle(renderPdf(page), 60000);
-        ASSERT_FALSE(pdf.hasError()) << c.name << ": " << qmt::errorText(pdf);
+        ASSERT_FALSE(pdf.hasError()) << c.name << ": " << quillmark::testing::errorText(pdf);
         const std::string text = pdouttest::text(pdf.value());
         EXPECT_EQ(text.rfind("%PDF-1.4\n", 0), 0u) << c.name;
         const PdPdfCheck check = checkPdfOutput(pdf.value());
@@ -105,7 +103,7 @@ TEST_F(PdPdfOutput, ThePicturePdfHasThePapersSizeAndShowsThePage) {
     native.fail("quillmark/pdf", "render", "pdf-failed", "writer missing");
     const PdDocument page = pdouttest::twoElementPage(PdPaper::a3, true);
     auto pdf = settle(renderPdf(page), 60000);
-    ASSERT_FALSE(pdf.hasError()) << qmt::errorText(pdf);
+    ASSERT_FALSE(pdf.hasError()) << quillmark::testing::errorText(pdf);
     const std::string text = pdouttest::text(pdf.value());
 
     const PdPaperData& a3 = dataOf(PdPaper::a3);
@@ -146,7 +144,7 @@ TEST_F(PdPdfOutput, TheJpegPage) {
     const PdDocument page = pdouttest::twoElementPage();
     PdImageCache images;
     auto jpeg = settle(pageJpeg(page, images), 60000);
-    ASSERT_FALSE(jpeg.hasError()) << qmt::errorText(jpeg);
+    ASSERT_FALSE(jpeg.hasError()) << quillmark::testing::errorText(jpeg);
     ASSERT_TRUE(pdouttest::startsWith(jpeg.value(), "\xFF\xD8\xFF"));
     // Baseline: a start-of-frame 0 marker and no progressive one.
     const std::string bytes = pdouttest::text(jpeg.value());
@@ -176,3 +174,4 @@ TEST_F(PdPdfOutput, APageThatCannotBePicturedFails) {
 }
 
 }  // namespace
+}  // namespace quillmark::printdesk

@@ -19,23 +19,23 @@ namespace quillmark::printdesk {
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void writeWhole(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
+void plantFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::vector<std::string> temporaryFiles(const std::string& folder) {
     std::vector<std::string> names;
-    for (const fs::path& dir : {fs::path(folder), fs::path(folder) / "pads"}) {
+    for (const std::filesystem::path& dir :
+         {std::filesystem::path(folder), std::filesystem::path(folder) / "pads"}) {
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(dir, error)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
             const std::string name = entry.path().filename().string();
             if (name.ends_with(".tmp")) names.push_back(name);
         }
@@ -61,7 +61,7 @@ TEST_F(PdInterruptedSave, KilledSavesLeaveWholeFilesAndOpeningClearsTheirTempora
         const std::optional<PdDocument> state = loadPrintDeskState(folder());
         ASSERT_TRUE(state.has_value()) << "the last work is torn after kill " << round;
         EXPECT_TRUE(state->padTitle.starts_with("save ")) << state->padTitle;
-        if (fs::exists(pads + "/pad-crash.json")) {
+        if (std::filesystem::exists(pads + "/pad-crash.json")) {
             ASSERT_TRUE(readPrintDeskJson(pads, "pad-crash.json").has_value())
                 << "the pad is torn after kill " << round;
         }
@@ -76,34 +76,34 @@ TEST_F(PdInterruptedSave, KilledSavesLeaveWholeFilesAndOpeningClearsTheirTempora
     EXPECT_GT(cutShort, 0) << "no kill landed inside a save";
 
     // Earlier versions named each temporary file by its time; those are left from before.
-    writeWhole(folder() + "/state.json.1767225600000000.3.tmp", "{\"half");
-    writeWhole(pads + "/pad-crash.meta.json.1767225600000001.4.tmp", "{");
+    plantFile(folder() + "/state.json.1767225600000000.3.tmp", "{\"half");
+    plantFile(pads + "/pad-crash.meta.json.1767225600000001.4.tmp", "{");
     const std::optional<PdDocument> last = loadPrintDeskState(folder());
     ASSERT_TRUE(last.has_value());
 
     open();
     EXPECT_EQ(temporaryFiles(folder()), std::vector<std::string>{});
     EXPECT_EQ(controller().document.padTitle, last->padTitle);
-    EXPECT_TRUE(fs::exists(pads + "/pad-crash.json"));
+    EXPECT_TRUE(std::filesystem::exists(pads + "/pad-crash.json"));
 }
 
 TEST_F(PdInterruptedSave, ASaveOverwritesTheTemporaryFileOfOneCutShort) {
     const std::string target = folder() + "/presets.json";
-    writeWhole(target + ".tmp", "left by a save cut short");
+    plantFile(target + ".tmp", "left by a save cut short");
     writePrintDeskFile(target, "{\"v\":1}");
     EXPECT_EQ(readWhole(target), "{\"v\":1}");
-    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
     // A write that cannot make its temporary file fails and keeps the old content.
-    fs::create_directories(target + ".tmp/blocked");
+    std::filesystem::create_directories(target + ".tmp/blocked");
     EXPECT_THROW(writePrintDeskFile(target, "{\"v\":2}"), std::system_error);
     EXPECT_EQ(readWhole(target), "{\"v\":1}");
 }
 
 TEST_F(PdInterruptedSave, DeletingAPadTakesTheTemporaryFilesOfItsSaves) {
     const std::string pads = printDeskPadsFolder(folder());
-    writeWhole(padFilePath(pads, "pad-k1", ".json"), "{}");
-    writeWhole(padFilePath(pads, "pad-k1", ".meta.json") + ".tmp", "{");
-    writeWhole(padFilePath(pads, "pad-k2", ".json") + ".tmp", "{");
+    plantFile(padFilePath(pads, "pad-k1", ".json"), "{}");
+    plantFile(padFilePath(pads, "pad-k1", ".meta.json") + ".tmp", "{");
+    plantFile(padFilePath(pads, "pad-k2", ".json") + ".tmp", "{");
     EXPECT_TRUE(deletePad(pads, "pad-k1"));
     EXPECT_EQ(temporaryFiles(folder()), std::vector<std::string>{"pad-k2.json.tmp"});
 }

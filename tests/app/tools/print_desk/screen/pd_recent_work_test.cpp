@@ -19,7 +19,6 @@ namespace quillmark::printdesk {
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 
 TEST(PdRecentWorkTexts, DatesByCalendarDay) {
     struct Case {
@@ -233,7 +232,7 @@ TEST_F(PdRecentWorkTest, ATapOpensTheEntryOnceAndAFailureStaysHere) {
     ASSERT_TRUE(pumpUntil([&] { return !panel->loading(); }));
     pumpTurns();
 
-    fs::remove(padFilePath(PdPadLibrary(folder()).padsFolder(), gone.id, ".json"));
+    std::filesystem::remove(padFilePath(PdPadLibrary(folder()).padsFolder(), gone.id, ".json"));
     QWidget* goneCard =
         inPanel(QStringLiteral("pd-recent-card-") + QString::fromStdString(gone.id));
     QTest::mouseClick(goneCard, Qt::LeftButton);
@@ -313,7 +312,8 @@ TEST_F(PdRecentWorkTest, CopyAndDeleteAfterConfirmation) {
     panel->deleteEntry(pad);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "\"নকশা\" প্যাডটি মুছে ফেলবেন?");
-    EXPECT_TRUE(fs::exists(padFilePath(PdPadLibrary(folder()).padsFolder(), pad.id, ".json")));
+    EXPECT_TRUE(
+        std::filesystem::exists(padFilePath(PdPadLibrary(folder()).padsFolder(), pad.id, ".json")));
 
     answer = true;
     panel->deleteEntry(pad);
@@ -345,7 +345,7 @@ TEST_F(PdRecentWorkTest, PrintDeskStartsOnRecentWorkAndLeavesIntoTheEditor) {
     EXPECT_TRUE(shown("pd-editor"));
     delete screen;
     screen = nullptr;
-    ASSERT_TRUE(fs::exists(fs::path(folder()) / kPrintDeskStateFile));
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / kPrintDeskStateFile));
 
     open();
     EXPECT_TRUE(state->startScreenShown());

@@ -25,7 +25,6 @@ namespace quillmark::printdesk {
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 
 class PdScreenTest : public PdScreenFixture {};
 
@@ -130,8 +129,8 @@ TEST_F(PdScreenTest, OpeningWithAHandoffShowsTheDrawingSelectedWithItsRotationBa
     EXPECT_TRUE(shown("pd-layer-0"));
     EXPECT_EQ(controller().document.step, 1);
     // The arrival is in the pad library and the last work at once.
-    EXPECT_TRUE(fs::exists(fs::path(folder()) / "state.json"));
-    EXPECT_TRUE(fs::exists(fs::path(folder()) / "pads"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / "state.json"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / "pads"));
 
     // Locked, hidden, with edit mode off, or while an alignment runs: no handles, no bar.
     struct Case {
@@ -625,15 +624,15 @@ TEST_F(PdScreenTest, TearDownSavesThePendingStateAtOnceAndReleasesThePictures) {
     open();
     const std::string id = addBodyText(controller());
     ASSERT_TRUE(controller().autosavePending());
-    const fs::path stateFile = fs::path(folder()) / kPrintDeskStateFile;
-    fs::remove(stateFile);
+    const std::filesystem::path stateFile = std::filesystem::path(folder()) / kPrintDeskStateFile;
+    std::filesystem::remove(stateFile);
     const std::string key = pngDataUrl();
     ASSERT_TRUE(state->imageCache().load(key));
     ASSERT_EQ(state->imageCache().readyCount(), 1u);
 
     screen->unmount();
     // Written now, not when the 400 ms would have run out.
-    ASSERT_TRUE(fs::exists(stateFile));
+    ASSERT_TRUE(std::filesystem::exists(stateFile));
     const std::optional<PdDocument> saved = loadPrintDeskState(folder());
     ASSERT_TRUE(saved.has_value());
     EXPECT_NE(saved->elementById(id), nullptr);
@@ -649,11 +648,11 @@ TEST_F(PdScreenTest, TearDownSavesThePendingStateAtOnceAndReleasesThePictures) {
 TEST_F(PdScreenTest, TearDownWithoutPendingSaveWritesNothing) {
     open();
     scheduler->advance(1000);
-    const fs::path stateFile = fs::path(folder()) / kPrintDeskStateFile;
-    fs::remove(stateFile);
+    const std::filesystem::path stateFile = std::filesystem::path(folder()) / kPrintDeskStateFile;
+    std::filesystem::remove(stateFile);
     ASSERT_FALSE(controller().autosavePending());
     screen->unmount();
-    EXPECT_FALSE(fs::exists(stateFile));
+    EXPECT_FALSE(std::filesystem::exists(stateFile));
 }
 
 TEST_F(PdScreenTest, InstalledStartScreenShowsAloneUntilLeftAndNeverWithAHandoff) {
