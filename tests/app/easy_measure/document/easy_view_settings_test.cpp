@@ -4,19 +4,16 @@
 
 #include <gtest/gtest.h>
 
-using namespace quillmark::easy;
-
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "services/client/measure_defaults_service.h"
 
-using quillmark::MeasureDisplayDefaults;
-
+namespace quillmark::easy {
 namespace {
 
-std::vector<std::string> keysOf(const Json& map) {
+std::vector<std::string> settingKeys(const Json& map) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : map.items()) keys.push_back(key);
     return keys;
@@ -81,14 +78,14 @@ TEST(MeasureViewSettingsTest, WritesEveryKeyInItsOrderWithFactoryValues) {
     MeasureViewSettings full;
     full.scaleTextInches = 0.12;
     full.remoteApplied = Json{{"lineColor", "#000000"}};
-    EXPECT_EQ(keysOf(full.toJson()), order);
+    EXPECT_EQ(settingKeys(full.toJson()), order);
 
     // A fresh record leaves out the two optional keys.
     std::vector<std::string> fresh = order;
     std::erase(fresh, "scaleTextInches");
     std::erase(fresh, "remoteApplied");
     const Json factory = MeasureViewSettings::defaults().toJson();
-    EXPECT_EQ(keysOf(factory), fresh);
+    EXPECT_EQ(settingKeys(factory), fresh);
 
     EXPECT_EQ(factory.at("labelDefaultsVersion"), Json(3));
     EXPECT_TRUE(factory.at("labelDefaultsVersion").is_number_integer());
@@ -322,10 +319,11 @@ TEST(RemoteDisplayDefaultsTest, MapsTheServiceRecordToSettingsKeys) {
     defaults.dimLineColor = "#00ff00";
     defaults.dimTextColor = "#ff0000";
     const Json map = displayDefaultsSettingsMap(defaults);
-    EXPECT_EQ(keysOf(map), (std::vector<std::string>{
-                               "sideAnnotation", "segLabelPos", "dimensionPlacement",
-                               "dimTextStroke", "dimTextStrokeColor", "dimensionColor", "textColor",
-                               "centreTextScale", "lineColor", "lineThicknessScale"}));
+    EXPECT_EQ(settingKeys(map),
+              (std::vector<std::string>{"sideAnnotation", "segLabelPos", "dimensionPlacement",
+                                        "dimTextStroke", "dimTextStrokeColor", "dimensionColor",
+                                        "textColor", "centreTextScale", "lineColor",
+                                        "lineThicknessScale"}));
     EXPECT_EQ(map.at("sideAnnotation"), "dimension");
     EXPECT_EQ(map.at("segLabelPos"), "outside");
     EXPECT_EQ(map.at("dimensionColor"), "#00ff00");
@@ -387,3 +385,5 @@ TEST(LabelUnitListTest, KeepsAllowedUnitsInOrderWithoutRepeats) {
     EXPECT_EQ(labelUnitList(Json(12), allowed, "chain"), (std::vector<std::string>{"chain"}));
     EXPECT_EQ(markerShapeKey("hollow"), "hollow");
 }
+
+}  // namespace quillmark::easy

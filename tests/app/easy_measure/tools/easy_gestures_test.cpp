@@ -15,19 +15,16 @@
 #include "easy_measure/canvas/easy_side_dimensions.h"
 #include "easy_measure/canvas/easy_side_labels.h"
 #include "easy_measure/tools/easy_hit_tests.h"
+#include "tests/app/easy_measure/model/plot_shapes.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {
 
-using quillmark::testing::ManualTimers;
+using testing_plots::squarePlot;
 
-EasyPlot square(double x, double y, double side) {
-    EasyPlot plot;
-    plot.points = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-    return plot;
-}
+using quillmark::testing::ManualTimers;
 
 class GesturesTest : public ::testing::Test {
   protected:
@@ -122,7 +119,7 @@ TEST_F(GesturesTest, APinchZoomsAboutItsMidpointAndLeavesNoPoint) {
 }
 
 TEST_F(GesturesTest, ASecondFingerDropsADragWithoutCommittingIt) {
-    model.drawing().plots.push_back(square(100, 100, 200));
+    model.drawing().plots.push_back(squarePlot(100, 100, 200));
     model.setToolMode(toolmode::kMove);
     const int before = model.history.size();
     gestures->startPress(at(100, 100, 1));
@@ -144,7 +141,7 @@ TEST_F(GesturesTest, ACancelledDrawingTapAddsNoPoint) {
 }
 
 TEST_F(GesturesTest, AHeldDrawPressDragsASnappedPreviewAndPlacesIt) {
-    model.drawing().plots.push_back(square(200, 200, 100));
+    model.drawing().plots.push_back(squarePlot(200, 200, 100));
     model.setToolMode(toolmode::kDraw);
     gestures->startPress(at(100, 100));
     ASSERT_TRUE(gestures->longPressPending());
@@ -171,7 +168,7 @@ TEST_F(GesturesTest, AHoldAfterTheFingerMovedOrLiftedDoesNothing) {
 }
 
 TEST_F(GesturesTest, ARightClickOnAPlotOpensItsSheetAtOnceAndALongPressToo) {
-    model.drawing().plots.push_back(square(0, 0, 100));
+    model.drawing().plots.push_back(squarePlot(0, 0, 100));
     gestures->startPress(at(50, 50, 0, true));
     EXPECT_EQ(sheets, std::vector<int>{0});
     EXPECT_EQ(gestures->press()->kind, "none");
@@ -197,7 +194,7 @@ TEST_F(GesturesTest, HoldingALengthLabelOpensItsLengthChange) {
 }
 
 TEST_F(GesturesTest, APlotSideLabelArmsNoHoldWhileSideLabelsAreOffButThePlotSheetStill) {
-    model.drawing().plots.push_back(square(100, 100, 300));
+    model.drawing().plots.push_back(squarePlot(100, 100, 300));
     const easycanvas::PlotLabelLayout layout(model);
     const auto& byPlot = easycanvas::sideLabelsOf(layout).byPlot;
     ASSERT_TRUE(byPlot.count(0) && !byPlot.at(0).empty());
@@ -216,7 +213,7 @@ TEST_F(GesturesTest, APlotSideLabelArmsNoHoldWhileSideLabelsAreOffButThePlotShee
 }
 
 TEST_F(GesturesTest, ASideDimensionOfAPlotIsHeldByItsText) {
-    EasyPlot plot = square(100, 100, 300);
+    EasyPlot plot = squarePlot(100, 100, 300);
     plot.sideAnnotation = SideAnnotation{"dimension", "outside"};
     model.drawing().plots.push_back(plot);
     const easycanvas::PlotLabelLayout layout(model);
@@ -282,7 +279,7 @@ TEST_F(GesturesTest, TheCalibrationHoldPlacesThePointAndTheRestPans) {
 }
 
 TEST_F(GesturesTest, TheMoveToolPrefersAVertexToAnEdgeAndInsertsOnAnEdge) {
-    model.drawing().plots.push_back(square(100, 100, 200));
+    model.drawing().plots.push_back(squarePlot(100, 100, 200));
     model.setToolMode(toolmode::kMove);
     const int before = model.history.size();
     // On the corner (100, 100), which also lies on two edges: the corner moves.
@@ -357,7 +354,7 @@ TEST_F(GesturesTest, EachDragKindCommitsItsOwnEntry) {
          }},
         {"selected plot vertex",
          [](EasyWorkspaceModel& m) {
-             m.drawing().plots = {square(100, 100, 100)};
+             m.drawing().plots = {squarePlot(100, 100, 100)};
              m.setToolMode("selectTool");
              m.selection.add("plot:0");
          },
@@ -394,7 +391,7 @@ TEST_F(GesturesTest, EachDragKindCommitsItsOwnEntry) {
 }
 
 TEST_F(GesturesTest, ALassoDragSelectsWhatItEncloses) {
-    model.drawing().plots = {square(100, 100, 50), square(400, 100, 50)};
+    model.drawing().plots = {squarePlot(100, 100, 50), squarePlot(400, 100, 50)};
     model.setToolMode(toolmode::kSelectTool);
     model.selectionShape = "lasso";
     gestures->startPress(at(90, 90));
@@ -408,14 +405,14 @@ TEST_F(GesturesTest, ALassoDragSelectsWhatItEncloses) {
 }
 
 TEST_F(GesturesTest, ATapOnAVertexInThePanToolPinsIt) {
-    model.drawing().plots.push_back(square(100, 100, 200));
+    model.drawing().plots.push_back(squarePlot(100, 100, 200));
     tap(102, 99);
     ASSERT_TRUE(model.grabbedTarget.has_value());
     EXPECT_EQ(*model.grabbedTarget, (DragTarget{"plot", 0, 0}));
 }
 
 TEST_F(GesturesTest, BoxSelectionIsWindowRightwardsAndCrossingLeftwards) {
-    model.drawing().plots.push_back(square(100, 100, 100));
+    model.drawing().plots.push_back(squarePlot(100, 100, 100));
     model.setToolMode(toolmode::kSelectTool);
     drag({90, 90}, {150, 150});  // rightwards over part of the plot: window, nothing
     EXPECT_TRUE(model.selection.empty());

@@ -9,16 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/easy_measure/model/plot_shapes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {
 
-EasyPlot square(double x, double y, double side) {
-    EasyPlot plot;
-    plot.points = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-    return plot;
-}
+using testing_plots::squarePlot;
 
 EasyPlot circle(double cx, double cy, double r) {
     EasyPlot plot;
@@ -33,8 +30,8 @@ class HitTestsTest : public ::testing::Test {
         quillmark::testing::ensureApp();
         model.settings().visualScale = 1.0;
         EasyDrawing& d = model.drawing();
-        d.plots.push_back(square(0, 0, 100));     // plot:0
-        d.plots.push_back(circle(300, 300, 20));  // circle:1
+        d.plots.push_back(squarePlot(0, 0, 100));  // plot:0
+        d.plots.push_back(circle(300, 300, 20));   // circle:1
         EasyLine line;
         line.points = {{0, 25}, {200, 25}};
         d.savedLines.push_back(line);
@@ -95,7 +92,7 @@ TEST_F(HitTestsTest, HiddenItemsAreNeverHit) {
 }
 
 TEST_F(HitTestsTest, PlotAtAPointTakesTheTopmostAndTheCircleTolerance) {
-    model.drawing().plots.push_back(square(50, 50, 100));  // plot:2 over plot:0
+    model.drawing().plots.push_back(squarePlot(50, 50, 100));  // plot:2 over plot:0
     EXPECT_EQ(plotIndexAt(model, {75, 75}), 2);
     EXPECT_EQ(plotIndexAt(model, {25, 25}), 0);
     EXPECT_EQ(plotIndexAt(model, {320, 300}), 1);  // on the circle (at most the radius)
@@ -121,7 +118,7 @@ class SnapTest : public ::testing::Test {
   protected:
     void SetUp() override {
         quillmark::testing::ensureApp();
-        model.drawing().plots.push_back(square(0, 0, 100));
+        model.drawing().plots.push_back(squarePlot(0, 0, 100));
     }
     EasyWorkspaceModel model;
 };
@@ -193,8 +190,8 @@ class AreaSelectionTest : public ::testing::Test {
     void SetUp() override {
         quillmark::testing::ensureApp();
         EasyDrawing& d = model.drawing();
-        d.plots.push_back(square(0, 0, 10));  // plot:0
-        d.plots.push_back(circle(50, 5, 5));  // circle:1
+        d.plots.push_back(squarePlot(0, 0, 10));  // plot:0
+        d.plots.push_back(circle(50, 5, 5));      // circle:1
         EasyText text;
         text.x = 100;
         text.y = 100;

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "shell/common/bengali_qstring.h"
+#include "tests/app/easy_measure/model/plot_shapes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {
 
-EasyPlot square(double x, double y, double side, std::string name = "P") {
-    EasyPlot plot;
-    plot.points = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-    plot.name = std::move(name);
-    return plot;
-}
+using testing_plots::squarePlot;
 
 double shatak(const EasyWorkspaceModel& model, const std::vector<EasyPoint>& points) {
     return polygonAreaSqft(points, model.drawing().feetPerPixel) / kSquareFeetPerShatak;
@@ -51,7 +47,7 @@ class ManualSplitTest : public ::testing::Test {
 };
 
 TEST_F(ManualSplitTest, TheLaidLineIsVerticalThroughTheMiddleAndReaches30ViewPixelsBeyond) {
-    model.drawing().plots.push_back(square(100, 200, 80));
+    model.drawing().plots.push_back(squarePlot(100, 200, 80, "P"));
     model.view.zoom = 2;
     model.setToolMode(toolmode::kManualPartition);
     placeManualCut(model, 0);
@@ -88,7 +84,7 @@ TEST_F(ManualSplitTest, OnlyALineThatCrossesThePlotDividesIt) {
         {"beside the plot", {150, -10}, {150, 110}, false, 0, 0},
         {"both ends at one point", {50, 50}, {50, 50}, false, 0, 0},
     };
-    model.drawing().plots.push_back(square(0, 0, 100));
+    model.drawing().plots.push_back(squarePlot(0, 0, 100, "P"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setCut(0, c.a, c.b);
@@ -104,7 +100,7 @@ TEST_F(ManualSplitTest, OnlyALineThatCrossesThePlotDividesIt) {
 
 TEST_F(ManualSplitTest, ApplyingPutsBothHalvesInThePlotsPlaceAndKeepsDimensionsRight) {
     for (int i = 0; i < 5; ++i) {
-        model.drawing().plots.push_back(square(i * 200.0, 0, 100, "P" + std::to_string(i)));
+        model.drawing().plots.push_back(squarePlot(i * 200.0, 0, 100, "P" + std::to_string(i)));
     }
     EasyPlot& cutPlot = model.drawing().plots[2];
     cutPlot.dagNo = "১২৩";
@@ -174,7 +170,7 @@ TEST_F(ManualSplitTest, ApplyingPutsBothHalvesInThePlotsPlaceAndKeepsDimensionsR
 }
 
 TEST_F(ManualSplitTest, ARefusedSplitChangesNothing) {
-    model.drawing().plots.push_back(square(0, 0, 100));
+    model.drawing().plots.push_back(squarePlot(0, 0, 100, "P"));
     model.commit("প্লট");
     const int entries = model.history.size();
     // No cut at all, then a cut beside the plot.
@@ -189,7 +185,7 @@ TEST_F(ManualSplitTest, ARefusedSplitChangesNothing) {
 }
 
 TEST_F(ManualSplitTest, TheRowSaysWhatToDoAndShowsBothAreasWhileValid) {
-    model.drawing().plots.push_back(square(0, 0, 100));
+    model.drawing().plots.push_back(squarePlot(0, 0, 100, "P"));
     model.drawing().feetPerPixel = 1.1;
     model.setToolMode(toolmode::kManualPartition);
     ManualSplitRowTexts row = manualSplitRowTexts(model);

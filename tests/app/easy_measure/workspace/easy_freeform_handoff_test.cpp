@@ -7,17 +7,13 @@
 #include <numbers>
 
 #include "easy_measure/workspace/easy_partition_entry.h"
+#include "tests/app/easy_measure/model/plot_shapes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {
 
-EasyPlot square(double x, double y, double side, std::string name = "P") {
-    EasyPlot plot;
-    plot.points = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-    plot.name = std::move(name);
-    return plot;
-}
+using testing_plots::squarePlot;
 
 class FreeformHandoffTest : public ::testing::Test {
   protected:
@@ -26,22 +22,22 @@ class FreeformHandoffTest : public ::testing::Test {
 };
 
 TEST_F(FreeformHandoffTest, OnlyVisibleOutlinesAndSelectedRoadsAreCandidates) {
-    EasyPlot circle = square(0, 0, 10);
+    EasyPlot circle = squarePlot(0, 0, 10, "P");
     circle.circleData = CircleData{5, 5, 5};
     EasyPlot twoCorners;
     twoCorners.points = {{0, 0}, {5, 5}};
-    EasyPlot hidden = square(0, 0, 10);
+    EasyPlot hidden = squarePlot(0, 0, 10, "P");
     hidden.visible = false;
-    EasyPlot road = square(20, 0, 10);
+    EasyPlot road = squarePlot(20, 0, 10, "P");
     road.role = "road";
-    model.drawing().plots = {square(0, 0, 10), circle, twoCorners, hidden, road};
+    model.drawing().plots = {squarePlot(0, 0, 10, "P"), circle, twoCorners, hidden, road};
     EXPECT_EQ(freeformCandidates(model), (std::vector<int>{0}));
     model.selection.add("plot:4");
     EXPECT_EQ(freeformCandidates(model), (std::vector<int>{0, 4}));
 }
 
 TEST_F(FreeformHandoffTest, OnePlotsMapWithoutRotationKeepsItsCorners) {
-    EasyPlot plot = square(10, 20, 100, "  উত্তর ভিটা ");
+    EasyPlot plot = squarePlot(10, 20, 100, "  উত্তর ভিটা ");
     plot.dagNo = "12";
     plot.labelsHidden = true;
     plot.showLabels = true;
@@ -68,7 +64,7 @@ TEST_F(FreeformHandoffTest, OnePlotsMapWithoutRotationKeepsItsCorners) {
 }
 
 TEST_F(FreeformHandoffTest, ARoadWithAHatchCarriesItsRoleAndTheHatchColour) {
-    EasyPlot road = square(0, 0, 10);
+    EasyPlot road = squarePlot(0, 0, 10, "P");
     road.role = "road";
     road.color = "#2563eb";
     road.hatch = Json{{"pattern", "cross"}, {"spacingFt", 6}};
@@ -82,7 +78,8 @@ TEST_F(FreeformHandoffTest, ARoadWithAHatchCarriesItsRoleAndTheHatchColour) {
 }
 
 TEST_F(FreeformHandoffTest, ChosenPlotsTurnAboutTheirCommonMean) {
-    model.drawing().plots = {square(0, 0, 10), square(100, 0, 10), square(500, 500, 10)};
+    model.drawing().plots = {squarePlot(0, 0, 10, "P"), squarePlot(100, 0, 10, "P"),
+                             squarePlot(500, 500, 10, "P")};
     model.view.rotation = std::numbers::pi / 2;
     // Two chosen: both turn about (55, 5), the mean of their eight corners.
     const auto both = freeformHandoffsFor(model, {0, 1}, 7);

@@ -7,17 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/easy_measure/model/plot_shapes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
 namespace {
 
-EasyPlot square(double x, double y, double side, std::string name = "p") {
-    EasyPlot plot;
-    plot.points = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-    plot.name = std::move(name);
-    return plot;
-}
+using testing_plots::squarePlot;
 
 class EasyWorkspaceModelTest : public ::testing::Test {
   protected:
@@ -57,7 +53,7 @@ TEST_F(EasyWorkspaceModelTest, CommitRecordsArmsTheAutosaveAndNotifiesInThatOrde
     std::vector<std::string> order;
     model.onChanged = [&] { order.push_back("changed"); };
     auto handle = model.listen([&] { order.push_back("notified"); });
-    model.drawing().plots.push_back(square(0, 0, 10));
+    model.drawing().plots.push_back(squarePlot(0, 0, 10, "p"));
     model.commit("প্লট");
     EXPECT_EQ(order, (std::vector<std::string>{"changed", "notified"}));
     ASSERT_EQ(model.history.size(), 2);
@@ -80,7 +76,7 @@ TEST_F(EasyWorkspaceModelTest, JumpingBackRestoresTheDrawingAndANewCommitDropsTh
     model.onHint = [&](const QString& text, int) { hint = text; };
     model.onChanged = [&] { ++armed; };
     for (int i = 1; i <= 3; ++i) {
-        model.drawing().plots.push_back(square(i * 20.0, 0, 10, "p" + std::to_string(i)));
+        model.drawing().plots.push_back(squarePlot(i * 20.0, 0, 10, "p" + std::to_string(i)));
         model.commit("plot " + std::to_string(i));
     }
     model.selection.add("plot:0");
@@ -96,7 +92,7 @@ TEST_F(EasyWorkspaceModelTest, JumpingBackRestoresTheDrawingAndANewCommitDropsTh
     EXPECT_EQ(armed, 1);
     EXPECT_EQ(hint, QStringLiteral("✓ \"plot 1\" অবস্থায় ফিরে গেছে"));
 
-    model.drawing().plots.push_back(square(100, 0, 5, "other"));
+    model.drawing().plots.push_back(squarePlot(100, 0, 5, "other"));
     model.commit("other");
     ASSERT_EQ(model.history.size(), 3);
     EXPECT_EQ(model.history.cursor(), 2);
@@ -174,11 +170,11 @@ TEST_F(EasyWorkspaceModelTest,
 
 TEST_F(EasyWorkspaceModelTest, SelectableKeysAndDragTargetsSkipHiddenObjectsButKeepTheirIndexes) {
     EasyDrawing& d = model.drawing();
-    d.plots.push_back(square(0, 0, 10));
-    EasyPlot hidden = square(20, 0, 10);
+    d.plots.push_back(squarePlot(0, 0, 10, "p"));
+    EasyPlot hidden = squarePlot(20, 0, 10, "p");
     hidden.visible = false;
     d.plots.push_back(hidden);
-    EasyPlot circle = square(40, 0, 10);
+    EasyPlot circle = squarePlot(40, 0, 10, "p");
     circle.circleData = CircleData{45, 5, 5};
     d.plots.push_back(circle);
     EasyLine line;
@@ -244,8 +240,8 @@ TEST_F(EasyWorkspaceModelTest, LabelHeightFollowsTheMapScaleOnlyWhileItIsAutomat
 TEST_F(EasyWorkspaceModelTest, TotalsLeaveRoadsOutAndCountTheOutlineFromThreePoints) {
     EasyDrawing& d = model.drawing();
     d.feetPerPixel = 2.0;
-    d.plots.push_back(square(0, 0, 10));  // 100 px² = 400 ft²
-    EasyPlot road = square(50, 0, 10);
+    d.plots.push_back(squarePlot(0, 0, 10, "p"));  // 100 px² = 400 ft²
+    EasyPlot road = squarePlot(50, 0, 10, "p");
     road.role = "road";
     d.plots.push_back(road);
     d.currentPoints = {{0, 0}, {10, 0}};
@@ -263,7 +259,7 @@ TEST_F(EasyWorkspaceModelTest, TotalsLeaveRoadsOutAndCountTheOutlineFromThreePoi
 
 TEST_F(EasyWorkspaceModelTest, ReplacingAPlotFixesTheDimensionsTiedToPlots) {
     EasyDrawing& d = model.drawing();
-    d.plots = {square(0, 0, 10, "a"), square(20, 0, 10, "b"), square(40, 0, 10, "c")};
+    d.plots = {squarePlot(0, 0, 10, "a"), squarePlot(20, 0, 10, "b"), squarePlot(40, 0, 10, "c")};
     auto tied = [](std::string kind, int plot) {
         EasyDimension dim;
         dim.kind = std::move(kind);
@@ -273,8 +269,9 @@ TEST_F(EasyWorkspaceModelTest, ReplacingAPlotFixesTheDimensionsTiedToPlots) {
         return dim;
     };
     d.dimensions = {tied("auto-side", 1), tied("normal", 1), tied("normal", 2), tied("normal", 0)};
-    model.replacePlot(1, {square(20, 0, 5, "b1"), square(25, 0, 5, "b2"), square(20, 5, 5, "b3")},
-                      "ভাগ");
+    model.replacePlot(
+        1, {squarePlot(20, 0, 5, "b1"), squarePlot(25, 0, 5, "b2"), squarePlot(20, 5, 5, "b3")},
+        "ভাগ");
     ASSERT_EQ(d.plots.size(), 5u);
     EXPECT_EQ(d.plots[1].name, "b1");
     EXPECT_EQ(d.plots[3].name, "b3");
@@ -292,7 +289,7 @@ TEST_F(EasyWorkspaceModelTest, ReplacingAPlotFixesTheDimensionsTiedToPlots) {
 
 TEST_F(EasyWorkspaceModelTest, ClearDrawingEmptiesTheDrawingWithoutAHistoryEntry) {
     EasyDrawing& d = model.drawing();
-    d.plots.push_back(square(0, 0, 10));
+    d.plots.push_back(squarePlot(0, 0, 10, "p"));
     d.surveyFrame = EasySurveyFrame{};
     d.calibrationReference = CalibrationReference{{0, 0}, {1, 0}, 10};
     model.activeLine = {{1, 1}};
