@@ -21,8 +21,6 @@ using namespace quillmark::easycanvas::labels_testing;
 
 namespace {
 
-constexpr double kU = 1.0;
-
 std::vector<std::string> textsOf(const std::vector<CentreLabel>& labels) {
     std::vector<std::string> texts;
     for (const CentreLabel& label : labels) texts.push_back(label.text);

@@ -19,8 +19,6 @@ using namespace quillmark::easycanvas::labels_testing;
 
 namespace {
 
-constexpr double kU = 1.0;
-
 easy::EasyPlot dimensionedPlot(double x, double y, double w, double h,
                                const char* placement = "outside") {
     easy::EasyPlot plot = rectPlot(x, y, w, h);

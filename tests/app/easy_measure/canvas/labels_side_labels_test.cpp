@@ -20,8 +20,6 @@ using namespace quillmark::easycanvas::labels_testing;
 
 namespace {
 
-constexpr double kU = 1.0;  // label unit of screenLabels at zoom 1
-
 easy::EasyPlot twoPointPlot(easy::EasyPoint a, easy::EasyPoint b) {
     easy::EasyPlot plot;
     plot.points = {a, b};

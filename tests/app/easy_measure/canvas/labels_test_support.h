@@ -11,6 +11,9 @@
 
 namespace quillmark::easycanvas::labels_testing {
 
+// The label unit of screenLabels at zoom 1.
+inline constexpr double kU = 1.0;
+
 class LabelsGuiEnvironment : public ::testing::Environment {
   public:
     void SetUp() override { quillmark::testing::ensureApp(); }

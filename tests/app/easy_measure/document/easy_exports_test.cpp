@@ -15,17 +15,15 @@
 #include "easy_measure/workspace/easy_main_menu.h"
 #include "tests/toolkit/framework/test_support.h"
 
-using namespace quillmark;
-using namespace quillmark::easy;
-
+namespace quillmark::easy {
 namespace {
 
-struct ToolRun {
+struct CheckerRun {
     int exitCode = -1;
     QString output;
 };
 
-ToolRun run(const QString& program, const QStringList& arguments) {
+CheckerRun runChecker(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -260,18 +258,18 @@ TEST_F(ExportsTest, DxfOfEveryKindPassesAnOutsideAudit) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = writeTemp(dir, "easy.dxf", dxf);
-    const ToolRun audit =
-        run("/usr/bin/python3",
-            {"-c",
-             "import sys, ezdxf\n"
-             "from ezdxf import recover\n"
-             "d, auditor = recover.readfile(sys.argv[1])\n"
-             "msp = d.modelspace()\n"
-             "print(len(auditor.errors), len(msp), sorted(l.dxf.name for l in d.layers))\n"
-             "ok = not auditor.has_errors and len(msp.query('POLYLINE')) == 2 and "
-             "len(msp.query('TEXT')) > 0\n"
-             "sys.exit(0 if ok else 1)\n",
-             path});
+    const CheckerRun audit =
+        runChecker("/usr/bin/python3",
+                   {"-c",
+                    "import sys, ezdxf\n"
+                    "from ezdxf import recover\n"
+                    "d, auditor = recover.readfile(sys.argv[1])\n"
+                    "msp = d.modelspace()\n"
+                    "print(len(auditor.errors), len(msp), sorted(l.dxf.name for l in d.layers))\n"
+                    "ok = not auditor.has_errors and len(msp.query('POLYLINE')) == 2 and "
+                    "len(msp.query('TEXT')) > 0\n"
+                    "sys.exit(0 if ok else 1)\n",
+                    path});
     EXPECT_EQ(audit.exitCode, 0) << audit.output.toStdString();
     EXPECT_TRUE(audit.output.contains("HATCH")) << audit.output.toStdString();
 }
@@ -302,9 +300,9 @@ TEST_F(ExportsTest, SvgFrameEscapingAndOutsideReaders) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = writeTemp(dir, "easy.svg", *svg);
-    const ToolRun lint = run("xmllint", {"--noout", path});
+    const CheckerRun lint = runChecker("xmllint", {"--noout", path});
     EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
-    const ToolRun render = run("rsvg-convert", {"-o", dir.filePath("easy.png"), path});
+    const CheckerRun render = runChecker("rsvg-convert", {"-o", dir.filePath("easy.png"), path});
     EXPECT_EQ(render.exitCode, 0) << render.output.toStdString();
 }
 
@@ -353,13 +351,13 @@ TEST_F(ExportsTest, PngAndJpegShowThePlotWhereTheViewShowsIt) {
     ASSERT_TRUE(dir.isValid());
     const auto asText = [](const Saved& s) { return std::string(s.bytes.begin(), s.bytes.end()); };
     for (int i = 0; i < 2; ++i) {
-        const ToolRun check =
-            run("pngcheck", {writeTemp(dir, QString("p%1.png").arg(i),
-                                       asText(saved[static_cast<std::size_t>(i)]))});
+        const CheckerRun check =
+            runChecker("pngcheck", {writeTemp(dir, QString("p%1.png").arg(i),
+                                              asText(saved[static_cast<std::size_t>(i)]))});
         EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     }
     const QString jpg = writeTemp(dir, "e.jpg", asText(saved[2]));
-    const ToolRun decode = run("djpeg", {"-outfile", dir.filePath("e.ppm"), jpg});
+    const CheckerRun decode = runChecker("djpeg", {"-outfile", dir.filePath("e.ppm"), jpg});
     EXPECT_EQ(decode.exitCode, 0) << decode.output.toStdString();
 
     const QImage transparent =
@@ -471,13 +469,16 @@ TEST_F(ExportsTest, SideDimensionsAreWrittenForDimensionedPlots) {
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const ToolRun lint = run("xmllint", {"--noout", writeTemp(dir, "d.svg", *svg)});
+    const CheckerRun lint = runChecker("xmllint", {"--noout", writeTemp(dir, "d.svg", *svg)});
     EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
-    const ToolRun audit = run("/usr/bin/python3", {"-c",
-                                                   "import sys, ezdxf\n"
-                                                   "from ezdxf import recover\n"
-                                                   "d, auditor = recover.readfile(sys.argv[1])\n"
-                                                   "sys.exit(1 if auditor.has_errors else 0)\n",
-                                                   writeTemp(dir, "d.dxf", dxf)});
+    const CheckerRun audit =
+        runChecker("/usr/bin/python3", {"-c",
+                                        "import sys, ezdxf\n"
+                                        "from ezdxf import recover\n"
+                                        "d, auditor = recover.readfile(sys.argv[1])\n"
+                                        "sys.exit(1 if auditor.has_errors else 0)\n",
+                                        writeTemp(dir, "d.dxf", dxf)});
     EXPECT_EQ(audit.exitCode, 0) << audit.output.toStdString();
 }
+
+}  // namespace quillmark::easy
