@@ -36,7 +36,7 @@ QWidget* findShownOfClass(const char* className) {
     return nullptr;
 }
 
-QStringList shownKeys(const QString& prefix) {
+QStringList shownKeysStartingWith(const QString& prefix) {
     QStringList keys;
     for (QWidget* w : programView()->findChildren<QWidget*>()) {
         if (w->isVisible() && w->objectName().startsWith(prefix)) keys << w->objectName();
@@ -253,7 +253,7 @@ TEST_F(ProgramRoadTest, LandMeasurementSidesAndADiagonalReachThePrintedReport) {
             typeInto(QStringLiteral("lm-field-side_%1").arg(i), QString::fromLatin1(sides[i])));
     }
     QStringList diagonals;
-    for (const QString& key : shownKeys(QStringLiteral("lm-field-diag"))) {
+    for (const QString& key : shownKeysStartingWith(QStringLiteral("lm-field-diag"))) {
         if (!key.startsWith(QStringLiteral("lm-field-label")) && !diagonals.contains(key))
             diagonals << key;
     }
@@ -508,7 +508,8 @@ TEST_F(ProgramRoadTest, TetrawiseInheritanceTilesOpenTheCalculatorUnderTheirLaw)
         ASSERT_NE(waitShown(QStringLiteral("tw-inheritance-card")), nullptr);
         click(waitShown(QStringLiteral("tw-") + QString::fromLatin1(law)));
         QWidget* screen = waitShown(QString::fromLatin1(law));
-        ASSERT_NE(screen, nullptr) << law << ": " << shownKeys(QString()).join(" ").toStdString();
+        ASSERT_NE(screen, nullptr)
+            << law << ": " << shownKeysStartingWith(QString()).join(" ").toStdString();
         EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("inheritance-page")), nullptr) << law;
         closeEveryTool();
     }
@@ -574,8 +575,9 @@ TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {
     pumpTurns(10);
     if (QWidget* confirm = findShown(QStringLiteral("report-sheet-confirm"))) click(confirm);
     const QString saved = awaitNewPdf(before);
-    ASSERT_FALSE(saved.isEmpty()) << "no saved report: "
-                                  << shownKeys(QStringLiteral("report-")).join(", ").toStdString();
+    ASSERT_FALSE(saved.isEmpty())
+        << "no saved report: "
+        << shownKeysStartingWith(QStringLiteral("report-")).join(", ").toStdString();
     ASSERT_NO_FATAL_FAILURE(expectSoundPdf(saved));
     ASSERT_NO_FATAL_FAILURE(expectWordsApartWithinMargins(saved, 40));
     const QString text = pdfText(saved);

@@ -167,17 +167,6 @@ void drag(QWidget* widget, QPoint from, QPoint to) {
     pumpTurns(4);
 }
 
-// The keys of the shown widgets, for a failure's message.
-std::string shownKeys() {
-    std::string keys;
-    for (QWidget* w : programView()->findChildren<QWidget*>()) {
-        if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) {
-            keys += w->objectName().toStdString() + " ";
-        }
-    }
-    return keys;
-}
-
 // Clicks the keyed button until `shown` appears (a first tap may only select).
 void clickUntilShown(const QString& key, const QString& shown) {
     for (int i = 0; i < 3 && !findShown(shown); ++i) {

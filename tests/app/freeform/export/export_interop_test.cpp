@@ -15,23 +15,11 @@
 #include "freeform/export/export_file.h"
 #include "freeform/export/page_capture.h"
 #include "freeform/export/print_preview.h"
+#include "tests/support/tool_run.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolRun run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
 
 QString writeFile(const QTemporaryDir& dir, const std::string& name,
                   const std::vector<std::uint8_t>& bytes) {
@@ -74,7 +62,7 @@ TEST(ExportInterop, AutocadDxfOpensInGdalAndPassesEzdxfAudit) {
                                  drawing.triangles.size() + drawing.texts.size() +
                                  drawing.points.size();
 
-    const ToolRun gdal = run("ogrinfo", {"-ro", "-al", path});
+    const MergedToolRun gdal = runToolMerged("ogrinfo", {"-ro", "-al", path});
     ASSERT_EQ(gdal.exitCode, 0) << gdal.output.toStdString();
     EXPECT_TRUE(gdal.output.contains(QString("Feature Count: %1").arg(entities)))
         << gdal.output.left(2000).toStdString();
@@ -85,12 +73,12 @@ TEST(ExportInterop, AutocadDxfOpensInGdalAndPassesEzdxfAudit) {
     // The Bengali title travels as the DXF's \U+ escapes.
     EXPECT_TRUE(gdal.output.contains(R"(t:"\U+09AE\U+09C2\U+09B2 \U+099C\U+09AE\U+09BF")"));
 
-    const ToolRun audit = run("/usr/bin/python3", {"-m", "ezdxf", "audit", path});
+    const MergedToolRun audit = runToolMerged("/usr/bin/python3", {"-m", "ezdxf", "audit", path});
     EXPECT_EQ(audit.exitCode, 0) << audit.output.toStdString();
     EXPECT_TRUE(audit.output.contains("No errors found.")) << audit.output.toStdString();
 
     // The layer table declares all eight layers with their colours, and the header says feet.
-    const ToolRun layers = run(
+    const MergedToolRun layers = runToolMerged(
         "/usr/bin/python3", {"-c",
                              "import sys, ezdxf\n"
                              "d = ezdxf.readfile(sys.argv[1])\n"
@@ -120,10 +108,10 @@ TEST(ExportInterop, R12DxfOpensInGdalAndPassesEzdxfAudit) {
     const auto file =
         freeform::exportFreeformFile(*scene, freeform::ExportFormat::dxf, {}, "fixture");
     const QString path = writeFile(dir, file.fileName, file.bytes);
-    const ToolRun gdal = run("ogrinfo", {"-ro", "-al", "-so", path});
+    const MergedToolRun gdal = runToolMerged("ogrinfo", {"-ro", "-al", "-so", path});
     ASSERT_EQ(gdal.exitCode, 0) << gdal.output.toStdString();
     EXPECT_TRUE(gdal.output.contains("Feature Count:"));
-    const ToolRun audit = run("/usr/bin/python3", {"-m", "ezdxf", "audit", path});
+    const MergedToolRun audit = runToolMerged("/usr/bin/python3", {"-m", "ezdxf", "audit", path});
     EXPECT_EQ(audit.exitCode, 0) << audit.output.toStdString();
     EXPECT_TRUE(audit.output.contains("No errors found.")) << audit.output.toStdString();
 }
@@ -142,7 +130,7 @@ TEST(ExportInterop, PreviewPngPassesPngcheck) {
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     ASSERT_TRUE(preview->pngBytes().has_value());
     const QString path = writeFile(dir, "preview.png", *preview->pngBytes());
-    const ToolRun check = run("pngcheck", {"-v", path});
+    const MergedToolRun check = runToolMerged("pngcheck", {"-v", path});
     EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     EXPECT_TRUE(check.output.contains("679 x 960")) << check.output.toStdString();
 }
@@ -159,14 +147,14 @@ TEST(ExportInterop, PicturePdfOfThePrintPagePassesQpdfAndHoldsOneA4Jpeg) {
     ASSERT_TRUE(pumpUntil([&] { return pdf.isCompleted(); }));
     ASSERT_FALSE(pdf.hasError());
     const QString path = writeFile(dir, "page.pdf", pdf.value());
-    const ToolRun check = run("qpdf", {"--check", path});
+    const MergedToolRun check = runToolMerged("qpdf", {"--check", path});
     EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     EXPECT_TRUE(check.output.contains("No syntax or stream encoding errors"))
         << check.output.toStdString();
-    const ToolRun info = run("pdfinfo", {path});
+    const MergedToolRun info = runToolMerged("pdfinfo", {path});
     EXPECT_EQ(info.exitCode, 0) << info.output.toStdString();
     EXPECT_TRUE(info.output.contains("595.28 x 841.89 pts (A4)")) << info.output.toStdString();
-    const ToolRun images = run("pdfimages", {"-list", path});
+    const MergedToolRun images = runToolMerged("pdfimages", {"-list", path});
     EXPECT_EQ(images.exitCode, 0) << images.output.toStdString();
     // One image of the captured size at ratio 1.5, stored as JPEG.
     EXPECT_TRUE(images.output.contains(QRegularExpression("1697\\s+2400\\s+rgb\\s+3\\s+8\\s+jpeg")))

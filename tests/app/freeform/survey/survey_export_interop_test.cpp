@@ -8,25 +8,15 @@
 
 #include "shell/kits/settings_section.h"
 #include "survey_export_fixture.h"
+#include "tests/support/tool_run.h"
 
 namespace quillmark::survey {
 namespace {
 
+using quillmark::testing::MergedToolRun;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
-
-struct ToolRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolRun run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
+using quillmark::testing::runToolMerged;
 
 class SurveyExportInteropTest : public SurveyExportFixture {
   protected:
@@ -63,7 +53,7 @@ TEST_F(SurveyExportInteropTest, CsvWithHeaderReadsInGdal) {
     const std::size_t points =
         freeform::buildSurveyExportModel(*workspace, sheet->options()).points.size();
     ASSERT_GT(points, 4u);  // the corners and the reference points off the corners
-    const ToolRun gdal = run("ogrinfo", {"-ro", "-al", path});
+    const MergedToolRun gdal = runToolMerged("ogrinfo", {"-ro", "-al", path});
     ASSERT_EQ(gdal.exitCode, 0) << gdal.output.toStdString();
     EXPECT_TRUE(gdal.output.contains(QStringLiteral("Feature Count: %1").arg(points)))
         << gdal.output.toStdString();
@@ -85,15 +75,16 @@ TEST_F(SurveyExportInteropTest, BothDxfTypesPassGdalAndEzdxfAudit) {
     EXPECT_TRUE(autocad.endsWith("-autocad.dxf")) << autocad.toStdString();
     EXPECT_TRUE(r12.endsWith("-freeform.dxf")) << r12.toStdString();
     for (const QString& path : {autocad, r12}) {
-        const ToolRun gdal = run("ogrinfo", {"-ro", "-al", "-so", path});
+        const MergedToolRun gdal = runToolMerged("ogrinfo", {"-ro", "-al", "-so", path});
         ASSERT_EQ(gdal.exitCode, 0) << gdal.output.toStdString();
         EXPECT_TRUE(gdal.output.contains("Feature Count:")) << gdal.output.toStdString();
-        const ToolRun audit = run("/usr/bin/python3", {"-m", "ezdxf", "audit", path});
+        const MergedToolRun audit =
+            runToolMerged("/usr/bin/python3", {"-m", "ezdxf", "audit", path});
         EXPECT_EQ(audit.exitCode, 0) << audit.output.toStdString();
         EXPECT_TRUE(audit.output.contains("No errors found.")) << audit.output.toStdString();
     }
     // The R12 file holds the reference points on their own layer.
-    const ToolRun points = run(
+    const MergedToolRun points = runToolMerged(
         "/usr/bin/python3",
         {"-c",
          "import sys, ezdxf\n"
