@@ -13,7 +13,7 @@ namespace {
 
 const std::vector<LandPoint> kRectangle{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
 
-std::vector<CoSharerShare> rows(std::initializer_list<double> shares) {
+std::vector<CoSharerShare> coSharerRows(std::initializer_list<double> shares) {
     std::vector<CoSharerShare> out;
     int i = 0;
     for (double share : shares) {
@@ -39,7 +39,8 @@ double minY(const std::vector<LandPoint>& polygon) {
 }  // namespace
 
 TEST(LandDivision, HalvesAgainstTheChosenSide) {
-    const auto pieces = divideByParallelCuts(kRectangle, 0, rows({50, 50}), ShareMode::pct, 11.478);
+    const auto pieces =
+        divideByParallelCuts(kRectangle, 0, coSharerRows({50, 50}), ShareMode::pct, 11.478);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_NEAR(minY(pieces[0].polygon), 0, 1e-9);
     EXPECT_NEAR(maxY(pieces[0].polygon), 25, 1e-9);
@@ -53,22 +54,26 @@ TEST(LandDivision, HalvesAgainstTheChosenSide) {
     EXPECT_EQ(pieces[1].colour, coSharerPalette[1]);
 
     // The opposite side puts the first piece against it.
-    const auto opposite = divideByParallelCuts(kRectangle, 2, rows({20, 80}), ShareMode::pct);
+    const auto opposite =
+        divideByParallelCuts(kRectangle, 2, coSharerRows({20, 80}), ShareMode::pct);
     EXPECT_NEAR(maxY(opposite[0].polygon), 50, 1e-9);
     EXPECT_NEAR(minY(opposite[0].polygon), 40, 1e-9);
     // A closing side (from the last corner to the first) cuts across x.
-    const auto closing = divideByParallelCuts(kRectangle, 3, rows({25, 75}), ShareMode::pct);
+    const auto closing =
+        divideByParallelCuts(kRectangle, 3, coSharerRows({25, 75}), ShareMode::pct);
     EXPECT_NEAR(polygonAreaShatak(closing[0].polygon).first, 1250, 1e-6);
     for (const auto& p : closing[0].polygon) EXPECT_LE(p.x, 25 + 1e-9);
 }
 
 TEST(LandDivision, ShareModesAndTotals) {
     // Equal shares ignore the rows' values.
-    const auto equal = divideByParallelCuts(kRectangle, 0, rows({90, 5, 3, 2}), ShareMode::equal);
+    const auto equal =
+        divideByParallelCuts(kRectangle, 0, coSharerRows({90, 5, 3, 2}), ShareMode::equal);
     ASSERT_EQ(equal.size(), 4u);
     for (const auto& piece : equal) EXPECT_NEAR(piece.percent, 25, 1e-6);
     // Amounts in shatak that do not add up to the plot act as proportions.
-    const auto amounts = divideByParallelCuts(kRectangle, 0, rows({10, 30}), ShareMode::shatak);
+    const auto amounts =
+        divideByParallelCuts(kRectangle, 0, coSharerRows({10, 30}), ShareMode::shatak);
     EXPECT_NEAR(amounts[1].areaShatak / amounts[0].areaShatak, 3, 1e-6);
     // Without a total the areas are the pieces' own and the percentages add up to 100.
     double percent = 0, shatak = 0;
@@ -79,7 +84,7 @@ TEST(LandDivision, ShareModesAndTotals) {
     EXPECT_NEAR(percent, 100, 1e-9);
     EXPECT_NEAR(shatak, 5000 / kSquareFeetPerShatak, 1e-9);
     // Shares adding up to 0: the last co-sharer receives almost everything.
-    const auto zero = divideByParallelCuts(kRectangle, 0, rows({0, 0}), ShareMode::pct);
+    const auto zero = divideByParallelCuts(kRectangle, 0, coSharerRows({0, 0}), ShareMode::pct);
     EXPECT_LT(zero[0].percent, 1e-6);
     EXPECT_NEAR(zero[1].percent, 100, 1e-6);
     EXPECT_GE(zero[0].polygon.size(), 3u);
@@ -101,7 +106,7 @@ TEST(LandDivision, ConcavePlotAndTheLabelPoint) {
     EXPECT_GE(polygonLabelPoint(far).x, 1e17);
     EXPECT_EQ(polygonLabelPoint({{3, 4}}), (LandPoint{3, 4}));
 
-    const auto pieces = divideByParallelCuts(u, 0, rows({50, 50}), ShareMode::pct);
+    const auto pieces = divideByParallelCuts(u, 0, coSharerRows({50, 50}), ShareMode::pct);
     EXPECT_NEAR(pieces[0].percent, 50, 1e-6);
     EXPECT_NEAR(pieces[0].areaShatak + pieces[1].areaShatak, polygonAreaShatak(u).second, 1e-9);
 }

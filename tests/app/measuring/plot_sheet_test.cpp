@@ -21,7 +21,7 @@ QWidget* row(QWidget& card, const char* key) {
     return framework::findByKey<QWidget>(&card, QString::fromLatin1(key));
 }
 
-void tap(QWidget* w) {
+void tapRow(QWidget* w) {
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
@@ -43,15 +43,15 @@ TEST(PlotSheetCard, SwitchesReportAndTheCardRedrawsFromTheNewState) {
 
     ASSERT_NE(row(card, "plot-sheet-area"), nullptr);
     EXPECT_TRUE(row(card, "plot-sheet-area")->property("on").toBool());
-    tap(row(card, "plot-sheet-area"));
+    tapRow(row(card, "plot-sheet-area"));
     EXPECT_EQ(toggled, std::vector<PlotSheetAction>{PlotSheetAction::area});
     ASSERT_TRUE(card.shownState().has_value());
     EXPECT_FALSE(card.shownState()->showsArea);
     EXPECT_FALSE(row(card, "plot-sheet-area")->property("on").toBool());
     EXPECT_TRUE(chosen.empty());
 
-    tap(row(card, "plot-sheet-renumber"));
-    tap(row(card, "plot-sheet-close"));
+    tapRow(row(card, "plot-sheet-renumber"));
+    tapRow(row(card, "plot-sheet-close"));
     EXPECT_EQ(chosen, (std::vector<std::optional<PlotSheetAction>>{PlotSheetAction::renumber,
                                                                    std::nullopt}));
 }
@@ -73,7 +73,7 @@ TEST(PlotSheetCard, OptionalRowsOnlyWhenAskedAndARoadCannotBeDivided) {
     auto full = build({PlotSheetAction::delete_, PlotSheetAction::labelSize});
     full->show();
     EXPECT_EQ(row(*full, "plot-sheet-edit"), nullptr);
-    tap(row(*full, "plot-sheet-delete"));
+    tapRow(row(*full, "plot-sheet-delete"));
     EXPECT_EQ(chosen, (std::vector<std::optional<PlotSheetAction>>{PlotSheetAction::delete_}));
 
     state.isRoad = true;

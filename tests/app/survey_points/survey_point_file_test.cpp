@@ -18,7 +18,7 @@ namespace {
 
 constexpr double k = kFeetPerMetre;
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) {
+std::vector<std::uint8_t> bytesOfText(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
@@ -350,7 +350,7 @@ TEST(SurveyPointFile, Utf16FilesReadAsTheirUtf8Text) {
     const std::string utf8 =
         "Point\tNorthing\tEasting\tCode\r\n1\t5000.5\t3000.25\tসীমানা\r\n"
         "2\t5010\t3000\tখুঁটি\r\n3\t5010\t3010.75\tA\r\n";
-    const ParsedPointFile expected = readSurveyPointBytes(bytesOf(utf8));
+    const ParsedPointFile expected = readSurveyPointBytes(bytesOfText(utf8));
     const auto utf16 = [](const std::string& text, bool little) {
         const QString wide = QString::fromStdString(text);
         std::vector<std::uint8_t> out =
@@ -385,7 +385,7 @@ TEST(SurveyPointFile, Utf16FilesReadAsTheirUtf8Text) {
     EXPECT_EQ(pair.text,
               "\xF0\x9F\x98\x80\xEF\xBF\xBD"
               "A\xEF\xBF\xBD");
-    EXPECT_FALSE(utf16PointText(bytesOf("1,2\n")).utf16);
+    EXPECT_FALSE(utf16PointText(bytesOfText("1,2\n")).utf16);
 }
 
 TEST(SurveyPointFile, PointsWithoutANumberAreNamedByPosition) {
@@ -437,27 +437,27 @@ TEST(SurveyPointFile, AnImposedLayoutMirrorsAHeaderFile) {
 TEST(SurveyPointFile, BytesAreDecodedBeforeReading) {
     // One leading byte-order mark goes, so the count line after it is still a count line.
     const ParsedPointFile bom =
-        readSurveyPointBytes(bytesOf("\xEF\xBB\xBF"
-                                     "3\n1,5000,3000\n2,5010,3000\n3,5010,3010\n"));
+        readSurveyPointBytes(bytesOfText("\xEF\xBB\xBF"
+                                         "3\n1,5000,3000\n2,5010,3000\n3,5010,3010\n"));
     EXPECT_EQ(bom.points.size(), 3u);
     // Bytes that are not UTF-8 are read as Latin-1.
     const ParsedPointFile latin =
-        readSurveyPointBytes(bytesOf("P,N,E,Code\n1,5000,3000,caf\xE9\n2,5010,3000,x\n"));
+        readSurveyPointBytes(bytesOfText("P,N,E,Code\n1,5000,3000,caf\xE9\n2,5010,3000,x\n"));
     EXPECT_EQ(latin.points[0].code, "caf\xC3\xA9");
-    EXPECT_THROW(readSurveyPointBytes(bytesOf("\x89PNG\r\n\x1A\n\0\0")), NotSurveyFileError);
+    EXPECT_THROW(readSurveyPointBytes(bytesOfText("\x89PNG\r\n\x1A\n\0\0")), NotSurveyFileError);
     // Latin-1 names keep their letters also inside quotes, next to a delimiter and a doubled quote;
     // a UTF-8 file's own letters stay as they are.
     const ParsedPointFile quoted = readSurveyPointBytes(
-        bytesOf("P,N,E\n\"Gr\xFCn, \"\"alt\"\"\",5000,3000\n\xC4st,5010,3000\n"));
+        bytesOfText("P,N,E\n\"Gr\xFCn, \"\"alt\"\"\",5000,3000\n\xC4st,5010,3000\n"));
     ASSERT_EQ(quoted.points.size(), 2u);
     EXPECT_EQ(quoted.points[0].name, "Gr\xC3\xBCn, \"alt\"");
     EXPECT_EQ(quoted.points[1].name, "\xC3\x84st");
     const ParsedPointFile utf8 =
-        readSurveyPointBytes(bytesOf("P,N,E\n\xE0\xA7\xA7,5000,3000\nB,5010,3000\n"));
+        readSurveyPointBytes(bytesOfText("P,N,E\n\xE0\xA7\xA7,5000,3000\nB,5010,3000\n"));
     EXPECT_EQ(utf8.points[0].name, "\xE0\xA7\xA7");
     // A cut-off UTF-8 sequence makes the whole file Latin-1.
     const ParsedPointFile cut =
-        readSurveyPointBytes(bytesOf("P,N,E\n\xE0\xA7\xA7,5000,3000\nB\xE0,5010,3000\n"));
+        readSurveyPointBytes(bytesOfText("P,N,E\n\xE0\xA7\xA7,5000,3000\nB\xE0,5010,3000\n"));
     EXPECT_EQ(cut.points[0].name, "\xC3\xA0\xC2\xA7\xC2\xA7");
 }
 

@@ -46,7 +46,7 @@ std::vector<std::uint8_t> rawZip(const std::vector<std::pair<std::string, std::s
     return bytes;
 }
 
-std::string text(const std::vector<std::uint8_t>& bytes) {
+std::string entryText(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -64,7 +64,7 @@ TEST(GeorefProjectZip, CollectionListsEntriesInOrderAndReadsBackEveryMap) {
               (std::vector<std::string>{"maps/0.zip", "maps/1.zip", "overview/1.png", "ready/1.kmz",
                                         "maps/2.zip", "collection.json"}));
     quillmark::storage::ZipReader reader(zip, 10);
-    EXPECT_EQ(text(reader.read(reader.entries().back())), R"({"version":2,"count":3})");
+    EXPECT_EQ(entryText(reader.read(reader.entries().back())), R"({"version":2,"count":3})");
     EXPECT_EQ(entryNames(writeGeorefMapZip(maps[0])),
               (std::vector<std::string>{"project.json", "preview.png", "source.bin"}));
     EXPECT_EQ(entryNames(writeGeorefMapZip(maps[1])),
@@ -107,7 +107,7 @@ TEST(GeorefProjectZip, WriterRefusesNoMapsAndMoreThanTwenty) {
 }
 
 TEST(GeorefProjectZip, RefusesBadCollectionsAndMaps) {
-    const std::string mapZip = text(writeGeorefMapZip(sampleMap(0)));
+    const std::string mapZip = entryText(writeGeorefMapZip(sampleMap(0)));
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> entries;
@@ -158,7 +158,7 @@ TEST(GeorefProjectZip, RefusesBadCollectionsAndMaps) {
 }
 
 TEST(GeorefProjectZip, RefusesArchivesWithUnsafeEntryNames) {
-    const std::string mapZip = text(writeGeorefMapZip(sampleMap(0)));
+    const std::string mapZip = entryText(writeGeorefMapZip(sampleMap(0)));
     const std::string collection = R"({"version":2,"count":1})";
     const char* badNames[] = {"../evil.txt", "/etc/evil", "maps/../../evil",
                               "maps\\0.zip", "C:/evil",   "./preview.png"};

@@ -19,7 +19,7 @@ namespace {
 const QColor kGreen(0x10, 0xB9, 0x81);
 
 template <class Preview>
-Recording record(const Preview& preview, QSize size = {300, 200}) {
+Recording recordPreview(const Preview& preview, QSize size = {300, 200}) {
     RecordingDevice device(size);
     {
         QPainter painter(&device);
@@ -28,7 +28,7 @@ Recording record(const Preview& preview, QSize size = {300, 200}) {
     return device.recording();
 }
 
-bool sameRgb(const QColor& a, const QColor& b) {
+bool sameColourRgb(const QColor& a, const QColor& b) {
     return a.red() == b.red() && a.green() == b.green() && a.blue() == b.blue();
 }
 
@@ -72,10 +72,10 @@ TEST(DrawCentredText, CentredOnThePointInTheDefaultColour) {
 }
 
 TEST(DivisionSidePreviewTest, LettersEverySideAndPicksOutTheChosenOne) {
-    const Recording device = record(DivisionSidePreview(kRectangle, 2));
+    const Recording device = recordPreview(DivisionSidePreview(kRectangle, 2));
     EXPECT_EQ(device.texts(), (std::vector<QString>{"A-B", "B-C", "C-D", "D-A"}));
-    EXPECT_TRUE(sameRgb(device.findText("C-D")->pen.color(), kGreen));
-    EXPECT_TRUE(sameRgb(device.findText("A-B")->pen.color(), QColor(0x8B, 0x98, 0xAC)));
+    EXPECT_TRUE(sameColourRgb(device.findText("C-D")->pen.color(), kGreen));
+    EXPECT_TRUE(sameColourRgb(device.findText("A-B")->pen.color(), QColor(0x8B, 0x98, 0xAC)));
     // The chosen side C-D is the bottom edge (y 20 maps to 155); its label lies 18 px below.
     const auto label = device.findText("C-D");
     EXPECT_GT(label->origin.y(), 155);
@@ -87,12 +87,13 @@ TEST(DivisionSidePreviewTest, LettersEverySideAndPicksOutTheChosenOne) {
     // The light green fill of the plot.
     bool fill = false;
     for (const DrawnItem& item : device.items())
-        fill |= item.brush.style() != Qt::NoBrush && sameRgb(item.brush.color(), kGreen) &&
+        fill |= item.brush.style() != Qt::NoBrush && sameColourRgb(item.brush.color(), kGreen) &&
                 item.brush.color().alpha() == 20;
     EXPECT_TRUE(fill);
 
-    EXPECT_TRUE(
-        record(DivisionSidePreview(std::vector<LandPoint>{{0, 0}, {1, 1}}, 0)).items().empty());
+    EXPECT_TRUE(recordPreview(DivisionSidePreview(std::vector<LandPoint>{{0, 0}, {1, 1}}, 0))
+                    .items()
+                    .empty());
 }
 
 TEST(DivisionPiecesPreviewTest, PiecesInTheirColoursWithNameAndArea) {
@@ -109,7 +110,7 @@ TEST(DivisionPiecesPreviewTest, PiecesInTheirColoursWithNameAndArea) {
     pieces[2].polygon = {{40, 0}, {80, 0}};
     pieces[2].name = "skipped";
     pieces[2].colour = 0xFF22C55E;
-    const Recording device = record(DivisionPiecesPreview(pieces));
+    const Recording device = recordPreview(DivisionPiecesPreview(pieces));
     EXPECT_EQ(device.texts(), (std::vector<QString>{"শরিক ১", "১২.৩৫ শতক", "শরিক ২", "৭.০০ শতক"}));
     // Fit with margin 46 over x 0 .. 80: scale (300 - 92) / 80 = 2.6, so piece 1 spans
     // x 46 .. 98 and its label sits at its centre (72).
@@ -119,7 +120,7 @@ TEST(DivisionPiecesPreviewTest, PiecesInTheirColoursWithNameAndArea) {
     int redOutlines = 0;
     for (const DrawnItem& item : device.items()) {
         if (item.brush.style() != Qt::NoBrush &&
-            sameRgb(item.brush.color(), QColor(0xEF, 0x44, 0x44))) {
+            sameColourRgb(item.brush.color(), QColor(0xEF, 0x44, 0x44))) {
             ++redFills;
             EXPECT_NEAR(item.brush.color().alphaF(), 0.45, 0.003);
             EXPECT_DOUBLE_EQ(item.bounds.left(), 46);
@@ -132,7 +133,7 @@ TEST(DivisionPiecesPreviewTest, PiecesInTheirColoursWithNameAndArea) {
     EXPECT_EQ(redFills, 1);
     EXPECT_EQ(redOutlines, 1);
 
-    EXPECT_TRUE(record(DivisionPiecesPreview(std::vector<DivisionPiece>{})).items().empty());
+    EXPECT_TRUE(recordPreview(DivisionPiecesPreview(std::vector<DivisionPiece>{})).items().empty());
 }
 
 TEST(DivisionPreviews, RepaintOnlyForAnotherListOrSide) {

@@ -7,8 +7,8 @@
 
 #include "scrubber_screen_fixture.h"
 #include "shell/panels/pressable_card.h"
-#include "tools/map_scrubber/scr_tool_sheet.h"
 #include "tools/map_scrubber/scr_measure_handoff.h"
+#include "tools/map_scrubber/scr_tool_sheet.h"
 
 using namespace quillmark;
 using namespace quillmark::mapscrubber;
@@ -17,7 +17,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-bool tappable(QWidget* w) {
+bool primerTappable(QWidget* w) {
     auto* card = dynamic_cast<PressableCard*>(w);
     return card && card->tappable();
 }
@@ -78,11 +78,11 @@ class ScrubberPrimerTest : public ScrubberScreenFixture {
 
 TEST_F(ScrubberPrimerTest, TheSheetChoosesTheScaleAndTheCleanedPageIsHandedOver) {
     ScrScreen& s = openWithPrimer();
-    EXPECT_FALSE(tappable(find(QStringLiteral("scr-bar-primer"))));
+    EXPECT_FALSE(primerTappable(find(QStringLiteral("scr-bar-primer"))));
     chooseImages();
     pick("Mouza: sheet 3.png");
     ASSERT_TRUE(s.job());
-    ASSERT_TRUE(tappable(find(QStringLiteral("scr-bar-primer"))));
+    ASSERT_TRUE(primerTappable(find(QStringLiteral("scr-bar-primer"))));
     const ScrOutputPlan plan = *s.plan();
     EXPECT_EQ(plan.width, 120);
     EXPECT_EQ(plan.dpi, 100);
@@ -173,6 +173,6 @@ TEST_F(ScrubberPrimerTest, ADismissedSheetChangesNothingAndAFailedRenderIsShown)
     ASSERT_TRUE(pumpUntil([&] { return !s.errorText().empty(); }));
     EXPECT_FALSE(s.busy());
     EXPECT_TRUE(handed.empty());
-    EXPECT_EQ(s.errorText(), mapfolders::mapScrubberErrorText(std::make_exception_ptr(
-                                 std::runtime_error("OutOfMemoryError"))));
+    EXPECT_EQ(s.errorText(), mapfolders::mapScrubberErrorText(
+                                 std::make_exception_ptr(std::runtime_error("OutOfMemoryError"))));
 }
