@@ -43,7 +43,7 @@ const QColor kLine(0xE2, 0xE8, 0xF0);
 constexpr int kCardWidth = 300;
 constexpr int kRowMinHeight = 52;
 
-QString label(const char* key) {
+QString plotSheetLabel(const char* key) {
     return sheetLabel(QString::fromUtf8(key));
 }
 
@@ -206,7 +206,7 @@ class PlotSheetRoute : public framework::ModalRoute {
 
   protected:
     QWidget* buildContent(QWidget* parent) override {
-        parent->setAccessibleName(label("plotSheet.close"));
+        parent->setAccessibleName(plotSheetLabel("plotSheet.close"));
         return builder_(parent);
     }
     QRect contentGeometry(const QRect& area, QWidget* content) const override {
@@ -322,8 +322,8 @@ void PlotSheetCard::rebuild() {
     title->setWordWrap(true);
     headerRow->addWidget(title, 1);
     if (s.isRoad) {
-        auto* pill =
-            kit::plainLabel(label("plotSheet.road"), 11, 700, QColor(0x47, 0x55, 0x69), header);
+        auto* pill = kit::plainLabel(plotSheetLabel("plotSheet.road"), 11, 700,
+                                     QColor(0x47, 0x55, 0x69), header);
         pill->setObjectName(QStringLiteral("plot-sheet-road-pill"));
         pill->setStyleSheet(
             QStringLiteral("background:#E2E8F0;border-radius:8px;padding:2px 8px;"));
@@ -331,7 +331,7 @@ void PlotSheetCard::rebuild() {
     }
     auto* close = new QPushButton(QStringLiteral("✕"), header);
     framework::setKey(close, QStringLiteral("plot-sheet-close"));
-    close->setToolTip(label("plotSheet.close"));
+    close->setToolTip(plotSheetLabel("plotSheet.close"));
     close->setFixedSize(48, 48);
     close->setFlat(true);
     QObject::connect(close, &QPushButton::clicked, header, [self] {
@@ -342,11 +342,11 @@ void PlotSheetCard::rebuild() {
 
     auto addSwitch = [&](PlotSheetAction action, const QString& glyph, const char* titleKey,
                          bool on, bool enabled) {
-        auto* row = new PlotSheetRow(key(action), glyph, label(titleKey), QString(), kInk, enabled,
-                                     flip(action), body_);
+        auto* row = new PlotSheetRow(key(action), glyph, plotSheetLabel(titleKey), QString(), kInk,
+                                     enabled, flip(action), body_);
         row->setProperty("on", on);
-        row->setAccessibleDescription(label(titleKey) + QStringLiteral(" · ") +
-                                      label(on ? "plotSheet.shown" : "plotSheet.hidden"));
+        row->setAccessibleDescription(plotSheetLabel(titleKey) + QStringLiteral(" · ") +
+                                      plotSheetLabel(on ? "plotSheet.shown" : "plotSheet.hidden"));
         row->addTrailing(new SwitchSign(on, enabled, row));
         column_->addWidget(row);
     };
@@ -364,44 +364,46 @@ void PlotSheetCard::rebuild() {
               !s.hideAll);
     addSwitch(PlotSheetAction::number, QStringLiteral("#"), "plotSheet.number", s.showsNumber,
               !s.hideAll);
-    addAction(PlotSheetAction::renumber, QStringLiteral("✎"), label("plotSheet.renumber"),
-              s.dagNo.isEmpty() ? label("plotSheet.noNumber") : s.dagNo, kInk,
+    addAction(PlotSheetAction::renumber, QStringLiteral("✎"), plotSheetLabel("plotSheet.renumber"),
+              s.dagNo.isEmpty() ? plotSheetLabel("plotSheet.noNumber") : s.dagNo, kInk,
               choose(PlotSheetAction::renumber));
     addSwitch(PlotSheetAction::hideAll, QStringLiteral("⊘"), "plotSheet.hideAll", s.hideAll, true);
     column_->addWidget(separator(body_));
     addAction(PlotSheetAction::road, s.isRoad ? QStringLiteral("▢") : QStringLiteral("⛙"),
-              label(s.isRoad ? "plotSheet.unmarkRoad" : "plotSheet.markRoad"), QString(), kInk,
-              flip(PlotSheetAction::road));
-    QString hatchText = label("hatch.none");
+              plotSheetLabel(s.isRoad ? "plotSheet.unmarkRoad" : "plotSheet.markRoad"), QString(),
+              kInk, flip(PlotSheetAction::road));
+    QString hatchText = plotSheetLabel("hatch.none");
     if (s.hatch) {
         hatchText =
             sheetLabel(QStringLiteral("hatch.pattern.") +
                        QString::fromStdString(freeform::hatchPatternCatalog(s.hatch->pattern).id));
     }
     auto* hatchRow =
-        addAction(PlotSheetAction::hatch, QStringLiteral("▨"), label("plotSheet.hatch"), hatchText,
-                  kInk, choose(PlotSheetAction::hatch));
+        addAction(PlotSheetAction::hatch, QStringLiteral("▨"), plotSheetLabel("plotSheet.hatch"),
+                  hatchText, kInk, choose(PlotSheetAction::hatch));
     if (s.hatch) {
         auto* swatch = new HatchSwatchSign(*s.hatch, s.colour, hatchRow);
         swatch->setObjectName(QStringLiteral("plot-sheet-hatch-swatch"));
         hatchRow->addTrailing(swatch);
     }
     if (!s.isRoad) {
-        addAction(PlotSheetAction::divide, QStringLiteral("✂"), label("plotSheet.divide"),
+        addAction(PlotSheetAction::divide, QStringLiteral("✂"), plotSheetLabel("plotSheet.divide"),
                   QString(), kInk, choose(PlotSheetAction::divide));
     }
     if (!optional_.empty()) column_->addWidget(separator(body_));
     if (optional_.contains(PlotSheetAction::edit)) {
-        addAction(PlotSheetAction::edit, QStringLiteral("✐"), label("plotSheet.edit"), QString(),
-                  kInk, choose(PlotSheetAction::edit));
+        addAction(PlotSheetAction::edit, QStringLiteral("✐"), plotSheetLabel("plotSheet.edit"),
+                  QString(), kInk, choose(PlotSheetAction::edit));
     }
     if (optional_.contains(PlotSheetAction::labelSize)) {
-        addAction(PlotSheetAction::labelSize, QStringLiteral("A"), label("plotSheet.labelSize"),
-                  s.labelSizeText, kInk, choose(PlotSheetAction::labelSize));
+        addAction(PlotSheetAction::labelSize, QStringLiteral("A"),
+                  plotSheetLabel("plotSheet.labelSize"), s.labelSizeText, kInk,
+                  choose(PlotSheetAction::labelSize));
     }
     if (optional_.contains(PlotSheetAction::delete_)) {
-        addAction(PlotSheetAction::delete_, QStringLiteral("🗑"), label("plotSheet.delete"),
-                  QString(), kError, choose(PlotSheetAction::delete_));
+        addAction(PlotSheetAction::delete_, QStringLiteral("🗑"),
+                  plotSheetLabel("plotSheet.delete"), QString(), kError,
+                  choose(PlotSheetAction::delete_));
     }
     body_->adjustSize();
     adjustSize();

@@ -22,8 +22,8 @@ constexpr double kTextMax = 2.0;
 constexpr double kLineMin = 0.5;
 constexpr double kLineMax = 2.5;
 
-QPushButton* chip(const QString& text, const QString& key, bool selected, bool dark,
-                  QWidget* parent) {
+QPushButton* sideMarkChip(const QString& text, const QString& key, bool selected, bool dark,
+                          QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     framework::setKey(b, key);
     b->setCheckable(true);
@@ -101,8 +101,9 @@ void SideMarkEditor::rebuild() {
     for (const auto& [kind, text] : {std::pair{"label", QStringLiteral("লেবেল")},
                                      std::pair{"dimension", QStringLiteral("ডাইমেনশন")},
                                      std::pair{"none", QStringLiteral("কিছু না")}}) {
-        auto* b = chip(text, QStringLiteral("side-annotation-kind-") + QString::fromLatin1(kind),
-                       a.kind == kind, dark, kinds);
+        auto* b =
+            sideMarkChip(text, QStringLiteral("side-annotation-kind-") + QString::fromLatin1(kind),
+                         a.kind == kind, dark, kinds);
         QObject::connect(b, &QPushButton::clicked, b, [report, a, k = std::string(kind)] {
             report(SideMark{k, a.placement});
         });
@@ -115,17 +116,18 @@ void SideMarkEditor::rebuild() {
                                                              {"inside", QStringLiteral("ভিতরে")}};
         if (a.kind == "label") options.emplace_back("middle", QStringLiteral("লাইনের উপর"));
         for (const auto& [place, text] : options) {
-            auto* b =
-                chip(text, QStringLiteral("side-annotation-place-") + QString::fromLatin1(place),
-                     a.placement == place, dark, places);
+            auto* b = sideMarkChip(
+                text, QStringLiteral("side-annotation-place-") + QString::fromLatin1(place),
+                a.placement == place, dark, places);
             QObject::connect(b, &QPushButton::clicked, b, [report, a, p = std::string(place)] {
                 report(SideMark{a.kind, p});
             });
             places->layout()->addWidget(b);
         }
         line->addWidget(places);
-        auto* size = chip(QStringLiteral("আকার"), QStringLiteral("side-annotation-scale-toggle"),
-                          sizeOpen_, dark, row);
+        auto* size =
+            sideMarkChip(QStringLiteral("আকার"), QStringLiteral("side-annotation-scale-toggle"),
+                         sizeOpen_, dark, row);
         QObject::connect(size, &QPushButton::clicked, size, [self] {
             if (!self) return;
             self->sizeOpen_ = !self->sizeOpen_;
@@ -134,8 +136,8 @@ void SideMarkEditor::rebuild() {
         line->addWidget(size);
     }
     if (inputs_.hasTarget && inputs_.hasOwnSettings && inputs_.onReset) {
-        auto* reset = chip(QStringLiteral("ডিফল্ট"), QStringLiteral("side-annotation-reset"), false,
-                           dark, row);
+        auto* reset = sideMarkChip(QStringLiteral("ডিফল্ট"), QStringLiteral("side-annotation-reset"),
+                                   false, dark, row);
         reset->setCheckable(false);
         QObject::connect(reset, &QPushButton::clicked, reset, [self] {
             if (self && self->inputs_.onReset) self->inputs_.onReset();

@@ -25,7 +25,7 @@ namespace quillmark {
 
 namespace {
 
-QColor c(QRgb rgb) {
+QColor colourOf(QRgb rgb) {
     return kitColor(rgb);
 }
 
@@ -49,7 +49,7 @@ class FieldBox : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(c(memocolour::field));
+        painter.setBrush(colourOf(memocolour::field));
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
     }
 };
@@ -84,7 +84,7 @@ class MemoChip : public PressableCard {
     }
     // The fill drawn now.
     QColor fill() const { return fill_->value(); }
-    QColor targetFill() const { return selected_ ? accent_ : c(memocolour::field); }
+    QColor targetFill() const { return selected_ ? accent_ : colourOf(memocolour::field); }
     QSize sizeHint() const override {
         QFontMetrics metrics(kitFont(this, 13.5, kitweight::semibold));
         int width = 28 + metrics.horizontalAdvance(label_);
@@ -108,7 +108,7 @@ class MemoChip : public PressableCard {
             x += 18;
         }
         painter.setFont(kitFont(this, 13.5, kitweight::semibold));
-        painter.setPen(selected_ ? QColor(Qt::white) : c(memocolour::label));
+        painter.setPen(selected_ ? QColor(Qt::white) : colourOf(memocolour::label));
         painter.drawText(QRectF(x, 0, width() - x - 14, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          label_);
     }
@@ -156,10 +156,10 @@ QString MemoFieldLabel::text() const {
 
 void MemoFieldLabel::refreshLook() {
     label_->setTextFont(kitFont(this, 12, kitweight::semibold));
-    label_->setColour(c(memocolour::label));
+    label_->setColour(colourOf(memocolour::label));
     if (badge_) {
         badge_->setTextFont(kitFont(this, 10));
-        badge_->setColour(c(memocolour::label));
+        badge_->setColour(colourOf(memocolour::label));
         badge_->setStyleSheet(QStringLiteral("background:#E9EBE8;border-radius:6px;"));
         badge_->setAttribute(Qt::WA_StyledBackground, true);
     }
@@ -259,9 +259,9 @@ void MemoTextField::refreshLook() {
     if (!own) return;
     own->setFont(kitFont(this, 15));
     QPalette palette = own->palette();
-    palette.setColor(QPalette::Text, c(memocolour::dark));
-    palette.setColor(QPalette::PlaceholderText, c(memocolour::hint));
-    palette.setColor(QPalette::Highlight, withOpacity(c(memocolour::accent), 0.3));
+    palette.setColor(QPalette::Text, colourOf(memocolour::dark));
+    palette.setColor(QPalette::PlaceholderText, colourOf(memocolour::hint));
+    palette.setColor(QPalette::Highlight, withOpacity(colourOf(memocolour::accent), 0.3));
     own->setPalette(palette);
     syncMultiHeight();
 }
@@ -334,17 +334,17 @@ MemoDateField::MemoDateField(const QString& label, std::optional<QDate> date, Da
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
     auto* icon = new QLabel(inside);
-    icon->setPixmap(memoIcon(MemoIcon::calendar, c(memocolour::hint), 18).pixmap(18, 18));
+    icon->setPixmap(memoIcon(MemoIcon::calendar, colourOf(memocolour::hint), 18).pixmap(18, 18));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     text_ = makeText(memoDateFieldText(date_), inside, 2);
     text_->setObjectName(QStringLiteral("memo-date-text"));
     text_->setTextFont(kitFont(this, 15));
-    text_->setColour(date_ ? c(memocolour::dark) : c(memocolour::hint));
+    text_->setColour(date_ ? colourOf(memocolour::dark) : colourOf(memocolour::hint));
     row->addWidget(text_, 1, Qt::AlignVCenter);
     if (optional && date_) {
         QPointer<MemoDateField> guard(this);
         auto* glyph = new QLabel();
-        glyph->setPixmap(memoIcon(MemoIcon::close, c(memocolour::hint), 18).pixmap(18, 18));
+        glyph->setPixmap(memoIcon(MemoIcon::close, colourOf(memocolour::hint), 18).pixmap(18, 18));
         glyph->setAlignment(Qt::AlignCenter);
         clear_ = new PressableCard(
             glyph,
@@ -521,11 +521,11 @@ QString MemoSectionHeader::subtitle() const {
 
 void MemoSectionHeader::refreshLook() {
     number_->setTextFont(kitFont(this, 12, kitweight::extraBold));
-    number_->setColour(c(memocolour::accent));
+    number_->setColour(colourOf(memocolour::accent));
     title_->setTextFont(kitFont(this, 15, kitweight::semibold));
-    title_->setColour(c(memocolour::dark));
+    title_->setColour(colourOf(memocolour::dark));
     subtitle_->setTextFont(kitFont(this, 12));
-    subtitle_->setColour(c(memocolour::hint));
+    subtitle_->setColour(colourOf(memocolour::hint));
 }
 
 // ---- MemoFieldPair ----
@@ -612,12 +612,12 @@ MemoOptionTile::MemoOptionTile(const QIcon& icon, const QString& title, const QS
     subtitle_ = makeText(subtitle, inside);
     subtitle_->setObjectName(QStringLiteral("memo-option-subtitle"));
     subtitle_->setTextFont(kitFont(this, 12));
-    subtitle_->setColour(c(memocolour::hint));
+    subtitle_->setColour(colourOf(memocolour::hint));
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
     auto* chevron = new QLabel(inside);
-    chevron->setPixmap(memoIcon(MemoIcon::chevron, c(memocolour::hint), 18).pixmap(18, 18));
+    chevron->setPixmap(memoIcon(MemoIcon::chevron, colourOf(memocolour::hint), 18).pixmap(18, 18));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     setChild(inside);
 }
@@ -629,7 +629,8 @@ QString MemoOptionTile::subtitle() const {
     return subtitle_->text();
 }
 QColor MemoOptionTile::titleColour() const {
-    return colour_.rgb() == c(memocolour::red).rgb() ? c(memocolour::red) : c(memocolour::dark);
+    return colour_.rgb() == colourOf(memocolour::red).rgb() ? colourOf(memocolour::red)
+                                                            : colourOf(memocolour::dark);
 }
 
 void MemoOptionTile::paintEvent(QPaintEvent*) {
@@ -652,13 +653,13 @@ MemoConfirmDialog::MemoConfirmDialog(Options options, QWidget* parent)
     auto* title = makeText(options_.title, this);
     title->setObjectName(QStringLiteral("memo-confirm-title"));
     title->setTextFont(kitFont(this, 17, kitweight::semibold));
-    title->setColour(c(memocolour::dark));
+    title->setColour(colourOf(memocolour::dark));
     column->addWidget(title);
     if (options_.message) {
         auto* message = makeText(*options_.message, this);
         message->setObjectName(QStringLiteral("memo-confirm-message"));
         message->setTextFont(kitFont(this, 13));
-        message->setColour(c(memocolour::label));
+        message->setColour(colourOf(memocolour::label));
         column->addWidget(message);
     }
     auto* buttons = new QHBoxLayout();
@@ -666,7 +667,7 @@ MemoConfirmDialog::MemoConfirmDialog(Options options, QWidget* parent)
     buttons->addStretch(1);
     QPointer<QWidget> guard(this);
     cancel_ = new DialogTextButton(
-        options_.cancelText, c(memocolour::label),
+        options_.cancelText, colourOf(memocolour::label),
         [guard] {
             if (guard) framework::closeModal(guard, false);
         },
@@ -685,7 +686,7 @@ MemoConfirmDialog::MemoConfirmDialog(Options options, QWidget* parent)
 }
 
 QColor MemoConfirmDialog::confirmColour() const {
-    return options_.destructive ? c(memocolour::red) : c(memocolour::accent);
+    return options_.destructive ? colourOf(memocolour::red) : colourOf(memocolour::accent);
 }
 
 void MemoConfirmDialog::paintEvent(QPaintEvent*) {

@@ -9,15 +9,12 @@
 #include "memo/memo_header_picker.h"
 #include "memo/memo_output.h"
 #include "memo/memo_preview.h"
+#include "memo/memo_qt_text.h"
 #include "memo/memo_sheets.h"
 
 namespace quillmark {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 constexpr const char* kSampleCustomerName = "নমুনা গ্রাহক";
 constexpr const char* kSampleCustomerPhone = "০১৭০০-০০০০০০";

@@ -12,6 +12,7 @@
 #include "framework/message_host.h"
 #include "framework/navigator.h"
 #include "memo/memo_editor_widgets.h"
+#include "memo/memo_qt_text.h"
 #include "memo/memo_terms_editor.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
@@ -28,10 +29,6 @@ namespace quillmark {
 using namespace memoui;
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);

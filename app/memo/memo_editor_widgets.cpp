@@ -11,6 +11,7 @@
 
 #include "framework/keys.h"
 #include "framework/text_field.h"
+#include "memo/memo_qt_text.h"
 #include "memo/memo_records.h"
 #include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
@@ -21,10 +22,6 @@
 namespace quillmark::memoui {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLabel* styledLabel(const QString& text, const QString& style, QWidget* parent = nullptr) {
     auto* label = new QLabel(text, parent);

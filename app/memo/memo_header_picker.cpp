@@ -11,6 +11,7 @@
 #include "framework/navigator.h"
 #include "memo/memo_editor_actions.h"
 #include "memo/memo_editor_widgets.h"
+#include "memo/memo_qt_text.h"
 #include "memo/memo_sheets.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
@@ -24,10 +25,6 @@ namespace quillmark {
 using namespace memoui;
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string* profileField(SurveyorProfile& profile, const std::string& key) {
     if (key == "name") return &profile.name;
@@ -292,8 +289,7 @@ WorkPresetManager::WorkPresetManager(std::vector<MemoFeePreset> presets, QWidget
         row.id = preset.id;
         row.name = std::make_unique<MemoTextController>(q(preset.name));
         row.fee = std::make_unique<MemoTextController>(
-            preset.fee == 0 ? QString()
-                            : q(formatNumberBengali(preset.fee, 2)));
+            preset.fee == 0 ? QString() : q(formatNumberBengali(preset.fee, 2)));
         rows_.push_back(std::move(row));
     }
     auto* column = new QVBoxLayout(this);

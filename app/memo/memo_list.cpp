@@ -5,15 +5,12 @@
 #include <cmath>
 
 #include "memo/memo_editor_logic.h"
+#include "memo/memo_qt_text.h"
 #include "shell/common/bengali_qstring.h"
 
 namespace quillmark {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString searchable(const QString& text) {
     return bengaliToAsciiDigits(text.toLower());

@@ -14,6 +14,7 @@
 #include "memo/memo_editor_logic.h"
 #include "memo/memo_output.h"
 #include "memo/memo_page.h"
+#include "memo/memo_qt_text.h"
 #include "memo/memo_sheets.h"
 #include "memo/memo_store.h"
 #include "shell/common/bengali_qstring.h"
@@ -42,16 +43,12 @@ MemoHelpOpener& helpOpener() {
     return opener;
 }
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QColor rgb(QRgb value) {
     return kitColor(value);
 }
 
-KitText* text(const QString& value, double size, int weight, QRgb colour, QWidget* parent,
-              int maxLines = 0) {
+KitText* listText(const QString& value, double size, int weight, QRgb colour, QWidget* parent,
+                  int maxLines = 0) {
     auto* label = new KitText(value, parent);
     label->setTextFont(kitFont(parent, size, weight));
     label->setColour(rgb(colour));
@@ -108,7 +105,7 @@ QWidget* pill(const QString& label, QRgb colour, QRgb background, const QString&
     box->setObjectName(key);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(8, 2, 8, 2);
-    auto* t = text(label, 11, kitweight::semibold, colour, box, 1);
+    auto* t = listText(label, 11, kitweight::semibold, colour, box, 1);
     t->setObjectName(key + QStringLiteral("-text"));
     row->addWidget(t);
     return box;
@@ -241,13 +238,14 @@ void SurveyorMemoState::createPage() {
     auto* heroColumn = new QVBoxLayout(hero);
     heroColumn->setContentsMargins(20, 20, 20, 23);
     heroColumn->setSpacing(6);
-    heroColumn->addWidget(text(QStringLiteral("PROFESSIONAL SURVEY DOCUMENT"), 11, kitweight::bold,
-                               0xFF99F6E4, hero));
+    heroColumn->addWidget(listText(QStringLiteral("PROFESSIONAL SURVEY DOCUMENT"), 11,
+                                   kitweight::bold, 0xFF99F6E4, hero));
     heroColumn->addWidget(
-        text(QStringLiteral("সার্ভেয়ার মেমো তৈরি"), 22, kitweight::bold, 0xFFFFFFFF, hero));
-    heroColumn->addWidget(text(QStringLiteral("কাজের হিসাব, তফসিল ও মন্তব্যসহ পরিচ্ছন্ন A4 মেমো তৈরি, "
-                                              "সংরক্ষণ এবং পুনরায় সম্পাদনা করুন।"),
-                               13, kitweight::regular, 0xFFD8FFFA, hero));
+        listText(QStringLiteral("সার্ভেয়ার মেমো তৈরি"), 22, kitweight::bold, 0xFFFFFFFF, hero));
+    heroColumn->addWidget(
+        listText(QStringLiteral("কাজের হিসাব, তফসিল ও মন্তব্যসহ পরিচ্ছন্ন A4 মেমো তৈরি, "
+                                "সংরক্ষণ এবং পুনরায় সম্পাদনা করুন।"),
+                 13, kitweight::regular, 0xFFD8FFFA, hero));
 
     draftSlot_ = new QWidget();
     draftSlot_->setObjectName(QStringLiteral("memo-list-draft-slot"));
@@ -346,10 +344,10 @@ void SurveyorMemoState::fillDraftSlot() {
     row->addWidget(tile, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(text(QStringLiteral("অসম্পূর্ণ মেমো পাওয়া গেছে"), 14, kitweight::semibold,
-                          0xFF0F1B2D, banner));
-    auto* when = text(QStringLiteral("শেষ autosave: ") + q(memoDraftTimeText(draft->savedAt)), 12,
-                      kitweight::regular, 0xFF4A5A70, banner);
+    texts->addWidget(listText(QStringLiteral("অসম্পূর্ণ মেমো পাওয়া গেছে"), 14, kitweight::semibold,
+                              0xFF0F1B2D, banner));
+    auto* when = listText(QStringLiteral("শেষ autosave: ") + q(memoDraftTimeText(draft->savedAt)),
+                          12, kitweight::regular, 0xFF4A5A70, banner);
     when->setObjectName(QStringLiteral("memo-list-draft-time"));
     texts->addWidget(when);
     row->addLayout(texts, 1);
@@ -373,7 +371,7 @@ QWidget* SurveyorMemoState::chipRow(const QString& label, const QStringList& opt
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 10, 0, 0);
     column->setSpacing(6);
-    column->addWidget(text(label, 12, kitweight::semibold, 0xFF8B98AC, box));
+    column->addWidget(listText(label, 12, kitweight::semibold, 0xFF8B98AC, box));
     auto* strip = new QWidget();
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
@@ -451,9 +449,9 @@ void SurveyorMemoState::fillListSlots() {
             QStringLiteral("সাজান"), sorts, static_cast<int>(filters_.sort),
             [this](int i) { setSort(kMemoSorts[i]); }, QStringLiteral("memo-list-sort")));
         auto* count =
-            text(QStringLiteral("মোট ") + formatBengaliDigits(QString::number(shown_.size())) +
-                     QStringLiteral("টি সংরক্ষিত মেমো"),
-                 13, kitweight::semibold, 0xFF4A5A70, controlsSlot_);
+            listText(QStringLiteral("মোট ") + formatBengaliDigits(QString::number(shown_.size())) +
+                         QStringLiteral("টি সংরক্ষিত মেমো"),
+                     13, kitweight::semibold, 0xFF4A5A70, controlsSlot_);
         count->setObjectName(QStringLiteral("memo-list-count"));
         controls->addSpacing(10);
         controls->addWidget(count);
@@ -496,7 +494,7 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
     top->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* title = text(q(memoCardTitle(memo)), 15, kitweight::bold, 0xFF0F1B2D, inside, 2);
+    auto* title = listText(q(memoCardTitle(memo)), 15, kitweight::bold, 0xFF0F1B2D, inside, 2);
     title->setObjectName(key + QStringLiteral("-title"));
     texts->addWidget(title);
     const QString name = q(memo.customer.name).trimmed();
@@ -506,7 +504,7 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
                                         .date()))};
     if (memo.scheduledDate) parts << QStringLiteral("কাজ ") + q(formatMemoDate(memo.scheduledDate));
     auto* subtitle =
-        text(parts.join(QStringLiteral(" · ")), 12, kitweight::regular, 0xFF8B98AC, inside, 2);
+        listText(parts.join(QStringLiteral(" · ")), 12, kitweight::regular, 0xFF8B98AC, inside, 2);
     subtitle->setObjectName(key + QStringLiteral("-subtitle"));
     texts->addWidget(subtitle);
     top->addLayout(texts, 1);
@@ -532,8 +530,9 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
         auto* bell = new QLabel(inside);
         bell->setPixmap(memoIcon(MemoIcon::bell, rgb(colour), 16).pixmap(16, 16));
         row->addWidget(bell);
-        auto* follow = text(QStringLiteral("Follow-up: ") + q(formatMemoDate(memo.nextFollowUp)),
-                            12.5, overdue ? kitweight::bold : kitweight::semibold, colour, inside);
+        auto* follow =
+            listText(QStringLiteral("Follow-up: ") + q(formatMemoDate(memo.nextFollowUp)), 12.5,
+                     overdue ? kitweight::bold : kitweight::semibold, colour, inside);
         follow->setObjectName(key + QStringLiteral("-follow-up"));
         row->addWidget(follow, 1);
         column->addLayout(row);
@@ -549,9 +548,10 @@ QWidget* SurveyorMemoState::memoCard(const SurveyorMemo& memo, int index) {
     for (int half = 0; half < 2; ++half) {
         auto* cell = new QVBoxLayout();
         cell->setSpacing(2);
-        cell->addWidget(text(values[half].first, 11.5, kitweight::regular, 0xFF8B98AC, amounts));
+        cell->addWidget(
+            listText(values[half].first, 11.5, kitweight::regular, 0xFF8B98AC, amounts));
         const QRgb colour = half == 1 && due > 0 ? 0xFFB91C1C : 0xFF0F1B2D;
-        auto* value = text(values[half].second, 15, kitweight::bold, colour, amounts, 1);
+        auto* value = listText(values[half].second, 15, kitweight::bold, colour, amounts, 1);
         value->setObjectName(key + (half == 0 ? QStringLiteral("-total") : QStringLiteral("-due")));
         cell->addWidget(value);
         halves->addLayout(cell, 1);
@@ -678,10 +678,10 @@ void SurveyorMemoState::showMemoActions(const SurveyorMemo& memo) {
         auto* column = new QVBoxLayout(panel);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        column->addWidget(
-            text(QStringLiteral("মেমো ব্যবস্থাপনা"), 20, kitweight::bold, memocolour::dark, panel));
-        column->addWidget(text(QStringLiteral("প্রয়োজনীয় কাজটি নির্বাচন করুন"), 13, kitweight::regular,
-                               memocolour::label, panel));
+        column->addWidget(listText(QStringLiteral("মেমো ব্যবস্থাপনা"), 20, kitweight::bold,
+                                   memocolour::dark, panel));
+        column->addWidget(listText(QStringLiteral("প্রয়োজনীয় কাজটি নির্বাচন করুন"), 13,
+                                   kitweight::regular, memocolour::label, panel));
         column->addSpacing(6);
         QPointer<QWidget> guard(panel);
         struct Row {

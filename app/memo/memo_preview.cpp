@@ -16,6 +16,7 @@
 #include "memo/memo_editor_logic.h"
 #include "memo/memo_output.h"
 #include "memo/memo_page.h"
+#include "memo/memo_qt_text.h"
 #include "memo/memo_sheets.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/pressable_card.h"
@@ -26,10 +27,6 @@
 namespace quillmark {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 constexpr int kShadowBlur = 40;
 constexpr int kShadowDrop = 14;

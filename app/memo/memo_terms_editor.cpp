@@ -11,6 +11,7 @@
 
 #include "framework/keys.h"
 #include "memo/memo_editor_widgets.h"
+#include "memo/memo_qt_text.h"
 #include "shell/panels/kit_glyphs.h"
 
 namespace quillmark {
@@ -19,10 +20,6 @@ namespace {
 
 constexpr QRgb kAccent = 0xFF4F46E5;
 constexpr QRgb kDark = 0xFF0F1B2D;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QColor toQColor(const MemoColour& c) {
     return QColor(c.red, c.green, c.blue);

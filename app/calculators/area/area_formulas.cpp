@@ -58,11 +58,11 @@ class Reader {
     const AreaInputValues& values_;
 };
 
-ShapeAreaResult forward(double area, QStringList steps) {
+ShapeAreaResult forwardResult(double area, QStringList steps) {
     return ShapeAreaResult{area, std::move(steps), {}};
 }
 
-ShapeAreaResult reverse(double wanted, QStringList steps, std::vector<SolvedLength> solved) {
+ShapeAreaResult reverseResult(double wanted, QStringList steps, std::vector<SolvedLength> solved) {
     return ShapeAreaResult{wanted, std::move(steps), std::move(solved)};
 }
 
@@ -77,50 +77,52 @@ ShapeAreaResult rectangle(const Reader& v, Value wanted) {
     if (!l && !w) fail(QStringLiteral("মাপ লিখুন।"));
     if (wanted && !l) {
         const double A = *wanted, W = *w, L = A / W;
-        return reverse(A,
-                       {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট, প্রস্থ ") +
-                            num(W) + QStringLiteral(" ফুট।"),
-                        QStringLiteral("দৈর্ঘ্য = ক্ষেত্রফল ÷ প্রস্থ।"),
-                        num(A) + QStringLiteral(" ÷ ") + num(W) + QStringLiteral(" = ") + num(L) +
-                            QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("দৈর্ঘ্য"), L}});
+        return reverseResult(A,
+                             {QStringLiteral("ক্ষেত্রফল ") + num(A) +
+                                  QStringLiteral(" বর্গফুট, প্রস্থ ") + num(W) + QStringLiteral(" ফুট।"),
+                              QStringLiteral("দৈর্ঘ্য = ক্ষেত্রফল ÷ প্রস্থ।"),
+                              num(A) + QStringLiteral(" ÷ ") + num(W) + QStringLiteral(" = ") +
+                                  num(L) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("দৈর্ঘ্য"), L}});
     }
     if (wanted && !w) {
         const double A = *wanted, L = *l, W = A / L;
-        return reverse(A,
-                       {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট, দৈর্ঘ্য ") +
-                            num(L) + QStringLiteral(" ফুট।"),
-                        QStringLiteral("প্রস্থ = ক্ষেত্রফল ÷ দৈর্ঘ্য।"),
-                        num(A) + QStringLiteral(" ÷ ") + num(L) + QStringLiteral(" = ") + num(W) +
-                            QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("প্রস্থ"), W}});
+        return reverseResult(
+            A,
+            {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট, দৈর্ঘ্য ") + num(L) +
+                 QStringLiteral(" ফুট।"),
+             QStringLiteral("প্রস্থ = ক্ষেত্রফল ÷ দৈর্ঘ্য।"),
+             num(A) + QStringLiteral(" ÷ ") + num(L) + QStringLiteral(" = ") + num(W) +
+                 QStringLiteral(" ফুট।")},
+            {{QStringLiteral("প্রস্থ"), W}});
     }
     if (!l || !w) fail(QStringLiteral("দৈর্ঘ্য ও প্রস্থ দুটোই লিখুন।"));
     const double L = *l, W = *w, area = L * W;
-    return forward(area, {QStringLiteral("দৈর্ঘ্য ") + num(L) + QStringLiteral(" ফুট, প্রস্থ ") +
-                              num(W) + QStringLiteral(" ফুট।"),
-                          QStringLiteral("ক্ষেত্রফল = দৈর্ঘ্য × প্রস্থ।"),
-                          num(L) + QStringLiteral(" × ") + num(W) + QStringLiteral(" = ") +
-                              num(area) + QStringLiteral(" বর্গফুট।")});
+    return forwardResult(area, {QStringLiteral("দৈর্ঘ্য ") + num(L) + QStringLiteral(" ফুট, প্রস্থ ") +
+                                    num(W) + QStringLiteral(" ফুট।"),
+                                QStringLiteral("ক্ষেত্রফল = দৈর্ঘ্য × প্রস্থ।"),
+                                num(L) + QStringLiteral(" × ") + num(W) + QStringLiteral(" = ") +
+                                    num(area) + QStringLiteral(" বর্গফুট।")});
 }
 
-ShapeAreaResult square(const Reader& v, Value wanted) {
+ShapeAreaResult squareArea(const Reader& v, Value wanted) {
     const Value a = v("a");
     if (!a && !wanted) fail(QStringLiteral("বাহুর মাপ লিখুন।"));
     if (!a) {
         const double A = *wanted, side = std::sqrt(A);
-        return reverse(A,
-                       {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট দেওয়া আছে।"),
-                        QStringLiteral("বর্গের বাহু = ক্ষেত্রফলের বর্গমূল।"),
-                        QStringLiteral("বাহু = √") + num(A) + QStringLiteral(" = ") + num(side) +
-                            QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("বাহু"), side}});
+        return reverseResult(
+            A,
+            {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট দেওয়া আছে।"),
+             QStringLiteral("বর্গের বাহু = ক্ষেত্রফলের বর্গমূল।"),
+             QStringLiteral("বাহু = √") + num(A) + QStringLiteral(" = ") + num(side) +
+                 QStringLiteral(" ফুট।")},
+            {{QStringLiteral("বাহু"), side}});
     }
     const double S = *a, area = S * S;
-    return forward(area, {QStringLiteral("বাহু ") + num(S) + QStringLiteral(" ফুট।"),
-                          QStringLiteral("বর্গের ক্ষেত্রফল = বাহু × বাহু।"),
-                          num(S) + QStringLiteral(" × ") + num(S) + QStringLiteral(" = ") +
-                              num(area) + QStringLiteral(" বর্গফুট।")});
+    return forwardResult(area, {QStringLiteral("বাহু ") + num(S) + QStringLiteral(" ফুট।"),
+                                QStringLiteral("বর্গের ক্ষেত্রফল = বাহু × বাহু।"),
+                                num(S) + QStringLiteral(" × ") + num(S) + QStringLiteral(" = ") +
+                                    num(area) + QStringLiteral(" বর্গফুট।")});
 }
 
 ShapeAreaResult triangle(const Reader& v, Value wanted) {
@@ -133,17 +135,19 @@ ShapeAreaResult triangle(const Reader& v, Value wanted) {
         }
         const double A = *wanted, P = known[0], G = known[1];
         const double third = thirdSideFromArea(P, G, A);
-        return reverse(A,
-                       {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট দেওয়া আছে।"),
-                        QStringLiteral("জানা দুই বাহু ") + num(P) + QStringLiteral(" ও ") + num(G) +
-                            QStringLiteral(" ফুট।"),
-                        QStringLiteral("বাকি বাহু = ") + num(third) + QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("বাহু"), third}});
+        return reverseResult(
+            A,
+            {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট দেওয়া আছে।"),
+             QStringLiteral("জানা দুই বাহু ") + num(P) + QStringLiteral(" ও ") + num(G) +
+                 QStringLiteral(" ফুট।"),
+             QStringLiteral("বাকি বাহু = ") + num(third) + QStringLiteral(" ফুট।")},
+            {{QStringLiteral("বাহু"), third}});
     }
     if (empties > 0) fail(QStringLiteral("তিনটি বাহুর মাপই লিখুন।"));
     const double area = heronAreaOrFail(sides[0], sides[1], sides[2]);
     const double a = *sides[0], b = *sides[1], c = *sides[2];
-    return forward(area, {QStringLiteral("তিন বাহু ") + num(a) + QStringLiteral(", ") + num(b) +
+    return forwardResult(area,
+                         {QStringLiteral("তিন বাহু ") + num(a) + QStringLiteral(", ") + num(b) +
                               QStringLiteral(" ও ") + num(c) + QStringLiteral(" ফুট।"),
                           QStringLiteral("তিন বাহু যোগ করে অর্ধেক করলে হয় ") + num((a + b + c) / 2) +
                               QStringLiteral("।"),
@@ -155,7 +159,7 @@ ShapeAreaResult rightTriangle(const Reader& v, Value wanted) {
     const Value b = v("b"), h = v("h");
     if (wanted && !b && h) {
         const double A = *wanted, base = 2 * A / *h;
-        return reverse(
+        return reverseResult(
             A,
             {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট, লম্ব ") + num(*h) +
                  QStringLiteral(" ফুট।"),
@@ -164,7 +168,7 @@ ShapeAreaResult rightTriangle(const Reader& v, Value wanted) {
     }
     if (wanted && !h && b) {
         const double A = *wanted, height = 2 * A / *b;
-        return reverse(
+        return reverseResult(
             A,
             {QStringLiteral("ক্ষেত্রফল ") + num(A) + QStringLiteral(" বর্গফুট, ভূমি ") + num(*b) +
                  QStringLiteral(" ফুট।"),
@@ -173,11 +177,12 @@ ShapeAreaResult rightTriangle(const Reader& v, Value wanted) {
     }
     if (!b || !h) fail(QStringLiteral("ভূমি ও লম্বের মাপ লিখুন।"));
     const double B = *b, H = *h, area = B * H / 2;
-    return forward(area, {QStringLiteral("ভূমি ") + num(B) + QStringLiteral(" ফুট, লম্ব ") + num(H) +
-                              QStringLiteral(" ফুট।"),
-                          QStringLiteral("ক্ষেত্রফল = ভূমি × লম্ব ÷ ২।"),
-                          num(B) + QStringLiteral(" × ") + num(H) + QStringLiteral(" ÷ ২ = ") +
-                              num(area) + QStringLiteral(" বর্গফুট।")});
+    return forwardResult(
+        area, {QStringLiteral("ভূমি ") + num(B) + QStringLiteral(" ফুট, লম্ব ") + num(H) +
+                   QStringLiteral(" ফুট।"),
+               QStringLiteral("ক্ষেত্রফল = ভূমি × লম্ব ÷ ২।"),
+               num(B) + QStringLiteral(" × ") + num(H) + QStringLiteral(" ÷ ২ = ") + num(area) +
+                   QStringLiteral(" বর্গফুট।")});
 }
 
 // The share of the wanted area left for the triangle of the unknown side; refused when the known
@@ -200,19 +205,19 @@ ShapeAreaResult quadrilateral(const Reader& v, Value wanted) {
         const double known = firstHalf ? heronAreaOrFail(c, d, diag) : heronAreaOrFail(a, b, diag);
         const double P = firstHalf ? (a ? *a : *b) : (c ? *c : *d);
         const double side = thirdSideFromArea(P, *diag, remainingArea(*wanted, known));
-        return reverse(*wanted,
-                       {QStringLiteral("কর্ণ জমিটিকে দুই ভাগে ভাগ করে।"),
-                        QStringLiteral("জানা অংশের ক্ষেত্রফল বাদ দিয়ে বাকি বাহু বের করা হয়েছে।"),
-                        QStringLiteral("অজানা বাহু = ") + num(side) + QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("অজানা বাহু"), side}});
+        return reverseResult(*wanted,
+                             {QStringLiteral("কর্ণ জমিটিকে দুই ভাগে ভাগ করে।"),
+                              QStringLiteral("জানা অংশের ক্ষেত্রফল বাদ দিয়ে বাকি বাহু বের করা হয়েছে।"),
+                              QStringLiteral("অজানা বাহু = ") + num(side) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("অজানা বাহু"), side}});
     }
     const double t1 = heronAreaOrFail(a, b, diag);
     const double t2 = heronAreaOrFail(c, d, diag);
-    return forward(t1 + t2,
-                   {QStringLiteral("কর্ণ জমিটিকে দুটি তিন-কোণা অংশে ভাগ করে।"),
-                    QStringLiteral("প্রথম অংশের ক্ষেত্রফল ") + num(t1) + QStringLiteral(" বর্গফুট।"),
-                    QStringLiteral("দ্বিতীয় অংশের ক্ষেত্রফল ") + num(t2) + QStringLiteral(" বর্গফুট।"),
-                    QStringLiteral("যোগ করে মোট ") + num(t1 + t2) + QStringLiteral(" বর্গফুট।")});
+    return forwardResult(
+        t1 + t2, {QStringLiteral("কর্ণ জমিটিকে দুটি তিন-কোণা অংশে ভাগ করে।"),
+                  QStringLiteral("প্রথম অংশের ক্ষেত্রফল ") + num(t1) + QStringLiteral(" বর্গফুট।"),
+                  QStringLiteral("দ্বিতীয় অংশের ক্ষেত্রফল ") + num(t2) + QStringLiteral(" বর্গফুট।"),
+                  QStringLiteral("যোগ করে মোট ") + num(t1 + t2) + QStringLiteral(" বর্গফুট।")});
 }
 
 QStringList parallelSidesSteps(double T, double B, double H, double area) {
@@ -228,29 +233,29 @@ ShapeAreaResult trapezoid(const Reader& v, Value wanted) {
         const double A = *wanted;
         if (!a && b && h) {
             const double upper = positiveLength(2 * A / *h - *b);
-            return reverse(A,
-                           {QStringLiteral("উপরের বাহু = (২ × ক্ষেত্রফল ÷ লম্ব) − নিচের বাহু।"),
-                            QStringLiteral("= ") + num(upper) + QStringLiteral(" ফুট।")},
-                           {{QStringLiteral("উপরের বাহু"), upper}});
+            return reverseResult(A,
+                                 {QStringLiteral("উপরের বাহু = (২ × ক্ষেত্রফল ÷ লম্ব) − নিচের বাহু।"),
+                                  QStringLiteral("= ") + num(upper) + QStringLiteral(" ফুট।")},
+                                 {{QStringLiteral("উপরের বাহু"), upper}});
         }
         if (a && !b && h) {
             const double lower = positiveLength(2 * A / *h - *a);
-            return reverse(A,
-                           {QStringLiteral("নিচের বাহু = (২ × ক্ষেত্রফল ÷ লম্ব) − উপরের বাহু।"),
-                            QStringLiteral("= ") + num(lower) + QStringLiteral(" ফুট।")},
-                           {{QStringLiteral("নিচের বাহু"), lower}});
+            return reverseResult(A,
+                                 {QStringLiteral("নিচের বাহু = (২ × ক্ষেত্রফল ÷ লম্ব) − উপরের বাহু।"),
+                                  QStringLiteral("= ") + num(lower) + QStringLiteral(" ফুট।")},
+                                 {{QStringLiteral("নিচের বাহু"), lower}});
         }
         if (a && b && !h) {
             const double height = 2 * A / (*a + *b);
-            return reverse(A,
-                           {QStringLiteral("লম্ব = (২ × ক্ষেত্রফল) ÷ (দুই সমান্তরাল বাহুর যোগফল)।"),
-                            QStringLiteral("= ") + num(height) + QStringLiteral(" ফুট।")},
-                           {{QStringLiteral("লম্ব"), height}});
+            return reverseResult(A,
+                                 {QStringLiteral("লম্ব = (২ × ক্ষেত্রফল) ÷ (দুই সমান্তরাল বাহুর যোগফল)।"),
+                                  QStringLiteral("= ") + num(height) + QStringLiteral(" ফুট।")},
+                                 {{QStringLiteral("লম্ব"), height}});
         }
     }
     if (!a || !b || !h) fail(QStringLiteral("দুই সমান্তরাল বাহু ও লম্বের মাপ লিখুন।"));
     const double area = (*a + *b) * 0.5 * *h;
-    return forward(area, parallelSidesSteps(*a, *b, *h, area));
+    return forwardResult(area, parallelSidesSteps(*a, *b, *h, area));
 }
 
 ShapeAreaResult rightTrapezoid(const Reader& v, Value wanted) {
@@ -261,7 +266,7 @@ ShapeAreaResult rightTrapezoid(const Reader& v, Value wanted) {
         }
         if (!a || !b) fail(QStringLiteral("দুই সমান্তরাল বাহুর মাপই লিখুন।"));
         const double area = (*a + *b) / 2 * *h;
-        return forward(area, parallelSidesSteps(*a, *b, *h, area));
+        return forwardResult(area, parallelSidesSteps(*a, *b, *h, area));
     }
     const double A = *wanted;
     if (!a && !b && h && s) {
@@ -275,7 +280,7 @@ ShapeAreaResult rightTrapezoid(const Reader& v, Value wanted) {
         if (!(upper > 0.0)) {
             fail(QStringLiteral("চাওয়া ক্ষেত্রফল খুব ছোট — উপরের বাহু ঋণাত্মক হয়ে যাচ্ছে।"));
         }
-        return reverse(
+        return reverseResult(
             A,
             {QStringLiteral("দুই সমান্তরাল বাহুর যোগফল = ২ × ক্ষেত্রফল ÷ লম্ব = ") + num(sum) +
                  QStringLiteral("।"),
@@ -287,24 +292,24 @@ ShapeAreaResult rightTrapezoid(const Reader& v, Value wanted) {
     }
     if (!a && b && h) {
         const double upper = positiveLength(2 * A / *h - *b);
-        return reverse(A,
-                       {QStringLiteral("উপরের বাহু = (২ × ক্ষেত্রফল ÷ লম্ব) − নিচের বাহু = ") +
-                        num(upper) + QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("উপরের বাহু"), upper}});
+        return reverseResult(A,
+                             {QStringLiteral("উপরের বাহু = (২ × ক্ষেত্রফল ÷ লম্ব) − নিচের বাহু = ") +
+                              num(upper) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("উপরের বাহু"), upper}});
     }
     if (a && !b && h) {
         const double lower = positiveLength(2 * A / *h - *a);
-        return reverse(A,
-                       {QStringLiteral("নিচের বাহু = (২ × ক্ষেত্রফল ÷ লম্ব) − উপরের বাহু = ") +
-                        num(lower) + QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("নিচের বাহু"), lower}});
+        return reverseResult(A,
+                             {QStringLiteral("নিচের বাহু = (২ × ক্ষেত্রফল ÷ লম্ব) − উপরের বাহু = ") +
+                              num(lower) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("নিচের বাহু"), lower}});
     }
     if (a && b && !h) {
         const double height = 2 * A / (*a + *b);
-        return reverse(A,
-                       {QStringLiteral("লম্ব = (২ × ক্ষেত্রফল) ÷ (দুই বাহুর যোগফল) = ") + num(height) +
-                        QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("লম্ব"), height}});
+        return reverseResult(A,
+                             {QStringLiteral("লম্ব = (২ × ক্ষেত্রফল) ÷ (দুই বাহুর যোগফল) = ") +
+                              num(height) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("লম্ব"), height}});
     }
     fail(QStringLiteral("অজানা বাহু বের করতে আরও কিছু মাপ লাগবে।"));
 }
@@ -313,21 +318,21 @@ ShapeAreaResult parallelogram(const Reader& v, Value wanted) {
     const Value b = v("b"), h = v("h");
     if (wanted && !b && h) {
         const double base = *wanted / *h;
-        return reverse(
+        return reverseResult(
             *wanted,
             {QStringLiteral("ভূমি = ক্ষেত্রফল ÷ উচ্চতা = ") + num(base) + QStringLiteral(" ফুট।")},
             {{QStringLiteral("ভূমি"), base}});
     }
     if (wanted && !h && b) {
         const double height = *wanted / *b;
-        return reverse(
+        return reverseResult(
             *wanted,
             {QStringLiteral("উচ্চতা = ক্ষেত্রফল ÷ ভূমি = ") + num(height) + QStringLiteral(" ফুট।")},
             {{QStringLiteral("উচ্চতা"), height}});
     }
     if (!b || !h) fail(QStringLiteral("ভূমি ও উচ্চতার মাপ লিখুন।"));
     const double area = *b * *h;
-    return forward(
+    return forwardResult(
         area, {QStringLiteral("ভূমি ") + num(*b) + QStringLiteral(" ফুট, উচ্চতা ") + num(*h) +
                    QStringLiteral(" ফুট।"),
                QStringLiteral("ক্ষেত্রফল = ভূমি × উচ্চতা = ") + num(area) + QStringLiteral(" বর্গফুট।")});
@@ -337,63 +342,65 @@ ShapeAreaResult rhombus(const Reader& v, Value wanted) {
     const Value d1 = v("d1"), d2 = v("d2");
     if (wanted && !d1 && d2) {
         const double first = 2 * *wanted / *d2;
-        return reverse(*wanted,
-                       {QStringLiteral("প্রথম কর্ণ = (২ × ক্ষেত্রফল) ÷ দ্বিতীয় কর্ণ = ") + num(first) +
-                        QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("প্রথম কর্ণ"), first}});
+        return reverseResult(*wanted,
+                             {QStringLiteral("প্রথম কর্ণ = (২ × ক্ষেত্রফল) ÷ দ্বিতীয় কর্ণ = ") +
+                              num(first) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("প্রথম কর্ণ"), first}});
     }
     if (wanted && !d2 && d1) {
         const double second = 2 * *wanted / *d1;
-        return reverse(*wanted,
-                       {QStringLiteral("দ্বিতীয় কর্ণ = (২ × ক্ষেত্রফল) ÷ প্রথম কর্ণ = ") + num(second) +
-                        QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("দ্বিতীয় কর্ণ"), second}});
+        return reverseResult(*wanted,
+                             {QStringLiteral("দ্বিতীয় কর্ণ = (২ × ক্ষেত্রফল) ÷ প্রথম কর্ণ = ") +
+                              num(second) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("দ্বিতীয় কর্ণ"), second}});
     }
     if (!d1 || !d2) fail(QStringLiteral("দুটি কর্ণের মাপ লিখুন।"));
     const double area = *d1 * 0.5 * *d2;
-    return forward(area, {QStringLiteral("দুই কর্ণ ") + num(*d1) + QStringLiteral(" ও ") + num(*d2) +
-                              QStringLiteral(" ফুট।"),
-                          QStringLiteral("ক্ষেত্রফল = দুই কর্ণের গুণফল ÷ ২ = ") + num(area) +
-                              QStringLiteral(" বর্গফুট।")});
+    return forwardResult(area, {QStringLiteral("দুই কর্ণ ") + num(*d1) + QStringLiteral(" ও ") +
+                                    num(*d2) + QStringLiteral(" ফুট।"),
+                                QStringLiteral("ক্ষেত্রফল = দুই কর্ণের গুণফল ÷ ২ = ") + num(area) +
+                                    QStringLiteral(" বর্গফুট।")});
 }
 
 ShapeAreaResult ellipse(const Reader& v, Value wanted) {
     const Value l = v("l"), w = v("w");
     if (wanted && !l && w) {
         const double length = 4 * *wanted / (*w * kPi);
-        return reverse(*wanted,
-                       {QStringLiteral("দৈর্ঘ্য = (৪ × ক্ষেত্রফল) ÷ (π × প্রস্থ) = ") + num(length) +
-                        QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("দৈর্ঘ্য"), length}});
+        return reverseResult(*wanted,
+                             {QStringLiteral("দৈর্ঘ্য = (৪ × ক্ষেত্রফল) ÷ (π × প্রস্থ) = ") +
+                              num(length) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("দৈর্ঘ্য"), length}});
     }
     if (wanted && !w && l) {
         const double width = 4 * *wanted / (*l * kPi);
-        return reverse(*wanted,
-                       {QStringLiteral("প্রস্থ = (৪ × ক্ষেত্রফল) ÷ (π × দৈর্ঘ্য) = ") + num(width) +
-                        QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("প্রস্থ"), width}});
+        return reverseResult(*wanted,
+                             {QStringLiteral("প্রস্থ = (৪ × ক্ষেত্রফল) ÷ (π × দৈর্ঘ্য) = ") + num(width) +
+                              QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("প্রস্থ"), width}});
     }
     if (!l || !w) fail(QStringLiteral("লম্বা ও চওড়া দিকের মাপ লিখুন।"));
     const double area = *l / 2 * kPi * *w / 2;
-    return forward(area, {QStringLiteral("লম্বা দিক ") + num(*l) + QStringLiteral(" ফুট, চওড়া দিক ") +
-                              num(*w) + QStringLiteral(" ফুট।"),
-                          QStringLiteral("ক্ষেত্রফল = π × (লম্বা ÷ ২) × (চওড়া ÷ ২)।"),
-                          QStringLiteral("= ") + num(area) + QStringLiteral(" বর্গফুট।")});
+    return forwardResult(
+        area, {QStringLiteral("লম্বা দিক ") + num(*l) + QStringLiteral(" ফুট, চওড়া দিক ") + num(*w) +
+                   QStringLiteral(" ফুট।"),
+               QStringLiteral("ক্ষেত্রফল = π × (লম্বা ÷ ২) × (চওড়া ÷ ২)।"),
+               QStringLiteral("= ") + num(area) + QStringLiteral(" বর্গফুট।")});
 }
 
-ShapeAreaResult round(const Reader& v, Value wanted, bool half) {
+ShapeAreaResult roundShapeArea(const Reader& v, Value wanted, bool half) {
     const Value r = v("r");
     if (!r && wanted) {
         const double radius = half ? std::sqrt(2 * *wanted / kPi) : std::sqrt(*wanted / kPi);
         const QString step = half ? QStringLiteral("ব্যাসার্ধ = √(২ × ক্ষেত্রফল ÷ π) = ")
                                   : QStringLiteral("ব্যাসার্ধ = √(ক্ষেত্রফল ÷ π) = ");
-        return reverse(*wanted, {step + num(radius) + QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("ব্যাসার্ধ"), radius}});
+        return reverseResult(*wanted, {step + num(radius) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("ব্যাসার্ধ"), radius}});
     }
     if (!r) fail(QStringLiteral("ব্যাসার্ধের মাপ লিখুন।"));
     const double R = *r;
     const double area = half ? kHalfPi * R * R : kPi * R * R;
-    return forward(area, {QStringLiteral("ব্যাসার্ধ ") + num(R) + QStringLiteral(" ফুট।"),
+    return forwardResult(area,
+                         {QStringLiteral("ব্যাসার্ধ ") + num(R) + QStringLiteral(" ফুট।"),
                           half ? QStringLiteral("অর্ধবৃত্তের ক্ষেত্রফল = π × ব্যাসার্ধ × ব্যাসার্ধ ÷ ২।")
                                : QStringLiteral("বৃত্তের ক্ষেত্রফল = π × ব্যাসার্ধ × ব্যাসার্ধ।"),
                           QStringLiteral("= ") + num(area) + QStringLiteral(" বর্গফুট।")});
@@ -414,23 +421,24 @@ ShapeAreaResult circularSegment(const Reader& v, Value wanted) {
         const double H = *h;
         const double chord =
             searchLength([H](double trial) { return circularSegmentArea(trial, H); }, *wanted);
-        return reverse(*wanted,
-                       {QStringLiteral("বাঁকা উচ্চতা ও ক্ষেত্রফল থেকে সোজা বাহু বের করা হয়েছে।"),
-                        QStringLiteral("সোজা বাহু = ") + num(chord) + QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("সোজা বাহু"), chord}});
+        return reverseResult(*wanted,
+                             {QStringLiteral("বাঁকা উচ্চতা ও ক্ষেত্রফল থেকে সোজা বাহু বের করা হয়েছে।"),
+                              QStringLiteral("সোজা বাহু = ") + num(chord) + QStringLiteral(" ফুট।")},
+                             {{QStringLiteral("সোজা বাহু"), chord}});
     }
     if (wanted && !h && c) {
         const double C = *c;
         const double height =
             searchLength([C](double trial) { return circularSegmentArea(C, trial); }, *wanted);
-        return reverse(*wanted,
-                       {QStringLiteral("সোজা বাহু ও ক্ষেত্রফল থেকে বাঁকা উচ্চতা বের করা হয়েছে।"),
-                        QStringLiteral("বাঁকা উচ্চতা = ") + num(height) + QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("বাঁকা উচ্চতা"), height}});
+        return reverseResult(
+            *wanted,
+            {QStringLiteral("সোজা বাহু ও ক্ষেত্রফল থেকে বাঁকা উচ্চতা বের করা হয়েছে।"),
+             QStringLiteral("বাঁকা উচ্চতা = ") + num(height) + QStringLiteral(" ফুট।")},
+            {{QStringLiteral("বাঁকা উচ্চতা"), height}});
     }
     if (!c || !h) fail(QStringLiteral("সোজা বাহু ও বাঁকা উচ্চতার মাপ লিখুন।"));
     const double area = circularSegmentArea(*c, *h);
-    return forward(
+    return forwardResult(
         area,
         {QStringLiteral("সোজা বাহু ") + num(*c) + QStringLiteral(" ফুট, বাঁকা উচ্চতা ") + num(*h) +
              QStringLiteral(" ফুট।"),
@@ -496,11 +504,12 @@ ShapeAreaResult byDiagonals(const Reader& v, Value wanted, bool hexagon) {
         }
         const double side =
             thirdSideFromArea(*v(emptySide->p), *v(emptySide->g), remainingArea(*wanted, known));
-        return reverse(*wanted,
-                       {QStringLiteral("কর্ণগুলো জমিটিকে কয়েকটি তিন-কোণা অংশে ভাগ করে।"),
-                        QStringLiteral("জানা অংশগুলোর ক্ষেত্রফল বাদ দিয়ে বাকি বাহু বের করা হয়েছে।"),
-                        QStringLiteral("অজানা বাহু = ") + num(side) + QStringLiteral(" ফুট।")},
-                       {{QStringLiteral("অজানা বাহু"), side}});
+        return reverseResult(
+            *wanted,
+            {QStringLiteral("কর্ণগুলো জমিটিকে কয়েকটি তিন-কোণা অংশে ভাগ করে।"),
+             QStringLiteral("জানা অংশগুলোর ক্ষেত্রফল বাদ দিয়ে বাকি বাহু বের করা হয়েছে।"),
+             QStringLiteral("অজানা বাহু = ") + num(side) + QStringLiteral(" ফুট।")},
+            {{QStringLiteral("অজানা বাহু"), side}});
     }
     if (empties > 0) fail(QStringLiteral("সব বাহু ও কর্ণের মাপ লিখুন।"));
     std::vector<double> parts;
@@ -520,7 +529,7 @@ ShapeAreaResult byDiagonals(const Reader& v, Value wanted, bool hexagon) {
                      num(parts[k]) + QStringLiteral(" বর্গফুট।");
     }
     steps << QStringLiteral("সব অংশ যোগ করে মোট ") + num(area) + QStringLiteral(" বর্গফুট।");
-    return forward(area, steps);
+    return forwardResult(area, steps);
 }
 
 }  // namespace
@@ -592,7 +601,7 @@ ShapeAreaResult computeShapeArea(const QString& shapeId, const AreaInputValues& 
                                  std::optional<double> wantedArea) {
     const Reader v(values);
     if (shapeId == QLatin1String("rectangle")) return rectangle(v, wantedArea);
-    if (shapeId == QLatin1String("square")) return square(v, wantedArea);
+    if (shapeId == QLatin1String("square")) return squareArea(v, wantedArea);
     if (shapeId == QLatin1String("quadrilateral")) return quadrilateral(v, wantedArea);
     if (shapeId == QLatin1String("triangle")) return triangle(v, wantedArea);
     if (shapeId == QLatin1String("right_triangle")) return rightTriangle(v, wantedArea);
@@ -603,8 +612,8 @@ ShapeAreaResult computeShapeArea(const QString& shapeId, const AreaInputValues& 
     if (shapeId == QLatin1String("pentagon")) return byDiagonals(v, wantedArea, false);
     if (shapeId == QLatin1String("hexagon")) return byDiagonals(v, wantedArea, true);
     if (shapeId == QLatin1String("circular_segment")) return circularSegment(v, wantedArea);
-    if (shapeId == QLatin1String("circle")) return round(v, wantedArea, false);
-    if (shapeId == QLatin1String("semicircle")) return round(v, wantedArea, true);
+    if (shapeId == QLatin1String("circle")) return roundShapeArea(v, wantedArea, false);
+    if (shapeId == QLatin1String("semicircle")) return roundShapeArea(v, wantedArea, true);
     if (shapeId == QLatin1String("ellipse")) return ellipse(v, wantedArea);
     fail(kUnknownShape);
 }

@@ -31,7 +31,7 @@ namespace {
 const QColor kAccent(0xFF4F46E5);
 const QColor kAccentTitle(0xFF3730A3);
 
-QString q(const std::string& text) {
+QString settingsText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -278,7 +278,7 @@ ConverterSettingsSheet::ConverterSettingsSheet(framework::Screen* converter, QWi
          QStringLiteral("সব ইনপুট আগে বর্গফুটে রূপান্তর হয়, তারপর নির্বাচিত এককে হিসাব করা হয়—তাই মাঝপথে "
                         "গোল করার ভুল হয় না।")},
         QStringLiteral("ব্যবহৃত সূত্র ও নির্ভুলতা"),
-        q("ভূমি মন্ত্রণালয়ের একক-তথ্য: " + landMinistryWebAddress()), body);
+        settingsText("ভূমি মন্ত্রণালয়ের একক-তথ্য: " + landMinistryWebAddress()), body);
     framework::setKey(steps, QStringLiteral("converter-settings-steps"));
     layout->addWidget(steps);
     layout->addStretch(1);
@@ -334,7 +334,8 @@ void ConverterSettingsSheet::rebuildTiles() {
     for (std::size_t i = 0; i < presets.size(); ++i) {
         std::string id = presets[i].id;
         add(new PresetTile(
-                q(presets[i].name), q(presetSizeLine(presets[i], true)), selected == id,
+                settingsText(presets[i].name), settingsText(presetSizeLine(presets[i], true)),
+                selected == id,
                 [this, id] {
                     if (auto* st = state()) st->choosePreset(id);
                 },
@@ -355,15 +356,16 @@ void ConverterSettingsSheet::refresh() {
     if (!s) return;
     rebuildTiles();
     KathaPreset preset = s->currentKathaPreset();
-    currentName_->setText(q(preset.name));
-    currentLine_->setText(q(presetSizeLine(preset, s->settings().bengali)));
+    currentName_->setText(settingsText(preset.name));
+    currentLine_->setText(settingsText(presetSizeLine(preset, s->settings().bengali)));
     const bool editing = s->settings().presetId == kCustomPresetId;
     if (customEditor_->isVisibleTo(this) != editing) {
         customEditor_->setVisible(editing);
         // The sheet grows or shrinks with the editor, up to its height limit.
         updateGeometry();
     }
-    precisionValue_->setText(q(formatBengaliDigits(std::to_string(s->settings().precision))));
+    precisionValue_->setText(
+        settingsText(formatBengaliDigits(std::to_string(s->settings().precision))));
     if (slider_->value() != s->settings().precision) {
         QSignalBlocker block(slider_);
         slider_->setValue(s->settings().precision);

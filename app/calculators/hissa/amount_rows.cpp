@@ -9,6 +9,7 @@
 #include "calculators/hissa/hissa_calculation.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_icons.h"
 #include "shell/panels/kit_glyphs.h"
@@ -21,10 +22,6 @@ namespace quillmark {
 namespace {
 
 const QColor kResultTint(0xEF, 0xF4, 0xFF);
-
-QString bengali(const QString& text) {
-    return QString::fromStdString(formatBengaliDigits(text.toStdString()));
-}
 
 // The 26 × 26 number badge of an owner card.
 class NumberBadge : public QWidget {
@@ -163,7 +160,7 @@ HissaLandRow::HissaLandRow(TextController* controller, TextChanged onChange,
 }
 
 void HissaLandRow::setPosition(int index) {
-    serial_->setText(bengali(QString::number(index + 1)) + QStringLiteral("."));
+    serial_->setText(formatBengaliDigits(QString::number(index + 1)) + QStringLiteral("."));
 }
 
 void HissaLandRow::setProduct(const std::optional<double>& product) {
@@ -172,7 +169,7 @@ void HissaLandRow::setProduct(const std::optional<double>& product) {
         return;
     }
     const QString copied = hissaProductCopyText(*product);
-    result_->setResult(hissaProductText(product), true, copied, bengali(copied));
+    result_->setResult(hissaProductText(product), true, copied, formatBengaliDigits(copied));
 }
 
 void HissaLandRow::setLast(bool last) {
@@ -262,12 +259,12 @@ TofsilOwnerCard::TofsilOwnerCard(TextController* name, TextController* amount,
 }
 
 void TofsilOwnerCard::setPosition(int index) {
-    badgeText_->setText(bengali(QString::number(index + 1)));
+    badgeText_->setText(formatBengaliDigits(QString::number(index + 1)));
 }
 
 void TofsilOwnerCard::setShareText(const QString& shareText) {
     const bool hasResult = shareText != QStringLiteral("0");
-    result_->setResult(bengali(shareText), hasResult, shareText, shareText);
+    result_->setResult(formatBengaliDigits(shareText), hasResult, shareText, shareText);
 }
 
 QString TofsilOwnerCard::badgeText() const {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/json_reader.h"
@@ -17,19 +18,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString fromStd(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString bengali(const QString& text) {
-    return fromStd(formatBengaliDigits(text.toStdString()));
-}
-
 // A JSON value as text: a string as it is, numbers as the JSON writer prints them, everything
 // else as its JSON text.
 QString jsonTextForm(const Json& value) {
-    if (value.is_string()) return fromStd(value.get<std::string>());
-    return fromStd(encodeJsonText(value));
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(encodeJsonText(value));
 }
 
 QStringList jsonTextList(const Json& list) {
@@ -100,17 +93,17 @@ HissaTotals computeHissaTotals(const QString& shareText, const QStringList& rowT
 
 QString hissaProductText(const std::optional<double>& product) {
     if (!product) return QStringLiteral("০.০০");
-    return fromStd(formatNumberBengali(*product, 4));
+    return QString::fromStdString(formatNumberBengali(*product, 4));
 }
 
 QString hissaProductCopyText(double product) {
-    return fromStd(formatTrimmedNumber(product, 4));
+    return QString::fromStdString(formatTrimmedNumber(product, 4));
 }
 
 QStringList hissaExplanationSteps(const std::optional<double>& share) {
     QStringList steps{QStringLiteral("প্রতিটি লাইনের হিসাব: খতিয়ানের জমি × আপনার অংশ।")};
     if (share) {
-        const QString s = fromStd(formatNumberBengali(*share, 6));
+        const QString s = QString::fromStdString(formatNumberBengali(*share, 6));
         steps.append(QStringLiteral("এখানে অংশ ") + s + QStringLiteral(", তাই প্রতিটি জমিকে ") + s +
                      QStringLiteral(" দিয়ে গুণ করা হয়েছে।"));
     }
@@ -161,7 +154,7 @@ std::optional<HissaCalculation> readHissaCalculation(const Json& value, const QD
     calculation.name = QStringLiteral("হিসাব");
     if (auto name = value.find("name"); name != value.end()) {
         if (!name->is_string()) return std::nullopt;
-        calculation.name = fromStd(name->get<std::string>());
+        calculation.name = QString::fromStdString(name->get<std::string>());
     }
     if (auto share = value.find("share"); share != value.end())
         calculation.share = jsonTextForm(*share);
@@ -209,9 +202,9 @@ QString hissaHistoryLine(const HissaCalculation& calculation) {
     const QString date = QString::number(day.day()) + QLatin1Char('/') +
                          QString::number(day.month()) + QLatin1Char('/') +
                          QString::number(day.year());
-    return QStringLiteral("অংশ ") + bengali(calculation.share) + QStringLiteral(" · ") +
-           bengali(QString::number(calculation.rows.size())) + QStringLiteral(" টি খতিয়ান · ") +
-           bengali(date);
+    return QStringLiteral("অংশ ") + formatBengaliDigits(calculation.share) + QStringLiteral(" · ") +
+           formatBengaliDigits(QString::number(calculation.rows.size())) +
+           QStringLiteral(" টি খতিয়ান · ") + formatBengaliDigits(date);
 }
 
 std::vector<HissaCalculation> withoutHissaEntry(const std::vector<HissaCalculation>& history,

@@ -4,22 +4,11 @@
 #include <optional>
 
 #include "calculators/hissa/hissa_calculation.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark {
-
-namespace {
-
-QString fromStd(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString bengali(const QString& text) {
-    return fromStd(formatBengaliDigits(text.toStdString()));
-}
-
-}  // namespace
 
 TofsilResult computeTofsil(const std::vector<TofsilOwnerInput>& owners, bool base1000) {
     TofsilResult result;
@@ -41,8 +30,9 @@ TofsilResult computeTofsil(const std::vector<TofsilOwnerInput>& owners, bool bas
         if (result.total != 0 && amount && *amount > 0) {
             const double e = *amount / result.total * base;
             // Halves go up: 62.5 becomes 63.
-            line.shareText = base1000 ? fromStd(toStringAsFixed(std::floor(e + 0.5), 0))
-                                      : fromStd(toStringAsFixed(e, 3));
+            line.shareText = base1000
+                                 ? QString::fromStdString(toStringAsFixed(std::floor(e + 0.5), 0))
+                                 : QString::fromStdString(toStringAsFixed(e, 3));
         }
         result.lines.push_back(std::move(line));
     }
@@ -51,12 +41,13 @@ TofsilResult computeTofsil(const std::vector<TofsilOwnerInput>& owners, bool bas
 
 QString tofsilTotalText(double total) {
     if (!std::isfinite(total)) return QStringLiteral("0");
-    if (total == std::trunc(total)) return fromStd(toStringAsFixed(total, 0));
-    return fromStd(toStringAsFixed(total, 3));
+    if (total == std::trunc(total)) return QString::fromStdString(toStringAsFixed(total, 0));
+    return QString::fromStdString(toStringAsFixed(total, 3));
 }
 
 bool tofsilLineCounted(const TofsilOwnerResult& line) {
-    const QString ascii = fromStd(bengaliToAsciiDigits(line.amountText.toStdString())).trimmed();
+    const QString ascii =
+        QString::fromStdString(bengaliToAsciiDigits(line.amountText.toStdString())).trimmed();
     return !ascii.isEmpty() && ascii != QStringLiteral("0");
 }
 
@@ -73,7 +64,7 @@ QStringList tofsilExplanationSteps(const TofsilResult& result) {
     const QString base = tofsilBaseText(result.base1000);
     QString first = QStringLiteral("সব মালিকের জমি যোগ করে মোট বের করা হয়");
     if (result.total > 0)
-        first += QStringLiteral(" — এখানে ") + bengali(tofsilTotalText(result.total));
+        first += QStringLiteral(" — এখানে ") + formatBengaliDigits(tofsilTotalText(result.total));
     first += QStringLiteral("।");
     return {
         first,

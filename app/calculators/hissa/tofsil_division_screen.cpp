@@ -18,6 +18,7 @@
 #include "framework/curves.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
+#include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/choices.h"
@@ -31,11 +32,7 @@ namespace quillmark {
 
 namespace {
 
-QString bengali(const QString& text) {
-    return QString::fromStdString(formatBengaliDigits(text.toStdString()));
-}
-
-KitText* text(const QString& value, double size, int weight, QRgb colour, QWidget* parent) {
+KitText* screenText(const QString& value, double size, int weight, QRgb colour, QWidget* parent) {
     auto* label = new KitText(value, parent);
     label->setTextFont(kitFont(parent, size, weight));
     label->setColour(kitColor(colour));
@@ -75,8 +72,8 @@ void TofsilDivisionState::createWidgets() {
     auto* form = new QVBoxLayout(formContent);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(10);
-    form->addWidget(text(QStringLiteral("ফল কীভাবে দেখাবে?"), 15, kitweight::semibold,
-                         kitcolor::ink, formContent));
+    form->addWidget(screenText(QStringLiteral("ফল কীভাবে দেখাবে?"), 15, kitweight::semibold,
+                               kitcolor::ink, formContent));
     choice_ = new SegmentedChoice(
         {QStringLiteral("পূর্ণসংখ্যা (৩৩৩)"), QStringLiteral("দশমিক (০.৩৩৩)")}, 0,
         [this](int index) { setBase1000(index == 0); }, false, kitColor(kitcolor::accent),
@@ -85,7 +82,7 @@ void TofsilDivisionState::createWidgets() {
     form->addWidget(choice_);
     auto* noteLine = new QHBoxLayout();
     noteLine->setSpacing(10);
-    formNote_ = text(QString(), 12.5, kitweight::regular, kitcolor::slate, formContent);
+    formNote_ = screenText(QString(), 12.5, kitweight::regular, kitcolor::slate, formContent);
     framework::setKey(formNote_, QStringLiteral("tofsil-form-note"));
     formNote_->setLineHeight(1.45);
     noteLine->addWidget(formNote_, 1);
@@ -93,11 +90,11 @@ void TofsilDivisionState::createWidgets() {
     auto* baseColumn = new QVBoxLayout(baseContent);
     baseColumn->setContentsMargins(0, 0, 0, 0);
     baseColumn->setSpacing(0);
-    KitText* baseCaption =
-        text(QStringLiteral("মোট অংশ"), 10.5, kitweight::semibold, kitcolor::grey, baseContent);
+    KitText* baseCaption = screenText(QStringLiteral("মোট অংশ"), 10.5, kitweight::semibold,
+                                      kitcolor::grey, baseContent);
     baseCaption->setTextAlignment(Qt::AlignCenter);
     baseColumn->addWidget(baseCaption);
-    baseValue_ = text(QString(), 16, kitweight::bold, kitcolor::accent, baseContent);
+    baseValue_ = screenText(QString(), 16, kitweight::bold, kitcolor::accent, baseContent);
     framework::setKey(baseValue_, QStringLiteral("tofsil-base-value"));
     baseValue_->setTextAlignment(Qt::AlignCenter);
     baseColumn->addWidget(baseValue_);
@@ -107,7 +104,7 @@ void TofsilDivisionState::createWidgets() {
     form->addLayout(noteLine);
     auto* formCard = new ToolCard(formContent, QMargins(14, 14, 14, 14));
 
-    totalLabel_ = text(QString(), 12, kitweight::bold, kitcolor::slate, nullptr);
+    totalLabel_ = screenText(QString(), 12, kitweight::bold, kitcolor::slate, nullptr);
     framework::setKey(totalLabel_, QStringLiteral("tofsil-total-label"));
     auto* amountsLabel = new FieldLabelRow(QStringLiteral("জমির পরিমাণ ইনপুট দিন"), totalLabel_);
 
@@ -171,7 +168,8 @@ void TofsilDivisionState::build() {
                         "নামজারির আবেদনে যেভাবে বসে — মোট অংশ ১০০০ ধরা হয়, ফল পূর্ণসংখ্যায় রাউন্ড হয়।")
                   : QStringLiteral("খতিয়ানে যেভাবে লেখা থাকে — মোট অংশ ১ ধরা হয়, ফল ৩ দশমিকে।"));
     baseValue_->setText(tofsilBaseText(base1000_));
-    totalLabel_->setText(r.total > 0 ? QStringLiteral("মোট ") + bengali(tofsilTotalText(r.total))
+    totalLabel_->setText(r.total > 0 ? QStringLiteral("মোট ") +
+                                           formatBengaliDigits(tofsilTotalText(r.total))
                                      : QStringLiteral("মোট ০"));
     for (std::size_t i = 0; i < cards_.size(); ++i) {
         TofsilOwnerCard* card = cards_[i];

@@ -11,7 +11,7 @@ constexpr ArgbColour kAccent = 0xFF2563EB;
 constexpr ArgbColour kBackground = 0xFFF1F5F9;
 constexpr ArgbColour kSummaryFill = 0xFFF8FAFC;
 
-std::string bengali(const QString& text) {
+std::string bengaliDigitText(const QString& text) {
     return formatBengaliDigits(text.toStdString());
 }
 
@@ -35,18 +35,19 @@ std::vector<DrawingRecording> buildTofsilReport(const TofsilResult& result,
     std::vector<std::vector<std::string>> rows;
     for (const TofsilOwnerResult& line : result.lines) {
         if (!tofsilLineCounted(line)) continue;
-        rows.push_back(
-            {bengali(QString::number(line.serial)), line.name.toStdString(),
-             bengali(line.amountText),
-             line.shareText == QStringLiteral("0") ? std::string("-") : bengali(line.shareText)});
+        rows.push_back({bengaliDigitText(QString::number(line.serial)), line.name.toStdString(),
+                        bengaliDigitText(line.amountText),
+                        line.shareText == QStringLiteral("0") ? std::string("-")
+                                                              : bengaliDigitText(line.shareText)});
     }
     const std::string base = tofsilBaseText(result.base1000).toStdString();
-    const std::string total = bengali(tofsilTotalText(result.total));
-    report.summaryCards({{"রিপোর্টের ধরণ:", "যৌথ নামজারী/খতিয়ানের তফসিল বন্টন"},
-                         {"মোট জমির মালিক:", bengali(QString::number(rows.size())) + " জন"},
-                         {"মোট জমির পরিমান:", total},
-                         {"মোট অংশ:", base}},
-                        12, report_layout::dark, kSummaryFill);
+    const std::string total = bengaliDigitText(tofsilTotalText(result.total));
+    report.summaryCards(
+        {{"রিপোর্টের ধরণ:", "যৌথ নামজারী/খতিয়ানের তফসিল বন্টন"},
+         {"মোট জমির মালিক:", bengaliDigitText(QString::number(rows.size())) + " জন"},
+         {"মোট জমির পরিমান:", total},
+         {"মোট অংশ:", base}},
+        12, report_layout::dark, kSummaryFill);
     report.table({{"ক্রমিক", 1.0, ReportAlign::centre},
                   {"মালিকের নাম", 4.0, ReportAlign::left},
                   {"জমির পরিমাণ", 2.5, ReportAlign::right},

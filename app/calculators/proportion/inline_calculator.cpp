@@ -25,15 +25,15 @@ namespace quillmark {
 
 namespace {
 
-constexpr QRgb kHintColour = 0xFF4A5A70;
-constexpr QRgb kFieldColour = 0xFFE9EBE8;
-constexpr QRgb kKeyBorder = 0xFFE0E3DE;
-constexpr QRgb kIndigo = 0xFF4F46E5;
-constexpr QRgb kDeepIndigo = 0xFF3730A3;
-constexpr QRgb kLightIndigo = 0xFFEEF0FF;
-constexpr QRgb kRed = 0xFFDC2626;
-constexpr QRgb kLightRed = 0xFFFEF2F2;
-const QString kError = QStringLiteral("Error");
+constexpr QRgb kInlineHint = 0xFF4A5A70;
+constexpr QRgb kInlineField = 0xFFE9EBE8;
+constexpr QRgb kInlineKeyBorder = 0xFFE0E3DE;
+constexpr QRgb kInlineIndigo = 0xFF4F46E5;
+constexpr QRgb kInlineDeepIndigo = 0xFF3730A3;
+constexpr QRgb kInlineLightIndigo = 0xFFEEF0FF;
+constexpr QRgb kInlineRed = 0xFFDC2626;
+constexpr QRgb kInlineLightRed = 0xFFFEF2F2;
+const QString kInlineError = QStringLiteral("Error");
 
 // A rounded box filled with one colour behind its child.
 class FilledBox : public QWidget {
@@ -129,8 +129,8 @@ QSize CalculatorKey::sizeHint() const {
 void CalculatorKey::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(kKeyBorder), 1));
-    painter.setBrush(pressed_ ? QColor::fromRgba(kFieldColour) : QColor(Qt::white));
+    painter.setPen(QPen(QColor::fromRgba(kInlineKeyBorder), 1));
+    painter.setBrush(pressed_ ? QColor::fromRgba(kInlineField) : QColor(Qt::white));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     painter.setPen(textColour_);
     painter.setFont(kitFont(this, wide_ ? 12 : 16, kitweight::semibold));
@@ -164,10 +164,10 @@ InlineCalculator::InlineCalculator(TextController* controller, QWidget* parent)
                                        "ফলাফল দেখাবে।"),
                         content);
     hint_->setObjectName(QStringLiteral("inline-calc-hint"));
-    hint_->setColour(QColor::fromRgba(kHintColour));
+    hint_->setColour(QColor::fromRgba(kInlineHint));
     column->addWidget(hint_);
 
-    auto* fieldBox = new FilledBox(QColor::fromRgba(kFieldColour), 12, content);
+    auto* fieldBox = new FilledBox(QColor::fromRgba(kInlineField), 12, content);
     auto* fieldLayout = new QVBoxLayout(fieldBox);
     fieldLayout->setContentsMargins(10, 6, 10, 6);
     field_ = new QPlainTextEdit(fieldBox);
@@ -235,15 +235,15 @@ InlineCalculator::~InlineCalculator() {
 }
 
 QString InlineCalculator::shownResult() const {
-    return isError() ? kError : formatBengaliDigits(result_);
+    return isError() ? kInlineError : formatBengaliDigits(result_);
 }
 
 bool InlineCalculator::canCopy() const {
-    return result_ != kError && result_ != QStringLiteral("0");
+    return result_ != kInlineError && result_ != QStringLiteral("0");
 }
 
 QColor InlineCalculator::resultBackground() const {
-    return QColor::fromRgba(isError() ? kLightRed : kLightIndigo);
+    return QColor::fromRgba(isError() ? kInlineLightRed : kInlineLightIndigo);
 }
 
 void InlineCalculator::pressKey(const QString& key) {
@@ -310,7 +310,7 @@ void InlineCalculator::controllerChanged() {
 void InlineCalculator::refresh() {
     result_ = QString::fromStdString(evaluateExpression(utf8Of(controller_->value())));
     const bool error = isError();
-    const QColor textColour = QColor::fromRgba(error ? kRed : kDeepIndigo);
+    const QColor textColour = QColor::fromRgba(error ? kInlineRed : kInlineDeepIndigo);
     resultCaption_->setColour(textColour);
     resultText_->setColour(textColour);
     resultText_->setText(shownResult());
@@ -321,8 +321,8 @@ void InlineCalculator::refresh() {
     const bool hasText = !controller_->value().isEmpty();
     if (hasText && !clearKey_) {
         clearKey_ = new CalculatorKey(
-            QStringLiteral("মুছুন"), [this] { clearExpression(); }, true, QColor::fromRgba(kRed),
-            keys_);
+            QStringLiteral("মুছুন"), [this] { clearExpression(); }, true,
+            QColor::fromRgba(kInlineRed), keys_);
         clearKey_->setObjectName(QStringLiteral("inline-calc-clear"));
         keys_->layout()->addWidget(clearKey_);
         clearKey_->show();
@@ -350,8 +350,8 @@ void InlineCalculator::refreshLook() {
     field_->setFixedHeight(metrics.lineSpacing() * 4 + margins + 2);
     resultCaption_->setTextFont(kitFont(this, 15, kitweight::semibold));
     resultText_->setTextFont(kitFont(this, 22, kitweight::bold));
-    copyIcon_->setPixmap(tintedPixmap(glyphIcon(KitGlyph::copy), QColor::fromRgba(kIndigo), 16,
-                                      devicePixelRatioF()));
+    copyIcon_->setPixmap(tintedPixmap(glyphIcon(KitGlyph::copy), QColor::fromRgba(kInlineIndigo),
+                                      16, devicePixelRatioF()));
 }
 
 }  // namespace quillmark

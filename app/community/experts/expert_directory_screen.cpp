@@ -16,6 +16,7 @@
 #include "community/experts/area_names.h"
 #include "community/experts/expert_directory_data.h"
 #include "community/experts/expert_profile_screen.h"
+#include "community/experts/expert_qt_text.h"
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
 #include "framework/keys.h"
@@ -30,10 +31,6 @@
 namespace quillmark::experts {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::optional<std::string> sv(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
@@ -50,7 +47,7 @@ std::optional<QString> restMessageOf(std::exception_ptr error) {
     }
 }
 
-bool contains(const QString& haystack, const QString& needle) {
+bool directoryContains(const QString& haystack, const QString& needle) {
     return haystack.contains(needle);
 }
 
@@ -136,10 +133,12 @@ std::vector<ExpertProfile> ExpertDirectoryScreen::visibleExperts() const {
     const QString q = searchText_.toLower();
     std::vector<ExpertProfile> out;
     for (const ExpertProfile& e : experts_) {
-        if (contains(qs(e.name).toLower(), q) ||
-            contains(qs(e.displayDesignation()).toLower(), q) ||
-            contains(qs(e.institution).toLower(), q) || contains(qs(e.district).toLower(), q) ||
-            contains(qs(e.upazila).toLower(), q) || contains(bengaliAreaName(qs(e.district)), q)) {
+        if (directoryContains(qs(e.name).toLower(), q) ||
+            directoryContains(qs(e.displayDesignation()).toLower(), q) ||
+            directoryContains(qs(e.institution).toLower(), q) ||
+            directoryContains(qs(e.district).toLower(), q) ||
+            directoryContains(qs(e.upazila).toLower(), q) ||
+            directoryContains(bengaliAreaName(qs(e.district)), q)) {
             out.push_back(e);
         }
     }

@@ -10,6 +10,7 @@
 
 #include "community/experts/area_names.h"
 #include "community/experts/expert_directory_data.h"
+#include "community/experts/expert_qt_text.h"
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
 #include "community/messages/messages_screens.h"
@@ -29,12 +30,8 @@ namespace quillmark::experts {
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QLabel* text(const QString& value, double size, int weight, const QColor& colour, QWidget* parent,
-             const QString& key = {}) {
+QLabel* profileText(const QString& value, double size, int weight, const QColor& colour,
+                    QWidget* parent, const QString& key = {}) {
     QLabel* label = communityLabel(value, size, weight, colour, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -340,22 +337,22 @@ QWidget* ExpertProfileScreen::buildHeader(QWidget* parent) {
     framework::setKey(photo, QStringLiteral("expert-profile-photo"));
     column->addWidget(photo, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    QLabel* name = text(qs(expert_.name), 20, 800, palette.ink, content,
-                        QStringLiteral("expert-profile-name"));
+    QLabel* name = profileText(qs(expert_.name), 20, 800, palette.ink, content,
+                               QStringLiteral("expert-profile-name"));
     name->setAlignment(Qt::AlignHCenter);
     column->addWidget(name);
     const QString designation = qs(expert_.displayDesignation());
     if (!designation.isEmpty()) {
         column->addSpacing(4);
-        QLabel* line = text(designation, 14, 700, palette.accentGreen, content,
-                            QStringLiteral("expert-profile-designation"));
+        QLabel* line = profileText(designation, 14, 700, palette.accentGreen, content,
+                                   QStringLiteral("expert-profile-designation"));
         line->setAlignment(Qt::AlignHCenter);
         column->addWidget(line);
     }
     if (!qs(expert_.institution).trimmed().isEmpty()) {
         column->addSpacing(2);
-        QLabel* line = text(qs(expert_.institution), 13, 400, palette.mutedText, content,
-                            QStringLiteral("expert-profile-institution"));
+        QLabel* line = profileText(qs(expert_.institution), 13, 400, palette.mutedText, content,
+                                   QStringLiteral("expert-profile-institution"));
         line->setAlignment(Qt::AlignHCenter);
         column->addWidget(line);
     }
@@ -372,16 +369,16 @@ QWidget* ExpertProfileScreen::buildHeader(QWidget* parent) {
     ratingRow->setContentsMargins(0, 0, 0, 0);
     ratingRow->setSpacing(6);
     ratingRow->addWidget(new StarRating(expert_.avgRating, 16, ratingBox));
-    ratingRow->addWidget(text(ratingLine(expert_.avgRating, expert_.reviewCount), 12.5, 400,
-                              palette.mutedText, ratingBox,
-                              QStringLiteral("expert-profile-rating")));
+    ratingRow->addWidget(profileText(ratingLine(expert_.avgRating, expert_.reviewCount), 12.5, 400,
+                                     palette.mutedText, ratingBox,
+                                     QStringLiteral("expert-profile-rating")));
     wrap->addWidget(ratingBox);
     column->addWidget(wrapBox);
     const QString place = profilePlaceLine(expert_);
     if (!place.isEmpty()) {
         column->addSpacing(10);
-        QLabel* line = text(QStringLiteral("⌖ ") + place, 12.5, 400, palette.mutedText, content,
-                            QStringLiteral("expert-profile-place"));
+        QLabel* line = profileText(QStringLiteral("⌖ ") + place, 12.5, 400, palette.mutedText,
+                                   content, QStringLiteral("expert-profile-place"));
         line->setAlignment(Qt::AlignHCenter);
         column->addWidget(line);
     }
@@ -434,12 +431,13 @@ QWidget* ExpertProfileScreen::buildReviews(QWidget* parent) {
         auto* head = new QHBoxLayout;
         head->addWidget(new StarRating(review.rating, 15, content));
         head->addStretch(1);
-        head->addWidget(text(relativeDayLabel(review.createdAt), 11.5, 400, palette.mutedText,
-                             content, QStringLiteral("expert-review-day")));
+        head->addWidget(profileText(relativeDayLabel(review.createdAt), 11.5, 400,
+                                    palette.mutedText, content,
+                                    QStringLiteral("expert-review-day")));
         rows->addLayout(head);
         if (!qs(review.comment).trimmed().isEmpty()) {
-            rows->addWidget(text(qs(review.comment), 13.5, 400, palette.ink, content,
-                                 QStringLiteral("expert-review-comment")));
+            rows->addWidget(profileText(qs(review.comment), 13.5, 400, palette.ink, content,
+                                        QStringLiteral("expert-review-comment")));
         }
         auto* card = new CommunityCard(content, 14, {}, box);
         framework::setKey(card, QStringLiteral("expert-review-%1").arg(index++));
@@ -480,7 +478,7 @@ QWidget* ExpertProfileScreen::buildBody() {
         auto* rows = new QVBoxLayout(content);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(10);
-        rows->addWidget(text(QStringLiteral("সেবাসমূহ"), 15, 800, palette.ink, content));
+        rows->addWidget(profileText(QStringLiteral("সেবাসমূহ"), 15, 800, palette.ink, content));
         auto* chips = new QWidget(content);
         auto* wrap = new kit::WrapLayout(chips, 8, 8, Qt::AlignLeft);
         for (const std::string& service : expert_.primaryServices) {
@@ -494,7 +492,7 @@ QWidget* ExpertProfileScreen::buildBody() {
         column->addWidget(card);
     }
     column->addSpacing(20);
-    column->addWidget(text(QStringLiteral("রিভিউ"), 17, 800, palette.ink, body));
+    column->addWidget(profileText(QStringLiteral("রিভিউ"), 17, 800, palette.ink, body));
     column->addSpacing(10);
     column->addWidget(buildReviews(body));
     column->addStretch(1);

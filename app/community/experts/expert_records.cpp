@@ -10,7 +10,7 @@ namespace quillmark::experts {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string asciiTrimmed(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t\r\n\f\v");
     if (begin == std::string::npos) return {};
     const auto end = text.find_last_not_of(" \t\r\n\f\v");
@@ -80,7 +80,7 @@ ExpertProfile ExpertProfile::fromJson(const CommunityJson& value) {
 }
 
 std::string ExpertProfile::displayDesignation() const {
-    const std::string custom = trimmed(designationCustom);
+    const std::string custom = asciiTrimmed(designationCustom);
     return custom.empty() ? designation : custom;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "community/experts/area_names.h"
+#include "community/experts/expert_qt_text.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
@@ -29,10 +30,6 @@
 namespace quillmark::experts {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString bn(const std::string& asciiDigits) {
     return qs(formatBengaliDigits(std::string_view(asciiDigits)));

@@ -16,6 +16,7 @@
 
 #include "community/experts/area_names.h"
 #include "community/experts/expert_directory_data.h"
+#include "community/experts/expert_qt_text.h"
 #include "community/experts/my_expert_section.h"
 #include "community/experts/page_bar.h"
 #include "framework/dialogs.h"
@@ -40,9 +41,6 @@ const QString kOther = QStringLiteral("অন্যান্য");
 const QString kOtherUpazila = QStringLiteral("অন্যান্য (নিজে লিখুন)");
 const QString kSkip = QStringLiteral("পরবর্তী (এড়িয়ে যান)");
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 std::string trim(const QString& text) {
     return text.trimmed().toStdString();
 }
@@ -50,8 +48,8 @@ QString bnCount(std::int64_t n) {
     return qs(bengaliIntegerText(n));
 }
 
-QLabel* label(const QString& text, double size, int weight, const QColor& colour, QWidget* parent,
-              bool wrap = true) {
+QLabel* wizardLabel(const QString& text, double size, int weight, const QColor& colour,
+                    QWidget* parent, bool wrap = true) {
     QLabel* l = communityLabel(text, size, weight, colour, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(wrap);
@@ -120,11 +118,11 @@ class PickerField : public QAbstractButton {
         row->addWidget(icon);
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
-        QLabel* cap = label(caption, 11.5, 600, palette.mutedText, this, false);
+        QLabel* cap = wizardLabel(caption, 11.5, 600, palette.mutedText, this, false);
         cap->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(cap);
-        QLabel* shown = value.isEmpty() ? label(hint, 15, 400, palette.mutedText, this, false)
-                                        : label(value, 15, 700, palette.ink, this, false);
+        QLabel* shown = value.isEmpty() ? wizardLabel(hint, 15, 400, palette.mutedText, this, false)
+                                        : wizardLabel(value, 15, 700, palette.ink, this, false);
         shown->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(shown);
         row->addLayout(column, 1);
@@ -157,7 +155,7 @@ QWidget* errorBox(const QString& text, QWidget* parent) {
     row->setSpacing(8);
     row->addWidget(new SettingsGlyph(QStringLiteral("error_outline"), 20, theme.error, box), 0,
                    Qt::AlignTop);
-    QLabel* l = label(text, 13, 700, theme.error, box);
+    QLabel* l = wizardLabel(text, 13, 700, theme.error, box);
     framework::setKey(l, QStringLiteral("join-error"));
     row->addWidget(l, 1);
     return box;
@@ -171,14 +169,14 @@ QWidget* hintLine(const QString& text, QWidget* parent) {
     layout->setSpacing(8);
     layout->addWidget(new SettingsGlyph(QStringLiteral("lightbulb"), 18, palette.gold, row), 0,
                       Qt::AlignTop);
-    QLabel* l = label(text, 13, 400, palette.mutedText, row);
+    QLabel* l = wizardLabel(text, 13, 400, palette.mutedText, row);
     framework::setKey(l, QStringLiteral("join-hint"));
     layout->addWidget(l, 1);
     return row;
 }
 
 template <class F>
-void onFailure(std::exception_ptr error, F handle) {
+void onWizardFailure(std::exception_ptr error, F handle) {
     try {
         std::rethrow_exception(error);
     } catch (const CommunityRestError& rest) {
@@ -233,7 +231,7 @@ framework::Future<std::optional<QString>> showJoinChoiceSheet(
         auto* column = new QVBoxLayout(sheet);
         column->setContentsMargins(16, 12, 16, 16);
         column->setSpacing(8);
-        QLabel* heading = label(title, 18, 800, palette.ink, sheet);
+        QLabel* heading = wizardLabel(title, 18, 800, palette.ink, sheet);
         framework::setKey(heading, QStringLiteral("pick-title"));
         column->addWidget(heading);
         if (texts.empty()) {
@@ -473,9 +471,9 @@ QWidget* JoinExpertWizard::buildForm() {
     framework::setKey(backArrow, QStringLiteral("join-back"));
     connect(backArrow, &QToolButton::clicked, this, [this] { back(); });
     barRow->addWidget(backArrow);
-    QLabel* title =
-        label(editing() ? QStringLiteral("প্রোফাইল এডিট") : QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"),
-              20, 800, palette.ink, bar, false);
+    QLabel* title = wizardLabel(
+        editing() ? QStringLiteral("প্রোফাইল এডিট") : QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"), 20,
+        800, palette.ink, bar, false);
     framework::setKey(title, QStringLiteral("join-title"));
     barRow->addWidget(title, 1);
     column->addWidget(bar);
@@ -490,10 +488,10 @@ QWidget* JoinExpertWizard::buildForm() {
     stepColumn->setContentsMargins(16, 4, 16, 8);
     stepColumn->setSpacing(6);
     auto* stepRow = new QHBoxLayout;
-    QLabel* stepTitle = label(titles[step_], 20, 800, palette.ink, stepBar, false);
+    QLabel* stepTitle = wizardLabel(titles[step_], 20, 800, palette.ink, stepBar, false);
     framework::setKey(stepTitle, QStringLiteral("join-step-title"));
     stepRow->addWidget(stepTitle, 1);
-    QLabel* counter = label(
+    QLabel* counter = wizardLabel(
         QStringLiteral("ধাপ ") + bnCount(step_ + 1) + QStringLiteral("/") + bnCount(kJoinSteps), 13,
         700, palette.mutedText, stepBar, false);
     framework::setKey(counter, QStringLiteral("join-step-counter"));
@@ -566,7 +564,7 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(12);
     const auto field = [&](Input which, const QString& caption, const QString& hint) {
-        column->addWidget(label(caption, 12.5, 700, palette.mutedText, body));
+        column->addWidget(wizardLabel(caption, 12.5, 700, palette.mutedText, body));
         QLineEdit* edit = input(which);
         edit->setPlaceholderText(hint);
         edit->setParent(body);
@@ -698,9 +696,9 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
             }
             column->addWidget(chips);
         }
-        QLabel* count = label(bnCount(static_cast<std::int64_t>(form_.categoryIds.size())) +
-                                  QStringLiteral("টি বাছাই করা হয়েছে"),
-                              13, 700, palette.mutedText, body);
+        QLabel* count = wizardLabel(bnCount(static_cast<std::int64_t>(form_.categoryIds.size())) +
+                                        QStringLiteral("টি বাছাই করা হয়েছে"),
+                                    13, 700, palette.mutedText, body);
         framework::setKey(count, QStringLiteral("join-cat-count"));
         column->addWidget(count);
     } else if (step == 4) {
@@ -765,7 +763,7 @@ QWidget* JoinExpertWizard::buildStep(int step, QWidget* parent) {
             status = QStringLiteral("সনদ আগে থেকেই আছে — চাইলে নতুন ফাইল দিন");
         else
             status = QStringLiteral("এখনও কোনো সনদ দেওয়া হয়নি");
-        QLabel* statusLabel = label(status, 13.5, 700, palette.ink, statusBody);
+        QLabel* statusLabel = wizardLabel(status, 13.5, 700, palette.ink, statusBody);
         framework::setKey(statusLabel, QStringLiteral("join-cert-status"));
         statusRow->addWidget(statusLabel, 1);
         column->addWidget(new CommunityCard(statusBody, 0, {}, body));
@@ -867,12 +865,12 @@ QWidget* JoinExpertWizard::buildReview(QWidget* parent) {
         auto* layout = new QHBoxLayout(tap);
         layout->setContentsMargins(4, 6, 4, 6);
         layout->setSpacing(8);
-        QLabel* name = label(row.label, 13, 600, palette.mutedText, tap, false);
+        QLabel* name = wizardLabel(row.label, 13, 600, palette.mutedText, tap, false);
         name->setFixedWidth(96);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(name);
-        QLabel* value = label(row.value.isEmpty() ? QStringLiteral("—") : row.value, 13.5, 800,
-                              palette.ink, tap);
+        QLabel* value = wizardLabel(row.value.isEmpty() ? QStringLiteral("—") : row.value, 13.5,
+                                    800, palette.ink, tap);
         value->setAttribute(Qt::WA_TransparentForMouseEvents);
         framework::setKey(value, QStringLiteral("join-review-value-") + QString::number(i));
         layout->addWidget(value, 1);
@@ -895,9 +893,9 @@ QWidget* JoinExpertWizard::buildResult() {
     auto* bar = new QWidget(page);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 10, 16, 6);
-    QLabel* title =
-        label(editing() ? QStringLiteral("প্রোফাইল এডিট") : QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"),
-              20, 800, palette.ink, bar, false);
+    QLabel* title = wizardLabel(
+        editing() ? QStringLiteral("প্রোফাইল এডিট") : QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"), 20,
+        800, palette.ink, bar, false);
     framework::setKey(title, QStringLiteral("join-title"));
     barRow->addWidget(title, 1);
     column->addWidget(bar);
@@ -1216,7 +1214,7 @@ framework::Future<void> JoinExpertWizard::submit() {
         .catchError([this, alive](std::exception_ptr error) {
             if (alive.expired()) return;
             submitting_ = false;
-            onFailure(error, [this](const CommunityRestError* rest) {
+            onWizardFailure(error, [this](const CommunityRestError* rest) {
                 if (!rest) {
                     error_ = QStringLiteral("জমা দেওয়া যায়নি, আবার চেষ্টা করুন");
                     return;

@@ -25,7 +25,7 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-std::string trimmed(const std::string& text) {
+std::string qtTrimmed(const std::string& text) {
     return QString::fromStdString(text).trimmed().toStdString();
 }
 
@@ -233,20 +233,20 @@ void ExpertProfileForm::toggleCategory(std::int64_t id) {
 
 CommunityJson ExpertProfileForm::toFields() const {
     CommunityJson fields = CommunityJson::object();
-    fields["name"] = trimmed(name);
-    fields["designation"] = trimmed(designation);
-    fields["designation_custom"] = trimmed(designationCustom);
-    fields["institution"] = trimmed(institution);
-    fields["division"] = trimmed(division);
-    fields["district"] = trimmed(district);
-    fields["upazila"] = trimmed(upazila);
-    fields["post_office"] = trimmed(postOffice);
-    fields["village"] = trimmed(village);
-    fields["mobile"] = trimmed(mobile);
-    fields["whatsapp"] = trimmed(whatsapp);
-    fields["email"] = trimmed(email);
-    fields["website"] = trimmed(website);
-    fields["facebook"] = trimmed(facebook);
+    fields["name"] = qtTrimmed(name);
+    fields["designation"] = qtTrimmed(designation);
+    fields["designation_custom"] = qtTrimmed(designationCustom);
+    fields["institution"] = qtTrimmed(institution);
+    fields["division"] = qtTrimmed(division);
+    fields["district"] = qtTrimmed(district);
+    fields["upazila"] = qtTrimmed(upazila);
+    fields["post_office"] = qtTrimmed(postOffice);
+    fields["village"] = qtTrimmed(village);
+    fields["mobile"] = qtTrimmed(mobile);
+    fields["whatsapp"] = qtTrimmed(whatsapp);
+    fields["email"] = qtTrimmed(email);
+    fields["website"] = qtTrimmed(website);
+    fields["facebook"] = qtTrimmed(facebook);
     std::vector<std::int64_t> sorted = categoryIds;
     std::sort(sorted.begin(), sorted.end());
     fields["category_ids"] = sorted;
@@ -441,8 +441,8 @@ framework::Future<MyExpertProfile> uploadMyCertificate(CommunityRestClient& clie
                                                        const std::string& regNo,
                                                        const std::string& board) {
     CommunityFields fields;
-    if (const std::string reg = trimmed(regNo); !reg.empty()) fields["cert_reg_no"] = reg;
-    if (const std::string b = trimmed(board); !b.empty()) fields["cert_board"] = b;
+    if (const std::string reg = qtTrimmed(regNo); !reg.empty()) fields["cert_reg_no"] = reg;
+    if (const std::string b = qtTrimmed(board); !b.empty()) fields["cert_board"] = b;
     CommunityRestClient* owner = &client;
     return uploadMultipart(client, communityAddress(client, "/experts/me/certificate"), fields,
                            file)

@@ -16,6 +16,7 @@
 #include "community/experts/area_names.h"
 #include "community/experts/expert_directory_data.h"
 #include "community/experts/expert_profile_screen.h"
+#include "community/experts/expert_qt_text.h"
 #include "community/experts/expert_widgets.h"
 #include "community/experts/page_bar.h"
 #include "framework/dialogs.h"
@@ -39,16 +40,12 @@ namespace quillmark::experts {
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QString bnCount(std::int64_t n) {
     return qs(bengaliIntegerText(n));
 }
 
-QLabel* label(const QString& text, double size, int weight, const QColor& colour, QWidget* parent,
-              bool wrap = true) {
+QLabel* sectionLabel(const QString& text, double size, int weight, const QColor& colour,
+                     QWidget* parent, bool wrap = true) {
     QLabel* l = communityLabel(text, size, weight, colour, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(wrap);
@@ -95,7 +92,7 @@ QPushButton* outlinedButton(const QString& text, const QString& key, QWidget* pa
     return b;
 }
 
-void message(const QPointer<QWidget>& context, const QString& text) {
+void sectionMessage(const QPointer<QWidget>& context, const QString& text) {
     showMyExpertMessage(context, text);
 }
 
@@ -146,10 +143,9 @@ std::optional<MyExpertProfile> profileOf(const std::any& answer) {
     return std::nullopt;
 }
 
-framework::Future<std::optional<MyExpertProfile>> showSheet(QWidget* context,
-                                                            framework::ContentBuilder builder,
-                                                            const QString& key,
-                                                            std::optional<framework::SheetExtent> extent = {}) {
+framework::Future<std::optional<MyExpertProfile>> showSheet(
+    QWidget* context, framework::ContentBuilder builder, const QString& key,
+    std::optional<framework::SheetExtent> extent = {}) {
     framework::BottomSheetOptions options;
     options.key = key;
     options.fullHeight = true;
@@ -162,7 +158,7 @@ framework::Future<std::optional<MyExpertProfile>> showSheet(QWidget* context,
     }
 }
 
-QString statusLabel(const std::string& status) {
+QString sectionStatusLabel(const std::string& status) {
     if (status == "approved") return QStringLiteral("অনুমোদিত");
     if (status == "rejected") return QStringLiteral("বাতিল");
     return QStringLiteral("অপেক্ষমাণ");
@@ -215,7 +211,7 @@ MyExpertActionTile::MyExpertActionTile(const MyExpertAction& action, QWidget* pa
     auto* icon = new SettingsGlyph(action.icon, 20, iconColour, this);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignVCenter);
-    label_ = label(action.label, 12.5, 800, textColour, this);
+    label_ = sectionLabel(action.label, 12.5, 800, textColour, this);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setMaximumHeight(label_->fontMetrics().lineSpacing() * 5 / 2);
     row->addWidget(label_, 1);
@@ -376,10 +372,11 @@ QWidget* MyExpertSection::buildJoinBanner() {
     row->addSpacing(12);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(label(QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"), 15, 800, palette.ink, body));
     column->addWidget(
-        label(QStringLiteral("সার্ভেয়ার, আমিন বা আইনজীবী? তালিকায় নাম তুলুন, নতুন গ্রাহক পান"), 12.5,
-              400, palette.mutedText, body));
+        sectionLabel(QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন"), 15, 800, palette.ink, body));
+    column->addWidget(
+        sectionLabel(QStringLiteral("সার্ভেয়ার, আমিন বা আইনজীবী? তালিকায় নাম তুলুন, নতুন গ্রাহক পান"),
+                     12.5, 400, palette.mutedText, body));
     row->addLayout(column, 1);
     row->addSpacing(6);
     row->addWidget(new SettingsGlyph(QStringLiteral("chevron_right"), 22, palette.mutedText, body));
@@ -404,13 +401,14 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(0);
     if (showTitle_) {
-        QLabel* title = label(QStringLiteral("আমার বিশেষজ্ঞ প্রোফাইল"), 14.5, 800, palette.ink, body);
+        QLabel* title =
+            sectionLabel(QStringLiteral("আমার বিশেষজ্ঞ প্রোফাইল"), 14.5, 800, palette.ink, body);
         framework::setKey(title, QStringLiteral("my-expert-title"));
         titleRow->addWidget(title, 1);
     } else {
         titleRow->addStretch(1);
     }
-    auto* chip = new StatusChip(statusLabel(e.status), statusTone(e.status), body);
+    auto* chip = new StatusChip(sectionStatusLabel(e.status), statusTone(e.status), body);
     titleRow->addWidget(chip);
     if (e.isVerified) {
         titleRow->addSpacing(6);
@@ -431,13 +429,13 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
     who->addWidget(new CommunityAvatar(avatar, body), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    QLabel* name = label(qs(e.name), 15.5, 800, palette.ink, body, false);
+    QLabel* name = sectionLabel(qs(e.name), 15.5, 800, palette.ink, body, false);
     framework::setKey(name, QStringLiteral("my-expert-name"));
     lines->addWidget(name);
     const QString custom = qs(e.designationCustom).trimmed();
     const QString designation = custom.isEmpty() ? qs(e.designation) : custom;
     if (!designation.isEmpty()) {
-        QLabel* d = label(designation, 12.5, 700, palette.accentGreen, body, false);
+        QLabel* d = sectionLabel(designation, 12.5, 700, palette.accentGreen, body, false);
         framework::setKey(d, QStringLiteral("my-expert-designation"));
         lines->addWidget(d);
     }
@@ -445,7 +443,7 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
     if (const QString u = qs(e.upazila).trimmed(); !u.isEmpty()) place << u;
     if (const QString d = bengaliAreaName(qs(e.district)).trimmed(); !d.isEmpty()) place << d;
     QLabel* placeLine =
-        label(place.join(QStringLiteral(", ")), 12, 400, palette.mutedText, body, false);
+        sectionLabel(place.join(QStringLiteral(", ")), 12, 400, palette.mutedText, body, false);
     framework::setKey(placeLine, QStringLiteral("my-expert-place"));
     lines->addWidget(placeLine);
     who->addLayout(lines, 1);
@@ -477,7 +475,7 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
         statusText = QStringLiteral("আবেদন বাতিল হয়েছে — তথ্য ঠিক করে আবার জমা দিন।");
     else
         statusText = QStringLiteral("অপেক্ষমাণ — অ্যাডমিন অনুমোদনের পর তালিকায় দেখাবে।");
-    QLabel* statusLine = label(statusText, 12.5, 400, palette.mutedText, body);
+    QLabel* statusLine = sectionLabel(statusText, 12.5, 400, palette.mutedText, body);
     framework::setKey(statusLine, QStringLiteral("my-expert-status-line"));
     column->addWidget(statusLine);
 
@@ -492,7 +490,7 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
         boxRow->addWidget(new SettingsGlyph(QStringLiteral("warning"), 20, warn, box), 0,
                           Qt::AlignTop);
         boxRow->addWidget(
-            label(
+            sectionLabel(
                 QStringLiteral("সনদ দেওয়া হয়নি। সনদ আপলোড না করলে অ্যাডমিন যাচাই বাতিল করতে পারেন।"),
                 12.5, 700, warn, box),
             1);
@@ -518,8 +516,8 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
                            openCategoryUpdate(self, *client, state)
                                .then([self](const std::optional<MyExpertProfile>& saved) {
                                    if (saved && self)
-                                       message(QPointer<QWidget>(self.data()),
-                                               QStringLiteral("কাজের ক্যাটাগরি আপডেট হয়েছে"));
+                                       sectionMessage(QPointer<QWidget>(self.data()),
+                                                      QStringLiteral("কাজের ক্যাটাগরি আপডেট হয়েছে"));
                                });
                        },
                        false});
@@ -532,8 +530,8 @@ QWidget* MyExpertSection::buildCard(const MyExpertState& state) {
              openCertificateUpload(self, *client, required)
                  .then([self](const std::optional<MyExpertProfile>& saved) {
                      if (saved && self)
-                         message(QPointer<QWidget>(self.data()),
-                                 QStringLiteral("সনদ জমা হয়েছে — অ্যাডমিন যাচাই করবেন"));
+                         sectionMessage(QPointer<QWidget>(self.data()),
+                                        QStringLiteral("সনদ জমা হয়েছে — অ্যাডমিন যাচাই করবেন"));
                  });
          },
          required});
@@ -572,10 +570,11 @@ MyExpertProfileScreen::MyExpertProfileScreen(CommunityRestClient* client, QWidge
     section_ = new MyExpertSection(false, {}, client, list);
     rows->addWidget(section_);
     rows->addSpacing(14);
-    QLabel* note = label(QStringLiteral("অ্যাডমিন অনুমোদন দিলে আপনার প্রোফাইল \"প্রফেশনাল সার্ভিস\" "
-                                        "তালিকায় দেখা যাবে। গ্রাহকরা সেখান থেকে আপনাকে বার্তা পাঠাতে "
-                                        "বা কল করতে পারবেন।"),
-                         13, 400, palette.mutedText, list);
+    QLabel* note =
+        sectionLabel(QStringLiteral("অ্যাডমিন অনুমোদন দিলে আপনার প্রোফাইল \"প্রফেশনাল সার্ভিস\" "
+                                    "তালিকায় দেখা যাবে। গ্রাহকরা সেখান থেকে আপনাকে বার্তা পাঠাতে "
+                                    "বা কল করতে পারবেন।"),
+                     13, 400, palette.mutedText, list);
     framework::setKey(note, QStringLiteral("my-expert-profile-note"));
     rows->addWidget(note);
     rows->addStretch(1);
@@ -620,7 +619,7 @@ framework::Future<bool> startJoinAsExpert(QWidget* context, OpenWebPage openWebP
         }
         onFailure(f.error(), [&](const CommunityRestError* rest) {
             if (!rest) {
-                message(where, QStringLiteral("অনুরোধটি ব্যর্থ হয়েছে"));
+                sectionMessage(where, QStringLiteral("অনুরোধটি ব্যর্থ হয়েছে"));
                 {
                     promise.complete(false);
                     return;
@@ -636,19 +635,21 @@ framework::Future<bool> startJoinAsExpert(QWidget* context, OpenWebPage openWebP
                 promise.completeFrom(opened.catchError([](std::exception_ptr) { return false; })
                                          .then([where](bool ok) {
                                              if (!ok)
-                                                 message(where, QStringLiteral("লিংক খোলা যায়নি"));
+                                                 sectionMessage(where,
+                                                                QStringLiteral("লিংক খোলা যায়নি"));
                                              return ok;
                                          }));
                 return;
             }
             if (isRestNotLoggedIn(*rest)) {
-                message(where, QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিতে আগে প্রোফাইল থেকে লগইন করুন"));
+                sectionMessage(where,
+                               QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিতে আগে প্রোফাইল থেকে লগইন করুন"));
                 {
                     promise.complete(false);
                     return;
                 }
             }
-            message(where, qs(rest->message));
+            sectionMessage(where, qs(rest->message));
             promise.complete(false);
         });
     });
@@ -694,12 +695,12 @@ void ExpertCategorySheet::rebuild() {
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(
-        label(QStringLiteral("নিজের কাজের ক্যাটাগরি আপডেট করুন"), 18, 800, palette.ink, content_));
+    column->addWidget(sectionLabel(QStringLiteral("নিজের কাজের ক্যাটাগরি আপডেট করুন"), 18, 800,
+                                   palette.ink, content_));
     column->addSpacing(4);
-    QLabel* hint = label(QStringLiteral("আপনি যে যে কাজ করেন, সবগুলোতে টিক দিন। কমপক্ষে ") +
-                             bnCount(minCategories_) + QStringLiteral("টি লাগবে।"),
-                         13, 400, palette.mutedText, content_);
+    QLabel* hint = sectionLabel(QStringLiteral("আপনি যে যে কাজ করেন, সবগুলোতে টিক দিন। কমপক্ষে ") +
+                                    bnCount(minCategories_) + QStringLiteral("টি লাগবে।"),
+                                13, 400, palette.mutedText, content_);
     framework::setKey(hint, QStringLiteral("cat-hint"));
     column->addWidget(hint);
     column->addSpacing(8);
@@ -736,7 +737,7 @@ void ExpertCategorySheet::rebuild() {
         column->addWidget(scroll, 1);
     }
     if (error_) {
-        QLabel* e = label(*error_, 13, 700, theme.error, content_);
+        QLabel* e = sectionLabel(*error_, 13, 700, theme.error, content_);
         framework::setKey(e, QStringLiteral("cat-error"));
         column->addWidget(e);
         column->addSpacing(8);
@@ -797,9 +798,9 @@ framework::Future<std::optional<MyExpertProfile>> openCategoryUpdate(
                             std::rethrow_exception(error);
                         } catch (const CommunityRestError& rest) {
                             if (where && isContextMounted(where))
-                                message(where, isRestNoRoute(rest)
-                                                   ? QStringLiteral("এই সুবিধাটি শীঘ্রই আসছে")
-                                                   : qs(rest.message));
+                                sectionMessage(where, isRestNoRoute(rest)
+                                                          ? QStringLiteral("এই সুবিধাটি শীঘ্রই আসছে")
+                                                          : qs(rest.message));
                             return std::nullopt;
                         }
                     });
@@ -818,7 +819,7 @@ framework::Future<std::optional<MyExpertProfile>> openCategoryUpdate(
             [where, c, s](const std::vector<NamedItem>& list) -> framework::Future<Result> {
                 if (!where || !isContextMounted(where)) return framework::readyFuture(Result());
                 if (!s->expert) {
-                    message(where, QStringLiteral("আগে বিশেষজ্ঞ হিসেবে যোগ দিন"));
+                    sectionMessage(where, QStringLiteral("আগে বিশেষজ্ঞ হিসেবে যোগ দিন"));
                     return framework::readyFuture(Result());
                 }
                 const std::set<std::int64_t> selected(s->expert->categoryIds.begin(),
@@ -846,15 +847,15 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 8, 20, 16);
     column->setSpacing(0);
-    column->addWidget(label(QStringLiteral("সনদ আপলোড করুন"), 18, 800, palette.ink, this));
+    column->addWidget(sectionLabel(QStringLiteral("সনদ আপলোড করুন"), 18, 800, palette.ink, this));
     column->addSpacing(4);
-    QLabel* explanation =
-        label(certificateRequired_
-                  ? QStringLiteral("আপনার প্রোফাইল যাচাইকৃত, কিন্তু সনদ নেই। সনদ না দিলে অ্যাডমিন যাচাই "
-                                   "বাতিল করতে পারেন।")
-                  : QStringLiteral("পেশাগত সনদের ছবি বা PDF দিন (সর্বোচ্চ ২ MB; বড় ছবি আপনা-আপনি ছোট "
-                                   "হবে)। এতে গ্রাহকের আস্থা বাড়ে।"),
-              13, 400, palette.mutedText, this);
+    QLabel* explanation = sectionLabel(
+        certificateRequired_
+            ? QStringLiteral("আপনার প্রোফাইল যাচাইকৃত, কিন্তু সনদ নেই। সনদ না দিলে অ্যাডমিন যাচাই "
+                             "বাতিল করতে পারেন।")
+            : QStringLiteral("পেশাগত সনদের ছবি বা PDF দিন (সর্বোচ্চ ২ MB; বড় ছবি আপনা-আপনি ছোট "
+                             "হবে)। এতে গ্রাহকের আস্থা বাড়ে।"),
+        13, 400, palette.mutedText, this);
     framework::setKey(explanation, QStringLiteral("cert-explanation"));
     column->addWidget(explanation);
     column->addSpacing(14);
@@ -864,7 +865,7 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
     column->addWidget(pickButton_);
     column->addSpacing(12);
     const auto field = [&](const QString& caption, const QString& hint, const QString& key) {
-        column->addWidget(label(caption, 12.5, 700, palette.mutedText, this));
+        column->addWidget(sectionLabel(caption, 12.5, 700, palette.mutedText, this));
         auto* edit = new QLineEdit(this);
         edit->setPlaceholderText(hint);
         edit->setMinimumHeight(44);
@@ -879,7 +880,7 @@ CertificateUploadSheet::CertificateUploadSheet(CommunityRestClient& client,
         field(QStringLiteral("বোর্ড/প্রতিষ্ঠান (ঐচ্ছিক)"),
               QStringLiteral("যেমন: বাংলাদেশ কারিগরি শিক্ষা বোর্ড"), QStringLiteral("cert-board"));
     column->addSpacing(10);
-    errorLabel_ = label(QString(), 13, 700, theme.error, this);
+    errorLabel_ = sectionLabel(QString(), 13, 700, theme.error, this);
     framework::setKey(errorLabel_, QStringLiteral("cert-error"));
     column->addWidget(errorLabel_);
     column->addSpacing(14);

@@ -32,8 +32,8 @@ namespace quillmark::experts {
 
 namespace {
 
-QLabel* label(const QString& text, double size, int weight, const QColor& colour, QWidget* parent,
-              const QString& key = {}) {
+QLabel* landingLabel(const QString& text, double size, int weight, const QColor& colour,
+                     QWidget* parent, const QString& key = {}) {
     QLabel* l = communityLabel(text, size, weight, colour, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
@@ -92,8 +92,8 @@ QWidget* sectionHeader(const QString& title, const std::optional<QString>& subti
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(label(title, 17, 800, palette.ink, box));
-    if (subtitle) column->addWidget(label(*subtitle, 12.5, 400, palette.mutedText, box));
+    column->addWidget(landingLabel(title, 17, 800, palette.ink, box));
+    if (subtitle) column->addWidget(landingLabel(*subtitle, 12.5, 400, palette.mutedText, box));
     return box;
 }
 
@@ -254,17 +254,17 @@ QWidget* ServicesLanding::buildGroupA(QWidget* parent) {
     auto* badge = new CommunityPill(communityAlpha(Qt::white, 0.16), Qt::transparent, 8, 6, hero);
     badge->row()->addWidget(new CommunityIcon(CommunityGlyph::verified, 20, Qt::white, badge));
     titleRow->addWidget(badge);
-    titleRow->addWidget(label(QStringLiteral("যাচাইকৃত বিশেষজ্ঞের সেবা"), 17, 800, Qt::white, hero),
-                        1);
+    titleRow->addWidget(
+        landingLabel(QStringLiteral("যাচাইকৃত বিশেষজ্ঞের সেবা"), 17, 800, Qt::white, hero), 1);
     heroColumn->addLayout(titleRow);
     heroColumn->addWidget(
-        label(QStringLiteral("সার্ভে, আইনি পরামর্শ, দলিল তল্লাশি ও নামজারি — সরাসরি অ্যাপ থেকে "
-                             "বিশেষজ্ঞকে বার্তা দিন বা কল করুন।"),
-              13, 400, communityAlpha(Qt::white, 0.92), hero));
+        landingLabel(QStringLiteral("সার্ভে, আইনি পরামর্শ, দলিল তল্লাশি ও নামজারি — সরাসরি অ্যাপ থেকে "
+                                    "বিশেষজ্ঞকে বার্তা দিন বা কল করুন।"),
+                     13, 400, communityAlpha(Qt::white, 0.92), hero));
     std::optional<long long> total;
     if (total_.valid() && total_.isCompleted() && !total_.hasError()) total = total_.value();
-    heroColumn->addWidget(label(landingTotalText(total), 14, 800, QColor(0xE4, 0xCB, 0x94), hero,
-                                QStringLiteral("services-total")));
+    heroColumn->addWidget(landingLabel(landingTotalText(total), 14, 800, QColor(0xE4, 0xCB, 0x94),
+                                       hero, QStringLiteral("services-total")));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     auto* find = new QPushButton(QStringLiteral("বিশেষজ্ঞ খুঁজুন"), hero);
@@ -345,9 +345,9 @@ QWidget* ServicesLanding::buildGroupB(QWidget* parent) {
         const std::vector<quillmark::ExpertProfile> experts =
             featured_.hasError() ? std::vector<quillmark::ExpertProfile>() : featured_.value();
         if (experts.empty()) {
-            column->addWidget(
-                label(QStringLiteral("এখন তালিকা আনা যায়নি — নিচে টেনে আবার চেষ্টা করুন।"), 13, 400,
-                      palette.mutedText, group, QStringLiteral("services-featured-empty")));
+            column->addWidget(landingLabel(
+                QStringLiteral("এখন তালিকা আনা যায়নি — নিচে টেনে আবার চেষ্টা করুন।"), 13, 400,
+                palette.mutedText, group, QStringLiteral("services-featured-empty")));
         } else {
             auto* list = new QWidget(group);
             framework::setKey(list, QStringLiteral("services-featured"));
@@ -400,11 +400,12 @@ QWidget* ServicesLanding::buildGroupC(QWidget* parent) {
     row->addWidget(new CommunityIcon(CommunityGlyph::verified, 30, palette.accentGreen, banner));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("আপনি কি বিশেষজ্ঞ?"), 15, 800, palette.ink, banner));
-    texts->addWidget(label(QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন — নতুন গ্রাহক পান"), 12.5, 400,
-                           palette.mutedText, banner));
+    texts->addWidget(
+        landingLabel(QStringLiteral("আপনি কি বিশেষজ্ঞ?"), 15, 800, palette.ink, banner));
+    texts->addWidget(landingLabel(QStringLiteral("বিশেষজ্ঞ হিসেবে যোগ দিন — নতুন গ্রাহক পান"), 12.5,
+                                  400, palette.mutedText, banner));
     row->addLayout(texts, 1);
-    row->addWidget(label(QStringLiteral("›"), 20, 400, palette.mutedText, banner));
+    row->addWidget(landingLabel(QStringLiteral("›"), 20, 400, palette.mutedText, banner));
     column->addWidget(banner);
     column->addSpacing(12);
     auto* whatsapp = new QPushButton(QStringLiteral("সাহায্য দরকার? WhatsApp করুন"), group);

@@ -34,12 +34,12 @@ namespace {
 const QColor kHelplineInk{0x10, 0x3D, 0x32};
 const char* kReportGreeting = "আসসালামু আলাইকুম, Quillmark অ্যাপে আমার সমস্যা: ";
 
-QString qs(const std::string& text) {
+QString helplineText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
 QString bengaliNumber() {
-    return qs(formatBengaliDigits(helplineNumber()));
+    return helplineText(formatBengaliDigits(helplineNumber()));
 }
 
 // The pill behind the mark and the texts: 40 high, card surface, border, radius 20.

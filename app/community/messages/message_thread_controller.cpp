@@ -18,7 +18,7 @@ std::string trimmedText(const std::string& text) {
 }
 
 // The failure of a finished future: its CommunityRestError, or none for any other failure.
-std::optional<CommunityRestError> restErrorOf(std::exception_ptr error) {
+std::optional<CommunityRestError> threadRestError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const CommunityRestError& rest) {
@@ -116,7 +116,7 @@ framework::Future<void> MessageThreadController::loadMessages(bool full, bool si
                 initialLoading_ = false;
                 error_.reset();
                 notAvailable_ = false;
-            } else if (auto rest = restErrorOf(f.error())) {
+            } else if (auto rest = threadRestError(f.error())) {
                 initialLoading_ = false;
                 if (isRestNoRoute(*rest)) {
                     notAvailable_ = true;
@@ -238,7 +238,7 @@ framework::Future<bool> MessageThreadController::send(
                 return;
             }
             markFailed(localId);
-            if (auto rest = restErrorOf(f.error())) {
+            if (auto rest = threadRestError(f.error())) {
                 error_ = rest->message;
                 if (isRestNoRoute(*rest)) notAvailable_ = true;
             } else {

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kMaxExperts = 8;
 
-QString bn(const QString& text) {
+QString previewDigits(const QString& text) {
     return formatBengaliDigits(text);
 }
 
@@ -44,7 +44,7 @@ QFrame* cardFrame(const QString& key, QWidget* parent) {
     return card;
 }
 
-QLabel* text(const QString& value, const QString& css, QWidget* parent, int maxLines = 2) {
+QLabel* previewText(const QString& value, const QString& css, QWidget* parent, int maxLines = 2) {
     auto* label = new QLabel(value, parent);
     label->setWordWrap(maxLines > 1);
     label->setStyleSheet(css);
@@ -73,16 +73,17 @@ QWidget* expertCard(const ExpertProfile& expert, std::function<void()> open, QWi
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
     column->addWidget(
-        text(expert.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
+        previewText(expert.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
     column->addWidget(
-        text(expert.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card));
-    column->addWidget(text(expert.speciality, QStringLiteral("font-size: 13pt;"), card));
+        previewText(expert.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card));
+    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13pt;"), card));
     const QString rating =
         expert.reviewCount > 0
-            ? bn(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
-                  bn(QString::number(expert.reviewCount)) + QStringLiteral("টি রিভিউ")
+            ? previewDigits(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
+                  previewDigits(QString::number(expert.reviewCount)) + QStringLiteral("টি রিভিউ")
             : QStringLiteral("এখনও রিভিউ নেই");
-    column->addWidget(text(rating, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1));
+    column->addWidget(
+        previewText(rating, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1));
     column->addStretch(1);
     auto* button = new QPushButton(QStringLiteral("প্রোফাইল দেখুন"), card);
     framework::setKey(button, QStringLiteral("home-expert-open-%1").arg(expert.id));
@@ -101,26 +102,28 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     column->setSpacing(0);
     auto* head = new QHBoxLayout();
     head->setSpacing(10);
-    auto* avatar = text(expert.name.left(1),
-                        QStringLiteral("font-size: 16pt; font-weight: 700;"
-                                       " background: #E4F0EA; border-radius: 21px;"),
-                        card, 1);
+    auto* avatar = previewText(expert.name.left(1),
+                               QStringLiteral("font-size: 16pt; font-weight: 700;"
+                                              " background: #E4F0EA; border-radius: 21px;"),
+                               card, 1);
     avatar->setFixedSize(42, 42);
     avatar->setAlignment(Qt::AlignCenter);
     head->addWidget(avatar);
     auto* names = new QVBoxLayout();
-    names->addWidget(text(expert.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
     names->addWidget(
-        text(expert.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1));
+        previewText(expert.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
+    names->addWidget(
+        previewText(expert.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1));
     head->addLayout(names, 1);
     column->addLayout(head);
     column->addSpacing(10);
-    column->addWidget(text(expert.speciality, QStringLiteral("font-size: 13pt;"), card));
+    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13pt;"), card));
     column->addSpacing(6);
-    auto* rating = text(QStringLiteral("★ ") + bn(QString::number(expert.rating, 'f', 1)) +
-                            QStringLiteral(" · ") + bn(QString::number(expert.jobs)) +
-                            QStringLiteral("টি কাজ"),
-                        QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1);
+    auto* rating =
+        previewText(QStringLiteral("★ ") + previewDigits(QString::number(expert.rating, 'f', 1)) +
+                        QStringLiteral(" · ") + previewDigits(QString::number(expert.jobs)) +
+                        QStringLiteral("টি কাজ"),
+                    QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1);
     framework::setKey(rating, QStringLiteral("home-sample-expert-rating"));
     column->addWidget(rating);
     column->addStretch(1);
@@ -222,7 +225,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         own->setContentsMargins(0, 0, 0, 0);
         own->addStretch(1);
         lines->addLayout(own);
-        label = text(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), row);
+        label = previewText(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), row);
         framework::setKey(label, key + QStringLiteral("-text"));
         layout->addWidget(label, 1);
         auto* refresh = new HeroIconButton(HeroGlyph::refresh, QStringLiteral("আবার চেষ্টা"), row);
@@ -309,7 +312,8 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     inbox_ = new CommunityInboxButton(false, footer);
     footerRow->addWidget(inbox_);
     footerRow->addStretch(1);
-    position_ = text(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), footer, 1);
+    position_ =
+        previewText(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), footer, 1);
     framework::setKey(position_, QStringLiteral("home-community-position"));
     footerRow->addWidget(position_);
     pausePlay_ = new HeroIconButton(HeroGlyph::pause, QStringLiteral("তালিকা স্লাইড থামান"), footer);
@@ -444,7 +448,7 @@ void CommunityPreview::goToCard(int i, bool byUser) {
 QString CommunityPreview::positionText() const {
     const int count = cardCount();
     const int shown = count == 0 ? 0 : cardIndex() + 1;
-    return bn(QStringLiteral("%1 / %2").arg(shown).arg(count));
+    return previewDigits(QStringLiteral("%1 / %2").arg(shown).arg(count));
 }
 
 void CommunityPreview::loadReviews() {
@@ -648,10 +652,11 @@ void CommunityPreview::refresh() {
                                          : QStringLiteral("নমুনা রিভিউ — সরাসরি রিভিউ লোড হয়নি"));
         reviewsRetry_->setVisible(!reviewsComingSoon_);
     } else {
-        const QString average =
-            averageRating_ > 0 ? bn(QString::number(averageRating_, 'f', 1)) : QStringLiteral("—");
+        const QString average = averageRating_ > 0
+                                    ? previewDigits(QString::number(averageRating_, 'f', 1))
+                                    : QStringLiteral("—");
         reviewsSummaryText_->setText(average + QStringLiteral(" · ") +
-                                     bn(QString::number(verifiedCount_)) +
+                                     previewDigits(QString::number(verifiedCount_)) +
                                      QStringLiteral("টি যাচাইকৃত রিভিউ"));
         reviewsRetry_->hide();
     }

@@ -163,7 +163,7 @@ std::optional<long long> wholeNumber(double value) {
 
 // Integers unchanged, reals rounded half away from zero, booleans 1/0, texts trimmed and read
 // as an integer or else a finite real; anything else the fallback.
-long long jsonInt(const Json& value, long long fallback = 0) {
+long long recordInt(const Json& value, long long fallback = 0) {
     if (value.is_number_integer()) return value.get<long long>();
     if (value.is_number_float()) return wholeNumber(value.get<double>()).value_or(fallback);
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
@@ -177,7 +177,7 @@ long long jsonInt(const Json& value, long long fallback = 0) {
     return wholeNumber(real).value_or(fallback);
 }
 
-bool jsonBool(const Json& value, bool fallback = false) {
+bool recordBool(const Json& value, bool fallback = false) {
     if (value.is_boolean()) return value.get<bool>();
     if (value.is_number_integer()) return value.get<long long>() != 0;
     if (!value.is_string()) return fallback;
@@ -190,7 +190,7 @@ bool jsonBool(const Json& value, bool fallback = false) {
     return fallback;
 }
 
-QString jsonString(const Json& value, const QString& fallback = QString()) {
+QString recordString(const Json& value, const QString& fallback = QString()) {
     if (value.is_null()) return fallback;
     if (value.is_string()) return QString::fromStdString(value.get<std::string>());
     return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -207,11 +207,11 @@ std::optional<QDateTime> parseIso(const QString& text) {
     return parsed;
 }
 
-std::optional<QDateTime> jsonDate(const Json& value) {
+std::optional<QDateTime> recordDate(const Json& value) {
     if (value.is_null()) return std::nullopt;
     if (value.is_number_integer())
         return QDateTime::fromSecsSinceEpoch(value.get<long long>()).toLocalTime();
-    const QString text = jsonString(value).trimmed();
+    const QString text = recordString(value).trimmed();
     if (text.isEmpty()) return std::nullopt;
     if (auto parsed = parseIso(text)) return parsed;
     QString joined = text;
@@ -219,7 +219,7 @@ std::optional<QDateTime> jsonDate(const Json& value) {
     return parseIso(joined);
 }
 
-double jsonReal(const Json& value) {
+double recordReal(const Json& value) {
     if (value.is_number_float() || value.is_number_integer()) {
         const double real = value.get<double>();
         return std::isfinite(real) ? real : 0;
@@ -257,22 +257,22 @@ QString normaliseBdMobile(const QString& text) {
 
 CustomerReview readCustomerReview(const Json& value) {
     CustomerReview review;
-    review.id = jsonInt(valueAt(value, "id"));
-    review.name = jsonString(valueAt(value, "name"), QStringLiteral("গ্রাহক"));
-    review.avatarUrl = jsonString(valueAt(value, "avatar_url"));
+    review.id = recordInt(valueAt(value, "id"));
+    review.name = recordString(valueAt(value, "name"), QStringLiteral("গ্রাহক"));
+    review.avatarUrl = recordString(valueAt(value, "avatar_url"));
     review.rating =
-        static_cast<int>(std::clamp<long long>(jsonInt(valueAt(value, "rating")), 0, 5));
-    review.text = jsonString(valueAt(value, "comment"));
-    review.createdAt = jsonDate(valueAt(value, "created_at"));
-    review.helpfulCount = clampedInt(jsonInt(valueAt(value, "helpful_count")));
+        static_cast<int>(std::clamp<long long>(recordInt(valueAt(value, "rating")), 0, 5));
+    review.text = recordString(valueAt(value, "comment"));
+    review.createdAt = recordDate(valueAt(value, "created_at"));
+    review.helpfulCount = clampedInt(recordInt(valueAt(value, "helpful_count")));
     const Json& marked = valueAt(value, "helpful_marked");
     review.helpfulMarkKnown = !marked.is_null();
-    review.helpfulMarked = review.helpfulMarkKnown && jsonBool(marked);
-    review.status = jsonString(valueAt(value, "status"), QStringLiteral("verified"));
-    review.isMine = jsonBool(valueAt(value, "is_mine"));
-    review.whatsApp = normaliseBdMobile(jsonString(valueAt(value, "whatsapp")));
-    review.showWhatsApp = jsonBool(valueAt(value, "show_whatsapp"));
-    review.whatsAppNumber = normaliseBdMobile(jsonString(valueAt(value, "whatsapp_number")));
+    review.helpfulMarked = review.helpfulMarkKnown && recordBool(marked);
+    review.status = recordString(valueAt(value, "status"), QStringLiteral("verified"));
+    review.isMine = recordBool(valueAt(value, "is_mine"));
+    review.whatsApp = normaliseBdMobile(recordString(valueAt(value, "whatsapp")));
+    review.showWhatsApp = recordBool(valueAt(value, "show_whatsapp"));
+    review.whatsAppNumber = normaliseBdMobile(recordString(valueAt(value, "whatsapp_number")));
     return review;
 }
 
@@ -285,14 +285,14 @@ CustomerReviewPage readCustomerReviewPage(const Json& value) {
         }
     }
     const long long shown = static_cast<long long>(page.reviews.size());
-    page.total = clampedInt(jsonInt(valueAt(value, "total"), shown));
-    page.pages = clampedInt(jsonInt(valueAt(value, "pages"), 1));
-    page.averageRating = jsonReal(valueAt(value, "average"));
-    page.verifiedCount = clampedInt(jsonInt(valueAt(value, "count"), shown));
+    page.total = clampedInt(recordInt(valueAt(value, "total"), shown));
+    page.pages = clampedInt(recordInt(valueAt(value, "pages"), 1));
+    page.averageRating = recordReal(valueAt(value, "average"));
+    page.verifiedCount = clampedInt(recordInt(valueAt(value, "count"), shown));
     const Json& distribution = valueAt(value, "distribution");
     for (int stars = 1; stars <= 5; ++stars) {
         const std::string key = std::to_string(stars);
-        page.distribution[stars] = clampedInt(jsonInt(valueAt(distribution, key.c_str())));
+        page.distribution[stars] = clampedInt(recordInt(valueAt(distribution, key.c_str())));
     }
     return page;
 }
@@ -397,10 +397,11 @@ ReviewPermission readReviewPermission(const Json& value) {
     ReviewPermission permission;
     const Json& own = valueAt(value, "review");
     if (own.is_object()) permission.ownReview = readCustomerReview(own);
-    permission.canReview = jsonBool(valueAt(value, "can_review"));
+    permission.canReview = recordBool(valueAt(value, "can_review"));
     const Json& reason = valueAt(value, "reason");
     if (reason.is_string()) permission.reason = QString::fromStdString(reason.get<std::string>());
-    permission.whatsAppDefault = normaliseBdMobile(jsonString(valueAt(value, "whatsapp_default")));
+    permission.whatsAppDefault =
+        normaliseBdMobile(recordString(valueAt(value, "whatsapp_default")));
     return permission;
 }
 

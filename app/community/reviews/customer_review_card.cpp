@@ -25,7 +25,7 @@ namespace {
 const QColor kWhatsAppGreen(0x16, 0xA3, 0x4A);
 const QColor kWhatsAppGreenDark(0x4A, 0xDE, 0x80);
 
-QLabel* label(const QString& text, const QString& key, QWidget* parent) {
+QLabel* reviewCardLabel(const QString& text, const QString& key, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
     framework::setKey(l, key);
@@ -147,7 +147,7 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
     head->addWidget(photo, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
-    QLabel* name = label(review.name, QStringLiteral("review-name"), content);
+    QLabel* name = reviewCardLabel(review.name, QStringLiteral("review-name"), content);
     // A compact card lets a long name take two lines; a full card keeps it on one.
     name->setWordWrap(compact);
     if (compact) limitLines(name, 2);
@@ -170,7 +170,7 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
         framework::setKey(mark, QStringLiteral("review-verified-%1").arg(review.id));
         metaRow->addWidget(mark);
     }
-    QLabel* metaLabel = label(meta, QStringLiteral("review-meta"), content);
+    QLabel* metaLabel = reviewCardLabel(meta, QStringLiteral("review-meta"), content);
     metaLabel->setWordWrap(false);
     metaLabel->setStyleSheet(
         QStringLiteral("color:%1;font-size:12px;").arg(palette.mutedText.name()));
@@ -181,7 +181,7 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
     texts->addWidget(stars, 0, Qt::AlignLeft);
     head->addLayout(texts, 1);
     column->addLayout(head);
-    QLabel* comment = label(review.text, QStringLiteral("review-comment"), content);
+    QLabel* comment = reviewCardLabel(review.text, QStringLiteral("review-comment"), content);
     comment->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
     if (compact) {
         // At most four lines, and the comment takes the card's free height.

@@ -26,7 +26,7 @@ namespace {
 const QColor kCurrentPlotColour(0x60, 0xA5, 0xFA);
 const QColor kCentreHandleColour(0xA7, 0x8B, 0xFA);
 
-QPointF q(EasyPoint p) {
+QPointF plotPoint(EasyPoint p) {
     return {p.x, p.y};
 }
 double dist(EasyPoint a, EasyPoint b) {
@@ -36,8 +36,8 @@ double dist(EasyPoint a, EasyPoint b) {
 QPainterPath outlinePath(const std::vector<EasyPoint>& points, bool closed) {
     QPainterPath path;
     if (points.empty()) return path;
-    path.moveTo(q(points.front()));
-    for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(q(points[i]));
+    path.moveTo(plotPoint(points.front()));
+    for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(plotPoint(points[i]));
     if (closed) path.closeSubpath();
     return path;
 }
@@ -79,7 +79,7 @@ void paintHandle(QPainter& canvas, EasyPoint centre, const QColor& fill, double 
                  double ring) {
     canvas.setPen(strokePaint(Qt::white, ring));
     canvas.setBrush(fillPaint(fill));
-    canvas.drawEllipse(q(centre), radius, radius);
+    canvas.drawEllipse(plotPoint(centre), radius, radius);
 }
 
 }  // namespace
@@ -372,7 +372,7 @@ void paintPlot(EasyPaintPass& pass, const std::vector<EasyPoint>& points, bool i
         canvas.save();
         canvas.setBrush(Qt::NoBrush);
         canvas.setPen(strokePaint(c, m.lineWidth));
-        canvas.drawEllipse(q(centre), circle.radiusPx, circle.radiusPx);
+        canvas.drawEllipse(plotPoint(centre), circle.radiusPx, circle.radiusPx);
         canvas.setPen(strokePaint(withOpacity(c, 0.55), m.thinLineWidth));
         canvas.drawLine(QPointF(circle.cx - 6 * b, circle.cy),
                         QPointF(circle.cx + 6 * b, circle.cy));
@@ -420,8 +420,8 @@ void paintPlot(EasyPaintPass& pass, const std::vector<EasyPoint>& points, bool i
                 continue;
             }
             QPainterPath diagonal;
-            diagonal.moveTo(q(v0));
-            diagonal.lineTo(q(vj));
+            diagonal.moveTo(plotPoint(v0));
+            diagonal.lineTo(plotPoint(vj));
             strokeDashed(pass, diagonal, strokePaint(withOpacity(c, 0.65), m.thinLineWidth),
                          {6 * b, 4 * b});
             if (labelsAllowed && dist(v0, vj) * zoom >= 60) {

@@ -24,7 +24,7 @@ namespace {
 
 using namespace pointmath;
 
-QPointF q(EasyPoint p) {
+QPointF labelPoint(EasyPoint p) {
     return {p.x, p.y};
 }
 
@@ -485,11 +485,11 @@ void paintLabelLeader(EasyPaintPass& pass, const SideLabelBox& box, const QColor
     canvas.setPen(strokePaint(colour, std::max(0.45 * u, 0.45 * pass.metrics().lineWidth),
                               Qt::RoundJoin, Qt::RoundCap));
     canvas.setBrush(Qt::NoBrush);
-    canvas.drawLine(q(leader.start), q(end));
+    canvas.drawLine(labelPoint(leader.start), labelPoint(end));
     QPainterPath head;
-    head.moveTo(q(leader.head[0]));
-    head.lineTo(q(leader.head[1]));
-    head.lineTo(q(leader.head[2]));
+    head.moveTo(labelPoint(leader.head[0]));
+    head.lineTo(labelPoint(leader.head[1]));
+    head.lineTo(labelPoint(leader.head[2]));
     head.closeSubpath();
     canvas.fillPath(head, fillPaint(colour));
     canvas.restore();
@@ -512,11 +512,11 @@ void paintLabelArrow(EasyPaintPass& pass, const CurrentSideLabel& label, const Q
     canvas.setPen(strokePaint(withOpacity(colour, 0.68),
                               std::max(sizeToMap(model, 0.35), 0.24 * widthBase), Qt::MiterJoin));
     canvas.setBrush(Qt::NoBrush);
-    canvas.drawLine(q(S), q(M));
+    canvas.drawLine(labelPoint(S), labelPoint(M));
     QPainterPath head;
-    head.moveTo(q(add(sub(M, mul(v, h)), mul(w, 0.58 * h))));
-    head.lineTo(q(M));
-    head.lineTo(q(sub(sub(M, mul(v, h)), mul(w, 0.58 * h))));
+    head.moveTo(labelPoint(add(sub(M, mul(v, h)), mul(w, 0.58 * h))));
+    head.lineTo(labelPoint(M));
+    head.lineTo(labelPoint(sub(sub(M, mul(v, h)), mul(w, 0.58 * h))));
     canvas.drawPath(head);
     canvas.restore();
 }

@@ -21,7 +21,7 @@ double radians(double degrees) {
     return degrees * kPi / 180.0;
 }
 
-std::optional<double> finiteNumber(const Json& map, const char* key) {
+std::optional<double> finiteViewNumber(const Json& map, const char* key) {
     const Json* value = rules::present(map, key);
     if (!value || !value->is_number()) return std::nullopt;
     const double number = value->get<double>();
@@ -88,8 +88,8 @@ Json GeoFrame::toJson() const {
 
 std::optional<GeoFrame> GeoFrame::fromJson(const Json& value) {
     if (!value.is_object()) return std::nullopt;
-    const auto lat = finiteNumber(value, "refLat");
-    const auto lon = finiteNumber(value, "refLon");
+    const auto lat = finiteViewNumber(value, "refLat");
+    const auto lon = finiteViewNumber(value, "refLon");
     if (!lat || !lon) return std::nullopt;
     double feet = 1.0;
     if (const Json* stored = rules::present(value, "feetPerPx")) {
@@ -120,9 +120,9 @@ std::optional<GeoOverlay> GeoOverlay::fromJson(const Json& value) {
     overlay.labels = rules::unlessFalse(value, "labels");
     overlay.road = rules::onlyTrue(value, "road");
     if (const Json* view = rules::present(value, "view"); view && view->is_object()) {
-        overlay.lat = finiteNumber(*view, "lat");
-        overlay.lon = finiteNumber(*view, "lon");
-        overlay.zoom = finiteNumber(*view, "zoom");
+        overlay.lat = finiteViewNumber(*view, "lat");
+        overlay.lon = finiteViewNumber(*view, "lon");
+        overlay.zoom = finiteViewNumber(*view, "zoom");
     }
     return overlay;
 }

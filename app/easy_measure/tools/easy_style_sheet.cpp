@@ -34,7 +34,7 @@ const QColor kAccent(0x7C, 0x3A, 0xED);
 const QColor kText(0xE2, 0xE8, 0xF0);
 const QColor kMuted(0x94, 0xA3, 0xB8);
 
-QLabel* text(const QString& t, double size, int weight, QColor colour) {
+QLabel* styleText(const QString& t, double size, int weight, QColor colour) {
     auto* l = kit::plainLabel(t, size, weight, colour);
     l->setWordWrap(false);
     return l;
@@ -170,7 +170,7 @@ QWidget* styleChoiceStrip(const QString& group, const QString& current,
         if (tile) {
             face->addWidget(tile(value, selected));
         } else {
-            auto* l = text(option.label, 12, 700, selected ? QColor(Qt::white) : kText);
+            auto* l = styleText(option.label, 12, 700, selected ? QColor(Qt::white) : kText);
             l->setWordWrap(true);
             l->setAlignment(Qt::AlignCenter);
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -319,12 +319,12 @@ QWidget* EasyStyleSheet::row(const QString& caption, QWidget* control, const QSt
     auto* layout = new QHBoxLayout(r);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* label = text(caption, 12, 700, kMuted);
+    auto* label = styleText(caption, 12, 700, kMuted);
     label->setFixedWidth(58);
     layout->addWidget(label);
     layout->addWidget(control, 1);
     if (!value.isNull()) {
-        auto* shown = text(value, 12, 700, kText);
+        auto* shown = styleText(value, 12, 700, kText);
         shown->setFixedWidth(44);
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         framework::setKey(shown, control->objectName() + QStringLiteral("-value"));
@@ -363,9 +363,9 @@ void EasyStyleSheet::rebuild() {
 
     // Header.
     auto* header = new QHBoxLayout();
-    header->addWidget(text(QStringLiteral("⌂"), 16, 700, QColor(0xC4, 0xB5, 0xFD)));
-    header->addWidget(text(QStringLiteral("CAD লাইন ও লেখা"), 15, 700, QColor(0xF1, 0xF5, 0xF9)),
-                      1);
+    header->addWidget(styleText(QStringLiteral("⌂"), 16, 700, QColor(0xC4, 0xB5, 0xFD)));
+    header->addWidget(
+        styleText(QStringLiteral("CAD লাইন ও লেখা"), 15, 700, QColor(0xF1, 0xF5, 0xF9)), 1);
     header->addWidget(
         iconButton(QStringLiteral("ⓘ"), QStringLiteral("easy-style-info"),
                    QStringLiteral("লাইনের পুরুত্ব সবকিছুতে প্রযোজ্য। লাইনের ধরন শুধু এরপর আঁকা নতুন লাইনে। "
@@ -408,7 +408,7 @@ void EasyStyleSheet::rebuild() {
         tile->setAccessibleName(q.label);
         auto* face = new QVBoxLayout(tile);
         face->setContentsMargins(4, 4, 4, 4);
-        auto* l = text(q.label, 11, 700, q.on ? QColor(Qt::white) : kText);
+        auto* l = styleText(q.label, 11, 700, q.on ? QColor(Qt::white) : kText);
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -575,7 +575,7 @@ void EasyStyleSheet::rebuild() {
         framework::setKey(tile, QStringLiteral("easy-style-color-") + QString::fromUtf8(c.key));
         auto* tileRow = new QHBoxLayout(tile);
         tileRow->setContentsMargins(4, 0, 4, 0);
-        tileRow->addWidget(text(c.label, 11, 700, kText), 1);
+        tileRow->addWidget(styleText(c.label, 11, 700, kText), 1);
         ColorSwatchButtonOptions o;
         o.colorText = QString::fromStdString(s.*(c.member));
         o.promptTitle = c.label;

@@ -61,8 +61,9 @@ QWidget* dialogHolder(CompactDialogOptions options, const QString& key) {
     return body;
 }
 
-CompactDialogButton* button(const QString& label, const QString& key, std::function<void()> tap,
-                            CompactButtonVariant variant = CompactButtonVariant::secondary) {
+CompactDialogButton* surveyButton(const QString& label, const QString& key,
+                                  std::function<void()> tap,
+                                  CompactButtonVariant variant = CompactButtonVariant::secondary) {
     CompactDialogButtonOptions b;
     b.label = label;
     b.key = key;
@@ -460,11 +461,11 @@ QWidget* buildSurveyPointSheet(const SurveyPointSheetInput& input) {
         o.content.push_back(line);
     }
     o.actions = {
-        button(
+        surveyButton(
             QStringLiteral("মুছুন"), QStringLiteral("easy-survey-info-delete"),
             [holder] { framework::closeModal(*holder, true); }, CompactButtonVariant::danger),
-        button(QStringLiteral("বন্ধ"), QStringLiteral("easy-survey-info-close"),
-               [holder] { framework::closeModal(*holder, false); })};
+        surveyButton(QStringLiteral("বন্ধ"), QStringLiteral("easy-survey-info-close"),
+                     [holder] { framework::closeModal(*holder, false); })};
     *holder = dialogHolder(std::move(o), QStringLiteral("easy-survey-info"));
     return *holder;
 }
@@ -537,9 +538,10 @@ framework::Future<std::optional<EasySurveyPoint>> showManualSurveyPointDialog(
                    o.title = QStringLiteral("পয়েন্ট যোগ করুন");
                    o.content = {panel};
                    o.actions = {
-                       button(QStringLiteral("বাতিল"), QStringLiteral("easy-survey-add-cancel"),
-                              [holder] { framework::closeModal(*holder); }),
-                       button(
+                       surveyButton(QStringLiteral("বাতিল"),
+                                    QStringLiteral("easy-survey-add-cancel"),
+                                    [holder] { framework::closeModal(*holder); }),
+                       surveyButton(
                            QStringLiteral("পয়েন্ট বসান"), QStringLiteral("easy-survey-add-place"),
                            [holder, panel] {
                                if (auto point = panel->submit()) {
@@ -635,7 +637,7 @@ framework::Future<void> showSurveyPointLabelsDialog(QWidget* context, EasyWorksp
                    o.icon = signIcon(QStringLiteral("🏷"), QColor(0x60, 0xA5, 0xFA));
                    o.title = QStringLiteral("পয়েন্টের লেবেল");
                    o.content = {new SurveyLabelSwitches(*m)};
-                   o.actions = {button(
+                   o.actions = {surveyButton(
                        QStringLiteral("ঠিক আছে"), QStringLiteral("easy-survey-labels-ok"),
                        [holder, onDone] {
                            if (onDone) onDone();

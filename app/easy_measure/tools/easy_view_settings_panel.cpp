@@ -35,15 +35,16 @@ const QColor kTitle(0xF1, 0xF5, 0xF9);
 const QColor kNote(0x94, 0xA3, 0xB8);
 const QColor kBody(0xCB, 0xD5, 0xE1);
 
-QLabel* label(const QString& text, double size = 12, int weight = 400, QColor color = kBody,
-              QWidget* parent = nullptr) {
+QLabel* settingsLabel(const QString& text, double size = 12, int weight = 400, QColor color = kBody,
+                      QWidget* parent = nullptr) {
     auto* l = kit::plainLabel(text, size, weight, color, parent);
     l->setWordWrap(true);
     return l;
 }
 
-CompactDialogButton* button(const QString& text, const QString& key, std::function<void()> tap,
-                            CompactButtonVariant variant = CompactButtonVariant::secondary) {
+CompactDialogButton* settingsButton(
+    const QString& text, const QString& key, std::function<void()> tap,
+    CompactButtonVariant variant = CompactButtonVariant::secondary) {
     CompactDialogButtonOptions o;
     o.label = text;
     o.key = key;
@@ -60,8 +61,8 @@ QWidget* sectionTitle(const QString& icon, const QString& title, const QString& 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(label(icon, 13, 700, QColor(0x93, 0xC5, 0xFD)));
-    auto* text = label(title, 13, 700, kTitle);
+    layout->addWidget(settingsLabel(icon, 13, 700, QColor(0x93, 0xC5, 0xFD)));
+    auto* text = settingsLabel(title, 13, 700, kTitle);
     text->setWordWrap(false);
     layout->addWidget(text, 1);
     if (!badge.isEmpty()) {
@@ -80,7 +81,7 @@ QWidget* captionRow(const QString& caption, QWidget* control) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(label(caption), 1);
+    layout->addWidget(settingsLabel(caption), 1);
     layout->addWidget(control);
     return row;
 }
@@ -93,9 +94,9 @@ QWidget* endLabelledSlider(PanelStepSlider* slider, const QString& low, const QS
     column->setSpacing(2);
     column->addWidget(slider);
     auto* ends = new QHBoxLayout();
-    ends->addWidget(label(low, 11, 400, kNote));
+    ends->addWidget(settingsLabel(low, 11, 400, kNote));
     ends->addStretch(1);
-    ends->addWidget(label(high, 11, 400, kNote));
+    ends->addWidget(settingsLabel(high, 11, 400, kNote));
     column->addLayout(ends);
     return box;
 }
@@ -108,8 +109,8 @@ class BlockHeader : public QWidget {
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(label(open ? QStringLiteral("▾") : QStringLiteral("▸"), 14, 700));
-        row->addWidget(label(QStringLiteral("বাহুর লেবেল দেখান/লুকান"), 13, 700), 1);
+        row->addWidget(settingsLabel(open ? QStringLiteral("▾") : QStringLiteral("▸"), 14, 700));
+        row->addWidget(settingsLabel(QStringLiteral("বাহুর লেবেল দেখান/লুকান"), 13, 700), 1);
     }
 
   protected:
@@ -192,7 +193,7 @@ EasyLabelHeightInput::EasyLabelHeightInput(double height, std::function<void(dou
     field_ = new CompactTextField(std::move(o), this);
     field_->setFixedWidth(84);
     row->addWidget(field_);
-    row->addWidget(label(QStringLiteral("ফুট"), 12, 700, kNote, this));
+    row->addWidget(settingsLabel(QStringLiteral("ফুট"), 12, 700, kNote, this));
 }
 
 void EasyLabelHeightInput::applyText(const QString& text) {
@@ -380,8 +381,8 @@ QWidget* EasyViewSettingsPanel::lineSection() {
         sectionTitle(QStringLiteral("═"), QStringLiteral("CAD Line Weight")),
         {endLabelledSlider(new PanelStepSlider(std::move(o)), QStringLiteral("পাতলা"),
                            QStringLiteral("মোটা")),
-         label(QStringLiteral("পলিলাইন, বৃত্ত, লাইন ও আর্কে একই Line Weight ব্যবহৃত হবে।"), 11, 400,
-               kNote)});
+         settingsLabel(QStringLiteral("পলিলাইন, বৃত্ত, লাইন ও আর্কে একই Line Weight ব্যবহৃত হবে।"), 11,
+                       400, kNote)});
     framework::setKey(section, QStringLiteral("easy-view-section-line"));
     return section;
 }
@@ -397,8 +398,8 @@ QWidget* EasyViewSettingsPanel::unitSection(bool length) {
     auto* section = new PanelSection(
         sectionTitle(QStringLiteral("↔"), QStringLiteral("বাহু ও Dimension-এর একক"),
                      QStringLiteral("সর্বোচ্চ ২টি")),
-        {chips, label(QStringLiteral("নির্বাচিত দুই একক বাহু ও Dimension-এ একই লাইনে দেখাবে।"), 11,
-                      400, kNote)});
+        {chips, settingsLabel(QStringLiteral("নির্বাচিত দুই একক বাহু ও Dimension-এ একই লাইনে দেখাবে।"),
+                              11, 400, kNote)});
     framework::setKey(section, QStringLiteral("easy-view-section-length-units"));
     return section;
 }
@@ -413,12 +414,14 @@ QWidget* EasyViewSettingsPanel::areaSection() {
         applyViewSetting([value](MeasureViewSettings& st) { st.areaLabelPrecision = value; },
                          false);
     };
-    auto* minus = button(QStringLiteral("−"), QStringLiteral("easy-view-precision-minus"),
-                         n > 0 ? std::function<void()>([setPrecision, n] { setPrecision(n - 1); })
-                               : std::function<void()>());
-    auto* plus = button(QStringLiteral("+"), QStringLiteral("easy-view-precision-plus"),
-                        n < 6 ? std::function<void()>([setPrecision, n] { setPrecision(n + 1); })
-                              : std::function<void()>());
+    auto* minus =
+        settingsButton(QStringLiteral("−"), QStringLiteral("easy-view-precision-minus"),
+                       n > 0 ? std::function<void()>([setPrecision, n] { setPrecision(n - 1); })
+                             : std::function<void()>());
+    auto* plus =
+        settingsButton(QStringLiteral("+"), QStringLiteral("easy-view-precision-plus"),
+                       n < 6 ? std::function<void()>([setPrecision, n] { setPrecision(n + 1); })
+                             : std::function<void()>());
     for (auto* b : {minus, plus}) {
         if (!b->isTappable()) {
             auto* dim = new QGraphicsOpacityEffect(b);
@@ -426,8 +429,8 @@ QWidget* EasyViewSettingsPanel::areaSection() {
             b->setGraphicsEffect(dim);
         }
     }
-    auto* value =
-        label(formatBengaliDigits(QString::number(n)) + QStringLiteral(" ঘর"), 13, 700, kTitle);
+    auto* value = settingsLabel(formatBengaliDigits(QString::number(n)) + QStringLiteral(" ঘর"), 13,
+                                700, kTitle);
     value->setAlignment(Qt::AlignCenter);
     value->setFixedWidth(52);
     framework::setKey(value, QStringLiteral("easy-view-precision-value"));
@@ -438,8 +441,8 @@ QWidget* EasyViewSettingsPanel::areaSection() {
         sectionTitle(QStringLiteral("▦"), QStringLiteral("প্লটের ক্ষেত্রফল"),
                      QStringLiteral("সর্বোচ্চ ২টি")),
         {unitSection(false), captionRow(QStringLiteral("দশমিকের সর্বোচ্চ ঘর"), stepper),
-         label(QStringLiteral("দুটি নির্বাচন করলে ক্ষেত্রফল compact এক লাইনে দেখাবে।"), 11, 400,
-               kNote)});
+         settingsLabel(QStringLiteral("দুটি নির্বাচন করলে ক্ষেত্রফল compact এক লাইনে দেখাবে।"), 11, 400,
+                       kNote)});
     framework::setKey(section, QStringLiteral("easy-view-section-area"));
     return section;
 }
@@ -489,17 +492,17 @@ QWidget* EasyViewSettingsPanel::visibilitySection() {
     body.push_back(header);
     if (sideLabelsExpanded_) {
         QPointer<EasyViewSettingsPanel> self(this);
-        body.push_back(button(QStringLiteral("প্লট অনুযায়ী লেবেল ও ডাইমেনশন"),
-                              QStringLiteral("easy-view-plot-labels"), [self] {
-                                  if (!self) return;
-                                  if (self->options_.openPlotLabels) {
-                                      self->options_.openPlotLabels();
-                                      return;
-                                  }
-                                  openPlotLabelVisibility(self, self->model_,
-                                                          self->options_.onChange)
-                                      .catchError([](std::exception_ptr) {});
-                              }));
+        body.push_back(settingsButton(QStringLiteral("প্লট অনুযায়ী লেবেল ও ডাইমেনশন"),
+                                      QStringLiteral("easy-view-plot-labels"), [self] {
+                                          if (!self) return;
+                                          if (self->options_.openPlotLabels) {
+                                              self->options_.openPlotLabels();
+                                              return;
+                                          }
+                                          openPlotLabelVisibility(self, self->model_,
+                                                                  self->options_.onChange)
+                                              .catchError([](std::exception_ptr) {});
+                                      }));
     }
     body.push_back(group(7, 10));
     PanelDropdownOptions pos;
@@ -586,11 +589,11 @@ class PlotLabelCard : public QWidget {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(16, 16, 16, 12);
         column->setSpacing(8);
-        column->addWidget(label(QStringLiteral("প্লটের লেবেল ও ডাইমেনশন"), 18, 700,
-                                QColor(0x11, 0x18, 0x27), this));
-        column->addWidget(label(QStringLiteral("চেক তুলে দিলে লেবেল ও ডাইমেনশন লুকাবে। Print "
-                                               "Desk-তেও লুকানো থাকবে।"),
-                                12, 400, QColor(0x47, 0x55, 0x69), this));
+        column->addWidget(settingsLabel(QStringLiteral("প্লটের লেবেল ও ডাইমেনশন"), 18, 700,
+                                        QColor(0x11, 0x18, 0x27), this));
+        column->addWidget(settingsLabel(QStringLiteral("চেক তুলে দিলে লেবেল ও ডাইমেনশন লুকাবে। Print "
+                                                       "Desk-তেও লুকানো থাকবে।"),
+                                        12, 400, QColor(0x47, 0x55, 0x69), this));
         rows_ = new QWidget(this);
         rowsColumn_ = new QVBoxLayout(rows_);
         rowsColumn_->setContentsMargins(0, 0, 0, 0);
@@ -626,8 +629,8 @@ class PlotLabelCard : public QWidget {
         }
         const auto& plots = model_->drawing().plots;
         if (plots.empty()) {
-            auto* none = label(QStringLiteral("এখনও কোনো প্লট নেই।"), 13, 400,
-                               QColor(0x64, 0x74, 0x8B), rows_);
+            auto* none = settingsLabel(QStringLiteral("এখনও কোনো প্লট নেই।"), 13, 400,
+                                       QColor(0x64, 0x74, 0x8B), rows_);
             framework::setKey(none, QStringLiteral("easy-plot-labels-empty"));
             rowsColumn_->addWidget(none);
             return;
@@ -701,32 +704,32 @@ framework::Future<void> openViewSettings(EasyWorkspace& workspace) {
                    auto* headerRow = new QHBoxLayout(header);
                    headerRow->setContentsMargins(0, 0, 0, 8);
                    headerRow->addWidget(
-                       label(QStringLiteral("☰"), 18, 700, QColor(0x60, 0xA5, 0xFA)));
+                       settingsLabel(QStringLiteral("☰"), 18, 700, QColor(0x60, 0xA5, 0xFA)));
                    auto* titles = new QVBoxLayout();
                    titles->setSpacing(2);
-                   titles->addWidget(label(QStringLiteral("ভিউ সেটিংস"), 15, 700, kTitle));
-                   auto* subtitle =
-                       label(QStringLiteral("Canvas, label ও dimension এক জায়গা থেকে নিয়ন্ত্রণ করুন"),
-                             11, 400, kNote);
+                   titles->addWidget(settingsLabel(QStringLiteral("ভিউ সেটিংস"), 15, 700, kTitle));
+                   auto* subtitle = settingsLabel(
+                       QStringLiteral("Canvas, label ও dimension এক জায়গা থেকে নিয়ন্ত্রণ করুন"), 11,
+                       400, kNote);
                    subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);
                    titles->addWidget(subtitle);
                    headerRow->addLayout(titles, 1);
-                   auto* closeButton =
-                       button(QStringLiteral("✕"), QStringLiteral("easy-view-close"), close);
+                   auto* closeButton = settingsButton(QStringLiteral("✕"),
+                                                      QStringLiteral("easy-view-close"), close);
                    headerRow->addWidget(closeButton, 0, Qt::AlignTop);
 
                    auto* footer = new QWidget();
                    auto* footerRow = new QHBoxLayout(footer);
                    footerRow->setContentsMargins(0, 8, 0, 0);
                    footerRow->addWidget(
-                       label(QStringLiteral("✓"), 13, 700, QColor(0x22, 0xC5, 0x5E)));
+                       settingsLabel(QStringLiteral("✓"), 13, 700, QColor(0x22, 0xC5, 0x5E)));
                    footerRow->addWidget(
-                       label(QStringLiteral("পরিবর্তন সঙ্গে সঙ্গে Canvas-এ দেখা যাবে"), 11, 400,
-                             kNote),
+                       settingsLabel(QStringLiteral("পরিবর্তন সঙ্গে সঙ্গে Canvas-এ দেখা যাবে"), 11,
+                                     400, kNote),
                        1);
-                   footerRow->addWidget(button(QStringLiteral("সম্পন্ন"),
-                                               QStringLiteral("easy-view-done"), close,
-                                               CompactButtonVariant::primary));
+                   footerRow->addWidget(settingsButton(QStringLiteral("সম্পন্ন"),
+                                                       QStringLiteral("easy-view-done"), close,
+                                                       CompactButtonVariant::primary));
 
                    CompactDialogOptions o;
                    o.customHeader = header;

@@ -67,7 +67,9 @@ namespace {
 bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -79,7 +81,7 @@ int hexValue(char c) {
 // including the ";" and appends the replacement.
 std::size_t matchReference(std::string_view text, std::size_t pos, std::string& out) {
     static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
-        {"amp;", "&"},   {"lt;", "<"},    {"gt;", ">"},
+        {"amp;", "&"},   {"lt;", "<"},   {"gt;", ">"},
         {"quot;", "\""}, {"apos;", "'"}, {"nbsp;", "\xC2\xA0"},
     };
     const std::string_view rest = text.substr(pos);
@@ -93,7 +95,7 @@ std::size_t matchReference(std::string_view text, std::size_t pos, std::string& 
     const bool hex = rest.size() > 1 && rest[1] == 'x';
     std::size_t i = hex ? 2 : 1;
     const std::size_t digitsStart = i;
-    while (i < rest.size() && (hex ? isHexDigit(rest[i]) : isDigit(rest[i]))) ++i;
+    while (i < rest.size() && (hex ? isHexDigit(rest[i]) : isDecimalDigit(rest[i]))) ++i;
     if (i == digitsStart || i >= rest.size() || rest[i] != ';') return 0;
     // Beyond the last code point (also when the digits would overflow) there is no character.
     unsigned long long code = 0;
@@ -101,7 +103,8 @@ std::size_t matchReference(std::string_view text, std::size_t pos, std::string& 
         code = code * (hex ? 16 : 10) + static_cast<unsigned>(hexValue(rest[k]));
         if (code > 0x10FFFF) throw SvgMarkupError("character reference out of range");
     }
-    if (code >= 0xD800 && code <= 0xDFFF) throw SvgMarkupError("character reference to a surrogate");
+    if (code >= 0xD800 && code <= 0xDFFF)
+        throw SvgMarkupError("character reference to a surrogate");
     appendUtf8(out, static_cast<char32_t>(code));
     return i + 1;
 }
@@ -112,7 +115,9 @@ std::string normalisedName(std::string_view raw) {
     return lower(name);
 }
 
-bool isNameChar(char c) { return !isSpace(c) && c != '=' && c != '/' && c != '>'; }
+bool isNameChar(char c) {
+    return !isSpace(c) && c != '=' && c != '/' && c != '>';
+}
 
 // Every attribute of a tag's inner text behind its name, read as the pattern
 // ([^\s=/>]+)\s*(?:=\s*("([^"]*)"|'([^']*)'|([^\s>]+)))? reads them one match after the other.
@@ -255,7 +260,8 @@ std::optional<SvgElement> tokenizeSvg(std::string_view markup) {
         SvgElement* parent = stack.back();
         parent->children.push_back(std::move(element));
         // Past the nesting bound an element is kept where it stands but does not open.
-        if (!selfClosing && stack.size() <= kSvgMaxNesting) stack.push_back(&parent->children.back());
+        if (!selfClosing && stack.size() <= kSvgMaxNesting)
+            stack.push_back(&parent->children.back());
     }
     for (SvgElement& child : root.children) {
         if (child.name == "svg") return std::move(child);
@@ -265,8 +271,8 @@ std::optional<SvgElement> tokenizeSvg(std::string_view markup) {
 
 void sanitizeSvgTree(SvgElement& element) {
     static constexpr std::string_view kDropped[] = {
-        "script", "foreignobject", "iframe", "object", "embed",
-        "link",   "style",         "metadata", "title", "desc",
+        "script", "foreignobject", "iframe",   "object", "embed",
+        "link",   "style",         "metadata", "title",  "desc",
     };
     std::erase_if(element.children, [](const SvgElement& child) {
         return std::find(std::begin(kDropped), std::end(kDropped), child.name) !=

@@ -30,7 +30,7 @@ using P = FreeformWorkflow;
 // A handler that opens something with the command's context (the workspace's screen when the
 // command came without one) and ignores the argument.
 template <class Open>
-CommandHandler opening(Open open) {
+CommandHandler openingHandler(Open open) {
     return [open](QWidget* context, FreeformWorkspace& workspace, const std::any&) {
         return open(workspaceDialogContext(context, workspace), workspace);
     };
@@ -65,7 +65,7 @@ RailItem commandRailItem(std::string id, std::string label, std::string icon, st
 void installResult(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureGroup> result = featureGroupNamed(groups, "result");
     if (!result) return;
-    result->addCommand(kOpenBreakdownCommand, opening(showResultBreakdown));
+    result->addCommand(kOpenBreakdownCommand, openingHandler(showResultBreakdown));
     // The result bar: the way to the breakdown beside the measured area.
     WorkspacePanel bar;
     bar.slot = PanelSlot::bottom;
@@ -87,9 +87,9 @@ void installResult(const CommandGroupList& groups) {
 void installMapsAndPrint(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureGroup> maps = featureGroupNamed(groups, "maps");
     if (!maps) return;
-    maps->addCommand(kOpenMapLayersCommand, opening(openMapLayersDialog));
-    maps->addCommand(kOpenMouzaViewSettingsCommand, opening(openMapViewSettings));
-    maps->addCommand(kOpenPrintHubCommand, opening(openFreeformPrintHub));
+    maps->addCommand(kOpenMapLayersCommand, openingHandler(openMapLayersDialog));
+    maps->addCommand(kOpenMouzaViewSettingsCommand, openingHandler(openMapViewSettings));
+    maps->addCommand(kOpenPrintHubCommand, openingHandler(openFreeformPrintHub));
     maps->addCommand(kQuickPrintCommand,
                      output([](FreeformWorkspace& ws) { return quickPrintFreeform(ws); }));
     maps->addCommand(kSavePdfCommand,
@@ -101,7 +101,7 @@ void installMapsAndPrint(const CommandGroupList& groups) {
 void installPartition(const CommandGroupList& groups) {
     const std::shared_ptr<FeatureGroup> partition = featureGroupNamed(groups, "partition");
     if (!partition) return;
-    partition->addCommand(kOpenReportCommand, opening(showPartitionReport));
+    partition->addCommand(kOpenReportCommand, openingHandler(showPartitionReport));
 }
 
 void installAnnotations(const CommandGroupList& groups) {

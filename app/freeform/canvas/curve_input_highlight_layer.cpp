@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kOneDegree = std::numbers::pi / 180;
 
-QPointF screen(const CanvasPaintContext& context, PlanePoint p) {
+QPointF highlightPoint(const CanvasPaintContext& context, PlanePoint p) {
     const CanvasPoint s = context.toScreen({p.x, p.y});
     return {s.x, s.y};
 }
@@ -58,8 +58,9 @@ void paintFlash(QPainter& painter, const CanvasPaintContext& context,
     if (samples.size() < 3) return;
     // The closing line is the chord, so the path encloses the segment between chord and curve.
     QPainterPath path;
-    path.moveTo(screen(context, samples.front()));
-    for (std::size_t i = 1; i < samples.size(); ++i) path.lineTo(screen(context, samples[i]));
+    path.moveTo(highlightPoint(context, samples.front()));
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        path.lineTo(highlightPoint(context, samples[i]));
     path.closeSubpath();
     const QColor colour =
         QColor::fromRgba(flash.added ? kCurveFlashAddedColour : kCurveFlashRemovedColour);
@@ -83,9 +84,9 @@ void paintFocus(QPainter& painter, const CanvasPaintContext& context,
     pen.setCapStyle(Qt::RoundCap);
     if (highlight->part == "chord") {
         painter.setPen(pen);
-        painter.drawLine(screen(context, a), screen(context, b));
-        fillDisc(painter, screen(context, a), 6, amber);
-        fillDisc(painter, screen(context, b), 6, amber);
+        painter.drawLine(highlightPoint(context, a), highlightPoint(context, b));
+        fillDisc(painter, highlightPoint(context, a), 6, amber);
+        fillDisc(painter, highlightPoint(context, b), 6, amber);
         return;
     }
     const PlanePoint m{(a.x + b.x) / 2, (a.y + b.y) / 2};
@@ -98,9 +99,9 @@ void paintFocus(QPainter& painter, const CanvasPaintContext& context,
         if (samples.size() >= 3) c = pointAtHalfLength(samples);
     }
     painter.setPen(pen);
-    painter.drawLine(screen(context, m), screen(context, c));
-    fillDisc(painter, screen(context, m), 5, amber);
-    fillDisc(painter, screen(context, c), 6, amber);
+    painter.drawLine(highlightPoint(context, m), highlightPoint(context, c));
+    fillDisc(painter, highlightPoint(context, m), 5, amber);
+    fillDisc(painter, highlightPoint(context, c), 6, amber);
 }
 
 }  // namespace

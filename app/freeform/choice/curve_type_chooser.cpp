@@ -12,7 +12,7 @@ namespace quillmark::freeform {
 
 namespace {
 
-QLabel* boldLabel(const QString& text, QWidget* parent) {
+QLabel* boldChooserLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -28,7 +28,7 @@ QWidget* curveTile(const std::string& type, const QString& title, const QString&
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(4);
     column->addWidget(new CurveDiagram(type == "arc", false, tile), 0, Qt::AlignHCenter);
-    column->addWidget(boldLabel(title, tile), 0, Qt::AlignHCenter);
+    column->addWidget(boldChooserLabel(title, tile), 0, Qt::AlignHCenter);
     auto* sub = new QLabel(subtitle, tile);
     sub->setStyleSheet(QStringLiteral("color: #757575;"));
     column->addWidget(sub, 0, Qt::AlignHCenter);
@@ -58,7 +58,7 @@ CurveTypeChooser::CurveTypeChooser(const std::string& selected, OnSelect onSelec
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(boldLabel(QStringLiteral("কোন ধরনের বাঁকের মাপ দিচ্ছেন?"), this));
+    column->addWidget(boldChooserLabel(QStringLiteral("কোন ধরনের বাঁকের মাপ দিচ্ছেন?"), this));
 
     auto select = [this](const std::string& type) {
         return [this, type] {

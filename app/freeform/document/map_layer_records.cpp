@@ -9,7 +9,7 @@
 namespace quillmark::freeform {
 namespace {
 
-const Json* member(const Json& object, const char* key) {
+const Json* layerMember(const Json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
@@ -47,34 +47,36 @@ MapLayer readMapLayer(const Json& input, const std::function<std::string()>& new
     MapLayer layer;
     layer.unknownKeys = keysOtherThan(value, kOwn);
 
-    const Json* id = member(value, "id");
+    const Json* id = layerMember(value, "id");
     layer.id = id != nullptr && id->is_string() && !id->get_ref<const std::string&>().empty()
                    ? id->get<std::string>()
                    : newId();
-    if (const Json* name = member(value, "name"); name != nullptr && name->is_string())
+    if (const Json* name = layerMember(value, "name"); name != nullptr && name->is_string())
         layer.name = name->get<std::string>();
-    if (const Json* media = member(value, "mediaType"); media != nullptr && media->is_string())
+    if (const Json* media = layerMember(value, "mediaType"); media != nullptr && media->is_string())
         layer.mediaType = media->get<std::string>();
-    if (const Json* page = member(value, "pageIndex"); page != nullptr && page->is_number()) {
+    if (const Json* page = layerMember(value, "pageIndex"); page != nullptr && page->is_number()) {
         const double v = numberFromAny(*page);
         // Beyond the 64-bit range no page exists; such a value reads as the first page.
         if (isIntegral(v) && v >= 0 && v < 9.2233720368547758e18)
             layer.pageIndex = static_cast<std::int64_t>(v);
     }
-    layer.visible = !isExactlyFalse(member(value, "visible"));
-    layer.locked = !isExactlyFalse(member(value, "locked"));
+    layer.visible = !isExactlyFalse(layerMember(value, "visible"));
+    layer.locked = !isExactlyFalse(layerMember(value, "locked"));
     const double opacity = numberOfKey(value, "opacity");
     layer.opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
-    if (const Json* placement = member(value, "placement"))
+    if (const Json* placement = layerMember(value, "placement"))
         layer.placement = MapPlacement::fromJson(*placement);
-    if (const Json* calibration = member(value, "calibration");
+    if (const Json* calibration = layerMember(value, "calibration");
         calibration != nullptr && calibration->is_object())
         layer.calibration = MapCalibration::fromJson(*calibration);
-    if (const Json* source = member(value, "sourceMeta"); source != nullptr && source->is_object())
+    if (const Json* source = layerMember(value, "sourceMeta");
+        source != nullptr && source->is_object())
         layer.sourceMeta = MapSourceMeta::fromJson(*source);
-    if (const Json* render = member(value, "renderMeta"); render != nullptr && render->is_object())
+    if (const Json* render = layerMember(value, "renderMeta");
+        render != nullptr && render->is_object())
         layer.renderMeta = MapRenderMeta::fromJson(*render);
-    if (const Json* storage = member(value, "storageRef");
+    if (const Json* storage = layerMember(value, "storageRef");
         storage != nullptr && storage->is_object())
         layer.storageRef = MapStorageRef::fromJson(*storage);
     return layer;
@@ -121,7 +123,7 @@ std::optional<MapPlacement> MapPlacement::fromJson(const Json& value) {
     p.y = numbers[1];
     p.width = std::max(numbers[2], kMinimumSize);
     p.height = std::max(numbers[3], kMinimumSize);
-    p.provisional = !isExactlyFalse(member(value, "provisional"));
+    p.provisional = !isExactlyFalse(layerMember(value, "provisional"));
     static const char* const kOwn[] = {"x", "y", "width", "height", "provisional"};
     p.unknownKeys = keysOtherThan(value, kOwn);
     return p;

@@ -76,7 +76,7 @@ void checkPoints(const Json* list, const std::string& path, std::vector<SchemaIs
     }
 }
 
-const Json* member(const Json& object, const char* key) {
+const Json* projectMember(const Json& object, const char* key) {
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
@@ -99,11 +99,11 @@ Json rebuildMapDocument(const Json& input, IdGenerator& ids) {
     const Json item = input.is_object() ? input : Json::object();
     Json out = Json::object();
     out["id"] = isNonEmptyText(item, "id") ? item["id"] : Json(ids.prefixedId("map"));
-    const Json* name = member(item, "name");
+    const Json* name = projectMember(item, "name");
     out["name"] = name != nullptr && name->is_string() ? *name : Json("Imported map");
-    const Json* mediaType = member(item, "mediaType");
+    const Json* mediaType = projectMember(item, "mediaType");
     out["mediaType"] = mediaType != nullptr && mediaType->is_string() ? *mediaType : Json("");
-    const Json* page = member(item, "pageIndex");
+    const Json* page = projectMember(item, "pageIndex");
     std::int64_t pageIndex = 0;
     if (page != nullptr && page->is_number()) {
         const double v = numberFromAny(*page);
@@ -115,7 +115,7 @@ Json rebuildMapDocument(const Json& input, IdGenerator& ids) {
     out["locked"] = !isExactlyFalse(item, "locked");
     const double opacity = numberOfKey(item, "opacity");
     out["opacity"] = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
-    const Json* placement = member(item, "placement");
+    const Json* placement = projectMember(item, "placement");
     out["placement"] = placement != nullptr ? rebuildPlacement(*placement) : Json(nullptr);
     out["calibration"] = structuredOr(item, "calibration", nullptr);
     out["sourceMeta"] = structuredOr(item, "sourceMeta", Json::object());
@@ -158,7 +158,7 @@ MigrationResult migrateFreeformProject(Json&& value, IdGenerator& ids) {
     if (!isNonEmptyText(object, "projectId")) object["projectId"] = ids.prefixedId("project");
     if (!isNonEmptyText(object, "activeRootPlotId")) object["activeRootPlotId"] = "root-1";
     Json maps = Json::array();
-    if (const Json* stored = member(object, "mapDocuments");
+    if (const Json* stored = projectMember(object, "mapDocuments");
         stored != nullptr && stored->is_array()) {
         for (const auto& item : *stored) maps.push_back(rebuildMapDocument(item, ids));
     }
@@ -178,29 +178,29 @@ ValidationResult validateFreeformProject(const Json& value) {
         return result;
     }
     for (const char* key : {"points", "exactPoints"}) {
-        const Json* list = member(value, key);
+        const Json* list = projectMember(value, key);
         if (list == nullptr || !list->is_array()) {
             result.errors.push_back(
                 issue("MISSING_POINT_ARRAY", std::string(key) + " must be an array.", key));
         }
     }
-    const Json* subPlots = member(value, "subPlots");
+    const Json* subPlots = projectMember(value, "subPlots");
     if (subPlots != nullptr && !subPlots->is_null() && !subPlots->is_array()) {
         result.errors.push_back(
             issue("INVALID_SUBPLOTS", "subPlots must be an array.", "subPlots"));
     }
-    const Json* maps = member(value, "mapDocuments");
+    const Json* maps = projectMember(value, "mapDocuments");
     if (maps != nullptr && !maps->is_null() && !maps->is_array()) {
         result.errors.push_back(
             issue("INVALID_MAP_DOCUMENTS", "mapDocuments must be an array.", "mapDocuments"));
     }
-    checkPoints(member(value, "points"), "points", result.errors);
-    checkPoints(member(value, "exactPoints"), "exactPoints", result.errors);
+    checkPoints(projectMember(value, "points"), "points", result.errors);
+    checkPoints(projectMember(value, "exactPoints"), "exactPoints", result.errors);
     if (subPlots != nullptr && subPlots->is_array()) {
         for (std::size_t i = 0; i < subPlots->size(); ++i) {
             const Json& item = (*subPlots)[i];
             const std::string path = "subPlots[" + std::to_string(i) + "]";
-            const Json* points = item.is_object() ? member(item, "points") : nullptr;
+            const Json* points = item.is_object() ? projectMember(item, "points") : nullptr;
             if (points != nullptr && points->is_array()) {
                 checkPoints(points, path + ".points", result.errors);
                 if (!points->empty() && points->size() < 3) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <regex>
 
 #include "freeform/export/export_scene.h"
@@ -13,8 +14,7 @@
 namespace quillmark::freeform {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kOneDegree = kPi / 180;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
 double polylineLength(const std::vector<PlanePoint>& points) {
     double total = 0;
@@ -85,7 +85,7 @@ std::optional<ExportShape> mainPlotShape(const ExportScene& scene, ExportOrigin 
             shape.vertices.push_back({a, 0});
             shape.sideLabels.push_back({(a + b) * 0.5, a, b, len});
         } else {
-            std::vector<PlanePoint> samples = sampleCurvedEdge(curve, pj, pn, kOneDegree);
+            std::vector<PlanePoint> samples = sampleCurvedEdge(curve, pj, pn, kRadiansPerDegree);
             for (std::size_t s = 0; s + 1 < samples.size(); ++s)
                 shape.vertices.push_back({T(samples[s]), 0});
             const double curveLength = arc ? arc->radius * arc->sweepAngle : curve->length();
@@ -244,7 +244,7 @@ AutocadExportDrawing buildAutocadDrawing(const ExportScene& scene, const ExportO
         const PlanePoint position =
             shape.labelPosition ? *shape.labelPosition : labelAnchor(points);
         const double r = shape.labelRotation;
-        const double rad = r * kPi / 180;
+        const double rad = r * std::numbers::pi / 180;
         const PlanePoint direction{-std::sin(rad), std::cos(rad)};
         std::vector<std::string> lines{shape.title};
         lines.insert(lines.end(), shape.texts.begin(), shape.texts.end());
@@ -297,7 +297,7 @@ AutocadExportDrawing buildAutocadDrawing(const ExportScene& scene, const ExportO
             const double h =
                 std::isfinite(shape->textSize) && shape->textSize > 0 ? shape->textSize : L;
             const double angle = foldedLineAngle(T(shape->lineStart), T(shape->lineEnd));
-            const double rad = angle * kPi / 180;
+            const double rad = angle * std::numbers::pi / 180;
             const PlanePoint position =
                 T(shape->textAnchor) + PlanePoint{-std::sin(rad), std::cos(rad)} * (0.75 * h);
             drawing.texts.push_back({kLayerDimensions, shape->text, position, 0.8 * h, angle,
@@ -349,7 +349,7 @@ AutocadExportDrawing buildAutocadDrawing(const ExportScene& scene, const ExportO
                                         : align == "right" ? TextAlign::right
                                                            : TextAlign::center;
             const double r = -(text.rotation ? *text.rotation : 0);
-            const double rad = r * kPi / 180;
+            const double rad = r * std::numbers::pi / 180;
             std::vector<std::string> lines;
             std::sregex_token_iterator it(text.text->begin(), text.text->end(), lineBreak, -1);
             for (; it != std::sregex_token_iterator(); ++it) lines.push_back(*it);

@@ -6,14 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <numbers>
 
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
 
 namespace quillmark::freeform {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A finite number, or a text holding one; anything else none.
 std::optional<double> finiteNumber(const Json& value) {
@@ -178,7 +177,7 @@ PlanePoint labelAnchor(std::span<const PlanePoint> points) {
 }
 
 double foldedLineAngle(PlanePoint a, PlanePoint b) {
-    double angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / kPi;
+    double angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / std::numbers::pi;
     if (angle > 90) {
         angle -= 180;
     } else if (angle <= -90) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "freeform/choice/workspace_calculation.h"
 #include "freeform/export/export_geometry.h"
@@ -15,8 +16,7 @@
 namespace quillmark::freeform {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kOneDegree = kPi / 180;
+constexpr double kDegreeInRadians = std::numbers::pi / 180;
 
 // The projection of p onto the segment a-b as a fraction, and its distance.
 std::pair<double, double> projectOnSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
@@ -136,7 +136,7 @@ std::vector<PlanePoint> ExportScene::subPlotOutline(int index) const {
         const auto shape =
             CurvedEdge::fromChord(curve->second.type, a, b, curve->second.height, 0.5);
         if (!shape) continue;
-        const auto samples = sampleCurvedEdge(shape, a, b, kOneDegree);
+        const auto samples = sampleCurvedEdge(shape, a, b, kDegreeInRadians);
         for (std::size_t k = 1; k + 1 < samples.size(); ++k) outline.push_back(samples[k]);
     }
     outlines_[index] = outline;
@@ -185,7 +185,7 @@ std::optional<SubPlotEdgeCurve> ExportScene::subPlotEdgeCurve(int index, int edg
     if (own != plot.internalCurves.end() && std::abs(own->second.height) >= 1e-7) {
         const auto shape = CurvedEdge::fromChord(own->second.type, a, b, own->second.height, 0.5);
         if (shape)
-            return SubPlotEdgeCurve{sampleCurvedEdge(shape, a, b, kOneDegree),
+            return SubPlotEdgeCurve{sampleCurvedEdge(shape, a, b, kDegreeInRadians),
                                     std::abs(own->second.height), false};
     }
     // A side lying on a curved side of the main boundary follows that curve.
@@ -201,7 +201,7 @@ std::optional<SubPlotEdgeCurve> ExportScene::subPlotEdgeCurve(int index, int edg
         const PlanePoint q = corners[(static_cast<std::size_t>(i) + 1) % m];
         const auto shape = geometry.edgeCurve(i, p, q, false);
         if (!shape) continue;
-        const auto samples = sampleCurvedEdge(shape, p, q, kOneDegree / 4);
+        const auto samples = sampleCurvedEdge(shape, p, q, kDegreeInRadians / 4);
         const auto from = stationOn(samples, a, tolerance);
         const auto to = stationOn(samples, b, tolerance);
         if (!from || !to || std::abs(*from - *to) < 1e-6) continue;
@@ -290,7 +290,7 @@ double autoLabelAngle(const std::vector<PlanePoint>& points) {
     const double lengthAlong = maxA - minA;
     const double lengthAcross = maxC - minC;
     if (lengthAcross < 0.01 || lengthAlong < 1.6 * lengthAcross) return 0;
-    return std::atan2(u.y, u.x) * 180 / kPi;
+    return std::atan2(u.y, u.x) * 180 / std::numbers::pi;
 }
 
 std::unique_ptr<ExportScene> exportSceneOf(FreeformWorkspace& workspace) {

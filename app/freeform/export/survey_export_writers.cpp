@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "cad/cad_text.h"
 #include "shell/common/area_format.h"
@@ -11,8 +12,6 @@
 
 namespace quillmark::freeform {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 std::string csvNumber(double value) {
     if (std::isnan(value)) return "NaN";
@@ -258,7 +257,7 @@ std::string writeDxfR12(const SurveyExportModel& model, bool writeSideLengths) {
             const PlanePoint u{dx / L, dy / L};
             const PlanePoint offset = boundary ? PlanePoint{u.y, -u.x} * (0.9 * Y * s)
                                                : PlanePoint{-u.y, u.x} * (0.9 * Y * s);
-            double angle = std::atan2(dy, dx) * 180 / kPi;
+            double angle = std::atan2(dy, dx) * 180 / std::numbers::pi;
             if (angle > 90)
                 angle -= 180;
             else if (angle <= -90)

@@ -19,8 +19,8 @@ namespace quillmark::freeform {
 namespace {
 
 const QColor kStrip(0xEE, 0xF1, 0xEC);
-const QColor kHairline(0xE0, 0xE3, 0xDE);
-const QColor kNavy(0x0F, 0x1B, 0x2D);
+const QColor kTabStripHairline(0xE0, 0xE3, 0xDE);
+const QColor kTabStripNavy(0x0F, 0x1B, 0x2D);
 const QColor kGrey(0x6B, 0x77, 0x8A);
 
 // Decodes a kept project; none (with the reader's message shown) when it cannot be read.
@@ -73,12 +73,12 @@ class ProjectTabChip : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (active_) {
-            painter.setPen(QPen(kHairline, 1));
+            painter.setPen(QPen(kTabStripHairline, 1));
             painter.setBrush(Qt::white);
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5), 10, 10);
         }
         painter.setFont(titleFont());
-        painter.setPen(active_ ? kNavy : kGrey);
+        painter.setPen(active_ ? kTabStripNavy : kGrey);
         painter.drawText(QRectF(12, 0, titleWidth() + 1, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
     }
@@ -184,7 +184,7 @@ ProjectTabStrip::ProjectTabStrip(FreeformWorkspace& workspace, QWidget* parent) 
 void ProjectTabStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kStrip);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), kHairline);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), kTabStripHairline);
 }
 
 }  // namespace quillmark::freeform

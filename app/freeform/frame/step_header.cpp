@@ -22,7 +22,7 @@ const QColor kGreen(0x10, 0x3D, 0x32);
 const QColor kNavy(0x0F, 0x1B, 0x2D);
 const QColor kHairline(0xE0, 0xE3, 0xDE);
 constexpr double kCircle = 22;
-constexpr double kGap = 8;
+constexpr double kStepHeaderGap = 8;
 constexpr double kPadding = 4;
 
 QColor argb(std::uint32_t value) {
@@ -96,15 +96,15 @@ QFont StepPill::titleFont() const {
 
 QSize StepPill::sizeHint() const {
     const double text = QFontMetricsF(titleFont()).horizontalAdvance(title_);
-    return {static_cast<int>(kPadding + kCircle + kGap + text + 2 * kPadding + 1), 30};
+    return {static_cast<int>(kPadding + kCircle + kStepHeaderGap + text + 2 * kPadding + 1), 30};
 }
 
 QSize StepPill::minimumSizeHint() const {
-    return {static_cast<int>(kPadding + kCircle + kGap + 24), 30};
+    return {static_cast<int>(kPadding + kCircle + kStepHeaderGap + 24), 30};
 }
 
 QString StepPill::shownTitle() const {
-    const double room = width() - (kPadding + kCircle + kGap + 2 * kPadding);
+    const double room = width() - (kPadding + kCircle + kStepHeaderGap + 2 * kPadding);
     return QFontMetricsF(titleFont()).elidedText(title_, Qt::ElideRight, std::max(0.0, room));
 }
 
@@ -123,7 +123,7 @@ void StepPill::paintEvent(QPaintEvent*) {
     painter.drawText(circle, Qt::AlignCenter, number_);
     painter.setFont(titleFont());
     painter.setPen(kNavy);
-    const double x = circle.right() + kGap;
+    const double x = circle.right() + kStepHeaderGap;
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      shownTitle());
 }

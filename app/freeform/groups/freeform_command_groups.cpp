@@ -137,9 +137,9 @@ namespace {
 
 using P = FreeformWorkflow;
 
-std::shared_ptr<CanvasTool> tool(std::string id, std::set<FreeformWorkflow> phases,
-                                 std::function<PressMode(const FreeformWorkspace&)> press = {},
-                                 std::function<void(FreeformWorkspace&)> onDeactivate = {}) {
+std::shared_ptr<CanvasTool> groupTool(std::string id, std::set<FreeformWorkflow> phases,
+                                      std::function<PressMode(const FreeformWorkspace&)> press = {},
+                                      std::function<void(FreeformWorkspace&)> onDeactivate = {}) {
     FeatureToolSpec spec;
     spec.id = std::move(id);
     spec.phases = std::move(phases);
@@ -164,15 +164,15 @@ HeaderAction commandHeader(std::string id, double order, std::string label, std:
 
 std::shared_ptr<FeatureGroup> drawingGroup() {
     auto group = std::make_shared<FeatureGroup>("drawing", makeDrawingCommandGroup());
-    group->addTool(tool("draw", {P::drawing}, drawPressMode));
-    group->addTool(tool("move", {P::drawing}));
+    group->addTool(groupTool("draw", {P::drawing}, drawPressMode));
+    group->addTool(groupTool("move", {P::drawing}));
     return group;
 }
 
 std::shared_ptr<FeatureGroup> measurementGroup() {
     auto group =
         std::make_shared<FeatureGroup>("measurement", std::make_shared<MeasurementCommandGroup>());
-    group->addTool(tool("measure-input", {P::inputting}));
+    group->addTool(groupTool("measure-input", {P::inputting}));
     for (CanvasLayer& layer : measurementInputOverlayLayers()) group->addLayer(std::move(layer));
     return group;
 }
@@ -205,27 +205,27 @@ std::shared_ptr<FeatureGroup> projectsGroup() {
 
 std::shared_ptr<FeatureGroup> curvesGroup() {
     auto group = std::make_shared<FeatureGroup>("curves", makeCurveToolGroup());
-    group->addTool(tool("curve", {P::drawing}, {}, leaveCurveTool));
+    group->addTool(groupTool("curve", {P::drawing}, {}, leaveCurveTool));
     return group;
 }
 
 std::shared_ptr<FeatureGroup> roadsGroup() {
     auto group = std::make_shared<FeatureGroup>("roads");
-    group->addTool(tool("road-pen", {P::partition}, roadPenPressMode, leaveRoadTool));
+    group->addTool(groupTool("road-pen", {P::partition}, roadPenPressMode, leaveRoadTool));
     for (const char* id : {"road-edit", "road-network", "road-extension"})
-        group->addTool(tool(id, {P::partition}, {}, leaveRoadTool));
+        group->addTool(groupTool(id, {P::partition}, {}, leaveRoadTool));
     group->setChangedHook(dropStaleRoadReference);
     return group;
 }
 
 std::shared_ptr<FeatureGroup> mapsGroup() {
     auto group = std::make_shared<FeatureGroup>("maps");
-    group->addTool(tool("map-calibration", {P::drawing}, mapCalibrationPressMode,
-                        [](FreeformWorkspace& workspace) {
-                            endMapCalibration(workspace);
-                            leaveMapTool(workspace);
-                        }));
-    group->addTool(tool("mouza-trace", {P::drawing}, mouzaTracePressMode, leaveMapTool));
+    group->addTool(groupTool("map-calibration", {P::drawing}, mapCalibrationPressMode,
+                             [](FreeformWorkspace& workspace) {
+                                 endMapCalibration(workspace);
+                                 leaveMapTool(workspace);
+                             }));
+    group->addTool(groupTool("mouza-trace", {P::drawing}, mouzaTracePressMode, leaveMapTool));
     HeaderAction print = commandHeader("print", 60, "প্রিন্ট/PDF", "print", "print.openHub");
     print.available = pastStartLive;
     group->addHeaderAction(std::move(print));
@@ -248,7 +248,7 @@ std::shared_ptr<FeatureGroup> partitionGroup(PartitionOperations operations) {
         "partition", std::make_shared<PartitionCommandGroup>(std::move(operations)));
     for (const char* id : {"partition-auto-pick", "partition-split", "partition", "partition-point",
                            "partition-area-fix", "partition-diag"})
-        group->addTool(tool(id, {P::partition}, {}, leavePartitionTool));
+        group->addTool(groupTool(id, {P::partition}, {}, leavePartitionTool));
 
     // The automatic division, offered in the partition phase through its command (so that a
     // start handed in with the operations is the one that runs).

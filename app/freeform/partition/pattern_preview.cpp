@@ -45,7 +45,7 @@ const QColor kTileGround(0xF4, 0xF6, 0xF2);
 const QColor kSubLineGrey(0x8B, 0x98, 0xAC);
 const QColor kSelectedGround(0xE4, 0xF0, 0xEA);
 
-QString q(const std::string& text) {
+QString previewText(const std::string& text) {
     return QString::fromStdString(text);
 }
 std::string digits(long long value) {
@@ -200,13 +200,14 @@ class PatternThumbnail : public QAbstractButton {
                           Qt::AlignHCenter);
         const std::string caption =
             std::string(favourite ? "★ " : "") + "#" + digits(index + 1) + " " + candidate.gridKind;
-        auto* captionLabel = partitionLabel(q(caption), 9, 600, panel_colors::kInk, this);
+        auto* captionLabel = partitionLabel(previewText(caption), 9, 600, panel_colors::kInk, this);
         framework::setKey(captionLabel, QStringLiteral("auto-thumb-caption"));
         captionLabel->setWordWrap(true);
         captionLabel->setMaximumHeight(QFontMetrics(captionLabel->font()).lineSpacing() * 2);
         layout->addWidget(captionLabel);
-        auto* shapeLabel = partitionLabel(q("Shape " + digits(candidate.scoreDetail.shapeScore)),
-                                          8.5, 400, panel_colors::kMuted, this);
+        auto* shapeLabel =
+            partitionLabel(previewText("Shape " + digits(candidate.scoreDetail.shapeScore)), 8.5,
+                           400, panel_colors::kMuted, this);
         framework::setKey(shapeLabel, QStringLiteral("auto-thumb-shape"));
         layout->addWidget(shapeLabel);
         for (QLabel* label : {captionLabel, shapeLabel}) {
@@ -412,7 +413,8 @@ void PatternPreviewPanel::build() {
     texts->addWidget(title);
     std::string counter = digits(selected + 1) + "/" + digits(n) + " • " + c.label;
     if (c.rank == 1) counter += " • Best shape";
-    auto* counterLine = partitionLabel(q(counter), 11, 500, panel_colors::kMuted, contents_);
+    auto* counterLine =
+        partitionLabel(previewText(counter), 11, 500, panel_colors::kMuted, contents_);
     framework::setKey(counterLine, QStringLiteral("auto-pattern-counter"));
     counterLine->setWordWrap(true);
     counterLine->setMaximumHeight(QFontMetrics(counterLine->font()).lineSpacing() * 2 + 2);
@@ -458,18 +460,20 @@ void PatternPreviewPanel::build() {
     auto* tiles = new QHBoxLayout();
     tiles->setSpacing(6);
     tiles->addWidget(scoreTile(QStringLiteral("auto-score-shape"), QStringLiteral("Shape Score"),
-                               q(digits(score.shapeScore) + "/১০০"), {}, contents_),
+                               previewText(digits(score.shapeScore) + "/১০০"), {}, contents_),
                      1);
     tiles->addWidget(
         scoreTile(QStringLiteral("auto-score-road"), QStringLiteral("Road Cost"),
-                  q(formatAreaNumber(score.roadArea, AreaUnit::decimal)),
-                  q(formatBengaliDigits(toStringAsFixed(score.roadLength, 2)) + " ft"), contents_),
+                  previewText(formatAreaNumber(score.roadArea, AreaUnit::decimal)),
+                  previewText(formatBengaliDigits(toStringAsFixed(score.roadLength, 2)) + " ft"),
+                  contents_),
         1);
     tiles->addWidget(
-        scoreTile(QStringLiteral("auto-score-frontage"), QStringLiteral("Frontage Score"),
-                  q(digits(score.frontagePercent) + "%"),
-                  q(digits(score.frontagePlots) + "/" + digits(score.plotCount) + " plot"),
-                  contents_),
+        scoreTile(
+            QStringLiteral("auto-score-frontage"), QStringLiteral("Frontage Score"),
+            previewText(digits(score.frontagePercent) + "%"),
+            previewText(digits(score.frontagePlots) + "/" + digits(score.plotCount) + " plot"),
+            contents_),
         1);
     column->addLayout(tiles);
 

@@ -27,7 +27,7 @@ double dot(PlanePoint a, PlanePoint b) {
     return a.x * b.x + a.y * b.y;
 }
 
-double length(PlanePoint v) {
+double vectorLength(PlanePoint v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
@@ -54,8 +54,8 @@ int realCorners(const std::vector<PlanePoint>& q) {
     for (std::size_t i = 0; i < n; ++i) {
         const PlanePoint in = q[i] - q[(i + n - 1) % n];
         const PlanePoint out = q[(i + 1) % n] - q[i];
-        double inLength = length(in);
-        double outLength = length(out);
+        double inLength = vectorLength(in);
+        double outLength = vectorLength(out);
         if (inLength == 0) inLength = 1;
         if (outLength == 0) outLength = 1;
         const double cross = in.x * out.y - in.y * out.x;

@@ -33,7 +33,7 @@ constexpr double kConnectionDistance = 1.5;
 constexpr int kDetailsMaxHeight = 240;
 constexpr int kShownIssues = 4;
 
-QString q(const std::string& text) {
+QString statusText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -311,8 +311,8 @@ void PartitionStatusCard::refresh() {
     const PartitionTotals totals = partitionTotalsOf(workspace_);
     const AreaUnit unit = workspaceAreaUnit(workspace_);
     const double values[4] = {totals.total, totals.allocated, totals.roads, totals.remaining};
-    for (int i = 0; i < 4; ++i) numbers_[i]->setText(q(formatAreaNumber(values[i], unit)));
-    unitLabel_->setText(q(std::string(areaUnitLabel(unit))));
+    for (int i = 0; i < 4; ++i) numbers_[i]->setText(statusText(formatAreaNumber(values[i], unit)));
+    unitLabel_->setText(statusText(std::string(areaUnitLabel(unit))));
 
     const std::optional<IntegrityReport> report = currentIntegrityReport(workspace_);
     const std::optional<std::string> level =
@@ -377,7 +377,8 @@ void PartitionStatusCard::fillDetails(const PartitionTotals& totals) {
     detailsLayout_->addLayout(titleRow);
 
     if (const auto connection = roadConnectionText(totals)) {
-        detailsLayout_->addWidget(partitionLabel(q(*connection), 10.5, 600, kSlate, details_,
+        detailsLayout_->addWidget(partitionLabel(statusText(*connection), 10.5, 600, kSlate,
+                                                 details_,
                                                  QStringLiteral("status-road-connection")));
     }
 
@@ -391,15 +392,16 @@ void PartitionStatusCard::fillDetails(const PartitionTotals& totals) {
     auto* areas = new QHBoxLayout();
     areas->setSpacing(4);
     areas->addWidget(partitionLabel(QStringLiteral("হিসাবকৃত"), 10.5, 500, kSlate, details_));
-    areas->addWidget(partitionLabel(q(formatAreaNumber(report->accountedArea, unit)), 11, 800, kInk,
-                                    details_, QStringLiteral("status-accounted")));
+    areas->addWidget(partitionLabel(statusText(formatAreaNumber(report->accountedArea, unit)), 11,
+                                    800, kInk, details_, QStringLiteral("status-accounted")));
     const bool over = report->remainingArea < 0;
     areas->addSpacing(10);
     areas->addWidget(partitionLabel(over ? QStringLiteral("অতিরিক্ত") : QStringLiteral("অবশিষ্ট"),
                                     10.5, 500, kSlate, details_,
                                     QStringLiteral("status-remaining-label")));
-    areas->addWidget(partitionLabel(q(formatAreaNumber(std::abs(report->remainingArea), unit)), 11,
-                                    800, kInk, details_, QStringLiteral("status-remaining")));
+    areas->addWidget(
+        partitionLabel(statusText(formatAreaNumber(std::abs(report->remainingArea), unit)), 11, 800,
+                       kInk, details_, QStringLiteral("status-remaining")));
     areas->addStretch(1);
     detailsLayout_->addLayout(areas);
 
@@ -411,16 +413,16 @@ void PartitionStatusCard::fillDetails(const PartitionTotals& totals) {
     const int count = static_cast<int>(report->issues.size());
     for (int i = 0; i < std::min(count, kShownIssues); ++i) {
         const IntegrityIssue& issue = report->issues[static_cast<std::size_t>(i)];
-        detailsLayout_->addWidget(partitionLabel(QStringLiteral("· ") + q(issue.message), 10.5, 500,
-                                                 issue.level == "error" ? kError : kWarning,
-                                                 details_, QStringLiteral("status-issue-%1").arg(i),
-                                                 true));
+        detailsLayout_->addWidget(
+            partitionLabel(QStringLiteral("· ") + statusText(issue.message), 10.5, 500,
+                           issue.level == "error" ? kError : kWarning, details_,
+                           QStringLiteral("status-issue-%1").arg(i), true));
     }
     if (count > kShownIssues) {
-        detailsLayout_->addWidget(
-            partitionLabel(QStringLiteral("আরও ") + q(bengaliIntegerText(count - kShownIssues)) +
-                               QStringLiteral("টি বিষয় পাওয়া গেছে"),
-                           10.5, 600, kSlate, details_, QStringLiteral("status-more-issues")));
+        detailsLayout_->addWidget(partitionLabel(
+            QStringLiteral("আরও ") + statusText(bengaliIntegerText(count - kShownIssues)) +
+                QStringLiteral("টি বিষয় পাওয়া গেছে"),
+            10.5, 600, kSlate, details_, QStringLiteral("status-more-issues")));
     }
 }
 

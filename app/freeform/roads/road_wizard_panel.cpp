@@ -30,7 +30,7 @@ const QColor kIndigo{0x4f, 0x46, 0xe5};
 const QColor kGreen{0x10, 0xb9, 0x81};
 const QColor kDanger{0xDC, 0x26, 0x26};
 
-QString q(const std::string& text) {
+QString wizardText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -63,7 +63,7 @@ QLineEdit* makeWidthField(const QString& key, QWidget* parent) {
 
 // The value with two decimals in Bengali digits.
 QString widthText(double value) {
-    return q(formatBengaliDigits(toStringAsFixed(value, 2)));
+    return wizardText(formatBengaliDigits(toStringAsFixed(value, 2)));
 }
 
 }  // namespace
@@ -304,8 +304,8 @@ QWidget* RoadWizardPanel::buildGeometryBody(QWidget* parent) {
 
     auto* status = new QHBoxLayout();
     status->addWidget(
-        textLabel(body, q(roadSectionStatusText(session)), QStringLiteral("road-section-status"),
-                  QStringLiteral("#0F1B2D"), 11.5, true),
+        textLabel(body, wizardText(roadSectionStatusText(session)),
+                  QStringLiteral("road-section-status"), QStringLiteral("#0F1B2D"), 11.5, true),
         1);
     auto* removeLast = new QPushButton(QStringLiteral("শেষ পয়েন্ট মুছুন"), body);
     framework::setKey(removeLast, QStringLiteral("road-remove-last"));

@@ -12,12 +12,13 @@ namespace quillmark::freeform {
 
 namespace {
 
-std::string bn(long long value) {
+std::string bengaliDigits(long long value) {
     return formatBengaliDigits(value);
 }
 
 std::string patternChosenMessage(int index, int count) {
-    return "কর্ণ Pattern " + bn(index + 1) + "/" + bn(count) + " নির্বাচন করা হয়েছে";
+    return "কর্ণ Pattern " + bengaliDigits(index + 1) + "/" + bengaliDigits(count) +
+           " নির্বাচন করা হয়েছে";
 }
 
 }  // namespace

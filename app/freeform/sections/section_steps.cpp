@@ -53,7 +53,7 @@ QVBoxLayout* layoutOf(QWidget* step) {
     return static_cast<QVBoxLayout*>(step->layout());
 }
 
-QLabel* title(const std::string& text, const char* key, QWidget* parent) {
+QLabel* stepTitle(const std::string& text, const char* key, QWidget* parent) {
     auto* label = new QLabel(qs(text), parent);
     label->setObjectName(QString::fromLatin1(key));
     label->setWordWrap(true);
@@ -85,12 +85,12 @@ QWidget* buildSectionChoice(FreeformWorkspace& workspace, const MeasurementPlan&
     QVBoxLayout* layout = layoutOf(step);
     const int n = plan.pointCount();
     if (n == 4) {
-        layout->addWidget(title("কর্ণ দিয়ে নির্ভুল হিসাব", "section-title", step));
+        layout->addWidget(stepTitle("কর্ণ দিয়ে নির্ভুল হিসাব", "section-title", step));
         layout->addWidget(line("কর্ণ, কোণ, Tie-line, ব্রহ্মগুপ্ত অথবা গড়—একটি হিসাব পদ্ধতি বাছুন।",
                                "section-line", step));
     } else {
         auto* titleRow = new QHBoxLayout();
-        titleRow->addWidget(title("ধাপ ২ · অংশ তৈরি করুন", "section-title", step));
+        titleRow->addWidget(stepTitle("ধাপ ২ · অংশ তৈরি করুন", "section-title", step));
         auto* badge = new PanelBadge(qs(bn(n) + " বাহু"), step);
         badge->setObjectName(QStringLiteral("section-sides-badge"));
         titleRow->addWidget(badge);
@@ -118,7 +118,7 @@ QWidget* buildFourSidesQuestion(FreeformWorkspace& workspace, const MeasurementP
                                 QWidget* parent) {
     QWidget* step = column(parent, "quad-formula-choice");
     QVBoxLayout* layout = layoutOf(step);
-    layout->addWidget(title("অতিরিক্ত কর্ণ/লাইন দিতে চান?", "quad-choice-title", step));
+    layout->addWidget(stepTitle("অতিরিক্ত কর্ণ/লাইন দিতে চান?", "quad-choice-title", step));
     layout->addWidget(line(measurementMethodLabel(plan.method()) +
                                " পদ্ধতিতে চার বাহুই যথেষ্ট। প্রয়োজন হলে শুধু অতিরিক্ত line দিন।",
                            "quad-choice-line", step));
@@ -144,10 +144,10 @@ QWidget* buildSectionDraft(FreeformWorkspace& workspace, const MeasurementPlan& 
     const int drawnCount = static_cast<int>(plan.manualDiagonalIds().size());
     const int remaining = std::clamp(n - 3 - drawnCount, 0, std::max(n, 0));
     const bool complete = plan.manualDiagonalsComplete();
-    layout->addWidget(title(complete
-                                ? std::string("কর্ণ ব্যবস্থা সম্পূর্ণ")
-                                : "Point-to-point / Point-to-Edge · বাকি " + bn(remaining) + "টি",
-                            "draft-title", step));
+    layout->addWidget(
+        stepTitle(complete ? std::string("কর্ণ ব্যবস্থা সম্পূর্ণ")
+                           : "Point-to-point / Point-to-Edge · বাকি " + bn(remaining) + "টি",
+                  "draft-title", step));
     layout->addWidget(line("প্রথম point, তারপর বিপরীত point স্পর্শ করে কর্ণ দিন।", "draft-line", step));
 
     FreeformWorkspace* ws = &workspace;
@@ -209,7 +209,7 @@ void addConfirmedSections(FreeformWorkspace& workspace, const MeasurementPlan& p
     }
     const std::string name = method == MeasurementMethod::diagonal ? std::string("কর্ণ দিয়ে নির্ভুল")
                                                                    : measurementMethodLabel(method);
-    layout->addWidget(title(name + " · অংশ নিশ্চিত", "measurement-title", step));
+    layout->addWidget(stepTitle(name + " · অংশ নিশ্চিত", "measurement-title", step));
     layout->addWidget(line(sectionCounts(quads, triangles) + " · এখন শুধু Tap লেখায় মাপ দিন",
                            "measurement-line", step));
     FreeformWorkspace* ws = &workspace;
@@ -223,8 +223,8 @@ void addConfirmedSections(FreeformWorkspace& workspace, const MeasurementPlan& p
 
 void addFourSidedFormula(FreeformWorkspace& workspace, const MeasurementPlan& plan, QWidget* step) {
     QVBoxLayout* layout = layoutOf(step);
-    layout->addWidget(
-        title(measurementMethodLabel(plan.method()) + " পদ্ধতি প্রস্তুত", "measurement-title", step));
+    layout->addWidget(stepTitle(measurementMethodLabel(plan.method()) + " পদ্ধতি প্রস্তুত",
+                                "measurement-title", step));
     layout->addWidget(
         line("চার বাহুর মাপ থেকেই ফলাফল হবে; অতিরিক্ত কর্ণ লাগবে না।", "measurement-line", step));
     FreeformWorkspace* ws = &workspace;
@@ -239,7 +239,7 @@ void addFourSidedFormula(FreeformWorkspace& workspace, const MeasurementPlan& pl
 
 void addFormulaSections(FreeformWorkspace& workspace, const MeasurementPlan& plan, QWidget* step) {
     QVBoxLayout* layout = layoutOf(step);
-    layout->addWidget(title("চতুর্ভুজ অংশের সূত্র", "measurement-title", step));
+    layout->addWidget(stepTitle("চতুর্ভুজ অংশের সূত্র", "measurement-title", step));
     layout->addWidget(line("যেকোনো সময় বদলাতে পারবেন", "measurement-line", step));
     const SectionLayout sections = plan.sectionLayout();
     // A drawing that cannot be cut into ears still shows its fallback pattern: count it.

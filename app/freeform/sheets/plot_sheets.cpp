@@ -90,7 +90,7 @@ std::string angleText(double degrees) {
     return formatBengaliDigits(toStringAsFixed(degrees, 1));
 }
 
-double distance(PlanePoint a, PlanePoint b) {
+double plotDistance(PlanePoint a, PlanePoint b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -627,7 +627,7 @@ double arcLengthBetween(const CurvedEdge& curve, double a, double b, int chords 
     PlanePoint last = curve.pointAt(a);
     for (int j = 1; j <= chords; ++j) {
         const PlanePoint next = curve.pointAt(a + (b - a) * j / chords);
-        length += distance(last, next);
+        length += plotDistance(last, next);
         last = next;
     }
     return length;
@@ -698,8 +698,8 @@ double subPlotSideLength(const BoundaryGeometry& geometry, const SubPlot& plot, 
     if (const auto run = curvedRunOfSide(plot, side, geometry)) {
         return arcLengthBetween(run->curve, std::min(run->u, run->w), std::max(run->u, run->w));
     }
-    return distance(plot.points[static_cast<std::size_t>(side)],
-                    plot.points[(static_cast<std::size_t>(side) + 1) % n]);
+    return plotDistance(plot.points[static_cast<std::size_t>(side)],
+                        plot.points[(static_cast<std::size_t>(side) + 1) % n]);
 }
 
 void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit& edit,
@@ -741,7 +741,7 @@ void completeSideLengthEdit(FreeformWorkspace& workspace, const PendingSideEdit&
         const std::size_t b = (a + 1) % n;
         const PlanePoint A = plot.points[a];
         const PlanePoint B = plot.points[b];
-        double v = distance(A, B);
+        double v = plotDistance(A, B);
         if (v == 0) v = 1;
         const PlanePoint direction{(B.x - A.x) / v, (B.y - A.y) / v};
         // The side keeps its direction; the chosen end moves along it.
@@ -784,7 +784,7 @@ void addPointOnSide(FreeformWorkspace& workspace, PlotSide side, PlanePoint at) 
             const PlanePoint p = other.points[s];
             const PlanePoint q = other.points[(s + 1) % n];
             if (projectOntoSegment(at, p, q).distance > 0.001) continue;
-            if (distance(at, p) <= 0.001 || distance(at, q) <= 0.001) continue;
+            if (plotDistance(at, p) <= 0.001 || plotDistance(at, q) <= 0.001) continue;
             insertAfter(other, static_cast<int>(s));
             break;
         }
@@ -845,15 +845,15 @@ std::optional<SharedSide> findSharedSide(const std::vector<SubPlot>& plots, int 
                 return std::nullopt;
         }
     }
-    const double v = std::clamp(0.002 * distance(a, b), 0.04, 0.35);
+    const double v = std::clamp(0.002 * plotDistance(a, b), 0.04, 0.35);
     for (std::size_t j = 0; j < plots.size(); ++j) {
         if (static_cast<int>(j) == plot || plots[j].isRoad || plots[j].points.size() <= 2) continue;
         const auto& other = plots[j].points;
         for (std::size_t l = 0; l < other.size(); ++l) {
             const PlanePoint p = other[l];
             const PlanePoint q = other[(l + 1) % other.size()];
-            if ((distance(a, q) <= v && distance(b, p) <= v) ||
-                (distance(a, p) <= v && distance(b, q) <= v))
+            if ((plotDistance(a, q) <= v && plotDistance(b, p) <= v) ||
+                (plotDistance(a, p) <= v && plotDistance(b, q) <= v))
                 return SharedSide{plot, side, static_cast<int>(j), static_cast<int>(l)};
         }
     }
@@ -861,7 +861,7 @@ std::optional<SharedSide> findSharedSide(const std::vector<SubPlot>& plots, int 
 }
 
 PlanePoint leftNormal(PlanePoint a, PlanePoint b) {
-    double length = distance(a, b);
+    double length = plotDistance(a, b);
     if (length == 0) length = 1;
     return PlanePoint{-(b.y - a.y) / length, (b.x - a.x) / length};
 }
@@ -931,7 +931,7 @@ SubPlotEdit curveEdit(FreeformWorkspace& workspace, const std::string& mode, int
         const PlanePoint a = model.points[static_cast<std::size_t>(side)];
         const PlanePoint b =
             model.points[(static_cast<std::size_t>(side) + 1) % model.points.size()];
-        double c = distance(a, b);
+        double c = plotDistance(a, b);
         if (c == 0) c = 1;
         const PlanePoint n = leftNormal(a, b);
         const double reach = std::min(0.12 * c, 2.0);
@@ -1203,7 +1203,7 @@ EndpointSolution solveEndpoint(const std::vector<PlanePoint>& points, int i,
     const PlanePoint P = points[static_cast<std::size_t>(i)];
     const PlanePoint M = points[static_cast<std::size_t>(m)];
     const PlanePoint O = points[static_cast<std::size_t>(o)];
-    const double length = distance(M, P);
+    const double length = plotDistance(M, P);
     if (length < 0.01) return solution;
     const double area = signedPolygonArea(points);
     const double sign = (area == 0 || std::isnan(area)) ? 1 : (area > 0 ? 1 : -1);
@@ -1217,7 +1217,7 @@ EndpointSolution solveEndpoint(const std::vector<PlanePoint>& points, int i,
         if (!validShape(moved, outline, sign)) return std::nullopt;
         const auto angle = innerAngleAt(moved, i);
         if (!angle) return std::nullopt;
-        return EndpointCandidate{candidate, std::abs(*angle - target), distance(candidate, M)};
+        return EndpointCandidate{candidate, std::abs(*angle - target), plotDistance(candidate, M)};
     };
     solution.index = m;
     // Which main edges the endpoint sits on.
@@ -1308,7 +1308,7 @@ int attachConnectedPlots(std::vector<SubPlot>& plots, int plot, PlanePoint old,
         padIds(other);
         std::vector<std::size_t> matches;
         for (std::size_t k = 0; k < other.points.size(); ++k) {
-            if (other.pointIds[k] == id || distance(other.points[k], old) <= 0.22)
+            if (other.pointIds[k] == id || plotDistance(other.points[k], old) <= 0.22)
                 matches.push_back(k);
         }
         if (matches.empty()) {
@@ -1316,8 +1316,8 @@ int attachConnectedPlots(std::vector<SubPlot>& plots, int plot, PlanePoint old,
             for (std::size_t s = 0; s < n; ++s) {
                 const PlanePoint a = other.points[s];
                 const PlanePoint b = other.points[(s + 1) % n];
-                if (projectOntoSegment(old, a, b).distance <= 0.22 && distance(a, old) > 0.22 &&
-                    distance(b, old) > 0.22) {
+                if (projectOntoSegment(old, a, b).distance <= 0.22 && plotDistance(a, old) > 0.22 &&
+                    plotDistance(b, old) > 0.22) {
                     other.points.insert(other.points.begin() + static_cast<long>(s) + 1, old);
                     other.pointIds.insert(other.pointIds.begin() + static_cast<long>(s) + 1, id);
                     std::map<int, InternalCurve> curves;
@@ -1416,7 +1416,7 @@ void deleteSubPlotPoint(FreeformWorkspace& workspace, PlotCorner corner) {
             const bool manual =
                 std::find(other.manualPointIndexes.begin(), other.manualPointIndexes.end(),
                           static_cast<int>(k)) != other.manualPointIndexes.end() &&
-                distance(other.points[k], at) <= 0.001;
+                plotDistance(other.points[k], at) <= 0.001;
             if (sameId || manual) {
                 other = removeSubPlotVertices(other, {static_cast<int>(k)});
                 break;
@@ -1475,10 +1475,10 @@ void openCornerAngleEdit(QWidget* canvas, FreeformWorkspace& workspace, PlotCorn
             choice.infoLines.emplace_back(
                 "Corner স্থির থাকবে। কোন পাশের endpoint সরবে নির্বাচন করুন।");
             for (const auto& [label, which, key] :
-                 {std::tuple{"বাহু ১ · " + formatLength(distance(A, P), unit),
+                 {std::tuple{"বাহু ১ · " + formatLength(plotDistance(A, P), unit),
                              MovingEndpoint::previous, std::string("corner-move-previous")},
-                  std::tuple{"বাহু ২ · " + formatLength(distance(B, P), unit), MovingEndpoint::next,
-                             std::string("corner-move-next")}}) {
+                  std::tuple{"বাহু ২ · " + formatLength(plotDistance(B, P), unit),
+                             MovingEndpoint::next, std::string("corner-move-next")}}) {
                 choice.actions.push_back(action(
                     label, std::nullopt, key,
                     onWorkspace(*ws, [corner, which = which, target, chosen](FreeformWorkspace& w,
@@ -1519,8 +1519,8 @@ ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner) {
         "Corner angle " + angleText(innerAngleAt(model.points, corner.vertex).value_or(0)) + "°");
     sheet.infoLines.push_back("Plot area " + formatAreaWithUnit(plotAreaOf(*cache, corner.plot),
                                                                 plotAreaUnit(workspace, model)));
-    sheet.infoLines.push_back(formatLength(distance(A, P), unit) + " <-> " +
-                              formatLength(distance(B, P), unit));
+    sheet.infoLines.push_back(formatLength(plotDistance(A, P), unit) + " <-> " +
+                              formatLength(plotDistance(B, P), unit));
     sheet.infoLines.emplace_back("লাল হাতলটি hold করে টানলে point move হবে");
     const double roadCut = plotAreaOf(*cache, corner.plot) - displayedArea(*cache, corner.plot);
     if (roadCut > 0.01)

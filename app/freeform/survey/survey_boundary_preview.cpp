@@ -31,7 +31,7 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QString bn(long long value) {
+QString bengaliDigitText(long long value) {
     return QString::fromStdString(formatBengaliDigits(value));
 }
 
@@ -355,8 +355,8 @@ void SurveyBoundaryPreview::refresh() {
     summary_->setValues(QString::fromStdString(source_.name), file_);
 
     skipped_->setVisible(file_.skippedRows > 0);
-    skipped_->setValues(bn(file_.skippedRows) + u("টি লাইন পড়া যায়নি—সেগুলো বাদ দেওয়া হয়েছে।"),
-                        true);
+    skipped_->setValues(
+        bengaliDigitText(file_.skippedRows) + u("টি লাইন পড়া যায়নি—সেগুলো বাদ দেওয়া হয়েছে।"), true);
 
     projectedControls_->setVisible(!latLon);
     latLonNote_->setVisible(latLon);
@@ -390,7 +390,8 @@ void SurveyBoundaryPreview::refresh() {
     table_->setValues(shown_, ordered, included_, manual, titles.first, titles.second);
     const auto beyond = static_cast<long long>(file_.points.size()) - kPreviewTableRows;
     more_->setVisible(beyond > 0);
-    more_->setText(u("আরও ") + bn(std::max(beyond, 0LL)) + u("টি পয়েন্ট (প্রিভিউতে দেখানো হয়েছে)"));
+    more_->setText(u("আরও ") + bengaliDigitText(std::max(beyond, 0LL)) +
+                   u("টি পয়েন্ট (প্রিভিউতে দেখানো হয়েছে)"));
 
     problem_->setVisible(!trouble.empty());
     problem_->setValues(QString::fromStdString(trouble), true);

@@ -46,7 +46,7 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string bn(long long value) {
+std::string exportSheetDigits(long long value) {
     return formatBengaliDigits(value);
 }
 
@@ -72,8 +72,9 @@ std::string surveyExportFormatName(ExportFormat format) {
 
 std::string exportSummaryLine(long long corners, long long plots, long long roads,
                               long long points) {
-    return "সীমানা " + bn(corners) + " কোণ · " + bn(plots) + "টি প্লট · " + bn(roads) +
-           "টি রাস্তা · মোট " + bn(points) + "টি পয়েন্ট";
+    return "সীমানা " + exportSheetDigits(corners) + " কোণ · " + exportSheetDigits(plots) +
+           "টি প্লট · " + exportSheetDigits(roads) + "টি রাস্তা · মোট " + exportSheetDigits(points) +
+           "টি পয়েন্ট";
 }
 
 std::string exportSummaryLineOf(const SurveyExportModel& model) {
@@ -97,7 +98,8 @@ std::string exportSummaryLineOf(const SurveyExportModel& model) {
 }
 
 std::string exportPartEntry(const freeform::ExportPart& part, int position) {
-    const std::string name = part.name.empty() ? "অংশ " + bn(position + 1) : part.name;
+    const std::string name =
+        part.name.empty() ? "অংশ " + exportSheetDigits(position + 1) : part.name;
     return name + " · " +
            freeform::survey::formatFixedBengali(part.area / freeform::survey::kSquareFeetPerShatak,
                                                 3) +

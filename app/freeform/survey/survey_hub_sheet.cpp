@@ -33,7 +33,7 @@ const QColor kInk{0x0F, 0x1B, 0x2D};
 const QColor kSlate{0x4A, 0x5A, 0x70};
 const QColor kAccent{0x10, 0x3D, 0x32};
 
-QString qs(const std::string& text) {
+QString hubText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -268,7 +268,7 @@ void SurveyHubSheet::rebuild() {
     column->addWidget(hubCard(
         QStringLiteral("⌖"), QStringLiteral("রেফারেন্স পয়েন্ট"),
         count == 0 ? QStringLiteral("এই প্রজেক্টে কোনো রেফারেন্স পয়েন্ট নেই। ফাইল আনলে এখানে দেখাবে।")
-                   : qs(referencePointsSummary(count)),
+                   : hubText(referencePointsSummary(count)),
         QStringLiteral("survey-hub-ref-card"), refBody, body_));
 }
 

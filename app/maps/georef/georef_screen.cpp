@@ -39,7 +39,7 @@ constexpr int kBakeSettleMs = 700;
 constexpr int kBakeMinimumMs = 1400;
 constexpr int kProviderTile = maps::kProviderTileSize;
 
-QColor accent() {
+QColor georefAccent() {
     return QColor::fromRgba(kGeorefAccent);
 }
 
@@ -799,7 +799,7 @@ void GeorefScreenState::bakeOverlay() {
     });
     if (workspace_ && !bakeLoader_) {
         BakeLoaderInputs inputs;
-        inputs.accent = accent();
+        inputs.accent = georefAccent();
         inputs.map = args_.mapImage;
         if (inputs.map.isNull()) {
             inputs.map =
@@ -881,7 +881,7 @@ void GeorefScreenState::buildUi() {
         };
         actions.next = [this] { switchGeorefTab(1); };
         pane_ = new MapImagePane(true, args_.mapImage, args_.imageWidth, args_.imageHeight,
-                                 accent(), std::move(actions), stack_);
+                                 georefAccent(), std::move(actions), stack_);
         pane_->setPoints(imagePoints_);
         pane_->setDetailSource(mapsources::makeMapDetailSource(args_.sourceBytes, args_.sourceTiff,
                                                                args_.detailToken));
@@ -990,7 +990,7 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
 
     crosshair_ = new CentreCrosshair(area);
 
-    handle_ = new ControlPointHandle(accent(),
+    handle_ = new ControlPointHandle(georefAccent(),
                                      {[this] { cancelRebuildTimer(); },
                                       [this](QPointF delta) { moveSatelliteHandle(delta); },
                                       {}},
@@ -1032,7 +1032,8 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         row->setSpacing(10);
         auto* dot = new QLabel(banner_);
         dot->setFixedSize(9, 9);
-        dot->setStyleSheet(QStringLiteral("background:%1;border-radius:4px;").arg(accent().name()));
+        dot->setStyleSheet(
+            QStringLiteral("background:%1;border-radius:4px;").arg(georefAccent().name()));
         row->addWidget(dot);
         bannerTitle_ = new QLabel(banner_);
         bannerTitle_->setObjectName(QStringLiteral("mouza-placement-title"));
@@ -1115,25 +1116,26 @@ QWidget* GeorefScreenState::buildSatelliteWorkspace(QWidget* parent) {
         column->setSpacing(8);
         // Frosted round buttons: my location (busy while locating), the zoom pad, and in the
         // match step the undo of the last satellite point.
-        auto* gps =
-            new GlassFab(QStringLiteral("◎"), QStringLiteral("mouza-gps"), accent(), mapButtons_);
+        auto* gps = new GlassFab(QStringLiteral("◎"), QStringLiteral("mouza-gps"), georefAccent(),
+                                 mapButtons_);
         gpsButton_ = gps;
         gps->setAction([this] { locateDevice(); });
         column->addWidget(gps);
-        auto* in = new GlassFab(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"), accent(),
-                                mapButtons_);
+        auto* in = new GlassFab(QStringLiteral("+"), QStringLiteral("mouza-zoom-in"),
+                                georefAccent(), mapButtons_);
         in->setAction([this] {
             if (controller_) controller_->zoomIn();
         });
         column->addWidget(in);
-        auto* out = new GlassFab(QStringLiteral("−"), QStringLiteral("mouza-zoom-out"), accent(),
-                                 mapButtons_);
+        auto* out = new GlassFab(QStringLiteral("−"), QStringLiteral("mouza-zoom-out"),
+                                 georefAccent(), mapButtons_);
         out->setAction([this] {
             if (controller_) controller_->zoomOut();
         });
         column->addWidget(out);
-        undoSatelliteButton_ = new GlassFab(
-            QStringLiteral("↶"), QStringLiteral("mouza-satellite-undo"), accent(), mapButtons_);
+        undoSatelliteButton_ =
+            new GlassFab(QStringLiteral("↶"), QStringLiteral("mouza-satellite-undo"),
+                         georefAccent(), mapButtons_);
         column->addWidget(undoSatelliteButton_);
     }
 

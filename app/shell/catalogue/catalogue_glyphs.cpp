@@ -8,7 +8,7 @@ namespace quillmark {
 
 namespace {
 
-QPointF at(const QRectF& box, double x, double y) {
+QPointF glyphPoint(const QRectF& box, double x, double y) {
     // Glyphs are designed on a 24-unit grid.
     return {box.left() + box.width() * x / 24.0, box.top() + box.height() * y / 24.0};
 }
@@ -24,10 +24,10 @@ void paintCatalogueGlyph(QPainter& painter, CatalogueGlyph glyph, const QRectF& 
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     auto circle = [&](double cx, double cy, double r) {
-        painter.drawEllipse(at(box, cx, cy), r * unit, r * unit);
+        painter.drawEllipse(glyphPoint(box, cx, cy), r * unit, r * unit);
     };
     auto line = [&](double x1, double y1, double x2, double y2) {
-        painter.drawLine(at(box, x1, y1), at(box, x2, y2));
+        painter.drawLine(glyphPoint(box, x1, y1), glyphPoint(box, x2, y2));
     };
     switch (glyph) {
         case CatalogueGlyph::search:
@@ -44,7 +44,7 @@ void paintCatalogueGlyph(QPainter& painter, CatalogueGlyph glyph, const QRectF& 
             line(18, 6, 6, 18);
             break;
         case CatalogueGlyph::refresh: {
-            const QRectF arc(at(box, 5, 5), at(box, 19, 19));
+            const QRectF arc(glyphPoint(box, 5, 5), glyphPoint(box, 19, 19));
             painter.drawArc(arc, 60 * 16, 300 * 16);
             line(16, 3, 19, 6.5);
             line(19, 6.5, 15, 8);
@@ -66,17 +66,18 @@ void paintCatalogueGlyph(QPainter& painter, CatalogueGlyph glyph, const QRectF& 
             break;
         case CatalogueGlyph::sparkle: {
             QPainterPath star;
-            star.moveTo(at(box, 12, 3));
-            star.quadTo(at(box, 12, 12), at(box, 21, 12));
-            star.quadTo(at(box, 12, 12), at(box, 12, 21));
-            star.quadTo(at(box, 12, 12), at(box, 3, 12));
-            star.quadTo(at(box, 12, 12), at(box, 12, 3));
+            star.moveTo(glyphPoint(box, 12, 3));
+            star.quadTo(glyphPoint(box, 12, 12), glyphPoint(box, 21, 12));
+            star.quadTo(glyphPoint(box, 12, 12), glyphPoint(box, 12, 21));
+            star.quadTo(glyphPoint(box, 12, 12), glyphPoint(box, 3, 12));
+            star.quadTo(glyphPoint(box, 12, 12), glyphPoint(box, 12, 3));
             painter.setBrush(colour);
             painter.drawPath(star);
             break;
         }
         case CatalogueGlyph::systemUpdate:
-            painter.drawRoundedRect(QRectF(at(box, 6, 2), at(box, 18, 22)), 2 * unit, 2 * unit);
+            painter.drawRoundedRect(QRectF(glyphPoint(box, 6, 2), glyphPoint(box, 18, 22)),
+                                    2 * unit, 2 * unit);
             line(12, 7, 12, 15);
             line(9, 12, 12, 15);
             line(15, 12, 12, 15);
@@ -93,7 +94,7 @@ void paintCatalogueGlyph(QPainter& painter, CatalogueGlyph glyph, const QRectF& 
             break;
         case CatalogueGlyph::supportAgent:
             circle(12, 11, 5);
-            painter.drawArc(QRectF(at(box, 4, 3), at(box, 20, 19)), 0, 180 * 16);
+            painter.drawArc(QRectF(glyphPoint(box, 4, 3), glyphPoint(box, 20, 19)), 0, 180 * 16);
             line(4, 11, 4, 14);
             line(20, 11, 20, 14);
             line(20, 14, 14, 19);
@@ -101,12 +102,12 @@ void paintCatalogueGlyph(QPainter& painter, CatalogueGlyph glyph, const QRectF& 
         case CatalogueGlyph::pin:
         case CatalogueGlyph::pinFilled: {
             QPainterPath head;
-            head.moveTo(at(box, 8, 4));
-            head.lineTo(at(box, 16, 4));
-            head.lineTo(at(box, 15, 10));
-            head.lineTo(at(box, 18, 14));
-            head.lineTo(at(box, 6, 14));
-            head.lineTo(at(box, 9, 10));
+            head.moveTo(glyphPoint(box, 8, 4));
+            head.lineTo(glyphPoint(box, 16, 4));
+            head.lineTo(glyphPoint(box, 15, 10));
+            head.lineTo(glyphPoint(box, 18, 14));
+            head.lineTo(glyphPoint(box, 6, 14));
+            head.lineTo(glyphPoint(box, 9, 10));
             head.closeSubpath();
             if (glyph == CatalogueGlyph::pinFilled) painter.setBrush(colour);
             painter.drawPath(head);
@@ -114,15 +115,17 @@ void paintCatalogueGlyph(QPainter& painter, CatalogueGlyph glyph, const QRectF& 
             break;
         }
         case CatalogueGlyph::phone:
-            painter.drawRoundedRect(QRectF(at(box, 7, 2), at(box, 17, 22)), 2 * unit, 2 * unit);
+            painter.drawRoundedRect(QRectF(glyphPoint(box, 7, 2), glyphPoint(box, 17, 22)),
+                                    2 * unit, 2 * unit);
             line(10.5, 18.5, 13.5, 18.5);
             break;
         case CatalogueGlyph::rocket: {
             QPainterPath body;
-            body.moveTo(at(box, 12, 2));
-            body.cubicTo(at(box, 16.5, 5), at(box, 16, 12), at(box, 15, 16));
-            body.lineTo(at(box, 9, 16));
-            body.cubicTo(at(box, 8, 12), at(box, 7.5, 5), at(box, 12, 2));
+            body.moveTo(glyphPoint(box, 12, 2));
+            body.cubicTo(glyphPoint(box, 16.5, 5), glyphPoint(box, 16, 12),
+                         glyphPoint(box, 15, 16));
+            body.lineTo(glyphPoint(box, 9, 16));
+            body.cubicTo(glyphPoint(box, 8, 12), glyphPoint(box, 7.5, 5), glyphPoint(box, 12, 2));
             painter.drawPath(body);
             circle(12, 9, 1.6);
             line(9, 13, 6, 17);

@@ -9,7 +9,7 @@ namespace quillmark {
 namespace {
 
 constexpr char16_t kBengaliZero = 0x09E6;
-constexpr char16_t kDanda = 0x0964;
+constexpr char16_t kBengaliDanda = 0x0964;
 constexpr char16_t kArabicFullStop = 0x06D4;
 
 bool isEntryDigit(char16_t u) {
@@ -17,7 +17,7 @@ bool isEntryDigit(char16_t u) {
 }
 
 bool isDecimalMark(char16_t u) {
-    return u == u'.' || u == kDanda || u == kArabicFullStop;
+    return u == u'.' || u == kBengaliDanda || u == kArabicFullStop;
 }
 
 // The same value with another text; offsets stay valid because each replacement is one unit.

@@ -45,8 +45,8 @@ QColor lineColour(bool dark) {
 }
 
 // Listens to the manager for as long as the widget lives.
-framework::ListenerHandle follow(ToolSessionManager& manager, QWidget* widget,
-                                 std::function<void()> rebuild) {
+framework::ListenerHandle followSessions(ToolSessionManager& manager, QWidget* widget,
+                                         std::function<void()> rebuild) {
     QPointer<QWidget> guard(widget);
     return manager.listen([guard, rebuild] {
         if (guard) rebuild();
@@ -177,7 +177,7 @@ ToolProjectTabStrip::ToolProjectTabStrip(ScreenBuilder newProjectBuilder, bool d
       dark_(dark),
       label_(std::move(label)),
       manager_(manager) {
-    managerListener_ = follow(manager_, this, [this] { rebuild(); });
+    managerListener_ = followSessions(manager_, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -276,7 +276,7 @@ NewProjectTabAction::NewProjectTabAction(ScreenBuilder newProjectBuilder, bool d
     badge_->setStyleSheet(
         QStringLiteral("background: #E4CB94; color: #103D32; border-radius: 8px;"
                        " padding: 1px 5px; font-size: 10pt; font-weight: 900;"));
-    managerListener_ = follow(manager_, this, [this] { rebuild(); });
+    managerListener_ = followSessions(manager_, this, [this] { rebuild(); });
     rebuild();
 }
 

@@ -58,7 +58,7 @@ class ToolCanvas : public GridCanvas {
     }
 };
 
-bool none(int) {
+bool noneFilled(int) {
     return false;
 }
 bool second(int index) {
@@ -127,7 +127,7 @@ const std::unordered_map<std::string, ToolPainter>& toolPainters() {
          [](ToolCanvas& c) {
              c.outline({{5, 5}, {19, 7}, {17, 19}, {4, 17}}, true);
              c.line({5, 5}, {17, 19}, true);
-             c.dots({{5, 5}, {19, 7}, {17, 19}, {4, 17}}, none);
+             c.dots({{5, 5}, {19, 7}, {17, 19}, {4, 17}}, noneFilled);
          }},
         {"land-measurement",
          [](ToolCanvas& c) {

@@ -28,7 +28,7 @@ namespace quillmark::freeform {
 
 namespace {
 
-const QColor kIndigo{0x4F, 0x46, 0xE5};
+const QColor kHatchIndigo{0x4F, 0x46, 0xE5};
 const QColor kGrip{0xCB, 0xD5, 0xE1};
 const QColor kMuted{0x64, 0x74, 0x8B};
 constexpr double kDefaultSpacing = 10;
@@ -395,7 +395,7 @@ HatchSheetPanel::HatchSheetPanel(const std::optional<HatchSpec>& spec, const std
 
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    header->addWidget(partitionLabel(QStringLiteral("▦"), 18, 700, kIndigo, body));
+    header->addWidget(partitionLabel(QStringLiteral("▦"), 18, 700, kHatchIndigo, body));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(0);
     titles->addWidget(partitionLabel(label("hatch.title"), 15, 700, panel_colors::kInk, body,
@@ -455,7 +455,7 @@ HatchSheetPanel::HatchSheetPanel(const std::optional<HatchSpec>& spec, const std
         [self] {
             if (self) self->close(HatchChoice{false, self->currentSpec()});
         },
-        {}, kIndigo, 38, body));
+        {}, kHatchIndigo, 38, body));
     column->addLayout(buttons);
 }
 

@@ -19,7 +19,7 @@ namespace quillmark {
 namespace {
 
 constexpr int kEdge = 10;
-constexpr int kCardRadius = 24;
+constexpr int kHowToCardRadius = 24;
 
 class RoundedFill : public QWidget {
   public:
@@ -73,7 +73,7 @@ QWidget* stepRow(const QString& text, int index) {
 }  // namespace
 
 QWidget* buildHowToCard(const QStringList& steps, const QString& title) {
-    auto* card = new RoundedFill(Qt::white, kCardRadius);
+    auto* card = new RoundedFill(Qt::white, kHowToCardRadius);
     framework::setKey(card, QStringLiteral("how-to-card"));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(0, 0, 0, 0);

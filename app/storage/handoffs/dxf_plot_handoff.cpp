@@ -9,7 +9,7 @@ namespace quillmark {
 
 namespace {
 
-QString bengaliCount(long long value) {
+QString bengaliPlotCount(long long value) {
     return formatBengaliDigits(QString::number(value));
 }
 
@@ -37,7 +37,8 @@ nlohmann::ordered_json dxfPlotHandoff(const DxfPolyline& plot, int index, const 
     nlohmann::ordered_json handoff = nlohmann::ordered_json::object();
     handoff["kind"] = "qm_primer_measure_to_freeform";
     handoff["source"] = "dxf";
-    handoff["title"] = (stem + QStringLiteral(" · প্লট ") + bengaliCount(index + 1)).toStdString();
+    handoff["title"] =
+        (stem + QStringLiteral(" · প্লট ") + bengaliPlotCount(index + 1)).toStdString();
     handoff["dagNo"] = "";
     handoff["points"] = points;
     handoff["exactPoints"] = std::move(points);
@@ -54,7 +55,7 @@ std::vector<PrintDeskPickItem> dxfPlotPickItems(const std::vector<DxfPolyline>& 
         const DxfPolyline& plot = plots[i];
         PrintDeskPickItem item;
         item.id = std::to_string(i);
-        item.label = QStringLiteral("প্লট ") + bengaliCount(static_cast<long long>(i) + 1);
+        item.label = QStringLiteral("প্লট ") + bengaliPlotCount(static_cast<long long>(i) + 1);
         if (!plot.layer.empty() && plot.layer != "0") {
             item.label += QStringLiteral(" · ") + QString::fromStdString(plot.layer);
         }
@@ -70,7 +71,7 @@ std::vector<PrintDeskPickItem> dxfPlotPickItems(const std::vector<DxfPolyline>& 
 PrintDeskPickOptions dxfPlotPickOptions() {
     PrintDeskPickOptions options;
     options.title = QStringLiteral("Freeform-এ কোন প্লট?");
-    options.message = QStringLiteral("সর্বোচ্চ ") + bengaliCount(kMaxDxfPlotsToDivider) +
+    options.message = QStringLiteral("সর্বোচ্চ ") + bengaliPlotCount(kMaxDxfPlotsToDivider) +
                       QStringLiteral(
                           "টি। পাশাপাশি প্লট একসাথে বাছলে জোড়া দিয়ে একটি জমি হিসেবে "
                           "ভাগ হবে।");

@@ -13,7 +13,7 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-bool endsWith(const std::string& text, const std::string& tail) {
+bool endsWithText(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -31,8 +31,8 @@ std::string sourceMediaType(const MapSource& source) {
     if (source.isPdf()) return "application/pdf";
     if (source.isTiff()) return "image/tiff";
     const std::string name = lowerAscii(source.fileName());
-    if (endsWith(name, ".png")) return "image/png";
-    if (endsWith(name, ".webp")) return "image/webp";
+    if (endsWithText(name, ".png")) return "image/png";
+    if (endsWithText(name, ".webp")) return "image/webp";
     return "image/jpeg";
 }
 

@@ -31,7 +31,7 @@ constexpr const char* kNotSaved = "প্রজেক্ট সেভ হয়�
 constexpr const char* kPlacementPending = "আগে ম্যাপের জায়গা বাছুন অথবা স্থাপন বাতিল করুন";
 constexpr const char* kSavingBusyText = "Quillmark ফোল্ডারে সেভ হচ্ছে…";
 
-bool mountedEditor(const MeasureEditorPtr& editor) {
+bool mountedMeasureEditor(const MeasureEditorPtr& editor) {
     return editor && editor->mounted();
 }
 
@@ -57,7 +57,7 @@ Future<bool> secureProjectFolder(const WeakEditor& weak, bool force) {
         try {
             std::rethrow_exception(error);
         } catch (const storage::NativeCallError& e) {
-            if (auto editor = weak.lock(); mountedEditor(editor)) {
+            if (auto editor = weak.lock(); mountedMeasureEditor(editor)) {
                 framework::showToast(editor->view(), QString::fromStdString(e.what()), true);
             }
         } catch (...) {
@@ -318,7 +318,7 @@ Future<bool> runMeasureSaveTask(const MeasureEditorPtr& editor, const QString& b
     WeakEditor weak = editor;
     return run.then([] { return true; })
         .catchError([weak](std::exception_ptr error) {
-            if (auto e = weak.lock(); mountedEditor(e)) {
+            if (auto e = weak.lock(); mountedMeasureEditor(e)) {
                 const QString message = taskFailureMessage(error);
                 e->lastError = message;
                 framework::showToast(e->view(), message, true);
@@ -326,7 +326,7 @@ Future<bool> runMeasureSaveTask(const MeasureEditorPtr& editor, const QString& b
             return false;
         })
         .whenComplete([weak] {
-            if (auto e = weak.lock(); mountedEditor(e)) {
+            if (auto e = weak.lock(); mountedMeasureEditor(e)) {
                 e->busy = false;
                 e->busyText.clear();
                 e->refresh();
@@ -336,7 +336,7 @@ Future<bool> runMeasureSaveTask(const MeasureEditorPtr& editor, const QString& b
 
 Future<std::optional<QString>> promptProjectName(const MeasureEditorPtr& editor,
                                                  const QString& title, const QString& initialText) {
-    if (!mountedEditor(editor)) return readyFuture(std::optional<QString>());
+    if (!mountedMeasureEditor(editor)) return readyFuture(std::optional<QString>());
     return showProjectNamePrompt(editor->view(), title, initialText);
 }
 
@@ -361,7 +361,7 @@ Future<bool> saveMeasureProject(const MeasureEditorPtr& editor, bool saveAsNew,
     return chosen.then([weak, saveAsNew,
                         named](const std::optional<QString>& text) -> Future<bool> {
         auto e = weak.lock();
-        if (!text || !mountedEditor(e)) return readyFuture(false);
+        if (!text || !mountedMeasureEditor(e)) return readyFuture(false);
         const std::string trimmed = trimmedText(*text);
         if (trimmed.empty()) return readyFuture(false);
         const bool firstOrCopy = saveAsNew || !e->documentUri;
@@ -369,7 +369,7 @@ Future<bool> saveMeasureProject(const MeasureEditorPtr& editor, bool saveAsNew,
             firstOrCopy ? secureProjectFolder(weak, saveAsNew) : readyFuture(true);
         return folder.then([weak, saveAsNew, named, firstOrCopy, trimmed](bool ok) -> Future<bool> {
             auto e = weak.lock();
-            if (!ok || !mountedEditor(e)) return readyFuture(false);
+            if (!ok || !mountedMeasureEditor(e)) return readyFuture(false);
             // A copy that fails keeps the project it was copied from.
             const Json previousId = e->document.projectMap.is_object()
                                         ? e->document.projectMap.value("qmkProjectId", Json())
@@ -402,7 +402,7 @@ Future<bool> saveMeasureProject(const MeasureEditorPtr& editor, bool saveAsNew,
 }
 
 Future<bool> saveMeasureProjectNamed(const MeasureEditorPtr& editor, std::string name) {
-    if (!mountedEditor(editor) || !editor->documentOpen) return readyFuture(false);
+    if (!mountedMeasureEditor(editor) || !editor->documentOpen) return readyFuture(false);
     editor->document.name = name;
     ensureProjectId(editor->document);
     return saveMeasureProject(editor, false, std::move(name));
@@ -416,9 +416,9 @@ Future<std::optional<std::string>> askNewMeasureProjectName(const MeasureEditorP
         .then([weak](const std::optional<QString>& text) -> Future<Answer> {
             if (!text) return readyFuture(Answer());
             const std::string trimmed = trimmedText(*text);
-            if (trimmed.empty() || !mountedEditor(weak.lock())) return readyFuture(Answer());
+            if (trimmed.empty() || !mountedMeasureEditor(weak.lock())) return readyFuture(Answer());
             return secureProjectFolder(weak, false).then([weak, trimmed](bool ok) {
-                return ok && mountedEditor(weak.lock()) ? Answer(trimmed) : Answer();
+                return ok && mountedMeasureEditor(weak.lock()) ? Answer(trimmed) : Answer();
             });
         });
 }

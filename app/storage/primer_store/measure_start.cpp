@@ -27,7 +27,7 @@ namespace {
 
 using WeakEditor = std::weak_ptr<MeasureEditor>;
 
-bool shown(const MeasureEditorPtr& editor) {
+bool editorShown(const MeasureEditorPtr& editor) {
     return editor && editor->mounted();
 }
 
@@ -68,10 +68,8 @@ void applyNewDxfDrawing(MeasureEditor& editor, double feetPerUnit, const std::st
     // from nothing (an unreadable style gives the defaults alone).
     try {
         const Json& style = editor.document.drawingStyle;
-        editor.document.drawingStyle =
-            normalizeDrawingSettings(style.is_object() && !style.empty()
-                                         ? std::optional<Json>(style)
-                                         : std::nullopt);
+        editor.document.drawingStyle = normalizeDrawingSettings(
+            style.is_object() && !style.empty() ? std::optional<Json>(style) : std::nullopt);
     } catch (const std::exception&) {
         editor.document.drawingStyle = normalizeDrawingSettings(std::nullopt);
     }
@@ -96,31 +94,31 @@ void applyNewDxfDrawing(MeasureEditor& editor, double feetPerUnit, const std::st
 
 Future<bool> startNewDxfDrawing(const MeasureEditorPtr& editor,
                                 const MeasureStartServices& services) {
-    if (!shown(editor) || editor->busy) return readyFuture(false);
+    if (!editorShown(editor) || editor->busy) return readyFuture(false);
     WeakEditor weak = editor;
     auto feet = std::make_shared<double>(1.0);
     return confirmOverOpenWork(editor)
         .then([weak](bool yes) -> Future<std::optional<double>> {
             auto e = weak.lock();
-            if (!yes || !shown(e)) return readyFuture(std::optional<double>());
+            if (!yes || !editorShown(e)) return readyFuture(std::optional<double>());
             return showNewDxfUnitDialog(e->view());
         })
         .then(
             [weak, feet](const std::optional<double>& unit) -> Future<std::optional<std::string>> {
                 auto e = weak.lock();
-                if (!unit || !shown(e)) return readyFuture(std::optional<std::string>());
+                if (!unit || !editorShown(e)) return readyFuture(std::optional<std::string>());
                 *feet = *unit;
                 return askNewMeasureProjectName(e, QString::fromUtf8(kNewDxfName));
             })
         .then([weak, feet, services](const std::optional<std::string>& name) {
             auto e = weak.lock();
-            if (!name || !shown(e)) return false;
+            if (!name || !editorShown(e)) return false;
             if (services.releaseMaps) services.releaseMaps(*e);
             applyNewDxfDrawing(*e, *feet, *name);
             e->refresh();
             QTimer::singleShot(0, e->view(), [weak, zoom = services.zoomToFit] {
                 auto later = weak.lock();
-                if (!shown(later)) return;
+                if (!editorShown(later)) return;
                 if (zoom) zoom();
                 markMeasureDirty(later);
             });
@@ -130,12 +128,12 @@ Future<bool> startNewDxfDrawing(const MeasureEditorPtr& editor,
 
 Future<bool> importMeasureProject(const MeasureEditorPtr& editor,
                                   const MeasureStartServices& services) {
-    if (!shown(editor) || editor->busy) return readyFuture(false);
+    if (!editorShown(editor) || editor->busy) return readyFuture(false);
     WeakEditor weak = editor;
     return confirmOverOpenWork(editor)
         .then([weak, services](bool yes) -> Future<std::optional<storage::PickedFile>> {
             auto e = weak.lock();
-            if (!yes || !shown(e)) return readyFuture(std::optional<storage::PickedFile>());
+            if (!yes || !editorShown(e)) return readyFuture(std::optional<storage::PickedFile>());
             std::vector<std::string> types = {kMeasureProjectMime, "application/octet-stream",
                                               "application/zip"};
             return services.pickFile ? services.pickFile(std::move(types))
@@ -143,7 +141,7 @@ Future<bool> importMeasureProject(const MeasureEditorPtr& editor,
         })
         .then([weak, services](const std::optional<storage::PickedFile>& file) -> Future<bool> {
             auto e = weak.lock();
-            if (!file || !shown(e)) return readyFuture(false);
+            if (!file || !editorShown(e)) return readyFuture(false);
             auto loaded = std::make_shared<bool>(false);
             auto task = [weak, services, file = *file, loaded]() -> Future<void> {
                 const std::string ext = storage::fileExtensionOf(file);
@@ -159,11 +157,11 @@ Future<bool> importMeasureProject(const MeasureEditorPtr& editor,
                 return map.then([weak, file, ext, loaded,
                                  load = services.loadProjectMap](const Json& projectMap) {
                     auto e = weak.lock();
-                    if (!shown(e)) return readyFuture();
+                    if (!editorShown(e)) return readyFuture();
                     return loadMeasureProjectMapWith(e, load, projectMap)
                         .then([weak, file, ext, loaded] {
                             auto e = weak.lock();
-                            if (!shown(e)) return;
+                            if (!editorShown(e)) return;
                             e->sourceFileUris.clear();
                             if (ext == "qmk" && file.uri && file.writable.value_or(false)) {
                                 // Later saves replace the file it came from.
@@ -184,11 +182,11 @@ Future<bool> importMeasureProject(const MeasureEditorPtr& editor,
 
 Future<bool> openMeasureSavedProject(const MeasureEditorPtr& editor, const std::string& uri,
                                      const MeasureStartServices& services) {
-    if (!shown(editor) || editor->busy) return readyFuture(false);
+    if (!editorShown(editor) || editor->busy) return readyFuture(false);
     WeakEditor weak = editor;
     return confirmOverOpenWork(editor).then([weak, uri, services](bool yes) -> Future<bool> {
         auto e = weak.lock();
-        if (!yes || !shown(e)) return readyFuture(false);
+        if (!yes || !editorShown(e)) return readyFuture(false);
         auto loaded = std::make_shared<bool>(false);
         auto task = [weak, uri, services, loaded]() -> Future<void> {
             Future<storage::PickedFile> read =
@@ -201,7 +199,7 @@ Future<bool> openMeasureSavedProject(const MeasureEditorPtr& editor, const std::
                 })
                 .then([weak, uri, loaded](const std::pair<storage::PickedFile, Json>& read) {
                     auto e = weak.lock();
-                    if (!shown(e)) return;
+                    if (!editorShown(e)) return;
                     loadMeasureProjectMap(*e, read.second);
                     e->sourceFileUris.clear();
                     e->documentUri = read.first.uri.value_or(uri);

@@ -21,8 +21,8 @@ namespace {
 
 const QColor kWarningWash{0xFE, 0xF2, 0xF2};
 
-QLabel* textLabel(const QString& text, double size, int weight, const QColor& colour,
-                  const QString& key) {
+QLabel* folderTextLabel(const QString& text, double size, int weight, const QColor& colour,
+                        const QString& key) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
     label->setFont(kit::kitFont(size, weight));
@@ -43,7 +43,7 @@ QPushButton* cardButton(const QString& label, FolderGlyph glyph, const QString& 
     return button;
 }
 
-QString fromUtf8(const std::string& text) {
+QString panelText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -62,13 +62,13 @@ SaveFolderPanel::SaveFolderPanel(SaveFolderPanelEnvironment environment, QWidget
     auto* heading = new QHBoxLayout();
     heading->setSpacing(8);
     heading->addWidget(iconView(FolderGlyph::folder, 20, kit::kIndigo));
-    heading->addWidget(textLabel(QStringLiteral("সেভের ফোল্ডার"), 15, 600, kit::kInk,
-                                 QStringLiteral("save-folder-title")),
+    heading->addWidget(folderTextLabel(QStringLiteral("সেভের ফোল্ডার"), 15, 600, kit::kInk,
+                                       QStringLiteral("save-folder-title")),
                        1);
     column->addLayout(heading);
     column->addWidget(
-        textLabel(QStringLiteral("PDF, ছবি, DXF, ZIP—টুল থেকে সেভ করা সব ফাইল এখানে যাবে।"), 12.5,
-                  400, kit::kSlate, QStringLiteral("save-folder-lead")));
+        folderTextLabel(QStringLiteral("PDF, ছবি, DXF, ZIP—টুল থেকে সেভ করা সব ফাইল এখানে যাবে।"),
+                        12.5, 400, kit::kSlate, QStringLiteral("save-folder-lead")));
     rebuild();
     refreshSaveFolderPanel(false);
 }
@@ -102,14 +102,14 @@ QWidget* SaveFolderPanel::buildStateBlock() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (unsupported_) {
-        column->addWidget(textLabel(
+        column->addWidget(folderTextLabel(
             QStringLiteral("এই কম্পিউটারে ফোল্ডার বদলানো যাচ্ছে না; ফাইল Downloads ফোল্ডারে সেভ হবে।"),
             12.5, 400, kit::kSlate, QStringLiteral("save-folder-note")));
         return block;
     }
     if (failed_) {
-        column->addWidget(textLabel(QStringLiteral("ফোল্ডারের তথ্য পাওয়া যায়নি।"), 12.5, 400,
-                                    kit::kSlate, QStringLiteral("save-folder-note")));
+        column->addWidget(folderTextLabel(QStringLiteral("ফোল্ডারের তথ্য পাওয়া যায়নি।"), 12.5, 400,
+                                          kit::kSlate, QStringLiteral("save-folder-note")));
         auto* retry = cardButton(QStringLiteral("আবার চেষ্টা করুন"), FolderGlyph::refresh,
                                  QStringLiteral("save-folder-retry"));
         connect(retry, &QPushButton::clicked, this, [this] { refreshSaveFolderPanel(true); });
@@ -117,8 +117,8 @@ QWidget* SaveFolderPanel::buildStateBlock() {
         return block;
     }
     if (!status_) {
-        column->addWidget(textLabel(QStringLiteral("ফোল্ডার খোঁজা হচ্ছে…"), 12.5, 400, kit::kSlate,
-                                    QStringLiteral("save-folder-note")));
+        column->addWidget(folderTextLabel(QStringLiteral("ফোল্ডার খোঁজা হচ্ছে…"), 12.5, 400,
+                                          kit::kSlate, QStringLiteral("save-folder-note")));
         return block;
     }
     const SaveLocationInfo& status = *status_;
@@ -133,17 +133,17 @@ QWidget* SaveFolderPanel::buildStateBlock() {
     auto* pathColumn = new QVBoxLayout(pathBox);
     pathColumn->setContentsMargins(12, 10, 12, 10);
     pathColumn->setSpacing(4);
-    pathColumn->addWidget(textLabel(fromUtf8(status.path), 13.5, 600, kit::kInk,
-                                    QStringLiteral("save-folder-path-text")));
+    pathColumn->addWidget(folderTextLabel(panelText(status.path), 13.5, 600, kit::kInk,
+                                          QStringLiteral("save-folder-path-text")));
     const QString description =
         !inFolder || !status.granted
             ? QStringLiteral(
                   "কম্পিউটারের Downloads ফোল্ডার (ডিফল্ট) · File Explorer-এ Downloads › Quillmark")
             : QStringLiteral("আপনার বেছে নেওয়া ফোল্ডার · প্রজেক্ট থাকবে ") +
-                  fromUtf8(status.folder.value_or("Quillmark")) +
+                  panelText(status.folder.value_or("Quillmark")) +
                   QStringLiteral(" ফোল্ডারে, সেভ করা ফাইল তার Exports-এ");
-    pathColumn->addWidget(
-        textLabel(description, 12, 400, kit::kSlate, QStringLiteral("save-folder-description")));
+    pathColumn->addWidget(folderTextLabel(description, 12, 400, kit::kSlate,
+                                          QStringLiteral("save-folder-description")));
     column->addWidget(pathBox);
 
     if (inFolder && !status.granted) {
@@ -158,7 +158,7 @@ QWidget* SaveFolderPanel::buildStateBlock() {
         row->setSpacing(8);
         row->addWidget(iconView(FolderGlyph::error, 18, kit::kError), 0, Qt::AlignTop);
         row->addWidget(
-            textLabel(
+            folderTextLabel(
                 QStringLiteral("বেছে নেওয়া ফোল্ডারটি আর পাওয়া যাচ্ছে না—এখন Downloads\\Quillmark-এ "
                                "সেভ হচ্ছে। ফোল্ডারটি আবার বেছে নিন।"),
                 12, 500, kit::kError, QStringLiteral("save-folder-warning-text")),
@@ -262,7 +262,7 @@ void SaveFolderPanel::runSaveFolderAction(
                 status_ = *info;
                 rebuild();
                 framework::showToast(this,
-                                     QStringLiteral("এখন থেকে সেভ হবে: ") + fromUtf8(info->path));
+                                     QStringLiteral("এখন থেকে সেভ হবে: ") + panelText(info->path));
             }
             return;
         }

@@ -21,7 +21,7 @@ namespace quillmark::landmeasure {
 
 namespace {
 
-QString qs(const std::string& text) {
+QString lmReportText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -71,21 +71,23 @@ bool isCurve(const LandStep& step) {
 }
 
 ReportText cardTitle(const LandStep& step) {
-    return reportTextLayout(qs(step.title), 30, 800, QColor(0x1E, 0x29, 0x3B), kCardTextWidth);
+    return reportTextLayout(lmReportText(step.title), 30, 800, QColor(0x1E, 0x29, 0x3B),
+                            kCardTextWidth);
 }
 ReportText cardLine(const std::string& line) {
-    return reportTextLayout(qs(line), 24, 400, rgb(0x334155), kCardTextWidth);
+    return reportTextLayout(lmReportText(line), 24, 400, rgb(0x334155), kCardTextWidth);
 }
 ReportText cardResult(const LandStep& step) {
-    return reportTextLayout(qs(step.result), 28, 800, isCurve(step) ? rgb(0xDC2626) : rgb(0x4F46E5),
-                            kCardTextWidth);
+    return reportTextLayout(lmReportText(step.result), 28, 800,
+                            isCurve(step) ? rgb(0xDC2626) : rgb(0x4F46E5), kCardTextWidth);
 }
 
 ReportText detailTitle() {
     return reportTextLayout(QStringLiteral("ধাপে ধাপে খন্ড ও বিস্তারিত হিসাব"), 38, 800);
 }
 ReportText detailSentence(int partCount) {
-    return reportTextLayout(qs(landReportPartsSentence(partCount)), 28, 600, rgb(0x475569), 1100);
+    return reportTextLayout(lmReportText(landReportPartsSentence(partCount)), 28, 600,
+                            rgb(0x475569), 1100);
 }
 
 // The top of the first card on a detail page.
@@ -300,8 +302,8 @@ void paintLandReportFooter(QPainter& painter, const std::string& webAddress) {
     painter.setPen(hairline);
     painter.drawLine(QPointF(0, 1684), QPointF(kReportPageWidth, 1684));
     painter.restore();
-    const ReportText credit =
-        reportTextLayout(QStringLiteral("Powered by ") + qs(webAddress), 24, 700, rgb(0x64748B));
+    const ReportText credit = reportTextLayout(
+        QStringLiteral("Powered by ") + lmReportText(webAddress), 24, 700, rgb(0x64748B));
     credit.paint(painter, QPointF(620 - credit.width() / 2, 1719 - credit.height() / 2));
 }
 
@@ -327,7 +329,7 @@ void paintLandReportCoverPage(QPainter& painter, const LandMeasureDocument& docu
     // Header band.
     const QRectF band(QPointF(140, 70), QPointF(1170, 160));
     fillRoundedRect(painter, band, 16, rgb(0x4F46E5));
-    const ReportText address = reportTextLayout(qs(webAddress), 38, 700, Qt::white);
+    const ReportText address = reportTextLayout(lmReportText(webAddress), 38, 700, Qt::white);
     address.paint(painter, QPointF(band.left() + 30, band.center().y() - address.height() / 2));
     const ReportText heading =
         reportTextLayout(QStringLiteral("জমি পরিমাপ রিপোর্ট"), 32, 700, QColor(255, 255, 255, 230));
@@ -354,8 +356,9 @@ void paintLandReportCoverPage(QPainter& painter, const LandMeasureDocument& docu
     paintCentredX(painter,
                   reportTextLayout(QStringLiteral("মোট জমির পরিমাণ"), 32, 700, rgb(0x047857)), 620,
                   1060);
-    paintCentredX(painter, reportTextLayout(qs(landReportTotalText(total)), 56, 800, rgb(0x064E3B)),
-                  620, 1115);
+    paintCentredX(
+        painter, reportTextLayout(lmReportText(landReportTotalText(total)), 56, 800, rgb(0x064E3B)),
+        620, 1115);
     drawLine(painter, QPointF(200, 1225), QPointF(1040, 1225), rgb(0xA7F3D0), 2);
     const std::vector<std::string> values = landReportUnitValues(total);
     const double columns[] = {260, 500, 740, 980};
@@ -364,8 +367,8 @@ void paintLandReportCoverPage(QPainter& painter, const LandMeasureDocument& docu
             painter,
             reportTextLayout(QString::fromUtf8(kReportAreaUnits[i].label), 22, 700, rgb(0x059669)),
             columns[i], 1250);
-        paintCentredX(painter, reportTextLayout(qs(values[i]), 34, 800, rgb(0x064E3B)), columns[i],
-                      1295);
+        paintCentredX(painter, reportTextLayout(lmReportText(values[i]), 34, 800, rgb(0x064E3B)),
+                      columns[i], 1295);
     }
 
     // Note box.

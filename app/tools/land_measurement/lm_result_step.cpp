@@ -30,7 +30,7 @@ namespace quillmark::landmeasure {
 
 namespace {
 
-QLabel* text(const QString& content, const QString& style) {
+QLabel* resultText(const QString& content, const QString& style) {
     auto* label = new QLabel(content);
     label->setWordWrap(true);
     label->setStyleSheet(style + QStringLiteral(" background: transparent;"));
@@ -180,9 +180,10 @@ QWidget* resultCard(LandMeasureState& state, double textScale) {
     column->setSpacing(10);
 
     auto* heading = new QHBoxLayout();
-    heading->addWidget(text(QStringLiteral("চূড়ান্ত ফলাফল"),
-                            QStringLiteral("font-size: 17px; font-weight: 800; color: #0F172A;")),
-                       1);
+    heading->addWidget(
+        resultText(QStringLiteral("চূড়ান্ত ফলাফল"),
+                   QStringLiteral("font-size: 17px; font-weight: 800; color: #0F172A;")),
+        1);
     auto* back = new QPushButton(glyphIcon(KitGlyph::back, QColor(0x4F, 0x46, 0xE5), 18),
                                  QStringLiteral("পরিমাপ এডিট"));
     back->setObjectName(QStringLiteral("lm-back-inputs"));
@@ -202,19 +203,20 @@ QWidget* resultCard(LandMeasureState& state, double textScale) {
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    totalColumn->addWidget(centred(text(QStringLiteral("মোট জমির পরিমাণ"),
-                                        QStringLiteral("color: #065F46; font-weight: 700;"))));
+    totalColumn->addWidget(centred(resultText(
+        QStringLiteral("মোট জমির পরিমাণ"), QStringLiteral("color: #065F46; font-weight: 700;"))));
     auto* sqft = new FitLabel(q(landAreaText(area)), 30);
     sqft->setStyleSheet(QStringLiteral("color: #064E3B; background: transparent;"));
     sqft->setObjectName(QStringLiteral("lm-total-sqft"));
     totalColumn->addWidget(sqft);
     totalColumn->addWidget(
-        centred(text(QStringLiteral("বর্গফুট"), QStringLiteral("color: #065F46;"))));
+        centred(resultText(QStringLiteral("বর্গফুট"), QStringLiteral("color: #065F46;"))));
     column->addWidget(total);
 
-    column->addWidget(text(QStringLiteral("অন্যান্য এককে:"),
-                           QStringLiteral("color: #334155; font-weight: 700; border-left: 4px "
-                                          "solid #4F46E5; padding-left: 8px;")));
+    column->addWidget(
+        resultText(QStringLiteral("অন্যান্য এককে:"),
+                   QStringLiteral("color: #334155; font-weight: 700; border-left: 4px "
+                                  "solid #4F46E5; padding-left: 8px;")));
 
     auto* grid = new QGridLayout();
     grid->setSpacing(8);
@@ -228,14 +230,14 @@ QWidget* resultCard(LandMeasureState& state, double textScale) {
                            "solid #E2E8F0; border-radius: 12px; }"));
         auto* unitColumn = new QVBoxLayout(unitCard);
         unitColumn->setContentsMargins(10, 8, 10, 8);
-        auto* label = text(QString::fromUtf8(unit.label), QStringLiteral("color: #475569;"));
+        auto* label = resultText(QString::fromUtf8(unit.label), QStringLiteral("color: #475569;"));
         label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
         unitColumn->addWidget(label);
         const bool decimal = position == 0;
-        auto* value =
-            text(q(landAreaText(area / unit.squareFeet)),
-                 decimal ? QStringLiteral("color: #4F46E5; font-size: 18px; font-weight: 800;")
-                         : QStringLiteral("color: #0F172A; font-size: 18px; font-weight: 800;"));
+        auto* value = resultText(
+            q(landAreaText(area / unit.squareFeet)),
+            decimal ? QStringLiteral("color: #4F46E5; font-size: 18px; font-weight: 800;")
+                    : QStringLiteral("color: #0F172A; font-size: 18px; font-weight: 800;"));
         value->setObjectName(QString::fromUtf8(unit.key));
         unitColumn->addWidget(value);
         grid->addWidget(unitCard, position / 2, position % 2);
@@ -249,8 +251,9 @@ QWidget* measurementsCard(const LandMeasureDocument& d) {
     auto* frame = card(QStringLiteral("lm-given"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 16);
-    column->addWidget(text(QStringLiteral("আপনার প্রদত্ত পরিমাপসমূহ"),
-                           QStringLiteral("font-size: 15px; font-weight: 800; color: #0F172A;")));
+    column->addWidget(
+        resultText(QStringLiteral("আপনার প্রদত্ত পরিমাপসমূহ"),
+                   QStringLiteral("font-size: 15px; font-weight: 800; color: #0F172A;")));
     auto* chips = new QWidget();
     auto* wrap = new kit::WrapLayout(chips, 8, 8, Qt::AlignLeft);
     wrap->setContentsMargins(0, 0, 0, 0);
@@ -291,9 +294,10 @@ QWidget* stepsCard(LandMeasureState& state) {
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(0);
     auto* heading = new QHBoxLayout();
-    heading->addWidget(text(QStringLiteral("ধাপে ধাপে হিসাবের বিবরণ"),
-                            QStringLiteral("font-size: 15px; font-weight: 800; color: #0F172A;")),
-                       1);
+    heading->addWidget(
+        resultText(QStringLiteral("ধাপে ধাপে হিসাবের বিবরণ"),
+                   QStringLiteral("font-size: 15px; font-weight: 800; color: #0F172A;")),
+        1);
     auto* print = new QPushButton(QStringLiteral("প্রিন্ট রিপোর্ট"));
     print->setObjectName(QStringLiteral("lm-print"));
     QObject::connect(print, &QPushButton::clicked, print, [&state] { showLandReportSheet(state); });
@@ -301,21 +305,21 @@ QWidget* stepsCard(LandMeasureState& state) {
     column->addLayout(heading);
     column->addSpacing(8);
     column->addWidget(
-        text(QStringLiteral("নিচের কার্ডে ক্লিক করলে বিস্তারিত দেখাবে।"),
-             QStringLiteral("color: #475569; background: #F1F5F9; border-radius: 8px; "
-                            "padding: 8px;")));
+        resultText(QStringLiteral("নিচের কার্ডে ক্লিক করলে বিস্তারিত দেখাবে।"),
+                   QStringLiteral("color: #475569; background: #F1F5F9; border-radius: 8px; "
+                                  "padding: 8px;")));
     column->addSpacing(10);
 
     for (const LandStep& step : d.result->steps) {
         switch (step.kind) {
             case LandStepKind::header:
                 column->addSpacing(6);
-                column->addWidget(
-                    text(q(step.title), QStringLiteral("font-size: 15px; font-weight: 800;")));
+                column->addWidget(resultText(q(step.title),
+                                             QStringLiteral("font-size: 15px; font-weight: 800;")));
                 column->addSpacing(8);
                 break;
             case LandStepKind::text:
-                column->addWidget(text(q(step.title), QStringLiteral("font-size: 15px;")));
+                column->addWidget(resultText(q(step.title), QStringLiteral("font-size: 15px;")));
                 column->addSpacing(10);
                 break;
             case LandStepKind::triangle:
@@ -339,8 +343,8 @@ QWidget* stepsCard(LandMeasureState& state) {
                 auto* row = new QHBoxLayout(total);
                 row->setContentsMargins(12, 10, 12, 10);
                 const QString style = QStringLiteral("color: #065F46; font-weight: 800;");
-                row->addWidget(text(q(step.title), style), 1);
-                auto* result = text(q(step.result), style);
+                row->addWidget(resultText(q(step.title), style), 1);
+                auto* result = resultText(q(step.result), style);
                 result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 row->addWidget(result);
                 column->addWidget(total);
@@ -476,7 +480,7 @@ QWidget* buildStepCard(const LandStep& step, std::function<void()> onTap) {
                                .arg(QColor::fromRgba(*step.color).name(QColor::HexArgb)));
         head->addWidget(dot);
     }
-    auto* title = text(q(step.title), QStringLiteral("font-weight: 800; color: #0F172A;"));
+    auto* title = resultText(q(step.title), QStringLiteral("font-weight: 800; color: #0F172A;"));
     title->setObjectName(QStringLiteral("lm-step-title"));
     head->addWidget(title, 1);
     column->addLayout(head);
@@ -485,14 +489,15 @@ QWidget* buildStepCard(const LandStep& step, std::function<void()> onTap) {
     for (const std::string& line : step.lines) {
         if (line.starts_with(kCheck)) {
             auto* row = new QHBoxLayout();
-            row->addWidget(text(QStringLiteral("✔"), QStringLiteral("color: #059669;")), 0,
+            row->addWidget(resultText(QStringLiteral("✔"), QStringLiteral("color: #059669;")), 0,
                            Qt::AlignTop);
-            auto* rest = text(q(line.substr(kCheck.size())), QStringLiteral("color: #334155;"));
+            auto* rest =
+                resultText(q(line.substr(kCheck.size())), QStringLiteral("color: #334155;"));
             rest->setObjectName(QStringLiteral("lm-step-checked"));
             row->addWidget(rest, 1);
             column->addLayout(row);
         } else {
-            auto* plain = text(q(line), QStringLiteral("color: #334155;"));
+            auto* plain = resultText(q(line), QStringLiteral("color: #334155;"));
             plain->setObjectName(QStringLiteral("lm-step-line"));
             column->addWidget(plain);
         }
@@ -502,9 +507,9 @@ QWidget* buildStepCard(const LandStep& step, std::function<void()> onTap) {
         const std::string result = step.result.starts_with(kArrow)
                                        ? "→ " + step.result.substr(kArrow.size())
                                        : step.result;
-        auto* label = text(q(result),
-                           QStringLiteral("font-weight: 800; color: %1;")
-                               .arg(curve ? QStringLiteral("#DC2626") : QStringLiteral("#4F46E5")));
+        auto* label = resultText(
+            q(result), QStringLiteral("font-weight: 800; color: %1;")
+                           .arg(curve ? QStringLiteral("#DC2626") : QStringLiteral("#4F46E5")));
         label->setObjectName(QStringLiteral("lm-step-result"));
         column->addWidget(label);
     }
@@ -576,8 +581,8 @@ framework::Future<void> LandMeasureState::openPartDetail(const std::string& kind
                 column->setContentsMargins(16, 8, 16, 16);
                 column->setSpacing(10);
                 auto* heading = new QHBoxLayout();
-                heading->addWidget(text(QStringLiteral("খন্ড হিসাবের বিস্তারিত"),
-                                        QStringLiteral("font-size: 16px; font-weight: 800;")),
+                heading->addWidget(resultText(QStringLiteral("খন্ড হিসাবের বিস্তারিত"),
+                                              QStringLiteral("font-size: 16px; font-weight: 800;")),
                                    1);
                 auto* close = new QPushButton(QStringLiteral("বন্ধ করুন"));
                 close->setObjectName(QStringLiteral("lm-detail-close"));

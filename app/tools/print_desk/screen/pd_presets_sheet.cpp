@@ -23,8 +23,9 @@ namespace quillmark::printdesk {
 
 namespace {
 
-PdActionButton* button(const QString& label, std::function<void()> action, const QString& key,
-                       const QString& icon = {}, bool primary = false, bool destructive = false) {
+PdActionButton* presetButton(const QString& label, std::function<void()> action, const QString& key,
+                             const QString& icon = {}, bool primary = false,
+                             bool destructive = false) {
     PdActionButtonSpec spec;
     spec.label = label;
     spec.action = std::move(action);
@@ -76,7 +77,7 @@ PdPresetSheet::PdPresetSheet(PdController& controller, std::string kind, Close c
     title->setWordWrap(true);
     framework::setKey(title, QStringLiteral("pd-preset-sheet-title"));
     heading->addWidget(title, 1);
-    auto* closer = button(
+    auto* closer = presetButton(
         QStringLiteral("✕"),
         [this] {
             if (close_) close_();
@@ -120,15 +121,15 @@ void PdPresetSheet::rebuild() {
     if (isMainKind() && !form_) {
         const bool own = controller_.presets.isUserPreset(kind_, selection_);
         body->addWidget(new PdButtonRow(
-            {button(
+            {presetButton(
                  QStringLiteral("নতুন"), [this] { startNew(); }, QStringLiteral("pd-preset-new"),
                  QStringLiteral("+")),
-             button(QStringLiteral("সম্পাদনা"),
-                    own ? std::function<void()>([this] { startEdit(); }) : nullptr,
-                    QStringLiteral("pd-preset-edit"), QStringLiteral("✎")),
-             button(QStringLiteral("মুছুন"),
-                    own ? std::function<void()>([this] { deleteSelected(); }) : nullptr,
-                    QStringLiteral("pd-preset-delete"), QStringLiteral("🗑"), false, true)},
+             presetButton(QStringLiteral("সম্পাদনা"),
+                          own ? std::function<void()>([this] { startEdit(); }) : nullptr,
+                          QStringLiteral("pd-preset-edit"), QStringLiteral("✎")),
+             presetButton(QStringLiteral("মুছুন"),
+                          own ? std::function<void()>([this] { deleteSelected(); }) : nullptr,
+                          QStringLiteral("pd-preset-delete"), QStringLiteral("🗑"), false, true)},
             6));
     }
 
@@ -150,10 +151,10 @@ void PdPresetSheet::rebuild() {
                 (*form_)[i], [this, i](const QString& text) { setFormText(i, text); },
                 std::move(options)));
         }
-        fields->addWidget(new PdButtonRow({button(
+        fields->addWidget(new PdButtonRow({presetButton(
                                                QStringLiteral("ফিরুন"), [this] { closeForm(); },
                                                QStringLiteral("pd-preset-form-back")),
-                                           button(
+                                           presetButton(
                                                QStringLiteral("সংরক্ষণ"), [this] { saveForm(); },
                                                QStringLiteral("pd-preset-form-save"), {}, true)},
                                           6));
@@ -164,13 +165,13 @@ void PdPresetSheet::rebuild() {
         QStringLiteral("পরবর্তী নতুন প্যাডের জন্য ডিফল্ট করুন"), defaultFlag_,
         [this](bool on) { setDefaultFlag(on); }, QStringLiteral("pd-preset-default")));
     body->addWidget(new PdNoteText(QStringLiteral("“কোনোটিই নয়” দিলে অংশটি প্রিন্টে লুকানো থাকবে।")));
-    body->addWidget(new PdButtonRow({button(
+    body->addWidget(new PdButtonRow({presetButton(
                                          QStringLiteral("বাতিল"),
                                          [this] {
                                              if (close_) close_();
                                          },
                                          QStringLiteral("pd-preset-cancel")),
-                                     button(
+                                     presetButton(
                                          QStringLiteral("প্রয়োগ করুন"), [this] { apply(); },
                                          QStringLiteral("pd-preset-apply"), {}, true)},
                                     8));

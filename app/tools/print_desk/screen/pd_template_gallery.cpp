@@ -25,7 +25,7 @@ namespace quillmark::printdesk {
 
 namespace {
 
-QLabel* label(const QString& text, double size, bool bold, const char* colour) {
+QLabel* galleryLabel(const QString& text, double size, bool bold, const char* colour) {
     auto* l = new QLabel(text);
     l->setFont(printDeskFont(size, bold));
     l->setWordWrap(true);
@@ -130,7 +130,7 @@ PdTemplateCard::PdTemplateCard(const PdTemplate& tpl, std::function<const PdDocu
     thumbnail_ = new PdPageThumbnail(preview, images, this);
     thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(thumbnail_, 1);
-    auto* name = label(qs(tpl.name), 12.5, true, "#0F172A");
+    auto* name = galleryLabel(qs(tpl.name), 12.5, true, "#0F172A");
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     framework::setKey(name, QStringLiteral("pd-template-card-name"));
@@ -199,11 +199,11 @@ PdTemplateGallery::PdTemplateGallery(PdController& controller, int screenWidth,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(10);
-    column->addWidget(label(QStringLiteral("ডিজাইন টেমপ্লেট"), 18, true, "#0F172A"));
+    column->addWidget(galleryLabel(QStringLiteral("ডিজাইন টেমপ্লেট"), 18, true, "#0F172A"));
     column->addWidget(
-        label(QStringLiteral("একটি ডিজাইনে চাপ দিন — আপনার নিজের তথ্য দিয়েই প্যাড সাজানো "
-                             "হবে। যেকোনো টুল থেকে প্রিন্ট করলে এই প্যাডই আসবে।"),
-              13, false, "#475569"));
+        galleryLabel(QStringLiteral("একটি ডিজাইনে চাপ দিন — আপনার নিজের তথ্য দিয়েই প্যাড সাজানো "
+                                    "হবে। যেকোনো টুল থেকে প্রিন্ট করলে এই প্যাডই আসবে।"),
+                     13, false, "#475569"));
 
     const int columns = templateGalleryColumns(screenWidth);
     const std::string current = controller_.document.templateId();
@@ -219,8 +219,8 @@ PdTemplateGallery::PdTemplateGallery(PdController& controller, int screenWidth,
          "আপনার পাঠানো নমুনা প্যাডের আদলে ও ক্লাসিক রিপোর্ট"},
     };
     for (const Group& g : kGroups) {
-        column->addWidget(label(QString::fromUtf8(g.heading), 15, true, "#0F172A"));
-        column->addWidget(label(QString::fromUtf8(g.description), 12, false, "#64748B"));
+        column->addWidget(galleryLabel(QString::fromUtf8(g.heading), 15, true, "#0F172A"));
+        column->addWidget(galleryLabel(QString::fromUtf8(g.description), 12, false, "#64748B"));
         auto* grid = new QGridLayout();
         grid->setSpacing(12);
         int index = 0;

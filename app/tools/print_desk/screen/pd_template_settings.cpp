@@ -46,8 +46,9 @@ std::string dataUrlOf(const std::string& mime, const std::string& bytes) {
     return "data:" + mime + ";base64," + base64.toStdString();
 }
 
-PdActionButton* button(const QString& label, const QString& icon, std::function<void()> action,
-                       const QString& key, bool destructive = false) {
+PdActionButton* settingsButton(const QString& label, const QString& icon,
+                               std::function<void()> action, const QString& key,
+                               bool destructive = false) {
     PdActionButtonSpec spec;
     spec.label = label;
     spec.icon = icon;
@@ -72,14 +73,14 @@ void addPictureRow(PdSectionCard& card, PdController& controller, const char* he
     card.addChild(boldLabel(title));
     const bool present = isPictureValue(jsonAt(controller.document.header, headerKey));
     std::vector<QWidget*> buttons;
-    buttons.push_back(button(
+    buttons.push_back(settingsButton(
         present ? change : add, icon,
         [&controller, headerKey, message, alive] {
             (void)pickTemplatePicture(controller, headerKey, message, alive);
         },
         keyBase + QStringLiteral("-pick")));
     if (present) {
-        buttons.push_back(button(
+        buttons.push_back(settingsButton(
             remove, QStringLiteral("✕"),
             [&controller, headerKey] { setHeaderValue(controller, headerKey, std::nullopt); },
             keyBase + QStringLiteral("-remove"), true));

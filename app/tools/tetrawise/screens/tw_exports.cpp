@@ -13,7 +13,7 @@ namespace quillmark::tetrawise {
 
 namespace {
 
-void pair(std::string& out, const char* code, const std::string& value) {
+void appendPair(std::string& out, const char* code, const std::string& value) {
     out += code;
     out += '\n';
     out += value;
@@ -36,49 +36,49 @@ std::string singleLine(std::string text) {
 std::string writeTwDxf(const TwWorkState& state) {
     std::string out;
     for (const char* section : {"HEADER", "TABLES", "BLOCKS"}) {
-        pair(out, "0", "SECTION");
-        pair(out, "2", section);
-        pair(out, "0", "ENDSEC");
+        appendPair(out, "0", "SECTION");
+        appendPair(out, "2", section);
+        appendPair(out, "0", "ENDSEC");
     }
-    pair(out, "0", "SECTION");
-    pair(out, "2", "ENTITIES");
+    appendPair(out, "0", "SECTION");
+    appendPair(out, "2", "ENTITIES");
 
-    pair(out, "0", "LWPOLYLINE");
-    pair(out, "8", "MainBoundary");
-    pair(out, "90", "4");
-    pair(out, "70", "1");
+    appendPair(out, "0", "LWPOLYLINE");
+    appendPair(out, "8", "MainBoundary");
+    appendPair(out, "90", "4");
+    appendPair(out, "70", "1");
     for (const char* corner : {"A", "B", "C", "D"}) {
         const TwPt& p = state.coords.at(corner);
-        pair(out, "10", coordinate(p.x));
-        pair(out, "20", coordinate(p.y));
+        appendPair(out, "10", coordinate(p.x));
+        appendPair(out, "20", coordinate(p.y));
     }
 
     for (std::size_t i = 0; i < state.partitions.size(); ++i) {
         const TwPart& part = state.partitions[i];
         if (!part.geometry || part.geometry->size() < 3) continue;
         const TwPolygon& points = *part.geometry;
-        pair(out, "0", "LWPOLYLINE");
-        pair(out, "8", "Plot_" + std::to_string(i + 1));
-        pair(out, "90", std::to_string(points.size()));
-        pair(out, "70", "1");
+        appendPair(out, "0", "LWPOLYLINE");
+        appendPair(out, "8", "Plot_" + std::to_string(i + 1));
+        appendPair(out, "90", std::to_string(points.size()));
+        appendPair(out, "70", "1");
         double sumX = 0, sumY = 0;
         for (const TwPt& p : points) {
-            pair(out, "10", coordinate(p.x));
-            pair(out, "20", coordinate(p.y));
+            appendPair(out, "10", coordinate(p.x));
+            appendPair(out, "20", coordinate(p.y));
             sumX += p.x;
             sumY += p.y;
         }
         const double count = static_cast<double>(points.size());
-        pair(out, "0", "TEXT");
-        pair(out, "8", "Labels");
-        pair(out, "10", coordinate(sumX / count));
-        pair(out, "20", coordinate(sumY / count));
-        pair(out, "40", "1.2");
-        pair(out, "1", singleLine(part.name));
+        appendPair(out, "0", "TEXT");
+        appendPair(out, "8", "Labels");
+        appendPair(out, "10", coordinate(sumX / count));
+        appendPair(out, "20", coordinate(sumY / count));
+        appendPair(out, "40", "1.2");
+        appendPair(out, "1", singleLine(part.name));
     }
 
-    pair(out, "0", "ENDSEC");
-    pair(out, "0", "EOF");
+    appendPair(out, "0", "ENDSEC");
+    appendPair(out, "0", "EOF");
     return out;
 }
 

@@ -25,7 +25,7 @@ namespace {
 using framework::Future;
 using framework::readyFuture;
 
-QString q(const char* text) {
+QString reportText(const char* text) {
     return QString::fromUtf8(text);
 }
 
@@ -131,11 +131,11 @@ Future<void> TwReportOutputs::runTwBusyAction(const QString& label,
                 std::rethrow_exception(error);
             } catch (const storage::NativeCallError& e) {
                 const std::string message = e.what();
-                core->toast(q(kTwFailedPrefix) +
+                core->toast(reportText(kTwFailedPrefix) +
                                 QString::fromStdString(message.empty() ? e.code() : message),
                             true);
             } catch (const storage::MissingNativeMethodError&) {
-                core->toast(q(kTwNotPossibleToast), true);
+                core->toast(reportText(kTwNotPossibleToast), true);
             } catch (...) {
                 // Not ours to report: the busy label goes, the failure goes on.
                 core->setBusy(std::nullopt);
@@ -148,32 +148,35 @@ Future<void> TwReportOutputs::runTwBusyAction(const QString& label,
 Future<void> TwReportOutputs::runTwReportAction(bool instant, const std::string& action) {
     const std::shared_ptr<Core> core = core_;
     if (action != "copy" && !core->host.checkOutputReady()) return readyFuture();
-    return runTwBusyAction(q(kTwReportBusyLabel), [core, instant, action]() -> Future<void> {
-        const TwSolver& solver = core->host.solver();
-        TwOutputServices& services = core->services;
-        if (action == "html") {
-            return services.saveBytes(bytesOf(buildTwReportHtml(solver.state, reportWebAddress())),
-                                      kTwHtmlReportFileName, "text/html");
-        }
-        if (action == "copy") {
-            services.setClipboardText(
-                QString::fromStdString(buildTwReportSummary(solver.state, reportWebAddress())));
-            core->toast(q(kTwSummaryCopiedToast));
-            return readyFuture();
-        }
-        const std::string fileName = instant ? kTwInstantReportFileName : kTwMainReportFileName;
-        return services.reportPdf(solver, instant)
-            .then([core, instant, action, fileName](const QByteArray& pdf) -> Future<void> {
-                TwOutputServices& services = core->services;
-                if (action == "print") {
-                    return services.printPdf(pdf, q(instant ? "বন্টন রিপোর্ট" : "মূল প্লট রিপোর্ট"));
-                }
-                if (action == "share") {
-                    return services.shareBytes(bytesOf(pdf), fileName, "application/pdf");
-                }
-                return services.saveBytes(bytesOf(pdf), fileName, "application/pdf");
-            });
-    });
+    return runTwBusyAction(
+        reportText(kTwReportBusyLabel), [core, instant, action]() -> Future<void> {
+            const TwSolver& solver = core->host.solver();
+            TwOutputServices& services = core->services;
+            if (action == "html") {
+                return services.saveBytes(
+                    bytesOf(buildTwReportHtml(solver.state, reportWebAddress())),
+                    kTwHtmlReportFileName, "text/html");
+            }
+            if (action == "copy") {
+                services.setClipboardText(
+                    QString::fromStdString(buildTwReportSummary(solver.state, reportWebAddress())));
+                core->toast(reportText(kTwSummaryCopiedToast));
+                return readyFuture();
+            }
+            const std::string fileName = instant ? kTwInstantReportFileName : kTwMainReportFileName;
+            return services.reportPdf(solver, instant)
+                .then([core, instant, action, fileName](const QByteArray& pdf) -> Future<void> {
+                    TwOutputServices& services = core->services;
+                    if (action == "print") {
+                        return services.printPdf(
+                            pdf, reportText(instant ? "বন্টন রিপোর্ট" : "মূল প্লট রিপোর্ট"));
+                    }
+                    if (action == "share") {
+                        return services.shareBytes(bytesOf(pdf), fileName, "application/pdf");
+                    }
+                    return services.saveBytes(bytesOf(pdf), fileName, "application/pdf");
+                });
+        });
 }
 
 Future<void> TwReportOutputs::openTwPrintDesk(bool withDivision) {
@@ -188,7 +191,7 @@ Future<void> TwReportOutputs::openTwPrintDesk(bool withDivision) {
         handoff = core.services.printDeskHandoff(solver.state, roads, withDivision);
     }
     if (!handoff || !core.services.openPrintDesk) {
-        core.toast(q(kTwNeedAreaToast));
+        core.toast(reportText(kTwNeedAreaToast));
         return readyFuture();
     }
     return core.services.openPrintDesk(context, std::move(*handoff));
@@ -198,12 +201,12 @@ Future<void> TwReportOutputs::runTwDivisionOutput(const std::string& kind) {
     const std::shared_ptr<Core> core = core_;
     const TwSolver& solver = core->host.solver();
     if (!solver.divisionResult || solver.divisionResult->parts.empty()) {
-        core->toast(q(kTwNeedDivisionToast));
+        core->toast(reportText(kTwNeedDivisionToast));
         return readyFuture();
     }
     if (!core->host.checkOutputReady()) return readyFuture();
     if (kind == "desk") return openTwPrintDesk(true);
-    const QString label = q(kind == "dxf" ? kTwDxfBusyLabel : kTwReportBusyLabel);
+    const QString label = reportText(kind == "dxf" ? kTwDxfBusyLabel : kTwReportBusyLabel);
     return runTwBusyAction(label, [core, kind]() -> Future<void> {
         TwSolver& solver = core->host.solver();
         TwOutputServices& services = core->services;
@@ -213,7 +216,7 @@ Future<void> TwReportOutputs::runTwDivisionOutput(const std::string& kind) {
         }
         return services.divisionReportPdf(solver).then([core, kind](const QByteArray& pdf) {
             TwOutputServices& services = core->services;
-            if (kind == "print") return services.printPdf(pdf, q("জমি ভাগবণ্টন রিপোর্ট"));
+            if (kind == "print") return services.printPdf(pdf, reportText("জমি ভাগবণ্টন রিপোর্ট"));
             if (kind == "share") {
                 return services.shareBytes(bytesOf(pdf), kTwDivisionReportFileName,
                                            "application/pdf");
@@ -226,7 +229,7 @@ Future<void> TwReportOutputs::runTwDivisionOutput(const std::string& kind) {
 Future<void> TwReportOutputs::exportTwDxf() {
     const std::shared_ptr<Core> core = core_;
     if (!core->host.checkOutputReady()) return readyFuture();
-    return runTwBusyAction(q(kTwDxfBusyLabel), [core] {
+    return runTwBusyAction(reportText(kTwDxfBusyLabel), [core] {
         return core->services.saveBytes(bytesOf(writeTwDxf(core->host.solver().state)),
                                         kTwAllPartitionsDxfName, "application/dxf");
     });
@@ -235,7 +238,7 @@ Future<void> TwReportOutputs::exportTwDxf() {
 Future<void> TwReportOutputs::exportTwPng() {
     const std::shared_ptr<Core> core = core_;
     if (!core->host.checkOutputReady()) return readyFuture();
-    return runTwBusyAction(q(kTwPngBusyLabel), [core]() -> Future<void> {
+    return runTwBusyAction(reportText(kTwPngBusyLabel), [core]() -> Future<void> {
         const QByteArray png = renderTwPng(core->host.solver(), core->host.canvasSize());
         if (png.isEmpty()) {
             return Future<void>::failed(std::make_exception_ptr(

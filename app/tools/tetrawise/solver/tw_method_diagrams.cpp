@@ -38,7 +38,7 @@ void drawLine(QPainter& painter, const QPointF& a, const QPointF& b, const QColo
     painter.drawLine(a, b);
 }
 
-QPointF point(const TwPt& p) {
+QPointF diagramPoint(const TwPt& p) {
     return {p.x, p.y};
 }
 
@@ -145,7 +145,7 @@ void paintTwCutModeThumbnail(QPainter& painter, const QSizeF& size, TwCutMode mo
     const std::vector<TwPolygon> parts = previewDivision(mode).value_or(std::vector<TwPolygon>{});
     for (std::size_t j = 0; j < parts.size(); ++j) {
         QPolygonF polygon;
-        for (const TwPt& p : parts[j]) polygon << point(p);
+        for (const TwPt& p : parts[j]) polygon << diagramPoint(p);
         QColor fill = twColourFromHex(kThumbnailPalette[j % 10]);
         fill.setAlphaF(0.22);
         QPen pen(QColor(0x33, 0x41, 0x55), 1.4);
