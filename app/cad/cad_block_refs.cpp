@@ -125,19 +125,34 @@ std::optional<CadRect> CadDrawing::entityPageBounds(const Json& record) const {
     return running;
 }
 
+std::optional<CadRect> CadDrawing::entityPageBounds(const CadRecordRef& record) const {
+    const CadPackedHead* packed = record.packedHead();
+    if (!packed) return entityPageBounds(*record.mapRecord());
+    // The steps the map's walk takes: a record left out has no bounds.
+    if (isDeleted(std::to_string(packed->handle)) || isLayerHidden(layerNameOf(record))) {
+        return std::nullopt;
+    }
+    std::optional<CadRect> running;
+    if (const CadPackedPoint* point = record.packedPoint()) {
+        // The bounds of a point (or vertex) are its place.
+        const CadPoint p = toPage({point->x, point->y});
+        unite(running, CadRect{p.x, p.y, p.x, p.y});
+        return running;
+    }
+    const CadAffine page = pageTransform();
+    forEachCadShapeGeometryPoint(cadShapeViewOf(*record.packedShape()), [&](CadPoint point) {
+        const CadPoint p = page.map(point);
+        unite(running, CadRect{p.x, p.y, p.x, p.y});
+    });
+    return running;
+}
+
 std::optional<CadRect> CadDrawing::boundsOfHandles(const std::set<std::string>& handleKeys) const {
     std::optional<CadRect> running;
     if (handleKeys.empty()) return running;
     for (const CadRecordRef& record : modelSpace) {
         if (!handleKeys.count(cadHandleKeyOf(record))) continue;
-        if (const CadPackedPoint* point = record.packedPoint()) {
-            // The bounds of a point are its place, unless it is left out.
-            if (isDeleted(cadHandleKeyOf(record)) || isLayerHidden(layerNameOf(record))) continue;
-            const CadPoint p = toPage({point->x, point->y});
-            unite(running, CadRect{p.x, p.y, p.x, p.y});
-            continue;
-        }
-        if (const auto bounds = entityPageBounds(*record)) unite(running, *bounds);
+        if (const auto bounds = entityPageBounds(record)) unite(running, *bounds);
     }
     return running;
 }

@@ -24,18 +24,25 @@
 namespace quillmark::cad {
 
 inline constexpr std::uint8_t kCadPointRunSubtype = 0x51;
+// Runs of LINE, CIRCLE and ARC records (CadPackedShape, 72 bytes each).
+inline constexpr std::uint8_t kCadShapeRunSubtype = 0x54;
 
-struct CadPackedPoint {
-    enum Kind : std::uint8_t { point, vertex2d };
+// What every packed record holds before its geometry: its handle, its owner's and its layer's
+// handles, its colour index, entmode and flag, and its kind. The owner's and the layer's handles
+// are held in 4 bytes each: a record whose handles do not fit stays a map (fitsCadPackedPoint).
+struct CadPackedHead {
+    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc };
     std::int64_t handle = 0;
-    // The owner's and the layer's handles are held in 4 bytes each: a point whose handles do not
-    // fit stays a map (fitsCadPackedPoint).
     std::int32_t owner = 0;
     std::int32_t layer = 0;
     std::int32_t colorIndex = 256;
     std::int16_t flag = 0;  // VERTEX_2D only
     std::int8_t entmode = 0;
     Kind kind = point;
+};
+static_assert(sizeof(CadPackedHead) == 24 && alignof(CadPackedHead) == 8);
+
+struct CadPackedPoint : CadPackedHead {
     double x = 0;
     double y = 0;
     double z = 0;
@@ -43,9 +50,24 @@ struct CadPackedPoint {
 };
 static_assert(sizeof(CadPackedPoint) == 56 && alignof(CadPackedPoint) == 8);
 
+// A LINE, CIRCLE or ARC: a line's start and end, or a circle's centre and radius (and an arc's
+// start and end angles), each as the reader read it.
+struct CadPackedShape : CadPackedHead {
+    double x = 0;  // a line's start, a circle's or arc's centre
+    double y = 0;
+    double z = 0;
+    // A line's end (x, y, z); a circle's radius, an arc's radius, start and end angles.
+    double more[3] = {0, 0, 0};
+
+    double radius() const { return more[0]; }
+    double startAngle() const { return more[1]; }
+    double endAngle() const { return more[2]; }
+};
+static_assert(sizeof(CadPackedShape) == 72 && alignof(CadPackedShape) == 8);
+
 // The fields of a point as the reader has them, before they are known to fit a packed point.
 struct CadPointFields {
-    CadPackedPoint::Kind kind = CadPackedPoint::point;
+    CadPackedHead::Kind kind = CadPackedPoint::point;
     std::int64_t handle = 0;
     std::int64_t owner = 0;
     std::int64_t layer = 0;
@@ -104,6 +126,50 @@ inline void appendCadPoint(nlohmann::ordered_json& run, const CadPackedPoint& po
     std::memcpy(bytes.data() + at, &point, sizeof(CadPackedPoint));
 }
 
+// Whether `value` is a run of packed LINE, CIRCLE and ARC records.
+inline bool isCadShapeRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadShapeRunSubtype;
+}
+
+// Whether `value` is a run of packed records of either kind.
+inline bool isCadRecordRun(const nlohmann::ordered_json& value) {
+    return isCadPointRun(value) || isCadShapeRun(value);
+}
+
+// The shapes of a run; throws std::invalid_argument for bytes that are not whole, aligned shapes.
+inline std::span<const CadPackedShape> cadShapeRun(const nlohmann::ordered_json& run) {
+    if (!isCadShapeRun(run)) throw std::invalid_argument("not a run of packed shapes");
+    const auto& bytes = run.get_binary();
+    if (bytes.size() % sizeof(CadPackedShape) != 0 ||
+        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedShape) != 0) {
+        throw std::invalid_argument("a run of packed shapes of the wrong size");
+    }
+    return {reinterpret_cast<const CadPackedShape*>(bytes.data()),
+            bytes.size() / sizeof(CadPackedShape)};
+}
+
+// An empty run with room for `count` shapes.
+inline nlohmann::ordered_json newCadShapeRun(std::size_t count) {
+    nlohmann::ordered_json::binary_t::container_type bytes;
+    bytes.reserve(count * sizeof(CadPackedShape));
+    return nlohmann::ordered_json::binary(std::move(bytes), kCadShapeRunSubtype);
+}
+
+inline void appendCadShape(nlohmann::ordered_json& run, const CadPackedShape& shape) {
+    auto& bytes = run.get_binary();
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(CadPackedShape));
+    std::memcpy(bytes.data() + at, &shape, sizeof(CadPackedShape));
+}
+
+// The number of records a run stands for; 1 for any other value.
+inline std::size_t cadRunRecordCount(const nlohmann::ordered_json& value) {
+    if (isCadPointRun(value)) return cadPointRun(value).size();
+    if (isCadShapeRun(value)) return cadShapeRun(value).size();
+    return 1;
+}
+
 // Whether a point's owner, layer, colour index and entmode fit a packed point.
 inline bool fitsCadPackedPoint(std::int64_t owner, std::int64_t layer, std::int64_t colorIndex,
                                std::int64_t entmode) {
@@ -117,11 +183,23 @@ inline bool fitsCadPackedPoint(std::int64_t owner, std::int64_t layer, std::int6
 }
 
 // The entity kind of a packed record.
-inline const char* cadPackedKind(CadPackedPoint::Kind kind) {
-    return kind == CadPackedPoint::vertex2d ? "VERTEX_2D" : "POINT";
+inline const char* cadPackedKind(CadPackedHead::Kind kind) {
+    switch (kind) {
+        case CadPackedHead::vertex2d:
+            return "VERTEX_2D";
+        case CadPackedHead::line:
+            return "LINE";
+        case CadPackedHead::circle:
+            return "CIRCLE";
+        case CadPackedHead::arc:
+            return "ARC";
+        case CadPackedHead::point:
+            break;
+    }
+    return "POINT";
 }
-inline const char* cadPackedKind(const CadPackedPoint& point) {
-    return cadPackedKind(point.kind);
+inline const char* cadPackedKind(const CadPackedHead& record) {
+    return cadPackedKind(record.kind);
 }
 
 // The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
@@ -155,6 +233,87 @@ inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
 }
 inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
     return cadPointMap(CadPointFields(point));
+}
+
+// The fields of a LINE, CIRCLE or ARC as the reader has them, before they are known to fit a
+// packed shape (the values of `more` as CadPackedShape holds them).
+struct CadShapeFields {
+    CadPackedHead::Kind kind = CadPackedHead::line;
+    std::int64_t handle = 0;
+    std::int64_t owner = 0;
+    std::int64_t layer = 0;
+    std::int64_t colorIndex = 256;
+    int entmode = 0;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double more[3] = {0, 0, 0};
+
+    CadShapeFields() = default;
+    explicit CadShapeFields(const CadPackedShape& packed)
+        : kind(packed.kind),
+          handle(packed.handle),
+          owner(packed.owner),
+          layer(packed.layer),
+          colorIndex(packed.colorIndex),
+          entmode(packed.entmode),
+          x(packed.x),
+          y(packed.y),
+          z(packed.z),
+          more{packed.more[0], packed.more[1], packed.more[2]} {}
+};
+
+// The map the DXF reader makes for a LINE, CIRCLE or ARC: "entity", "handle", "ownerhandle",
+// "entmode", "layer", "color" {"index"}, then a line's "start" [x, y, z] and "end" [x, y, z], or a
+// circle's "center" [x, y, z] and "radius" (and an arc's "start_angle" and "end_angle").
+inline nlohmann::ordered_json cadShapeMap(const CadShapeFields& shape) {
+    using Json = nlohmann::ordered_json;
+    const auto point3 = [](double x, double y, double z) {
+        Json::array_t at;
+        at.reserve(3);
+        at.emplace_back(x);
+        at.emplace_back(y);
+        at.emplace_back(z);
+        return Json(std::move(at));
+    };
+    Json::object_t map;
+    map.reserve(shape.kind == CadPackedHead::arc ? 10 : 8);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    entries.emplace_back("entity", cadPackedKind(shape.kind));
+    entries.emplace_back("handle", cadHandle(shape.handle));
+    entries.emplace_back("ownerhandle", cadHandleRef(shape.owner, 4));
+    entries.emplace_back("entmode", shape.entmode);
+    entries.emplace_back("layer", cadHandleRef(shape.layer, 5));
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", shape.colorIndex);
+    entries.emplace_back("color", Json(std::move(color)));
+    if (shape.kind == CadPackedHead::line) {
+        entries.emplace_back("start", point3(shape.x, shape.y, shape.z));
+        entries.emplace_back("end", point3(shape.more[0], shape.more[1], shape.more[2]));
+    } else {
+        entries.emplace_back("center", point3(shape.x, shape.y, shape.z));
+        entries.emplace_back("radius", shape.more[0]);
+        if (shape.kind == CadPackedHead::arc) {
+            entries.emplace_back("start_angle", shape.more[1]);
+            entries.emplace_back("end_angle", shape.more[2]);
+        }
+    }
+    return Json(std::move(map));
+}
+inline nlohmann::ordered_json cadShapeMap(const CadPackedShape& shape) {
+    return cadShapeMap(CadShapeFields(shape));
+}
+
+// Calls `visit(map)` with the map of each record a run stands for, in order.
+template <typename Visit>
+void forEachCadRunMap(const nlohmann::ordered_json& run, Visit&& visit) {
+    if (isCadPointRun(run)) {
+        for (const CadPackedPoint& point : cadPointRun(run)) visit(cadPointMap(point));
+    } else {
+        for (const CadPackedShape& shape : cadShapeRun(run)) visit(cadShapeMap(shape));
+    }
 }
 
 // A long reference list of a drawing the editor opened, packed: a block header's "entities" or a
@@ -249,31 +408,30 @@ inline nlohmann::ordered_json unpackedCadRecord(const nlohmann::ordered_json& re
     return nlohmann::ordered_json(std::move(map));
 }
 
-// A copy of a list of records with every run of packed points given back as its maps and every
+// A copy of a list of records with every run of packed records given back as its maps and every
 // packed entity list as its references.
 inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& records) {
     using Json = nlohmann::ordered_json;
     if (!records.is_array()) return records;
     std::size_t count = 0;
-    for (const Json& record : records)
-        count += isCadPointRun(record) ? cadPointRun(record).size() : 1;
+    for (const Json& record : records) count += cadRunRecordCount(record);
     Json::array_t out;
     out.reserve(count);
     for (const Json& record : records) {
-        if (!isCadPointRun(record)) {
+        if (!isCadRecordRun(record)) {
             out.push_back(unpackedCadRecord(record));
             continue;
         }
-        for (const CadPackedPoint& point : cadPointRun(record)) out.push_back(cadPointMap(point));
+        forEachCadRunMap(record, [&out](Json map) { out.push_back(std::move(map)); });
     }
     return Json(std::move(out));
 }
 
-// Whether a list of records holds a run of packed points or a packed entity list.
+// Whether a list of records holds a run of packed records or a packed entity list.
 inline bool holdsCadPackedRecords(const nlohmann::ordered_json& records) {
     if (!records.is_array()) return false;
     for (const auto& record : records) {
-        if (isCadPointRun(record) || holdsCadEntityList(record)) return true;
+        if (isCadRecordRun(record) || holdsCadEntityList(record)) return true;
     }
     return false;
 }

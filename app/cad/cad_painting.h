@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -95,6 +96,12 @@ class CadPainter {
     };
 
     void syncRevision();
+    // A LINE, CIRCLE or ARC of either form, once its record's own steps (layer, deletion,
+    // selection) are taken: culled against `visible`, then drawn in the colour `colourOf` gives.
+    void paintShape(QPainter& canvas, const CadShapeView& shape, const CadAffine& transform,
+                    double zoom, const std::optional<QRectF>& visible,
+                    const std::function<QColor()>& colourOf);
+    // Any other kind (LINE, CIRCLE and ARC go through paintShape).
     void drawEntityShape(QPainter& canvas, const nlohmann::ordered_json& record, CadPoint anchor,
                          const QColor& colour, double zoom);
     void drawText(QPainter& canvas, const nlohmann::ordered_json& record, CadPoint anchor,

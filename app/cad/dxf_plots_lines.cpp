@@ -92,8 +92,22 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
     const double scale = feetPerUnit ? *feetPerUnit : feetPerCadUnit(result.insUnits).value_or(1.0);
     const CadDrawing drawing = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
     for (const CadRecordRef& ref : drawing.modelSpace) {
-        // A point is neither a plot nor a line.
+        // A point is neither a plot nor a line, nor is a circle or an arc.
         if (ref.packedPoint()) continue;
+        if (const CadPackedShape* shape = ref.packedShape()) {
+            if (shape->kind != CadPackedHead::line || result.lines.size() >= kMaxCadLines) continue;
+            // The steps below for the map of a line: its two ends, and its layer's name (or the
+            // layer's handle when no layer has it).
+            std::string layer = std::to_string(shape->layer);
+            if (const auto found = drawing.layerIndex.find(layer);
+                found != drawing.layerIndex.end()) {
+                if (const Json* name = member(*found->second, "name")) layer = textForm(*name);
+            }
+            result.lines.push_back({{{shape->x * scale, -shape->y * scale},
+                                     {shape->more[0] * scale, -shape->more[1] * scale}},
+                                    std::move(layer)});
+            continue;
+        }
         const Json* entity = ref.mapRecord();
         const Json* kindValue = member(*entity, "entity");
         const std::string kind =

@@ -326,8 +326,25 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
     const auto digits = [](std::uint64_t value) -> std::uint64_t {
         return value >= 100 ? 3 : value >= 10 ? 2 : 1;
     };
-    static const std::uint64_t perPoint =
-        storage::jsonTextBytesAtLeast(cad::cadPointMap(cad::CadPackedPoint{}), UINT64_MAX);
+    // The least text a packed record is written as: its map with every number at its shortest
+    // (a colour index of one digit, each coordinate 0), for the shortest map of its run's kinds.
+    static const std::uint64_t perPoint = [] {
+        cad::CadPointFields least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(cad::cadPointMap(least), UINT64_MAX);
+    }();
+    static const std::uint64_t perShape = [] {
+        std::uint64_t shortest = UINT64_MAX;
+        for (const auto kind :
+             {cad::CadPackedHead::line, cad::CadPackedHead::circle, cad::CadPackedHead::arc}) {
+            cad::CadShapeFields least;
+            least.kind = kind;
+            least.colorIndex = 0;
+            shortest = std::min(shortest,
+                                storage::jsonTextBytesAtLeast(cad::cadShapeMap(least), UINT64_MAX));
+        }
+        return shortest;
+    }();
     // What the count gives a packed value as a list of bytes.
     const auto asBytes = [&](const Json& packed) {
         const auto& bytes = packed.get_binary();
@@ -350,11 +367,12 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
             }
             continue;
         }
-        if (!cad::isCadPointRun(record)) continue;
-        const std::uint64_t points = cad::cadPointRun(record).size();
+        if (!cad::isCadRecordRun(record)) continue;
+        const std::uint64_t points = cad::cadRunRecordCount(record);
         total -= std::min(total, asBytes(record));
         // One entry of the list became `points` entries, each with its comma.
-        total += points * perPoint + (points > 0 ? points - 1 : 0);
+        total += points * (cad::isCadPointRun(record) ? perPoint : perShape) +
+                 (points > 0 ? points - 1 : 0);
     }
     return total;
 }
