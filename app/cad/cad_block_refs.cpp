@@ -140,10 +140,17 @@ std::optional<CadRect> CadDrawing::entityPageBounds(const CadRecordRef& record) 
         return running;
     }
     const CadAffine page = pageTransform();
-    forEachCadShapeGeometryPoint(cadShapeViewOf(*record.packedShape()), [&](CadPoint point) {
+    const auto add = [&](CadPoint point) {
         const CadPoint p = page.map(point);
         unite(running, CadRect{p.x, p.y, p.x, p.y});
-    });
+    };
+    if (const CadPackedPolyline* polyline = record.packedPolyline()) {
+        // A polyline's map gives its "points" alone.
+        const std::span<const double> values = polyline->points();
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2) add({values[i], values[i + 1]});
+        return running;
+    }
+    forEachCadShapeGeometryPoint(cadShapeViewOf(*record.packedShape()), add);
     return running;
 }
 

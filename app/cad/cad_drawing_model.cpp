@@ -173,6 +173,11 @@ void CadPackedMaps::addRun(std::span<const CadPackedShape> run) {
     if (!run.empty()) addBytes(run.data(), run.data() + run.size());
 }
 
+void CadPackedMaps::addPolylineRun(const Json& run) {
+    const auto& bytes = run.get_binary();
+    if (!bytes.empty()) addBytes(bytes.data(), bytes.data() + bytes.size());
+}
+
 void CadPackedMaps::addBytes(const void* from, const void* to) {
     runs_.emplace_back(from, to);
     PackedRunRegistry& registry = packedRuns();
@@ -203,10 +208,16 @@ const Json& CadPackedMaps::mapOf(const CadPackedHead& record) const {
     if (!made) {
         // The kind tells which of the two the record is: points and vertices lie in runs of
         // points, the other kinds in runs of shapes.
-        made = std::make_unique<const Json>(
-            record.kind == CadPackedHead::point || record.kind == CadPackedHead::vertex2d
-                ? cadPointMap(static_cast<const CadPackedPoint&>(record))
-                : cadShapeMap(static_cast<const CadPackedShape&>(record)));
+        if (record.kind == CadPackedHead::point || record.kind == CadPackedHead::vertex2d) {
+            made = std::make_unique<const Json>(
+                cadPointMap(static_cast<const CadPackedPoint&>(record)));
+        } else if (record.kind == CadPackedHead::lwpolyline) {
+            made = std::make_unique<const Json>(
+                cadPolylineMap(static_cast<const CadPackedPolyline&>(record)));
+        } else {
+            made = std::make_unique<const Json>(
+                cadShapeMap(static_cast<const CadPackedShape&>(record)));
+        }
     }
     return *made;
 }
@@ -440,6 +451,37 @@ std::optional<CadShapeView> cadShapeViewOf(const Json& record) {
     return shape;
 }
 
+CadPolylineView cadPolylineViewOf(const Json& record) {
+    CadPolylineView view;
+    if (const Json* points = member(record, "points"); points && points->is_array()) {
+        view.points = readCadPoints(*points);
+    }
+    if (const Json* bulges = member(record, "bulges"); bulges && bulges->is_array()) {
+        view.bulges.reserve(bulges->size());
+        for (const Json& bulge : *bulges) view.bulges.push_back(fields::numberOr(&bulge, 0));
+    }
+    view.flag = static_cast<std::int64_t>(fields::numberOr(member(record, "flag"), 0));
+    return view;
+}
+
+CadPolylineView cadPolylineViewOf(const CadPackedPolyline& polyline) {
+    CadPolylineView view;
+    const std::span<const double> values = polyline.points();
+    view.points.reserve(values.size() / 2);
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        view.points.push_back({values[i], values[i + 1]});
+    }
+    const std::span<const double> bulges = polyline.bulges();
+    view.bulges.assign(bulges.begin(), bulges.end());
+    view.flag = polyline.flag;
+    return view;
+}
+
+CadPoint cadPolylineAnchor(const CadPackedPolyline& polyline) {
+    const std::span<const double> values = polyline.points();
+    return values.size() >= 2 ? CadPoint{values[0], values[1]} : CadPoint{};
+}
+
 CadShapeView cadShapeViewOf(const CadPackedShape& packed) {
     CadShapeView shape;
     shape.kind = packed.kind;
@@ -542,6 +584,10 @@ void CadDrawing::rebuildPointIndex() {
             forEachCadShapeSnapPoint(cadShapeViewOf(*shape), [&count](CadPoint) { ++count; });
             continue;
         }
+        if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
+            count += polyline->values / 2;
+            continue;
+        }
         const Json* record = ref.mapRecord();
         for (const char* key : kPointKeys) {
             if (const Json* value = member(*record, key); value && value->is_array()) ++count;
@@ -569,6 +615,13 @@ void CadDrawing::rebuildPointIndex() {
             }
             if (const CadPackedShape* shape = modelSpace[place].packedShape()) {
                 forEachCadShapeSnapPoint(cadShapeViewOf(*shape), add);
+                continue;
+            }
+            if (const CadPackedPolyline* polyline = modelSpace[place].packedPolyline()) {
+                const std::span<const double> values = polyline->points();
+                for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                    add({values[i], values[i + 1]});
+                }
                 continue;
             }
             const Json& record = *modelSpace[place].mapRecord();
@@ -733,6 +786,11 @@ void listRecords(CadDrawing& model, const Json& listed) {
             const std::span<const CadPackedShape> run = cadShapeRun(record);
             model.packedMaps->addRun(run);
             for (const CadPackedShape& shape : run) model.records.emplace_back(&shape);
+        } else if (isCadPolylineRun(record)) {
+            model.packedMaps->addPolylineRun(record);
+            forEachCadPolyline(record, [&model](const CadPackedPolyline& polyline) {
+                model.records.emplace_back(&polyline);
+            });
         } else if (record.is_object()) {
             model.records.emplace_back(&record);
         }
@@ -900,6 +958,14 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         }
         if (const CadPackedShape* shape = ref.packedShape()) {
             addShapeExtent(cadShapeViewOf(*shape), extent);
+            continue;
+        }
+        if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
+            // As addExtentOf adds a map's "points".
+            const std::span<const double> values = polyline->points();
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                extent.add({values[i], values[i + 1]});
+            }
             continue;
         }
         const Json& record = *ref.mapRecord();

@@ -118,6 +118,8 @@ class CadPackedMaps {
     // Notes a run whose records the model's records are.
     void addRun(std::span<const CadPackedPoint> run);
     void addRun(std::span<const CadPackedShape> run);
+    // A run of polylines (isCadPolylineRun), whose records are of their own sizes.
+    void addPolylineRun(const nlohmann::ordered_json& run);
     const Json& mapOf(const CadPackedHead& record) const;
     // How many maps were made so far.
     std::size_t made() const;
@@ -148,6 +150,8 @@ class CadRecordRef {
         : at_(reinterpret_cast<std::uintptr_t>(point) | kPointTag) {}
     explicit CadRecordRef(const CadPackedShape* shape)
         : at_(reinterpret_cast<std::uintptr_t>(shape) | kShapeTag) {}
+    explicit CadRecordRef(const CadPackedPolyline* polyline)
+        : at_(reinterpret_cast<std::uintptr_t>(polyline) | kPolylineTag) {}
 
     // The packed point, or null for a map or a shape.
     const CadPackedPoint* packedPoint() const {
@@ -159,11 +163,17 @@ class CadRecordRef {
         return (at_ & kTags) == kShapeTag ? reinterpret_cast<const CadPackedShape*>(at_ & ~kTags)
                                           : nullptr;
     }
+    // The packed LWPOLYLINE, or null for any other record.
+    const CadPackedPolyline* packedPolyline() const {
+        return (at_ & kTags) == kPolylineTag
+                   ? reinterpret_cast<const CadPackedPolyline*>(at_ & ~kTags)
+                   : nullptr;
+    }
     // What any packed record holds (handle, owner, layer, colour, entmode, kind), or null for a
     // map record.
     const CadPackedHead* packedHead() const {
-        if (const CadPackedPoint* point = packedPoint()) return point;
-        return packedShape();
+        if ((at_ & kTags) == 0) return nullptr;
+        return reinterpret_cast<const CadPackedHead*>(at_ & ~kTags);
     }
     // The map record, or null for a packed one.
     const Json* mapRecord() const {
@@ -184,6 +194,7 @@ class CadRecordRef {
   private:
     static constexpr std::uintptr_t kPointTag = 1;
     static constexpr std::uintptr_t kShapeTag = 2;
+    static constexpr std::uintptr_t kPolylineTag = 3;
     static constexpr std::uintptr_t kTags = 3;
     // A map's address, or a packed record's with its kind in the lowest bits (all are aligned
     // to 8).
@@ -205,6 +216,23 @@ struct CadShapeView {
 
     CadPoint center() const { return start; }
 };
+// The geometry of a LWPOLYLINE, read from its map or from its packed fields: its points, the
+// numbers of its "bulges" (a value that is no number reads 0) and its "flag".
+struct CadPolylineView {
+    std::vector<CadPoint> points;
+    std::vector<double> bulges;
+    std::int64_t flag = 0;
+
+    bool closed() const { return (flag & 512) != 0; }
+    // The bulge of the segment from vertex j; 0 beyond the bulges given.
+    double bulgeAt(std::size_t j) const { return j < bulges.size() ? bulges[j] : 0.0; }
+};
+// The view of a map record with "points", read as the map readers read it.
+CadPolylineView cadPolylineViewOf(const nlohmann::ordered_json& record);
+CadPolylineView cadPolylineViewOf(const CadPackedPolyline& polyline);
+// The first point of a packed polyline, or (0, 0) without one: where its map is drawn around.
+CadPoint cadPolylineAnchor(const CadPackedPolyline& polyline);
+
 // The view of a map record of kind LINE, CIRCLE or ARC, its values read as the map readers read
 // them (a missing point is (0, 0), a missing number 0); none for any other record.
 std::optional<CadShapeView> cadShapeViewOf(const nlohmann::ordered_json& record);

@@ -71,10 +71,13 @@ bool shapeHit(const CadShapeView& shape, CadPoint q, double t) {
         }
         case CadPackedHead::point:
         case CadPackedHead::vertex2d:
+        case CadPackedHead::lwpolyline:
             break;
     }
     return false;
 }
+
+bool polylineViewHit(const CadPolylineView& polyline, CadPoint q, double t);
 
 // Whether a packed record is under `position`: the steps cadEntityHit takes for its map.
 bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffine& transform,
@@ -95,6 +98,9 @@ bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffi
     const double t = tolerance * std::max(c0Length(*inverse), c1Length(*inverse));
     if (const CadPackedPoint* point = ref.packedPoint()) {
         return distance(q, {point->x, point->y}) <= t;
+    }
+    if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
+        return polylineViewHit(cadPolylineViewOf(*polyline), q, t);
     }
     return shapeHit(cadShapeViewOf(*ref.packedShape()), q, t);
 }
@@ -118,25 +124,25 @@ struct Vertex {
     double bulge = 0;
 };
 
+bool segmentsHit(const std::vector<Vertex>& vertices, bool closed, CadPoint q, double t);
+
+// Whether a LWPOLYLINE of either form passes within `t` of `q`.
+bool polylineViewHit(const CadPolylineView& polyline, CadPoint q, double t) {
+    std::vector<Vertex> vertices;
+    vertices.reserve(polyline.points.size());
+    for (std::size_t j = 0; j < polyline.points.size(); ++j) {
+        vertices.push_back({polyline.points[j], polyline.bulgeAt(j)});
+    }
+    return segmentsHit(vertices, polyline.closed(), q, t);
+}
+
 bool polylineHit(const CadDrawing& drawing, const Json& record, const std::string& kind, CadPoint q,
                  double t) {
+    if (kind == "LWPOLYLINE") return polylineViewHit(cadPolylineViewOf(record), q, t);
     std::vector<Vertex> vertices;
     bool closed = false;
     const auto flag = static_cast<std::int64_t>(numberOr(member(record, "flag"), 0));
-    if (kind == "LWPOLYLINE") {
-        closed = (flag & 512) != 0;
-        const Json* bulges = member(record, "bulges");
-        if (const Json* points = member(record, "points"); points && points->is_array()) {
-            const std::vector<CadPoint> read = readCadPoints(*points);
-            for (std::size_t j = 0; j < read.size(); ++j) {
-                double b = 0;
-                if (bulges && bulges->is_array() && j < bulges->size()) {
-                    b = numberOr(&(*bulges)[j], 0);
-                }
-                vertices.push_back({read[j], b});
-            }
-        }
-    } else {
+    {
         closed = (flag & 1) != 0;
         if (const Json* list = member(record, "vertex")) {
             const std::size_t n = cadReferenceCount(*list);
@@ -151,6 +157,10 @@ bool polylineHit(const CadDrawing& drawing, const Json& record, const std::strin
             }
         }
     }
+    return segmentsHit(vertices, closed, q, t);
+}
+
+bool segmentsHit(const std::vector<Vertex>& vertices, bool closed, CadPoint q, double t) {
     const std::size_t n = vertices.size();
     if (n == 0) return false;
     const std::size_t segments = (n >= 2 ? n - 1 : 0) + (closed ? 1 : 0);

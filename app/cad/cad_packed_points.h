@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -26,17 +27,19 @@ namespace quillmark::cad {
 inline constexpr std::uint8_t kCadPointRunSubtype = 0x51;
 // Runs of LINE, CIRCLE and ARC records (CadPackedShape, 72 bytes each).
 inline constexpr std::uint8_t kCadShapeRunSubtype = 0x54;
+// Runs of LWPOLYLINE records (CadPackedPolyline, 56 bytes and 8 a number of its points and bulges).
+inline constexpr std::uint8_t kCadPolylineRunSubtype = 0x55;
 
 // What every packed record holds before its geometry: its handle, its owner's and its layer's
 // handles, its colour index, entmode and flag, and its kind. The owner's and the layer's handles
 // are held in 4 bytes each: a record whose handles do not fit stays a map (fitsCadPackedPoint).
 struct CadPackedHead {
-    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc };
+    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc, lwpolyline };
     std::int64_t handle = 0;
     std::int32_t owner = 0;
     std::int32_t layer = 0;
     std::int32_t colorIndex = 256;
-    std::int16_t flag = 0;  // VERTEX_2D only
+    std::int16_t flag = 0;  // VERTEX_2D and LWPOLYLINE only
     std::int8_t entmode = 0;
     Kind kind = point;
 };
@@ -64,6 +67,30 @@ struct CadPackedShape : CadPackedHead {
     double endAngle() const { return more[2]; }
 };
 static_assert(sizeof(CadPackedShape) == 72 && alignof(CadPackedShape) == 8);
+
+// A LWPOLYLINE: its elevation and constant width, then (in the run, right after it) the numbers of
+// its flat "points" [x0, y0, x1, y1, ...] and those of its "bulges" when it has them. Records of
+// a run are of their own sizes (`bytes()`), each a multiple of 8.
+struct CadPackedPolyline : CadPackedHead {
+    std::uint32_t values = 0;      // the numbers of "points"
+    std::uint32_t bulgeCount = 0;  // the numbers of "bulges"
+    std::uint32_t withBulges = 0;  // 1 when the map has "bulges" (even an empty list)
+    std::uint32_t unused = 0;
+    double elevation = 0;
+    double constWidth = 0;  // the map has "const_width" when it is not 0
+
+    std::span<const double> points() const {
+        return {reinterpret_cast<const double*>(this + 1), values};
+    }
+    std::span<const double> bulges() const {
+        return {reinterpret_cast<const double*>(this + 1) + values, bulgeCount};
+    }
+    std::size_t bytes() const {
+        return sizeof(CadPackedPolyline) +
+               sizeof(double) * (static_cast<std::size_t>(values) + bulgeCount);
+    }
+};
+static_assert(sizeof(CadPackedPolyline) == 56 && alignof(CadPackedPolyline) == 8);
 
 // The fields of a point as the reader has them, before they are known to fit a packed point.
 struct CadPointFields {
@@ -132,9 +159,66 @@ inline bool isCadShapeRun(const nlohmann::ordered_json& value) {
            value.get_binary().subtype() == kCadShapeRunSubtype;
 }
 
-// Whether `value` is a run of packed records of either kind.
+// Whether `value` is a run of packed LWPOLYLINE records.
+inline bool isCadPolylineRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadPolylineRunSubtype;
+}
+
+// Whether `value` is a run of packed records of any kind.
 inline bool isCadRecordRun(const nlohmann::ordered_json& value) {
-    return isCadPointRun(value) || isCadShapeRun(value);
+    return isCadPointRun(value) || isCadShapeRun(value) || isCadPolylineRun(value);
+}
+
+// Calls `visit(const CadPackedPolyline&)` for each record of a run of polylines, in order; throws
+// std::invalid_argument for bytes that are not whole, aligned records.
+template <typename Visit>
+void forEachCadPolyline(const nlohmann::ordered_json& run, Visit&& visit) {
+    if (!isCadPolylineRun(run)) throw std::invalid_argument("not a run of packed polylines");
+    const auto& bytes = run.get_binary();
+    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedPolyline) != 0) {
+        throw std::invalid_argument("a run of packed polylines out of alignment");
+    }
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < sizeof(CadPackedPolyline)) {
+            throw std::invalid_argument("a run of packed polylines of the wrong size");
+        }
+        const auto* record = reinterpret_cast<const CadPackedPolyline*>(bytes.data() + at);
+        const std::size_t size = record->bytes();
+        if (size > bytes.size() - at) {
+            throw std::invalid_argument("a run of packed polylines of the wrong size");
+        }
+        visit(*record);
+        at += size;
+    }
+}
+
+// An empty run with room for `bytes` bytes of records.
+inline nlohmann::ordered_json newCadPolylineRun(std::size_t bytes) {
+    nlohmann::ordered_json::binary_t::container_type held;
+    held.reserve(bytes);
+    return nlohmann::ordered_json::binary(std::move(held), kCadPolylineRunSubtype);
+}
+
+// Appends a polyline: `record` (whose `values`, `bulgeCount` and `withBulges` are set here),
+// then its points' numbers and its bulges (none: the map has no "bulges").
+inline void appendCadPolyline(nlohmann::ordered_json& run, CadPackedPolyline record,
+                              std::span<const double> points,
+                              std::optional<std::span<const double>> bulges) {
+    record.kind = CadPackedHead::lwpolyline;
+    record.values = static_cast<std::uint32_t>(points.size());
+    record.bulgeCount = bulges ? static_cast<std::uint32_t>(bulges->size()) : 0;
+    record.withBulges = bulges ? 1 : 0;
+    auto& bytes = run.get_binary();
+    std::size_t at = bytes.size();
+    bytes.resize(at + record.bytes());
+    std::memcpy(bytes.data() + at, &record, sizeof(CadPackedPolyline));
+    at += sizeof(CadPackedPolyline);
+    if (!points.empty()) std::memcpy(bytes.data() + at, points.data(), points.size_bytes());
+    at += points.size_bytes();
+    if (bulges && !bulges->empty())
+        std::memcpy(bytes.data() + at, bulges->data(), bulges->size_bytes());
 }
 
 // The shapes of a run; throws std::invalid_argument for bytes that are not whole, aligned shapes.
@@ -167,6 +251,11 @@ inline void appendCadShape(nlohmann::ordered_json& run, const CadPackedShape& sh
 inline std::size_t cadRunRecordCount(const nlohmann::ordered_json& value) {
     if (isCadPointRun(value)) return cadPointRun(value).size();
     if (isCadShapeRun(value)) return cadShapeRun(value).size();
+    if (isCadPolylineRun(value)) {
+        std::size_t count = 0;
+        forEachCadPolyline(value, [&count](const CadPackedPolyline&) { ++count; });
+        return count;
+    }
     return 1;
 }
 
@@ -193,6 +282,8 @@ inline const char* cadPackedKind(CadPackedHead::Kind kind) {
             return "CIRCLE";
         case CadPackedHead::arc:
             return "ARC";
+        case CadPackedHead::lwpolyline:
+            return "LWPOLYLINE";
         case CadPackedHead::point:
             break;
     }
@@ -306,13 +397,74 @@ inline nlohmann::ordered_json cadShapeMap(const CadPackedShape& shape) {
     return cadShapeMap(CadShapeFields(shape));
 }
 
+// The map the DXF reader makes for a LWPOLYLINE: "entity", "handle", "ownerhandle", "entmode",
+// "layer", "color" {"index"}, "flag", "points" (given, flat), "bulges" (given; left out when
+// null), "elevation", and "const_width" when it is not 0. `record` gives the header fields.
+struct CadPolylineFields {
+    std::int64_t handle = 0;
+    std::int64_t owner = 0;
+    std::int64_t layer = 0;
+    std::int64_t colorIndex = 256;
+    int entmode = 0;
+    std::int16_t flag = 0;
+    double elevation = 0;
+    double constWidth = 0;
+};
+inline nlohmann::ordered_json cadPolylineMap(const CadPolylineFields& polyline,
+                                             nlohmann::ordered_json points,
+                                             nlohmann::ordered_json bulges) {
+    using Json = nlohmann::ordered_json;
+    Json::object_t map;
+    map.reserve(11);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    entries.emplace_back("entity", "LWPOLYLINE");
+    entries.emplace_back("handle", cadHandle(polyline.handle));
+    entries.emplace_back("ownerhandle", cadHandleRef(polyline.owner, 4));
+    entries.emplace_back("entmode", polyline.entmode);
+    entries.emplace_back("layer", cadHandleRef(polyline.layer, 5));
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", polyline.colorIndex);
+    entries.emplace_back("color", Json(std::move(color)));
+    entries.emplace_back("flag", static_cast<std::int64_t>(polyline.flag));
+    entries.emplace_back("points", std::move(points));
+    if (!bulges.is_null()) entries.emplace_back("bulges", std::move(bulges));
+    entries.emplace_back("elevation", polyline.elevation);
+    if (polyline.constWidth != 0) entries.emplace_back("const_width", polyline.constWidth);
+    return Json(std::move(map));
+}
+inline nlohmann::ordered_json cadPolylineMap(const CadPackedPolyline& packed) {
+    using Json = nlohmann::ordered_json;
+    const auto listOf = [](std::span<const double> numbers) {
+        Json::array_t list;
+        list.reserve(numbers.size());
+        for (const double value : numbers) list.emplace_back(value);
+        return Json(std::move(list));
+    };
+    CadPolylineFields fields;
+    fields.handle = packed.handle;
+    fields.owner = packed.owner;
+    fields.layer = packed.layer;
+    fields.colorIndex = packed.colorIndex;
+    fields.entmode = packed.entmode;
+    fields.flag = packed.flag;
+    fields.elevation = packed.elevation;
+    fields.constWidth = packed.constWidth;
+    return cadPolylineMap(fields, listOf(packed.points()),
+                          packed.withBulges != 0 ? listOf(packed.bulges()) : Json());
+}
+
 // Calls `visit(map)` with the map of each record a run stands for, in order.
 template <typename Visit>
 void forEachCadRunMap(const nlohmann::ordered_json& run, Visit&& visit) {
     if (isCadPointRun(run)) {
         for (const CadPackedPoint& point : cadPointRun(run)) visit(cadPointMap(point));
-    } else {
+    } else if (isCadShapeRun(run)) {
         for (const CadPackedShape& shape : cadShapeRun(run)) visit(cadShapeMap(shape));
+    } else {
+        forEachCadPolyline(
+            run, [&visit](const CadPackedPolyline& line) { visit(cadPolylineMap(line)); });
     }
 }
 

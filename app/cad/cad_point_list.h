@@ -125,8 +125,10 @@ inline nlohmann::ordered_json storedCadRecords(const nlohmann::ordered_json& rec
     out.reserve(count);
     for (const auto& record : records) {
         if (isCadRecordRun(record)) {
-            forEachCadRunMap(record,
-                             [&out](nlohmann::ordered_json map) { out.push_back(std::move(map)); });
+            // A packed polyline's map has its points flat, as a map the editor holds.
+            forEachCadRunMap(record, [&out](const nlohmann::ordered_json& map) {
+                out.push_back(storedCadRecord(map));
+            });
         } else {
             out.push_back(storedCadRecord(unpackedCadRecord(record)));
         }

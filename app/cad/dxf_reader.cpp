@@ -468,6 +468,28 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         for (int i = 0; i < more; ++i) shape.more[i] = next();
         return cadShapeMap(shape);
     }
+    if (entity.kind == DxfCompactEntity::lwpolyline) {
+        // One builder for the map of a polyline, so that a packed polyline unpacks to this map.
+        CadPolylineFields polyline;
+        polyline.handle = fixedHandle(entity.handle, base);
+        polyline.owner = ownerHandle;
+        polyline.layer = fixedHandle(context.layer, base);
+        polyline.colorIndex = context.colorIndex;
+        polyline.entmode = context.entmode;
+        polyline.flag = entity.flag;
+        polyline.elevation = next();
+        polyline.constWidth = next();
+        Json points = std::move(polylineLists.front());
+        polylineLists.pop_front();
+        Json bulges;
+        if (entity.bulges) {
+            Json::array_t list;
+            list.reserve(entity.vertices);
+            for (std::uint32_t i = 0; i < entity.vertices; ++i) list.emplace_back(next());
+            bulges = Json(std::move(list));
+        }
+        return cadPolylineMap(polyline, std::move(points), std::move(bulges));
+    }
     CadPointFields point;
     if (entity.kind == DxfCompactEntity::point) {
         // One builder for the map of a point, so that a packed point unpacks to this very map.
@@ -515,22 +537,9 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         case DxfCompactEntity::arc:
             // Made by cadShapeMap above.
             break;
-        case DxfCompactEntity::lwpolyline: {
-            const double elevation = next();
-            const double width = next();
-            put("flag", static_cast<std::int64_t>(entity.flag));
-            put("points", std::move(polylineLists.front()));
-            polylineLists.pop_front();
-            if (entity.bulges) {
-                Json::array_t bulges;
-                bulges.reserve(entity.vertices);
-                for (std::uint32_t i = 0; i < entity.vertices; ++i) bulges.emplace_back(next());
-                put("bulges", Json(std::move(bulges)));
-            }
-            put("elevation", elevation);
-            if (width != 0) put("const_width", width);
+        case DxfCompactEntity::lwpolyline:
+            // Made by cadPolylineMap above.
             break;
-        }
         case DxfCompactEntity::vertex2d: {
             put("flag", static_cast<std::int64_t>(entity.flag));
             const double x = next(), y = next();
@@ -655,12 +664,12 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     // arcs); 0 for one that stays a map.
     const auto packable = [&](const DxfCompactEntity& entity) -> std::uint8_t {
         const DxfEntityContext& context = contexts[entity.context];
-        if (!packPoints || entity.kind == DxfCompactEntity::lwpolyline ||
-            !fitsCadPackedPoint(ownerHandles[entity.context],
-                                fixedHandle(context.layer, provisionalBase), context.colorIndex,
-                                context.entmode)) {
+        if (!packPoints || !fitsCadPackedPoint(ownerHandles[entity.context],
+                                               fixedHandle(context.layer, provisionalBase),
+                                               context.colorIndex, context.entmode)) {
             return 0;
         }
+        if (entity.kind == DxfCompactEntity::lwpolyline) return kCadPolylineRunSubtype;
         return entity.kind == DxfCompactEntity::point || entity.kind == DxfCompactEntity::vertex2d
                    ? kCadPointRunSubtype
                    : kCadShapeRunSubtype;
@@ -699,14 +708,20 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 // The run is made at its final size: the records of its kinds that follow with no
                 // map between.
                 std::size_t count = 0;
+                std::size_t bytes = 0;
                 for (auto it = compact.begin();
                      it != compact.end() && it->recordsBefore <= recordsBefore &&
                      packable(*it) == run;
                      ++it) {
                     ++count;
+                    // A polyline's points are two numbers a vertex, and a bulge a vertex.
+                    bytes +=
+                        sizeof(CadPackedPolyline) +
+                        sizeof(double) * (std::size_t{2} + (it->bulges ? 1 : 0)) * it->vertices;
                 }
-                objects.push_back(run == kCadPointRunSubtype ? newCadPointRun(count)
-                                                             : newCadShapeRun(count));
+                objects.push_back(run == kCadPointRunSubtype   ? newCadPointRun(count)
+                                  : run == kCadShapeRunSubtype ? newCadShapeRun(count)
+                                                               : newCadPolylineRun(bytes));
                 inRun = run;
             }
             CadPackedHead head;
@@ -721,6 +736,29 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 coordinates.pop_front();
                 return value;
             };
+            if (run == kCadPolylineRunSubtype) {
+                CadPackedPolyline polyline;
+                static_cast<CadPackedHead&>(polyline) = head;
+                polyline.flag = entity.flag;
+                polyline.elevation = next();
+                polyline.constWidth = next();
+                // The points as the reader made their list: numbers, two a vertex.
+                const Json held = std::move(polylineLists.front());
+                polylineLists.pop_front();
+                std::vector<double> points;
+                points.reserve(held.size());
+                for (const Json& value : held) points.push_back(value.get<double>());
+                std::vector<double> bulges;
+                if (entity.bulges) {
+                    bulges.reserve(entity.vertices);
+                    for (std::uint32_t i = 0; i < entity.vertices; ++i) bulges.push_back(next());
+                }
+                appendCadPolyline(
+                    objects.back(), polyline, points,
+                    entity.bulges ? std::optional<std::span<const double>>(bulges) : std::nullopt);
+                compact.pop_front();
+                continue;
+            }
             if (run == kCadShapeRunSubtype) {
                 CadPackedShape shape;
                 static_cast<CadPackedHead&>(shape) = head;

@@ -132,8 +132,10 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
                 };
                 if (cad::isCadPointRun(record)) {
                     for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) take(point);
-                } else {
+                } else if (cad::isCadShapeRun(record)) {
                     for (const cad::CadPackedShape& shape : cad::cadShapeRun(record)) take(shape);
+                } else {
+                    cad::forEachCadPolyline(record, take);
                 }
                 continue;
             }

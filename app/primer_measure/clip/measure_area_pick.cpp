@@ -112,8 +112,9 @@ std::vector<std::string> cadHandlesInRect(const cad::CadDrawing& drawing, const 
         }
         std::string key;
         std::optional<cad::CadRect> b;
-        if (ref.packedShape()) {
-            // A line, circle or arc: its bounds from its fields (it has no "invisible").
+        if (ref.packedHead()) {
+            // A line, circle, arc or polyline: its bounds from its fields (it has no
+            // "invisible").
             key = cad::cadHandleKeyOf(ref);
             b = drawing.entityPageBounds(ref);
         } else {

@@ -345,6 +345,20 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
         }
         return shortest;
     }();
+    // A polyline's map without points or bulges, and what an empty "bulges" adds to it.
+    static const std::uint64_t perPolyline = [] {
+        cad::CadPolylineFields least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(cad::cadPolylineMap(least, Json::array(), Json()),
+                                             UINT64_MAX);
+    }();
+    static const std::uint64_t perBulgesKey = [] {
+        cad::CadPolylineFields least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(
+                   cad::cadPolylineMap(least, Json::array(), Json::array()), UINT64_MAX) -
+               perPolyline;
+    }();
     // What the count gives a packed value as a list of bytes.
     const auto asBytes = [&](const Json& packed) {
         const auto& bytes = packed.get_binary();
@@ -365,6 +379,22 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                 total -= std::min(total, asBytes(*list));
                 total += refs == 0 ? 2 : 1 + refs * perReference;
             }
+            continue;
+        }
+        if (cad::isCadPolylineRun(record)) {
+            // Each polyline's least map, and its numbers at 3 characters each, with their commas.
+            total -= std::min(total, asBytes(record));
+            std::uint64_t polylines = 0;
+            cad::forEachCadPolyline(record, [&](const cad::CadPackedPolyline& polyline) {
+                ++polylines;
+                total += perPolyline;
+                for (const std::uint64_t numbers :
+                     {std::uint64_t{polyline.values}, std::uint64_t{polyline.bulgeCount}}) {
+                    if (numbers > 0) total += 4 * numbers - 1;
+                }
+                if (polyline.withBulges != 0) total += perBulgesKey;
+            });
+            total += polylines > 0 ? polylines - 1 : 0;
             continue;
         }
         if (!cad::isCadRecordRun(record)) continue;

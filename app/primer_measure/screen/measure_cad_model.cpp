@@ -110,9 +110,9 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
                 continue;
             }
             std::optional<cad::CadRect> bounds;
-            if (ref.packedShape()) {
-                // A line, circle or arc has no "invisible": its bounds (none when it is left
-                // out) are read from its fields.
+            if (ref.packedHead()) {
+                // A line, circle, arc or polyline has no "invisible": its bounds (none when it
+                // is left out) are read from its fields.
                 bounds = drawing->entityPageBounds(ref);
             } else {
                 const Json* record = ref.mapRecord();
