@@ -891,6 +891,49 @@ TEST(DxfCompactEntities, APointHeavyDrawingOpensInTheEditorWithItsPointsPacked) 
     EXPECT_EQ(run.signal, 0);
 }
 
+// An AutoCAD 2004 drawing opens in the editor (its lines, circles, arcs, polylines and points
+// packed), and its workspace model is painted whole, tapped at its snapping points and bounded
+// within 2 KB an entity (the painter's fonts included) and without a map made of a packed record.
+TEST(DxfCompactEntities, AnAutoCad2004MixOpensInTheEditorWithItsRecordsPacked) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file = testing::largeDxfText(20'000, testing::LargeDxfShape::ac1018Mix);
+    const auto run = quillmark::test::runUnderAddressSpaceCap(20'000 * 2000, [&] {
+        const auto stored = [&] {
+            CadDrawing opened = buildCadDrawing(readDxfDrawing(spanOf(file)).toPackedObjectList(),
+                                                {}, CadSnapPoints::none);
+            return std::make_shared<const Json>(std::move(opened).toJson());
+        }();
+        const CadDrawing workspace = cadDrawingOverStored(stored);
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter canvas(&image);
+            const CadRect& r = workspace.referenceBounds();
+            const double zoom = 200 / (std::max(r.right - r.left, r.bottom - r.top) + 80);
+            canvas.scale(zoom, zoom);
+            CadPainter painter(workspace);
+            painter.paintLayer(canvas, QRectF(0, 0, 200 / zoom, 200 / zoom), zoom);
+        }
+        std::size_t hits = 0;
+        for (std::size_t i = 0; i < workspace.pointIndex.size(); i += 997) {
+            if (cadEntityAt(workspace, workspace.pointIndex[i].page(), 0.5)) ++hits;
+        }
+        std::set<std::string> handles;
+        for (const CadRecordRef& ref : workspace.modelSpace) {
+            if (cadKindOf(ref) != "INSERT") handles.insert(cadHandleKeyOf(ref));
+        }
+        const bool bounded = workspace.boundsOfHandles(handles).has_value();
+        QImage blank(image.size(), image.format());
+        blank.fill(Qt::white);
+        return std::to_string(workspace.modelSpace.size()) + " " + std::to_string(hits > 0) + " " +
+               std::to_string(bounded) + " " + std::to_string(image != blank) + " " +
+               std::to_string(workspace.packedMaps->made());
+    });
+    EXPECT_EQ(run.answer, "20000 1 1 1 0");
+    EXPECT_EQ(run.signal, 0);
+}
+
 // A block's long entity list is held packed by the editor's list, and given back as the same
 // references wherever a list of maps is made (the unpacked list, the written form, the form the
 // DXF writer reads).
