@@ -705,9 +705,9 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
     const auto keys = recordKeys;
     const auto sameModel = [&](const CadDrawing& model, const char* what) {
         expectSameModel(model, fromMaps, what, {"65", "66", "69", "73"});
-        // The bounds of the block reference walk its members as maps: its point's map is made.
+        // The bounds of the block reference read its packed member's fields: no map is made.
         EXPECT_EQ(model.boundsOfHandles({"72"}), fromMaps.boundsOfHandles({"72"})) << what;
-        EXPECT_LE(model.packedMaps->made(), 1u) << what;
+        EXPECT_EQ(model.packedMaps->made(), 0u) << what;
     };
     sameModel(fromPacked, "the opening's model");
 
@@ -727,7 +727,7 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
     }
     ASSERT_NE(mapOf42, nullptr);
     EXPECT_EQ(*workspace.handleIndex.find("66"), *mapOf42);
-    EXPECT_EQ(workspace.packedMaps->made(), 2u);
+    EXPECT_EQ(workspace.packedMaps->made(), 1u);
     Json& edited = fromPacked.recordToEdit("66");
     edited["point"][0] = 31.0;
     EXPECT_FALSE(holdsCadPackedRecords(fromPacked.edits.objects));
@@ -760,8 +760,10 @@ TEST(DxfCompactEntities, PackedShapesAndPolylinesOfAnAutoCad2004MixReadAsTheirMa
         }
     }
     std::map<std::string, std::string> firstOf;
+    std::string insert;
     for (const Json& record : maps["OBJECTS"]) {
         const std::string kind = record.value("entity", "");
+        if (kind == "INSERT" && insert.empty()) insert = cadHandleKey(record.at("handle"));
         if (kind != "LINE" && kind != "CIRCLE" && kind != "ARC" && kind != "LWPOLYLINE") continue;
         ++asMaps[kind];
         // The first of each kind in model space (the block's own circle is owned by its block).
@@ -808,8 +810,10 @@ TEST(DxfCompactEntities, PackedShapesAndPolylinesOfAnAutoCad2004MixReadAsTheirMa
     };
     const CadDrawing fromMaps = buildCadDrawing(maps, editsOf());
     CadDrawing fromPacked = buildCadDrawing(std::move(packed), editsOf());
+    // A block reference's bounds read its block's packed circle.
+    ASSERT_FALSE(insert.empty());
     const std::set<std::string> bounded = {firstOf["LINE"], firstOf["CIRCLE"], firstOf["ARC"],
-                                           firstOf["LWPOLYLINE"]};
+                                           firstOf["LWPOLYLINE"], insert};
     // The whole drawing on the 260-pixel canvas.
     const CadRect& r = fromMaps.referenceBounds();
     const double zoom = 260 / (std::max(r.right - r.left, r.bottom - r.top) + 80);
@@ -920,9 +924,7 @@ TEST(DxfCompactEntities, AnAutoCad2004MixOpensInTheEditorWithItsRecordsPacked) {
             if (cadEntityAt(workspace, workspace.pointIndex[i].page(), 0.5)) ++hits;
         }
         std::set<std::string> handles;
-        for (const CadRecordRef& ref : workspace.modelSpace) {
-            if (cadKindOf(ref) != "INSERT") handles.insert(cadHandleKeyOf(ref));
-        }
+        for (const CadRecordRef& ref : workspace.modelSpace) handles.insert(cadHandleKeyOf(ref));
         const bool bounded = workspace.boundsOfHandles(handles).has_value();
         QImage blank(image.size(), image.format());
         blank.fill(Qt::white);
