@@ -1,16 +1,20 @@
 #pragma once
-// POINT and VERTEX_2D records of the object list held as typed records instead of maps. A
-// surveyor's drawing of a million points would hold a million maps of seven keys or more (about
-// 1 KB each); packed, a point or vertex takes 56 bytes: its handle, its owner's and its layer's
-// handles, its colour index, entmode and flag, its coordinates and its bulge. Records that follow
-// one another in the list are held as one run: a binary value (subtype kCadPointRunSubtype) of
-// "OBJECTS" standing for those records, in their order.
+// The bulk records of the object list the editor holds as typed records instead of maps: POINT,
+// VERTEX_2D, LINE, CIRCLE, ARC and LWPOLYLINE. A surveyor's drawing of a million points, or of a
+// few hundred thousand lines and plots, would hold a map of eight keys or more for each (about
+// 1 KB); packed, each starts with the same 24 bytes (CadPackedHead: its handle, its owner's and its
+// layer's handles, its colour index, entmode, flag and kind) and holds its numbers after them: a
+// point or vertex takes 56 bytes, a line, circle or arc 72, a polyline 56 and 8 a number of its
+// flat points and bulges. Records of one family that follow one another in the list are held as
+// one run: a binary value of "OBJECTS" standing for those records, in their order (subtype
+// kCadPointRunSubtype for points and vertices, kCadShapeRunSubtype for lines, circles and arcs,
+// kCadPolylineRunSubtype for polylines).
 //
-// The keys, kinds and values of a packed point are always those of the map the DXF reader
-// makes for it (cadPointMap gives that map back, key for key), and a project is always written
-// with maps (writtenCadForm), so nothing outside the editor ever sees a run. Runs are made only
-// from the reader's own records, never read from a file; their bytes are still checked for size
-// and alignment before they are read.
+// The keys, kinds and values of a packed record are always those of the map the DXF reader makes
+// for it (one builder each, cadPointMap, cadShapeMap and cadPolylineMap, makes both), and a
+// project is always written with maps (writtenCadForm), so nothing outside the editor ever sees a
+// run. Runs are made only from the reader's own records, never read from a file; their bytes are
+// still checked for size and alignment before they are read.
 
 #include <cstdint>
 #include <cstring>
