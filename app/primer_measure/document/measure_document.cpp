@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <regex>
 #include <set>
 
 #include "cad/cad_point_list.h"
+#include "cad/cad_written_text.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
 #include "storage/files/project_id.h"
@@ -270,18 +272,16 @@ void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const Json> form
     document.cadForm.hold(std::move(form));
 }
 
-Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
-    // The drawing is written with its polyline points nested, whichever form the editor holds.
-    const Json* shared = sharedCadForm(document);
+namespace {
+
+// The project map with `drawing` as its "cadDrawing" (where the project map has the key).
+Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers,
+                      const std::function<Json(const Json&)>& drawing) {
     Json::object_t copied;
     if (document.projectMap.is_object()) {
         copied.reserve(document.projectMap.size());
         for (const auto& [key, value] : document.projectMap.items()) {
-            if (key != "cadDrawing") {
-                copied.emplace_back(key, value);
-            } else {
-                copied.emplace_back(key, cad::writtenCadForm(shared ? *shared : value));
-            }
+            copied.emplace_back(key, key != "cadDrawing" ? value : drawing(value));
         }
     }
     Json map(std::move(copied));
@@ -305,6 +305,52 @@ Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayer
         map.erase("imageDataUrl");
     }
     return map;
+}
+
+}  // namespace
+
+Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
+    // The drawing is written with its polyline points nested, whichever form the editor holds.
+    const Json* shared = sharedCadForm(document);
+    return projectMapAround(document, encodedLayers, [shared](const Json& value) {
+        return cad::writtenCadForm(shared ? *shared : value);
+    });
+}
+
+MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Json& encodedLayers) {
+    MeasureProjectSave save;
+    const Json* shared = sharedCadForm(document);
+    save.map = projectMapAround(document, encodedLayers, [&](const Json& value) {
+        // The editor's form is shared as it is (it is never changed in place); a drawing held in
+        // the project map itself is copied once, in its packed form.
+        if (shared) {
+            save.drawing = document.cadForm.current();
+        } else {
+            save.drawing = std::make_shared<const Json>(value);
+        }
+        return Json();
+    });
+    return save;
+}
+
+std::string measureProjectText(const MeasureProjectSave& save) {
+    if (!save.drawing || !save.map.is_object()) return encodeJsonText(save.map);
+    // encodeJsonText's compact form, the drawing written in its place record by record.
+    std::string out;
+    char open = '{';
+    for (const auto& [key, value] : save.map.items()) {
+        out += open;
+        open = ',';
+        out += encodeJsonText(Json(key));
+        out += ':';
+        if (key == "cadDrawing") {
+            cad::appendWrittenCadFormText(out, *save.drawing);
+        } else {
+            out += encodeJsonText(value);
+        }
+    }
+    out += open == '{' ? "{}" : "}";
+    return out;
 }
 
 namespace {

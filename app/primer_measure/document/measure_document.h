@@ -204,6 +204,19 @@ std::string ensureProjectId(MeasureDocument& document);
 nlohmann::ordered_json measureProjectMap(const MeasureDocument& document,
                                          const nlohmann::ordered_json& encodedLayers);
 
+// What a save writes of the document, its drawing left as the editor holds it: `map` is
+// measureProjectMap's map with a null "cadDrawing", and `drawing` the stored form written there.
+struct MeasureProjectSave {
+    nlohmann::ordered_json map;
+    std::shared_ptr<const nlohmann::ordered_json> drawing;
+};
+MeasureProjectSave measureProjectSave(const MeasureDocument& document,
+                                      const nlohmann::ordered_json& encodedLayers);
+
+// encodeJsonText(measureProjectMap(...)) of the save, byte for byte, the drawing's packed records
+// written one at a time so that their maps are never held together.
+std::string measureProjectText(const MeasureProjectSave& save);
+
 // Throws StorageFormatError with the bundle's "প্রজেক্ট ডেটা অতিরিক্ত বড়" when the text of the
 // document's project map (measureProjectMap, whatever its layers) is sure to pass the bundle's
 // limit on it, without making the map: the count stops at the limit, so a drawing of millions of

@@ -51,6 +51,13 @@ std::vector<std::uint8_t> writeMeasureBundle(
     const std::string& projectName, const QmkSourceFiles& sources = {},
     std::optional<std::chrono::system_clock::time_point> savedAt = std::nullopt);
 
+// As writeMeasureBundle, with the document's text already written (encodeJsonText, compact): a
+// caller that writes a large document piece by piece hands over the text alone.
+std::vector<std::uint8_t> writeMeasureBundleText(
+    const std::string& documentText, const std::string& projectId, const std::string& projectName,
+    const QmkSourceFiles& sources = {},
+    std::optional<std::chrono::system_clock::time_point> savedAt = std::nullopt);
+
 // Unpacks and checks a bundle. Counts, names and declared sizes are checked before anything is
 // inflated, and no entry is inflated past its declared size. Throws StorageFormatError with the
 // Bengali message of the first check that fails, or ZipFormatError for a damaged archive.

@@ -4,6 +4,7 @@
 // as the same error.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace quillmark::storage {
 framework::Future<std::vector<std::uint8_t>> encodeQmkBundle(nlohmann::ordered_json document,
                                                              std::string projectId,
                                                              std::string projectName);
+
+// writeMeasureBundleText without source files, on a worker, with the text `writeText` makes there:
+// a large document's text is made off the caller's thread from what the caller hands over.
+framework::Future<std::vector<std::uint8_t>> encodeQmkBundleText(
+    std::function<std::string()> writeText, std::string projectId, std::string projectName);
 
 // readQmkBundleBytes on a worker.
 framework::Future<QmkBundle> readQmkBundle(std::vector<std::uint8_t> bytes);

@@ -169,8 +169,16 @@ std::vector<std::uint8_t> writeMeasureBundle(
     std::optional<std::chrono::system_clock::time_point> savedAt) {
     const std::string name = QString::fromStdString(projectName).trimmed().toStdString();
     if (name.empty()) throw StorageFormatError(kBadIdentity);
+    return writeMeasureBundleText(encodeJsonText(document), projectId, projectName, sources,
+                                  savedAt);
+}
 
-    const std::string documentText = encodeJsonText(document);
+std::vector<std::uint8_t> writeMeasureBundleText(
+    const std::string& documentText, const std::string& projectId, const std::string& projectName,
+    const QmkSourceFiles& sources, std::optional<std::chrono::system_clock::time_point> savedAt) {
+    const std::string name = QString::fromStdString(projectName).trimmed().toStdString();
+    if (name.empty()) throw StorageFormatError(kBadIdentity);
+
     if (documentText.size() > kQmkMaxDocumentBytes) throw StorageFormatError(kDocumentTooBig);
 
     std::vector<ArchiveEntry> entries;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "../../../support/address_space_cap.h"
+#include "../../../support/large_dxf.h"
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
@@ -334,6 +335,57 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
     EXPECT_EQ(edited.at("cadDrawing").at("entityColors").at("45"), "#00ff00");
     EXPECT_EQ(encodeJsonText(edited.at("cadDrawing").at("source")),
               encodeJsonText(saved.at("cadDrawing").at("source")));
+}
+
+// A save writes the drawing's text a record at a time: the text is the whole project map's to the
+// byte, for every kind the editor packs, whichever form the document holds the drawing in, and
+// after an edit.
+TEST_F(CadOpening, SavedTextIsTheProjectMapsTextWrittenRecordByRecord) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool packed;
+    };
+    const std::vector<Case> cases = {
+        {"bulk.dxf", bulkKindsDxf(), true},
+        {"mix.dxf", largeDxfText(400, LargeDxfShape::ac1018Mix), true},
+        {"points.dxf", largeDxfText(300, LargeDxfShape::pointEntities), true},
+        {"lines.dxf", largeDxfText(900, LargeDxfShape::polylineVertices, 30), true},
+        {"r12.dxf", largeDxfText(400, LargeDxfShape::r12Polylines, 20), true},
+        {"text.dxf",
+         "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+         "0\nTEXT\n5\n40\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\nদাগ \"7\"\n0\nENDSEC\n0\nEOF\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(openCad(pickedText(c.name, c.file)), std::make_pair(true, std::string()));
+        std::size_t runs = 0;
+        for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
+            runs += cad::isCadRecordRun(record) ? 1 : 0;
+        }
+        EXPECT_EQ(runs > 0, c.packed);
+        const std::string expected = encodeJsonText(primer::buildMeasureProjectMap(*editor));
+        const primer::MeasureProjectSave save = primer::buildMeasureProjectSave(*editor);
+        EXPECT_TRUE(save.map.at("cadDrawing").is_null());
+        EXPECT_EQ(primer::measureProjectText(save), expected);
+
+        // The drawing a copy in the project map, as a document once held it.
+        primer::MeasureDocument copied = editor->document;
+        copied.projectMap["cadDrawing"] = *primer::storedCadDrawing(editor->document);
+        copied.cadForm.reset();
+        EXPECT_EQ(primer::measureProjectText(primer::measureProjectSave(copied, Json::array())),
+                  encodeJsonText(primer::measureProjectMap(copied, Json::array())));
+
+        // A project read back holds the written form; saved again, and edited.
+        auto other = primer::MeasureEditor::create(nullptr);
+        primer::loadMeasureProjectMap(*other, Json::parse(expected));
+        EXPECT_EQ(primer::measureProjectText(primer::buildMeasureProjectSave(*other)), expected);
+        other->cadDrawing.edit()["entityColors"]["45"] = "#00ff00";
+        const std::string edited = encodeJsonText(primer::buildMeasureProjectMap(*other));
+        EXPECT_NE(edited, expected);
+        EXPECT_EQ(primer::measureProjectText(primer::buildMeasureProjectSave(*other)), edited);
+    }
 }
 
 // A packed line moved where it stands becomes a map, is saved moved, and an undo brings back the
