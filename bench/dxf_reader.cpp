@@ -306,10 +306,7 @@ int readFile(int argc, char** argv) {
                 quillmark::primer::shareCadDrawing(document, stored);
             }
             document.projectMap["cadSourceDataUrl"] =
-                "data:application/acad;base64," +
-                QByteArray::fromRawData(file.data(), static_cast<qsizetype>(file.size()))
-                    .toBase64()
-                    .toStdString();
+                quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(file));
             document.projectMap["cadFilename"] = "drawing.dxf";
             document.projectMap["cadFormat"] = "dxf";
             if (!save) {
@@ -345,15 +342,13 @@ int readFile(int argc, char** argv) {
                         job, "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
                 } else {
                     // As the program saves: the map around the drawing as the editor holds it,
-                    // its text written a packed record at a time, then the bundle.
-                    const std::string text = [&] {
-                        const quillmark::primer::MeasureProjectSave held =
-                            quillmark::primer::measureProjectSave(document,
-                                                                  nlohmann::ordered_json::array());
-                        return quillmark::primer::measureProjectText(held);
-                    }();
-                    bundle = quillmark::storage::writeMeasureBundleText(
-                        text, "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                    // its text written a packed record at a time into the bundle's compressor.
+                    const auto held = std::make_shared<const quillmark::primer::MeasureProjectSave>(
+                        quillmark::primer::measureProjectSave(document,
+                                                              nlohmann::ordered_json::array()));
+                    bundle = quillmark::storage::writeMeasureBundlePieces(
+                        [held] { return quillmark::primer::measureProjectTextReader(held); },
+                        "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
                 }
                 std::printf("saved: a bundle of %.1f MB\n",
                             static_cast<double>(bundle.size()) / 1e6);

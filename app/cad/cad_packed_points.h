@@ -174,27 +174,35 @@ inline bool isCadRecordRun(const nlohmann::ordered_json& value) {
     return isCadPointRun(value) || isCadShapeRun(value) || isCadPolylineRun(value);
 }
 
-// Calls `visit(const CadPackedPolyline&)` for each record of a run of polylines, in order; throws
+// The polyline at byte `at` of a run of polylines (below the run's size); throws
 // std::invalid_argument for bytes that are not whole, aligned records.
-template <typename Visit>
-void forEachCadPolyline(const nlohmann::ordered_json& run, Visit&& visit) {
+inline const CadPackedPolyline& cadPolylineAt(const nlohmann::ordered_json& run, std::size_t at) {
     if (!isCadPolylineRun(run)) throw std::invalid_argument("not a run of packed polylines");
     const auto& bytes = run.get_binary();
     if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedPolyline) != 0) {
         throw std::invalid_argument("a run of packed polylines out of alignment");
     }
+    if (at > bytes.size() || bytes.size() - at < sizeof(CadPackedPolyline)) {
+        throw std::invalid_argument("a run of packed polylines of the wrong size");
+    }
+    const auto* record = reinterpret_cast<const CadPackedPolyline*>(bytes.data() + at);
+    if (record->bytes() > bytes.size() - at) {
+        throw std::invalid_argument("a run of packed polylines of the wrong size");
+    }
+    return *record;
+}
+
+// Calls `visit(const CadPackedPolyline&)` for each record of a run of polylines, in order; throws
+// std::invalid_argument for bytes that are not whole, aligned records.
+template <typename Visit>
+void forEachCadPolyline(const nlohmann::ordered_json& run, Visit&& visit) {
+    if (!isCadPolylineRun(run)) throw std::invalid_argument("not a run of packed polylines");
+    const std::size_t size = run.get_binary().size();
     std::size_t at = 0;
-    while (at < bytes.size()) {
-        if (bytes.size() - at < sizeof(CadPackedPolyline)) {
-            throw std::invalid_argument("a run of packed polylines of the wrong size");
-        }
-        const auto* record = reinterpret_cast<const CadPackedPolyline*>(bytes.data() + at);
-        const std::size_t size = record->bytes();
-        if (size > bytes.size() - at) {
-            throw std::invalid_argument("a run of packed polylines of the wrong size");
-        }
-        visit(*record);
-        at += size;
+    while (at < size) {
+        const CadPackedPolyline& record = cadPolylineAt(run, at);
+        visit(record);
+        at += record.bytes();
     }
 }
 

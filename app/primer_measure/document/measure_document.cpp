@@ -272,6 +272,23 @@ void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const Json> form
     document.cadForm.hold(std::move(form));
 }
 
+std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve(prefix.size() + (bytes.size() + 2) / 3 * 4);
+    out += prefix;
+    // Pieces of a multiple of 3 bytes: their base64 put together is the whole's.
+    constexpr std::size_t kPiece = 3 << 16;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        const std::size_t size = std::min(kPiece, bytes.size() - at);
+        const QByteArray piece =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data() + at),
+                                    static_cast<qsizetype>(size))
+                .toBase64();
+        out.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+    }
+    return out;
+}
+
 namespace {
 
 // The project map with `drawing` as its "cadDrawing" (where the project map has the key).
@@ -333,23 +350,109 @@ MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Jso
     return save;
 }
 
-std::string measureProjectText(const MeasureProjectSave& save) {
-    if (!save.drawing || !save.map.is_object()) return encodeJsonText(save.map);
-    // encodeJsonText's compact form, the drawing written in its place record by record.
-    std::string out;
-    char open = '{';
-    for (const auto& [key, value] : save.map.items()) {
-        out += open;
-        open = ',';
-        out += encodeJsonText(Json(key));
-        out += ':';
-        if (key == "cadDrawing") {
-            cad::appendWrittenCadFormText(out, *save.drawing);
-        } else {
-            out += encodeJsonText(value);
+namespace {
+
+// Whether encodeJsonText writes the text as its bytes between quotes: printable ASCII but for the
+// quote and the backslash (a data URL's base64 is).
+bool writtenAsItsBytes(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte >= 0x20 && byte < 0x80 && ch != '"' && ch != '\\';
+    });
+}
+
+// The project's text a piece at a time: each key with its value's text, the drawing a record at
+// a time, and a long text such as the source file's data URL in slices of its bytes.
+class ProjectTextReader {
+  public:
+    explicit ProjectTextReader(std::shared_ptr<const MeasureProjectSave> save)
+        : save_(std::move(save)) {
+        if (!save_->map.is_object()) {
+            whole_ = true;
+            return;
         }
+        entries_.reserve(save_->map.size());
+        for (const auto& [key, value] : save_->map.items()) entries_.push_back({&key, &value});
     }
-    out += open == '{' ? "{}" : "}";
+
+    bool next(std::string& out) {
+        if (whole_) {
+            if (done_) return false;
+            out += encodeJsonText(save_->map);
+            done_ = true;
+            return true;
+        }
+        if (drawing_) {
+            if (drawing_->next(out)) return true;
+            drawing_.reset();
+            ++entry_;
+        }
+        if (slice_) {
+            const std::string& text = entries_[entry_].value->get_ref<const std::string&>();
+            const std::size_t take = std::min(kSlice, text.size() - *slice_);
+            out.append(text, *slice_, take);
+            *slice_ += take;
+            if (*slice_ == text.size()) {
+                out += '"';
+                slice_.reset();
+                ++entry_;
+            }
+            return true;
+        }
+        if (entry_ >= entries_.size()) {
+            if (done_) return false;
+            out += entries_.empty() ? "{}" : "}";
+            done_ = true;
+            return true;
+        }
+        const auto& [key, value] = entries_[entry_];
+        out += entry_ == 0 ? '{' : ',';
+        out += encodeJsonText(Json(*key));
+        out += ':';
+        if (*key == "cadDrawing" && save_->drawing) {
+            drawing_.emplace(*save_->drawing);
+        } else if (value->is_string() && value->get_ref<const std::string&>().size() > kSlice &&
+                   writtenAsItsBytes(value->get_ref<const std::string&>())) {
+            out += '"';
+            slice_ = 0;
+        } else {
+            out += encodeJsonText(*value);
+            ++entry_;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kSlice = 1 << 20;
+    struct Entry {
+        const std::string* key;
+        const Json* value;
+    };
+
+    std::shared_ptr<const MeasureProjectSave> save_;
+    std::vector<Entry> entries_;
+    std::size_t entry_ = 0;
+    std::optional<cad::CadWrittenTextReader> drawing_;
+    std::optional<std::size_t> slice_;
+    bool whole_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
+std::function<bool(std::string&)> measureProjectTextReader(
+    std::shared_ptr<const MeasureProjectSave> save) {
+    auto reader = std::make_shared<ProjectTextReader>(std::move(save));
+    return [reader](std::string& out) { return reader->next(out); };
+}
+
+std::string measureProjectText(const MeasureProjectSave& save) {
+    // The pieces of the reader a save gives the bundle, put together.
+    const auto read = measureProjectTextReader(
+        std::shared_ptr<const MeasureProjectSave>(std::shared_ptr<void>(), &save));
+    std::string out;
+    while (read(out)) {
+    }
     return out;
 }
 

@@ -26,22 +26,24 @@ framework::Future<std::vector<std::uint8_t>> encodeQmkBundle(nlohmann::ordered_j
 }
 
 namespace {
-struct EncodeTextJob {
-    std::function<std::string()> writeText;
+struct EncodePiecesJob {
+    QmkTextPieces document;
     std::string projectId;
     std::string projectName;
 };
 }  // namespace
 
-framework::Future<std::vector<std::uint8_t>> encodeQmkBundleText(
-    std::function<std::string()> writeText, std::string projectId, std::string projectName) {
+framework::Future<std::vector<std::uint8_t>> encodeQmkBundlePieces(QmkTextPieces document,
+                                                                   std::string projectId,
+                                                                   std::string projectName) {
     return framework::runInBackground(
-        EncodeTextJob{std::move(writeText), std::move(projectId), std::move(projectName)},
-        [](EncodeTextJob& job) {
-            const std::string text = job.writeText();
-            // What the text was made from is let go before the bundle is packed.
-            job.writeText = nullptr;
-            return writeMeasureBundleText(text, job.projectId, job.projectName);
+        EncodePiecesJob{std::move(document), std::move(projectId), std::move(projectName)},
+        [](EncodePiecesJob& job) {
+            std::vector<std::uint8_t> bytes =
+                writeMeasureBundlePieces(job.document, job.projectId, job.projectName);
+            // What the text was made from is let go on the worker, not kept with the job.
+            job.document = nullptr;
+            return bytes;
         });
 }
 

@@ -4,7 +4,6 @@
 // as the same error.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,11 @@ framework::Future<std::vector<std::uint8_t>> encodeQmkBundle(nlohmann::ordered_j
                                                              std::string projectId,
                                                              std::string projectName);
 
-// writeMeasureBundleText without source files, on a worker, with the text `writeText` makes there:
-// a large document's text is made off the caller's thread from what the caller hands over.
-framework::Future<std::vector<std::uint8_t>> encodeQmkBundleText(
-    std::function<std::string()> writeText, std::string projectId, std::string projectName);
+// writeMeasureBundlePieces without source files, on a worker: a large document's text is made
+// there, a piece at a time, from what the caller hands over.
+framework::Future<std::vector<std::uint8_t>> encodeQmkBundlePieces(QmkTextPieces document,
+                                                                   std::string projectId,
+                                                                   std::string projectName);
 
 // readQmkBundleBytes on a worker.
 framework::Future<QmkBundle> readQmkBundle(std::vector<std::uint8_t> bytes);

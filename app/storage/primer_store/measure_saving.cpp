@@ -26,17 +26,13 @@ using WeakEditor = std::weak_ptr<MeasureEditor>;
 
 namespace {
 
-// The bundle of a save, its text written on the worker from the editor's form as it now stands
-// (a later edit changes a copy of its own, so the worker reads this one undisturbed).
+// The bundle of a save, its text written on the worker a piece at a time from the editor's form
+// as it now stands (a later edit changes a copy of its own, so the worker reads this one
+// undisturbed).
 Future<Bytes> encodeMeasureSave(MeasureProjectSave save, std::string id, std::string name) {
-    auto held = std::make_shared<MeasureProjectSave>(std::move(save));
-    return storage::encodeQmkBundleText(
-        [held]() mutable {
-            std::string text = measureProjectText(*held);
-            held.reset();
-            return text;
-        },
-        std::move(id), std::move(name));
+    auto held = std::make_shared<const MeasureProjectSave>(std::move(save));
+    return storage::encodeQmkBundlePieces([held] { return measureProjectTextReader(held); },
+                                          std::move(id), std::move(name));
 }
 
 constexpr const char* kNativeFiles = "quillmark/native_files";
