@@ -23,8 +23,8 @@
 //       reading (the decoded drawing, the whole object list, the heap after each phase of the
 //       editor's opening and what each part of its model holds, or the editor's opening, with the
 //       document as the opening leaves it, then saved), for /usr/bin/time -v; --copied holds the
-//       drawing as the document once did, a copy of the stored form in its project map copied
-//       again for each save, to compare with
+//       drawing as the document once did, a copy of the stored form in its project map, and saves
+//       as a save once did, the whole project map made before its text, to compare with
 
 #include "cad/dxf_reader.h"
 
@@ -306,10 +306,7 @@ int readFile(int argc, char** argv) {
                 quillmark::primer::shareCadDrawing(document, stored);
             }
             document.projectMap["cadSourceDataUrl"] =
-                "data:application/acad;base64," +
-                QByteArray::fromRawData(file.data(), static_cast<qsizetype>(file.size()))
-                    .toBase64()
-                    .toStdString();
+                quillmark::primer::dataUrlOf("data:application/acad;base64,", bytesOf(file));
             document.projectMap["cadFilename"] = "drawing.dxf";
             document.projectMap["cadFormat"] = "dxf";
             if (!save) {
@@ -333,18 +330,26 @@ int readFile(int argc, char** argv) {
                             took.count(), refused.what());
                 return 0;
             }
-            nlohmann::ordered_json map =
-                quillmark::primer::measureProjectMap(document, nlohmann::ordered_json::array());
-            // The encoder once took its own copy of the map; it now takes the map over.
-            nlohmann::ordered_json job;
-            if (copied) {
-                job = map;
-            } else {
-                job = std::move(map);
-            }
             try {
-                const std::vector<std::uint8_t> bundle = quillmark::storage::writeMeasureBundle(
-                    job, "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                std::vector<std::uint8_t> bundle;
+                if (copied) {
+                    // The save as it once was: the whole project map made, and copied for the
+                    // encoder, then its text.
+                    const nlohmann::ordered_json map = quillmark::primer::measureProjectMap(
+                        document, nlohmann::ordered_json::array());
+                    const nlohmann::ordered_json job = map;
+                    bundle = quillmark::storage::writeMeasureBundle(
+                        job, "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                } else {
+                    // As the program saves: the map around the drawing as the editor holds it,
+                    // its text written a packed record at a time into the bundle's compressor.
+                    const auto held = std::make_shared<const quillmark::primer::MeasureProjectSave>(
+                        quillmark::primer::measureProjectSave(document,
+                                                              nlohmann::ordered_json::array()));
+                    bundle = quillmark::storage::writeMeasureBundlePieces(
+                        [held] { return quillmark::primer::measureProjectTextReader(held); },
+                        "aa11aa11aa11aa11aa11aa11aa11aa11", "drawing");
+                }
                 std::printf("saved: a bundle of %.1f MB\n",
                             static_cast<double>(bundle.size()) / 1e6);
             } catch (const std::exception& refused) {

@@ -113,15 +113,73 @@ std::vector<CadPoint> cadGeometryPoints(const CadDrawing& drawing, const Json& r
     return points;
 }
 
+namespace {
+
+// Calls `visit(CadPoint)` with the points cadGeometryPoints gives for the map of a packed record,
+// read from its fields.
+template <typename Visit>
+void forEachPackedGeometryPoint(const CadRecordRef& record, Visit&& visit) {
+    if (const CadPackedPoint* point = record.packedPoint()) {
+        visit(CadPoint{point->x, point->y});
+    } else if (const CadPackedPolyline* polyline = record.packedPolyline()) {
+        // A polyline's map gives its "points" alone.
+        const std::span<const double> values = polyline->points();
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+            visit(CadPoint{values[i], values[i + 1]});
+        }
+    } else if (const CadPackedShape* shape = record.packedShape()) {
+        forEachCadShapeGeometryPoint(cadShapeViewOf(*shape), visit);
+    }
+}
+
+// The steps walkCadEntity takes with a visitor of cadGeometryPoints, over records of the model's
+// lists: a packed one (a block's member too) is read from its fields, with no map made for it.
+void unitePageBounds(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffine& transform,
+                     int depth, CadExpansionBudget& budget, std::optional<CadRect>& running) {
+    if (depth > kMaxCadDepth) return;
+    const auto add = [&](CadPoint point) {
+        const CadPoint p = transform.map(point);
+        unite(running, CadRect{p.x, p.y, p.x, p.y});
+    };
+    if (const CadPackedHead* packed = ref.packedHead()) {
+        // A record left out has no bounds.
+        if (drawing.isDeleted(std::to_string(packed->handle)) ||
+            drawing.isLayerHidden(drawing.layerNameOf(ref))) {
+            return;
+        }
+        forEachPackedGeometryPoint(ref, add);
+        return;
+    }
+    const Json& record = *ref.mapRecord();
+    const Json* handle = member(record, "handle");
+    if (drawing.isDeleted(handle ? cadHandleKey(*handle) : "0")) return;
+    if (drawing.isLayerHidden(drawing.layerNameOf(record))) return;
+    if (!isInsert(record)) {
+        for (const CadPoint& point : cadGeometryPoints(drawing, record)) add(point);
+        return;
+    }
+    const std::vector<CadRecordRef>* members = drawing.blockMembers(record);
+    if (!members) return;
+    const CadAffine inner = drawing.insertTransform(record, transform);
+    for (const CadRecordRef& child : *members) {
+        if (!budget.take()) return;
+        unitePageBounds(drawing, child, inner, depth + 1, budget, running);
+    }
+}
+
+}  // namespace
+
 std::optional<CadRect> CadDrawing::entityPageBounds(const Json& record) const {
     std::optional<CadRect> running;
-    walkCadEntity(*this, record, pageTransform(), 0,
-                  [&](const Json& reached, const CadAffine& transform, int) {
-                      for (const CadPoint& point : cadGeometryPoints(*this, reached)) {
-                          const CadPoint p = transform.map(point);
-                          unite(running, CadRect{p.x, p.y, p.x, p.y});
-                      }
-                  });
+    CadExpansionBudget budget;
+    unitePageBounds(*this, CadRecordRef(&record), pageTransform(), 0, budget, running);
+    return running;
+}
+
+std::optional<CadRect> CadDrawing::entityPageBounds(const CadRecordRef& record) const {
+    std::optional<CadRect> running;
+    CadExpansionBudget budget;
+    unitePageBounds(*this, record, pageTransform(), 0, budget, running);
     return running;
 }
 
@@ -130,14 +188,7 @@ std::optional<CadRect> CadDrawing::boundsOfHandles(const std::set<std::string>& 
     if (handleKeys.empty()) return running;
     for (const CadRecordRef& record : modelSpace) {
         if (!handleKeys.count(cadHandleKeyOf(record))) continue;
-        if (const CadPackedPoint* point = record.packedPoint()) {
-            // The bounds of a point are its place, unless it is left out.
-            if (isDeleted(cadHandleKeyOf(record)) || isLayerHidden(layerNameOf(record))) continue;
-            const CadPoint p = toPage({point->x, point->y});
-            unite(running, CadRect{p.x, p.y, p.x, p.y});
-            continue;
-        }
-        if (const auto bounds = entityPageBounds(*record)) unite(running, *bounds);
+        if (const auto bounds = entityPageBounds(record)) unite(running, *bounds);
     }
     return running;
 }

@@ -93,6 +93,20 @@ void addExtentOf(const Json& record, Extent& extent) {
     }
 }
 
+// What addExtentOf adds for the map of a LINE, CIRCLE or ARC: a line's ends, or a circle's
+// centre and the corners of its square.
+void addShapeExtent(const CadShapeView& shape, Extent& extent) {
+    extent.add(shape.start);
+    if (shape.kind == CadPackedHead::line) {
+        extent.add(shape.end);
+        return;
+    }
+    const CadPoint c = shape.start;
+    const double r = shape.radius;
+    extent.add({c.x - r, c.y - r});
+    extent.add({c.x + r, c.y + r});
+}
+
 // The header's EXTMIN/EXTMAX rectangle when it is usable.
 std::optional<CadRect> headerExtent(const Json& source) {
     const Json* header = member(source, "HEADER");
@@ -126,12 +140,11 @@ std::optional<std::int64_t> integerOfKey(const std::string& key) {
 
 namespace {
 
-// The runs the live models read: (first point, one past the last, the model's maps). Two models
+// The runs the live models read: (first byte, one past the last, the model's maps). Two models
 // over one stored form note the same run; either one's maps do.
 struct PackedRunRegistry {
     std::mutex mutex;
-    std::multimap<const CadPackedPoint*, std::pair<const CadPackedPoint*, const CadPackedMaps*>>
-        runs;
+    std::multimap<const void*, std::pair<const void*, const CadPackedMaps*>, std::less<>> runs;
 };
 
 PackedRunRegistry& packedRuns() {
@@ -144,8 +157,8 @@ PackedRunRegistry& packedRuns() {
 CadPackedMaps::~CadPackedMaps() {
     PackedRunRegistry& registry = packedRuns();
     const std::lock_guard<std::mutex> lock(registry.mutex);
-    for (const std::span<const CadPackedPoint>& run : runs_) {
-        auto [from, to] = registry.runs.equal_range(run.data());
+    for (const auto& run : runs_) {
+        auto [from, to] = registry.runs.equal_range(run.first);
         while (from != to) {
             from = from->second.second == this ? registry.runs.erase(from) : std::next(from);
         }
@@ -153,33 +166,59 @@ CadPackedMaps::~CadPackedMaps() {
 }
 
 void CadPackedMaps::addRun(std::span<const CadPackedPoint> run) {
-    if (run.empty()) return;
-    runs_.push_back(run);
-    PackedRunRegistry& registry = packedRuns();
-    const std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.runs.emplace(run.data(), std::make_pair(run.data() + run.size(), this));
+    if (!run.empty()) addBytes(run.data(), run.data() + run.size());
 }
 
-const Json& cadPackedMapOf(const CadPackedPoint& point) {
+void CadPackedMaps::addRun(std::span<const CadPackedShape> run) {
+    if (!run.empty()) addBytes(run.data(), run.data() + run.size());
+}
+
+void CadPackedMaps::addPolylineRun(const Json& run) {
+    const auto& bytes = run.get_binary();
+    if (!bytes.empty()) addBytes(bytes.data(), bytes.data() + bytes.size());
+}
+
+void CadPackedMaps::addBytes(const void* from, const void* to) {
+    runs_.emplace_back(from, to);
+    PackedRunRegistry& registry = packedRuns();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.runs.emplace(from, std::make_pair(to, this));
+}
+
+const Json& cadPackedMapOf(const CadPackedHead& record) {
     const CadPackedMaps* maps = nullptr;
     {
         PackedRunRegistry& registry = packedRuns();
         const std::lock_guard<std::mutex> lock(registry.mutex);
-        // The run that starts nearest at or before the point: runs are buffers of their own, so
+        // The run that starts nearest at or before the record: runs are buffers of their own, so
         // two of them overlap only when they are the same run.
-        if (auto it = registry.runs.upper_bound(&point); it != registry.runs.begin()) {
+        const void* at = &record;
+        if (auto it = registry.runs.upper_bound(at); it != registry.runs.begin()) {
             --it;
-            if (&point < it->second.first) maps = it->second.second;
+            if (std::less<>()(at, it->second.first)) maps = it->second.second;
         }
     }
-    if (!maps) throw std::logic_error("a packed point of no model");
-    return maps->mapOf(point);
+    if (!maps) throw std::logic_error("a packed record of no model");
+    return maps->mapOf(record);
 }
 
-const Json& CadPackedMaps::mapOf(const CadPackedPoint& point) const {
+const Json& CadPackedMaps::mapOf(const CadPackedHead& record) const {
     const std::lock_guard<std::mutex> lock(mutex_);
-    auto& made = maps_[&point];
-    if (!made) made = std::make_unique<const Json>(cadPointMap(point));
+    auto& made = maps_[&record];
+    if (!made) {
+        // The kind tells which of the two the record is: points and vertices lie in runs of
+        // points, the other kinds in runs of shapes.
+        if (record.kind == CadPackedHead::point || record.kind == CadPackedHead::vertex2d) {
+            made = std::make_unique<const Json>(
+                cadPointMap(static_cast<const CadPackedPoint&>(record)));
+        } else if (record.kind == CadPackedHead::lwpolyline) {
+            made = std::make_unique<const Json>(
+                cadPolylineMap(static_cast<const CadPackedPolyline&>(record)));
+        } else {
+            made = std::make_unique<const Json>(
+                cadShapeMap(static_cast<const CadPackedShape&>(record)));
+        }
+    }
     return *made;
 }
 
@@ -198,7 +237,7 @@ namespace {
 // The handle's value as its key reads: an integer's own, or that of a text key that is an
 // integer's text, so that the two never name different records.
 std::optional<std::int64_t> handleValueOf(const CadRecordRef& ref, std::string& other) {
-    if (const CadPackedPoint* point = ref.packedPoint()) return point->handle;
+    if (const CadPackedHead* packed = ref.packedHead()) return packed->handle;
     const Json* handle = member(*ref.mapRecord(), "handle");
     if (!handle) return std::nullopt;
     const Json& last = handle->is_array() && !handle->empty() ? handle->back() : *handle;
@@ -380,22 +419,101 @@ std::vector<CadPoint> readCadPoints(const Json& points) {
     return out;
 }
 
+std::optional<CadShapeView> cadShapeViewOf(const Json& record) {
+    const Json* kind = member(record, "entity");
+    if (!kind || !kind->is_string()) return std::nullopt;
+    const std::string& name = kind->get_ref<const std::string&>();
+    CadShapeView shape;
+    if (name == "LINE") {
+        shape.kind = CadPackedHead::line;
+    } else if (name == "CIRCLE") {
+        shape.kind = CadPackedHead::circle;
+    } else if (name == "ARC") {
+        shape.kind = CadPackedHead::arc;
+    } else {
+        return std::nullopt;
+    }
+    const auto pointAt = [&record](const char* key) {
+        const Json* value = member(record, key);
+        return value ? readCadPoint(*value) : CadPoint{};
+    };
+    if (shape.kind == CadPackedHead::line) {
+        shape.start = pointAt("start");
+        shape.end = pointAt("end");
+        return shape;
+    }
+    shape.start = pointAt("center");
+    shape.radius = fields::numberOr(member(record, "radius"), 0);
+    if (shape.kind == CadPackedHead::arc) {
+        shape.startAngle = fields::numberOr(member(record, "start_angle"), 0);
+        shape.endAngle = fields::numberOr(member(record, "end_angle"), 0);
+    }
+    return shape;
+}
+
+CadPolylineView cadPolylineViewOf(const Json& record) {
+    CadPolylineView view;
+    if (const Json* points = member(record, "points"); points && points->is_array()) {
+        view.points = readCadPoints(*points);
+    }
+    if (const Json* bulges = member(record, "bulges"); bulges && bulges->is_array()) {
+        view.bulges.reserve(bulges->size());
+        for (const Json& bulge : *bulges) view.bulges.push_back(fields::numberOr(&bulge, 0));
+    }
+    view.flag = static_cast<std::int64_t>(fields::numberOr(member(record, "flag"), 0));
+    return view;
+}
+
+CadPolylineView cadPolylineViewOf(const CadPackedPolyline& polyline) {
+    CadPolylineView view;
+    const std::span<const double> values = polyline.points();
+    view.points.reserve(values.size() / 2);
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        view.points.push_back({values[i], values[i + 1]});
+    }
+    const std::span<const double> bulges = polyline.bulges();
+    view.bulges.assign(bulges.begin(), bulges.end());
+    view.flag = polyline.flag;
+    return view;
+}
+
+CadPoint cadPolylineAnchor(const CadPackedPolyline& polyline) {
+    const std::span<const double> values = polyline.points();
+    return values.size() >= 2 ? CadPoint{values[0], values[1]} : CadPoint{};
+}
+
+CadShapeView cadShapeViewOf(const CadPackedShape& packed) {
+    CadShapeView shape;
+    shape.kind = packed.kind;
+    shape.start = {packed.x, packed.y};
+    if (packed.kind == CadPackedHead::line) {
+        shape.end = {packed.more[0], packed.more[1]};
+    } else {
+        shape.radius = packed.radius();
+        if (packed.kind == CadPackedHead::arc) {
+            shape.startAngle = packed.startAngle();
+            shape.endAngle = packed.endAngle();
+        }
+    }
+    return shape;
+}
+
 std::string cadHandleKeyOf(const CadRecordRef& record) {
-    if (const CadPackedPoint* point = record.packedPoint()) return std::to_string(point->handle);
+    if (const CadPackedHead* packed = record.packedHead()) return std::to_string(packed->handle);
     const Json* handle = member(*record.mapRecord(), "handle");
     return handle ? cadHandleKey(*handle) : "0";
 }
 
 std::string cadKindOf(const CadRecordRef& record) {
-    if (const CadPackedPoint* point = record.packedPoint()) return cadPackedKind(*point);
+    if (const CadPackedHead* packed = record.packedHead()) return cadPackedKind(*packed);
     const Json* kind = member(*record.mapRecord(), "entity");
     return kind && kind->is_string() ? kind->get<std::string>() : std::string();
 }
 
 std::string CadDrawing::layerNameOf(const CadRecordRef& record) const {
-    const CadPackedPoint* point = record.packedPoint();
-    if (!point) return layerNameOf(*record);
-    const auto found = layerIndex.find(std::to_string(point->layer));
+    const CadPackedHead* packed = record.packedHead();
+    if (!packed) return layerNameOf(*record);
+    const auto found = layerIndex.find(std::to_string(packed->layer));
     if (found == layerIndex.end()) return "0";
     const Json* name = member(*found->second, "name");
     if (!name || name->is_null()) return "0";
@@ -416,7 +534,7 @@ Json& CadDrawing::recordToEdit(const std::string& handleKey) {
     if (sharedForm) throw std::out_of_range("the records are a shared form's");
     const std::optional<std::size_t> number = handleIndex.numberOf(handleKey);
     if (!number) throw std::out_of_range("no record has the handle " + handleKey);
-    if (records[*number].packedPoint()) {
+    if (records[*number].packedHead()) {
         // A packed record is edited as a map: the model's runs become maps (a rare step, taken
         // by the few edits that change a record itself), and its indexes are made again.
         packedMaps = std::make_shared<CadPackedMaps>();
@@ -462,6 +580,14 @@ void CadDrawing::rebuildPointIndex() {
             ++count;
             continue;
         }
+        if (const CadPackedShape* shape = ref.packedShape()) {
+            forEachCadShapeSnapPoint(cadShapeViewOf(*shape), [&count](CadPoint) { ++count; });
+            continue;
+        }
+        if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
+            count += polyline->values / 2;
+            continue;
+        }
         const Json* record = ref.mapRecord();
         for (const char* key : kPointKeys) {
             if (const Json* value = member(*record, key); value && value->is_array()) ++count;
@@ -485,6 +611,17 @@ void CadDrawing::rebuildPointIndex() {
             };
             if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
                 add({point->x, point->y});
+                continue;
+            }
+            if (const CadPackedShape* shape = modelSpace[place].packedShape()) {
+                forEachCadShapeSnapPoint(cadShapeViewOf(*shape), add);
+                continue;
+            }
+            if (const CadPackedPolyline* polyline = modelSpace[place].packedPolyline()) {
+                const std::span<const double> values = polyline->points();
+                for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                    add({values[i], values[i + 1]});
+                }
                 continue;
             }
             const Json& record = *modelSpace[place].mapRecord();
@@ -559,7 +696,7 @@ void CadDrawing::rebuildPointIndex() {
 bool CadDrawing::isSnapPointHidden(const CadPointRecord& point) const {
     const CadRecordRef& record = recordOf(point);
     if (!edits.deletedHandles.empty()) {
-        if (const CadPackedPoint* packed = record.packedPoint()) {
+        if (const CadPackedHead* packed = record.packedHead()) {
             if (isDeleted(std::to_string(packed->handle))) return true;
         } else {
             const Json* handle = member(*record, "handle");
@@ -578,7 +715,7 @@ Json CadDrawing::toJson() const& {
     const Json& held = sharedForm->at("source").at("OBJECTS");
     list.reserve(held.size());
     for (const Json& record : held) {
-        if (record.is_object() || isCadPointRun(record)) list.push_back(record);
+        if (record.is_object() || isCadRecordRun(record)) list.push_back(record);
     }
     copy.objects = Json(std::move(list));
     return primer::cadDrawingToJson(copy);
@@ -633,8 +770,8 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
 void listRecords(CadDrawing& model, const Json& listed) {
     std::size_t count = 0;
     for (const Json& record : listed) {
-        if (isCadPointRun(record)) {
-            count += cadPointRun(record).size();
+        if (isCadRecordRun(record)) {
+            count += cadRunRecordCount(record);
         } else if (record.is_object()) {
             ++count;
         }
@@ -645,6 +782,15 @@ void listRecords(CadDrawing& model, const Json& listed) {
             const std::span<const CadPackedPoint> run = cadPointRun(record);
             model.packedMaps->addRun(run);
             for (const CadPackedPoint& point : run) model.records.emplace_back(&point);
+        } else if (isCadShapeRun(record)) {
+            const std::span<const CadPackedShape> run = cadShapeRun(record);
+            model.packedMaps->addRun(run);
+            for (const CadPackedShape& shape : run) model.records.emplace_back(&shape);
+        } else if (isCadPolylineRun(record)) {
+            model.packedMaps->addPolylineRun(record);
+            forEachCadPolyline(record, [&model](const CadPackedPolyline& polyline) {
+                model.records.emplace_back(&polyline);
+            });
         } else if (record.is_object()) {
             model.records.emplace_back(&record);
         }
@@ -664,7 +810,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
         Json::array_t records;
         records.reserve(listed.size());
         for (Json& record : listed) {
-            if (!record.is_object() && !isCadPointRun(record)) continue;
+            if (!record.is_object() && !isCadRecordRun(record)) continue;
             if (takeRecords) {
                 records.push_back(std::move(record));
             } else {
@@ -684,7 +830,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
 void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     const std::vector<CadRecordRef>& objects = model.records;
     model.handleIndex.build(objects);
-    // Packed records are points: no layer, no block header, each with its own owner.
+    // Packed records are points and shapes: no layer, no block header, each with its own owner.
     for (const CadRecordRef& ref : objects) {
         const Json* record = ref.mapRecord();
         if (!record) continue;
@@ -748,8 +894,8 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
                 const std::size_t position = *number;
                 if (position + 1 >= objects.size()) break;
                 const CadRecordRef& after = objects[position + 1];
-                if (const CadPackedPoint* point = after.packedPoint()) {
-                    nextKey = std::to_string(point->handle);
+                if (const CadPackedHead* packed = after.packedHead()) {
+                    nextKey = std::to_string(packed->handle);
                 } else {
                     const Json* following = member(*after.mapRecord(), "handle");
                     nextKey = following ? cadHandleKey(*following) : "0";
@@ -783,15 +929,15 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     std::vector<CadRecordRef>* lastMembers = nullptr;
 
     for (const CadRecordRef& ref : objects) {
-        if (const CadPackedPoint* point = ref.packedPoint()) {
-            if (!lastOwner || *lastOwner != point->owner) {
-                const std::string ownerKey = std::to_string(point->owner);
-                lastOwner = point->owner;
+        if (const CadPackedHead* packed = ref.packedHead()) {
+            if (!lastOwner || *lastOwner != packed->owner) {
+                const std::string ownerKey = std::to_string(packed->owner);
+                lastOwner = packed->owner;
                 lastOwnerInModelSpace = ownedByModelSpace(ownerKey);
                 lastMembers = &model.blockEntities[ownerKey];
             }
             lastMembers->push_back(ref);
-            if (point->entmode != 1 && lastOwnerInModelSpace) model.modelSpace.push_back(ref);
+            if (packed->entmode != 1 && lastOwnerInModelSpace) model.modelSpace.push_back(ref);
             continue;
         }
         const Json& record = *ref.mapRecord();
@@ -808,6 +954,18 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         if (const CadPackedPoint* point = ref.packedPoint()) {
             // A vertex is structural: neither drawn nor skipped.
             if (point->kind == CadPackedPoint::point) extent.add({point->x, point->y});
+            continue;
+        }
+        if (const CadPackedShape* shape = ref.packedShape()) {
+            addShapeExtent(cadShapeViewOf(*shape), extent);
+            continue;
+        }
+        if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
+            // As addExtentOf adds a map's "points".
+            const std::span<const double> values = polyline->points();
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                extent.add({values[i], values[i + 1]});
+            }
             continue;
         }
         const Json& record = *ref.mapRecord();

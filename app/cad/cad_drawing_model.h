@@ -115,25 +115,31 @@ class CadPackedMaps {
     CadPackedMaps& operator=(const CadPackedMaps&) = delete;
     ~CadPackedMaps();
 
-    // Notes a run whose points the model's records are.
+    // Notes a run whose records the model's records are.
     void addRun(std::span<const CadPackedPoint> run);
-    const Json& mapOf(const CadPackedPoint& point) const;
+    void addRun(std::span<const CadPackedShape> run);
+    // A run of polylines (isCadPolylineRun), whose records are of their own sizes.
+    void addPolylineRun(const nlohmann::ordered_json& run);
+    const Json& mapOf(const CadPackedHead& record) const;
     // How many maps were made so far.
     std::size_t made() const;
 
   private:
+    void addBytes(const void* from, const void* to);
+
     mutable std::mutex mutex_;
-    mutable std::unordered_map<const CadPackedPoint*, std::unique_ptr<const Json>> maps_;
-    std::vector<std::span<const CadPackedPoint>> runs_;
+    mutable std::unordered_map<const CadPackedHead*, std::unique_ptr<const Json>> maps_;
+    std::vector<std::pair<const void*, const void*>> runs_;
 };
 
-// The map of a packed point of a live model's runs; throws std::logic_error for a point no live
-// model reads.
-const nlohmann::ordered_json& cadPackedMapOf(const CadPackedPoint& point);
+// The map of a packed record of a live model's runs; throws std::logic_error for a record no
+// live model reads.
+const nlohmann::ordered_json& cadPackedMapOf(const CadPackedHead& record);
 
-// One record of a model: a map of the object list, or a point of a run of packed points
-// (cad_packed_points.h). It reads as the record's map wherever a map is needed (made on demand
-// for a packed one); the readers that walk every record ask `packedPoint()` first.
+// One record of a model: a map of the object list, or a record of a run of packed points or
+// shapes (cad_packed_points.h). It reads as the record's map wherever a map is needed (made on
+// demand for a packed one); the readers that walk every record ask `packedHead()` (or
+// `packedPoint()` and `packedShape()`) first.
 class CadRecordRef {
   public:
     using Json = nlohmann::ordered_json;
@@ -141,21 +147,42 @@ class CadRecordRef {
     CadRecordRef() = default;
     CadRecordRef(const Json* map) : at_(reinterpret_cast<std::uintptr_t>(map)) {}
     explicit CadRecordRef(const CadPackedPoint* point)
-        : at_(reinterpret_cast<std::uintptr_t>(point) | 1) {}
+        : at_(reinterpret_cast<std::uintptr_t>(point) | kPointTag) {}
+    explicit CadRecordRef(const CadPackedShape* shape)
+        : at_(reinterpret_cast<std::uintptr_t>(shape) | kShapeTag) {}
+    explicit CadRecordRef(const CadPackedPolyline* polyline)
+        : at_(reinterpret_cast<std::uintptr_t>(polyline) | kPolylineTag) {}
 
-    // The packed point, or null for a map record.
+    // The packed point, or null for a map or a shape.
     const CadPackedPoint* packedPoint() const {
-        return (at_ & 1) != 0 ? reinterpret_cast<const CadPackedPoint*>(at_ & ~std::uintptr_t(1))
-                              : nullptr;
+        return (at_ & kTags) == kPointTag ? reinterpret_cast<const CadPackedPoint*>(at_ & ~kTags)
+                                          : nullptr;
+    }
+    // The packed LINE, CIRCLE or ARC, or null for a map or a point.
+    const CadPackedShape* packedShape() const {
+        return (at_ & kTags) == kShapeTag ? reinterpret_cast<const CadPackedShape*>(at_ & ~kTags)
+                                          : nullptr;
+    }
+    // The packed LWPOLYLINE, or null for any other record.
+    const CadPackedPolyline* packedPolyline() const {
+        return (at_ & kTags) == kPolylineTag
+                   ? reinterpret_cast<const CadPackedPolyline*>(at_ & ~kTags)
+                   : nullptr;
+    }
+    // What any packed record holds (handle, owner, layer, colour, entmode, kind), or null for a
+    // map record.
+    const CadPackedHead* packedHead() const {
+        if ((at_ & kTags) == 0) return nullptr;
+        return reinterpret_cast<const CadPackedHead*>(at_ & ~kTags);
     }
     // The map record, or null for a packed one.
     const Json* mapRecord() const {
-        return (at_ & 1) != 0 ? nullptr : reinterpret_cast<const Json*>(at_);
+        return (at_ & kTags) != 0 ? nullptr : reinterpret_cast<const Json*>(at_);
     }
     // The record as its map.
     const Json* get() const {
-        const CadPackedPoint* point = packedPoint();
-        return point ? &cadPackedMapOf(*point) : mapRecord();
+        const CadPackedHead* head = packedHead();
+        return head ? &cadPackedMapOf(*head) : mapRecord();
     }
     const Json& operator*() const { return *get(); }
     const Json* operator->() const { return get(); }
@@ -165,11 +192,74 @@ class CadRecordRef {
     bool isRecord(const Json* map) const { return mapRecord() == map; }
 
   private:
-    // A map's address, or a packed point's with its lowest bit set (both are aligned to 8).
+    static constexpr std::uintptr_t kPointTag = 1;
+    static constexpr std::uintptr_t kShapeTag = 2;
+    static constexpr std::uintptr_t kPolylineTag = 3;
+    static constexpr std::uintptr_t kTags = 3;
+    // A map's address, or a packed record's with its kind in the lowest bits (all are aligned
+    // to 8).
     std::uintptr_t at_ = 0;
 };
 static_assert(sizeof(CadRecordRef) == sizeof(void*));
-static_assert(alignof(CadPackedPoint) >= 2 && alignof(nlohmann::ordered_json) >= 2);
+static_assert(alignof(CadPackedPoint) >= 4 && alignof(CadPackedShape) >= 4 &&
+              alignof(nlohmann::ordered_json) >= 4);
+
+// The geometry of a LINE, CIRCLE or ARC, read from its map or from its packed fields: painting,
+// hit tests, bounds and snapping read these kinds through it, so that both forms give the same.
+struct CadShapeView {
+    CadPackedHead::Kind kind = CadPackedHead::line;
+    CadPoint start;  // a line's start, a circle's or arc's centre
+    CadPoint end;    // a line's end
+    double radius = 0;
+    double startAngle = 0;
+    double endAngle = 0;
+
+    CadPoint center() const { return start; }
+};
+// The geometry of a LWPOLYLINE, read from its map or from its packed fields: its points, the
+// numbers of its "bulges" (a value that is no number reads 0) and its "flag".
+struct CadPolylineView {
+    std::vector<CadPoint> points;
+    std::vector<double> bulges;
+    std::int64_t flag = 0;
+
+    bool closed() const { return (flag & 512) != 0; }
+    // The bulge of the segment from vertex j; 0 beyond the bulges given.
+    double bulgeAt(std::size_t j) const { return j < bulges.size() ? bulges[j] : 0.0; }
+};
+// The view of a map record with "points", read as the map readers read it.
+CadPolylineView cadPolylineViewOf(const nlohmann::ordered_json& record);
+CadPolylineView cadPolylineViewOf(const CadPackedPolyline& polyline);
+// The first point of a packed polyline, or (0, 0) without one: where its map is drawn around.
+CadPoint cadPolylineAnchor(const CadPackedPolyline& polyline);
+
+// The view of a map record of kind LINE, CIRCLE or ARC, its values read as the map readers read
+// them (a missing point is (0, 0), a missing number 0); none for any other record.
+std::optional<CadShapeView> cadShapeViewOf(const nlohmann::ordered_json& record);
+CadShapeView cadShapeViewOf(const CadPackedShape& shape);
+// The points a shape's snapping points are made of: a line's ends, a circle's or arc's centre.
+// Calls `visit(CadPoint)` for each, in the order the map's keys give them.
+template <typename Visit>
+void forEachCadShapeSnapPoint(const CadShapeView& shape, Visit&& visit) {
+    visit(shape.start);
+    if (shape.kind == CadPackedHead::line) visit(shape.end);
+}
+// The points cadGeometryPoints gives for the map of a shape: a line's ends, or a circle's or
+// arc's centre and the four corners of its square.
+template <typename Visit>
+void forEachCadShapeGeometryPoint(const CadShapeView& shape, Visit&& visit) {
+    visit(shape.start);
+    if (shape.kind == CadPackedHead::line) {
+        visit(shape.end);
+        return;
+    }
+    const CadPoint c = shape.start;
+    const double r = shape.radius;
+    visit(CadPoint{c.x + r, c.y + r});
+    visit(CadPoint{c.x - r, c.y + r});
+    visit(CadPoint{c.x + r, c.y - r});
+    visit(CadPoint{c.x - r, c.y - r});
+}
 
 // The text key of a record's handle ("0" when it has none) and its entity kind (empty when it
 // has none), read without making a packed record's map.
@@ -313,6 +403,9 @@ class CadDrawing {
     CadAffine insertTransform(const Json& reference, const CadAffine& parent) const;
     const std::vector<CadRecordRef>* blockMembers(const Json& reference) const;
     std::optional<CadRect> entityPageBounds(const Json& record) const;
+    // The same for a record of the model's lists: a packed point's or shape's bounds are read
+    // from its fields, with no map made for it.
+    std::optional<CadRect> entityPageBounds(const CadRecordRef& record) const;
     std::optional<CadRect> boundsOfHandles(const std::set<std::string>& handleKeys) const;
 
     // Texts and colours (cad_entity_text.cpp).

@@ -203,7 +203,7 @@ QColor CadDrawing::defaultColor() const {
 }
 
 QColor CadDrawing::entityColor(const CadRecordRef& record, std::optional<QColor> inherited) const {
-    const CadPackedPoint* point = record.packedPoint();
+    const CadPackedHead* point = record.packedHead();
     if (!point) return entityColor(*record, inherited);
     // The steps of the map's colour, read from the packed fields.
     if (!edits.entityColors.empty()) {

@@ -54,24 +54,55 @@ bool outOfReach(const CadDrawing& drawing, const Json& record, int depth) {
            drawing.isLayerHidden(drawing.layerNameOf(record));
 }
 
-// Whether a packed point is under `position`: the steps cadEntityHit takes for the map of a point.
-bool packedPointHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffine& transform,
-                    int depth, CadPoint position, double tolerance, const Json* textHit) {
-    const CadPackedPoint& point = *ref.packedPoint();
+// Whether a LINE, CIRCLE or ARC of either form passes within `t` of `q` (both in its own
+// coordinates).
+bool shapeHit(const CadShapeView& shape, CadPoint q, double t) {
+    switch (shape.kind) {
+        case CadPackedHead::line:
+            return distanceToSegment(q, shape.start, shape.end) <= t;
+        case CadPackedHead::circle:
+            return std::fabs(distance(q, shape.center()) - shape.radius) <= t;
+        case CadPackedHead::arc: {
+            constexpr double kTwoPi = 2 * std::numbers::pi;
+            double sweep = std::fmod(shape.endAngle - shape.startAngle, kTwoPi);
+            if (sweep < 0) sweep += kTwoPi;
+            if (sweep == 0) sweep = kTwoPi;
+            return arcHit(q, shape.center(), shape.radius, shape.startAngle, sweep, t);
+        }
+        case CadPackedHead::point:
+        case CadPackedHead::vertex2d:
+        case CadPackedHead::lwpolyline:
+            break;
+    }
+    return false;
+}
+
+bool polylineViewHit(const CadPolylineView& polyline, CadPoint q, double t);
+
+// Whether a packed record is under `position`: the steps cadEntityHit takes for its map.
+bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffine& transform,
+               int depth, CadPoint position, double tolerance, const Json* textHit) {
+    const CadPackedHead& packed = *ref.packedHead();
     if (depth > kMaxCadDepth) return false;
-    const std::string handle = std::to_string(point.handle);
+    const std::string handle = std::to_string(packed.handle);
     if (drawing.isDeleted(handle)) return false;
     if (!drawing.edits.visibility.empty() && drawing.isLayerHidden(drawing.layerNameOf(ref))) {
         return false;
     }
     if (textHit && handle == handleKeyOf(*textHit)) return true;
     // A vertex is hit only through its polyline.
-    if (point.kind != CadPackedPoint::point) return false;
+    if (packed.kind == CadPackedHead::vertex2d) return false;
     const auto inverse = inverseOf(transform);
     if (!inverse) return false;
     const CadPoint q = inverse->map(position);
     const double t = tolerance * std::max(c0Length(*inverse), c1Length(*inverse));
-    return distance(q, {point.x, point.y}) <= t;
+    if (const CadPackedPoint* point = ref.packedPoint()) {
+        return distance(q, {point->x, point->y}) <= t;
+    }
+    if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
+        return polylineViewHit(cadPolylineViewOf(*polyline), q, t);
+    }
+    return shapeHit(cadShapeViewOf(*ref.packedShape()), q, t);
 }
 
 bool insideEvenOdd(CadPoint p, const std::vector<CadPoint>& polygon) {
@@ -93,25 +124,25 @@ struct Vertex {
     double bulge = 0;
 };
 
+bool segmentsHit(const std::vector<Vertex>& vertices, bool closed, CadPoint q, double t);
+
+// Whether a LWPOLYLINE of either form passes within `t` of `q`.
+bool polylineViewHit(const CadPolylineView& polyline, CadPoint q, double t) {
+    std::vector<Vertex> vertices;
+    vertices.reserve(polyline.points.size());
+    for (std::size_t j = 0; j < polyline.points.size(); ++j) {
+        vertices.push_back({polyline.points[j], polyline.bulgeAt(j)});
+    }
+    return segmentsHit(vertices, polyline.closed(), q, t);
+}
+
 bool polylineHit(const CadDrawing& drawing, const Json& record, const std::string& kind, CadPoint q,
                  double t) {
+    if (kind == "LWPOLYLINE") return polylineViewHit(cadPolylineViewOf(record), q, t);
     std::vector<Vertex> vertices;
     bool closed = false;
     const auto flag = static_cast<std::int64_t>(numberOr(member(record, "flag"), 0));
-    if (kind == "LWPOLYLINE") {
-        closed = (flag & 512) != 0;
-        const Json* bulges = member(record, "bulges");
-        if (const Json* points = member(record, "points"); points && points->is_array()) {
-            const std::vector<CadPoint> read = readCadPoints(*points);
-            for (std::size_t j = 0; j < read.size(); ++j) {
-                double b = 0;
-                if (bulges && bulges->is_array() && j < bulges->size()) {
-                    b = numberOr(&(*bulges)[j], 0);
-                }
-                vertices.push_back({read[j], b});
-            }
-        }
-    } else {
+    {
         closed = (flag & 1) != 0;
         if (const Json* list = member(record, "vertex")) {
             const std::size_t n = cadReferenceCount(*list);
@@ -126,6 +157,10 @@ bool polylineHit(const CadDrawing& drawing, const Json& record, const std::strin
             }
         }
     }
+    return segmentsHit(vertices, closed, q, t);
+}
+
+bool segmentsHit(const std::vector<Vertex>& vertices, bool closed, CadPoint q, double t) {
     const std::size_t n = vertices.size();
     if (n == 0) return false;
     const std::size_t segments = (n >= 2 ? n - 1 : 0) + (closed ? 1 : 0);
@@ -183,8 +218,8 @@ std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
         const CadAffine inner = drawing.insertTransform(record, transform);
         for (auto it = members->rbegin(); it != members->rend(); ++it) {
             if (!budget->take()) return std::nullopt;
-            // A point holds no text.
-            if (it->packedPoint()) continue;
+            // A point or shape holds no text.
+            if (it->packedHead()) continue;
             if (auto found =
                     cadTextHit(drawing, **it, inner, depth + 1, position, tolerance, budget)) {
                 return found;
@@ -238,9 +273,8 @@ bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine
         const CadAffine inner = drawing.insertTransform(record, transform);
         return std::any_of(members->begin(), members->end(), [&](const CadRecordRef& child) {
             if (!budget->take()) return false;
-            if (child.packedPoint()) {
-                return packedPointHit(drawing, child, inner, depth + 1, position, tolerance,
-                                      textHit);
+            if (child.packedHead()) {
+                return packedHit(drawing, child, inner, depth + 1, position, tolerance, textHit);
             }
             return cadEntityHit(drawing, *child.mapRecord(), inner, depth + 1, position, tolerance,
                                 textHit, budget);
@@ -259,23 +293,10 @@ bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine
         }
         return false;
     }
-    if (kind == "LINE") {
-        return distanceToSegment(q, pointOf(record, "start"), pointOf(record, "end")) <= t;
+    if (const std::optional<CadShapeView> shape = cadShapeViewOf(record)) {
+        return shapeHit(*shape, q, t);
     }
     if (kind == "POINT") return distance(q, pointOf(record, "point")) <= t;
-    if (kind == "CIRCLE") {
-        return std::fabs(distance(q, pointOf(record, "center")) -
-                         numberOr(member(record, "radius"), 0)) <= t;
-    }
-    if (kind == "ARC") {
-        constexpr double kTwoPi = 2 * std::numbers::pi;
-        const double start = numberOr(member(record, "start_angle"), 0);
-        double sweep = std::fmod(numberOr(member(record, "end_angle"), 0) - start, kTwoPi);
-        if (sweep < 0) sweep += kTwoPi;
-        if (sweep == 0) sweep = kTwoPi;
-        return arcHit(q, pointOf(record, "center"), numberOr(member(record, "radius"), 0), start,
-                      sweep, t);
-    }
     if (kind == "LWPOLYLINE" || kind == "POLYLINE_2D") {
         return polylineHit(drawing, record, kind, q, t);
     }
@@ -285,7 +306,7 @@ bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine
 std::optional<std::string> cadTextAt(const CadDrawing& drawing, CadPoint page, double tolerance) {
     const CadAffine transform = drawing.pageTransform();
     for (auto it = drawing.modelSpace.rbegin(); it != drawing.modelSpace.rend(); ++it) {
-        if (it->packedPoint()) continue;
+        if (it->packedHead()) continue;
         if (const auto text = cadTextHit(drawing, **it, transform, 0, page, tolerance)) {
             return handleKeyOf(*text);
         }
@@ -299,7 +320,7 @@ std::optional<std::string> cadEntityAt(const CadDrawing& drawing, CadPoint page,
     std::optional<Json> text;
     const Json* textOwner = nullptr;
     for (auto it = records.rbegin(); it != records.rend() && !text; ++it) {
-        if (it->packedPoint()) continue;
+        if (it->packedHead()) continue;
         text = cadTextHit(drawing, **it, transform, 0, page, tolerance);
         if (text) textOwner = it->mapRecord();
     }
@@ -307,9 +328,9 @@ std::optional<std::string> cadEntityAt(const CadDrawing& drawing, CadPoint page,
         // The text found counts only for the record it was found under: a block placed twice
         // brings the same text record twice, and the other placement was not under the pointer.
         const Json* textHit = textOwner && it->isRecord(textOwner) ? &*text : nullptr;
-        if (const CadPackedPoint* point = it->packedPoint()) {
-            if (packedPointHit(drawing, *it, transform, 0, page, tolerance, textHit)) {
-                return std::to_string(point->handle);
+        if (const CadPackedHead* packed = it->packedHead()) {
+            if (packedHit(drawing, *it, transform, 0, page, tolerance, textHit)) {
+                return std::to_string(packed->handle);
             }
             continue;
         }

@@ -1,21 +1,26 @@
 #pragma once
-// POINT and VERTEX_2D records of the object list held as typed records instead of maps. A
-// surveyor's drawing of a million points would hold a million maps of seven keys or more (about
-// 1 KB each); packed, a point or vertex takes 56 bytes: its handle, its owner's and its layer's
-// handles, its colour index, entmode and flag, its coordinates and its bulge. Records that follow
-// one another in the list are held as one run: a binary value (subtype kCadPointRunSubtype) of
-// "OBJECTS" standing for those records, in their order.
+// The bulk records of the object list the editor holds as typed records instead of maps: POINT,
+// VERTEX_2D, LINE, CIRCLE, ARC and LWPOLYLINE. A surveyor's drawing of a million points, or of a
+// few hundred thousand lines and plots, would hold a map of eight keys or more for each (about
+// 1 KB); packed, each starts with the same 24 bytes (CadPackedHead: its handle, its owner's and its
+// layer's handles, its colour index, entmode, flag and kind) and holds its numbers after them: a
+// point or vertex takes 56 bytes, a line, circle or arc 72, a polyline 56 and 8 a number of its
+// flat points and bulges. Records of one family that follow one another in the list are held as
+// one run: a binary value of "OBJECTS" standing for those records, in their order (subtype
+// kCadPointRunSubtype for points and vertices, kCadShapeRunSubtype for lines, circles and arcs,
+// kCadPolylineRunSubtype for polylines).
 //
-// The keys, kinds and values of a packed point are always those of the map the DXF reader
-// makes for it (cadPointMap gives that map back, key for key), and a project is always written
-// with maps (writtenCadForm), so nothing outside the editor ever sees a run. Runs are made only
-// from the reader's own records, never read from a file; their bytes are still checked for size
-// and alignment before they are read.
+// The keys, kinds and values of a packed record are always those of the map the DXF reader makes
+// for it (one builder each, cadPointMap, cadShapeMap and cadPolylineMap, makes both), and a
+// project is always written with maps (writtenCadForm), so nothing outside the editor ever sees a
+// run. Runs are made only from the reader's own records, never read from a file; their bytes are
+// still checked for size and alignment before they are read.
 
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -24,18 +29,27 @@
 namespace quillmark::cad {
 
 inline constexpr std::uint8_t kCadPointRunSubtype = 0x51;
+// Runs of LINE, CIRCLE and ARC records (CadPackedShape, 72 bytes each).
+inline constexpr std::uint8_t kCadShapeRunSubtype = 0x54;
+// Runs of LWPOLYLINE records (CadPackedPolyline, 56 bytes and 8 a number of its points and bulges).
+inline constexpr std::uint8_t kCadPolylineRunSubtype = 0x55;
 
-struct CadPackedPoint {
-    enum Kind : std::uint8_t { point, vertex2d };
+// What every packed record holds before its geometry: its handle, its owner's and its layer's
+// handles, its colour index, entmode and flag, and its kind. The owner's and the layer's handles
+// are held in 4 bytes each: a record whose handles do not fit stays a map (fitsCadPackedPoint).
+struct CadPackedHead {
+    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc, lwpolyline };
     std::int64_t handle = 0;
-    // The owner's and the layer's handles are held in 4 bytes each: a point whose handles do not
-    // fit stays a map (fitsCadPackedPoint).
     std::int32_t owner = 0;
     std::int32_t layer = 0;
     std::int32_t colorIndex = 256;
-    std::int16_t flag = 0;  // VERTEX_2D only
+    std::int16_t flag = 0;  // VERTEX_2D and LWPOLYLINE only
     std::int8_t entmode = 0;
     Kind kind = point;
+};
+static_assert(sizeof(CadPackedHead) == 24 && alignof(CadPackedHead) == 8);
+
+struct CadPackedPoint : CadPackedHead {
     double x = 0;
     double y = 0;
     double z = 0;
@@ -43,9 +57,48 @@ struct CadPackedPoint {
 };
 static_assert(sizeof(CadPackedPoint) == 56 && alignof(CadPackedPoint) == 8);
 
+// A LINE, CIRCLE or ARC: a line's start and end, or a circle's centre and radius (and an arc's
+// start and end angles), each as the reader read it.
+struct CadPackedShape : CadPackedHead {
+    double x = 0;  // a line's start, a circle's or arc's centre
+    double y = 0;
+    double z = 0;
+    // A line's end (x, y, z); a circle's radius, an arc's radius, start and end angles.
+    double more[3] = {0, 0, 0};
+
+    double radius() const { return more[0]; }
+    double startAngle() const { return more[1]; }
+    double endAngle() const { return more[2]; }
+};
+static_assert(sizeof(CadPackedShape) == 72 && alignof(CadPackedShape) == 8);
+
+// A LWPOLYLINE: its elevation and constant width, then (in the run, right after it) the numbers of
+// its flat "points" [x0, y0, x1, y1, ...] and those of its "bulges" when it has them. Records of
+// a run are of their own sizes (`bytes()`), each a multiple of 8.
+struct CadPackedPolyline : CadPackedHead {
+    std::uint32_t values = 0;      // the numbers of "points"
+    std::uint32_t bulgeCount = 0;  // the numbers of "bulges"
+    std::uint32_t withBulges = 0;  // 1 when the map has "bulges" (even an empty list)
+    std::uint32_t unused = 0;
+    double elevation = 0;
+    double constWidth = 0;  // the map has "const_width" when it is not 0
+
+    std::span<const double> points() const {
+        return {reinterpret_cast<const double*>(this + 1), values};
+    }
+    std::span<const double> bulges() const {
+        return {reinterpret_cast<const double*>(this + 1) + values, bulgeCount};
+    }
+    std::size_t bytes() const {
+        return sizeof(CadPackedPolyline) +
+               sizeof(double) * (static_cast<std::size_t>(values) + bulgeCount);
+    }
+};
+static_assert(sizeof(CadPackedPolyline) == 56 && alignof(CadPackedPolyline) == 8);
+
 // The fields of a point as the reader has them, before they are known to fit a packed point.
 struct CadPointFields {
-    CadPackedPoint::Kind kind = CadPackedPoint::point;
+    CadPackedHead::Kind kind = CadPackedPoint::point;
     std::int64_t handle = 0;
     std::int64_t owner = 0;
     std::int64_t layer = 0;
@@ -104,6 +157,120 @@ inline void appendCadPoint(nlohmann::ordered_json& run, const CadPackedPoint& po
     std::memcpy(bytes.data() + at, &point, sizeof(CadPackedPoint));
 }
 
+// Whether `value` is a run of packed LINE, CIRCLE and ARC records.
+inline bool isCadShapeRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadShapeRunSubtype;
+}
+
+// Whether `value` is a run of packed LWPOLYLINE records.
+inline bool isCadPolylineRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadPolylineRunSubtype;
+}
+
+// Whether `value` is a run of packed records of any kind.
+inline bool isCadRecordRun(const nlohmann::ordered_json& value) {
+    return isCadPointRun(value) || isCadShapeRun(value) || isCadPolylineRun(value);
+}
+
+// The polyline at byte `at` of a run of polylines (below the run's size); throws
+// std::invalid_argument for bytes that are not whole, aligned records.
+inline const CadPackedPolyline& cadPolylineAt(const nlohmann::ordered_json& run, std::size_t at) {
+    if (!isCadPolylineRun(run)) throw std::invalid_argument("not a run of packed polylines");
+    const auto& bytes = run.get_binary();
+    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedPolyline) != 0) {
+        throw std::invalid_argument("a run of packed polylines out of alignment");
+    }
+    if (at > bytes.size() || bytes.size() - at < sizeof(CadPackedPolyline)) {
+        throw std::invalid_argument("a run of packed polylines of the wrong size");
+    }
+    const auto* record = reinterpret_cast<const CadPackedPolyline*>(bytes.data() + at);
+    if (record->bytes() > bytes.size() - at) {
+        throw std::invalid_argument("a run of packed polylines of the wrong size");
+    }
+    return *record;
+}
+
+// Calls `visit(const CadPackedPolyline&)` for each record of a run of polylines, in order; throws
+// std::invalid_argument for bytes that are not whole, aligned records.
+template <typename Visit>
+void forEachCadPolyline(const nlohmann::ordered_json& run, Visit&& visit) {
+    if (!isCadPolylineRun(run)) throw std::invalid_argument("not a run of packed polylines");
+    const std::size_t size = run.get_binary().size();
+    std::size_t at = 0;
+    while (at < size) {
+        const CadPackedPolyline& record = cadPolylineAt(run, at);
+        visit(record);
+        at += record.bytes();
+    }
+}
+
+// An empty run with room for `bytes` bytes of records.
+inline nlohmann::ordered_json newCadPolylineRun(std::size_t bytes) {
+    nlohmann::ordered_json::binary_t::container_type held;
+    held.reserve(bytes);
+    return nlohmann::ordered_json::binary(std::move(held), kCadPolylineRunSubtype);
+}
+
+// Appends a polyline: `record` (whose `values`, `bulgeCount` and `withBulges` are set here),
+// then its points' numbers and its bulges (none: the map has no "bulges").
+inline void appendCadPolyline(nlohmann::ordered_json& run, CadPackedPolyline record,
+                              std::span<const double> points,
+                              std::optional<std::span<const double>> bulges) {
+    record.kind = CadPackedHead::lwpolyline;
+    record.values = static_cast<std::uint32_t>(points.size());
+    record.bulgeCount = bulges ? static_cast<std::uint32_t>(bulges->size()) : 0;
+    record.withBulges = bulges ? 1 : 0;
+    auto& bytes = run.get_binary();
+    std::size_t at = bytes.size();
+    bytes.resize(at + record.bytes());
+    std::memcpy(bytes.data() + at, &record, sizeof(CadPackedPolyline));
+    at += sizeof(CadPackedPolyline);
+    if (!points.empty()) std::memcpy(bytes.data() + at, points.data(), points.size_bytes());
+    at += points.size_bytes();
+    if (bulges && !bulges->empty())
+        std::memcpy(bytes.data() + at, bulges->data(), bulges->size_bytes());
+}
+
+// The shapes of a run; throws std::invalid_argument for bytes that are not whole, aligned shapes.
+inline std::span<const CadPackedShape> cadShapeRun(const nlohmann::ordered_json& run) {
+    if (!isCadShapeRun(run)) throw std::invalid_argument("not a run of packed shapes");
+    const auto& bytes = run.get_binary();
+    if (bytes.size() % sizeof(CadPackedShape) != 0 ||
+        reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedShape) != 0) {
+        throw std::invalid_argument("a run of packed shapes of the wrong size");
+    }
+    return {reinterpret_cast<const CadPackedShape*>(bytes.data()),
+            bytes.size() / sizeof(CadPackedShape)};
+}
+
+// An empty run with room for `count` shapes.
+inline nlohmann::ordered_json newCadShapeRun(std::size_t count) {
+    nlohmann::ordered_json::binary_t::container_type bytes;
+    bytes.reserve(count * sizeof(CadPackedShape));
+    return nlohmann::ordered_json::binary(std::move(bytes), kCadShapeRunSubtype);
+}
+
+inline void appendCadShape(nlohmann::ordered_json& run, const CadPackedShape& shape) {
+    auto& bytes = run.get_binary();
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(CadPackedShape));
+    std::memcpy(bytes.data() + at, &shape, sizeof(CadPackedShape));
+}
+
+// The number of records a run stands for; 1 for any other value.
+inline std::size_t cadRunRecordCount(const nlohmann::ordered_json& value) {
+    if (isCadPointRun(value)) return cadPointRun(value).size();
+    if (isCadShapeRun(value)) return cadShapeRun(value).size();
+    if (isCadPolylineRun(value)) {
+        std::size_t count = 0;
+        forEachCadPolyline(value, [&count](const CadPackedPolyline&) { ++count; });
+        return count;
+    }
+    return 1;
+}
+
 // Whether a point's owner, layer, colour index and entmode fit a packed point.
 inline bool fitsCadPackedPoint(std::int64_t owner, std::int64_t layer, std::int64_t colorIndex,
                                std::int64_t entmode) {
@@ -117,11 +284,25 @@ inline bool fitsCadPackedPoint(std::int64_t owner, std::int64_t layer, std::int6
 }
 
 // The entity kind of a packed record.
-inline const char* cadPackedKind(CadPackedPoint::Kind kind) {
-    return kind == CadPackedPoint::vertex2d ? "VERTEX_2D" : "POINT";
+inline const char* cadPackedKind(CadPackedHead::Kind kind) {
+    switch (kind) {
+        case CadPackedHead::vertex2d:
+            return "VERTEX_2D";
+        case CadPackedHead::line:
+            return "LINE";
+        case CadPackedHead::circle:
+            return "CIRCLE";
+        case CadPackedHead::arc:
+            return "ARC";
+        case CadPackedHead::lwpolyline:
+            return "LWPOLYLINE";
+        case CadPackedHead::point:
+            break;
+    }
+    return "POINT";
 }
-inline const char* cadPackedKind(const CadPackedPoint& point) {
-    return cadPackedKind(point.kind);
+inline const char* cadPackedKind(const CadPackedHead& record) {
+    return cadPackedKind(record.kind);
 }
 
 // The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
@@ -155,6 +336,148 @@ inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
 }
 inline nlohmann::ordered_json cadPointMap(const CadPackedPoint& point) {
     return cadPointMap(CadPointFields(point));
+}
+
+// The fields of a LINE, CIRCLE or ARC as the reader has them, before they are known to fit a
+// packed shape (the values of `more` as CadPackedShape holds them).
+struct CadShapeFields {
+    CadPackedHead::Kind kind = CadPackedHead::line;
+    std::int64_t handle = 0;
+    std::int64_t owner = 0;
+    std::int64_t layer = 0;
+    std::int64_t colorIndex = 256;
+    int entmode = 0;
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double more[3] = {0, 0, 0};
+
+    CadShapeFields() = default;
+    explicit CadShapeFields(const CadPackedShape& packed)
+        : kind(packed.kind),
+          handle(packed.handle),
+          owner(packed.owner),
+          layer(packed.layer),
+          colorIndex(packed.colorIndex),
+          entmode(packed.entmode),
+          x(packed.x),
+          y(packed.y),
+          z(packed.z),
+          more{packed.more[0], packed.more[1], packed.more[2]} {}
+};
+
+// The map the DXF reader makes for a LINE, CIRCLE or ARC: "entity", "handle", "ownerhandle",
+// "entmode", "layer", "color" {"index"}, then a line's "start" [x, y, z] and "end" [x, y, z], or a
+// circle's "center" [x, y, z] and "radius" (and an arc's "start_angle" and "end_angle").
+inline nlohmann::ordered_json cadShapeMap(const CadShapeFields& shape) {
+    using Json = nlohmann::ordered_json;
+    const auto point3 = [](double x, double y, double z) {
+        Json::array_t at;
+        at.reserve(3);
+        at.emplace_back(x);
+        at.emplace_back(y);
+        at.emplace_back(z);
+        return Json(std::move(at));
+    };
+    Json::object_t map;
+    map.reserve(shape.kind == CadPackedHead::arc ? 10 : 8);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    entries.emplace_back("entity", cadPackedKind(shape.kind));
+    entries.emplace_back("handle", cadHandle(shape.handle));
+    entries.emplace_back("ownerhandle", cadHandleRef(shape.owner, 4));
+    entries.emplace_back("entmode", shape.entmode);
+    entries.emplace_back("layer", cadHandleRef(shape.layer, 5));
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", shape.colorIndex);
+    entries.emplace_back("color", Json(std::move(color)));
+    if (shape.kind == CadPackedHead::line) {
+        entries.emplace_back("start", point3(shape.x, shape.y, shape.z));
+        entries.emplace_back("end", point3(shape.more[0], shape.more[1], shape.more[2]));
+    } else {
+        entries.emplace_back("center", point3(shape.x, shape.y, shape.z));
+        entries.emplace_back("radius", shape.more[0]);
+        if (shape.kind == CadPackedHead::arc) {
+            entries.emplace_back("start_angle", shape.more[1]);
+            entries.emplace_back("end_angle", shape.more[2]);
+        }
+    }
+    return Json(std::move(map));
+}
+inline nlohmann::ordered_json cadShapeMap(const CadPackedShape& shape) {
+    return cadShapeMap(CadShapeFields(shape));
+}
+
+// The map the DXF reader makes for a LWPOLYLINE: "entity", "handle", "ownerhandle", "entmode",
+// "layer", "color" {"index"}, "flag", "points" (given, flat), "bulges" (given; left out when
+// null), "elevation", and "const_width" when it is not 0. `record` gives the header fields.
+struct CadPolylineFields {
+    std::int64_t handle = 0;
+    std::int64_t owner = 0;
+    std::int64_t layer = 0;
+    std::int64_t colorIndex = 256;
+    int entmode = 0;
+    std::int16_t flag = 0;
+    double elevation = 0;
+    double constWidth = 0;
+};
+inline nlohmann::ordered_json cadPolylineMap(const CadPolylineFields& polyline,
+                                             nlohmann::ordered_json points,
+                                             nlohmann::ordered_json bulges) {
+    using Json = nlohmann::ordered_json;
+    Json::object_t map;
+    map.reserve(11);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    entries.emplace_back("entity", "LWPOLYLINE");
+    entries.emplace_back("handle", cadHandle(polyline.handle));
+    entries.emplace_back("ownerhandle", cadHandleRef(polyline.owner, 4));
+    entries.emplace_back("entmode", polyline.entmode);
+    entries.emplace_back("layer", cadHandleRef(polyline.layer, 5));
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", polyline.colorIndex);
+    entries.emplace_back("color", Json(std::move(color)));
+    entries.emplace_back("flag", static_cast<std::int64_t>(polyline.flag));
+    entries.emplace_back("points", std::move(points));
+    if (!bulges.is_null()) entries.emplace_back("bulges", std::move(bulges));
+    entries.emplace_back("elevation", polyline.elevation);
+    if (polyline.constWidth != 0) entries.emplace_back("const_width", polyline.constWidth);
+    return Json(std::move(map));
+}
+inline nlohmann::ordered_json cadPolylineMap(const CadPackedPolyline& packed) {
+    using Json = nlohmann::ordered_json;
+    const auto listOf = [](std::span<const double> numbers) {
+        Json::array_t list;
+        list.reserve(numbers.size());
+        for (const double value : numbers) list.emplace_back(value);
+        return Json(std::move(list));
+    };
+    CadPolylineFields fields;
+    fields.handle = packed.handle;
+    fields.owner = packed.owner;
+    fields.layer = packed.layer;
+    fields.colorIndex = packed.colorIndex;
+    fields.entmode = packed.entmode;
+    fields.flag = packed.flag;
+    fields.elevation = packed.elevation;
+    fields.constWidth = packed.constWidth;
+    return cadPolylineMap(fields, listOf(packed.points()),
+                          packed.withBulges != 0 ? listOf(packed.bulges()) : Json());
+}
+
+// Calls `visit(map)` with the map of each record a run stands for, in order.
+template <typename Visit>
+void forEachCadRunMap(const nlohmann::ordered_json& run, Visit&& visit) {
+    if (isCadPointRun(run)) {
+        for (const CadPackedPoint& point : cadPointRun(run)) visit(cadPointMap(point));
+    } else if (isCadShapeRun(run)) {
+        for (const CadPackedShape& shape : cadShapeRun(run)) visit(cadShapeMap(shape));
+    } else {
+        forEachCadPolyline(
+            run, [&visit](const CadPackedPolyline& line) { visit(cadPolylineMap(line)); });
+    }
 }
 
 // A long reference list of a drawing the editor opened, packed: a block header's "entities" or a
@@ -249,31 +572,30 @@ inline nlohmann::ordered_json unpackedCadRecord(const nlohmann::ordered_json& re
     return nlohmann::ordered_json(std::move(map));
 }
 
-// A copy of a list of records with every run of packed points given back as its maps and every
+// A copy of a list of records with every run of packed records given back as its maps and every
 // packed entity list as its references.
 inline nlohmann::ordered_json unpackedCadRecords(const nlohmann::ordered_json& records) {
     using Json = nlohmann::ordered_json;
     if (!records.is_array()) return records;
     std::size_t count = 0;
-    for (const Json& record : records)
-        count += isCadPointRun(record) ? cadPointRun(record).size() : 1;
+    for (const Json& record : records) count += cadRunRecordCount(record);
     Json::array_t out;
     out.reserve(count);
     for (const Json& record : records) {
-        if (!isCadPointRun(record)) {
+        if (!isCadRecordRun(record)) {
             out.push_back(unpackedCadRecord(record));
             continue;
         }
-        for (const CadPackedPoint& point : cadPointRun(record)) out.push_back(cadPointMap(point));
+        forEachCadRunMap(record, [&out](Json map) { out.push_back(std::move(map)); });
     }
     return Json(std::move(out));
 }
 
-// Whether a list of records holds a run of packed points or a packed entity list.
+// Whether a list of records holds a run of packed records or a packed entity list.
 inline bool holdsCadPackedRecords(const nlohmann::ordered_json& records) {
     if (!records.is_array()) return false;
     for (const auto& record : records) {
-        if (isCadPointRun(record) || holdsCadEntityList(record)) return true;
+        if (isCadRecordRun(record) || holdsCadEntityList(record)) return true;
     }
     return false;
 }

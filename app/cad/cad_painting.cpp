@@ -98,6 +98,32 @@ struct CanvasRestore {
     ~CanvasRestore() { canvas.restore(); }
 };
 
+// Draws a LINE, CIRCLE or ARC relative to `anchor` with the canvas's pen.
+void drawShapeView(QPainter& canvas, const CadShapeView& shape, CadPoint anchor) {
+    const auto rel = [anchor](CadPoint p) { return QPointF(p.x - anchor.x, p.y - anchor.y); };
+    switch (shape.kind) {
+        case CadPackedHead::line:
+            canvas.drawLine(rel(shape.start), rel(shape.end));
+            return;
+        case CadPackedHead::circle:
+            canvas.drawEllipse(rel(shape.center()), shape.radius, shape.radius);
+            return;
+        case CadPackedHead::arc: {
+            double sweep = shape.endAngle - shape.startAngle;
+            if (!(sweep > 0)) sweep += 2 * std::numbers::pi;
+            const QPointF c = rel(shape.center());
+            QPainterPath path;
+            appendArc(path, {c.x(), c.y()}, shape.radius, shape.startAngle, sweep, true);
+            canvas.drawPath(path);
+            return;
+        }
+        case CadPackedHead::point:
+        case CadPackedHead::vertex2d:
+        case CadPackedHead::lwpolyline:
+            return;
+    }
+}
+
 }  // namespace
 
 CadPoint cadEntityAnchor(const CadDrawing& drawing, const Json& record) {
@@ -115,9 +141,59 @@ CadPoint cadEntityAnchor(const CadDrawing& drawing, const Json& record) {
     return {};
 }
 
+namespace {
+
+// Widens `box` by the whole circle of every bulged segment of the polyline through `points`.
+template <typename BulgeAt>
+void widenByBulges(CadRect& box, const std::vector<CadPoint>& points, std::size_t bulgeCount,
+                   BulgeAt&& bulgeAt, bool closed) {
+    const auto add = [&box](double x, double y) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+    };
+    for (std::size_t j = 0; j < bulgeCount && j < points.size(); ++j) {
+        const double b = bulgeAt(j);
+        if (!(std::fabs(b) >= 1e-12)) continue;
+        // The segment from vertex j runs to the next one, or back to the first.
+        if (j + 1 >= points.size() && !closed) continue;
+        const CadPoint p1 = points[j];
+        const CadPoint p2 = points[(j + 1) % points.size()];
+        if (!(std::hypot(p2.x - p1.x, p2.y - p1.y) >= 1e-12)) continue;
+        const BulgeArc arc = bulgeArc(p1, p2, b);
+        add(arc.centre.x - arc.radius, arc.centre.y - arc.radius);
+        add(arc.centre.x + arc.radius, arc.centre.y + arc.radius);
+    }
+}
+
+CadRect boxOf(const std::vector<CadPoint>& points) {
+    if (points.empty()) return CadRect{0, 0, 0, 0};
+    CadRect box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const CadPoint& p : points) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+}  // namespace
+
+CadRect cadPolylineModelBounds(const CadPolylineView& polyline) {
+    if (polyline.points.empty()) return CadRect{0, 0, 0, 0};
+    CadRect box = boxOf(polyline.points);
+    widenByBulges(
+        box, polyline.points, polyline.bulges.size(),
+        [&polyline](std::size_t j) { return polyline.bulges[j]; }, polyline.closed());
+    return box;
+}
+
 CadRect cadShapeModelBounds(const CadDrawing& drawing, const Json& record) {
     std::vector<CadPoint> points;
     const std::string kind = kindOf(record);
+    if (kind == "LWPOLYLINE") return cadPolylineModelBounds(cadPolylineViewOf(record));
     if (kind == "LINE") {
         points = {pointOf(record, "start"), pointOf(record, "end")};
     } else if (kind == "POLYLINE_2D") {
@@ -131,45 +207,28 @@ CadRect cadShapeModelBounds(const CadDrawing& drawing, const Json& record) {
         points = readCadPoints(*list);
     }
     if (points.empty()) return CadRect{0, 0, 0, 0};
-    CadRect box{points[0].x, points[0].y, points[0].x, points[0].y};
-    const auto add = [&box](double x, double y) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-    };
-    for (const CadPoint& p : points) add(p.x, p.y);
+    CadRect box = boxOf(points);
     if (const Json* bulges = member(record, "bulges"); bulges && bulges->is_array()) {
         const bool closed =
             (static_cast<std::int64_t>(numberOr(member(record, "flag"), 0)) & 512) != 0;
-        for (std::size_t j = 0; j < bulges->size() && j < points.size(); ++j) {
-            const double b = numberOr(&(*bulges)[j], 0);
-            if (!(std::fabs(b) >= 1e-12)) continue;
-            // The segment from vertex j runs to the next one, or back to the first.
-            if (j + 1 >= points.size() && !closed) continue;
-            const CadPoint p1 = points[j];
-            const CadPoint p2 = points[(j + 1) % points.size()];
-            if (!(std::hypot(p2.x - p1.x, p2.y - p1.y) >= 1e-12)) continue;
-            const BulgeArc arc = bulgeArc(p1, p2, b);
-            add(arc.centre.x - arc.radius, arc.centre.y - arc.radius);
-            add(arc.centre.x + arc.radius, arc.centre.y + arc.radius);
-        }
+        widenByBulges(
+            box, points, bulges->size(),
+            [bulges](std::size_t j) { return numberOr(&(*bulges)[j], 0); }, closed);
     }
     return box;
 }
 
 QPainterPath cadPolylinePath(const Json& record, CadPoint anchor) {
+    return cadPolylinePath(cadPolylineViewOf(record), anchor);
+}
+
+QPainterPath cadPolylinePath(const CadPolylineView& polyline, CadPoint anchor) {
     QPainterPath path;
-    const Json* list = member(record, "points");
-    if (!list || cadPointCount(*list) < 2) return path;
-    std::vector<CadPoint> points = readCadPoints(*list);
+    if (polyline.points.size() < 2) return path;
+    std::vector<CadPoint> points = polyline.points;
     for (CadPoint& q : points) q = {q.x - anchor.x, q.y - anchor.y};
-    const Json* bulges = member(record, "bulges");
-    const auto bulgeAt = [bulges](std::size_t j) {
-        if (!bulges || !bulges->is_array() || j >= bulges->size()) return 0.0;
-        return numberOr(&(*bulges)[j], 0);
-    };
-    const bool closed = (static_cast<std::int64_t>(numberOr(member(record, "flag"), 0)) & 512) != 0;
+    const auto bulgeAt = [&polyline](std::size_t j) { return polyline.bulgeAt(j); };
+    const bool closed = polyline.closed();
     const std::size_t n = points.size();
     path.moveTo(points[0].x, points[0].y);
     const std::size_t segments = closed ? n : n - 1;
@@ -218,15 +277,44 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
                              std::optional<QColor> inherited, bool selected,
                              const std::optional<QRectF>& visible) {
     const CadPackedPoint* point = record.packedPoint();
-    if (!point) {
+    const CadPackedShape* packedShape = record.packedShape();
+    const CadPackedPolyline* polyline = record.packedPolyline();
+    if (!point && !packedShape && !polyline) {
         paintEntity(canvas, *record.mapRecord(), depth, transform, zoom, inherited, selected,
                     visible);
         return;
     }
-    // The steps the map of a point takes (it has no "invisible" and is drawn around its point).
+    // The steps the map of a point or shape takes (it has no "invisible"; a point is drawn
+    // around its point).
     if (depth > kMaxCadDepth) return;
     if (depth == 0) expansion_ = CadExpansionBudget{};
     syncRevision();
+    if (packedShape || polyline) {
+        const CadDrawing& drawing = *drawing_;
+        if (!drawing.edits.visibility.empty() &&
+            drawing.isLayerHidden(drawing.layerNameOf(record))) {
+            return;
+        }
+        bool isSelected = selected;
+        if (!drawing.edits.deletedHandles.empty() || !drawing.selection.empty()) {
+            const std::string handle = std::to_string(record.packedHead()->handle);
+            if (drawing.isDeleted(handle)) return;
+            isSelected = isSelected || drawing.selection.count(handle) != 0;
+        }
+        const auto colourOf = [&] {
+            return isSelected ? QColor::fromRgba(kCadSelectionColour)
+                              : drawing.entityColor(record, inherited);
+        };
+        if (polyline) {
+            paintPolyline(
+                canvas, polyline, [polyline] { return cadPolylineViewOf(*polyline); },
+                cadPolylineAnchor(*polyline), transform, std::max(zoom, 1e-6), visible, colourOf);
+        } else {
+            paintShape(canvas, cadShapeViewOf(*packedShape), transform, std::max(zoom, 1e-6),
+                       visible, colourOf);
+        }
+        return;
+    }
     // A vertex draws nothing of its own: its polyline draws it.
     if (point->kind != CadPackedPoint::point) return;
     const CadDrawing& drawing = *drawing_;
@@ -273,8 +361,15 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
     if (drawing.isDeleted(handle)) return;
     if (numberOr(member(record, "invisible"), 0) == 1) return;
     const bool isSelected = selected || drawing.selection.count(handle) != 0;
-    const std::string kind = kindOf(record);
     const double z = std::max(zoom, 1e-6);
+    if (const std::optional<CadShapeView> view = cadShapeViewOf(record)) {
+        paintShape(canvas, *view, transform, z, visible, [&] {
+            return isSelected ? QColor::fromRgba(kCadSelectionColour)
+                              : drawing.entityColor(record, inherited);
+        });
+        return;
+    }
+    const std::string kind = kindOf(record);
 
     Json withProperties;
     const Json* shape = &record;
@@ -296,11 +391,21 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
     }
 
     const CadPoint anchor = cadEntityAnchor(drawing, *shape);
+    if (kind == "LWPOLYLINE") {
+        paintPolyline(
+            canvas, &record, [&record] { return cadPolylineViewOf(record); }, anchor, transform, z,
+            visible,
+            [&] {
+                return isSelected ? QColor::fromRgba(kCadSelectionColour)
+                                  : drawing.entityColor(record, inherited);
+            });
+        return;
+    }
     const CadPoint v = transform.map(anchor);
     const double c0 = columnLength0(transform);
     const double c1 = columnLength1(transform);
 
-    if (visible && (kind == "LINE" || kind == "LWPOLYLINE" || kind == "POLYLINE_2D")) {
+    if (visible && kind == "POLYLINE_2D") {
         const CadRect& b = shapeBounds(record);
         const CadPoint corners[] = {transform.map({b.left, b.top}), transform.map({b.right, b.top}),
                                     transform.map({b.right, b.bottom}),
@@ -319,16 +424,14 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
     const bool text = isTextKind(kind);
     const double h = text ? textHeightOf(*shape) : 0;
     if (text && h * z * c1 < 0.75) return;
-    if (visible && (text || kind == "POINT" || kind == "CIRCLE" || kind == "ARC")) {
+    if (visible && (text || kind == "POINT")) {
         double w = 0;
         if (kind == "POINT") {
             w = 4 / z;
-        } else if (text) {
+        } else {
             w = h *
                 (static_cast<double>(QString::fromStdString(drawing.entityText(*shape)).size()) +
                  3);
-        } else {
-            w = numberOr(member(*shape, "radius"), 0);
         }
         w = std::max(w * std::max(c0, c1), 0.001);
         const double grow = 8 / z;
@@ -345,6 +448,84 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
     const QColor colour =
         isSelected ? QColor::fromRgba(kCadSelectionColour) : drawing.entityColor(*shape, inherited);
     drawEntityShape(canvas, *shape, anchor, colour, z);
+}
+
+void CadPainter::paintPolyline(QPainter& canvas, const void* key,
+                               const std::function<CadPolylineView()>& viewOf, CadPoint anchor,
+                               const CadAffine& transform, double z,
+                               const std::optional<QRectF>& visible,
+                               const std::function<QColor()>& colourOf) {
+    const CadPoint v = transform.map(anchor);
+    if (visible) {
+        auto bounds = boundsCache_.find(key);
+        if (bounds == boundsCache_.end()) {
+            bounds = boundsCache_.emplace(key, cadPolylineModelBounds(viewOf())).first;
+        }
+        const CadRect& b = bounds->second;
+        const CadPoint corners[] = {transform.map({b.left, b.top}), transform.map({b.right, b.top}),
+                                    transform.map({b.right, b.bottom}),
+                                    transform.map({b.left, b.bottom})};
+        double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const CadPoint& p : corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        const double grow = 4 / z;
+        const QRectF box(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
+        if (!overlaps(box, *visible)) return;
+    }
+    canvas.save();
+    const CanvasRestore restore{canvas};
+    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
+                        true);
+    canvas.setPen(QPen(colourOf(), 1 / z, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    canvas.setBrush(Qt::NoBrush);
+    auto found = pathCache_.find(key);
+    if (found == pathCache_.end()) {
+        found = pathCache_.emplace(key, cadPolylinePath(viewOf(), anchor)).first;
+    }
+    if (!found->second.isEmpty()) canvas.drawPath(found->second);
+}
+
+void CadPainter::paintShape(QPainter& canvas, const CadShapeView& shape, const CadAffine& transform,
+                            double z, const std::optional<QRectF>& visible,
+                            const std::function<QColor()>& colourOf) {
+    // Drawn around its start (a line's) or centre: large drawing coordinates are subtracted in
+    // double precision before they reach the canvas.
+    const CadPoint anchor = shape.start;
+    const CadPoint v = transform.map(anchor);
+    if (visible && shape.kind == CadPackedHead::line) {
+        const CadRect b{std::min(shape.start.x, shape.end.x), std::min(shape.start.y, shape.end.y),
+                        std::max(shape.start.x, shape.end.x), std::max(shape.start.y, shape.end.y)};
+        const CadPoint corners[] = {transform.map({b.left, b.top}), transform.map({b.right, b.top}),
+                                    transform.map({b.right, b.bottom}),
+                                    transform.map({b.left, b.bottom})};
+        double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const CadPoint& p : corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        const double grow = 4 / z;
+        const QRectF box(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
+        if (!overlaps(box, *visible)) return;
+    } else if (visible) {
+        const double w = std::max(
+            shape.radius * std::max(columnLength0(transform), columnLength1(transform)), 0.001);
+        const double grow = 8 / z;
+        const QRectF square(v.x - w, v.y - w, 2 * w, 2 * w);
+        if (!overlaps(square, visible->adjusted(-grow, -grow, grow, grow))) return;
+    }
+    canvas.save();
+    const CanvasRestore restore{canvas};
+    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
+                        true);
+    canvas.setPen(QPen(colourOf(), 1 / z, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    canvas.setBrush(Qt::NoBrush);
+    drawShapeView(canvas, shape, anchor);
 }
 
 void CadPainter::drawEntityShape(QPainter& canvas, const Json& record, CadPoint anchor,
@@ -373,34 +554,6 @@ void CadPainter::drawEntityShape(QPainter& canvas, const Json& record, CadPoint 
         canvas.setOpacity(canvas.opacity() * std::clamp(opacity, 0.0, 1.0));
         canvas.setBrush(colour);
         canvas.drawPolygon(polygon);
-        return;
-    }
-    if (kind == "LINE") {
-        canvas.drawLine(rel(pointOf(record, "start")), rel(pointOf(record, "end")));
-        return;
-    }
-    if (kind == "CIRCLE") {
-        const double r = numberOr(member(record, "radius"), 0);
-        canvas.drawEllipse(rel(pointOf(record, "center")), r, r);
-        return;
-    }
-    if (kind == "ARC") {
-        const double r = numberOr(member(record, "radius"), 0);
-        const double start = numberOr(member(record, "start_angle"), 0);
-        double sweep = numberOr(member(record, "end_angle"), 0) - start;
-        if (!(sweep > 0)) sweep += 2 * std::numbers::pi;
-        const QPointF c = rel(pointOf(record, "center"));
-        QPainterPath path;
-        appendArc(path, {c.x(), c.y()}, r, start, sweep, true);
-        canvas.drawPath(path);
-        return;
-    }
-    if (kind == "LWPOLYLINE") {
-        auto found = pathCache_.find(&record);
-        if (found == pathCache_.end()) {
-            found = pathCache_.emplace(&record, cadPolylinePath(record, anchor)).first;
-        }
-        if (!found->second.isEmpty()) canvas.drawPath(found->second);
         return;
     }
     if (kind == "POLYLINE_2D") {

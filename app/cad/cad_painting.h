@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -47,6 +48,10 @@ CadRect cadShapeModelBounds(const CadDrawing& drawing, const nlohmann::ordered_j
 // A LWPOLYLINE's outline relative to `anchor`, its bulged segments drawn as arcs; empty for
 // fewer than two points.
 QPainterPath cadPolylinePath(const nlohmann::ordered_json& record, CadPoint anchor);
+QPainterPath cadPolylinePath(const CadPolylineView& polyline, CadPoint anchor);
+// The model-space box of a LWPOLYLINE's points, widened by the whole circle of every bulged
+// segment (what cadShapeModelBounds gives for its map).
+CadRect cadPolylineModelBounds(const CadPolylineView& polyline);
 
 // Paints the entities of one model. Keeps the model's paint caches (laid-out texts, shape
 // bounds, polyline paths) for as long as it lives; the model must outlive it. Shape bounds and
@@ -95,6 +100,20 @@ class CadPainter {
     };
 
     void syncRevision();
+    // A LINE, CIRCLE or ARC of either form, once its record's own steps (layer, deletion,
+    // selection) are taken: culled against `visible`, then drawn in the colour `colourOf` gives.
+    void paintShape(QPainter& canvas, const CadShapeView& shape, const CadAffine& transform,
+                    double zoom, const std::optional<QRectF>& visible,
+                    const std::function<QColor()>& colourOf);
+    // A LWPOLYLINE of either form, once its record's own steps are taken, drawn around `anchor`;
+    // its bounds and outline are kept by `key` (the record's address), made from `viewOf` once.
+    void paintPolyline(QPainter& canvas, const void* key,
+                       const std::function<CadPolylineView()>& viewOf, CadPoint anchor,
+                       const CadAffine& transform, double zoom,
+                       const std::optional<QRectF>& visible,
+                       const std::function<QColor()>& colourOf);
+    // Any other kind (LINE, CIRCLE and ARC go through paintShape, LWPOLYLINE through
+    // paintPolyline).
     void drawEntityShape(QPainter& canvas, const nlohmann::ordered_json& record, CadPoint anchor,
                          const QColor& colour, double zoom);
     void drawText(QPainter& canvas, const nlohmann::ordered_json& record, CadPoint anchor,
@@ -110,8 +129,9 @@ class CadPainter {
     std::map<TextKey, QPainterPath> textCache_;
     std::deque<TextKey> textOrder_;
     std::uint64_t textLayouts_ = 0;
-    std::unordered_map<const nlohmann::ordered_json*, CadRect> boundsCache_;
-    std::unordered_map<const nlohmann::ordered_json*, QPainterPath> pathCache_;
+    // By the record's address: a map's or a packed polyline's.
+    std::unordered_map<const void*, CadRect> boundsCache_;
+    std::unordered_map<const void*, QPainterPath> pathCache_;
 };
 
 // The measuring painter's CAD underlay over a painter (and so over its model, which the caller

@@ -116,20 +116,19 @@ inline nlohmann::ordered_json storedCadRecord(const nlohmann::ordered_json& reco
 }
 
 // A copy of an object list's "OBJECTS" (or any list of records) in the stored form: runs of
-// packed points are given back as their maps.
+// packed records are given back as their maps.
 inline nlohmann::ordered_json storedCadRecords(const nlohmann::ordered_json& records) {
     if (!records.is_array()) return records;
     std::size_t count = 0;
-    for (const auto& record : records) {
-        count += isCadPointRun(record) ? cadPointRun(record).size() : 1;
-    }
+    for (const auto& record : records) count += cadRunRecordCount(record);
     nlohmann::ordered_json::array_t out;
     out.reserve(count);
     for (const auto& record : records) {
-        if (isCadPointRun(record)) {
-            for (const CadPackedPoint& point : cadPointRun(record)) {
-                out.push_back(cadPointMap(point));
-            }
+        if (isCadRecordRun(record)) {
+            // A packed polyline's map has its points flat, as a map the editor holds.
+            forEachCadRunMap(record, [&out](const nlohmann::ordered_json& map) {
+                out.push_back(storedCadRecord(map));
+            });
         } else {
             out.push_back(storedCadRecord(unpackedCadRecord(record)));
         }

@@ -84,6 +84,25 @@ std::vector<CadOffset> bulgeArcPoints(CadOffset a, CadOffset b, double bulge) {
 
 namespace {
 
+// The outline through a polyline's points (two or more), each bulged segment as points along its
+// arc; a closed one does not come back to its first point.
+std::vector<CadOffset> outlineOf(const std::vector<CadOffset>& pts, const std::vector<double>& bs,
+                                 bool closed) {
+    std::vector<CadOffset> out;
+    const std::size_t count = pts.size();
+    const std::size_t last = closed ? count - 1 : count - 2;
+    for (std::size_t l = 0; l <= last; ++l) {
+        out.push_back(pts[l]);
+        const double b = l < bs.size() ? bs[l] : 0.0;
+        if (b != 0) {
+            const auto arc = bulgeArcPoints(pts[l], pts[(l + 1) % count], -b);
+            out.insert(out.end(), arc.begin(), arc.end());
+        }
+    }
+    if (!closed) out.push_back(pts.back());
+    return out;
+}
+
 // The plots and lines of a model over the list (which the model takes over); outlines need no
 // snapping points.
 CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> feetPerUnit) {
@@ -91,15 +110,58 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
     result.insUnits = cadInsUnits(list);
     const double scale = feetPerUnit ? *feetPerUnit : feetPerCadUnit(result.insUnits).value_or(1.0);
     const CadDrawing drawing = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
+    // A closed outline is a plot, an open one a line (up to the limit).
+    const auto keep = [&result](std::vector<CadOffset> out, bool closed, std::string layer) {
+        if (!closed && out.size() >= 4 && distance(out.front(), out.back()) < 1e-6) {
+            out.pop_back();
+            closed = true;
+        }
+        if (closed) {
+            if (out.size() >= 3) result.plots.push_back({std::move(out), std::move(layer)});
+        } else if (result.lines.size() < kMaxCadLines) {
+            result.lines.push_back({std::move(out), std::move(layer)});
+        }
+    };
     for (const CadRecordRef& ref : drawing.modelSpace) {
-        // A point is neither a plot nor a line.
+        // A point is neither a plot nor a line, nor is a circle or an arc.
         if (ref.packedPoint()) continue;
+        // The name of a packed record's layer as entityLayerName gives it for its map (the
+        // layer's handle when no layer has it).
+        const auto packedLayerName = [&drawing](const CadPackedHead& packed) {
+            std::string layer = std::to_string(packed.layer);
+            if (const auto found = drawing.layerIndex.find(layer);
+                found != drawing.layerIndex.end()) {
+                if (const Json* name = member(*found->second, "name")) layer = textForm(*name);
+            }
+            return layer;
+        };
+        std::vector<CadOffset> out;
+        bool closed = false;
+        std::string layer;
+        if (const CadPackedShape* shape = ref.packedShape()) {
+            if (shape->kind != CadPackedHead::line) continue;
+            // The steps below for the map of a line: its two ends.
+            out = {{shape->x * scale, -shape->y * scale},
+                   {shape->more[0] * scale, -shape->more[1] * scale}};
+            layer = packedLayerName(*shape);
+        } else if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
+            const CadPolylineView view = cadPolylineViewOf(*polyline);
+            std::vector<CadOffset> pts;
+            pts.reserve(view.points.size());
+            for (const CadPoint& p : view.points) pts.push_back({p.x * scale, -p.y * scale});
+            closed = view.closed();
+            if (pts.size() < 2) continue;
+            out = outlineOf(pts, view.bulges, closed);
+            layer = packedLayerName(*polyline);
+        }
+        if (ref.packedHead()) {
+            keep(std::move(out), closed, std::move(layer));
+            continue;
+        }
         const Json* entity = ref.mapRecord();
         const Json* kindValue = member(*entity, "entity");
         const std::string kind =
             kindValue && kindValue->is_string() ? kindValue->get<std::string>() : "";
-        std::vector<CadOffset> out;
-        bool closed = false;
         if (kind == "LWPOLYLINE" || kind == "POLYLINE_2D") {
             const Json* points = member(*entity, "points");
             const Json* bulges = member(*entity, "bulges");
@@ -126,17 +188,7 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
             const auto bits = flag ? static_cast<std::int64_t>(flag->get<double>()) : 0;
             closed = kind == "LWPOLYLINE" ? (bits & 0x200) != 0 : (bits & 1) != 0;
             if (pts.size() < 2) continue;
-            const std::size_t count = pts.size();
-            const std::size_t last = closed ? count - 1 : count - 2;
-            for (std::size_t l = 0; l <= last; ++l) {
-                out.push_back(pts[l]);
-                const double b = l < bs.size() ? bs[l] : 0.0;
-                if (b != 0) {
-                    const auto arc = bulgeArcPoints(pts[l], pts[(l + 1) % count], -b);
-                    out.insert(out.end(), arc.begin(), arc.end());
-                }
-            }
-            if (!closed) out.push_back(pts.back());
+            out = outlineOf(pts, bs, closed);
         } else if (kind == "LINE") {
             const Json null;
             const Json* start = member(*entity, "start");
@@ -146,17 +198,7 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
         } else {
             continue;
         }
-        if (!closed && out.size() >= 4 && distance(out.front(), out.back()) < 1e-6) {
-            out.pop_back();
-            closed = true;
-        }
-        if (closed) {
-            if (out.size() >= 3) {
-                result.plots.push_back({std::move(out), entityLayerName(*entity, drawing)});
-            }
-        } else if (result.lines.size() < kMaxCadLines) {
-            result.lines.push_back({std::move(out), entityLayerName(*entity, drawing)});
-        }
+        keep(std::move(out), closed, entityLayerName(*entity, drawing));
     }
     return result;
 }

@@ -449,6 +449,47 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         pool.pop_front();
         return value;
     };
+    if (entity.kind == DxfCompactEntity::line || entity.kind == DxfCompactEntity::circle ||
+        entity.kind == DxfCompactEntity::arc) {
+        // One builder for the map of a shape, so that a packed shape unpacks to this very map.
+        CadShapeFields shape;
+        shape.kind = entity.kind == DxfCompactEntity::line     ? CadPackedHead::line
+                     : entity.kind == DxfCompactEntity::circle ? CadPackedHead::circle
+                                                               : CadPackedHead::arc;
+        shape.handle = fixedHandle(entity.handle, base);
+        shape.owner = ownerHandle;
+        shape.layer = fixedHandle(context.layer, base);
+        shape.colorIndex = context.colorIndex;
+        shape.entmode = context.entmode;
+        shape.x = next();
+        shape.y = next();
+        shape.z = next();
+        const int more = entity.kind == DxfCompactEntity::circle ? 1 : 3;
+        for (int i = 0; i < more; ++i) shape.more[i] = next();
+        return cadShapeMap(shape);
+    }
+    if (entity.kind == DxfCompactEntity::lwpolyline) {
+        // One builder for the map of a polyline, so that a packed polyline unpacks to this map.
+        CadPolylineFields polyline;
+        polyline.handle = fixedHandle(entity.handle, base);
+        polyline.owner = ownerHandle;
+        polyline.layer = fixedHandle(context.layer, base);
+        polyline.colorIndex = context.colorIndex;
+        polyline.entmode = context.entmode;
+        polyline.flag = entity.flag;
+        polyline.elevation = next();
+        polyline.constWidth = next();
+        Json points = std::move(polylineLists.front());
+        polylineLists.pop_front();
+        Json bulges;
+        if (entity.bulges) {
+            Json::array_t list;
+            list.reserve(entity.vertices);
+            for (std::uint32_t i = 0; i < entity.vertices; ++i) list.emplace_back(next());
+            bulges = Json(std::move(list));
+        }
+        return cadPolylineMap(polyline, std::move(points), std::move(bulges));
+    }
     CadPointFields point;
     if (entity.kind == DxfCompactEntity::point) {
         // One builder for the map of a point, so that a packed point unpacks to this very map.
@@ -491,40 +532,14 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             // A colour index or entmode too large for a packed point (its coordinates are read).
             put("point", point3Of(point.x, point.y, point.z));
             break;
-        case DxfCompactEntity::line: {
-            const double x = next(), y = next(), z = next();
-            put("start", point3Of(x, y, z));
-            const double x2 = next(), y2 = next(), z2 = next();
-            put("end", point3Of(x2, y2, z2));
-            break;
-        }
+        case DxfCompactEntity::line:
         case DxfCompactEntity::circle:
-        case DxfCompactEntity::arc: {
-            const double x = next(), y = next(), z = next();
-            put("center", point3Of(x, y, z));
-            put("radius", next());
-            if (entity.kind == DxfCompactEntity::arc) {
-                put("start_angle", next());
-                put("end_angle", next());
-            }
+        case DxfCompactEntity::arc:
+            // Made by cadShapeMap above.
             break;
-        }
-        case DxfCompactEntity::lwpolyline: {
-            const double elevation = next();
-            const double width = next();
-            put("flag", static_cast<std::int64_t>(entity.flag));
-            put("points", std::move(polylineLists.front()));
-            polylineLists.pop_front();
-            if (entity.bulges) {
-                Json::array_t bulges;
-                bulges.reserve(entity.vertices);
-                for (std::uint32_t i = 0; i < entity.vertices; ++i) bulges.emplace_back(next());
-                put("bulges", Json(std::move(bulges)));
-            }
-            put("elevation", elevation);
-            if (width != 0) put("const_width", width);
+        case DxfCompactEntity::lwpolyline:
+            // Made by cadPolylineMap above.
             break;
-        }
         case DxfCompactEntity::vertex2d: {
             put("flag", static_cast<std::int64_t>(entity.flag));
             const double x = next(), y = next();
@@ -645,24 +660,30 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     for (const DxfEntityContext& context : contexts) {
         ownerHandles.push_back(records[context.owner]["handle"][2].get<std::int64_t>());
     }
-    const auto packable = [&](const DxfCompactEntity& entity) {
+    // The run a compact entity is packed into (points and vertices, or lines, circles and
+    // arcs); 0 for one that stays a map.
+    const auto packable = [&](const DxfCompactEntity& entity) -> std::uint8_t {
         const DxfEntityContext& context = contexts[entity.context];
-        return packPoints &&
-               (entity.kind == DxfCompactEntity::point ||
-                entity.kind == DxfCompactEntity::vertex2d) &&
-               fitsCadPackedPoint(ownerHandles[entity.context],
-                                  fixedHandle(context.layer, provisionalBase), context.colorIndex,
-                                  context.entmode);
+        if (!packPoints || !fitsCadPackedPoint(ownerHandles[entity.context],
+                                               fixedHandle(context.layer, provisionalBase),
+                                               context.colorIndex, context.entmode)) {
+            return 0;
+        }
+        if (entity.kind == DxfCompactEntity::lwpolyline) return kCadPolylineRunSubtype;
+        return entity.kind == DxfCompactEntity::point || entity.kind == DxfCompactEntity::vertex2d
+                   ? kCadPointRunSubtype
+                   : kCadShapeRunSubtype;
     };
-    // The list is made at its final size: a run stands for the packed records that follow one
-    // another with no map between them (the list stays in the stored form as it is made).
+    // The list is made at its final size: a run stands for the packed records of one run's
+    // kinds that follow one another with no map between them (the list stays in the stored form
+    // as it is made).
     std::size_t entries = records.size();
     {
-        bool inRun = false;
+        std::uint8_t inRun = 0;
         std::uint32_t runAfter = 0;
         for (const DxfCompactEntity& entity : compact) {
-            const bool packed = packable(entity);
-            if (!packed || !inRun || entity.recordsBefore != runAfter) ++entries;
+            const std::uint8_t packed = packable(entity);
+            if (packed == 0 || packed != inRun || entity.recordsBefore != runAfter) ++entries;
             inRun = packed;
             runAfter = entity.recordsBefore;
         }
@@ -670,41 +691,93 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     Json::array_t objects;
     objects.reserve(entries);
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
-        bool inRun = false;
+        std::uint8_t inRun = 0;
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
             const DxfCompactEntity& entity = compact.front();
             const std::uint32_t context = entity.context;
-            if (!packable(entity)) {
-                inRun = false;
+            const std::uint8_t run = packable(entity);
+            if (run == 0) {
+                inRun = 0;
                 objects.push_back(compactEntityJson(entity, contexts[context],
                                                     ownerHandles[context], coordinates,
                                                     polylineLists, provisionalBase));
                 compact.pop_front();
                 continue;
             }
-            if (!inRun) {
-                // The run is made at its final size: the points that follow with no map between.
+            if (run != inRun) {
+                // The run is made at its final size: the records of its kinds that follow with no
+                // map between.
                 std::size_t count = 0;
+                std::size_t bytes = 0;
                 for (auto it = compact.begin();
-                     it != compact.end() && it->recordsBefore <= recordsBefore && packable(*it);
+                     it != compact.end() && it->recordsBefore <= recordsBefore &&
+                     packable(*it) == run;
                      ++it) {
                     ++count;
+                    // A polyline's points are two numbers a vertex, and a bulge a vertex.
+                    bytes +=
+                        sizeof(CadPackedPolyline) +
+                        sizeof(double) * (std::size_t{2} + (it->bulges ? 1 : 0)) * it->vertices;
                 }
-                objects.push_back(newCadPointRun(count));
-                inRun = true;
+                objects.push_back(run == kCadPointRunSubtype   ? newCadPointRun(count)
+                                  : run == kCadShapeRunSubtype ? newCadShapeRun(count)
+                                                               : newCadPolylineRun(bytes));
+                inRun = run;
             }
-            CadPackedPoint point;
-            point.handle = fixedHandle(entity.handle, provisionalBase);
-            point.owner = static_cast<std::int32_t>(ownerHandles[context]);
-            point.layer =
+            CadPackedHead head;
+            head.handle = fixedHandle(entity.handle, provisionalBase);
+            head.owner = static_cast<std::int32_t>(ownerHandles[context]);
+            head.layer =
                 static_cast<std::int32_t>(fixedHandle(contexts[context].layer, provisionalBase));
-            point.colorIndex = static_cast<std::int32_t>(contexts[context].colorIndex);
-            point.entmode = static_cast<std::int8_t>(contexts[context].entmode);
+            head.colorIndex = static_cast<std::int32_t>(contexts[context].colorIndex);
+            head.entmode = static_cast<std::int8_t>(contexts[context].entmode);
             const auto next = [this] {
                 const double value = coordinates.front();
                 coordinates.pop_front();
                 return value;
             };
+            if (run == kCadPolylineRunSubtype) {
+                CadPackedPolyline polyline;
+                static_cast<CadPackedHead&>(polyline) = head;
+                polyline.flag = entity.flag;
+                polyline.elevation = next();
+                polyline.constWidth = next();
+                // The points as the reader made their list: numbers, two a vertex.
+                const Json held = std::move(polylineLists.front());
+                polylineLists.pop_front();
+                std::vector<double> points;
+                points.reserve(held.size());
+                for (const Json& value : held) points.push_back(value.get<double>());
+                std::vector<double> bulges;
+                if (entity.bulges) {
+                    bulges.reserve(entity.vertices);
+                    for (std::uint32_t i = 0; i < entity.vertices; ++i) bulges.push_back(next());
+                }
+                appendCadPolyline(
+                    objects.back(), polyline, points,
+                    entity.bulges ? std::optional<std::span<const double>>(bulges) : std::nullopt);
+                compact.pop_front();
+                continue;
+            }
+            if (run == kCadShapeRunSubtype) {
+                CadPackedShape shape;
+                static_cast<CadPackedHead&>(shape) = head;
+                shape.kind = entity.kind == DxfCompactEntity::line     ? CadPackedHead::line
+                             : entity.kind == DxfCompactEntity::circle ? CadPackedHead::circle
+                                                                       : CadPackedHead::arc;
+                shape.x = next();
+                shape.y = next();
+                shape.z = next();
+                // As the shape's map holds them: a line's end, a circle's radius, an arc's
+                // radius and angles.
+                const int more = entity.kind == DxfCompactEntity::circle ? 1 : 3;
+                for (int i = 0; i < more; ++i) shape.more[i] = next();
+                appendCadShape(objects.back(), shape);
+                compact.pop_front();
+                continue;
+            }
+            CadPackedPoint point;
+            static_cast<CadPackedHead&>(point) = head;
             point.x = next();
             point.y = next();
             if (entity.kind == DxfCompactEntity::vertex2d) {

@@ -113,7 +113,7 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
     }
     Json& stored = editor.cadDrawing.edit();
     Json* objects = storedObjects(stored);
-    // (kind, handle key) of each record the colour goes to; packed points are read in place.
+    // (kind, handle key) of each record the colour goes to; packed records are read in place.
     std::vector<std::pair<std::string, std::string>> targets;
     if (objects) {
         const std::set<std::string> chosen =
@@ -121,14 +121,21 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
                 ? std::set<std::string>(state.cadSelection.begin(), state.cadSelection.end())
                 : std::set<std::string>();
         for (const Json& record : *objects) {
-            if (cad::isCadPointRun(record)) {
-                for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) {
-                    std::string handle = std::to_string(point.handle);
-                    const std::string kind = cad::cadPackedKind(point);
+            if (cad::isCadRecordRun(record)) {
+                const auto take = [&](const cad::CadPackedHead& packed) {
+                    std::string handle = std::to_string(packed.handle);
+                    const std::string kind = cad::cadPackedKind(packed);
                     if (selectedItems ? chosen.count(handle) != 0
                                       : transformableCadKinds().count(kind) != 0) {
                         targets.emplace_back(kind, std::move(handle));
                     }
+                };
+                if (cad::isCadPointRun(record)) {
+                    for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) take(point);
+                } else if (cad::isCadShapeRun(record)) {
+                    for (const cad::CadPackedShape& shape : cad::cadShapeRun(record)) take(shape);
+                } else {
+                    cad::forEachCadPolyline(record, take);
                 }
                 continue;
             }

@@ -1,7 +1,6 @@
 #include "primer_measure/cadopen/measure_cad_opening.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -45,13 +44,6 @@ MeasureCadOpenServices resolved(MeasureCadOpenServices services) {
     return services;
 }
 
-std::string base64Of(const std::vector<std::uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()))
-        .toBase64()
-        .toStdString();
-}
-
 double decodeWarningsOf(const cad::CadObjectList& decoded) {
     if (!decoded.is_object()) return 0;
     const auto it = decoded.find("quillmarkDecodeWarnings");
@@ -88,7 +80,7 @@ void applyOpenedCad(MeasureMapSession& session, cad::CadDrawing&& drawing, const
 
     document.projectMap = Json::object();
     editor.shareCadDrawingWithDocument();
-    document.projectMap["cadSourceDataUrl"] = kCadSourceDataUrlPrefix + base64Of(file.bytes);
+    document.projectMap["cadSourceDataUrl"] = dataUrlOf(kCadSourceDataUrlPrefix, file.bytes);
     document.projectMap["cadFilename"] = file.name;
     document.projectMap["cadFormat"] = "dxf";
 

@@ -110,17 +110,27 @@ std::vector<std::string> cadHandlesInRect(const cad::CadDrawing& drawing, const 
             if (holds(rect, p.x, p.y)) out.push_back(key);
             continue;
         }
-        const Json* record = ref.mapRecord();
-        if (!record || !record->is_object()) continue;
-        const auto handle = record->find("handle");
-        const std::string key = handle == record->end() ? "0" : cad::cadHandleKey(*handle);
-        if (drawing.isDeleted(key)) continue;
-        if (drawing.isLayerHidden(drawing.layerNameOf(*record))) continue;
-        const auto invisible = record->find("invisible");
-        if (invisible != record->end() && invisible->is_number() && invisible->get<double>() == 1) {
-            continue;
+        std::string key;
+        std::optional<cad::CadRect> b;
+        if (ref.packedHead()) {
+            // A line, circle, arc or polyline: its bounds from its fields (it has no
+            // "invisible").
+            key = cad::cadHandleKeyOf(ref);
+            b = drawing.entityPageBounds(ref);
+        } else {
+            const Json* record = ref.mapRecord();
+            if (!record || !record->is_object()) continue;
+            const auto handle = record->find("handle");
+            key = handle == record->end() ? "0" : cad::cadHandleKey(*handle);
+            if (drawing.isDeleted(key)) continue;
+            if (drawing.isLayerHidden(drawing.layerNameOf(*record))) continue;
+            const auto invisible = record->find("invisible");
+            if (invisible != record->end() && invisible->is_number() &&
+                invisible->get<double>() == 1) {
+                continue;
+            }
+            b = drawing.entityPageBounds(*record);
         }
-        const std::optional<cad::CadRect> b = drawing.entityPageBounds(*record);
         if (!b) continue;
         bool taken;
         if (crossing) {

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <regex>
 #include <set>
 
 #include "cad/cad_point_list.h"
+#include "cad/cad_written_text.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
 #include "storage/files/project_id.h"
@@ -270,18 +272,33 @@ void shareCadDrawing(MeasureDocument& document, std::shared_ptr<const Json> form
     document.cadForm.hold(std::move(form));
 }
 
-Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
-    // The drawing is written with its polyline points nested, whichever form the editor holds.
-    const Json* shared = sharedCadForm(document);
+std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve(prefix.size() + (bytes.size() + 2) / 3 * 4);
+    out += prefix;
+    // Pieces of a multiple of 3 bytes: their base64 put together is the whole's.
+    constexpr std::size_t kPiece = 3 << 16;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        const std::size_t size = std::min(kPiece, bytes.size() - at);
+        const QByteArray piece =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data() + at),
+                                    static_cast<qsizetype>(size))
+                .toBase64();
+        out.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+    }
+    return out;
+}
+
+namespace {
+
+// The project map with `drawing` as its "cadDrawing" (where the project map has the key).
+Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers,
+                      const std::function<Json(const Json&)>& drawing) {
     Json::object_t copied;
     if (document.projectMap.is_object()) {
         copied.reserve(document.projectMap.size());
         for (const auto& [key, value] : document.projectMap.items()) {
-            if (key != "cadDrawing") {
-                copied.emplace_back(key, value);
-            } else {
-                copied.emplace_back(key, cad::writtenCadForm(shared ? *shared : value));
-            }
+            copied.emplace_back(key, key != "cadDrawing" ? value : drawing(value));
         }
     }
     Json map(std::move(copied));
@@ -307,6 +324,138 @@ Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayer
     return map;
 }
 
+}  // namespace
+
+Json measureProjectMap(const MeasureDocument& document, const Json& encodedLayers) {
+    // The drawing is written with its polyline points nested, whichever form the editor holds.
+    const Json* shared = sharedCadForm(document);
+    return projectMapAround(document, encodedLayers, [shared](const Json& value) {
+        return cad::writtenCadForm(shared ? *shared : value);
+    });
+}
+
+MeasureProjectSave measureProjectSave(const MeasureDocument& document, const Json& encodedLayers) {
+    MeasureProjectSave save;
+    const Json* shared = sharedCadForm(document);
+    save.map = projectMapAround(document, encodedLayers, [&](const Json& value) {
+        // The editor's form is shared as it is (it is never changed in place); a drawing held in
+        // the project map itself is copied once, in its packed form.
+        if (shared) {
+            save.drawing = document.cadForm.current();
+        } else {
+            save.drawing = std::make_shared<const Json>(value);
+        }
+        return Json();
+    });
+    return save;
+}
+
+namespace {
+
+// Whether encodeJsonText writes the text as its bytes between quotes: printable ASCII but for the
+// quote and the backslash (a data URL's base64 is).
+bool writtenAsItsBytes(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte >= 0x20 && byte < 0x80 && ch != '"' && ch != '\\';
+    });
+}
+
+// The project's text a piece at a time: each key with its value's text, the drawing a record at
+// a time, and a long text such as the source file's data URL in slices of its bytes.
+class ProjectTextReader {
+  public:
+    explicit ProjectTextReader(std::shared_ptr<const MeasureProjectSave> save)
+        : save_(std::move(save)) {
+        if (!save_->map.is_object()) {
+            whole_ = true;
+            return;
+        }
+        entries_.reserve(save_->map.size());
+        for (const auto& [key, value] : save_->map.items()) entries_.push_back({&key, &value});
+    }
+
+    bool next(std::string& out) {
+        if (whole_) {
+            if (done_) return false;
+            out += encodeJsonText(save_->map);
+            done_ = true;
+            return true;
+        }
+        if (drawing_) {
+            if (drawing_->next(out)) return true;
+            drawing_.reset();
+            ++entry_;
+        }
+        if (slice_) {
+            const std::string& text = entries_[entry_].value->get_ref<const std::string&>();
+            const std::size_t take = std::min(kSlice, text.size() - *slice_);
+            out.append(text, *slice_, take);
+            *slice_ += take;
+            if (*slice_ == text.size()) {
+                out += '"';
+                slice_.reset();
+                ++entry_;
+            }
+            return true;
+        }
+        if (entry_ >= entries_.size()) {
+            if (done_) return false;
+            out += entries_.empty() ? "{}" : "}";
+            done_ = true;
+            return true;
+        }
+        const auto& [key, value] = entries_[entry_];
+        out += entry_ == 0 ? '{' : ',';
+        out += encodeJsonText(Json(*key));
+        out += ':';
+        if (*key == "cadDrawing" && save_->drawing) {
+            drawing_.emplace(*save_->drawing);
+        } else if (value->is_string() && value->get_ref<const std::string&>().size() > kSlice &&
+                   writtenAsItsBytes(value->get_ref<const std::string&>())) {
+            out += '"';
+            slice_ = 0;
+        } else {
+            out += encodeJsonText(*value);
+            ++entry_;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kSlice = 1 << 20;
+    struct Entry {
+        const std::string* key;
+        const Json* value;
+    };
+
+    std::shared_ptr<const MeasureProjectSave> save_;
+    std::vector<Entry> entries_;
+    std::size_t entry_ = 0;
+    std::optional<cad::CadWrittenTextReader> drawing_;
+    std::optional<std::size_t> slice_;
+    bool whole_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
+std::function<bool(std::string&)> measureProjectTextReader(
+    std::shared_ptr<const MeasureProjectSave> save) {
+    auto reader = std::make_shared<ProjectTextReader>(std::move(save));
+    return [reader](std::string& out) { return reader->next(out); };
+}
+
+std::string measureProjectText(const MeasureProjectSave& save) {
+    // The pieces of the reader a save gives the bundle, put together.
+    const auto read = measureProjectTextReader(
+        std::shared_ptr<const MeasureProjectSave>(std::shared_ptr<void>(), &save));
+    std::string out;
+    while (read(out)) {
+    }
+    return out;
+}
+
 namespace {
 
 // At least the bytes of the text a stored drawing is written as. Its runs of packed points are
@@ -326,8 +475,39 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
     const auto digits = [](std::uint64_t value) -> std::uint64_t {
         return value >= 100 ? 3 : value >= 10 ? 2 : 1;
     };
-    static const std::uint64_t perPoint =
-        storage::jsonTextBytesAtLeast(cad::cadPointMap(cad::CadPackedPoint{}), UINT64_MAX);
+    // The least text a packed record is written as: its map with every number at its shortest
+    // (a colour index of one digit, each coordinate 0), for the shortest map of its run's kinds.
+    static const std::uint64_t perPoint = [] {
+        cad::CadPointFields least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(cad::cadPointMap(least), UINT64_MAX);
+    }();
+    static const std::uint64_t perShape = [] {
+        std::uint64_t shortest = UINT64_MAX;
+        for (const auto kind :
+             {cad::CadPackedHead::line, cad::CadPackedHead::circle, cad::CadPackedHead::arc}) {
+            cad::CadShapeFields least;
+            least.kind = kind;
+            least.colorIndex = 0;
+            shortest = std::min(shortest,
+                                storage::jsonTextBytesAtLeast(cad::cadShapeMap(least), UINT64_MAX));
+        }
+        return shortest;
+    }();
+    // A polyline's map without points or bulges, and what an empty "bulges" adds to it.
+    static const std::uint64_t perPolyline = [] {
+        cad::CadPolylineFields least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(cad::cadPolylineMap(least, Json::array(), Json()),
+                                             UINT64_MAX);
+    }();
+    static const std::uint64_t perBulgesKey = [] {
+        cad::CadPolylineFields least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(
+                   cad::cadPolylineMap(least, Json::array(), Json::array()), UINT64_MAX) -
+               perPolyline;
+    }();
     // What the count gives a packed value as a list of bytes.
     const auto asBytes = [&](const Json& packed) {
         const auto& bytes = packed.get_binary();
@@ -350,11 +530,28 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
             }
             continue;
         }
-        if (!cad::isCadPointRun(record)) continue;
-        const std::uint64_t points = cad::cadPointRun(record).size();
+        if (cad::isCadPolylineRun(record)) {
+            // Each polyline's least map, and its numbers at 3 characters each, with their commas.
+            total -= std::min(total, asBytes(record));
+            std::uint64_t polylines = 0;
+            cad::forEachCadPolyline(record, [&](const cad::CadPackedPolyline& polyline) {
+                ++polylines;
+                total += perPolyline;
+                for (const std::uint64_t numbers :
+                     {std::uint64_t{polyline.values}, std::uint64_t{polyline.bulgeCount}}) {
+                    if (numbers > 0) total += 4 * numbers - 1;
+                }
+                if (polyline.withBulges != 0) total += perBulgesKey;
+            });
+            total += polylines > 0 ? polylines - 1 : 0;
+            continue;
+        }
+        if (!cad::isCadRecordRun(record)) continue;
+        const std::uint64_t points = cad::cadRunRecordCount(record);
         total -= std::min(total, asBytes(record));
         // One entry of the list became `points` entries, each with its comma.
-        total += points * perPoint + (points > 0 ? points - 1 : 0);
+        total += points * (cad::isCadPointRun(record) ? perPoint : perShape) +
+                 (points > 0 ? points - 1 : 0);
     }
     return total;
 }

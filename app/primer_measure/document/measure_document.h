@@ -7,9 +7,11 @@
 
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -203,6 +205,29 @@ std::string ensureProjectId(MeasureDocument& document);
 // layer's; absent without layers) set.
 nlohmann::ordered_json measureProjectMap(const MeasureDocument& document,
                                          const nlohmann::ordered_json& encodedLayers);
+
+// `prefix` then the base64 of `bytes`, made in the one text it becomes: the source file of a big
+// drawing is not copied whole on the way (as bytes, as base64, as text).
+std::string dataUrlOf(std::string_view prefix, std::span<const std::uint8_t> bytes);
+
+// What a save writes of the document, its drawing left as the editor holds it: `map` is
+// measureProjectMap's map with a null "cadDrawing", and `drawing` the stored form written there.
+struct MeasureProjectSave {
+    nlohmann::ordered_json map;
+    std::shared_ptr<const nlohmann::ordered_json> drawing;
+};
+MeasureProjectSave measureProjectSave(const MeasureDocument& document,
+                                      const nlohmann::ordered_json& encodedLayers);
+
+// encodeJsonText(measureProjectMap(...)) of the save, byte for byte, the drawing's packed records
+// written one at a time so that their maps are never held together.
+std::string measureProjectText(const MeasureProjectSave& save);
+
+// The same text a piece at a time, for a writer that need not hold it whole: each call appends
+// the next piece (a key and its value, one record of the drawing, a slice of a long text) and
+// returns false once the text is all given. The reader keeps the save.
+std::function<bool(std::string&)> measureProjectTextReader(
+    std::shared_ptr<const MeasureProjectSave> save);
 
 // Throws StorageFormatError with the bundle's "প্রজেক্ট ডেটা অতিরিক্ত বড়" when the text of the
 // document's project map (measureProjectMap, whatever its layers) is sure to pass the bundle's

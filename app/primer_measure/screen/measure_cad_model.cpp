@@ -109,9 +109,16 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
                 box = box ? box->united(rect) : rect;
                 continue;
             }
-            const Json* record = ref.mapRecord();
-            if (!shown(*drawing, *record)) continue;
-            const std::optional<cad::CadRect> bounds = drawing->entityPageBounds(*record);
+            std::optional<cad::CadRect> bounds;
+            if (ref.packedHead()) {
+                // A line, circle, arc or polyline has no "invisible": its bounds (none when it
+                // is left out) are read from its fields.
+                bounds = drawing->entityPageBounds(ref);
+            } else {
+                const Json* record = ref.mapRecord();
+                if (!shown(*drawing, *record)) continue;
+                bounds = drawing->entityPageBounds(*record);
+            }
             if (!bounds) continue;
             const QRectF rect(QPointF(bounds->left, bounds->top),
                               QPointF(bounds->right, bounds->bottom));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -49,6 +50,25 @@ std::uint64_t jsonTextBytesAtLeast(const nlohmann::ordered_json& value, std::uin
 std::vector<std::uint8_t> writeMeasureBundle(
     const nlohmann::ordered_json& document, const std::string& projectId,
     const std::string& projectName, const QmkSourceFiles& sources = {},
+    std::optional<std::chrono::system_clock::time_point> savedAt = std::nullopt);
+
+// As writeMeasureBundle, with the document's text already written (encodeJsonText, compact): a
+// caller that writes a large document piece by piece hands over the text alone.
+std::vector<std::uint8_t> writeMeasureBundleText(
+    const std::string& documentText, const std::string& projectId, const std::string& projectName,
+    const QmkSourceFiles& sources = {},
+    std::optional<std::chrono::system_clock::time_point> savedAt = std::nullopt);
+
+// A document's text a piece at a time: each call makes a reader of the whole text, which
+// appends its next piece to its argument and returns false once the text is all given.
+using QmkTextPieces = std::function<std::function<bool(std::string&)>()>;
+
+// As writeMeasureBundleText, with the text read a piece at a time and never held whole: once to
+// count it (a document past the limit is refused before anything is packed), then into the
+// archive as it is compressed. What a reader throws is thrown as it is.
+std::vector<std::uint8_t> writeMeasureBundlePieces(
+    const QmkTextPieces& document, const std::string& projectId, const std::string& projectName,
+    const QmkSourceFiles& sources = {},
     std::optional<std::chrono::system_clock::time_point> savedAt = std::nullopt);
 
 // Unpacks and checks a bundle. Counts, names and declared sizes are checked before anything is

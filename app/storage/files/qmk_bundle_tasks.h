@@ -17,6 +17,12 @@ framework::Future<std::vector<std::uint8_t>> encodeQmkBundle(nlohmann::ordered_j
                                                              std::string projectId,
                                                              std::string projectName);
 
+// writeMeasureBundlePieces without source files, on a worker: a large document's text is made
+// there, a piece at a time, from what the caller hands over.
+framework::Future<std::vector<std::uint8_t>> encodeQmkBundlePieces(QmkTextPieces document,
+                                                                   std::string projectId,
+                                                                   std::string projectName);
+
 // readQmkBundleBytes on a worker.
 framework::Future<QmkBundle> readQmkBundle(std::vector<std::uint8_t> bytes);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "shell/common/json_text.h"
@@ -22,23 +23,17 @@ constexpr const char* kTooBig = "প্রজেক্ট অতিরিক্�
 constexpr const char* kTooManySources = "অতিরিক্ত সোর্স ফাইল";
 constexpr const char* kFileTooBig = "প্রজেক্ট ফাইল অতিরিক্ত বড়";
 
-struct ArchiveEntry {
-    std::string name;
-    const std::uint8_t* data;
-    std::size_t size;
-};
+ZipWriteEntry archiveEntry(std::string name, const std::uint8_t* data, std::size_t size) {
+    ZipWriteEntry entry;
+    entry.name = std::move(name);
+    entry.bytes = {data, size};
+    entry.level = 1;
+    return entry;
+}
 
-std::vector<std::uint8_t> zipEntries(const std::vector<ArchiveEntry>& entries) {
-    std::vector<ZipWriteEntry> packed;
-    packed.reserve(entries.size());
-    for (const ArchiveEntry& entry : entries) {
-        ZipWriteEntry& packedEntry = packed.emplace_back();
-        packedEntry.name = entry.name;
-        packedEntry.bytes = {entry.data, entry.size};
-        packedEntry.level = 1;
-    }
+std::vector<std::uint8_t> zipEntries(const std::vector<ZipWriteEntry>& entries) {
     try {
-        return packZipArchive(packed);
+        return packZipArchive(entries);
     } catch (const ZipWriteError& failure) {
         // A failure of the ZIP library itself; not a refusal of the caller's input.
         throw std::runtime_error(std::string("cannot write the project ZIP: ") + failure.what());
@@ -163,17 +158,17 @@ std::string bundleTimeText(std::chrono::system_clock::time_point time) {
     return result + "Z";
 }
 
-std::vector<std::uint8_t> writeMeasureBundle(
-    const nlohmann::ordered_json& document, const std::string& projectId,
-    const std::string& projectName, const QmkSourceFiles& sources,
+namespace {
+
+// The bundle around the document's entry, of `documentSize` bytes: the checks, in their order,
+// then the archive.
+std::vector<std::uint8_t> packMeasureBundle(
+    const std::string& name, std::uint64_t documentSize, ZipWriteEntry document,
+    const std::string& projectId, const QmkSourceFiles& sources,
     std::optional<std::chrono::system_clock::time_point> savedAt) {
-    const std::string name = QString::fromStdString(projectName).trimmed().toStdString();
-    if (name.empty()) throw StorageFormatError(kBadIdentity);
+    if (documentSize > kQmkMaxDocumentBytes) throw StorageFormatError(kDocumentTooBig);
 
-    const std::string documentText = encodeJsonText(document);
-    if (documentText.size() > kQmkMaxDocumentBytes) throw StorageFormatError(kDocumentTooBig);
-
-    std::vector<ArchiveEntry> entries;
+    std::vector<ZipWriteEntry> entries;
     nlohmann::ordered_json sourcePaths = nlohmann::ordered_json::array();
     std::uint64_t total = 0;
     for (const auto& [sourceName, bytes] : sources) {
@@ -182,14 +177,15 @@ std::vector<std::uint8_t> writeMeasureBundle(
         sourcePaths.push_back(path);
         total += bytes.size();
         if (total > kQmkMaxTotalBytes) throw StorageFormatError(kTooBig);
-        entries.push_back({path, bytes.data(), bytes.size()});
+        entries.push_back(archiveEntry(path, bytes.data(), bytes.size()));
     }
     if (sources.size() > kQmkMaxSourceFiles) throw StorageFormatError(kTooManySources);
 
-    total += documentText.size();
+    total += documentSize;
     if (total > kQmkMaxTotalBytes) throw StorageFormatError(kTooBig);
-    entries.push_back({"document.json", reinterpret_cast<const std::uint8_t*>(documentText.data()),
-                       documentText.size()});
+    document.name = "document.json";
+    document.level = 1;
+    entries.push_back(std::move(document));
 
     nlohmann::ordered_json manifest = nlohmann::ordered_json::object();
     manifest["format"] = "quillmark-project";
@@ -203,12 +199,63 @@ std::vector<std::uint8_t> writeMeasureBundle(
     const std::string manifestText = encodeJsonText(manifest);
     total += manifestText.size();
     if (total > kQmkMaxTotalBytes) throw StorageFormatError(kTooBig);
-    entries.push_back({"manifest.json", reinterpret_cast<const std::uint8_t*>(manifestText.data()),
-                       manifestText.size()});
+    entries.push_back(archiveEntry("manifest.json",
+                                   reinterpret_cast<const std::uint8_t*>(manifestText.data()),
+                                   manifestText.size()));
 
     std::vector<std::uint8_t> bytes = zipEntries(entries);
     if (bytes.size() > kQmkMaxBundleBytes) throw StorageFormatError(kFileTooBig);
     return bytes;
+}
+
+std::string trimmedName(const std::string& projectName) {
+    const std::string name = QString::fromStdString(projectName).trimmed().toStdString();
+    if (name.empty()) throw StorageFormatError(kBadIdentity);
+    return name;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> writeMeasureBundle(
+    const nlohmann::ordered_json& document, const std::string& projectId,
+    const std::string& projectName, const QmkSourceFiles& sources,
+    std::optional<std::chrono::system_clock::time_point> savedAt) {
+    trimmedName(projectName);
+    return writeMeasureBundleText(encodeJsonText(document), projectId, projectName, sources,
+                                  savedAt);
+}
+
+std::vector<std::uint8_t> writeMeasureBundleText(
+    const std::string& documentText, const std::string& projectId, const std::string& projectName,
+    const QmkSourceFiles& sources, std::optional<std::chrono::system_clock::time_point> savedAt) {
+    const std::string name = trimmedName(projectName);
+    return packMeasureBundle(
+        name, documentText.size(),
+        archiveEntry("", reinterpret_cast<const std::uint8_t*>(documentText.data()),
+                     documentText.size()),
+        projectId, sources, savedAt);
+}
+
+std::vector<std::uint8_t> writeMeasureBundlePieces(
+    const QmkTextPieces& document, const std::string& projectId, const std::string& projectName,
+    const QmkSourceFiles& sources, std::optional<std::chrono::system_clock::time_point> savedAt) {
+    const std::string name = trimmedName(projectName);
+    // The text's size first, a piece at a time: a document past the limit is refused before
+    // anything is compressed, and the archive's entry is written with its size known.
+    std::uint64_t size = 0;
+    {
+        const std::function<bool(std::string&)> read = document();
+        std::string piece;
+        while (read(piece)) {
+            size += piece.size();
+            piece.clear();
+            if (size > kQmkMaxDocumentBytes) throw StorageFormatError(kDocumentTooBig);
+        }
+    }
+    ZipWriteEntry entry;
+    entry.openStream = document;
+    entry.streamedSize = size;
+    return packMeasureBundle(name, size, std::move(entry), projectId, sources, savedAt);
 }
 
 }  // namespace quillmark::storage

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -30,6 +31,12 @@ struct ZipWriteEntry {
     bool unixRegularFile = false;
     // The entry's modification time; none keeps the library's own.
     std::optional<std::time_t> modified;
+    // Bytes made while the archive is written, instead of `bytes`: `streamedSize` bytes in all,
+    // from a reader that `openStream` makes (the library may read an entry more than once, each
+    // time from a new reader). A reader appends its next piece and returns false at the end; what
+    // it throws is thrown by packZipArchive as it is. Nothing of the entry is held whole.
+    std::function<std::function<bool(std::string&)>()> openStream;
+    std::uint64_t streamedSize = 0;
 };
 
 // The archive's bytes, entries in the given order. Throws ZipWriteError.

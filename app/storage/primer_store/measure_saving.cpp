@@ -26,6 +26,15 @@ using WeakEditor = std::weak_ptr<MeasureEditor>;
 
 namespace {
 
+// The bundle of a save, its text written on the worker a piece at a time from the editor's form
+// as it now stands (a later edit changes a copy of its own, so the worker reads this one
+// undisturbed).
+Future<Bytes> encodeMeasureSave(MeasureProjectSave save, std::string id, std::string name) {
+    auto held = std::make_shared<const MeasureProjectSave>(std::move(save));
+    return storage::encodeQmkBundlePieces([held] { return measureProjectTextReader(held); },
+                                          std::move(id), std::move(name));
+}
+
 constexpr const char* kNativeFiles = "quillmark/native_files";
 constexpr const char* kNotSaved = "প্রজেক্ট সেভ হয়নি";
 constexpr const char* kPlacementPending = "আগে ম্যাপের জায়গা বাছুন অথবা স্থাপন বাতিল করুন";
@@ -126,8 +135,9 @@ Future<void> runSaveTask(const WeakEditor& weak, bool saveAsNew, bool firstOrCop
     if (!editor) return readyFuture();
     const std::string id = ensureProjectId(editor->document);
     const std::string name = editor->document.name;
-    // Handed over to the encoder whole: a large drawing is not copied once more on the way.
-    Json map = buildMeasureProjectMap(*editor);
+    // Handed over to the encoder with the drawing as the editor holds it: the text is written
+    // there, a packed record at a time.
+    MeasureProjectSave save = buildMeasureProjectSave(*editor);
     std::optional<std::string> existing;
     if (!saveAsNew && editor->nameAtLastDocumentSave == name) existing = editor->documentUri;
     std::vector<SourceToSave> sources;
@@ -139,7 +149,7 @@ Future<void> runSaveTask(const WeakEditor& weak, bool saveAsNew, bool firstOrCop
         }
     }
     auto path = std::make_shared<std::string>();
-    return storage::encodeQmkBundle(std::move(map), id, name)
+    return encodeMeasureSave(std::move(save), id, name)
         .then([=](const Bytes& bytes) {
             return nativeSaveProjectDocument(bytes, measureDocumentFileName(name),
                                              kMeasureProjectMime, id, name, existing);
@@ -217,6 +227,14 @@ Json buildMeasureProjectMap(MeasureEditor& editor) {
     return measureProjectMap(editor.document, layers);
 }
 
+MeasureProjectSave buildMeasureProjectSave(MeasureEditor& editor) {
+    ensureProjectId(editor.document);
+    if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
+    refuseOversizedMeasureDocument(editor.document);
+    const Json layers = encodeMeasureMapLayers(editor);
+    return measureProjectSave(editor.document, layers);
+}
+
 std::string measureStyleText(const MeasureEditor& editor) {
     return styleTextOf(editor.document.drawingStyle);
 }
@@ -255,12 +273,12 @@ Future<void> autosaveMeasureProject(const MeasureEditorPtr& editor) {
     Future<void> done;
     try {
         const std::string id = ensureProjectId(editor->document);
-        Json map = buildMeasureProjectMap(*editor);
+        MeasureProjectSave save = buildMeasureProjectSave(*editor);
         const std::string key = editor->autosaveKey;
         // The autosave runs on after the editor has moved on or closed: from the encoding to
         // the style file it counts among the store saves the program's exit and tests wait for.
         done = processStoreSaves().track(
-            storage::encodeQmkBundle(std::move(map), id, name)
+            encodeMeasureSave(std::move(save), id, name)
                 .then([=](const Bytes& bytes) -> Future<void> {
                     auto e = weak.lock();
                     if (!e) return readyFuture();

@@ -47,6 +47,10 @@ nlohmann::ordered_json encodeMeasureMapLayers(MeasureEditor& editor);
 // is sure to pass the bundle's limit (refuseOversizedMeasureDocument).
 nlohmann::ordered_json buildMeasureProjectMap(MeasureEditor& editor);
 
+// What a save hands to the bundle's writer: as buildMeasureProjectMap, with the drawing left in the
+// form the editor holds; measureProjectText writes the same text as the map's.
+MeasureProjectSave buildMeasureProjectSave(MeasureEditor& editor);
+
 // Sets dirty and arms the autosave timer (the editor's autosave delay, 2 s).
 void markMeasureDirty(const MeasureEditorPtr& editor);
 

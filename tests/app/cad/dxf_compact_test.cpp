@@ -598,7 +598,7 @@ std::vector<std::string> recordKeys(const std::vector<CadRecordRef>& records) {
 // A model over packed records reads as the model over the maps: its lists, snapping points,
 // bounds, layers, colours, what a tap finds and what is painted, with no map made on the way.
 void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const char* what,
-                     const std::set<std::string>& bounded) {
+                     const std::set<std::string>& bounded, double zoom = 1.0) {
     const auto keys = recordKeys;
     EXPECT_EQ(keys(model.records), keys(fromMaps.records)) << what;
     EXPECT_EQ(keys(model.modelSpace), keys(fromMaps.modelSpace)) << what;
@@ -631,12 +631,13 @@ void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const 
     }
     EXPECT_EQ(model.boundsOfHandles(bounded), fromMaps.boundsOfHandles(bounded)) << what;
     // Painted alike, pixel for pixel.
-    const auto painted = [](const CadDrawing& drawing) {
+    const auto painted = [zoom](const CadDrawing& drawing) {
         QImage image(260, 260, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter canvas(&image);
+        canvas.scale(zoom, zoom);
         CadPainter painter(drawing);
-        painter.paintLayer(canvas, QRectF(0, 0, 260, 260), 1.0);
+        painter.paintLayer(canvas, QRectF(0, 0, 260 / zoom, 260 / zoom), zoom);
         canvas.end();
         return image;
     };
@@ -645,7 +646,7 @@ void expectSameModel(const CadDrawing& model, const CadDrawing& fromMaps, const 
     QImage blank(image.size(), image.format());
     blank.fill(Qt::white);
     EXPECT_FALSE(image == blank) << what << ": nothing was painted";
-    EXPECT_EQ(model.packedMaps->made(), 0u) << what << ": a map was made of a packed point";
+    EXPECT_EQ(model.packedMaps->made(), 0u) << what << ": a map was made of a packed record";
 }
 
 // Points held packed (the editor's opening) read as their maps everywhere: the object list they
@@ -704,9 +705,9 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
     const auto keys = recordKeys;
     const auto sameModel = [&](const CadDrawing& model, const char* what) {
         expectSameModel(model, fromMaps, what, {"65", "66", "69", "73"});
-        // The bounds of the block reference walk its members as maps: its point's map is made.
+        // The bounds of the block reference read its packed member's fields: no map is made.
         EXPECT_EQ(model.boundsOfHandles({"72"}), fromMaps.boundsOfHandles({"72"})) << what;
-        EXPECT_LE(model.packedMaps->made(), 1u) << what;
+        EXPECT_EQ(model.packedMaps->made(), 0u) << what;
     };
     sameModel(fromPacked, "the opening's model");
 
@@ -726,12 +727,150 @@ TEST(DxfCompactEntities, PackedPointsGiveTheSameListModelAndStoredForm) {
     }
     ASSERT_NE(mapOf42, nullptr);
     EXPECT_EQ(*workspace.handleIndex.find("66"), *mapOf42);
-    EXPECT_EQ(workspace.packedMaps->made(), 2u);
+    EXPECT_EQ(workspace.packedMaps->made(), 1u);
     Json& edited = fromPacked.recordToEdit("66");
     edited["point"][0] = 31.0;
     EXPECT_FALSE(holdsCadPackedRecords(fromPacked.edits.objects));
     EXPECT_EQ(fromPacked.handleIndex.find("66")->at("point")[0], 31.0);
     EXPECT_EQ(keys(fromPacked.modelSpace), keys(fromMaps.modelSpace));
+}
+
+// The lines, circles, arcs and polylines of an AutoCAD 2004 drawing held packed (the editor's
+// opening) read
+// as their maps everywhere: the list they unpack to, the model over them (top level, blocks,
+// snapping points, bounds, layers, colours, taps on and beside them, painting), the plots and
+// lines taken from it, its stored form and the form a project writes, with no map made.
+TEST(DxfCompactEntities, PackedShapesAndPolylinesOfAnAutoCad2004MixReadAsTheirMaps) {
+    const std::string file = testing::largeDxfText(200, testing::LargeDxfShape::ac1018Mix);
+    const Json maps = readDxf(spanOf(file));
+    Json packed = readDxfDrawing(spanOf(file)).toPackedObjectList();
+
+    // Every line, circle, arc and polyline is held in a run, and the runs unpack to the maps.
+    std::map<std::string, std::size_t> inRuns;
+    std::map<std::string, std::size_t> asMaps;
+    for (const Json& record : packed["OBJECTS"]) {
+        if (isCadShapeRun(record)) {
+            for (const CadPackedShape& shape : cadShapeRun(record)) ++inRuns[cadPackedKind(shape)];
+        }
+        if (isCadPolylineRun(record)) {
+            forEachCadPolyline(record, [&](const CadPackedPolyline& polyline) {
+                EXPECT_EQ(polyline.values, 8u);
+                ++inRuns[cadPackedKind(polyline)];
+            });
+        }
+    }
+    std::map<std::string, std::string> firstOf;
+    std::string insert;
+    for (const Json& record : maps["OBJECTS"]) {
+        const std::string kind = record.value("entity", "");
+        if (kind == "INSERT" && insert.empty()) insert = cadHandleKey(record.at("handle"));
+        if (kind != "LINE" && kind != "CIRCLE" && kind != "ARC" && kind != "LWPOLYLINE") continue;
+        ++asMaps[kind];
+        // The first of each kind in model space (the block's own circle is owned by its block).
+        if (!firstOf.count(kind) && record.value("entmode", 0) == 2) {
+            firstOf[kind] = cadHandleKey(record.at("handle"));
+        }
+    }
+    EXPECT_EQ(inRuns, asMaps);
+    EXPECT_EQ(asMaps.size(), 4u);
+    ASSERT_EQ(firstOf.size(), 4u);
+    EXPECT_EQ(unpackedCadRecords(packed["OBJECTS"]).dump(), maps["OBJECTS"].dump());
+    {
+        const CadPlotsAndLines fromRuns = cadPlotsAndLines(packed);
+        const CadPlotsAndLines fromMapList = cadPlotsAndLines(maps);
+        ASSERT_EQ(fromRuns.lines.size(), fromMapList.lines.size());
+        EXPECT_GT(fromRuns.lines.size(), 50u);
+        for (std::size_t i = 0; i < fromRuns.lines.size(); ++i) {
+            EXPECT_EQ(fromRuns.lines[i].layer, fromMapList.lines[i].layer) << i;
+            ASSERT_EQ(fromRuns.lines[i].points.size(), fromMapList.lines[i].points.size()) << i;
+            for (std::size_t j = 0; j < fromRuns.lines[i].points.size(); ++j) {
+                EXPECT_EQ(fromRuns.lines[i].points[j].x, fromMapList.lines[i].points[j].x);
+                EXPECT_EQ(fromRuns.lines[i].points[j].y, fromMapList.lines[i].points[j].y);
+            }
+        }
+        ASSERT_EQ(fromRuns.plots.size(), fromMapList.plots.size());
+        EXPECT_GT(fromRuns.plots.size(), 20u);
+        for (std::size_t i = 0; i < fromRuns.plots.size(); ++i) {
+            EXPECT_EQ(fromRuns.plots[i].layer, fromMapList.plots[i].layer) << i;
+            ASSERT_EQ(fromRuns.plots[i].points.size(), fromMapList.plots[i].points.size()) << i;
+            for (std::size_t j = 0; j < fromRuns.plots[i].points.size(); ++j) {
+                EXPECT_EQ(fromRuns.plots[i].points[j].x, fromMapList.plots[i].points[j].x);
+                EXPECT_EQ(fromRuns.plots[i].points[j].y, fromMapList.plots[i].points[j].y);
+            }
+        }
+    }
+
+    const auto editsOf = [&] {
+        primer::CadViewEdits edits;
+        edits.layerColors = Json{{"0", "#ff0000"}};
+        edits.entityColors = Json{{firstOf["LINE"], "#00ff00"}};
+        edits.deletedHandles = {firstOf["CIRCLE"]};
+        edits.darkBackground = false;
+        return edits;
+    };
+    const CadDrawing fromMaps = buildCadDrawing(maps, editsOf());
+    CadDrawing fromPacked = buildCadDrawing(std::move(packed), editsOf());
+    // A block reference's bounds read its block's packed circle.
+    ASSERT_FALSE(insert.empty());
+    const std::set<std::string> bounded = {firstOf["LINE"], firstOf["CIRCLE"], firstOf["ARC"],
+                                           firstOf["LWPOLYLINE"], insert};
+    // The whole drawing on the 260-pixel canvas.
+    const CadRect& r = fromMaps.referenceBounds();
+    const double zoom = 260 / (std::max(r.right - r.left, r.bottom - r.top) + 80);
+    const auto sameModel = [&](const CadDrawing& model, const char* what) {
+        expectSameModel(model, fromMaps, what, bounded, zoom);
+        // Taps on each shape (a line's or a polyline's first side in its middle, a circle's
+        // and an arc's rim) and beside it.
+        std::size_t found = 0;
+        for (const CadRecordRef& ref : fromMaps.modelSpace) {
+            const std::optional<CadShapeView> shape = cadShapeViewOf(*ref);
+            CadPoint on;
+            if (cadKindOf(ref) == "LWPOLYLINE") {
+                const CadPolylineView polyline = cadPolylineViewOf(*ref);
+                ASSERT_GE(polyline.points.size(), 2u);
+                on = {(polyline.points[0].x + polyline.points[1].x) / 2,
+                      (polyline.points[0].y + polyline.points[1].y) / 2};
+            } else if (!shape) {
+                continue;
+            } else if (shape->kind == CadPackedHead::line) {
+                on = {(shape->start.x + shape->end.x) / 2, (shape->start.y + shape->end.y) / 2};
+            } else {
+                const double middle = (shape->startAngle + shape->endAngle) / 2;
+                on = {shape->start.x + shape->radius * std::cos(middle),
+                      shape->start.y + shape->radius * std::sin(middle)};
+            }
+            for (const CadPoint at : {on, CadPoint{on.x + 0.3, on.y - 0.2}}) {
+                const CadPoint page = fromMaps.toPage(at);
+                const auto hit = cadEntityAt(model, page, 0.5);
+                EXPECT_EQ(hit, cadEntityAt(fromMaps, page, 0.5)) << what;
+                if (hit == cadHandleKeyOf(ref)) ++found;
+            }
+        }
+        EXPECT_GT(found, 70u) << what;
+        EXPECT_EQ(model.packedMaps->made(), 0u) << what;
+    };
+    sameModel(fromPacked, "the opening's model");
+
+    // The stored form keeps the runs and is written as the maps' form is.
+    const auto stored = std::make_shared<const Json>(fromPacked.toJson());
+    EXPECT_TRUE(holdsCadPackedRecords(stored->at("source").at("OBJECTS")));
+    EXPECT_EQ(writtenCadForm(*stored).dump(), writtenCadForm(fromMaps.toJson()).dump());
+    EXPECT_EQ(unpackedCadForm(*stored).dump(), fromMaps.toJson().dump());
+    const CadDrawing workspace = cadDrawingOverStored(stored);
+    sameModel(workspace, "the workspace's model");
+    EXPECT_EQ(workspace.toJson().dump(), stored->dump());
+    sameModel(cadDrawingFromStored(*stored), "a copied model");
+
+    // A line asked for by handle is its map; one edited in place makes the model's runs maps.
+    const Json* lineMap = fromMaps.handleIndex.find(firstOf["LINE"]);
+    ASSERT_NE(lineMap, nullptr);
+    EXPECT_EQ(*workspace.handleIndex.find(firstOf["LINE"]), *lineMap);
+    EXPECT_EQ(workspace.packedMaps->made(), 1u);
+    Json& edited = fromPacked.recordToEdit(firstOf["LINE"]);
+    edited["end"][0] = 1.0;
+    EXPECT_FALSE(holdsCadPackedRecords(fromPacked.edits.objects));
+    EXPECT_EQ(fromPacked.handleIndex.find(firstOf["LINE"])->at("end")[0], 1.0);
+    EXPECT_EQ(recordKeys(fromPacked.modelSpace), recordKeys(fromMaps.modelSpace));
 }
 
 // A drawing of a point per record opens in the editor (the list with its points packed, the
@@ -753,6 +892,47 @@ TEST(DxfCompactEntities, APointHeavyDrawingOpensInTheEditorWithItsPointsPacked) 
                std::to_string(workspace.packedMaps->made());
     });
     EXPECT_EQ(run.answer, "200000 200000 0");
+    EXPECT_EQ(run.signal, 0);
+}
+
+// An AutoCAD 2004 drawing opens in the editor (its lines, circles, arcs, polylines and points
+// packed), and its workspace model is painted whole, tapped at its snapping points and bounded
+// within 2 KB an entity (the painter's fonts included) and without a map made of a packed record.
+TEST(DxfCompactEntities, AnAutoCad2004MixOpensInTheEditorWithItsRecordsPacked) {
+    if (!quillmark::test::kAddressSpaceCapUsable)
+        GTEST_SKIP() << "sanitizers reserve address space";
+    const std::string file = testing::largeDxfText(20'000, testing::LargeDxfShape::ac1018Mix);
+    const auto run = quillmark::test::runUnderAddressSpaceCap(20'000 * 2000, [&] {
+        const auto stored = [&] {
+            CadDrawing opened = buildCadDrawing(readDxfDrawing(spanOf(file)).toPackedObjectList(),
+                                                {}, CadSnapPoints::none);
+            return std::make_shared<const Json>(std::move(opened).toJson());
+        }();
+        const CadDrawing workspace = cadDrawingOverStored(stored);
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter canvas(&image);
+            const CadRect& r = workspace.referenceBounds();
+            const double zoom = 200 / (std::max(r.right - r.left, r.bottom - r.top) + 80);
+            canvas.scale(zoom, zoom);
+            CadPainter painter(workspace);
+            painter.paintLayer(canvas, QRectF(0, 0, 200 / zoom, 200 / zoom), zoom);
+        }
+        std::size_t hits = 0;
+        for (std::size_t i = 0; i < workspace.pointIndex.size(); i += 997) {
+            if (cadEntityAt(workspace, workspace.pointIndex[i].page(), 0.5)) ++hits;
+        }
+        std::set<std::string> handles;
+        for (const CadRecordRef& ref : workspace.modelSpace) handles.insert(cadHandleKeyOf(ref));
+        const bool bounded = workspace.boundsOfHandles(handles).has_value();
+        QImage blank(image.size(), image.format());
+        blank.fill(Qt::white);
+        return std::to_string(workspace.modelSpace.size()) + " " + std::to_string(hits > 0) + " " +
+               std::to_string(bounded) + " " + std::to_string(image != blank) + " " +
+               std::to_string(workspace.packedMaps->made());
+    });
+    EXPECT_EQ(run.answer, "20000 1 1 1 0");
     EXPECT_EQ(run.signal, 0);
 }
 

@@ -10,12 +10,15 @@
 #include <set>
 
 #include "../../../support/address_space_cap.h"
+#include "../../../support/large_dxf.h"
 #include "cad/cad_packed_points.h"
 #include "cad/cad_point_list.h"
 #include "cad/dxf_reader.h"
 #include "cad/install_cad.h"
 #include "framework/keys.h"
+#include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/cadopen/measure_cad_opening.h"
+#include "primer_measure/document/measure_history.h"
 #include "shell/common/json_text.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/kit_label.h"
@@ -166,10 +169,11 @@ TEST_F(CadOpening, DxfReplacesTheDrawingAndItsMaps) {
     EXPECT_EQ(keys, (std::vector<std::string>{"cadDrawing", "cadSourceDataUrl", "cadFilename",
                                               "cadFormat"}));
     // The drawing is held once: the document shares the editor's form, and a save writes it in
-    // the key's place.
+    // the key's place (its packed line as the line's map).
     EXPECT_EQ(primer::storedCadDrawing(editor->document), &*editor->cadDrawing);
+    EXPECT_TRUE(cad::holdsCadPackedRecords(editor->cadDrawing->at("source").at("OBJECTS")));
     EXPECT_EQ(primer::measureProjectMap(editor->document, Json::array()).at("cadDrawing"),
-              *editor->cadDrawing);
+              cad::writtenCadForm(*editor->cadDrawing));
     const std::string url = map["cadSourceDataUrl"];
     const std::string prefix = "data:application/acad;base64,";
     ASSERT_EQ(url.rfind(prefix, 0), 0u);
@@ -264,8 +268,8 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
         cad::readDxf({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     const Json expected = cad::storedCadRecords(read.at("OBJECTS"));
 
-    // The editor holds the polyline points flat, two numbers a point, and the POINT and the
-    // VERTEX_2D records packed.
+    // The editor holds the POLYLINE's points flat, two numbers a point, and the POINT,
+    // VERTEX_2D, LINE, CIRCLE, ARC and LWPOLYLINE records packed (the polyline with its bulges).
     std::size_t flat = 0;
     std::map<std::string, std::size_t> packed;
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
@@ -274,13 +278,29 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
                 ++packed[cad::cadPackedKind(point)];
             }
         }
+        if (cad::isCadShapeRun(record)) {
+            for (const cad::CadPackedShape& shape : cad::cadShapeRun(record)) {
+                ++packed[cad::cadPackedKind(shape)];
+            }
+        }
+        if (cad::isCadPolylineRun(record)) {
+            cad::forEachCadPolyline(record, [&](const cad::CadPackedPolyline& polyline) {
+                EXPECT_EQ(polyline.withBulges, 1u);
+                ++packed[cad::cadPackedKind(polyline)];
+            });
+        }
         if (record.is_object() && record.contains("points")) {
             EXPECT_TRUE(cad::isFlatCadPoints(record["points"])) << record.dump();
             ++flat;
         }
     }
-    EXPECT_EQ(flat, 2u);
-    EXPECT_EQ(packed, (std::map<std::string, std::size_t>{{"POINT", 1}, {"VERTEX_2D", 2}}));
+    EXPECT_EQ(flat, 1u);
+    EXPECT_EQ(packed, (std::map<std::string, std::size_t>{{"POINT", 1},
+                                                          {"VERTEX_2D", 2},
+                                                          {"LINE", 1},
+                                                          {"CIRCLE", 1},
+                                                          {"ARC", 1},
+                                                          {"LWPOLYLINE", 1}}));
 
     const Json saved = primer::buildMeasureProjectMap(*editor);
     const Json& objects = saved.at("cadDrawing").at("source").at("OBJECTS");
@@ -315,6 +335,120 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
     EXPECT_EQ(edited.at("cadDrawing").at("entityColors").at("45"), "#00ff00");
     EXPECT_EQ(encodeJsonText(edited.at("cadDrawing").at("source")),
               encodeJsonText(saved.at("cadDrawing").at("source")));
+}
+
+// A save writes the drawing's text a record at a time: the text is the whole project map's to the
+// byte, for every kind the editor packs, whichever form the document holds the drawing in, and
+// after an edit.
+TEST_F(CadOpening, SavedTextIsTheProjectMapsTextWrittenRecordByRecord) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool packed;
+    };
+    const std::vector<Case> cases = {
+        {"bulk.dxf", bulkKindsDxf(), true},
+        {"mix.dxf", largeDxfText(400, LargeDxfShape::ac1018Mix), true},
+        {"points.dxf", largeDxfText(300, LargeDxfShape::pointEntities), true},
+        {"lines.dxf", largeDxfText(900, LargeDxfShape::polylineVertices, 30), true},
+        {"r12.dxf", largeDxfText(400, LargeDxfShape::r12Polylines, 20), true},
+        {"text.dxf",
+         "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+         "0\nTEXT\n5\n40\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\nদাগ \"7\"\n0\nENDSEC\n0\nEOF\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(openCad(pickedText(c.name, c.file)), std::make_pair(true, std::string()));
+        std::size_t runs = 0;
+        for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
+            runs += cad::isCadRecordRun(record) ? 1 : 0;
+        }
+        EXPECT_EQ(runs > 0, c.packed);
+        const std::string expected = encodeJsonText(primer::buildMeasureProjectMap(*editor));
+        const primer::MeasureProjectSave save = primer::buildMeasureProjectSave(*editor);
+        EXPECT_TRUE(save.map.at("cadDrawing").is_null());
+        EXPECT_EQ(primer::measureProjectText(save), expected);
+
+        // The drawing a copy in the project map, as a document once held it.
+        primer::MeasureDocument copied = editor->document;
+        copied.projectMap["cadDrawing"] = *primer::storedCadDrawing(editor->document);
+        copied.cadForm.reset();
+        EXPECT_EQ(primer::measureProjectText(primer::measureProjectSave(copied, Json::array())),
+                  encodeJsonText(primer::measureProjectMap(copied, Json::array())));
+
+        // A project read back holds the written form; saved again, and edited.
+        auto other = primer::MeasureEditor::create(nullptr);
+        primer::loadMeasureProjectMap(*other, Json::parse(expected));
+        EXPECT_EQ(primer::measureProjectText(primer::buildMeasureProjectSave(*other)), expected);
+        other->cadDrawing.edit()["entityColors"]["45"] = "#00ff00";
+        const std::string edited = encodeJsonText(primer::buildMeasureProjectMap(*other));
+        EXPECT_NE(edited, expected);
+        EXPECT_EQ(primer::measureProjectText(primer::buildMeasureProjectSave(*other)), edited);
+    }
+}
+
+// A packed line moved where it stands becomes a map, is saved moved, and an undo brings back the
+// drawing the opening gave, saved to the byte as before.
+TEST_F(CadOpening, AMovedPackedLineIsSavedMovedAndUndoneToTheSameText) {
+    ASSERT_EQ(openCad(pickedText("bulk.dxf", bulkKindsDxf())), std::make_pair(true, std::string()));
+    const std::string before = encodeJsonText(primer::buildMeasureProjectMap(*editor));
+    const auto lineOf = [](const Json& saved) {
+        for (const Json& record : saved.at("cadDrawing").at("source").at("OBJECTS")) {
+            if (record.value("entity", "") == "LINE") return record;
+        }
+        return Json();
+    };
+    EXPECT_EQ(lineOf(Json::parse(before)).at("end"), Json::parse("[100.0, 50.0, 0.0]"));
+
+    primer::pushMeasureUndo(*state, "move");
+    // The line's handle 42 (hex) is 66.
+    primer::transformMeasureCadEntities(*state, {"66"}, {0, 0}, 2.0, std::nullopt);
+    const Json moved = primer::buildMeasureProjectMap(*editor);
+    EXPECT_EQ(lineOf(moved).at("end"), Json::parse("[200.0, 100.0, 0.0]"));
+    EXPECT_NE(encodeJsonText(moved), before);
+
+    ASSERT_TRUE(primer::undoMeasure(*state));
+    EXPECT_EQ(encodeJsonText(primer::buildMeasureProjectMap(*editor)), before);
+}
+
+// The early size check counts a packed record as the least text its map can be written as, so a
+// drawing of records at their shortest (one-digit colours, numbers of 3 characters) whose text is
+// the limit to the byte is not refused.
+TEST_F(CadOpening, PackedRecordsAtTheirShortestAreNotCountedPastTheLimit) {
+    std::string file = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
+    file += "0\nSECTION\n2\nENTITIES\n";
+    int handle = 0x40;
+    const std::string common = "\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n";
+    for (int i = 0; i < 50; ++i) {
+        for (const char* kind : {"POINT", "LINE", "CIRCLE", "ARC"}) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X", handle++);
+            file += std::string("0\n") + kind + "\n5\n" + hex + common;
+            if (std::string(kind) == "LINE") file += "11\n0\n21\n0\n31\n0\n";
+            if (std::string(kind) == "CIRCLE") file += "40\n0\n";
+            if (std::string(kind) == "ARC") file += "40\n0\n50\n0\n51\n0\n";
+        }
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", handle++);
+        // A polyline of two vertices at 0, with a bulge of 1 (its numbers are at 3 characters).
+        file += std::string("0\nLWPOLYLINE\n5\n") + hex +
+                "\n8\n0\n62\n1\n90\n2\n70\n0\n10\n0\n20\n0\n42\n1\n10\n0\n20\n0\n";
+    }
+    file += "0\nENDSEC\n0\nEOF\n";
+    ASSERT_EQ(openCad(pickedText("least.dxf", file)), std::make_pair(true, std::string()));
+    std::size_t packed = 0;
+    for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
+        if (cad::isCadRecordRun(record)) packed += cad::cadRunRecordCount(record);
+    }
+    EXPECT_EQ(packed, 250u);
+
+    primer::ensureProjectId(editor->document);
+    editor->document.projectMap["cadSourceDataUrl"] = "";
+    const std::size_t rest = encodeJsonText(primer::buildMeasureProjectMap(*editor)).size();
+    editor->document.projectMap["cadSourceDataUrl"] =
+        std::string(storage::kQmkMaxDocumentBytes - rest, 'A');
+    EXPECT_NO_THROW(primer::refuseOversizedMeasureDocument(editor->document));
 }
 
 // A project whose document would pass the bundle's limit is refused with the bundle's message

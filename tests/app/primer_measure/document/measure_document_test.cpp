@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 
+#include "cad/cad_packed_points.h"
 #include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_errors.h"
@@ -163,6 +165,65 @@ TEST(MeasureDocumentBundle, ProjectMapSurvivesTheBundleByteForByte) {
     EXPECT_EQ(encodeJsonText(bundle.document), kSampleText);
     EXPECT_EQ(bundle.manifest.at("toolSlug"), "measure-primer");
     EXPECT_EQ(bundle.manifest.at("projectId"), "00ff00ff00ff00ff00ff00ff00ff00ff");
+}
+
+// A file's data URL is made in pieces; put together they are the base64 of the whole file, at
+// every size around a piece's.
+TEST(MeasureDocumentBundle, DataUrlIsTheBase64OfTheWholeFile) {
+    constexpr std::size_t kPiece = 3 << 16;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                   kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 2}) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+        const QByteArray whole =
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(size))
+                .toBase64();
+        EXPECT_EQ(dataUrlOf("data:application/acad;base64,", bytes),
+                  "data:application/acad;base64," + whole.toStdString())
+            << size;
+    }
+}
+
+// The text a save gives the bundle a piece at a time is the project map's, to the byte: a long
+// text sliced (never given whole), one that needs escapes written whole, the drawing a record at
+// a time, before and after the document's own keys.
+TEST(MeasureDocumentBundle, ProjectTextInPiecesIsTheMapsText) {
+    Sample s = sample();
+    const Json layers = Json::array({encodeMapLayer(s.layer, s.document.feetPerPixel)});
+    const std::string longUrl = "data:application/acad;base64," + std::string(3'000'000, 'Q');
+    s.document.projectMap["cadSourceDataUrl"] = longUrl;
+    s.document.projectMap["note"] = std::string(1'500'000, 'x') + "\"\\\n";
+    Json points = quillmark::cad::newCadPointRun(3);
+    for (int i = 0; i < 3; ++i) {
+        quillmark::cad::CadPackedPoint point;
+        point.handle = 0x41 + i;
+        point.x = i * 1.5;
+        quillmark::cad::appendCadPoint(points, point);
+    }
+    Json form = {{"source", {{"OBJECTS", Json::array()}}}, {"entityColors", Json::object()}};
+    form["source"]["OBJECTS"].push_back(Json{{"entity", "TEXT"}, {"handle", "40"}});
+    form["source"]["OBJECTS"].push_back(std::move(points));
+    shareCadDrawing(s.document, std::make_shared<const Json>(std::move(form)));
+    s.document.projectMap["cadFormat"] = "dxf";
+
+    const std::string expected = encodeJsonText(measureProjectMap(s.document, layers));
+    ASSERT_NE(expected.find(R"("entity":"POINT")"), std::string::npos);
+    const auto save =
+        std::make_shared<const MeasureProjectSave>(measureProjectSave(s.document, layers));
+    const auto read = measureProjectTextReader(save);
+    std::string text;
+    std::size_t pieces = 0;
+    std::size_t largest = 0;
+    for (std::string piece; read(piece); piece.clear()) {
+        ++pieces;
+        largest = std::max(largest, piece.size());
+        text += piece;
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(measureProjectText(*save), expected);
+    EXPECT_GT(pieces, 8u);
+    EXPECT_LE(largest, std::size_t{1'500'100});  // the escaped text, whole; the URL in slices
+    EXPECT_FALSE(read(text));
 }
 
 }  // namespace

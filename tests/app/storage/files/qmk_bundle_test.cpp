@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "shell/common/json_text.h"
@@ -120,6 +122,134 @@ TEST(QmkBundleWriter, RefusesBadIdentityAndSourcesBeforePacking) {
                   }),
                   c.expected)
             << c.name;
+    }
+}
+
+// A reader giving `text` in pieces of `size` bytes (an empty piece between each), counting how
+// many times it was opened.
+storage::QmkTextPieces piecesOf(std::shared_ptr<const std::string> text, std::size_t size,
+                                int* opened) {
+    return [text, size, opened] {
+        ++*opened;
+        auto at = std::make_shared<std::size_t>(0);
+        auto empty = std::make_shared<bool>(false);
+        return std::function<bool(std::string&)>([text, size, at, empty](std::string& out) {
+            if (*at >= text->size()) return false;
+            if ((*empty = !*empty)) return true;
+            out.append(*text, *at, size);
+            *at += size;
+            return true;
+        });
+    };
+}
+
+// A document handed over a piece at a time is packed as its whole text would be, however it is
+// cut, and is read back as the same document.
+TEST(QmkBundleWriter, APiecedDocumentIsPackedAsItsWholeText) {
+    std::string big = R"({"version":"qmk-measure-v1","items":[)";
+    for (int i = 0; i < 2000; ++i) {
+        big += (i ? "," : "") + std::string(R"({"name":"দাগ )") + std::to_string(i) +
+               R"(","points":[[1,2.5],[3,-4]]})";
+    }
+    big += "]}";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t piece;
+    };
+    const Case cases[] = {
+        {"a byte a piece", encodeJsonText(sampleDocument()), 1},
+        {"one piece", encodeJsonText(sampleDocument()), 1u << 20},
+        {"many pieces of a big text", big, 7777},
+        {"an empty map", "{}", 1},
+    };
+    for (const Case& c : cases) {
+        int opened = 0;
+        const Bytes zip = storage::writeMeasureBundlePieces(
+            piecesOf(std::make_shared<const std::string>(c.text), c.piece, &opened),
+            "0123456789abcdef0123456789abcdef", "দাগ ১২", {}, kSavedAt);
+        const Bytes whole = storage::writeMeasureBundleText(
+            c.text, "0123456789abcdef0123456789abcdef", "দাগ ১২", {}, kSavedAt);
+        EXPECT_GE(opened, 2) << c.name;  // counted, then packed
+        EXPECT_EQ(entryNames(zip), entryNames(whole)) << c.name;
+        EXPECT_EQ(entryText(zip, "document.json"), c.text) << c.name;
+        EXPECT_EQ(entryText(zip, "manifest.json"), entryText(whole, "manifest.json")) << c.name;
+        const storage::ZipReader reader(zip, 0xFFFF);
+        for (const auto& entry : reader.entries()) EXPECT_EQ(entry.method, 8) << entry.name;
+        EXPECT_EQ(encodeJsonText(storage::readQmkBundleBytes(zip).document),
+                  encodeJsonText(ordered_json::parse(c.text)))
+            << c.name;
+    }
+}
+
+// A pieced document past the limit is refused once counted, before anything is packed; a reader's
+// failure comes out as it is, and a text that changes between its readings is no bundle.
+TEST(QmkBundleWriter, APiecedDocumentIsRefusedOrFailsWithoutABundle) {
+    int opened = 0;
+    // A text a byte past the limit, given in pieces of a megabyte.
+    const storage::QmkTextPieces tooBig = [&opened] {
+        ++opened;
+        auto given = std::make_shared<std::uint64_t>(0);
+        return std::function<bool(std::string&)>([given](std::string& out) {
+            if (*given > storage::kQmkMaxDocumentBytes) return false;
+            const std::uint64_t piece =
+                std::min<std::uint64_t>(1u << 20, storage::kQmkMaxDocumentBytes + 1 - *given);
+            out.append(static_cast<std::size_t>(piece), 'a');
+            *given += piece;
+            return true;
+        });
+    };
+    EXPECT_EQ(refusal([&] { storage::writeMeasureBundlePieces(tooBig, "id", "p", {}, kSavedAt); }),
+              storage::qmkDocumentTooBigMessage());
+    EXPECT_EQ(opened, 1);
+    opened = 0;
+    EXPECT_EQ(refusal([&] {
+                  storage::writeMeasureBundlePieces(
+                      piecesOf(std::make_shared<const std::string>("{}"), 1, &opened), "id", " ",
+                      {}, kSavedAt);
+              }),
+              refusal([&] {
+                  storage::writeMeasureBundle(ordered_json::object(), "id", " ", {}, kSavedAt);
+              }));
+    EXPECT_EQ(opened, 0);
+
+    // The second reading (into the archive) fails: the reader's own error.
+    int readings = 0;
+    const storage::QmkTextPieces failing = [&readings] {
+        const bool packing = ++readings > 1;
+        auto given = std::make_shared<int>(0);
+        return std::function<bool(std::string&)>([packing, given](std::string& out) {
+            if (++*given > 3) return false;
+            if (packing && *given == 2) throw std::runtime_error("the drawing went away");
+            out += *given == 1 ? "[1" : *given == 2 ? ",2" : "]";
+            return true;
+        });
+    };
+    try {
+        storage::writeMeasureBundlePieces(failing, "id", "p", {}, kSavedAt);
+        ADD_FAILURE() << "a failed reading gave a bundle";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(), "the drawing went away");
+    }
+
+    // A text longer or shorter when packed than when counted.
+    for (const int change : {-1, 1}) {
+        readings = 0;
+        const storage::QmkTextPieces changing = [&readings, change] {
+            const std::string text = ++readings > 1
+                                         ? std::string(static_cast<std::size_t>(100 + change), ' ')
+                                         : std::string(100, ' ');
+            auto done = std::make_shared<bool>(false);
+            return std::function<bool(std::string&)>([text, done](std::string& out) {
+                if (*done) return false;
+                *done = true;
+                out += text;
+                return true;
+            });
+        };
+        EXPECT_THROW(storage::writeMeasureBundlePieces(changing, "id", "p", {}, kSavedAt),
+                     std::runtime_error)
+            << change;
     }
 }
 

@@ -2,6 +2,8 @@
 // lists exactly the entries the bundle names, in order.
 #include <QProcess>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "storage/files/qmk_bundle.h"
@@ -75,6 +77,34 @@ TEST(QmkBundleInterop, OutsideToolsAcceptTheBundleAndListItsEntriesInOrder) {
         }
         EXPECT_EQ(deflated, c.entries.size()) << verbose.output;
     }
+}
+
+// A document packed a piece at a time is as sound to the outside tools as one packed whole.
+TEST(QmkBundleInterop, APiecedDocumentIsSoundToTheOutsideTools) {
+    ensureCoreApp();
+    TemporaryHome home;
+    auto text = std::make_shared<std::string>("[");
+    for (int i = 0; i < 200000; ++i) *text += (i ? "," : "") + std::to_string(i * 7);
+    *text += "]";
+    const storage::QmkTextPieces pieces = [text] {
+        auto at = std::make_shared<std::size_t>(0);
+        return std::function<bool(std::string&)>([text, at](std::string& out) {
+            if (*at >= text->size()) return false;
+            out.append(*text, *at, 4099);
+            *at += 4099;
+            return true;
+        });
+    };
+    const std::string path = home.path() + "/pieced.qmk";
+    writeBundle(path, storage::writeMeasureBundlePieces(pieces, "0123456789abcdef0123456789abcdef",
+                                                        "দাগ ১২"));
+    const ToolRun test = runTool("unzip", {"-t", QString::fromStdString(path)});
+    EXPECT_EQ(test.exitCode, 0) << test.output;
+    EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
+    const ToolRun shown = runTool("unzip", {"-p", QString::fromStdString(path), "document.json"});
+    EXPECT_EQ(shown.output, *text);
+    const ToolRun verbose = runTool("zipinfo", {QString::fromStdString(path)});
+    EXPECT_NE(verbose.output.find(" defF "), std::string::npos) << verbose.output;
 }
 
 TEST(QmkBundleInterop, ArchivesOfTheZipToolAreRead) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/cad_packed_points.h"
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
 #include "storage/files/qmk_bundle.h"
@@ -47,6 +48,39 @@ TEST_F(MeasureSaving, UnsavedProjectIsAutosavedOnlyToTheLocalBundle) {
     EXPECT_FALSE(std::filesystem::exists(appFolder + "/" + editor->autosaveKey + ".pending"));
     EXPECT_EQ(native.count("saveProjectDocument"), 0);
     EXPECT_FALSE(editor->dirty);
+}
+
+// A drawing the editor holds as packed records is written into the bundle as the project map's
+// text, each packed record as its map, while the editor's own form is left as it was.
+TEST_F(MeasureSaving, APackedDrawingIsWrittenAsTheProjectMapHasIt) {
+    openDocument("নকশা");
+    Json points = cad::newCadPointRun(2);
+    for (const double x : {12.5, -3.25}) {
+        cad::CadPackedPoint point;
+        point.handle = x > 0 ? 0x41 : 0x42;
+        point.x = x;
+        point.y = 7;
+        cad::appendCadPoint(points, point);
+    }
+    Json form = {{"source", {{"HEADER", {{"$INSUNITS", 6}}}, {"OBJECTS", Json::array()}}},
+                 {"entityColors", Json::object()}};
+    form["source"]["OBJECTS"].push_back(Json{{"entity", "LINE"}, {"handle", 0x40}});
+    form["source"]["OBJECTS"].push_back(std::move(points));
+    const auto shared = std::make_shared<const Json>(std::move(form));
+    primer::shareCadDrawing(editor->document, shared);
+    const std::string expected = encodeJsonText(primer::buildMeasureProjectMap(*editor));
+    ASSERT_NE(expected.find(R"("entity":"POINT")"), std::string::npos);
+
+    markMeasureDirty(editor);
+    ASSERT_TRUE(
+        pumpUntil([&] { return std::filesystem::exists(bundlePath()) && !editor->saving; }));
+    const auto bundle = readBundle(fileBytes(bundlePath()));
+    EXPECT_EQ(encodeJsonText(bundle.document), expected);
+    const Json& objects = bundle.document.at("cadDrawing").at("source").at("OBJECTS");
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[2].at("point"), Json::parse("[-3.25,7.0,0.0]"));
+    EXPECT_TRUE(cad::isCadPointRun(shared->at("source").at("OBJECTS").at(1)));
+    EXPECT_EQ(primer::storedCadDrawing(editor->document), shared.get());
 }
 
 TEST_F(MeasureSaving, WithoutADocumentOnlyTheStyleIsKept) {

@@ -1,0 +1,142 @@
+#pragma once
+// The text a project writes of a stored drawing, made without the written form itself: a drawing
+// of millions of packed records would take gigabytes as maps, while its text takes about its size,
+// and given a piece at a time it need not be held whole either.
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cad/cad_point_list.h"
+#include "shell/common/json_text.h"
+
+namespace quillmark::cad {
+
+// encodeJsonText(writtenCadForm(form)), byte for byte, a piece at a time: the text before the
+// records, then each record's (the map of a packed record made, written and dropped), then the
+// text after them. The form must outlive the reader and stay unchanged while it reads.
+class CadWrittenTextReader {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    explicit CadWrittenTextReader(const Json& form) {
+        const auto source = form.is_object() ? form.find("source") : form.end();
+        if (source == form.end() || !source->is_object()) {
+            head_ = encodeJsonText(form);
+            return;
+        }
+        // The keys in their order around the records, as writtenCadForm keeps them.
+        std::string* out = &head_;
+        char open = '{';
+        for (const auto& [key, value] : form.items()) {
+            *out += open;
+            open = ',';
+            appendKey(*out, key);
+            if (key != "source") {
+                *out += encodeJsonText(value);
+                continue;
+            }
+            if (value.empty()) {
+                *out += "{}";
+                continue;
+            }
+            char inner = '{';
+            for (const auto& [name, held] : value.items()) {
+                *out += inner;
+                inner = ',';
+                appendKey(*out, name);
+                if (name != "OBJECTS" || !held.is_array() || records_ != nullptr) {
+                    *out += encodeJsonText(held);
+                    continue;
+                }
+                *out += '[';
+                records_ = &held;
+                out = &tail_;
+                *out += ']';
+            }
+            *out += '}';
+        }
+        *out += '}';
+    }
+
+    // Appends the next piece to `out`; false once the whole text is given.
+    bool next(std::string& out) {
+        if (stage_ == Stage::head) {
+            out += head_;
+            stage_ = records_ ? Stage::records : Stage::done;
+            return true;
+        }
+        if (stage_ == Stage::records) {
+            if (nextRecord(out)) return true;
+            out += tail_;
+            stage_ = Stage::done;
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    enum class Stage { head, records, done };
+
+    static void appendKey(std::string& out, const std::string& key) {
+        out += encodeJsonText(Json(key));
+        out += ':';
+    }
+
+    void write(std::string& out, const Json& stored) {
+        if (!first_) out += ',';
+        first_ = false;
+        out += encodeJsonText(stored);
+    }
+
+    // The next record of the list in its stored form (as storedCadRecords gives it).
+    bool nextRecord(std::string& out) {
+        while (record_ < records_->size()) {
+            const Json& record = (*records_)[record_];
+            if (isCadPointRun(record)) {
+                const auto run = cadPointRun(record);
+                if (inner_ < run.size()) {
+                    write(out, storedCadRecord(cadPointMap(run[inner_++])));
+                    return true;
+                }
+            } else if (isCadShapeRun(record)) {
+                const auto run = cadShapeRun(record);
+                if (inner_ < run.size()) {
+                    write(out, storedCadRecord(cadShapeMap(run[inner_++])));
+                    return true;
+                }
+            } else if (isCadPolylineRun(record)) {
+                if (inner_ < record.get_binary().size()) {
+                    const CadPackedPolyline& polyline = cadPolylineAt(record, inner_);
+                    inner_ += polyline.bytes();
+                    write(out, storedCadRecord(cadPolylineMap(polyline)));
+                    return true;
+                }
+            } else if (inner_ == 0) {
+                inner_ = 1;
+                write(out, storedCadRecord(unpackedCadRecord(record)));
+                return true;
+            }
+            ++record_;
+            inner_ = 0;
+        }
+        return false;
+    }
+
+    std::string head_;
+    std::string tail_;
+    const Json* records_ = nullptr;
+    Stage stage_ = Stage::head;
+    std::size_t record_ = 0;
+    std::size_t inner_ = 0;  // a run's next record: its index, or a polyline's byte
+    bool first_ = true;
+};
+
+// Appends encodeJsonText(writtenCadForm(form)), byte for byte, without the written form.
+inline void appendWrittenCadFormText(std::string& out, const nlohmann::ordered_json& form) {
+    CadWrittenTextReader reader(form);
+    while (reader.next(out)) {
+    }
+}
+
+}  // namespace quillmark::cad
