@@ -65,11 +65,13 @@ function(qm_pch_donor name)
 endfunction()
 
 # Compiles the target's sources with the donor's precompiled header. ccache caches such compiles
-# only when it can tell the header from the command line: GCC marks it in the preprocessed text
-# (-fpch-preprocess); clang names it with -include-pch, and the header must not carry the time it
-# was built (-fno-pch-timestamp), which would differ between builds and clones and which clang
-# would otherwise check against its inputs. The sloppiness ccache also needs is set in
-# scripts/env.sh.
+# only when it can tell the header from the command line: in depend mode, which the build uses
+# (top-level CMakeLists.txt), it finds the header beside the -include file and hashes it, since
+# the compiler's dependency output leaves it out; in preprocessor mode GCC would mark it in the
+# preprocessed text (-fpch-preprocess, kept for a build whose launcher turns depend mode off).
+# clang's header must not carry the time it was built (-fno-pch-timestamp), which would differ
+# between builds and clones and which clang would otherwise check against its inputs. The
+# sloppiness ccache also needs is set in scripts/env.sh.
 # The target's file of moc output uses the header too: only targets with meta-objects keep their
 # moc step (cmake/QuillmarkMoc.cmake), so the file is never empty, and it includes the Qt headers
 # of its classes, which the header holds: with it a moc file compiles in less than half the time.
@@ -93,22 +95,169 @@ endfunction()
 # Compiles the target's sources in the groups that scripts/unity-groups wrote into
 # cmake/unity_groups.cmake (QM_UNITY_GROUPS_<target>: groups split by "|", files by ","); sources
 # in no group compile alone.
+# Each group is one source of our own in the target's build folder that includes its members by
+# their path relative to it. CMake's own unity sources name the members by the clone's absolute
+# path, and ccache's depend mode hashes a source's text: a second clone would have found none of
+# the groups in the cache. Relative, the text is the same in every clone. The members stay in the
+# target, so the meta-object compiler still scans them and an editor still lists them, but are
+# not compiled on their own (HEADER_FILE_ONLY); the group's dependency output names them, so
+# editing one rebuilds its group.
 function(qm_unity target)
   if(NOT QUILLMARK_UNITY OR NOT DEFINED QM_UNITY_GROUPS_${target})
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC takes a class whose member's type sits in a source's anonymous namespace for one shared
     # between files once the source is part of a unit; within one source it is sound.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  string(REGEX MATCHALL "[^|]+" groups "${QM_UNITY_GROUPS_${target}}")
-  set(index 0)
-  foreach(group ${groups})
-    string(REPLACE "," ";" files "${group}")
-    set_source_files_properties(${files} PROPERTIES UNITY_GROUP "${target}_${index}")
-    math(EXPR index "${index} + 1")
+  # The groups are written once the folder is read to its end, so that sources and source
+  # properties set after the target was made count too, and all at once: a source's properties
+  # belong to the folder, not to one target (see qm_unity_write).
+  get_property(targets DIRECTORY PROPERTY QM_UNITY_TARGETS)
+  if(NOT targets)
+    cmake_language(DEFER CALL qm_unity_write)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY QM_UNITY_TARGETS ${target})
+endfunction()
+
+# The target's C++ sources that may go into a group, absolute, in the target's order (which a
+# group keeps): all but what CMake's unity build leaves out too, such as a source with compile
+# settings of its own.
+function(qm_unity_candidates target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(candidates "")
+  foreach(source ${sources})
+    if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx|c\\+\\+)$")
+      continue()
+    endif()
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+    set(alone OFF)
+    foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY)
+      get_source_file_property(value "${path}" ${property})
+      if(value)
+        set(alone ON)
+      endif()
+    endforeach()
+    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value "${path}" ${property})
+      if(NOT value STREQUAL "NOTFOUND")
+        set(alone ON)
+      endif()
+    endforeach()
+    if(NOT alone)
+      list(APPEND candidates "${path}")
+    endif()
+  endforeach()
+  set(${out} "${candidates}" PARENT_SCOPE)
+endfunction()
+
+# One unit: the text is written only when it changes, so that configuring again rebuilds nothing.
+function(qm_unity_unit target unit members)
+  get_filename_component(unity_dir "${unit}" DIRECTORY)
+  set(text "/* One translation unit of ${target}, written by qm_unity. */\n\n")
+  foreach(path ${members})
+    file(RELATIVE_PATH relative "${unity_dir}" "${path}")
+    string(APPEND text "#include \"${relative}\"\n\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${unit}" CONTENT "${text}" @ONLY)
+endfunction()
+
+# Writes the units of every target of the folder that has groups. HEADER_FILE_ONLY, like every
+# source property, holds for all targets of the folder, so a source that one target groups and
+# another of the folder compiles alone (a shared helper, a target without groups) is compiled in
+# that other one through a unit of its own.
+function(qm_unity_write)
+  get_property(unity_targets DIRECTORY PROPERTY QM_UNITY_TARGETS)
+  set(grouped "")
+  foreach(target ${unity_targets})
+    qm_unity_candidates(${target} candidates_${target})
+  endforeach()
+  foreach(target ${unity_targets})
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(unity_dir "${binary_dir}/${target}_unity")
+    set(written "")
+    get_target_property(sources ${target} SOURCES)
+    set(in_groups_${target} "")
+    string(REGEX MATCHALL "[^|]+" groups "${QM_UNITY_GROUPS_${target}}")
+    set(index 0)
+    foreach(group ${groups})
+      string(REPLACE "," ";" files "${group}")
+      set(wanted "")
+      foreach(file ${files})
+        get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${source_dir}")
+        list(APPEND wanted "${path}")
+      endforeach()
+      # A member the list names but the target no longer has (a stale list) is left out.
+      set(members "")
+      foreach(path ${candidates_${target}})
+        if(path IN_LIST wanted)
+          list(APPEND members "${path}")
+        endif()
+      endforeach()
+      if(members)
+        set(unit "${unity_dir}/${target}_${index}.cxx")
+        qm_unity_unit(${target} "${unit}" "${members}")
+        list(APPEND written "${unit}")
+        list(APPEND in_groups_${target} ${members})
+        list(APPEND grouped ${members})
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+    # The units come first, as CMake's unity build put them: the objects link in that order, and
+    # so the tests of a program register, and run, in the order they always did.
+    set_property(TARGET ${target} PROPERTY SOURCES ${written} ${sources})
+    set_property(DIRECTORY APPEND PROPERTY QM_UNITY_WRITTEN ${written})
+  endforeach()
+  list(REMOVE_DUPLICATES grouped)
+
+  # The folder's other compiles of the grouped sources.
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(index 0)
+    set(placed "")
+    foreach(source ${sources})
+      list(APPEND placed "${source}")
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+      if(path IN_LIST grouped AND NOT path IN_LIST in_groups_${target})
+        # In the source's own place, where it compiled before.
+        set(unit "${binary_dir}/${target}_unity/${target}_alone_${index}.cxx")
+        qm_unity_unit(${target} "${unit}" "${path}")
+        list(APPEND placed "${unit}")
+        set_property(DIRECTORY APPEND PROPERTY QM_UNITY_WRITTEN "${unit}")
+        math(EXPR index "${index} + 1")
+      endif()
+    endforeach()
+    if(index GREATER 0)
+      set_property(TARGET ${target} PROPERTY SOURCES ${placed})
+    endif()
+  endforeach()
+  if(grouped)
+    set_source_files_properties(${grouped} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
+
+  # Units of groups that are gone would only confuse whoever looks in the folder.
+  get_property(written DIRECTORY PROPERTY QM_UNITY_WRITTEN)
+  foreach(target ${targets})
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    file(GLOB old "${binary_dir}/${target}_unity/*.cxx")
+    foreach(unit ${old})
+      if(NOT unit IN_LIST written)
+        file(REMOVE "${unit}")
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
