@@ -20,8 +20,8 @@ primer::EasyAutosaveFacts easyAutosaveFacts(const EasyAutosaveWorkspace& workspa
     return facts;
 }
 
-mapfolders::EasyWorkspaceModel easyAutosaveRecord(EasyAutosaveWorkspace& workspace) {
-    mapfolders::EasyWorkspaceModel record;
+mapfolders::EasyStoredWorkspace easyAutosaveRecord(EasyAutosaveWorkspace& workspace) {
+    mapfolders::EasyStoredWorkspace record;
     record.document = workspace.autosaveProjectRecord();
     record.layers = workspace.autosaveMapLayers();
     record.geoOverlayKmz = workspace.autosaveGeoOverlayKmz();
@@ -44,7 +44,7 @@ EasyAutosaveTrigger::EasyAutosaveTrigger(std::weak_ptr<EasyAutosaveWorkspace> wo
           [shared = shared_]() -> framework::Future<void> {
               // Called when this save starts, after the one before it has finished.
               if (!shared->folder) return framework::readyFuture();
-              std::optional<mapfolders::EasyWorkspaceModel> record;
+              std::optional<mapfolders::EasyStoredWorkspace> record;
               if (const auto workspace = shared->workspace.lock()) {
                   record = easyAutosaveRecord(*workspace);
               } else if (shared->closingRecord) {

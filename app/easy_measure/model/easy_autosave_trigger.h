@@ -38,13 +38,13 @@ class EasyAutosaveWorkspace {
 // name, and whether anything is there to keep.
 primer::EasyAutosaveFacts easyAutosaveFacts(const EasyAutosaveWorkspace& workspace);
 // What the work folder's writer takes: the record, the maps and the overlay's KMZ.
-mapfolders::EasyWorkspaceModel easyAutosaveRecord(EasyAutosaveWorkspace& workspace);
+mapfolders::EasyStoredWorkspace easyAutosaveRecord(EasyAutosaveWorkspace& workspace);
 
 class EasyAutosaveTrigger {
   public:
     // Writes one record into the work folder; a failure is dropped by the trigger.
     using Writer = std::function<framework::Future<void>(workfolders::ToolWorkFolder&,
-                                                         const mapfolders::EasyWorkspaceModel&)>;
+                                                         const mapfolders::EasyStoredWorkspace&)>;
 
     // The workspace is held weakly (see dispose). Without a writer the work folder's own writer
     // is used.
@@ -81,7 +81,7 @@ class EasyAutosaveTrigger {
         std::weak_ptr<EasyAutosaveWorkspace> workspace;
         std::shared_ptr<workfolders::ToolWorkFolder> folder;
         Writer writer;
-        std::optional<mapfolders::EasyWorkspaceModel> closingRecord;
+        std::optional<mapfolders::EasyStoredWorkspace> closingRecord;
     };
     std::shared_ptr<Shared> shared_;
     primer::EasyWorkspaceAutosave autosave_;

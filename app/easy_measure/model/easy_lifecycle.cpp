@@ -35,7 +35,7 @@ bool easyWorkspaceHasWork(const EasyAutosaveFacts& facts) {
            !facts.drawingEmpty;
 }
 
-EasyAutosaveFacts easyAutosaveFactsOf(const mapfolders::EasyWorkspaceModel& model,
+EasyAutosaveFacts easyAutosaveFactsOf(const mapfolders::EasyStoredWorkspace& model,
                                       int historyCursor, int historyLength) {
     EasyAutosaveFacts facts;
     facts.historyCursor = historyCursor;
@@ -105,7 +105,7 @@ framework::Future<void> EasyWorkspaceAutosave::dispose() {
 
 EasyWorkspaceAutosave::Saver easyWorkspaceSaver(
     std::shared_ptr<workfolders::ToolWorkFolder> folder,
-    std::shared_ptr<const mapfolders::EasyWorkspaceModel> model) {
+    std::shared_ptr<const mapfolders::EasyStoredWorkspace> model) {
     return [folder = std::move(folder), model = std::move(model)]() -> framework::Future<void> {
         if (!folder || !model) return framework::readyFuture();
         return mapfolders::writeEasyWorkspaceAutosave(*folder, *model);

@@ -59,7 +59,7 @@ bool easyWorkspaceHasWork(const EasyAutosaveFacts& facts);
 // unless a finite number above 0), "surveyFrame", the geo underlay ("background", or a KMZ geo
 // overlay) and the drawing's lists (plots, currentPoints, savedLines, textObjects, dimensions,
 // markers, surveyPoints), with the edit history's cursor and length.
-EasyAutosaveFacts easyAutosaveFactsOf(const mapfolders::EasyWorkspaceModel& model,
+EasyAutosaveFacts easyAutosaveFactsOf(const mapfolders::EasyStoredWorkspace& model,
                                       int historyCursor, int historyLength);
 
 class EasyWorkspaceAutosave {
@@ -102,6 +102,6 @@ class EasyWorkspaceAutosave {
 // Both are shared with the saves under way, which may finish after the screen closed.
 EasyWorkspaceAutosave::Saver easyWorkspaceSaver(
     std::shared_ptr<workfolders::ToolWorkFolder> folder,
-    std::shared_ptr<const mapfolders::EasyWorkspaceModel> model);
+    std::shared_ptr<const mapfolders::EasyStoredWorkspace> model);
 
 }  // namespace quillmark::primer

@@ -212,7 +212,7 @@ void EasyWorkspace::initState() {
     EasyAutosaveTrigger::Writer writer;
     if (options_.writeAutosave) {
         writer = [write = options_.writeAutosave](workfolders::ToolWorkFolder&,
-                                                  const mapfolders::EasyWorkspaceModel& record) {
+                                                  const mapfolders::EasyStoredWorkspace& record) {
             return write(record);
         };
     }

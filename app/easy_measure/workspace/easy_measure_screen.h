@@ -64,7 +64,7 @@ struct EasyMeasureOptions {
     // given).
     TimerFactory* timers = nullptr;
     // Writes one autosave record (into the tab's autosave folder unless given).
-    std::function<framework::Future<void>(const mapfolders::EasyWorkspaceModel&)> writeAutosave;
+    std::function<framework::Future<void>(const mapfolders::EasyStoredWorkspace&)> writeAutosave;
     // The file choice, map opening and archive pick of map loading (the app's own unless given).
     EasyMapLoadingOptions maps;
     // Work handed in when the screen opens (a DXF drawing sorted into plots and lines with the

@@ -33,7 +33,7 @@ workfolders::SourceFile namedCopy(const CopyNamer& name, const std::string& key,
 
 }  // namespace
 
-MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int64_t savedAtMs,
+MapToolRecord buildEasyWorkspaceRecord(const EasyStoredWorkspace& model, std::int64_t savedAtMs,
                                        const CopyNamer& name) {
     MapToolRecord out;
     out.record = model.toJson();
@@ -164,7 +164,7 @@ std::optional<ToolProjectSummary> summaryOf(const std::string& path) {
 }  // namespace
 
 framework::Future<void> writeEasyWorkspaceAutosave(ToolWorkFolder& folder,
-                                                   const EasyWorkspaceModel& model,
+                                                   const EasyStoredWorkspace& model,
                                                    std::int64_t savedAtMs) {
     return writeRecord(folder, buildEasyWorkspaceRecord(model, savedAtMs, namerOf(folder)));
 }

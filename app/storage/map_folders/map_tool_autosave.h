@@ -46,7 +46,7 @@ using CopyNamer = std::function<std::string(const std::string& key, const Source
 
 // The easy workspace's record: the document, then "savedAt", "expiresAt", "maps" and, with a KMZ
 // geo overlay, "geoOverlayFile".
-MapToolRecord buildEasyWorkspaceRecord(const EasyWorkspaceModel& model, std::int64_t savedAtMs,
+MapToolRecord buildEasyWorkspaceRecord(const EasyStoredWorkspace& model, std::int64_t savedAtMs,
                                        const CopyNamer& name = {});
 // A Map Splice or Rescaler record: the project document with "file" added to the "source" object
 // of every map whose sheet has a file.
@@ -63,7 +63,7 @@ std::string easyAutosaveSuffix(int tabIndex, bool googleMapMode);
 
 // Complete when "project.json" is written; fail with the error of the step that failed.
 framework::Future<void> writeEasyWorkspaceAutosave(ToolWorkFolder& folder,
-                                                   const EasyWorkspaceModel& model,
+                                                   const EasyStoredWorkspace& model,
                                                    std::int64_t savedAtMs = currentTimeMs());
 framework::Future<void> writeSpliceAutosave(ToolWorkFolder& folder, const SpliceProject& project);
 framework::Future<void> writeRescalerAutosave(ToolWorkFolder& folder, const SheetProject& project);

@@ -30,7 +30,7 @@ struct MapImageLayer {
 // The easy measuring workspace: its QME document ("version" "qme-v2", plots, lines, settings and
 // the rest, in the order its writer gives them), the maps on the canvas and the KMZ bytes of the
 // geo overlay when one is shown.
-struct EasyWorkspaceModel {
+struct EasyStoredWorkspace {
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
     std::vector<MapImageLayer> layers;
     SourceBytes geoOverlayKmz;

@@ -74,7 +74,7 @@ std::string pdZoneText(const PdZone& zone) {
     return "PdZone(y: " + real(zone.y) + ", h: " + real(zone.h) + ")";
 }
 
-std::string pdElementText(const PdElement& element) {
+std::string pdElementText(const PdStoredElement& element) {
     const auto& v = element.values;
     return "PdElement(" + elementText(v, "id") + " " + elementText(v, "type") + " " +
            elementText(v, "zone") + " " + elementNumber(v, "x") + "," + elementNumber(v, "y") +

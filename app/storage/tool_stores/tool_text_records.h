@@ -111,12 +111,12 @@ struct PdZone {
 std::string pdZoneText(const PdZone& zone);
 
 // One page element: a map from text keys to JSON values that travels as it is.
-struct PdElement {
+struct PdStoredElement {
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
 };
 // "PdElement(id type zone x,y w×h)": the texts empty when missing or not texts, the four numbers
 // with 2 decimals and 0 when missing or not numbers.
-std::string pdElementText(const PdElement& element);
+std::string pdElementText(const PdStoredElement& element);
 
 // What reading a produced PDF back found.
 struct PdPdfCheck {

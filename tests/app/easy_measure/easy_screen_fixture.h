@@ -43,7 +43,7 @@ class EasyScreenFixture : public KitFixture {
     EasyMeasureOptions options() {
         EasyMeasureOptions o;
         o.timers = &timers;
-        o.writeAutosave = [this](const mapfolders::EasyWorkspaceModel& record) {
+        o.writeAutosave = [this](const mapfolders::EasyStoredWorkspace& record) {
             written.push_back(record.document);
             return framework::readyFuture();
         };

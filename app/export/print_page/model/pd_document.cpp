@@ -139,11 +139,11 @@ bool PdElement::isMovable() const {
     return !isLocked() && type() != "box";
 }
 
-quillmark::PdElement PdElement::toRecord() const {
-    return quillmark::PdElement{map};
+quillmark::PdStoredElement PdElement::toRecord() const {
+    return quillmark::PdStoredElement{map};
 }
 
-PdElement PdElement::fromRecord(const quillmark::PdElement& record) {
+PdElement PdElement::fromRecord(const quillmark::PdStoredElement& record) {
     return PdElement(jsonRoundTripCopy(record.values));
 }
 

@@ -98,8 +98,8 @@ class PdElement {
     bool isRotatable() const { return type() != "table"; }
 
     // The storage layer's record of the element, and back.
-    quillmark::PdElement toRecord() const;
-    static PdElement fromRecord(const quillmark::PdElement& record);
+    quillmark::PdStoredElement toRecord() const;
+    static PdElement fromRecord(const quillmark::PdStoredElement& record);
 };
 
 // The corner ("tl", "tr", "br", "bl") of an element's rectangle after its scaling and rotation

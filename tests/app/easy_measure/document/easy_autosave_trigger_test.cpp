@@ -66,7 +66,7 @@ struct HeldWriter {
     std::vector<framework::Promise<void>> open;
 
     EasyAutosaveTrigger::Writer writer() {
-        return [this](workfolders::ToolWorkFolder&, const mapfolders::EasyWorkspaceModel& record) {
+        return [this](workfolders::ToolWorkFolder&, const mapfolders::EasyStoredWorkspace& record) {
             written.push_back(record.document);
             open.emplace_back();
             return open.back().future();

@@ -138,7 +138,7 @@ TEST(EasyAutosaveSignatureTest, OnlyAnEmptyWorkspaceHasNoWork) {
 }
 
 TEST(EasyAutosaveSignatureTest, FactsComeFromTheModelAndItsRecord) {
-    mapfolders::EasyWorkspaceModel model;
+    mapfolders::EasyStoredWorkspace model;
     EasyAutosaveFacts facts = easyAutosaveFactsOf(model, 0, 1);
     EXPECT_EQ(easyAutosaveSignature(facts), "0:1:1.1:0:");
     EXPECT_FALSE(easyWorkspaceHasWork(facts));
@@ -324,7 +324,7 @@ TEST_F(EasyLifecycleTest, DisposingQueuesAForcedSave) {
 TEST_F(EasyLifecycleTest, TheRealSaverWritesTheWorkFolder) {
     TemporaryHome home;
     auto folder = std::make_shared<workfolders::ToolWorkFolder>(home.path() + "/easy/autosave");
-    auto model = std::make_shared<mapfolders::EasyWorkspaceModel>();
+    auto model = std::make_shared<mapfolders::EasyStoredWorkspace>();
     model->document = Json::parse(R"({"version": "qme-v2", "feetPerPixel": 1.5,
         "plots": [{"id": "p1"}]})");
     mapfolders::MapImageLayer layer;

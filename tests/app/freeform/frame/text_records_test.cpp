@@ -30,11 +30,11 @@ struct TextCase {
 
 TEST(RecordTextFormTest, EachRecordPrintsItsExactText) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    PdElement element;
+    PdStoredElement element;
     element.values = {{"id", "pd2-title"}, {"type", "text"},   {"zone", "header"},
                       {"x", 12.345},       {"y", 7},           {"w", 100.5},
                       {"h", 0.004},        {"text", "শিরোনাম"}};
-    PdElement bare;
+    PdStoredElement bare;
     bare.values = {{"id", 5}, {"x", "12"}, {"zone", "body"}};
     const TextCase cases[] = {
         {WindowsUpdateException("hash", "size differs").text(),
@@ -64,7 +64,7 @@ TEST(RecordTextFormTest, EachRecordPrintsItsExactText) {
         {pdZoneText({0, 141.5}), "PdZone(y: 0.0, h: 141.5)"},
         {pdElementText(element), "PdElement(pd2-title text header 12.35,7.00 100.50×0.00)"},
         {pdElementText(bare), "PdElement(  body 0.00,0.00 0.00×0.00)"},
-        {pdElementText(PdElement{}), "PdElement(   0.00,0.00 0.00×0.00)"},
+        {pdElementText(PdStoredElement{}), "PdElement(   0.00,0.00 0.00×0.00)"},
         {twPtText({3, 4.75}), "TwPt(3.0, 4.75)"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(c.actual, c.expected);

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     workfolders::AutosaveChain chain({}, [&]() -> std::optional<workfolders::AutosaveSnapshot> {
         change();
         if (easy) {
-            auto model = std::make_shared<EasyWorkspaceModel>();
+            auto model = std::make_shared<EasyStoredWorkspace>();
             model->document = nlohmann::ordered_json{{"version", "qme-v2"}};
             for (const Map& map : maps) {
                 MapImageLayer layer;

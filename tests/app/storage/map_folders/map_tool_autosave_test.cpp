@@ -85,7 +85,7 @@ TEST(EasyAutosaveFolders, NameTheTabAndTheMode) {
 }
 
 TEST_F(MapToolFolderTest, EasyWorkspaceRecordAndItsCopies) {
-    EasyWorkspaceModel model;
+    EasyStoredWorkspace model;
     model.document = Json::parse(R"({"version":"qme-v2","projectName":"Plot","feetPerPixel":0.5})");
     MapImageLayer plan = layer(source("Plan.JPEG", "JPEG-BYTES"), "Plan");
     plan.x = 10;
@@ -139,7 +139,7 @@ TEST_F(MapToolFolderTest, RemovingAMapRenumbersTheNextAndDropsTheOldCopy) {
     auto a = source("a.png", "A");
     auto b = source("scan.tiff2x", "B", false, true);
     auto c = source("c.jpg", "C");
-    EasyWorkspaceModel model;
+    EasyStoredWorkspace model;
     model.layers = {layer(a, "a"), layer(b, "b"), layer(c, "c")};
     ToolWorkFolder folder(folderPath("measure_easy"));
     settle(writeEasyWorkspaceAutosave(folder, model, 1));
@@ -164,7 +164,7 @@ TEST_F(MapToolFolderTest, RemovingAMapRenumbersTheNextAndDropsTheOldCopy) {
 }
 
 TEST_F(MapToolFolderTest, OldCopiesStayUntilTheNewRecordIsWritten) {
-    EasyWorkspaceModel model;
+    EasyStoredWorkspace model;
     model.layers = {layer(source("a.png", "A"), "a"), layer(source("b.jpg", "B"), "b")};
     ToolWorkFolder folder(folderPath("measure_easy"));
     settle(writeEasyWorkspaceAutosave(folder, model, 1));
@@ -189,7 +189,7 @@ TEST_F(MapToolFolderTest, OldCopiesStayUntilTheNewRecordIsWritten) {
 TEST_F(MapToolFolderTest, AChangedMapNeverGoesOverAFileTheRecordOnDiskNames) {
     auto a = source("a.png", "A");
     auto b = source("b.png", "B");
-    EasyWorkspaceModel model;
+    EasyStoredWorkspace model;
     model.layers = {layer(a, "a"), layer(b, "b")};
     ToolWorkFolder folder(folderPath("measure_easy"));
     settle(writeEasyWorkspaceAutosave(folder, model, 1));
