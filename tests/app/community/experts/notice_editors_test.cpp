@@ -5,7 +5,9 @@
 
 #include <QTest>
 
+#include "community/experts/install_experts.h"
 #include "services/notices/install_notices.h"
+#include "shell/home/main_navigation_shell.h"
 #include "tests/app/community/experts/my_expert_fixture.h"
 
 using namespace quillmark;
@@ -15,6 +17,12 @@ namespace {
 
 class NoticeEditorsTest : public MyExpertPagesFixture {
   protected:
+    // The program links the notices to the expert editors when it installs the experts; the
+    // case does the same rather than counting on an earlier case of the program to have done it.
+    NoticeEditorsTest() {
+        MainShellPages pages;
+        installExperts(pages);
+    }
     void tapCard(const QString& key) {
         QWidget* card = find(key);
         ASSERT_NE(card, nullptr) << key.toStdString();
