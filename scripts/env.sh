@@ -6,6 +6,10 @@ export CCACHE_BASEDIR="$QM_ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_COMPILERCHECK=content
+# Every compile hashes the files it includes, among them a precompiled header of a quarter of a
+# gigabyte; ccache then keeps each file's hash by its inode, size and times, so that a cold build
+# reads and hashes each header once instead of once per compile.
+export CCACHE_INODECACHE=true
 # Options that name this clone's folder without changing the object: the prefix maps make
 # __FILE__ and the line tables the same in every clone. Left in the hash they would keep another
 # clone from sharing any object. (QtTest's folder macros, which did the same, are not passed at
