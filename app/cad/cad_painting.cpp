@@ -63,6 +63,32 @@ bool overlaps(const QRectF& a, const QRectF& b) {
            b.bottom() > a.top();
 }
 
+// Whether a record whose model bounds are `b` may show in the visible part of the page: the
+// bounds' corners taken to the page, grown by four pixels for the pen at zoom `z`.
+bool boxMayShow(const CadRect& b, const CadAffine& transform, double z, const QRectF& visible) {
+    const CadPoint corners[] = {transform.map({b.left, b.top}), transform.map({b.right, b.top}),
+                                transform.map({b.right, b.bottom}),
+                                transform.map({b.left, b.bottom})};
+    double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const CadPoint& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const double grow = 4 / z;
+    const QRectF box(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
+    return overlaps(box, visible);
+}
+
+// Whether a mark reaching `w` page units around its page point `v` (a point, a circle, a text)
+// may show in the visible part grown by eight pixels at zoom `z`.
+bool squareMayShow(CadPoint v, double w, double z, const QRectF& visible) {
+    const double grow = 8 / z;
+    const QRectF square(v.x - w, v.y - w, 2 * w, 2 * w);
+    return overlaps(square, visible.adjusted(-grow, -grow, grow, grow));
+}
+
 // The arc's centre and radius of a bulged segment p1–p2 with bulge b.
 struct BulgeArc {
     CadPoint centre;
@@ -332,9 +358,7 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     if (visible) {
         const double w =
             std::max(4 / z * std::max(columnLength0(transform), columnLength1(transform)), 0.001);
-        const double grow = 8 / z;
-        const QRectF square(v.x - w, v.y - w, 2 * w, 2 * w);
-        if (!overlaps(square, visible->adjusted(-grow, -grow, grow, grow))) return;
+        if (!squareMayShow(v, w, z, *visible)) return;
     }
     canvas.save();
     const CanvasRestore restore{canvas};
@@ -407,19 +431,7 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
 
     if (visible && kind == "POLYLINE_2D") {
         const CadRect& b = shapeBounds(record);
-        const CadPoint corners[] = {transform.map({b.left, b.top}), transform.map({b.right, b.top}),
-                                    transform.map({b.right, b.bottom}),
-                                    transform.map({b.left, b.bottom})};
-        double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-        for (const CadPoint& p : corners) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        const double grow = 4 / z;
-        const QRectF box(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
-        if (!overlaps(box, *visible)) return;
+        if (!boxMayShow(b, transform, z, *visible)) return;
     }
     const bool text = isTextKind(kind);
     const double h = text ? textHeightOf(*shape) : 0;
@@ -434,9 +446,7 @@ void CadPainter::paintEntity(QPainter& canvas, const Json& record, int depth,
                  3);
         }
         w = std::max(w * std::max(c0, c1), 0.001);
-        const double grow = 8 / z;
-        const QRectF square(v.x - w, v.y - w, 2 * w, 2 * w);
-        if (!overlaps(square, visible->adjusted(-grow, -grow, grow, grow))) return;
+        if (!squareMayShow(v, w, z, *visible)) return;
     }
 
     canvas.save();
@@ -462,19 +472,7 @@ void CadPainter::paintPolyline(QPainter& canvas, const void* key,
             bounds = boundsCache_.emplace(key, cadPolylineModelBounds(viewOf())).first;
         }
         const CadRect& b = bounds->second;
-        const CadPoint corners[] = {transform.map({b.left, b.top}), transform.map({b.right, b.top}),
-                                    transform.map({b.right, b.bottom}),
-                                    transform.map({b.left, b.bottom})};
-        double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-        for (const CadPoint& p : corners) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        const double grow = 4 / z;
-        const QRectF box(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
-        if (!overlaps(box, *visible)) return;
+        if (!boxMayShow(b, transform, z, *visible)) return;
     }
     canvas.save();
     const CanvasRestore restore{canvas};
@@ -499,25 +497,11 @@ void CadPainter::paintShape(QPainter& canvas, const CadShapeView& shape, const C
     if (visible && shape.kind == CadPackedHead::line) {
         const CadRect b{std::min(shape.start.x, shape.end.x), std::min(shape.start.y, shape.end.y),
                         std::max(shape.start.x, shape.end.x), std::max(shape.start.y, shape.end.y)};
-        const CadPoint corners[] = {transform.map({b.left, b.top}), transform.map({b.right, b.top}),
-                                    transform.map({b.right, b.bottom}),
-                                    transform.map({b.left, b.bottom})};
-        double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-        for (const CadPoint& p : corners) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        const double grow = 4 / z;
-        const QRectF box(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
-        if (!overlaps(box, *visible)) return;
+        if (!boxMayShow(b, transform, z, *visible)) return;
     } else if (visible) {
         const double w = std::max(
             shape.radius * std::max(columnLength0(transform), columnLength1(transform)), 0.001);
-        const double grow = 8 / z;
-        const QRectF square(v.x - w, v.y - w, 2 * w, 2 * w);
-        if (!overlaps(square, visible->adjusted(-grow, -grow, grow, grow))) return;
+        if (!squareMayShow(v, w, z, *visible)) return;
     }
     canvas.save();
     const CanvasRestore restore{canvas};
