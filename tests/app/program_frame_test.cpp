@@ -196,6 +196,24 @@ QWidget* openAfterTheNoticeOffer(const std::function<void()>& act, const QString
     return nullptr;
 }
 
+// Does what closes `closing` and waits for it to go. The question about notices may come up over
+// it just then and take the close (it is on top): a user answers it, or sees it gone, and closes
+// again.
+bool closeAfterTheNoticeOffer(const std::function<void()>& act, const QString& closing) {
+    const QString offer = QStringLiteral("page-notice-deny");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        act();
+        pumpUntil([&] { return !findShown(closing) || findShown(offer); }, 10000);
+        if (!findShown(closing)) return true;
+        if (QWidget* deny = findShown(offer)) {
+            click(deny);
+            if (!waitGone(offer)) return false;
+            if (!findShown(closing)) return true;
+        }
+    }
+    return waitGone(closing);
+}
+
 QWidget* openByShortcut(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& opened) {
     return openAfterTheNoticeOffer([&] { pressKey(key, modifiers); }, opened);
 }
@@ -212,22 +230,26 @@ TEST_F(ProgramFrameTest, TheShellsShortcutsOpenTheHelpCardTheSettingsAndTheSearc
     ASSERT_NE(openByShortcut(Qt::Key_F, Qt::ControlModifier, QStringLiteral("search-panel")),
               nullptr)
         << shownKeys();
-    click(waitShown(QStringLiteral("search-panel-close")));
-    ASSERT_TRUE(waitGone(QStringLiteral("search-panel")));
+    ASSERT_TRUE(closeAfterTheNoticeOffer(
+        [] { click(waitShown(QStringLiteral("search-panel-close"))); },
+        QStringLiteral("search-panel")))
+        << shownKeys();
     // The shortcuts wait while a dialog is still on its way out.
     QTest::qWait(400);
     pumpTurns(10);
 
     ASSERT_NE(openByShortcut(Qt::Key_F1, Qt::NoModifier, QStringLiteral("help-card")), nullptr)
         << shownKeys();
-    pressKey(Qt::Key_Escape);
-    ASSERT_TRUE(waitGone(QStringLiteral("help-card")));
+    ASSERT_TRUE(closeAfterTheNoticeOffer([] { pressKey(Qt::Key_Escape); },
+                                         QStringLiteral("help-card")))
+        << shownKeys();
 
     ASSERT_NE(openByShortcut(Qt::Key_Comma, Qt::ControlModifier, QStringLiteral("settings-page")),
               nullptr)
         << shownKeys();
-    pressKey(Qt::Key_Left, Qt::AltModifier);
-    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+    ASSERT_TRUE(closeAfterTheNoticeOffer([] { pressKey(Qt::Key_Left, Qt::AltModifier); },
+                                         QStringLiteral("settings-page")))
+        << shownKeys();
     pressKey(Qt::Key_Left, Qt::AltModifier);
     pumpTurns(10);
     EXPECT_NE(findShown(QStringLiteral("home-how-to")), nullptr) << shownKeys();
@@ -236,8 +258,9 @@ TEST_F(ProgramFrameTest, TheShellsShortcutsOpenTheHelpCardTheSettingsAndTheSearc
                                       QStringLiteral("help-card")),
               nullptr)
         << shownKeys();
-    pressKey(Qt::Key_Escape);
-    EXPECT_TRUE(waitGone(QStringLiteral("help-card")));
+    EXPECT_TRUE(closeAfterTheNoticeOffer([] { pressKey(Qt::Key_Escape); },
+                                         QStringLiteral("help-card")))
+        << shownKeys();
 }
 
 // The home screen's links to all reviews and all experts underline their label while the mouse
