@@ -407,7 +407,8 @@ namespace {
 using test::Json;
 using test::splitDxf;
 
-Json line(int handle, double x) {
+// A LINE of length 1 upwards from (x, 0).
+Json unitLineAt(int handle, double x) {
     return Json{{"entity", "LINE"}, {"handle", {0, 1, handle}}, {"start", {x, 0}}, {"end", {x, 1}}};
 }
 
@@ -421,9 +422,9 @@ TEST(Ac1018Drawing, BlocksStylesAndEntityChainsFromStoredDrawings) {
                        {"name", "A|B"},
                        {"handle", {0, 1, 0x11}},
                        {"first_entity", {4, 1, 0x50, 0x50}}};
-    Json loopStart = line(0x50, 5);
+    Json loopStart = unitLineAt(0x50, 5);
     loopStart["next_entity"] = Json::array({4, 1, 0x51, 0x51});
-    Json loopEnd = line(0x51, 6);
+    Json loopEnd = unitLineAt(0x51, 6);
     loopEnd["next_entity"] = Json::array({4, 1, 0x50, 0x50});
     Json shapeText = {{"entity", "TEXT"},
                       {"handle", {0, 1, 0x60}},
@@ -446,9 +447,9 @@ TEST(Ac1018Drawing, BlocksStylesAndEntityChainsFromStoredDrawings) {
         Json{{"object", "BLOCK_HEADER"}, {"name", "*U5"}, {"handle", {0, 1, 0x14}}},
         Json{{"object", "BLOCK_HEADER"}, {"name", "*Paper_Space"}, {"handle", {0, 1, 0x15}}},
         Json{{"object", "LAYOUT"}, {"block_header", {5, 1, 0x15, 0x15}}, {"layout_name", "model"}},
-        line(0x40, 1),  // follows first_entity in source order, no chain of its own
-        line(0x41, 2),  // last_entity
-        line(0x42, 3),  // after the chain: model space
+        unitLineAt(0x40, 1),  // follows first_entity in source order, no chain of its own
+        unitLineAt(0x41, 2),  // last_entity
+        unitLineAt(0x42, 3),  // after the chain: model space
         loopStart,
         loopEnd,
         shapeText,

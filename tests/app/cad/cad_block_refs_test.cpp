@@ -17,28 +17,16 @@ namespace {
 
 using namespace test;
 
-constexpr double kPi = std::numbers::pi;
-
 Json blockWithBase(std::int64_t h, const std::string& name, Json base) {
     Json b = blockHeader(h, name);
     b["base_pt"] = std::move(base);
     return b;
 }
 
-Json point(std::int64_t h, std::int64_t owner, Json at) {
+Json pointRecord(std::int64_t h, std::int64_t owner, Json at) {
     Json p = owned(entity("POINT", h), owner);
     p["point"] = std::move(at);
     return p;
-}
-
-Json insert(std::int64_t h, std::int64_t block, Json at, double rotation = 0,
-            Json scale = nullptr) {
-    Json i = entity("INSERT", h);
-    i["block_header"] = ref(block);
-    i["ins_pt"] = std::move(at);
-    if (rotation != 0) i["rotation"] = rotation;
-    if (!scale.is_null()) i["scale"] = std::move(scale);
-    return i;
 }
 
 // A model whose page placement is fixed, so that page points are (x + 40, 140 - y).
@@ -73,11 +61,11 @@ TEST(CadBlockRefs, OneReferencePlacesItsBlockPoint) {
         {"moved", pt(3, 4), 0, nullptr, pt(0, 0), pt(1, 2), {4, 6}},
         {"mirrored in x", pt(0, 0), 0, Json::array({-1, 1, 1}), pt(0, 0), pt(2, 3), {-2, 3}},
         {"mirrored in y", pt(1, 0), 0, Json::array({1, -1, 1}), pt(0, 0), pt(2, 3), {3, -3}},
-        {"half turn", pt(1, 1), kPi, nullptr, pt(0, 0), pt(2, 0), {-1, 1}},
+        {"half turn", pt(1, 1), std::numbers::pi, nullptr, pt(0, 0), pt(2, 0), {-1, 1}},
         {"scaled about the base", pt(0, 0), 0, Json::array({2, 2, 1}), pt(1, 1), pt(3, 2), {4, 2}},
         {"turned, scaled, based",
          pt(10, 5),
-         kPi / 2,
+         std::numbers::pi / 2,
          Json::array({2, 3, 1}),
          pt(1, 1),
          pt(2, 1),
@@ -86,8 +74,8 @@ TEST(CadBlockRefs, OneReferencePlacesItsBlockPoint) {
     for (const auto& c : cases) {
         const CadDrawing model = fixedPage(Json::array({
             blockWithBase(2, "B", c.base),
-            point(50, 2, c.blockPoint),
-            insert(60, 2, c.ins, c.rotation, c.scale),
+            pointRecord(50, 2, c.blockPoint),
+            insertRecord(60, 2, c.ins, c.rotation, c.scale),
         }));
         const Json& reference = *model.handleIndex.at("60");
         const CadPoint placed =
@@ -103,9 +91,9 @@ TEST(CadBlockRefs, NestedReferencesComposeTheirTransforms) {
     const CadDrawing model = fixedPage(Json::array({
         blockHeader(2, "A"),
         blockHeader(3, "B"),
-        point(50, 2, pt(1, 0)),
-        owned(insert(51, 2, pt(10, 0), kPi / 2), 3),
-        insert(60, 3, pt(0, 0), 0, Json::array({2, 2, 1})),
+        pointRecord(50, 2, pt(1, 0)),
+        owned(insertRecord(51, 2, pt(10, 0), std::numbers::pi / 2), 3),
+        insertRecord(60, 3, pt(0, 0), 0, Json::array({2, 2, 1})),
     }));
     ASSERT_EQ(model.modelSpace.size(), 1u);
     expectRectNear(model.entityPageBounds(*model.modelSpace[0]), pageRectAt({20, 2}), "nested");
@@ -120,9 +108,9 @@ TEST(CadBlockRefs, SelfReferenceStopsAtTheDepthLimit) {
     // Each level adds a point one unit further right; the last level walked is the limit.
     const CadDrawing model = fixedPage(Json::array({
         blockHeader(2, "SELF"),
-        point(50, 2, pt(0, 0)),
-        owned(insert(51, 2, pt(1, 0)), 2),
-        insert(60, 2, pt(0, 0)),
+        pointRecord(50, 2, pt(0, 0)),
+        owned(insertRecord(51, 2, pt(1, 0)), 2),
+        insertRecord(60, 2, pt(0, 0)),
     }));
     const auto bounds = model.entityPageBounds(*model.handleIndex.at("60"));
     ASSERT_TRUE(bounds.has_value());
@@ -140,11 +128,11 @@ Json fanOutObjects(int levels, int fanOut) {
     std::int64_t next = 100;
     for (int level = 0; level + 1 < levels; ++level) {
         for (int k = 0; k < fanOut; ++k) {
-            objects.push_back(owned(insert(next++, 3 + level, pt(k, 0)), 2 + level));
+            objects.push_back(owned(insertRecord(next++, 3 + level, pt(k, 0)), 2 + level));
         }
     }
-    objects.push_back(point(next++, 2 + levels - 1, pt(0, 0)));
-    objects.push_back(insert(9000, 2, pt(0, 0)));
+    objects.push_back(pointRecord(next++, 2 + levels - 1, pt(0, 0)));
+    objects.push_back(insertRecord(9000, 2, pt(0, 0)));
     return objects;
 }
 
@@ -185,28 +173,33 @@ TEST(CadBlockRefs, ReferencesThatBringNothingHaveNoBounds) {
     deletedMember.deletedHandles = {"50"};
     primer::CadViewEdits hidden;
     hidden.visibility = Json{{"HIDDEN", false}};
-    Json onHidden = insert(60, 2, pt(0, 0));
+    Json onHidden = insertRecord(60, 2, pt(0, 0));
     onHidden["layer"] = ref(7);
-    Json hiddenMember = point(50, 2, pt(1, 1));
+    Json hiddenMember = pointRecord(50, 2, pt(1, 1));
     hiddenMember["layer"] = ref(7);
     struct Case {
         const char* what;
         Json objects;
         primer::CadViewEdits edits;
     } cases[] = {
-        {"missing block", Json::array({point(50, 2, pt(1, 1)), insert(60, 9, pt(0, 0))}), {}},
+        {"missing block",
+         Json::array({pointRecord(50, 2, pt(1, 1)), insertRecord(60, 9, pt(0, 0))}),
+         {}},
         {"deleted reference",
-         Json::array({blockHeader(2, "B"), point(50, 2, pt(1, 1)), insert(60, 2, pt(0, 0))}),
+         Json::array(
+             {blockHeader(2, "B"), pointRecord(50, 2, pt(1, 1)), insertRecord(60, 2, pt(0, 0))}),
          deletedRef},
         {"reference on a hidden layer",
-         Json::array({layer(7, "HIDDEN"), blockHeader(2, "B"), point(50, 2, pt(1, 1)), onHidden}),
+         Json::array(
+             {layer(7, "HIDDEN"), blockHeader(2, "B"), pointRecord(50, 2, pt(1, 1)), onHidden}),
          hidden},
         {"only deleted members",
-         Json::array({blockHeader(2, "B"), point(50, 2, pt(1, 1)), insert(60, 2, pt(0, 0))}),
+         Json::array(
+             {blockHeader(2, "B"), pointRecord(50, 2, pt(1, 1)), insertRecord(60, 2, pt(0, 0))}),
          deletedMember},
         {"only hidden members",
-         Json::array(
-             {layer(7, "HIDDEN"), blockHeader(2, "B"), hiddenMember, insert(60, 2, pt(0, 0))}),
+         Json::array({layer(7, "HIDDEN"), blockHeader(2, "B"), hiddenMember,
+                      insertRecord(60, 2, pt(0, 0))}),
          hidden},
     };
     for (const auto& c : cases) {
@@ -223,7 +216,7 @@ TEST(CadBlockRefs, CircleInsideATurnedReferenceIsBoundedByItsTurnedSquare) {
         const CadDrawing model = fixedPage(Json::array({
             blockHeader(2, "C"),
             circle,
-            insert(60, 2, pt(5, 5), kPi / 4, Json::array({scale, scale, 1})),
+            insertRecord(60, 2, pt(5, 5), std::numbers::pi / 4, Json::array({scale, scale, 1})),
         }));
         const auto bounds = model.entityPageBounds(*model.handleIndex.at("60"));
         ASSERT_TRUE(bounds.has_value());
@@ -267,10 +260,10 @@ TEST(CadBlockRefs, EntityBoundsFromEveryKindOfGeometry) {
 TEST(CadBlockRefs, BoundsOfHandlesUnitesTopLevelRecordsOnly) {
     const CadDrawing model = fixedPage(Json::array({
         blockHeader(2, "B"),
-        point(50, 2, pt(30, 30)),
+        pointRecord(50, 2, pt(30, 30)),
         line(10, pt(0, 0), pt(1, 1)),
         line(11, pt(5, -5), pt(6, 2)),
-        insert(60, 2, pt(0, 0)),
+        insertRecord(60, 2, pt(0, 0)),
     }));
     expectRectNear(model.boundsOfHandles({"10", "11"}), CadRect{40, 138, 46, 145}, "two lines");
     expectRectNear(model.boundsOfHandles({"60", "99"}), pageRectAt({30, 30}), "reference");

@@ -16,25 +16,7 @@ namespace {
 
 using namespace test;
 
-constexpr double kPi = std::numbers::pi;
-
-Json text(std::int64_t h, Json at, double height, const std::string& value) {
-    Json t = entity("TEXT", h);
-    t["ins_pt"] = std::move(at);
-    t["height"] = height;
-    t["text_value"] = value;
-    return t;
-}
-
-Json insert(std::int64_t h, std::int64_t block, Json at, Json scale = nullptr) {
-    Json i = entity("INSERT", h);
-    i["block_header"] = ref(block);
-    i["ins_pt"] = std::move(at);
-    if (!scale.is_null()) i["scale"] = std::move(scale);
-    return i;
-}
-
-Json square(std::int64_t h, int flag) {
+Json squarePolyline(std::int64_t h, int flag) {
     Json p = entity("LWPOLYLINE", h);
     p["points"] = Json::array({pt(0, 0), pt(10, 0), pt(10, 10), pt(0, 10)});
     p["flag"] = flag;
@@ -51,7 +33,7 @@ TEST(CadHitTests, EachKindByItsOwnRuleUnderTheIdentity) {
     arc["center"] = pt(0, 0);
     arc["radius"] = 5;
     arc["start_angle"] = 0.0;
-    arc["end_angle"] = kPi / 2;
+    arc["end_angle"] = std::numbers::pi / 2;
     Json circle = entity("CIRCLE", 3);
     circle["center"] = pt(0, 0);
     circle["radius"] = 5;
@@ -75,9 +57,9 @@ TEST(CadHitTests, EachKindByItsOwnRuleUnderTheIdentity) {
     Json dimension = entity("DIMENSION_LINEAR", 10);
     dimension["start"] = pt(0, 0);
 
-    const CadDrawing drawing =
-        modelOf(Json::array({line(1, pt(0, 0), pt(10, 0)), arc, circle, point, solid, square(6, 0),
-                             square(7, 512), bulged, vertexA, vertexB, polyline2d, dimension}));
+    const CadDrawing drawing = modelOf(
+        Json::array({line(1, pt(0, 0), pt(10, 0)), arc, circle, point, solid, squarePolyline(6, 0),
+                     squarePolyline(7, 512), bulged, vertexA, vertexB, polyline2d, dimension}));
     const auto record = [&](const char* key) { return *drawing.handleIndex.at(key); };
     struct Case {
         const char* what;
@@ -115,9 +97,9 @@ TEST(CadHitTests, EachKindByItsOwnRuleUnderTheIdentity) {
 
 TEST(CadHitTests, TextBoxAndItsProperties) {
     primer::CadViewEdits edits;
-    edits.textProperties = Json{{"2", Json{{"height", 4.0}, {"rotation", kPi / 2}}}};
-    const CadDrawing drawing =
-        modelOf(Json::array({text(1, pt(0, 0), 2, "AB"), text(2, pt(50, 50), 1, "AB")}), edits);
+    edits.textProperties = Json{{"2", Json{{"height", 4.0}, {"rotation", std::numbers::pi / 2}}}};
+    const CadDrawing drawing = modelOf(
+        Json::array({textRecord(1, pt(0, 0), 2, "AB"), textRecord(2, pt(50, 50), 1, "AB")}), edits);
     const Json& ab = *drawing.handleIndex.at("1");
     struct Case {
         CadPoint at;
@@ -142,11 +124,12 @@ TEST(CadHitTests, TextBoxAndItsProperties) {
 }
 
 TEST(CadHitTests, TextsAreHitOnlyThroughTheTextRecord) {
-    Json hidden = text(1, pt(0, 0), 2, "AB");
+    Json hidden = textRecord(1, pt(0, 0), 2, "AB");
     hidden["invisible"] = 1;
-    const CadDrawing drawing = modelOf(Json::array(
-        {hidden, blockHeader(200, "B"), owned(text(201, pt(0, 0), 2, "AB"), 200),
-         insert(2, 200, pt(20, 0)), insert(3, 200, pt(40, 0), Json::array({0, 1, 1}))}));
+    const CadDrawing drawing = modelOf(
+        Json::array({hidden, blockHeader(200, "B"), owned(textRecord(201, pt(0, 0), 2, "AB"), 200),
+                     insertRecord(2, 200, pt(20, 0)),
+                     insertRecord(3, 200, pt(40, 0), 0, Json::array({0, 1, 1}))}));
     const Json& invisible = *drawing.handleIndex.at("1");
     const auto inBox = cadTextHit(drawing, invisible, CadAffine{}, 0, {1, 1}, 0);
     ASSERT_TRUE(inBox.has_value());
@@ -180,7 +163,7 @@ TEST(CadHitTests, EditorPicksAtTwoZoomsSkippingHiddenAndDeleted) {
     const CadDrawing drawing =
         modelOf(Json::array({layer(11, "hidden"), line(1, pt(0, 10), pt(60, 10)), hiddenLine,
                              line(3, pt(0, 40), pt(60, 40)), line(4, pt(0, 10), pt(60, 10)),
-                             text(5, pt(0, 60), 2, "AB")}),
+                             textRecord(5, pt(0, 60), 2, "AB")}),
                 edits);
     struct Case {
         const char* what;
@@ -210,8 +193,8 @@ TEST(CadHitTests, SegmentDistanceAndArcRules) {
     EXPECT_DOUBLE_EQ(distanceToSegment({13, 4}, {0, 0}, {10, 0}), 5);
     EXPECT_DOUBLE_EQ(distanceToSegment({3, 4}, {0, 0}, {0, 0}), 5);
     // A clockwise sweep covers the angles below its start.
-    EXPECT_TRUE(arcHit({0, -5}, {0, 0}, 5, 0, -kPi / 2, 0.1));
-    EXPECT_FALSE(arcHit({0, 5}, {0, 0}, 5, 0, -kPi / 2, 0.1));
+    EXPECT_TRUE(arcHit({0, -5}, {0, 0}, 5, 0, -std::numbers::pi / 2, 0.1));
+    EXPECT_FALSE(arcHit({0, 5}, {0, 0}, 5, 0, -std::numbers::pi / 2, 0.1));
 }
 
 }  // namespace

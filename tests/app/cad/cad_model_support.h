@@ -40,6 +40,23 @@ inline Json line(std::int64_t h, Json start, Json end) {
     out["end"] = std::move(end);
     return out;
 }
+inline Json textRecord(std::int64_t h, Json at, double height, const std::string& value) {
+    Json out = entity("TEXT", h);
+    out["ins_pt"] = std::move(at);
+    out["height"] = height;
+    out["text_value"] = value;
+    return out;
+}
+// A reference to block `block` at `at`; a rotation of 0 and no scale are left out of the record.
+inline Json insertRecord(std::int64_t h, std::int64_t block, Json at, double rotation = 0,
+                         Json scale = nullptr) {
+    Json out = entity("INSERT", h);
+    out["block_header"] = ref(block);
+    out["ins_pt"] = std::move(at);
+    if (rotation != 0) out["rotation"] = rotation;
+    if (!scale.is_null()) out["scale"] = std::move(scale);
+    return out;
+}
 inline Json listOf(Json objects, Json header = nullptr) {
     Json out = Json::object();
     if (!header.is_null()) out["HEADER"] = std::move(header);

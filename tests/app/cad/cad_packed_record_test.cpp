@@ -19,7 +19,7 @@
 namespace quillmark::cad {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using test::Json;
 
 // Equal values of the same kinds throughout: 1 and 1.0 compare equal as numbers but are not the
 // same value of the list, and the map order is part of the list.

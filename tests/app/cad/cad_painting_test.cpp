@@ -21,7 +21,6 @@ namespace {
 
 using namespace test;
 
-constexpr double kPi = std::numbers::pi;
 const QRgb kBackground = qRgb(255, 255, 255);
 
 Json coloured(Json record, Json colour) {
@@ -34,7 +33,7 @@ Json onLayer(Json record, std::int64_t layerHandle) {
     return record;
 }
 
-Json arc(std::int64_t h, Json centre, double r, double from, double to) {
+Json arcRecord(std::int64_t h, Json centre, double r, double from, double to) {
     Json a = entity("ARC", h);
     a["center"] = std::move(centre);
     a["radius"] = r;
@@ -43,27 +42,12 @@ Json arc(std::int64_t h, Json centre, double r, double from, double to) {
     return a;
 }
 
-Json text(std::int64_t h, Json at, double height, const std::string& value) {
-    Json t = entity("TEXT", h);
-    t["ins_pt"] = std::move(at);
-    t["height"] = height;
-    t["text_value"] = value;
-    return t;
-}
-
-Json lwpolyline(std::int64_t h, Json points, Json bulges = nullptr, int flag = 0) {
+Json lwpolylineRecord(std::int64_t h, Json points, Json bulges = nullptr, int flag = 0) {
     Json p = entity("LWPOLYLINE", h);
     p["points"] = std::move(points);
     if (!bulges.is_null()) p["bulges"] = std::move(bulges);
     p["flag"] = flag;
     return p;
-}
-
-Json insert(std::int64_t h, std::int64_t block, Json at) {
-    Json i = entity("INSERT", h);
-    i["block_header"] = ref(block);
-    i["ins_pt"] = std::move(at);
-    return i;
 }
 
 // The small model every painting test starts from. Page points are (x + 40, 140 − y).
@@ -86,10 +70,10 @@ Json smallModelObjects() {
         coloured(line(102, pt(0, 30), pt(60, 30)), 1),
         coloured(line(103, pt(0, 40), pt(60, 40)), 1),
         invisible,
-        coloured(arc(105, pt(20, 70), 10, 0, kPi / 2), 3),
-        coloured(lwpolyline(106, Json::array({pt(70, 60), pt(90, 60), pt(90, 80)})), 5),
-        coloured(text(107, pt(70, 20), 10, "AB"), 2),
-        coloured(insert(108, 200, pt(40, 90)), 6),
+        coloured(arcRecord(105, pt(20, 70), 10, 0, std::numbers::pi / 2), 3),
+        coloured(lwpolylineRecord(106, Json::array({pt(70, 60), pt(90, 60), pt(90, 80)})), 5),
+        coloured(textRecord(107, pt(70, 20), 10, "AB"), 2),
+        coloured(insertRecord(108, 200, pt(40, 90)), 6),
         solid,
     });
 }
@@ -149,7 +133,7 @@ CadPoint page(double x, double y) {
 TEST_F(CadPaintingTest, EachEntityAtItsPlaceInItsColourAndEditsHonoured) {
     CadDrawing drawing = smallModel();
     const QImage image = paintLayer(drawing);
-    const double c45 = 10 * std::cos(kPi / 4);
+    const double c45 = 10 * std::cos(std::numbers::pi / 4);
     struct Case {
         const char* what;
         CadPoint model;
@@ -219,7 +203,7 @@ TEST_F(CadPaintingTest, ParagraphTextGrowsUpwardsFromItsInsertionPoint) {
 
 TEST_F(CadPaintingTest, BlockMembersFollowTheirOwnLayer) {
     // The reference lies on layer "L"; its member on layer "0".
-    Json reference = insert(2, 200, pt(10, 10));
+    Json reference = insertRecord(2, 200, pt(10, 10));
     reference["layer"] = ref(12, 8);
     for (const bool hideZero : {false, true}) {
         primer::CadViewEdits edits;
@@ -269,7 +253,7 @@ TEST_F(CadPaintingTest, CullingByTheVisibleRectangle) {
     const QImage culled = paintLayer(drawing, QRectF(0, 0, 200, 80));
     EXPECT_TRUE(coloursNear(culled, 70, 130).empty());
     // The arc's square lies inside the view and is still drawn.
-    const double c45 = 10 * std::cos(kPi / 4);
+    const double c45 = 10 * std::cos(std::numbers::pi / 4);
     const CadPoint onArc = page(20 + c45, 70 + c45);
     EXPECT_FALSE(coloursNear(culled, onArc.x, onArc.y).empty());
     const QImage shown = paintLayer(drawing, QRectF(0, 100, 200, 60));
@@ -285,15 +269,15 @@ TEST_F(CadPaintingTest, GeometryFollowsTheDrawingRules) {
         CadPoint emptyAt;
     } cases[] = {
         {"arc from 350° to 10° takes the short way through 0°",
-         arc(1, pt(50, 50), 20, 350 * kPi / 180, 10 * kPi / 180),
+         arcRecord(1, pt(50, 50), 20, 350 * std::numbers::pi / 180, 10 * std::numbers::pi / 180),
          {70, 50},
          {30, 50}},
         {"bulge 1 turns counter-clockwise through the lower half",
-         lwpolyline(1, Json::array({pt(30, 50), pt(70, 50)}), Json::array({1.0, 0.0})),
+         lwpolylineRecord(1, Json::array({pt(30, 50), pt(70, 50)}), Json::array({1.0, 0.0})),
          {50, 30},
          {50, 70}},
         {"closed polyline draws its closing side",
-         lwpolyline(1, Json::array({pt(20, 20), pt(80, 20), pt(80, 80)}), nullptr, 512),
+         lwpolylineRecord(1, Json::array({pt(20, 20), pt(80, 20), pt(80, 80)}), nullptr, 512),
          {50, 50},
          {30, 70}},
     };
@@ -311,9 +295,9 @@ TEST_F(CadPaintingTest, GeometryFollowsTheDrawingRules) {
 }
 
 TEST_F(CadPaintingTest, SelfReferencingBlockStopsAtTheDepthLimit) {
-    Json self = owned(insert(3, 200, pt(3, 0)), 200);
+    Json self = owned(insertRecord(3, 200, pt(3, 0)), 200);
     Json objects = Json::array({blockHeader(200, "LOOP"), owned(line(2, pt(0, 0), pt(0, 5)), 200),
-                                self, insert(4, 200, pt(10, 10))});
+                                self, insertRecord(4, 200, pt(10, 10))});
     primer::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     edits.darkBackground = false;
@@ -339,11 +323,11 @@ TEST_F(CadPaintingTest, BlocksThatFanOutAtEveryLevelStopAtTheExpansionBudget) {
     std::int64_t next = 1000;
     for (int level = 0; level < 11; ++level) {
         for (int k = 0; k < 10; ++k) {
-            objects.push_back(owned(insert(next++, 301 + level, pt(0, 0)), 300 + level));
+            objects.push_back(owned(insertRecord(next++, 301 + level, pt(0, 0)), 300 + level));
         }
     }
     objects.push_back(owned(line(next++, pt(0, 0), pt(0, 5)), 311));
-    objects.push_back(insert(next++, 300, pt(10, 10)));
+    objects.push_back(insertRecord(next++, 300, pt(10, 10)));
     primer::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
     edits.darkBackground = false;
@@ -356,8 +340,8 @@ TEST_F(CadPaintingTest, BlocksThatFanOutAtEveryLevelStopAtTheExpansionBudget) {
 TEST_F(CadPaintingTest, TinyTextsAreSkippedBeforeLayout) {
     primer::CadViewEdits edits;
     edits.referenceBounds = CadRect{0, 0, 100, 100};
-    CadDrawing drawing =
-        buildCadDrawing(listOf(Json::array({text(1, pt(10, 10), 2, "AB")})), std::move(edits));
+    CadDrawing drawing = buildCadDrawing(listOf(Json::array({textRecord(1, pt(10, 10), 2, "AB")})),
+                                         std::move(edits));
     for (const auto& [zoom, layouts] : {std::pair{0.3, 0u}, std::pair{0.5, 1u}}) {
         QImage image(100, 100, QImage::Format_ARGB32);
         QPainter canvas(&image);
@@ -375,7 +359,7 @@ TEST_F(CadPaintingTest, TextCacheDropsTheOldestPastItsBound) {
     QPainter canvas(&image);
     CadPainter painter(drawing);
     const auto draw = [&](int n) {
-        painter.paintEntity(canvas, text(5000 + n, pt(0, 0), 2, "t" + std::to_string(n)), 0,
+        painter.paintEntity(canvas, textRecord(5000 + n, pt(0, 0), 2, "t" + std::to_string(n)), 0,
                             CadAffine{}, 1);
     };
     draw(0);

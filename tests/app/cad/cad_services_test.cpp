@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "cad/dxf_reader.h"
 #include "cad/install_cad.h"
 #include "dxf_test_support.h"
@@ -17,12 +14,8 @@ namespace {
 
 using testing::pumpUntil;
 
-constexpr double kMetre = 3.280839895013123;
-
-std::string fixtureText(const std::string& name) {
-    const auto bytes = test::readFixture(name);
-    return std::string(bytes.begin(), bytes.end());
-}
+using test::fixtureText;
+using test::kFeetPerMetre;
 
 std::string decodeFailure(const std::string& name, const std::string& content) {
     testing::ensureApp();
@@ -68,7 +61,7 @@ TEST(DxfPlotsAndLinesFor, ReportsTheScaleItUsed) {
     // The drawing as the decoder hands it over, read again for each scale.
     const DxfDrawing metres = readDxfDrawing(test::readFixture("plots_metres.dxf"));
     const DxfDrawing unitless = readDxfDrawing(test::readFixture("nothing_drawable.dxf"));
-    EXPECT_EQ(dxfPlotsAndLinesFor(metres, std::nullopt).feetPerUnit, kMetre);
+    EXPECT_EQ(dxfPlotsAndLinesFor(metres, std::nullopt).feetPerUnit, kFeetPerMetre);
     EXPECT_EQ(dxfPlotsAndLinesFor(metres, 1.0).feetPerUnit, 1.0);
     EXPECT_EQ(dxfPlotsAndLinesFor(unitless, std::nullopt).feetPerUnit, std::nullopt);
     const DxfPlotsAndLines given = dxfPlotsAndLinesFor(metres, 1.0);
@@ -111,10 +104,10 @@ TEST_F(CadHandIn, ADxfInMetresReachesTheEasyWorkspaceInFeet) {
     EXPECT_EQ(arguments->name, QStringLiteral("site.v2"));
     ASSERT_TRUE(arguments->dxfImport);
     const DxfPlotsAndLines& transfer = *arguments->dxfImport;
-    EXPECT_EQ(transfer.feetPerUnit, kMetre);
+    EXPECT_EQ(transfer.feetPerUnit, kFeetPerMetre);
     ASSERT_EQ(transfer.plots.size(), 1u);
-    EXPECT_DOUBLE_EQ(transfer.plots[0].points[2].x, 10 * kMetre);
-    EXPECT_DOUBLE_EQ(transfer.plots[0].points[2].y, -8 * kMetre);
+    EXPECT_DOUBLE_EQ(transfer.plots[0].points[2].x, 10 * kFeetPerMetre);
+    EXPECT_DOUBLE_EQ(transfer.plots[0].points[2].y, -8 * kFeetPerMetre);
     EXPECT_EQ(transfer.lines.size(), 2u);
 }
 

@@ -6,11 +6,12 @@
 #include "cad/cad_point_list.h"
 #include "shell/common/json_text.h"
 #include "shell/common/record_type_error.h"
+#include "tests/app/cad/cad_model_support.h"
 
 namespace {
 
 using namespace quillmark::primer;
-using Json = nlohmann::ordered_json;
+using quillmark::cad::test::Json;
 
 constexpr const char* kStored = R"({
   "source": {"HEADER": {"$INSUNITS": 2}, "OBJECTS": [{"type": "LINE", "handle": "1A"}]},

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "cad_model_support.h"
+
 namespace quillmark::cad {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using test::Json;
 
 TEST(ColourText, ReadsHexTextsOfAnyJsonValue) {
     const QColor fallback(1, 2, 3);

@@ -68,14 +68,14 @@ Pairs drawing(const Pairs& entities, const Pairs& blocks = {}) {
     return pairs;
 }
 
-struct Case {
+struct CompactCase {
     const char* what;
     Pairs entities;
     Pairs blocks = {};
 };
 
 TEST(DxfCompactEntities, GiveTheSameRecordsAsTheMapPath) {
-    const std::vector<Case> cases = {
+    const std::vector<CompactCase> cases = {
         {"point with handle and layer",
          {{0, "POINT"}, {5, "A0"}, {8, "L1"}, {10, "1.5"}, {20, "2.5"}, {30, "0.25"}}},
         {"point without handle or layer, coloured",
@@ -186,7 +186,7 @@ TEST(DxfCompactEntities, GiveTheSameRecordsAsTheMapPath) {
           {0, "SEQEND"},
           {0, "ENDBLK"}}},
     };
-    for (const Case& c : cases) {
+    for (const CompactCase& c : cases) {
         const auto compact = asciiDxf(drawing(c.entities, c.blocks));
         const auto mapped = asciiDxf(drawing(withLinetypes(c.entities), withLinetypes(c.blocks)));
         const Json fromCompact = readDxf(compact);

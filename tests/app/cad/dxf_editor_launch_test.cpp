@@ -2,26 +2,17 @@
 // hand-off, and the drawing becoming a new project named by the user (or nothing when the name
 // is not given).
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 #include "cad/dxf_target_choice.h"
 #include "primer_measure/app/measure_dxf_arguments.h"
 #include "storage/handoffs/external_file_router.h"
+#include "tests/app/cad/dxf_test_support.h"
 #include "tests/app/primer_measure/app/wired_screen_support.h"
 
 namespace quillmark::testing {
 namespace {
 
-constexpr double kMetre = 3.280839895013123;
-
-std::vector<std::uint8_t> fixtureBytes(const std::string& name) {
-    const char* dir = std::getenv("QM_SOURCE_DIR");
-    std::ifstream in(std::string(dir ? dir : ".") + "/tests/app/cad/fixtures/" + name,
-                     std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using cad::test::kFeetPerMetre;
+using cad::test::readFixture;
 
 storage::PickedFile pickedFile(const std::string& name, std::vector<std::uint8_t> bytes,
                                std::optional<bool> writable) {
@@ -127,7 +118,7 @@ TEST_F(DxfEditorLaunch, TheEditorRowIsOfferedOnceTheEditorIsInstalled) {
 
 TEST_F(DxfEditorLaunch, TheDrawingBecomesANewProjectUnderTheGivenName) {
     MeasureEditorState& state =
-        launch(pickedFile("site.v2.dxf", fixtureBytes("closed_and_open.dxf"), true));
+        launch(pickedFile("site.v2.dxf", readFixture("closed_and_open.dxf"), true));
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     EXPECT_EQ(promptTitle(), u8("নতুন প্রজেক্টের নাম"));
     auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
@@ -143,7 +134,7 @@ TEST_F(DxfEditorLaunch, TheDrawingBecomesANewProjectUnderTheGivenName) {
         8000));
     EXPECT_TRUE(e.documentOpen);
     EXPECT_EQ(e.document.name, "রামপুর দাগ ১২");
-    EXPECT_EQ(e.document.feetPerPixel, kMetre);  // the drawing's metres, without a question
+    EXPECT_EQ(e.document.feetPerPixel, kFeetPerMetre);  // the drawing's metres, without a question
     EXPECT_EQ(e.document.projectMap.value("cadFilename", Json()), "site.v2.dxf");
     EXPECT_EQ(e.document.projectMap.value("cadFormat", Json()), "dxf");
     EXPECT_EQ(primer::storedCadDrawing(e.document), &*e.cadDrawing);
@@ -154,7 +145,7 @@ TEST_F(DxfEditorLaunch, TheDrawingBecomesANewProjectUnderTheGivenName) {
 
 TEST_F(DxfEditorLaunch, WithoutANameNothingIsOpenedOrSaved) {
     MeasureEditorState& state =
-        launch(pickedFile("site.dxf", fixtureBytes("closed_and_open.dxf"), false));
+        launch(pickedFile("site.dxf", readFixture("closed_and_open.dxf"), false));
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
     dismissDialog();
     pumpTurns(20);

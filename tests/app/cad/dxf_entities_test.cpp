@@ -20,8 +20,6 @@ using test::Json;
 using test::readFixture;
 using test::recordsOf;
 
-constexpr double kPi = std::numbers::pi;
-
 Json only(const Json& list, const std::string& kind) {
     const auto records = recordsOf(list, kind);
     EXPECT_EQ(records.size(), 1u) << kind;
@@ -69,7 +67,7 @@ TEST(DxfEntities, TheSmallDrawingIsReadInWorldCoordinates) {
     expectPoint(arc["center"], {5, 5, 0});
     EXPECT_DOUBLE_EQ(arc["radius"].get<double>(), 2.0);
     EXPECT_DOUBLE_EQ(arc["start_angle"].get<double>(), 0.0);
-    EXPECT_DOUBLE_EQ(arc["end_angle"].get<double>(), kPi / 2);
+    EXPECT_DOUBLE_EQ(arc["end_angle"].get<double>(), std::numbers::pi / 2);
 
     const auto circles = recordsOf(list, "CIRCLE");
     ASSERT_EQ(circles.size(), 2u);  // the block's and the drawing's
@@ -90,7 +88,7 @@ TEST(DxfEntities, TheSmallDrawingIsReadInWorldCoordinates) {
 
     const Json insert = only(list, "INSERT");
     EXPECT_EQ(insert["block_name"], "TREE");
-    EXPECT_NEAR(insert["rotation"].get<double>(), kPi / 6, 1e-12);
+    EXPECT_NEAR(insert["rotation"].get<double>(), std::numbers::pi / 6, 1e-12);
     EXPECT_EQ(insert["scale"], Json::array({1.0, 1.0, 1.0}));
     const Json tree = recordsOf(list, "BLOCK_HEADER").front();
     EXPECT_EQ(tree["name"], "TREE");
@@ -163,15 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         OcsCase{"arc_start_is_world_of_end",
                 {{0, "ARC"}, {10, "5"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}},
                 "start_angle",
-                {kPi / 2}},
+                {std::numbers::pi / 2}},
         OcsCase{"arc_end_is_world_of_start",
                 {{0, "ARC"}, {10, "5"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}},
                 "end_angle",
-                {kPi}},
+                {std::numbers::pi}},
         OcsCase{"insert_rotation",
                 {{0, "INSERT"}, {2, "B"}, {50, "30"}, {41, "2"}},
                 "rotation",
-                {330 * kPi / 180}},
+                {330 * std::numbers::pi / 180}},
         OcsCase{
             "insert_scale", {{0, "INSERT"}, {2, "B"}, {50, "30"}, {41, "2"}}, "scale", {-2, 1, 1}},
         OcsCase{"lwpolyline_points",

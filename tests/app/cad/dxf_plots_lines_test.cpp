@@ -19,10 +19,10 @@ using test::Json;
 using test::Pairs;
 using test::readFixture;
 
-constexpr double kMetre = 3.280839895013123;
+using test::kFeetPerMetre;
 
-Pairs lwpolyline(const std::vector<std::pair<double, double>>& points, int flag70,
-                 const std::vector<double>& bulges = {}) {
+Pairs lwpolylinePairs(const std::vector<std::pair<double, double>>& points, int flag70,
+                      const std::vector<double>& bulges = {}) {
     Pairs pairs = {{0, "LWPOLYLINE"}, {8, "L"}, {70, std::to_string(flag70)}};
     for (std::size_t i = 0; i < points.size(); ++i) {
         pairs.push_back({10, std::to_string(points[i].first)});
@@ -45,16 +45,17 @@ TEST(CadPlotsAndLines, ClosingRules) {
         std::size_t points;  // of the only outline
     };
     const std::vector<Case> cases = {
-        {"closed_square", lwpolyline({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 1), 1, 0, 4},
-        {"open_ring_of_five", lwpolyline({{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}}, 0), 1, 0, 4},
-        {"open_ring_of_three_stays_a_line", lwpolyline({{0, 0}, {4, 0}, {0, 0}}, 0), 0, 1, 3},
+        {"closed_square", lwpolylinePairs({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 1), 1, 0, 4},
+        {"open_ring_of_five", lwpolylinePairs({{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}}, 0), 1, 0,
+         4},
+        {"open_ring_of_three_stays_a_line", lwpolylinePairs({{0, 0}, {4, 0}, {0, 0}}, 0), 0, 1, 3},
         {"line_with_equal_ends",
          {{0, "LINE"}, {10, "2"}, {20, "2"}, {11, "2"}, {21, "2"}},
          0,
          1,
          2},
-        {"closed_with_two_points_dropped", lwpolyline({{0, 0}, {4, 0}}, 1), 0, 0, 0},
-        {"single_point_skipped", lwpolyline({{0, 0}}, 0), 0, 0, 0},
+        {"closed_with_two_points_dropped", lwpolylinePairs({{0, 0}, {4, 0}}, 1), 0, 0, 0},
+        {"single_point_skipped", lwpolylinePairs({{0, 0}}, 0), 0, 0, 0},
         {"polyline_2d_flag_512_is_open",
          {{0, "POLYLINE"},
           {70, "512"},
@@ -135,7 +136,7 @@ TEST(CadPlotsAndLines, BulgesBecomeArcPoints) {
 TEST(CadPlotsAndLines, PolylineArcsTurnWithTheDrawingFlippedOnScreen) {
     // Half circle from (0, 0) to (10, 0), counter-clockwise in the drawing: it passes below the
     // chord (y < 0) in the drawing, so above it (y > 0) on screen.
-    const CadPlotsAndLines result = fromRecords(lwpolyline({{0, 0}, {10, 0}}, 0, {1.0}));
+    const CadPlotsAndLines result = fromRecords(lwpolylinePairs({{0, 0}, {10, 0}}, 0, {1.0}));
     ASSERT_EQ(result.lines.size(), 1u);
     const auto& points = result.lines[0].points;
     ASSERT_EQ(points.size(), 25u);
@@ -146,7 +147,7 @@ TEST(CadPlotsAndLines, PolylineArcsTurnWithTheDrawingFlippedOnScreen) {
 
 TEST(CadPlotsAndLines, TheClosingSegmentUsesTheLastBulge) {
     const CadPlotsAndLines result =
-        fromRecords(lwpolyline({{0, 0}, {10, 0}, {10, 10}}, 1, {0, 0, 0.01}));
+        fromRecords(lwpolylinePairs({{0, 0}, {10, 0}, {10, 10}}, 1, {0, 0, 0.01}));
     ASSERT_EQ(result.plots.size(), 1u);
     const auto& points = result.plots[0].points;
     ASSERT_EQ(points.size(), 6u);  // three corners and three arc points after the last one
@@ -164,7 +165,7 @@ TEST(CadPlotsAndLines, UnitsComeFromTheDrawingOrTheCaller) {
         std::int64_t insUnits;
     };
     const std::vector<Case> cases = {
-        {"metres", "plots_metres.dxf", std::nullopt, kMetre, 6},
+        {"metres", "plots_metres.dxf", std::nullopt, kFeetPerMetre, 6},
         {"feet", "plots_feet.dxf", std::nullopt, 1.0, 2},
         {"caller_wins", "plots_metres.dxf", 2.0, 2.0, 6},
     };

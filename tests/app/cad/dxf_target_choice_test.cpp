@@ -9,9 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "cad/cad_unit_question.h"
@@ -25,27 +22,15 @@ namespace {
 
 using testing::pumpUntil;
 
-constexpr double kMetre = 3.280839895013123;
+using test::fixtureText;
+using test::kFeetPerMetre;
 
 const char* const kUnitless =
     "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n0\nEOF\n";
 
-std::string fixtureText(const std::string& name) {
-    const auto bytes = test::readFixture(name);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// A fixture of this folder (written with ezdxf by its script beside it).
-std::string ownFixtureText(const std::string& name) {
-    const char* dir = std::getenv("QM_SOURCE_DIR");
-    std::ifstream in(std::string(dir ? dir : ".") + "/tests/app/cad/fixtures/" + name,
-                     std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A point of the drawing in metres as the tools receive it: feet, y pointing down.
 DxfPoint feet(double x, double y) {
-    return {x * kMetre, -y * kMetre};
+    return {x * kFeetPerMetre, -y * kFeetPerMetre};
 }
 
 class DxfChoice : public testing::HandoffFixture {
@@ -159,7 +144,7 @@ TEST_F(DxfChoice, EachChoiceReachesItsTool) {
             ASSERT_NE(arguments, nullptr);
             EXPECT_EQ(arguments->name, QStringLiteral("site"));
             ASSERT_TRUE(arguments->dxfImport);
-            EXPECT_EQ(arguments->dxfImport->feetPerUnit, kMetre);
+            EXPECT_EQ(arguments->dxfImport->feetPerUnit, kFeetPerMetre);
             EXPECT_EQ(arguments->dxfImport->plots.size(), 1u);
         } else {
             const auto* arguments = std::any_cast<FreeformArguments>(&opened_[0].arguments);
@@ -175,7 +160,7 @@ TEST_F(DxfChoice, EachChoiceReachesItsTool) {
 TEST_F(DxfChoice, ClosedAndOpenShapesReachEachToolAsTheyAreInTheDrawing) {
     // Two closed plots (one on layer "0"), an open polyline and a line on ROADS, and a circle
     // that neither tool takes; the drawing is in metres.
-    const std::string drawing = ownFixtureText("closed_and_open.dxf");
+    const std::string drawing = fixtureText("closed_and_open.dxf");
     ASSERT_FALSE(drawing.empty());
     const std::vector<DxfPolyline> plots = {
         {{feet(0, 0), feet(10, 0), feet(10, 8), feet(0, 8)}, "PLOTS"},
@@ -213,7 +198,7 @@ TEST_F(DxfChoice, ClosedAndOpenShapesReachEachToolAsTheyAreInTheDrawing) {
     EXPECT_EQ(easy->name, QStringLiteral("rampur.v2"));
     EXPECT_FALSE(easy->surveyImport);
     ASSERT_TRUE(easy->dxfImport);
-    EXPECT_EQ(easy->dxfImport->feetPerUnit, kMetre);
+    EXPECT_EQ(easy->dxfImport->feetPerUnit, kFeetPerMetre);
     expectOutlines(easy->dxfImport->plots, plots);
     expectOutlines(easy->dxfImport->lines, lines);
     ASSERT_TRUE(pumpUntil([this] { return find("dxf-open-sheet") == nullptr; }));
@@ -254,14 +239,14 @@ TEST_F(DxfChoice, ClosedAndOpenShapesReachEachToolAsTheyAreInTheDrawing) {
     EXPECT_EQ(first["title"], "rampur.v2 · প্লট ১");
     EXPECT_EQ(first["dagNo"], "");
     ASSERT_EQ(first["points"].size(), 4u);
-    EXPECT_NEAR(first["points"][2]["x"].get<double>(), 10 * kMetre, 1e-9);
-    EXPECT_NEAR(first["points"][2]["y"].get<double>(), -8 * kMetre, 1e-9);
+    EXPECT_NEAR(first["points"][2]["x"].get<double>(), 10 * kFeetPerMetre, 1e-9);
+    EXPECT_NEAR(first["points"][2]["y"].get<double>(), -8 * kFeetPerMetre, 1e-9);
     EXPECT_EQ(first["exactPoints"], first["points"]);
-    EXPECT_NEAR(first["areaDec"].get<double>(), 80 * kMetre * kMetre / 435.6, 1e-9);
+    EXPECT_NEAR(first["areaDec"].get<double>(), 80 * kFeetPerMetre * kFeetPerMetre / 435.6, 1e-9);
     EXPECT_EQ(first["sourceFeetPerPixel"], 1.0);
     const nlohmann::ordered_json& second = (*freeform->plotHandoff)[1];
     EXPECT_EQ(second["title"], "rampur.v2 · প্লট ২");
-    EXPECT_NEAR(second["areaDec"].get<double>(), 25 * kMetre * kMetre / 435.6, 1e-9);
+    EXPECT_NEAR(second["areaDec"].get<double>(), 25 * kFeetPerMetre * kFeetPerMetre / 435.6, 1e-9);
 }
 
 TEST_F(DxfChoice, DismissingTheSheetOpensNothing) {
@@ -318,9 +303,9 @@ TEST_F(DxfChoice, ADrawingWithoutAUnitIsScaledByTheAnswer) {
     const auto* arguments = std::any_cast<EasyMeasureArguments>(&opened_[0].arguments);
     ASSERT_NE(arguments, nullptr);
     ASSERT_TRUE(arguments->dxfImport);
-    EXPECT_EQ(arguments->dxfImport->feetPerUnit, kMetre);
+    EXPECT_EQ(arguments->dxfImport->feetPerUnit, kFeetPerMetre);
     ASSERT_EQ(arguments->dxfImport->lines.size(), 1u);
-    EXPECT_DOUBLE_EQ(arguments->dxfImport->lines[0].points[1].x, 100 * kMetre);
+    EXPECT_DOUBLE_EQ(arguments->dxfImport->lines[0].points[1].x, 100 * kFeetPerMetre);
 }
 
 TEST_F(DxfChoice, DismissingTheUnitQuestionOpensNothing) {

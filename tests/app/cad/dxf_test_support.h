@@ -1,6 +1,6 @@
 #pragma once
-// Small DXF texts built from (code, value) pairs, the fixture files of this folder, and record
-// lookups by kind.
+// Small DXF texts built from (code, value) pairs, the fixture files of this folder, record lookups
+// by kind, and the metre in feet the measuring tools receive drawings in.
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +44,14 @@ inline std::vector<std::uint8_t> readFixture(const std::string& name) {
     std::ifstream in(fixturePath(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+inline std::string fixtureText(const std::string& name) {
+    const auto bytes = readFixture(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// One metre in feet: the tools take every drawing in feet.
+inline constexpr double kFeetPerMetre = 3.280839895013123;
 
 // The records whose "entity" (or "object") is `kind`, in list order.
 inline std::vector<Json> recordsOf(const Json& list, const std::string& kind) {

@@ -15,12 +15,13 @@
 #include "cad/install_cad.h"
 #include "shell/app_host.h"
 #include "storage/files/storage_errors.h"
+#include "tests/app/cad/cad_model_support.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::cad {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using test::Json;
 using testing::pumpUntil;
 
 std::string sourceDir() {

@@ -10,10 +10,15 @@
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/app/storage/files/zip_fixture.h"
 
-using namespace quillmark;
-using namespace quillmark::testing;
-
+namespace quillmark::cad {
 namespace {
+
+using testing::buildZip;
+using testing::ensureCoreApp;
+using testing::errorText;
+using testing::failedWith;
+using testing::FixtureEntry;
+using testing::settle;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -21,7 +26,7 @@ Bytes bytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-std::string convert(const Bytes& bytes) {
+std::string convertedOrRefusal(const Bytes& bytes) {
     try {
         return encodeJsonText(storage::importLegacyQmeBytes(
             bytes, [] { return std::string("feedfacefeedfacefeedfacefeedface"); }));
@@ -36,11 +41,11 @@ const char* kConverted =
     R"({"version":"qmk-measure-v1","projectName":"পুরনো","plots":[{"a":1}],"feetPerPixel":0.5,"nativeLegacyFormat":"qme-v2","qmkProjectId":"feedfacefeedfacefeedfacefeedface"})";
 
 TEST(LegacyQme, ConvertsJsonTextAndZippedProjects) {
-    EXPECT_EQ(convert(bytesOf(kOld)), kConverted);
-    EXPECT_EQ(
-        convert(buildZip({{"images/", "", false}, {"map.png", "png"}, {"Project.QME", kOld}})),
-        kConverted);
-    EXPECT_EQ(convert(buildZip({{"a.qme", kOld, false}})), kConverted);
+    EXPECT_EQ(convertedOrRefusal(bytesOf(kOld)), kConverted);
+    EXPECT_EQ(convertedOrRefusal(
+                  buildZip({{"images/", "", false}, {"map.png", "png"}, {"Project.QME", kOld}})),
+              kConverted);
+    EXPECT_EQ(convertedOrRefusal(buildZip({{"a.qme", kOld, false}})), kConverted);
 }
 
 TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
@@ -80,7 +85,7 @@ TEST(LegacyQme, RefusesEachFaultWithItsMessage) {
         {"only an image", bytesOf(R"({"imageDataUrl":"data:,","version":"qme"})"),
          R"({"imageDataUrl":"data:,","version":"qmk-measure-v1","nativeLegacyFormat":"qme","qmkProjectId":"feedfacefeedfacefeedfacefeedface"})"},
     };
-    for (const Case& c : table) EXPECT_EQ(convert(c.input), c.expected) << c.name;
+    for (const Case& c : table) EXPECT_EQ(convertedOrRefusal(c.input), c.expected) << c.name;
 }
 
 TEST(LegacyQme, NewProjectIdsAreFreshLowercaseHex) {
@@ -106,3 +111,4 @@ TEST(LegacyQme, ConvertsOnAWorkerWithANewId) {
 }
 
 }  // namespace
+}  // namespace quillmark::cad

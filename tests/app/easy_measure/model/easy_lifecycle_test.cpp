@@ -10,13 +10,16 @@
 #include "storage/workfolders/tool_work_folder.h"
 #include "tests/app/storage/map_folders/map_folders_support.h"
 
-using namespace quillmark;
-using namespace quillmark::primer;
-using namespace quillmark::testing;
-using framework::AppLifecycleState;
-using Json = nlohmann::ordered_json;
-
+namespace quillmark::primer {
 namespace {
+
+using framework::AppLifecycleState;
+using quillmark::testing::ensureCoreApp;
+using quillmark::testing::MemoryMapSource;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::TemporaryHome;
+using Json = nlohmann::ordered_json;
 
 EasyAutosaveFacts drawnPlot() {
     EasyAutosaveFacts facts;
@@ -354,3 +357,5 @@ TEST_F(EasyLifecycleTest, TheRealSaverWritesTheWorkFolder) {
     ASSERT_TRUE(pumpUntil([&] { return autosave.pending().isCompleted(); }));
     EXPECT_EQ(workfolders::readRecordObject(folder->projectFile())->at("feetPerPixel"), 2.0);
 }
+
+}  // namespace quillmark::primer

@@ -33,9 +33,9 @@ namespace {
 using quillmark::testing::EncodableList;
 using quillmark::testing::EncodableMap;
 using quillmark::testing::EncodableValue;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
 using testing_support::EasyScreenFixture;
-using testing_support::pumpTurns;
-using testing_support::pumpUntil;
 
 // Four corners of a field in metres (the reader's unit when the file names none): 3,000 m
 // east-west and 1,000 m north-south.
@@ -46,7 +46,7 @@ const char* const kFieldCsv =
     "3,4000.0,4000.0,,\n"
     "4,4000.0,1000.0,9.0,CORNER\n";
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) {
+std::vector<std::uint8_t> textBytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
@@ -68,7 +68,7 @@ class EasySurveyScreenTest : public EasyScreenFixture {
         return *state;
     }
     void pickNext(const std::string& name, const std::string& text) {
-        next = storage::PickedFile{name, bytesOf(text), std::nullopt, std::nullopt};
+        next = storage::PickedFile{name, textBytes(text), std::nullopt, std::nullopt};
     }
     QWidget* dialogKey(const char* name) {
         if (nav->routeCount() < 2) return nullptr;

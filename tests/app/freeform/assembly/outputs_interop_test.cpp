@@ -13,6 +13,7 @@
 #include "freeform/print/freeform_outputs.h"
 #include "storage/files/saved_exports.h"
 #include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/freeform/assembly/kept_outputs.h"
 #include "tests/app/freeform/assembly/native_calls.h"
 #include "tests/app/freeform/assembly/plugin_routes.h"
 
@@ -22,27 +23,20 @@ namespace {
 using quillmark::testing::pumpUntil;
 using testing::AssembledDividerPage;
 using testing::findShown;
+using testing::keepOutput;
 
-struct ToolRun {
+struct ProgramRun {
     int exitCode = -1;
     QString output;
 };
 
-ToolRun run(const QString& program, const QStringList& arguments) {
+ProgramRun runProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(120000))
         return {-1, QStringLiteral("%1 did not run").arg(program)};
     return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
-
-QString keep(const QTemporaryDir& dir, const std::string& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(QString::fromStdString(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
 }
 
 class FreeformDividerOutputs : public AssembledDividerPage {
@@ -69,10 +63,11 @@ class FreeformDividerOutputs : public AssembledDividerPage {
     void expectValidPdf(const QByteArray& pdf, const std::string& name) {
         ASSERT_TRUE(pdf.startsWith("%PDF"));
         EXPECT_FALSE(pdf.contains("/DCTDecode")) << "the vector page, not the picture fallback";
-        const QString path = keep(dir, name, pdf);
-        const ToolRun check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+        const QString path = keepOutput(dir, name, pdf);
+        const ProgramRun check =
+            runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
         EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
-        const ToolRun info = run(QStringLiteral("pdfinfo"), {path});
+        const ProgramRun info = runProgram(QStringLiteral("pdfinfo"), {path});
         ASSERT_EQ(info.exitCode, 0) << info.output.toStdString();
         EXPECT_TRUE(info.output.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
             << info.output.toStdString();
@@ -120,12 +115,13 @@ TEST_F(FreeformDividerOutputs, TheHubsPdfAndSvgOpenInOutsidePrograms) {
                     .hasMatch());
     EXPECT_TRUE(svg.contains("px SolaimanLipi\" text-anchor=")) << "labels are kept as text";
     EXPECT_FALSE(svg.contains("@@as-img-"));
-    const QString svgPath = keep(dir, svgName, svg);
-    const ToolRun lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svgPath});
+    const QString svgPath = keepOutput(dir, svgName, svg);
+    const ProgramRun lint =
+        runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svgPath});
     EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
     const QString pngPath = dir.filePath(QStringLiteral("svg.png"));
-    const ToolRun render =
-        run(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), pngPath, svgPath});
+    const ProgramRun render =
+        runProgram(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), pngPath, svgPath});
     ASSERT_EQ(render.exitCode, 0) << render.output.toStdString();
     const QImage picture(pngPath);
     ASSERT_EQ(picture.size(), QSize(1131, 1600));

@@ -7,7 +7,7 @@
 namespace quillmark::freeform {
 namespace {
 
-BoundaryPoint stored(double x, double y, std::string id, bool manual = false) {
+BoundaryPoint storedPoint(double x, double y, std::string id, bool manual = false) {
     BoundaryPoint point;
     point.x = x;
     point.y = y;
@@ -22,8 +22,8 @@ IdGenerator fixedIds() {
 }
 
 TEST(BoundaryPointReuse, PointsThatDidNotMoveKeepTheirStoredRecord) {
-    const std::vector<BoundaryPoint> pool = {stored(0, 0, "VTX_a", true), stored(10, 0, "VTX_b"),
-                                             stored(10, 5, "VTX_c")};
+    const std::vector<BoundaryPoint> pool = {
+        storedPoint(0, 0, "VTX_a", true), storedPoint(10, 0, "VTX_b"), storedPoint(10, 5, "VTX_c")};
     IdGenerator ids = fixedIds();
     struct Case {
         double x, y;
@@ -38,7 +38,7 @@ TEST(BoundaryPointReuse, PointsThatDidNotMoveKeepTheirStoredRecord) {
     };
     for (const Case& c : cases) {
         const BoundaryPoint result = reuseOrNewBoundaryPoint(c.x, c.y, pool, ids);
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         if (c.expectedId) {
             ASSERT_TRUE(result.id);
             EXPECT_EQ(*result.id, c.expectedId);
@@ -56,7 +56,8 @@ TEST(BoundaryPointReuse, PointsThatDidNotMoveKeepTheirStoredRecord) {
 }
 
 TEST(BoundaryPointReuse, TheFirstCloseEnoughPoolPointWinsAndIsADeepCopy) {
-    std::vector<BoundaryPoint> pool = {stored(3, 4, "VTX_first", true), stored(3, 4, "VTX_pre")};
+    std::vector<BoundaryPoint> pool = {storedPoint(3, 4, "VTX_first", true),
+                                       storedPoint(3, 4, "VTX_pre")};
     IdGenerator ids = fixedIds();
     BoundaryPoint result = reuseOrNewBoundaryPoint(3, 4, pool, ids);
     EXPECT_EQ(result.id, "VTX_first");

@@ -32,6 +32,7 @@
 #include "storage/handoffs/external_file_router.h"
 #include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/app/freeform/assembly/divider_page.h"
+#include "tests/app/freeform/assembly/kept_outputs.h"
 #include "tests/app/freeform/assembly/native_calls.h"
 #include "tests/app/freeform/assembly/plugin_routes.h"
 #include "tests/support/outside_tools.h"
@@ -48,15 +49,8 @@ using quillmark::testing::runTool;
 using quillmark::testing::ToolRun;
 using testing::AssembledDividerPage;
 using testing::findShown;
+using testing::keepOutput;
 using testing::waitShown;
-
-QString keep(const QTemporaryDir& dir, const std::string& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(QString::fromStdString(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
 
 class FreeformRoadToPaper : public AssembledDividerPage {
   protected:
@@ -179,7 +173,7 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
     const QByteArray pdf = saved(1);
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_FALSE(pdf.contains("/DCTDecode")) << "the vector page, not the picture fallback";
-    const QString pdfPath = keep(dir, "freeform.pdf", pdf);
+    const QString pdfPath = keepOutput(dir, "freeform.pdf", pdf);
     const ToolRun pdfCheck = runTool("qpdf", {"--check", pdfPath});
     EXPECT_EQ(pdfCheck.exitCode, 0) << pdfCheck.out.toStdString();
     const ToolRun fonts = runTool("pdffonts", {pdfPath});
@@ -195,7 +189,7 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
     ASSERT_NO_FATAL_FAILURE(expectNamesCopyBack(pdfPath));
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("print-save-png")));
-    const QString pngPath = keep(dir, "freeform.png", saved(2));
+    const QString pngPath = keepOutput(dir, "freeform.png", saved(2));
     const ToolRun png = runTool("pngcheck", {pngPath});
     EXPECT_EQ(png.exitCode, 0) << png.out.toStdString();
     // The page at 1.5 pixels a unit, the drawing on it: much of the middle is not white.
@@ -212,7 +206,7 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("print-save-svg")));
     const QByteArray svg = saved(3);
-    const QString svgPath = keep(dir, "freeform.svg", svg);
+    const QString svgPath = keepOutput(dir, "freeform.svg", svg);
     const ToolRun lint = runTool("xmllint", {"--noout", svgPath});
     EXPECT_EQ(lint.exitCode, 0) << lint.out.toStdString();
     const ToolRun render =
@@ -231,7 +225,7 @@ TEST_F(FreeformRoadToPaper, ADividedPlotWithARoadReachesEveryOutputIntact) {
     const std::string dxfName = testing::textArgument(native, "saveToDownloads", "filename");
     EXPECT_TRUE(QString::fromStdString(dxfName).endsWith(QStringLiteral("-autocad.dxf")))
         << dxfName;
-    const QString dxfPath = keep(dir, "freeform-autocad.dxf", dxf);
+    const QString dxfPath = keepOutput(dir, "freeform-autocad.dxf", dxf);
     const ToolRun audit = runTool(ezdxf, {"-c",
                                           "import sys, ezdxf\n"
                                           "doc = ezdxf.readfile(sys.argv[1])\n"

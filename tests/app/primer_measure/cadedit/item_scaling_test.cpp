@@ -15,7 +15,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using primer::MeasureItem;
 
-MeasureItem item(const char* kind, Json data = Json::object()) {
+// A triangle of the given kind and data.
+MeasureItem triangleItem(const char* kind, Json data = Json::object()) {
     return primer::makeMeasureItem(kind, {{10, 10}, {20, 10}, {20, 30}}, data);
 }
 
@@ -37,18 +38,19 @@ TEST(StyleKeys, FirstMatchingRuleDecides) {
         {"canvasColor", "plot", false},        {"DimensionColor", "dimension", false},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(primer::styleKeyAppliesTo(row.key, item(row.kind)), row.applies)
+        EXPECT_EQ(primer::styleKeyAppliesTo(row.key, triangleItem(row.kind)), row.applies)
             << row.key << " " << row.kind;
     }
 }
 
 TEST(ItemScaling, PositionsCirclesAndLabelOffsetsScaleAboutTheCentre) {
-    MeasureItem plot = item("plot", {{"circleData", {{"cx", 12}, {"cy", 14}, {"radiusPx", 3}}},
-                                     {"offset", 4},
-                                     {"placementOffset", -1.5},
-                                     {"nativeLabels", {{"area", {{"ox", 2}, {"oy", -3}}}}},
-                                     {"segLabelOffsets", {{"0", {{"ox", 1}, {"oy", "x"}}}}},
-                                     {"labels", {{"name", {{"ox", 5}}}}}});
+    MeasureItem plot =
+        triangleItem("plot", {{"circleData", {{"cx", 12}, {"cy", 14}, {"radiusPx", 3}}},
+                              {"offset", 4},
+                              {"placementOffset", -1.5},
+                              {"nativeLabels", {{"area", {{"ox", 2}, {"oy", -3}}}}},
+                              {"segLabelOffsets", {{"0", {{"ox", 1}, {"oy", "x"}}}}},
+                              {"labels", {{"name", {{"ox", 5}}}}}});
     primer::scaleMeasureItemAbout(plot, Json::object(), {10, 10}, false, 2);
     EXPECT_EQ(plot.points, (std::vector<std::pair<double, double>>{{10, 10}, {30, 10}, {30, 50}}));
     EXPECT_EQ(plot.data["circleData"], (Json{{"cx", 14.0}, {"cy", 18.0}, {"radiusPx", 6.0}}));
@@ -78,7 +80,7 @@ TEST(ItemScaling, SizesScaleOnlyWhereTheKeyApplies) {
           {"dimensionFontHeightFt", 24.0}}},
     };
     for (const Row& row : rows) {
-        MeasureItem scaled = item(row.kind, row.own);
+        MeasureItem scaled = triangleItem(row.kind, row.own);
         primer::scaleMeasureItemAbout(scaled, style, {0, 0}, true, 3);
         Json sizes = Json::object();
         for (const char* key : {"dimensionArrowSizeFt", "dimensionLineWidthFt",
@@ -95,7 +97,7 @@ TEST(ItemScaling, BadFactorOrCentreChangesNothing) {
     const std::pair<double, std::pair<double, double>> rows[] = {
         {0, {0, 0}}, {-2, {0, 0}}, {nan, {0, 0}}, {inf, {0, 0}}, {2, {0, nan}}};
     for (const auto& [factor, centre] : rows) {
-        MeasureItem plot = item("plot", {{"offset", 4}});
+        MeasureItem plot = triangleItem("plot", {{"offset", 4}});
         const MeasureItem before = plot;
         try {
             primer::scaleMeasureItemAbout(plot, Json::object(), centre, true, factor);
@@ -110,12 +112,13 @@ TEST(ItemScaling, BadFactorOrCentreChangesNothing) {
 TEST(StyleValue, WholeDrawingTakesTheSettingAndItemsFollowIt) {
     primer::MeasureDocument document;
     document.items = {
-        item("dimension", {{"color", "#111111"},
-                           {"nativeLabels",
-                            {{"dimension", {{"textColor", "#222222"}, {"background", true}}},
-                             {"area", {{"textColor", "#333333"}}}}}}),
-        item("plot", {{"color", "#444444"}}),
-        item("dimension", {{"color", "#555555"}}),
+        triangleItem("dimension",
+                     {{"color", "#111111"},
+                      {"nativeLabels",
+                       {{"dimension", {{"textColor", "#222222"}, {"background", true}}},
+                        {"area", {{"textColor", "#333333"}}}}}}),
+        triangleItem("plot", {{"color", "#444444"}}),
+        triangleItem("dimension", {{"color", "#555555"}}),
     };
     primer::applyMeasureStyleValue(document, "dimensionTextColor", "#abcdef", std::nullopt);
     EXPECT_EQ(document.drawingStyle["dimensionTextColor"], "#abcdef");
@@ -131,8 +134,8 @@ TEST(StyleValue, WholeDrawingTakesTheSettingAndItemsFollowIt) {
 TEST(StyleValue, TargetsTakeTheirOwnValueAndTheSettingsStay) {
     primer::MeasureDocument document;
     document.drawingStyle = {{"lineColor", "#dc2626"}};
-    document.items = {item("plot"), item("line"), item("text"),
-                      item("plot", {{"segLabelOffsets", {{"1", {{"textColor", "#1"}}}}}})};
+    document.items = {triangleItem("plot"), triangleItem("line"), triangleItem("text"),
+                      triangleItem("plot", {{"segLabelOffsets", {{"1", {{"textColor", "#1"}}}}}})};
     primer::applyMeasureStyleValue(document, "lineColor", "#00ff00", std::set<std::size_t>{0, 2});
     EXPECT_EQ(document.items[0].data["color"], "#00ff00");
     EXPECT_FALSE(document.items[1].data.contains("color"));

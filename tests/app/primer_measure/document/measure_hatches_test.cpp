@@ -7,9 +7,14 @@
 namespace quillmark::primer {
 namespace {
 
-using namespace painter_testing;
-
-const QColor kCanvas(0x10, 0x18, 0x23);
+using painter_testing::inputsFor;
+using painter_testing::item;
+using painter_testing::Json;
+using painter_testing::kCanvas;
+using painter_testing::paintImage;
+using painter_testing::pixel;
+using painter_testing::smallDrawing;
+using painter_testing::square;
 
 TEST(MeasureHatches, HatchInForce) {
     struct Case {

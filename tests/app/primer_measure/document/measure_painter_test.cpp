@@ -9,8 +9,6 @@ namespace {
 
 using namespace painter_testing;
 
-const QColor kCanvas(0x10, 0x18, 0x23);
-
 TEST(MeasurePainterPass, BackgroundFollowsCanvasColourAndSwitches) {
     MeasureDocument doc = smallDrawing();
     std::vector<PlacedLabel> labels;

@@ -10,9 +10,9 @@
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 
+namespace quillmark::primer {
 namespace {
 
-using namespace quillmark::primer;
 using Json = nlohmann::ordered_json;
 
 double dist(MeasurePoint a, MeasurePoint b) {
@@ -182,3 +182,4 @@ TEST(SideGeometry, SideLengthTextsInTheDrawingsUnits) {
 }
 
 }  // namespace
+}  // namespace quillmark::primer

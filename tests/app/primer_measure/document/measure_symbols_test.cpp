@@ -14,7 +14,6 @@ namespace {
 
 using namespace painter_testing;
 
-const QColor kCanvas(0x10, 0x18, 0x23);
 const QColor kInk(0x22, 0xc5, 0x5e);
 
 TEST(SymbolCatalog, FifteenEntriesInOrderGroupedByFirstAppearance) {

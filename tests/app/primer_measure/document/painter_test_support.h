@@ -25,6 +25,9 @@ class GuiEnvironment : public ::testing::Environment {
 inline const bool kGuiEnvironmentAdded =
     (::testing::AddGlobalTestEnvironment(new GuiEnvironment), true);
 
+// The colour the painter clears the canvas to.
+inline const QColor kCanvas(0x10, 0x18, 0x23);
+
 // A drawing at one foot per pixel with the default settings, lines 4 pixels wide.
 inline MeasureDocument smallDrawing() {
     MeasureDocument doc;

@@ -20,7 +20,7 @@ namespace quillmark::primer {
 namespace {
 
 using namespace testing;
-using Json = nlohmann::ordered_json;
+using testing::Json;
 
 Json storedCad(Json header) {
     using namespace cad::test;

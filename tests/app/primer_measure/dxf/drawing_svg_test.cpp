@@ -17,8 +17,11 @@
 namespace quillmark::primer {
 namespace {
 
-using namespace testing;
-using Json = nlohmann::ordered_json;
+using testing::blankDocument;
+using testing::Json;
+using testing::runTool;
+using testing::ToolRun;
+using testing::writeFile;
 
 std::vector<std::string> elements(const std::string& svg, const std::string& name) {
     std::vector<std::string> out;

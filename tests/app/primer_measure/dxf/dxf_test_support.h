@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::primer::testing {
+
+using Json = nlohmann::ordered_json;
 
 inline void ensureGuiApplication() {
     if (QGuiApplication::instance()) return;

@@ -31,7 +31,7 @@ namespace quillmark::primer {
 namespace {
 
 using namespace testing;
-using Json = nlohmann::ordered_json;
+using testing::Json;
 
 std::vector<std::uint8_t> imageBytes(const QImage& image, const char* format) {
     QByteArray out;

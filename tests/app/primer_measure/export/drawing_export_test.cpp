@@ -21,7 +21,7 @@ namespace {
 using testing::awaitValue;
 using testing::fixtureDocument;
 using testing::Json;
-using testing::runTool;
+using testing::runCommandLine;
 
 struct SavedFile {
     ExportBytes bytes;
@@ -123,7 +123,7 @@ TEST(DrawingExport, EveryKindGivesAFileItsCheckerAccepts) {
         for (std::size_t at; (at = command.find('%')) != std::string::npos;) {
             command.replace(at, 1, file);
         }
-        const auto run = runTool(command);
+        const auto run = runCommandLine(command);
         EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
         if (extension == "png" || extension == "jpg")
             images[c.kind].load(QString::fromStdString(file));

@@ -62,14 +62,14 @@ inline void awaitDone(const framework::Future<void>& future) {
     future.value();
 }
 
-struct ToolRun {
+struct CommandRun {
     int status = -1;
     std::string output;
 };
 
-// Runs an outside checker with stderr joined to its output.
-inline ToolRun runTool(const std::string& command) {
-    ToolRun run;
+// Runs an outside checker's command line in the shell, with stderr joined to its output.
+inline CommandRun runCommandLine(const std::string& command) {
+    CommandRun run;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};

@@ -19,7 +19,7 @@ namespace {
 using testing::awaitValue;
 using testing::fixtureDocument;
 using testing::Json;
-using testing::runTool;
+using testing::runCommandLine;
 
 MeasureDocument manyPlots(int count) {
     MeasureDocument document = fixtureDocument();
@@ -122,9 +122,9 @@ TEST(MeasurementReport, PdfPagesPassTheCheckers) {
         SCOPED_TRACE(c.name);
         const ExportBytes pdf = awaitValue(buildMeasurementReportPdf(c.document, c.layers));
         const std::string path = testing::writeTemp(dir, std::string(c.name) + ".pdf", pdf);
-        const auto check = runTool("qpdf --check '" + path + "'");
+        const auto check = runCommandLine("qpdf --check '" + path + "'");
         EXPECT_EQ(check.status, 0) << check.output;
-        const auto info = runTool("pdfinfo '" + path + "'");
+        const auto info = runCommandLine("pdfinfo '" + path + "'");
         EXPECT_EQ(testing::infoField(info.output, "Pages"), c.pages);
         EXPECT_EQ(testing::infoField(info.output, "Page size"), "595.28 x 841.89 pts (A4)");
     }

@@ -20,7 +20,7 @@ namespace {
 using testing::awaitValue;
 using testing::fixtureDocument;
 using testing::Json;
-using testing::runTool;
+using testing::runCommandLine;
 
 std::string text(const ExportBytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -120,9 +120,9 @@ TEST(ImagePagesPdf, RealJpegPagesPassQpdfAndPdfinfo) {
     options.pixelSize = {124, 175};
     const auto path =
         testing::writeTemp(dir, "pages.pdf", buildCadImagePagesPdf({jpeg, jpeg}, options));
-    const auto check = runTool("qpdf --check '" + path + "'");
+    const auto check = runCommandLine("qpdf --check '" + path + "'");
     EXPECT_EQ(check.status, 0) << check.output;
-    const auto info = runTool("pdfinfo '" + path + "'");
+    const auto info = runCommandLine("pdfinfo '" + path + "'");
     ASSERT_EQ(info.status, 0) << info.output;
     EXPECT_EQ(testing::infoField(info.output, "Pages"), "2");
     EXPECT_EQ(testing::infoField(info.output, "Page size"), "595.28 x 841.89 pts (A4)");
@@ -142,9 +142,9 @@ TEST(ModelPdf, TheDrawingOnItsPaperPassesTheCheckers) {
         const ExportBytes pdf = awaitValue(buildModelPdf(fixtureDocument(), {}, c.landscape, {},
                                                          c.paper, QRectF(-10, -10, 220, 120)));
         const std::string path = testing::writeTemp(dir, std::string(c.paper) + ".pdf", pdf);
-        const auto check = runTool("qpdf --check '" + path + "'");
+        const auto check = runCommandLine("qpdf --check '" + path + "'");
         EXPECT_EQ(check.status, 0) << check.output;
-        const auto info = runTool("pdfinfo '" + path + "'");
+        const auto info = runCommandLine("pdfinfo '" + path + "'");
         EXPECT_EQ(testing::infoField(info.output, "Pages"), "1");
         EXPECT_EQ(testing::infoField(info.output, "Page size"), c.size);
         // The area rendered at 6000 pixels on its longer side.

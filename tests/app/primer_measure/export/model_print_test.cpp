@@ -101,7 +101,7 @@ TEST_F(ModelPrint, SavesThePdfOnThePaperChosenInTheDialog) {
     EXPECT_EQ(saved[0].second, "plot_ 5-model.pdf|application/pdf");
     QTemporaryDir dir;
     const std::string path = primer::testing::writeTemp(dir, "model.pdf", saved[0].first);
-    const auto info = primer::testing::runTool("pdfinfo '" + path + "'");
+    const auto info = primer::testing::runCommandLine("pdfinfo '" + path + "'");
     EXPECT_EQ(primer::testing::infoField(info.output, "Page size"), "1190.55 x 841.89 pts (A3)");
     EXPECT_FALSE(editor->busy);
 }

@@ -10,6 +10,7 @@
 #include "freeform/opening/plot_handoff_import.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/handoff/pm_send_print_desk.h"
+#include "tests/app/primer_measure/handoff/handoff_items.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::primer;
@@ -18,14 +19,8 @@ namespace fw = quillmark::framework;
 
 namespace {
 
-MeasureItem item(std::string kind, std::vector<std::pair<double, double>> points,
-                 Json data = Json::object()) {
-    return MeasureItem{std::move(kind), std::move(points), std::move(data)};
-}
-
-MeasureItem rect(double x0, double y0, double x1, double y1, Json data = Json::object()) {
-    return item("plot", {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, std::move(data));
-}
+using quillmark::primer::handoff_testing::measureItem;
+using quillmark::primer::handoff_testing::rectPlot;
 
 MeasureDocument documentOf(std::vector<MeasureItem> items, double fpp = 0.5) {
     MeasureDocument d;
@@ -41,12 +36,12 @@ MeasureDocument documentOf(std::vector<MeasureItem> items, double fpp = 0.5) {
 TEST(PmFreeformHandoff, PlotMapReadByTheDivider) {
     // Side 1 bulges (a quarter of a half circle's bulge), side 3 bends by a hair.
     MeasureDocument d =
-        documentOf({rect(0, 0, 100, 60,
-                         {{"dagNo", " 7 "},
-                          {"name", "পুকুর"},
-                          {"color", "#0000ff"},
-                          {"edgeBulge", Json{{"1", 0.25}, {"3", 1e-9}}},
-                          {"hatch", Json{{"pattern", "cross"}, {"spacingFt", 4}}}})});
+        documentOf({rectPlot(0, 0, 100, 60,
+                             {{"dagNo", " 7 "},
+                              {"name", "পুকুর"},
+                              {"color", "#0000ff"},
+                              {"edgeBulge", Json{{"1", 0.25}, {"3", 1e-9}}},
+                              {"hatch", Json{{"pattern", "cross"}, {"spacingFt", 4}}}})});
     const auto map = plotToFreeformHandoff(d, 0, 99);
     ASSERT_TRUE(map);
     EXPECT_EQ((*map)["kind"], "qm_primer_measure_to_freeform");
@@ -88,10 +83,10 @@ TEST(PmFreeformHandoff, PlotMapReadByTheDivider) {
 }
 
 TEST(PmFreeformHandoff, RoadFlagsTitlesAndRefusals) {
-    MeasureDocument d =
-        documentOf({item("plot", {{0, 0}, {10, 0}}), rect(0, 0, 10, 10),
-                    rect(0, 0, 10, 10, {{"role", "road"}, {"hideAll", true}}),
-                    item("circle", {{0, 0}, {1, 0}, {0, 1}}), rect(0, 0, 10, 10, {{"name", " "}})});
+    MeasureDocument d = documentOf({measureItem("plot", {{0, 0}, {10, 0}}), rectPlot(0, 0, 10, 10),
+                                    rectPlot(0, 0, 10, 10, {{"role", "road"}, {"hideAll", true}}),
+                                    measureItem("circle", {{0, 0}, {1, 0}, {0, 1}}),
+                                    rectPlot(0, 0, 10, 10, {{"name", " "}})});
     EXPECT_FALSE(plotToFreeformHandoff(d, 0));   // two points
     EXPECT_FALSE(plotToFreeformHandoff(d, 3));   // a circle
     EXPECT_FALSE(plotToFreeformHandoff(d, 99));  // no such item
@@ -107,10 +102,10 @@ TEST(PmFreeformHandoff, RoadFlagsTitlesAndRefusals) {
 }
 
 TEST(PmFreeformHandoff, Candidates) {
-    MeasureDocument d =
-        documentOf({rect(0, 0, 10, 10), rect(0, 0, 10, 10, {{"role", "road"}}),
-                    rect(0, 0, 10, 10, {{"visible", false}}), item("plot", {{0, 0}, {1, 1}}),
-                    item("circle", {{0, 0}, {1, 0}, {0, 1}})});
+    MeasureDocument d = documentOf(
+        {rectPlot(0, 0, 10, 10), rectPlot(0, 0, 10, 10, {{"role", "road"}}),
+         rectPlot(0, 0, 10, 10, {{"visible", false}}), measureItem("plot", {{0, 0}, {1, 1}}),
+         measureItem("circle", {{0, 0}, {1, 0}, {0, 1}})});
     struct Case {
         std::set<std::size_t> selection;
         std::vector<std::size_t> expected;
@@ -184,22 +179,24 @@ class PmSendCommands : public ::testing::Test {
 }  // namespace
 
 TEST_F(PmSendCommands, FreeformRefusalsAndSingleCandidate) {
-    editor_->document = documentOf({rect(0, 0, 10, 10), rect(0, 0, 10, 10, {{"role", "road"}})}, 0);
+    editor_->document =
+        documentOf({rectPlot(0, 0, 10, 10), rectPlot(0, 0, 10, 10, {{"role", "road"}})}, 0);
     run(sendPlotsToFreeform(editor_, std::nullopt, rec_.services()));
     EXPECT_EQ(rec_.toasts.back(), (std::pair<std::string, bool>{kNoScaleMessage, true}));
 
-    editor_->document = documentOf({item("circle", {{0, 0}, {1, 0}, {0, 1}})});
+    editor_->document = documentOf({measureItem("circle", {{0, 0}, {1, 0}, {0, 1}})});
     run(sendPlotsToFreeform(editor_, std::nullopt, rec_.services()));
     EXPECT_EQ(rec_.toasts.back(), (std::pair<std::string, bool>{kNoFreeformPlotMessage, true}));
 
     // A sheet's plot index that names no plot.
-    editor_->document = documentOf({rect(0, 0, 10, 10), item("line", {{0, 0}, {5, 5}})});
+    editor_->document = documentOf({rectPlot(0, 0, 10, 10), measureItem("line", {{0, 0}, {5, 5}})});
     run(sendPlotsToFreeform(editor_, std::size_t{1}, rec_.services()));
     EXPECT_EQ(rec_.toasts.back(), (std::pair<std::string, bool>{kPlotNotSentMessage, true}));
     EXPECT_TRUE(rec_.opened.empty());
 
     // One visible plot and a road: the plot goes without a picker, as one map.
-    editor_->document = documentOf({rect(0, 0, 10, 10), rect(0, 0, 10, 10, {{"role", "road"}})});
+    editor_->document =
+        documentOf({rectPlot(0, 0, 10, 10), rectPlot(0, 0, 10, 10, {{"role", "road"}})});
     run(sendPlotsToFreeform(editor_, std::nullopt, rec_.services()));
     EXPECT_TRUE(rec_.pickRows.empty());
     ASSERT_EQ(rec_.opened.size(), 1u);
@@ -208,8 +205,9 @@ TEST_F(PmSendCommands, FreeformRefusalsAndSingleCandidate) {
 }
 
 TEST_F(PmSendCommands, FreeformPickerJoinsNeighbours) {
-    editor_->document = documentOf({rect(0, 0, 10, 10), rect(10, 0, 20, 10),
-                                    rect(50, 0, 60, 10, {{"hatch", Json{{"pattern", "solid"}}}})});
+    editor_->document =
+        documentOf({rectPlot(0, 0, 10, 10), rectPlot(10, 0, 20, 10),
+                    rectPlot(50, 0, 60, 10, {{"hatch", Json{{"pattern", "solid"}}}})});
     // Nothing selected: every visible plot is offered, none ticked beforehand.
     rec_.answer = std::set<std::string>{"0", "1"};
     run(sendPlotsToFreeform(editor_, std::nullopt, rec_.services()));
@@ -246,11 +244,12 @@ TEST_F(PmSendCommands, FreeformPickerJoinsNeighbours) {
 }
 
 TEST_F(PmSendCommands, PrintDeskPickRowsAndFilters) {
-    editor_->document = documentOf({item("line", {{0, 0}, {10, 0}}, {{"visible", false}}),
-                                    rect(0, 0, 10, 10, {{"dagNo", "5"}, {"name", "বাড়ি"}}),
-                                    item("line", {{0, 20}, {30, 20}}),
-                                    item("plot", {{0, 0}, {1, 1}}), rect(20, 0, 30, 10),
-                                    item("dimension", {{0, 40}, {10, 40}}), rect(40, 0, 50, 10)});
+    editor_->document =
+        documentOf({measureItem("line", {{0, 0}, {10, 0}}, {{"visible", false}}),
+                    rectPlot(0, 0, 10, 10, {{"dagNo", "5"}, {"name", "বাড়ি"}}),
+                    measureItem("line", {{0, 20}, {30, 20}}), measureItem("plot", {{0, 0}, {1, 1}}),
+                    rectPlot(20, 0, 30, 10), measureItem("dimension", {{0, 40}, {10, 40}}),
+                    rectPlot(40, 0, 50, 10)});
     const auto rows = printDeskPickRows(editor_->document, {});
     ASSERT_EQ(rows.size(), 4u);  // hidden line and the two-point plot have no row
     EXPECT_EQ(rows[0].label, QStringLiteral("দাগ 5 · বাড়ি"));
@@ -285,9 +284,9 @@ TEST_F(PmSendCommands, PrintDeskPickRowsAndFilters) {
 }
 
 TEST_F(PmSendCommands, PrintDeskSelectionAndRefusals) {
-    editor_->document =
-        documentOf({rect(0, 0, 10, 10, {{"visible", false}}), item("line", {{0, 20}, {30, 20}}),
-                    item("text", {{5, 5}}, {{"text", "x"}})});
+    editor_->document = documentOf({rectPlot(0, 0, 10, 10, {{"visible", false}}),
+                                    measureItem("line", {{0, 20}, {30, 20}}),
+                                    measureItem("text", {{5, 5}}, {{"text", "x"}})});
     editor_->selection = {0, 1, 40};
     EXPECT_TRUE(selectionCanGoToPrintDesk(*editor_));
     run(sendSelectionToPrintDesk(editor_, rec_.services()));

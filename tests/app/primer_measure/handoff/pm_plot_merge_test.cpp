@@ -31,7 +31,7 @@ Json handoff(const std::string& title, std::vector<MergePoint> points, double fp
                 {"importedAt", 5}};
 }
 
-std::vector<MergePoint> square(double x, double y, double side) {
+std::vector<MergePoint> squareRing(double x, double y, double side) {
     return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
 }
 
@@ -56,33 +56,37 @@ TEST(PmPlotMerge, WhichPlotsJoin) {
         std::vector<std::size_t> outlineCorners;       // 0 for a group without outline
     };
     const std::vector<Case> cases = {
-        {"shared whole side", {square(0, 0, 10), square(10, 0, 10)}, {}, {{0, 1}}, {4}},
+        {"shared whole side", {squareRing(0, 0, 10), squareRing(10, 0, 10)}, {}, {{0, 1}}, {4}},
         {"reversed winding",
-         {square(0, 0, 10), {{20, 0}, {20, 10}, {10, 10}, {10, 0}}},
+         {squareRing(0, 0, 10), {{20, 0}, {20, 10}, {10, 10}, {10, 0}}},
          {},
          {{0, 1}},
          {4}},
-        {"T junction", {square(0, 0, 20), square(20, 0, 10)}, {}, {{0, 1}}, {6}},
-        {"corner contact", {square(0, 0, 10), square(10, 10, 10)}, {}, {{0}, {1}}, {0, 0}},
-        {"apart", {square(0, 0, 10), square(30, 0, 10)}, {}, {{0}, {1}}, {0, 0}},
-        {"curved neighbour", {square(0, 0, 10), square(10, 0, 10)}, {1}, {{0}, {1}}, {0, 0}},
+        {"T junction", {squareRing(0, 0, 20), squareRing(20, 0, 10)}, {}, {{0, 1}}, {6}},
+        {"corner contact", {squareRing(0, 0, 10), squareRing(10, 10, 10)}, {}, {{0}, {1}}, {0, 0}},
+        {"apart", {squareRing(0, 0, 10), squareRing(30, 0, 10)}, {}, {{0}, {1}}, {0, 0}},
+        {"curved neighbour",
+         {squareRing(0, 0, 10), squareRing(10, 0, 10)},
+         {1},
+         {{0}, {1}},
+         {0, 0}},
         {"overlap",
-         {square(0, 0, 10), {{5, 0}, {15, 0}, {15, 10}, {5, 10}}},
+         {squareRing(0, 0, 10), {{5, 0}, {15, 0}, {15, 10}, {5, 10}}},
          {},
          {{0}, {1}},
          {0, 0}},
         {"welded within half a foot",
-         {square(0, 0, 10), {{10.04, 0}, {20, 0}, {20, 10}, {10.03, 10}}},
+         {squareRing(0, 0, 10), {{10.04, 0}, {20, 0}, {20, 10}, {10.03, 10}}},
          {},
          {{0, 1}},
          {4}},
         {"not welded beyond half a foot",
-         {square(0, 0, 10), {{10.6, 0}, {20, 0}, {20, 10}, {10.6, 10}}},
+         {squareRing(0, 0, 10), {{10.6, 0}, {20, 0}, {20, 10}, {10.6, 10}}},
          {},
          {{0}, {1}},
          {0, 0}},
         {"only B and C join",
-         {square(0, 0, 10), square(30, 0, 10), square(40, 0, 10)},
+         {squareRing(0, 0, 10), squareRing(30, 0, 10), squareRing(40, 0, 10)},
          {},
          {{0}, {1, 2}},
          {0, 4}},
@@ -113,8 +117,9 @@ TEST(PmPlotMerge, WhichPlotsJoin) {
 }
 
 TEST(PmPlotMerge, MergedHandoffKeys) {
-    std::vector<Json> in = {handoff("A", square(30, 0, 10)), handoff(" ক ", square(0, 0, 10)),
-                            handoff("", square(10, 0, 10))};
+    std::vector<Json> in = {handoff("A", squareRing(30, 0, 10)),
+                            handoff(" ক ", squareRing(0, 0, 10)),
+                            handoff("", squareRing(10, 0, 10))};
     const auto out = mergeSelectedPlots(in);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], in[0]);  // the plot apart is sent unchanged
@@ -143,13 +148,13 @@ TEST(PmPlotMerge, MergedHandoffKeys) {
 TEST(PmPlotMerge, TitlesJoinedAndToleranceFollowsScale) {
     // At 0.1 feet per pixel half a foot is 5 pixels: a gap of 0.8 pixels still welds.
     const auto joined =
-        mergeSelectedPlots({handoff("A", square(0, 0, 100), 0.1),
+        mergeSelectedPlots({handoff("A", squareRing(0, 0, 100), 0.1),
                             handoff("B", {{100.8, 0}, {200, 0}, {200, 100}, {100.8, 100}}, 0.1)});
     ASSERT_EQ(joined.size(), 1u);
     EXPECT_EQ(joined[0]["title"], "A + B");
     EXPECT_EQ(joined[0]["dagNo"], "dA, dB");
     // A single hand-off comes back unchanged, index and hatch kept.
-    const Json one = handoff("A", square(0, 0, 10));
+    const Json one = handoff("A", squareRing(0, 0, 10));
     const auto single = mergeSelectedPlots({one});
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0], one);

@@ -8,6 +8,7 @@
 #include "export/print_page/model/pd_intake.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
+#include "tests/app/primer_measure/handoff/handoff_items.h"
 
 using namespace quillmark::primer;
 using Json = nlohmann::ordered_json;
@@ -20,14 +21,8 @@ std::vector<std::string> keysOf(const Json& object) {
     return keys;
 }
 
-MeasureItem item(std::string kind, std::vector<std::pair<double, double>> points,
-                 Json data = Json::object()) {
-    return MeasureItem{std::move(kind), std::move(points), std::move(data)};
-}
-
-MeasureItem rect(double x0, double y0, double x1, double y1, Json data = Json::object()) {
-    return item("plot", {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, std::move(data));
-}
+using quillmark::primer::handoff_testing::measureItem;
+using quillmark::primer::handoff_testing::rectPlot;
 
 // A large plot, a smaller neighbour on its right sharing the side x = 200, a road below, a line
 // drawn over the large plot's top side, a dimension without id, a text and a hidden plot.
@@ -36,13 +31,13 @@ MeasureDocument fixture() {
     d.name = "মাপ";
     d.feetPerPixel = 0.5;
     d.drawingStyle = normalizeDrawingSettings(std::nullopt);
-    d.items.push_back(rect(0, 0, 200, 200, {{"dagNo", " 12 "}}));
-    d.items.push_back(rect(200, 0, 300, 200));
-    d.items.push_back(rect(0, 200, 300, 240, {{"role", "road"}, {"dagNo", "R"}}));
-    d.items.push_back(item("line", {{0, 0}, {200, 0}}));
-    d.items.push_back(item("dimension", {{0, 300}, {100, 300}}));
-    d.items.push_back(item("text", {{50, 50}}, {{"text", "উত্তর"}}));
-    d.items.push_back(rect(400, 400, 450, 450, {{"visible", false}, {"name", "লুকানো"}}));
+    d.items.push_back(rectPlot(0, 0, 200, 200, {{"dagNo", " 12 "}}));
+    d.items.push_back(rectPlot(200, 0, 300, 200));
+    d.items.push_back(rectPlot(0, 200, 300, 240, {{"role", "road"}, {"dagNo", "R"}}));
+    d.items.push_back(measureItem("line", {{0, 0}, {200, 0}}));
+    d.items.push_back(measureItem("dimension", {{0, 300}, {100, 300}}));
+    d.items.push_back(measureItem("text", {{50, 50}}, {{"text", "উত্তর"}}));
+    d.items.push_back(rectPlot(400, 400, 450, 450, {{"visible", false}, {"name", "লুকানো"}}));
     return d;
 }
 
@@ -155,9 +150,9 @@ TEST(PmPrintHandoff, PartialSendCarriesSelectionAndHiddenItems) {
 
 TEST(PmPrintHandoff, LabelsHiddenKeepsIdentityOnly) {
     MeasureDocument d = fixture();
-    d.items = {item("plot", {{0, 0}, {100, 0}, {150, 80}, {100, 160}, {0, 160}},
-                    {{"labelsHidden", true}, {"name", "ক"}}),
-               item("plot", {{0, 0}, {100, 0}, {150, 80}, {100, 160}, {0, 160}})};
+    d.items = {measureItem("plot", {{0, 0}, {100, 0}, {150, 80}, {100, 160}, {0, 160}},
+                           {{"labelsHidden", true}, {"name", "ক"}}),
+               measureItem("plot", {{0, 0}, {100, 0}, {150, 80}, {100, 160}, {0, 160}})};
     d.items[1].points = {{300, 0}, {400, 0}, {450, 80}, {400, 160}, {300, 160}};
     const auto doc = buildPrimerPrintDeskHandoff(d, std::nullopt, {}, 0, 1);
     ASSERT_TRUE(doc);
@@ -184,13 +179,14 @@ TEST(PmPrintHandoff, Refusals) {
         std::vector<MeasureItem> items;
     };
     const std::vector<Case> cases = {
-        {"no scale", 0, {rect(0, 0, 10, 10)}},
-        {"infinite scale", std::numeric_limits<double>::infinity(), {rect(0, 0, 10, 10)}},
+        {"no scale", 0, {rectPlot(0, 0, 10, 10)}},
+        {"infinite scale", std::numeric_limits<double>::infinity(), {rectPlot(0, 0, 10, 10)}},
         {"only texts and dimensions",
          1,
-         {item("text", {{0, 0}}, {{"text", "x"}}), item("dimension", {{0, 0}, {5, 0}})}},
-        {"one-point line only", 1, {item("line", {{0, 0}})}},
-        {"plot without points", 1, {item("plot", {})}},
+         {measureItem("text", {{0, 0}}, {{"text", "x"}}),
+          measureItem("dimension", {{0, 0}, {5, 0}})}},
+        {"one-point line only", 1, {measureItem("line", {{0, 0}})}},
+        {"plot without points", 1, {measureItem("plot", {})}},
     };
     for (const Case& c : cases) {
         MeasureDocument d;
@@ -242,10 +238,10 @@ TEST(PmPrintHandoff, PageFitAndHelpers) {
 
 TEST(PmPrintHandoff, CircleAndScaledSideLabels) {
     MeasureDocument d = fixture();
-    d.items = {item("circle", {{90, 100}, {110, 100}, {100, 90}, {100, 110}},
-                    {{"circleData", Json{{"cx", 100}, {"cy", 100}, {"radiusPx", 10}}},
-                     {"hatch", Json{{"pattern", "solid"}}}}),
-               rect(200, 0, 300, 100, {{"sideScale", Json{{"text", 1.5}, {"line", 2}}}})};
+    d.items = {measureItem("circle", {{90, 100}, {110, 100}, {100, 90}, {100, 110}},
+                           {{"circleData", Json{{"cx", 100}, {"cy", 100}, {"radiusPx", 10}}},
+                            {"hatch", Json{{"pattern", "solid"}}}}),
+               rectPlot(200, 0, 300, 100, {{"sideScale", Json{{"text", 1.5}, {"line", 2}}}})};
     const auto doc = buildPrimerPrintDeskHandoff(d, std::nullopt, {}, 0, 1);
     ASSERT_TRUE(doc);
     const Json& circle = drawingOf(*doc)["shapes"][0];
@@ -272,9 +268,9 @@ TEST(PmPrintHandoff, DimensionRecords) {
     const std::vector<std::pair<double, double>> path = {{0, 0}, {30, 0}, {30, 40}};
     MeasureDocument d = fixture();
     d.feetPerPixel = 1;
-    d.items = {rect(0, 0, 10, 10),
-               item("dimension", path, {{"kind", "total"}, {"offset", -6}, {"id", "a"}}),
-               item("dimension", path, {{"offset", 4}}), item("dimension", path)};
+    d.items = {rectPlot(0, 0, 10, 10),
+               measureItem("dimension", path, {{"kind", "total"}, {"offset", -6}, {"id", "a"}}),
+               measureItem("dimension", path, {{"offset", 4}}), measureItem("dimension", path)};
     const auto doc = buildPrimerPrintDeskHandoff(d, std::nullopt, {}, 0, 1);
     ASSERT_TRUE(doc);
     const Json& dims = drawingOf(*doc)["dimensions"];
@@ -304,8 +300,8 @@ TEST(PmPrintHandoff, DimensionRecords) {
 
 TEST(PmPrintHandoff, UnreadableCircleGoesAsItsOutline) {
     MeasureDocument d = fixture();
-    d.items = {item("circle", {{0, 0}, {20, 0}, {20, 20}, {0, 20}},
-                    {{"circleData", "broken"}, {"dagNo", "9"}})};
+    d.items = {measureItem("circle", {{0, 0}, {20, 0}, {20, 20}, {0, 20}},
+                           {{"circleData", "broken"}, {"dagNo", "9"}})};
     const auto doc = buildPrimerPrintDeskHandoff(d, std::nullopt, {}, 0, 1);
     ASSERT_TRUE(doc);
     const Json& shape = drawingOf(*doc)["shapes"][0];

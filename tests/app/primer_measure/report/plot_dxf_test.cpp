@@ -46,11 +46,11 @@ std::vector<std::pair<std::string, std::string>> pairs(const std::string& text) 
     return out;
 }
 
-struct ToolRun {
+struct OutsideToolRun {
     int exitCode = -1;
     std::string output;
 };
-ToolRun run(const QString& program, const QStringList& args) {
+OutsideToolRun runOutsideTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(60000)) return {};
@@ -144,7 +144,7 @@ TEST(PlotDxf, FixtureEntitiesReadBackByOgrinfo) {
     f.close();
 
     if (!QStandardPaths::findExecutable("ogrinfo").isEmpty()) {
-        const ToolRun info = run("ogrinfo", {"-ro", "-al", path});
+        const OutsideToolRun info = runOutsideTool("ogrinfo", {"-ro", "-al", path});
         EXPECT_EQ(info.exitCode, 0) << info.output;
         // Outline, corner points and texts all arrive on their layers.
         for (const char* wanted :
@@ -165,20 +165,20 @@ TEST(PlotDxf, EzdxfAuditFindsNoErrors) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(dxf.data(), static_cast<qint64>(dxf.size()));
     f.close();
-    const ToolRun audit =
-        run(::quillmark::validators::ezdxfPython(),
-            {"-c",
-             "import sys, ezdxf\n"
-             "from ezdxf import recover\n"
-             "d, auditor = recover.readfile(sys.argv[1])\n"
-             "msp = d.modelspace()\n"
-             "pl = msp.query('POLYLINE')[0]\n"
-             "names = sorted(l.dxf.name for l in d.layers if l.dxf.name != 'Defpoints')\n"
-             "print(d.dxfversion, len(auditor.errors), names,\n"
-             "      pl.is_closed, [float(round(v.dxf.bulge, 3)) for v in pl.vertices],\n"
-             "      len(msp.query('CIRCLE')), len(msp.query('POINT')))\n"
-             "sys.exit(1 if auditor.has_errors else 0)\n",
-             path});
+    const OutsideToolRun audit = runOutsideTool(
+        ::quillmark::validators::ezdxfPython(),
+        {"-c",
+         "import sys, ezdxf\n"
+         "from ezdxf import recover\n"
+         "d, auditor = recover.readfile(sys.argv[1])\n"
+         "msp = d.modelspace()\n"
+         "pl = msp.query('POLYLINE')[0]\n"
+         "names = sorted(l.dxf.name for l in d.layers if l.dxf.name != 'Defpoints')\n"
+         "print(d.dxfversion, len(auditor.errors), names,\n"
+         "      pl.is_closed, [float(round(v.dxf.bulge, 3)) for v in pl.vertices],\n"
+         "      len(msp.query('CIRCLE')), len(msp.query('POINT')))\n"
+         "sys.exit(1 if auditor.has_errors else 0)\n",
+         path});
     ASSERT_EQ(audit.exitCode, 0) << audit.output;
     // Readers add the "Defpoints" layer of their own; it is not ours to check.
     EXPECT_NE(audit.output.find("AC1009 0 ['0', 'AREA', 'PLOT', 'SIDES', 'VERTEX'] True "
@@ -232,21 +232,22 @@ TEST(PlotDxf, ArcBeyondTheDrawnLimitIsWrittenAsDrawn) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(dxf.data(), static_cast<qint64>(dxf.size()));
     f.close();
-    const ToolRun read = run(::quillmark::validators::ezdxfPython(),
-                             {"-c",
-                              "import sys, ezdxf\n"
-                              "from ezdxf import path\n"
-                              "d = ezdxf.readfile(sys.argv[1])\n"
-                              "msp = d.modelspace()\n"
-                              "pl = msp.query('POLYLINE')[0]\n"
-                              "pts = list(path.make_path(pl).flattening(0.0005))\n"
-                              "a = 0.0\n"
-                              "for p, q in zip(pts, pts[1:] + pts[:1]):\n"
-                              "    a += p.x * q.y - q.x * p.y\n"
-                              "print('enclosed %.0f' % abs(a / 2))\n"
-                              "for t in msp.query('TEXT'):\n"
-                              "    print(t.dxf.layer, t.dxf.text)\n",
-                              path});
+    const OutsideToolRun read =
+        runOutsideTool(::quillmark::validators::ezdxfPython(),
+                       {"-c",
+                        "import sys, ezdxf\n"
+                        "from ezdxf import path\n"
+                        "d = ezdxf.readfile(sys.argv[1])\n"
+                        "msp = d.modelspace()\n"
+                        "pl = msp.query('POLYLINE')[0]\n"
+                        "pts = list(path.make_path(pl).flattening(0.0005))\n"
+                        "a = 0.0\n"
+                        "for p, q in zip(pts, pts[1:] + pts[:1]):\n"
+                        "    a += p.x * q.y - q.x * p.y\n"
+                        "print('enclosed %.0f' % abs(a / 2))\n"
+                        "for t in msp.query('TEXT'):\n"
+                        "    print(t.dxf.layer, t.dxf.text)\n",
+                        path});
     ASSERT_EQ(read.exitCode, 0) << read.output;
     // The file holds the true arc of bulge 2, which the screen's area follows through its
     // polyline of the arc to within 2 sq ft: 375 sq ft of triangle and the arc's segment.

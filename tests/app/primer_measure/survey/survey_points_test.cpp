@@ -438,7 +438,7 @@ TEST_F(SurveyPoints, CsvAndDxfExportsReadByGdal) {
             primer::buildDrawingExport(editor->document, {}, {}, c.kind, writers));
         ASSERT_FALSE(bytes.empty());
         const std::string file = primer::testing::writeTemp(dir, name, bytes);
-        const auto run = primer::testing::runTool("ogrinfo -ro -al -so '" + file + "'");
+        const auto run = primer::testing::runCommandLine("ogrinfo -ro -al -so '" + file + "'");
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find(c.expect), std::string::npos) << run.output;
         if (std::string(c.kind) == "survey-csv") {

@@ -12,9 +12,9 @@
 #include "tools/map_scrubber/scr_measure_handoff.h"
 #include "tools/map_scrubber/scrubber_session.h"
 
-using namespace quillmark;
+namespace quillmark::mapscrubber {
+
 using namespace quillmark::testing;
-using namespace quillmark::mapscrubber;
 using Json = nlohmann::ordered_json;
 
 TEST(ScrJobFolderRoundTrip, SavesReadsAndRefusesADamagedRecord) {
@@ -198,3 +198,5 @@ TEST(ScrHandoff, RendersTheCleanedPngWithAlphaForTransparentKinds) {
         EXPECT_EQ(decoded.hasAlphaChannel(), output == ScrOutput::tiffTransparent);
     }
 }
+
+}  // namespace quillmark::mapscrubber

@@ -8,13 +8,23 @@
 #include "tests/app/storage/map_folders/map_folders_support.h"
 #include "tools/map_scrubber/scrubber_session.h"
 
-using namespace quillmark;
-using namespace quillmark::testing;
-using namespace quillmark::mapfolders;
+namespace quillmark::mapfolders {
+namespace {
+
+using quillmark::testing::EncodableValue;
+using quillmark::testing::ensureCoreApp;
+using quillmark::testing::errorText;
+using quillmark::testing::listFolder;
+using quillmark::testing::MemoryMapSource;
+using quillmark::testing::pumpTurns;
+using quillmark::testing::pumpUntil;
+using quillmark::testing::readWhole;
+using quillmark::testing::ScriptedNative;
+using quillmark::testing::settle;
+using quillmark::testing::TemporaryHome;
+using quillmark::testing::writeWhole;
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-namespace {
 
 // Opens files from memory; a name containing "locked" fails like a password-protected PDF. The
 // paper colour is the first pixel; the recipe paints every colour channel with its threshold,
@@ -305,3 +315,5 @@ TEST_F(ScrubberLoadingTest, ProgressIsClamped) {
     session->setProgress(ScrProgress{"a", "b", -0.2});
     EXPECT_EQ(session->progress()->fraction, 0.0);
 }
+
+}  // namespace quillmark::mapfolders

@@ -9,11 +9,10 @@
 #include "tools/map_scrubber/scr_pipeline.h"
 #include "tools/map_scrubber/scr_screen_state.h"
 
-using namespace quillmark;
-using namespace quillmark::mapscrubber;
-using quillmark::testing::pumpUntil;
-
+namespace quillmark::mapscrubber {
 namespace {
+
+using quillmark::testing::pumpUntil;
 
 class GreySource : public mapfolders::MapSource {
   public:
@@ -178,3 +177,5 @@ TEST(ScrCleanedTiles, ATileOfTheWrongSizeOrAFailedRenderIsDropped) {
         EXPECT_TRUE(preview->pendingDetailKeys().empty());
     }
 }
+
+}  // namespace quillmark::mapscrubber

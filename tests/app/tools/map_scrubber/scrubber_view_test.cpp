@@ -8,9 +8,7 @@
 #include "tools/map_scrubber/scr_cards.h"
 #include "tools/map_scrubber/scr_screen_state.h"
 
-using namespace quillmark;
-using namespace quillmark::mapscrubber;
-
+namespace quillmark::mapscrubber {
 namespace {
 
 ScrPreviewView viewOf(double w, double h) {
@@ -173,3 +171,5 @@ TEST(ScrInputAcceptance, EachInputKindOffersItsTypesAndRefusalText) {
               (std::vector<std::string>{"jpg", "jpeg", "png", "tif", "tiff"}));
     EXPECT_STREQ(acceptanceOf(ScrInput::image).refusal, "অনুগ্রহ করে JPG অথবা PNG ছবি নির্বাচন করুন।");
 }
+
+}  // namespace quillmark::mapscrubber

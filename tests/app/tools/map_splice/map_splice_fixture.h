@@ -228,4 +228,13 @@ class MapSpliceFixture : public KitFixture {
     MapSpliceState* state = nullptr;
 };
 
+// The source of a sheet: an image of 200 × 100 pixels under `name`, its bytes left out.
+inline SheetSourceFile imageSource(const std::string& name) {
+    SheetSourceFile file;
+    file.filename = name;
+    file.width = 200;
+    file.height = 100;
+    return file;
+}
+
 }  // namespace quillmark::sheets::testing_support

@@ -62,7 +62,7 @@ TEST(MapSpliceMagnifier, TheInsetFramesTheSheetsOrTheirPoints) {
     EXPECT_NEAR(50 * view.zoom + view.pan.y, rect.center().y(), 1e-9);
 }
 
-SpliceProject threeSheets() {
+SpliceProject threeOverlappingSheets() {
     SpliceProject project = newSpliceProject();
     addSpliceSheet(project);
     const double centres[] = {100, 250, 400};
@@ -74,7 +74,7 @@ SpliceProject threeSheets() {
 }
 
 TEST(MapSpliceOverlapPreview, NeighbouringSheetsOverlapInTheirCommonRectangle) {
-    SpliceProject project = threeSheets();
+    SpliceProject project = threeOverlappingSheets();
     std::vector<SpliceOutline> outlines = spliceOverlapOutlines(project, {1, 2, 3});
     ASSERT_EQ(outlines.size(), 3u);
     std::vector<SheetPolygon> overlaps = spliceOverlaps(outlines);
@@ -98,10 +98,10 @@ TEST(MapSpliceOverlapPreview, NeighbouringSheetsOverlapInTheirCommonRectangle) {
     project.maps[1].visible = true;
     project.maps[1].source.reset();
     EXPECT_TRUE(spliceOverlaps(spliceOverlapOutlines(project, {1, 2, 3})).empty());
-    EXPECT_EQ(spliceOverlapOutlines(threeSheets(), {1, 3}).size(), 2u);
+    EXPECT_EQ(spliceOverlapOutlines(threeOverlappingSheets(), {1, 3}).size(), 2u);
 
     // Three sheets over one area give one fill per pair.
-    SpliceProject stacked = threeSheets();
+    SpliceProject stacked = threeOverlappingSheets();
     for (auto& sheet : stacked.maps) sheet.center = {100, 50};
     EXPECT_EQ(spliceOverlaps(spliceOverlapOutlines(stacked, {1, 2, 3})).size(), 3u);
 }
@@ -109,7 +109,7 @@ TEST(MapSpliceOverlapPreview, NeighbouringSheetsOverlapInTheirCommonRectangle) {
 TEST(MapSpliceOverlapPreview, TheCanvasFillsTheOverlapRedOnlyWhenSwitchedOn) {
     // It draws text, which needs the application object whatever order the tests run in.
     testing::ensureApp();
-    SpliceProject project = threeSheets();
+    SpliceProject project = threeOverlappingSheets();
     project.maps.pop_back();
     project.zoom = 1;
     project.pan = {0, 0};

@@ -10,9 +10,10 @@
 #include "tests/app/tools/sheet_common/dialog_support.h"
 #include "tools/sheet_common/sheet_scale.h"
 
-using namespace quillmark;
-using namespace quillmark::sheets;
-using namespace quillmark::sheets::testing_support;
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
 
 class SpliceDialogsFlowTest : public MapSpliceFixture {
   protected:
@@ -179,3 +180,6 @@ TEST_F(SpliceDialogsFlowTest, SeamCheckRowTurnsTheOverlapPreviewOnAndFramesTheSe
     ASSERT_TRUE(pumpUntil([&] { return done.isCompleted(); }));
     EXPECT_FALSE(s.project().overlapPreview);
 }
+
+}  // namespace
+}  // namespace quillmark::sheets

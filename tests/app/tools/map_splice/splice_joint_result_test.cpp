@@ -15,14 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-SheetSourceFile imageOf(const std::string& name) {
-    SheetSourceFile file;
-    file.filename = name;
-    file.width = 200;
-    file.height = 100;
-    return file;
-}
-
 FitReport reportOf(std::vector<double> residuals, RescAlignMode mode = RescAlignMode::similarity) {
     FitReport r;
     r.mode = mode;
@@ -37,7 +29,7 @@ TEST(JointResultFactors, PixelsOfTheLoadedReferenceSheet) {
     p.maps[0].scale = 0.5;
     // Without the reference's image the figures stay in world units.
     EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 1);
-    p.maps[0].source = imageOf("one.png");
+    p.maps[0].source = imageSource("one.png");
     EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 2);
     p.maps[0].affine = RescAffine{4, 0, 0, 4, 0, 0};
     EXPECT_DOUBLE_EQ(referencePixelsPerUnit(p), 0.25);
@@ -50,9 +42,9 @@ TEST(JointResultFactors, PixelsOfTheLoadedReferenceSheet) {
 
 TEST(JointResultFactors, TheNextSheetIsOfferedWhileItIsNotJoined) {
     SpliceProject p = newSpliceProject();
-    for (auto& sheet : p.maps) sheet.source = imageOf("a.png");
+    for (auto& sheet : p.maps) sheet.source = imageSource("a.png");
     addSpliceSheet(p);
-    p.maps[2].source = imageOf("c.png");
+    p.maps[2].source = imageSource("c.png");
     p.maps[1].joined = true;
     ASSERT_TRUE(nextJointOffer(p, 2));
     EXPECT_EQ(nextJointOffer(p, 2)->id, 3);

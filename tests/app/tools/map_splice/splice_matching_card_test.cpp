@@ -12,22 +12,14 @@ namespace {
 
 using namespace testing_support;
 
-SheetSourceFile imageOf(const std::string& name) {
-    SheetSourceFile file;
-    file.filename = name;
-    file.width = 200;
-    file.height = 100;
-    return file;
-}
-
 // Three sheets: the reference, a joined sheet and one still to join, all with images.
-SpliceProject threeSheets() {
+SpliceProject threeSheetsWithImages() {
     SpliceProject p = newSpliceProject();
-    p.maps[0].source = imageOf("one.png");
-    p.maps[1].source = imageOf("two.png");
+    p.maps[0].source = imageSource("one.png");
+    p.maps[1].source = imageSource("two.png");
     p.maps[1].joined = true;
     addSpliceSheet(p);
-    p.maps[2].source = imageOf("three.png");
+    p.maps[2].source = imageSource("three.png");
     return p;
 }
 
@@ -53,7 +45,7 @@ TEST(MatchingCardContent, CountsAndTheMainButtonFollowTheStepAndMethod) {
         {2, false, 3, 2, "২/৩", false, true, false},
         {2, false, 3, 3, "৩/৩", true, true, true},
     };
-    const SpliceProject project = threeSheets();
+    const SpliceProject project = threeSheetsWithImages();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count + " step " + std::to_string(c.step));
         SheetJoint draft;
@@ -71,7 +63,7 @@ TEST(MatchingCardContent, CountsAndTheMainButtonFollowTheStepAndMethod) {
 }
 
 TEST(MatchingCardContent, ReferenceAndTargetEntries) {
-    SpliceProject project = threeSheets();
+    SpliceProject project = threeSheetsWithImages();
     addSpliceSheet(project);  // sheet 4 without an image
     SheetJoint draft;
     draft.sheetId = 3;

@@ -8,9 +8,10 @@
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
 #include "tests/app/tools/sheet_common/dialog_support.h"
 
-using namespace quillmark;
-using namespace quillmark::sheets;
-using namespace quillmark::sheets::testing_support;
+namespace quillmark::sheets {
+namespace {
+
+using namespace testing_support;
 
 class RescalerScaleFlowTest : public RescalerFixture {};
 
@@ -47,3 +48,6 @@ TEST_F(RescalerScaleFlowTest, ChosenScaleIsOneUndoStepAndCancelKeepsTheProject) 
     EXPECT_EQ(map.dpiSource, RescDpiSource::manual);
     EXPECT_EQ(s.undoStack().size(), undo + 1);
 }
+
+}  // namespace
+}  // namespace quillmark::sheets

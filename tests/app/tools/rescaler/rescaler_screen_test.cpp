@@ -12,7 +12,6 @@ namespace quillmark::sheets {
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 
 class RescalerScreenTest : public RescalerFixture {};
 
@@ -369,14 +368,15 @@ TEST_F(RescalerScreenTest, TearDownSavesWithForceAndClosesEverySource) {
     RescalerState& s = openScreen();
     load(1, "base.png", 1);
     load(2, "overlay.png", 2);
-    EXPECT_FALSE(fs::exists(autosaveFolder() + "/project.json"));
+    EXPECT_FALSE(std::filesystem::exists(autosaveFolder() + "/project.json"));
     ASSERT_EQ(s.mapSources().size(), 2u);
     screen->deleteLater();
     screen = nullptr;
     pumpTurns();
-    ASSERT_TRUE(pumpUntil([&] { return fs::exists(autosaveFolder() + "/project.json"); }));
-    EXPECT_TRUE(fs::exists(autosaveFolder() + "/sources/map1.png"));
-    EXPECT_TRUE(fs::exists(autosaveFolder() + "/sources/map2.png"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return std::filesystem::exists(autosaveFolder() + "/project.json"); }));
+    EXPECT_TRUE(std::filesystem::exists(autosaveFolder() + "/sources/map1.png"));
+    EXPECT_TRUE(std::filesystem::exists(autosaveFolder() + "/sources/map2.png"));
     ASSERT_TRUE(pumpUntil([&] { return files.of("closeMapSource").size() == 2; }));
 }
 
@@ -385,7 +385,7 @@ TEST_F(RescalerScreenTest, AnUntouchedProjectIsNeverWritten) {
     screen->deleteLater();
     screen = nullptr;
     pumpTurns(10);
-    EXPECT_FALSE(fs::exists(autosaveFolder() + "/project.json"));
+    EXPECT_FALSE(std::filesystem::exists(autosaveFolder() + "/project.json"));
 }
 
 }  // namespace

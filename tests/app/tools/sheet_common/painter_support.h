@@ -18,6 +18,9 @@
 
 namespace quillmark::sheets::painter_testing {
 
+// The paper the painters clear to.
+inline const QColor kPaperWhite(255, 255, 255);
+
 inline SourceBytes someBytes() {
     static const std::string text = "image bytes";
     return std::make_shared<const std::vector<unsigned char>>(text.begin(), text.end());

@@ -9,7 +9,6 @@ using namespace painter_testing;
 
 const QColor kBaseInk(200, 0, 0);
 const QColor kOverlayInk(0, 0, 200);
-const QColor kWhite(255, 255, 255);
 
 // A base and an overlay map both covering a 1000 × 200 canvas at zoom 1.
 SheetProject twoMaps() {
@@ -71,7 +70,7 @@ TEST(RescalerCanvasPainter, BaseMapsUnderOverlaysAndTheSplitClipsOnlyOverlays) {
         if (c.split) {
             // The line: white 3 wide under indigo 1.2 wide.
             EXPECT_TRUE(sameColour(image.pixel(500, 10), QColor(0x4F, 0x46, 0xE5), 90));
-            EXPECT_TRUE(sameColour(image.pixel(501, 10), kWhite, 90));
+            EXPECT_TRUE(sameColour(image.pixel(501, 10), kPaperWhite, 90));
         }
     }
 }
@@ -93,7 +92,7 @@ TEST(RescalerCanvasPainter, ASoloSetDrawsOnlyItsMapWithoutSplitAnnotationsOrLege
 
     // Without the solo set the legend card is there.
     input.soloIds.reset();
-    EXPECT_TRUE(sameColour(paintCanvas(input).pixel(15, 50), kWhite));
+    EXPECT_TRUE(sameColour(paintCanvas(input).pixel(15, 50), kPaperWhite));
 }
 
 TEST(RescalerCanvasPainter, AMapWithoutImageLeavesItsPlaceEmptyAndIsNeverOutlined) {
@@ -117,12 +116,12 @@ TEST(RescalerCanvasPainter, OutlineOfTheMovedMap) {
     project.maps = {map};
     RescalerCanvasInput input;
     input.project = &project;
-    input.images[1] = solidSource(kWhite);
+    input.images[1] = solidSource(kPaperWhite);
     input.highlightedId = 1;
     const QImage image = paintCanvas(input, 300, 300);
     // The left edge at x 50, 2 pixels of indigo at 80 % over white.
     EXPECT_TRUE(sameColour(image.pixel(50, 100), QColor(0x72, 0x6B, 0xEA), 40));
-    EXPECT_TRUE(sameColour(image.pixel(100, 100), kWhite));
+    EXPECT_TRUE(sameColour(image.pixel(100, 100), kPaperWhite));
 }
 
 TEST(RescalerCanvasPainter, PenPolygonOpenWithTwoPointsAndNumberedMarkers) {

@@ -8,7 +8,6 @@ namespace {
 using namespace painter_testing;
 
 const QColor kRed(255, 0, 0);
-const QColor kWhite(255, 255, 255);
 const SheetRect kView{0, 0, 100, 100};
 
 QImage paintOne(const SheetLayer& sheet, QColor colour = kRed) {
@@ -36,7 +35,7 @@ TEST(SheetPainter, PlacesTheImageByCentreScaleAndRotation) {
         SheetLayer sheet = plainSheet(1, 10, 10, {50, 50}, c.scale);
         sheet.rotation = c.rotation;
         const QImage image = paintOne(sheet);
-        EXPECT_TRUE(sameColour(image.pixel(c.point), c.inked ? kRed : kWhite))
+        EXPECT_TRUE(sameColour(image.pixel(c.point), c.inked ? kRed : kPaperWhite))
             << "rotation " << c.rotation << " scale " << c.scale << " at " << c.point.x() << ","
             << c.point.y();
     }
@@ -47,7 +46,7 @@ TEST(SheetPainter, AnAffinePlacementWinsOverCentreAndScale) {
     sheet.affine = RescAffine{1, 0, 0, 3, 5, 5};  // x 5…15, y 5…35
     const QImage image = paintOne(sheet);
     EXPECT_TRUE(sameColour(image.pixel(10, 30), kRed));
-    EXPECT_TRUE(sameColour(image.pixel(50, 50), kWhite));
+    EXPECT_TRUE(sameColour(image.pixel(50, 50), kPaperWhite));
 }
 
 TEST(SheetPainter, OpacityIsKeptWithinItsRange) {
@@ -55,8 +54,11 @@ TEST(SheetPainter, OpacityIsKeptWithinItsRange) {
         double opacity;
         QColor expected;
     };
-    const std::vector<Case> cases = {
-        {150, kRed}, {100, kRed}, {50, QColor(255, 128, 128)}, {0, kWhite}, {-20, kWhite}};
+    const std::vector<Case> cases = {{150, kRed},
+                                     {100, kRed},
+                                     {50, QColor(255, 128, 128)},
+                                     {0, kPaperWhite},
+                                     {-20, kPaperWhite}};
     for (const Case& c : cases) {
         SheetLayer sheet = plainSheet(1, 40, 40, {50, 50});
         sheet.opacity = c.opacity;
@@ -126,7 +128,7 @@ TEST(SheetPainter, KeepMasksIntersectAndEraseMasksCut) {
             EXPECT_TRUE(sameColour(image.pixel(p), kRed)) << c.name << " " << p.x() << "," << p.y();
         }
         for (QPoint p : c.blank) {
-            EXPECT_TRUE(sameColour(image.pixel(p), kWhite))
+            EXPECT_TRUE(sameColour(image.pixel(p), kPaperWhite))
                 << c.name << " " << p.x() << "," << p.y();
         }
     }
@@ -173,7 +175,7 @@ TEST(SheetPainter, RecolourTurnsInkIntoTheSheetColourAndPaperTransparent) {
     });
     p.end();
     EXPECT_TRUE(sameColour(image.pixel(25, 50), QColor(0x10, 0xB9, 0x81)));
-    EXPECT_TRUE(sameColour(image.pixel(75, 50), kWhite));
+    EXPECT_TRUE(sameColour(image.pixel(75, 50), kPaperWhite));
 
     // The raw colours when the caller asks for them.
     QImage raw = whiteCanvas(100, 100);
@@ -195,12 +197,12 @@ TEST(SheetPainter, NumberedMarkerDiscRingAndTicks) {
     const QColor red(0xDC, 0x26, 0x26);
     // Plain: disc of 12, white halo to 14, ticks from 13 to 18 out, nothing at 22.
     EXPECT_TRUE(sameColour(image.pixel(30, 20), blue));
-    EXPECT_TRUE(sameColour(image.pixel(30 - 16, 30), kWhite));
-    EXPECT_TRUE(sameColour(image.pixel(30, 30 - 22), kWhite));
+    EXPECT_TRUE(sameColour(image.pixel(30 - 16, 30), kPaperWhite));
+    EXPECT_TRUE(sameColour(image.pixel(30, 30 - 22), kPaperWhite));
     // Highlighted: disc of 15, ring at 21 in its colour.
     EXPECT_TRUE(sameColour(image.pixel(50, 75 - 14), red));
     EXPECT_TRUE(sameColour(image.pixel(50, 75 - 21), red, 60));
-    EXPECT_TRUE(sameColour(image.pixel(50, 75 - 18), kWhite, 30));
+    EXPECT_TRUE(sameColour(image.pixel(50, 75 - 18), kPaperWhite, 30));
 }
 
 TEST(SheetViewGeometry, ScreenToWorldAndTheFittedView) {

@@ -17,12 +17,13 @@ namespace {
 
 using namespace testing_fixtures;
 
-struct ToolRun {
+struct ProgramRun {
     int exitCode = -1;
     std::string output;
 };
 
-ToolRun runTool(const QString& program, const QStringList& arguments, const QString& folder = {}) {
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const QString& folder = {}) {
     QProcess process;
     if (!folder.isEmpty()) process.setWorkingDirectory(folder);
     process.start(program, arguments);
@@ -46,10 +47,10 @@ TEST(SheetZipInterop, OutsideToolsAcceptTheArchive) {
     writeFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                static_cast<qsizetype>(bytes.size())));
 
-    const ToolRun test = runTool("unzip", {"-t", path});
+    const ProgramRun test = runProgram("unzip", {"-t", path});
     EXPECT_EQ(test.exitCode, 0) << test.output;
     EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
-    const ToolRun list = runTool("zipinfo", {"-1", path});
+    const ProgramRun list = runProgram("zipinfo", {"-1", path});
     ASSERT_EQ(list.exitCode, 0) << list.output;
     EXPECT_EQ(list.output, "sources/map1.pdf\nsources/map2.png\nproject.json\n");
 }
@@ -66,8 +67,8 @@ TEST(SheetZipInterop, ArchivePackedByTheZipToolOpens) {
         R"({"format":"quillmark-rescaler","schemaVersion":1,"maps":[{"id":3,"scale":1.5}]})");
     doc["maps"][0]["source"] = record;
     writeFile(folder.filePath("project.json"), QByteArray::fromStdString(doc.dump()));
-    const ToolRun packed =
-        runTool("zip", {"-r", "-X", "packed.zip", "sources", "project.json"}, folder.path());
+    const ProgramRun packed =
+        runProgram("zip", {"-r", "-X", "packed.zip", "sources", "project.json"}, folder.path());
     ASSERT_EQ(packed.exitCode, 0) << packed.output;
 
     QFile file(folder.filePath("packed.zip"));

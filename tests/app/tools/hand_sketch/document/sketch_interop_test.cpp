@@ -10,8 +10,7 @@
 #include "tools/hand_sketch/document/sketch_dxf.h"
 #include "tools/hand_sketch/document/sketch_svg.h"
 
-using namespace quillmark::sketch;
-
+namespace quillmark::sketch {
 namespace {
 
 struct SketchToolRun {
@@ -119,3 +118,5 @@ TEST(SketchDxfInterop, OpensInGdalAndPassesEzdxfAudit) {
     ASSERT_EQ(units.exitCode, 0) << units.output.toStdString();
     EXPECT_EQ(units.output.trimmed().toStdString(), "2 " + std::to_string(entities));
 }
+
+}  // namespace quillmark::sketch

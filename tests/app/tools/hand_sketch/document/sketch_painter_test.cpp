@@ -11,11 +11,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tools/hand_sketch/document/sketch_layout.h"
 
 using namespace quillmark::sketch;
 
 namespace {
+
+using quillmark::sketch_testing::squarePlot;
 
 void ensureGuiApp() {
     if (QGuiApplication::instance() != nullptr) return;
@@ -61,12 +64,6 @@ std::string describe(const QColor& c) {
     return c.name(QColor::HexArgb).toStdString();
 }
 
-SketchPlot square(double x0, double y0, double side) {
-    return SketchPlot::make(
-        "P", {SketchVertex::make(x0, y0), SketchVertex::make(x0 + side, y0),
-              SketchVertex::make(x0 + side, y0 + side), SketchVertex::make(x0, y0 + side)});
-}
-
 SketchDocument noGrid() {
     SketchDocument doc;
     doc.aids.showGrid = false;
@@ -99,7 +96,7 @@ TEST(SketchPainterTest, BackgroundByModeAndGrid) {
 
 TEST(SketchPainterTest, PlotFillAndSidesWithHiddenGap) {
     SketchDocument doc = noGrid();
-    SketchPlot plot = square(20, 20, 100);
+    SketchPlot plot = squarePlot(20, 20, 100);
     plot.width = 4;
     plot.fill = "#00ff00";
     doc.plots.push_back(plot);
@@ -123,7 +120,7 @@ TEST(SketchPainterTest, PlotFillAndSidesWithHiddenGap) {
 
 TEST(SketchPainterTest, ViewTransformAndZeroZoom) {
     SketchDocument doc = noGrid();
-    SketchPlot plot = square(10, 10, 20);
+    SketchPlot plot = squarePlot(10, 10, 20);
     plot.fill = "#0000ff";
     doc.plots.push_back(plot);
     // Zoom 3 and pan (5, 5): the fill spans 35..95 on screen.
@@ -217,7 +214,7 @@ TEST(SketchPainterTest, MarksSymbolsLabelsAndHitBoxes) {
 
 TEST(SketchPainterTest, HatchIsClippedToTheOutline) {
     SketchDocument doc = noGrid();
-    SketchPlot plot = square(20, 20, 160);
+    SketchPlot plot = squarePlot(20, 20, 160);
     plot.hatch = SketchHatch{"cross", "#000000", 20, 0, "", ""};
     plot.color = "#ffffff";
     doc.plots.push_back(plot);
@@ -240,9 +237,9 @@ TEST(SketchPainterTest, HatchIsClippedToTheOutline) {
 
 TEST(SketchPainterTest, LabelsNudgeApartAndHitTargets) {
     SketchDocument doc = noGrid();
-    SketchPlot first = square(20, 20, 100);
+    SketchPlot first = squarePlot(20, 20, 100);
     first.labels = {{0, "30"}};
-    SketchPlot second = square(20, 20, 100);
+    SketchPlot second = squarePlot(20, 20, 100);
     second.labels = {{0, "30"}};
     doc.plots = {first, second};
     const Painted painted = paintWith(doc, 1, 0, 0);
@@ -292,9 +289,9 @@ TEST(SketchPainterTest, ScaleBarOnlyWithScaleAndPosition) {
 
 TEST(SketchPainterTest, ComparisonFadesOnlyTheComparedPlot) {
     SketchDocument doc = noGrid();
-    SketchPlot compared = square(10, 10, 60);
+    SketchPlot compared = squarePlot(10, 10, 60);
     compared.width = 6;
-    SketchPlot other = square(110, 10, 60);
+    SketchPlot other = squarePlot(110, 10, 60);
     other.width = 6;
     doc.plots = {compared, other};
     const auto compare = [](SketchPainter& p) {
@@ -314,10 +311,10 @@ TEST(SketchPainterTest, ComparisonFadesOnlyTheComparedPlot) {
 
 TEST(SketchPainterTest, SelectedPlotDrawnLastAndEditorOverlaysStayOutOfExports) {
     SketchDocument doc = noGrid();
-    SketchPlot below = square(20, 20, 100);
+    SketchPlot below = squarePlot(20, 20, 100);
     below.width = 6;
     below.color = "#00ff00";
-    SketchPlot above = square(20, 20, 100);
+    SketchPlot above = squarePlot(20, 20, 100);
     above.width = 6;
     doc.plots = {below, above};
     const Painted plain = paintWith(doc, 1, 0, 0);
@@ -342,7 +339,7 @@ TEST(SketchPainterTest, SelectedPlotDrawnLastAndEditorOverlaysStayOutOfExports) 
 
 TEST(SketchPainterTest, DecorationsOnlyLeavesSidesAndLabelsOut) {
     SketchDocument doc = noGrid();
-    SketchPlot plot = square(20, 20, 100);
+    SketchPlot plot = squarePlot(20, 20, 100);
     plot.width = 6;
     plot.fill = "#0000ff";
     plot.labels = {{0, "30"}};

@@ -27,7 +27,8 @@ bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-const std::vector<Vec2> kSquare = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+// A square of side 40.
+const std::vector<Vec2> kSquare40 = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
 
 }  // namespace
 
@@ -52,7 +53,7 @@ TEST(SketchSvg, EmptySketchFrame) {
 
 TEST(SketchSvg, PlotFillHatchAndHiddenEdges) {
     SketchDocument doc;
-    SketchPlot first = plotOf(kSquare);
+    SketchPlot first = plotOf(kSquare40);
     first.hatch = SketchHatch{"diagonal", "#112233", 10, 45, "", ""};
     SketchPlot hidden = first;
     hidden.visible = false;
@@ -74,7 +75,7 @@ TEST(SketchSvg, PlotFillHatchAndHiddenEdges) {
     EXPECT_EQ(occurrences(svg, "stroke-linecap=\"round\""), 8);
 
     SketchDocument open;
-    SketchPlot plot = plotOf(kSquare);
+    SketchPlot plot = plotOf(kSquare40);
     plot.hiddenEdges = {3};
     plot.hatch = SketchHatch{};
     plot.showName = true;

@@ -19,6 +19,7 @@
 #include "storage/files/app_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tools/hand_sketch/editor/install_hand_sketch.h"
 #include "tools/hand_sketch/editor/sketch_canvas_view.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -37,24 +38,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quillmark::sketch_testing::squarePlot;
+using quillmark::sketch_testing::u;
 
-SketchPlot square(double x, double y, double side, std::string name = "P") {
-    return SketchPlot::make(
-        std::move(name), {SketchVertex::make(x, y), SketchVertex::make(x + side, y),
-                          SketchVertex::make(x + side, y + side), SketchVertex::make(x, y + side)});
-}
-
-struct Page {
+struct HandSketchPage {
     quillmark::testing::TemporaryHome home;
     std::unique_ptr<KitWindow> window;
     HandSketchScreen* screen = nullptr;
     HandSketchState* state = nullptr;
     std::vector<std::pair<std::string, std::string>> saved;  // name, text
 
-    explicit Page(const std::function<void(const std::string&)>& prepare = {}) {
+    explicit HandSketchPage(const std::function<void(const std::string&)>& prepare = {}) {
         if (prepare) prepare(folder());
         window = std::make_unique<KitWindow>(QSize(480, 900));
         screen = window->place(
@@ -67,7 +61,7 @@ struct Page {
         });
         pumpTurns();
     }
-    ~Page() {
+    ~HandSketchPage() {
         window.reset();
         pumpTurns();
     }
@@ -117,12 +111,12 @@ struct Page {
 }  // namespace
 
 TEST(HandSketchScreen, StartPageOffersRestoreOnlyWhenAnAutosaveExists) {
-    Page fresh;
+    HandSketchPage fresh;
     EXPECT_EQ(fresh.editor().page, "start");
     EXPECT_TRUE(fresh.visible("hs-start-new"));
     EXPECT_FALSE(fresh.visible("hs-start-restore"));
 
-    Page earlier([](const std::string& folder) {
+    HandSketchPage earlier([](const std::string& folder) {
         fs::create_directories(folder);
         std::ofstream(folder + "/autosave.json") << SketchDocument().toJson().dump();
     });
@@ -132,7 +126,7 @@ TEST(HandSketchScreen, StartPageOffersRestoreOnlyWhenAnAutosaveExists) {
 }
 
 TEST(HandSketchScreen, NewDrawingOpensTheEditorPage) {
-    Page page;
+    HandSketchPage page;
     tap(page.find("hs-start-new"));
     EXPECT_EQ(page.editor().page, "editor");
     EXPECT_TRUE(page.visible("hs-canvas"));
@@ -152,11 +146,11 @@ TEST(HandSketchScreen, NewDrawingOpensTheEditorPage) {
 }
 
 TEST(HandSketchScreen, HistorySheetShowsTheCountsAndUndoes) {
-    Page page;
+    HandSketchPage page;
     page.openWithPlots({});
     for (int i = 0; i < 3; ++i) {
         page.editor().pushUndo();
-        page.editor().document.plots.push_back(square(i * 30, 0, 20));
+        page.editor().document.plots.push_back(squarePlot(i * 30, 0, 20));
     }
     page.editor().refresh();
     EXPECT_TRUE(page.find("hs-undo")->isEnabled());
@@ -176,8 +170,8 @@ TEST(HandSketchScreen, HistorySheetShowsTheCountsAndUndoes) {
 }
 
 TEST(HandSketchScreen, ResetWithBackupSavesTheProjectFileAndStartsAnew) {
-    Page page;
-    page.openWithPlots({square(0, 0, 40, "রাখুন")});
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(0, 0, 40, "রাখুন")});
     page.editor().document.project.title = "মৌজা/১";
     page.editor().confirmReset();
     pumpTurns();
@@ -194,8 +188,8 @@ TEST(HandSketchScreen, ResetWithBackupSavesTheProjectFileAndStartsAnew) {
 }
 
 TEST(HandSketchScreen, ResetAsksAndANoKeepsTheDrawing) {
-    Page page;
-    page.openWithPlots({square(0, 0, 40)});
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(0, 0, 40)});
     page.editor().confirmReset();
     pumpTurns();
     tap(page.find("hs-reset-ok"));
@@ -207,9 +201,9 @@ TEST(HandSketchScreen, ResetAsksAndANoKeepsTheDrawing) {
 }
 
 TEST(HandSketchScreen, DraggingACornerMovesTheSharedNodeAsOneUndoEntry) {
-    Page page;
-    auto a = square(100, 100, 100);
-    auto b = square(200, 100, 100);
+    HandSketchPage page;
+    auto a = squarePlot(100, 100, 100);
+    auto b = squarePlot(200, 100, 100);
     b.points[0].nodeId = a.points[1].nodeId;  // (200, 100) is shared
     b.points[3].nodeId = a.points[2].nodeId;
     page.openWithPlots({a, b});
@@ -225,8 +219,8 @@ TEST(HandSketchScreen, DraggingACornerMovesTheSharedNodeAsOneUndoEntry) {
 }
 
 TEST(HandSketchScreen, ACornerDragThatCrossesASideIsRolledBack) {
-    Page page;
-    page.openWithPlots({square(100, 100, 100)});
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(100, 100, 100)});
     page.editor().document.tool = "points";
     page.editor().selection = EditorSelection{"plot", 0, -1};
     const auto before = page.editor().document.plots[0];
@@ -241,9 +235,9 @@ TEST(HandSketchScreen, ACornerDragThatCrossesASideIsRolledBack) {
 }
 
 TEST(HandSketchScreen, LockedSharedPointCannotBeGrabbed) {
-    Page page;
-    auto a = square(100, 100, 100);
-    auto b = square(200, 100, 100);
+    HandSketchPage page;
+    auto a = squarePlot(100, 100, 100);
+    auto b = squarePlot(200, 100, 100);
     b.points[0].nodeId = a.points[1].nodeId;
     b.locked = true;
     page.openWithPlots({a, b});
@@ -260,8 +254,8 @@ TEST(HandSketchScreen, SixPixelsIsATapAndMoreIsADrag) {
         bool panned;
     };
     for (const Case& c : {Case{6, false}, Case{6.5, true}}) {
-        Page page;
-        page.openWithPlots({square(100, 100, 100)});
+        HandSketchPage page;
+        page.openWithPlots({squarePlot(100, 100, 100)});
         page.editor().document.tool = "select";
         page.drag({150, 150}, {150 + c.distance, 150});
         // A tap selects the plot under it; a drag pans the view instead.
@@ -271,8 +265,8 @@ TEST(HandSketchScreen, SixPixelsIsATapAndMoreIsADrag) {
 }
 
 TEST(HandSketchScreen, SecondaryButtonIsIgnoredAndSelectionBarShows) {
-    Page page;
-    page.openWithPlots({square(100, 100, 100)});
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(100, 100, 100)});
     page.editor().document.tool = "select";
     QTest::mouseClick(page.canvas(), Qt::RightButton, Qt::NoModifier, QPoint(150, 150));
     pumpTurns();
@@ -289,8 +283,8 @@ TEST(HandSketchScreen, SecondaryButtonIsIgnoredAndSelectionBarShows) {
 }
 
 TEST(HandSketchScreen, ObjectsSheetHidesAndOrdersObjects) {
-    Page page;
-    page.openWithPlots({square(0, 0, 10, "প্রথম"), square(20, 0, 10, "দ্বিতীয়")});
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(0, 0, 10, "প্রথম"), squarePlot(20, 0, 10, "দ্বিতীয়")});
     page.editor().selection = EditorSelection{"plot", 1, -1};
     QAction* layers = page.state->headerMenu()->findChild<QAction*>("hs-header-layers");
     ASSERT_NE(layers, nullptr);
@@ -309,10 +303,10 @@ TEST(HandSketchScreen, ObjectsSheetHidesAndOrdersObjects) {
 }
 
 TEST(HandSketchScreen, ClosingWithinTheAutosaveDelayStillWrites) {
-    Page page;
+    HandSketchPage page;
     page.openWithPlots({});
     page.editor().pushUndo();
-    page.editor().document.plots.push_back(square(0, 0, 10, "শেষ"));
+    page.editor().document.plots.push_back(squarePlot(0, 0, 10, "শেষ"));
     page.editor().scheduleAutosave();
     EXPECT_FALSE(page.exists("autosave.json"));
     delete page.screen;
@@ -338,12 +332,12 @@ TEST(HandSketchScreen, TheSlugOpensTheScreen) {
 }
 
 TEST(HandSketchScreen, AnOpenedDrawingIsFittedIntoTheCanvas) {
-    Page page;
-    page.openWithPlots({square(0, 0, 10)});
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(0, 0, 10)});
     tap(page.find("hs-step-home"));
     // The canvas has its size already: the fit comes after the page switch, not from a resize.
     SketchDocument far;
-    far.plots.push_back(square(1000, 1000, 400, "দূরের"));
+    far.plots.push_back(squarePlot(1000, 1000, 400, "দূরের"));
     page.editor().openDocument(std::move(far));
     ASSERT_TRUE(pumpUntil([&] { return page.editor().page == "editor"; }));
     pumpTurns();
@@ -358,7 +352,7 @@ TEST(HandSketchScreen, AnOpenedDrawingIsFittedIntoTheCanvas) {
 }
 
 TEST(HandSketchScreen, TappingCornersAndEnterDrawsAPlot) {
-    Page page;
+    HandSketchPage page;
     tap(page.find("hs-start-new"));
     for (const QPoint p : {QPoint(100, 100), QPoint(250, 100), QPoint(250, 250)})
         QTest::mouseClick(page.canvas(), Qt::LeftButton, Qt::NoModifier, p);
@@ -416,7 +410,7 @@ TEST(SketchSheetRows, ChipsSwatchesSwitchesAndMenuTilesAnswerByKey) {
 }
 
 TEST(HandSketchScreen, PreciseInputPlacesTheNextCorner) {
-    Page page;
+    HandSketchPage page;
     tap(page.find("hs-start-new"));
     page.editor().openPrecisionInput();
     pumpTurns();
@@ -447,7 +441,7 @@ TEST(HandSketchScreen, PreciseInputPlacesTheNextCorner) {
 }
 
 TEST(HandSketchScreen, DrawingAidsSheetChangesNothingUntilApplied) {
-    Page page;
+    HandSketchPage page;
     page.openWithPlots({});
     for (const bool apply : {false, true}) {
         page.editor().openDrawingAids();
@@ -467,9 +461,9 @@ TEST(HandSketchScreen, DrawingAidsSheetChangesNothingUntilApplied) {
 }
 
 TEST(HandSketchScreen, ThePointsToolAddsAndDeletesCornersAndCutsALine) {
-    Page page;
+    HandSketchPage page;
     SketchDocument doc;
-    doc.plots.push_back(square(100, 100, 200));
+    doc.plots.push_back(squarePlot(100, 100, 200));
     doc.lines.push_back(SketchLine::make(
         "লাইন ১", {SketchVertex::make(100, 400), SketchVertex::make(300, 400)}));
     page.editor().openDocument(std::move(doc));

@@ -22,13 +22,13 @@ using namespace hsout;
 
 namespace {
 
-struct Page {
+struct OutputsScreenPage {
     quillmark::testing::TemporaryHome home;
     std::unique_ptr<KitWindow> window;
     HandSketchState* state = nullptr;
     std::vector<std::string> saved;
 
-    Page() {
+    OutputsScreenPage() {
         window = std::make_unique<KitWindow>(QSize(480, 900));
         auto* screen = window->place(
             new HandSketchScreen(
@@ -41,7 +41,7 @@ struct Page {
         });
         pumpTurns();
     }
-    ~Page() {
+    ~OutputsScreenPage() {
         window.reset();
         pumpTurns();
     }
@@ -55,7 +55,7 @@ struct Page {
 }  // namespace
 
 TEST(HandSketchOutputsScreen, StartPageOpensTheProjectList) {
-    Page page;
+    OutputsScreenPage page;
     ASSERT_NE(page.find("hs-start-projects"), nullptr);
     ASSERT_NE(page.find("hs-start-open"), nullptr);
     tap(page.find("hs-start-projects"));
@@ -65,7 +65,7 @@ TEST(HandSketchOutputsScreen, StartPageOpensTheProjectList) {
 }
 
 TEST(HandSketchOutputsScreen, PrintSaveStepSavesTheChosenFileUnderTheTypedName) {
-    Page page;
+    OutputsScreenPage page;
     SketchDocument doc;
     doc.plots.push_back(measuredTriangle());
     page.editor().openDocument(std::move(doc));

@@ -14,6 +14,7 @@
 #include "storage/files/app_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tools/hand_sketch/editor/hand_sketch_screen.h"
 #include "tools/hand_sketch/editor/sketch_canvas_view.h"
 #include "tools/hand_sketch/editor/sketch_chip_button.h"
@@ -27,9 +28,7 @@ using quillmark::testing::tap;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quillmark::sketch_testing::u;
 
 SketchPlot polygon(std::vector<std::pair<double, double>> corners, std::string name) {
     std::vector<SketchVertex> points;
@@ -37,12 +36,12 @@ SketchPlot polygon(std::vector<std::pair<double, double>> corners, std::string n
     return SketchPlot::make(std::move(name), std::move(points));
 }
 
-struct Page {
+struct SelectionBarPage {
     quillmark::testing::TemporaryHome home;
     std::unique_ptr<KitWindow> window;
     HandSketchState* state = nullptr;
 
-    Page() {
+    SelectionBarPage() {
         window = std::make_unique<KitWindow>(QSize(480, 900));
         auto* screen = window->place(
             new HandSketchScreen(
@@ -51,7 +50,7 @@ struct Page {
         state = screen->sketchState();
         pumpTurns();
     }
-    ~Page() {
+    ~SelectionBarPage() {
         window.reset();
         pumpTurns();
     }
@@ -98,19 +97,25 @@ TEST(SketchSelectionBar, ChipsRunTheirCommandsForTheSelectedPlot) {
     struct Case {
         const char* chip;
         const char* label;
-        std::function<bool(Page&)> done;
+        std::function<bool(SelectionBarPage&)> done;
     };
     const Case cases[] = {
-        {"hs-selection-modify", "Modify", [](Page& p) { return p.shown("hs-modify-sheet"); }},
-        {"hs-selection-split", "ভাগ", [](Page& p) { return p.editor().document.tool == "split"; }},
-        {"hs-selection-edge", "বাহু", [](Page& p) { return p.editor().document.tool == "edge"; }},
-        {"hs-selection-autodim", "Auto Dim", [](Page& p) { return p.shown("hs-autodim-summary"); }},
+        {"hs-selection-modify", "Modify",
+         [](SelectionBarPage& p) { return p.shown("hs-modify-sheet"); }},
+        {"hs-selection-split", "ভাগ",
+         [](SelectionBarPage& p) { return p.editor().document.tool == "split"; }},
+        {"hs-selection-edge", "বাহু",
+         [](SelectionBarPage& p) { return p.editor().document.tool == "edge"; }},
+        {"hs-selection-autodim", "Auto Dim",
+         [](SelectionBarPage& p) { return p.shown("hs-autodim-summary"); }},
         // The second plot has five sides: its fifth side row shows the sheet is for that plot.
         {"hs-selection-solve", "মাপে আঁকুন",
-         [](Page& p) { return p.shown("hs-measure-sheet") && p.shown("hs-measure-side-4"); }},
+         [](SelectionBarPage& p) {
+             return p.shown("hs-measure-sheet") && p.shown("hs-measure-side-4");
+         }},
     };
     for (const Case& c : cases) {
-        Page page;
+        SelectionBarPage page;
         page.openTwoPlots();
         page.select("plot", 1);
         ASSERT_TRUE(page.shown("hs-selection-bar")) << c.chip;
@@ -130,21 +135,21 @@ TEST(SketchSelectionBar, ChipsRunTheirCommandsForTheSelectedPlot) {
 TEST(SketchSelectionBar, ShowsOnlyForAPlotInRangeAndOutsideThePlotTool) {
     struct Case {
         const char* what;
-        std::function<void(Page&)> setUp;
+        std::function<void(SelectionBarPage&)> setUp;
         bool shown;
     };
     const Case cases[] = {
-        {"plot selected", [](Page& p) { p.select("plot", 0); }, true},
-        {"nothing selected", [](Page& p) { p.editor().refresh(); }, false},
-        {"plot out of range", [](Page& p) { p.select("plot", 2); }, false},
+        {"plot selected", [](SelectionBarPage& p) { p.select("plot", 0); }, true},
+        {"nothing selected", [](SelectionBarPage& p) { p.editor().refresh(); }, false},
+        {"plot out of range", [](SelectionBarPage& p) { p.select("plot", 2); }, false},
         {"plot tool",
-         [](Page& p) {
+         [](SelectionBarPage& p) {
              p.editor().document.tool = "plot";
              p.select("plot", 0);
          },
          false},
         {"split tool keeps it",
-         [](Page& p) {
+         [](SelectionBarPage& p) {
              p.select("plot", 0);
              p.editor().setTool("split");
              pumpTurns();
@@ -152,7 +157,7 @@ TEST(SketchSelectionBar, ShowsOnlyForAPlotInRangeAndOutsideThePlotTool) {
          true},
     };
     for (const Case& c : cases) {
-        Page page;
+        SelectionBarPage page;
         page.openTwoPlots();
         c.setUp(page);
         EXPECT_EQ(page.shown("hs-selection-bar"), c.shown) << c.what;
@@ -162,7 +167,7 @@ TEST(SketchSelectionBar, ShowsOnlyForAPlotInRangeAndOutsideThePlotTool) {
 }
 
 TEST(SketchSelectionBar, OnlyTheMeasureChipIsHighlighted) {
-    Page page;
+    SelectionBarPage page;
     page.openTwoPlots();
     page.select("plot", 0);
     const std::pair<const char*, bool> chips[] = {{"hs-selection-modify", false},
@@ -210,7 +215,7 @@ TEST(SketchChip, NarrowChipCutsItsLabelWithAnEllipsis) {
 }
 
 TEST(SketchPhotoEntries, HeaderMenuOpensThePhotoSheet) {
-    Page page;
+    SelectionBarPage page;
     page.openTwoPlots();
     QAction* photo = page.state->headerMenu()->findChild<QAction*>("hs-header-photo");
     ASSERT_NE(photo, nullptr);
@@ -228,7 +233,7 @@ TEST(SketchPhotoEntries, HeaderMenuOpensThePhotoSheet) {
 }
 
 TEST(SketchPhotoEntries, StartPagePhotoCardStartsADrawingOverThePickedPhoto) {
-    Page page;
+    SelectionBarPage page;
     int picks = 0;
     page.editor().pickPhoto = [&picks] {
         ++picks;

@@ -22,12 +22,12 @@ using quillmark::testing::tap;
 
 namespace {
 
-struct Page {
+struct EditScreenPage {
     quillmark::testing::TemporaryHome home;
     std::unique_ptr<KitWindow> window;
     HandSketchState* state = nullptr;
 
-    Page() {
+    EditScreenPage() {
         window = std::make_unique<KitWindow>(QSize(480, 900));
         auto* screen = window->place(
             new HandSketchScreen(
@@ -36,7 +36,7 @@ struct Page {
         state = screen->sketchState();
         pumpTurns();
     }
-    ~Page() {
+    ~EditScreenPage() {
         window.reset();
         pumpTurns();
     }
@@ -59,7 +59,7 @@ struct Page {
 }  // namespace
 
 TEST(SketchEditScreen, PointEntryBarAndShapesButton) {
-    Page page;
+    EditScreenPage page;
     tap(page.find("hs-start-new"));
     ASSERT_EQ(page.editor().page, "editor");
     ASSERT_EQ(page.editor().document.tool, "plot");
@@ -85,7 +85,7 @@ TEST(SketchEditScreen, PointEntryBarAndShapesButton) {
 }
 
 TEST(SketchEditScreen, CurvePanelFollowsTheEdit) {
-    Page page;
+    EditScreenPage page;
     SketchDocument doc;
     doc.plots.push_back(
         SketchPlot::make("P", {SketchVertex::make(100, 100), SketchVertex::make(300, 100),

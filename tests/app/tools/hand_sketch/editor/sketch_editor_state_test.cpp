@@ -13,6 +13,7 @@
 #include "framework/app_lifecycle.h"
 #include "storage/files/app_folders.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using quillmark::fixedFolder;
@@ -26,18 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SketchPlot square(double x, double y, double side, std::string name = "P") {
-    return SketchPlot::make(
-        std::move(name), {SketchVertex::make(x, y), SketchVertex::make(x + side, y),
-                          SketchVertex::make(x + side, y + side), SketchVertex::make(x, y + side)});
-}
-
-SketchPoint at(double x, double y) {
-    SketchPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
+using quillmark::sketch_testing::at;
+using quillmark::sketch_testing::squarePlot;
 
 struct EditorFixture {
     quillmark::testing::TemporaryHome home;
@@ -67,7 +58,7 @@ struct EditorFixture {
     // One edit as commands make it: an undo entry, then the change, then the autosave.
     void addPlot(double x) {
         editor->pushUndo();
-        editor->document.plots.push_back(square(x, 0, 10));
+        editor->document.plots.push_back(squarePlot(x, 0, 10));
         editor->scheduleAutosave();
     }
 };
@@ -172,13 +163,13 @@ TEST(SketchEditorView, FitsTheDrawingIntoTheCanvas) {
     EXPECT_DOUBLE_EQ(single->zoom, 5);
 
     SketchDocument huge;
-    huge.plots.push_back(square(0, 0, 1e6));
+    huge.plots.push_back(squarePlot(0, 0, 1e6));
     const auto far = fitSketchToBox(huge, QSizeF(400, 400), 60, 35, 35, 150);
     ASSERT_TRUE(far);
     EXPECT_DOUBLE_EQ(far->zoom, 0.08);
 
     SketchDocument plot;
-    plot.plots.push_back(square(0, 0, 100));
+    plot.plots.push_back(squarePlot(0, 0, 100));
     const auto fit = fitSketchToBox(plot, QSizeF(500, 600), 60, 35, 35, 150);
     ASSERT_TRUE(fit);
     // 430 x 390 px for 100 x 100 units: the height decides.
@@ -195,7 +186,7 @@ TEST(SketchEditorView, FitViewUsesTheNarrowMarginsUpTo640Pixels) {
     // A 200-unit square on a 900 px high canvas: the width less the side margins decides.
     for (const Case& c : {Case{640, (640 - 70) / 200.0}, Case{641, (641 - 145) / 200.0}}) {
         EditorFixture f;
-        f.editor->document.plots.push_back(square(0, 0, 200));
+        f.editor->document.plots.push_back(squarePlot(0, 0, 200));
         f.editor->viewportSize = QSizeF(c.width, 900);
         f.editor->fitView();
         EXPECT_DOUBLE_EQ(f.editor->document.zoom, c.expectedZoom) << c.width;
@@ -226,7 +217,7 @@ TEST(SketchEditorView, FirstLayoutCentresAnEmptySketchOnly) {
     EXPECT_EQ(f.editor->document.panX, 200);  // once only
 
     EditorFixture g;
-    g.editor->document.plots.push_back(square(0, 0, 10));
+    g.editor->document.plots.push_back(squarePlot(0, 0, 10));
     g.editor->document.panX = 7;
     g.editor->layoutCanvas(QSizeF(400, 700));
     EXPECT_EQ(g.editor->document.panX, 7);
@@ -234,7 +225,7 @@ TEST(SketchEditorView, FirstLayoutCentresAnEmptySketchOnly) {
 
 TEST(SketchEditorTools, SetToolClearsWhatTheToolDoesNotKeep) {
     EditorFixture f;
-    f.editor->document.plots.push_back(square(0, 0, 10));
+    f.editor->document.plots.push_back(squarePlot(0, 0, 10));
     f.editor->selection = EditorSelection{"plot", 0, -1};
     f.editor->compareIndex = 0;
     f.editor->compareShape = std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1}};
@@ -261,8 +252,8 @@ TEST(SketchEditorTools, SetToolClearsWhatTheToolDoesNotKeep) {
 
 TEST(SketchEditorTools, PointsOfANodeListPlotsBeforeLines) {
     EditorFixture f;
-    auto a = square(0, 0, 10);
-    auto b = square(10, 0, 10);
+    auto a = squarePlot(0, 0, 10);
+    auto b = squarePlot(10, 0, 10);
     const std::string node = a.points[1].nodeId;
     b.points[0].nodeId = node;
     auto line =
@@ -285,7 +276,7 @@ TEST(SketchEditorTools, PointsOfANodeListPlotsBeforeLines) {
 TEST(SketchEditorObjects, TargetPlotAndTheObjectsList) {
     EditorFixture f;
     auto& doc = f.editor->document;
-    doc.plots = {square(0, 0, 10, "এক"), square(20, 0, 10, "দুই")};
+    doc.plots = {squarePlot(0, 0, 10, "এক"), squarePlot(20, 0, 10, "দুই")};
     EXPECT_FALSE(f.editor->targetPlot().has_value());
     doc.plots[0].visible = false;
     EXPECT_EQ(f.editor->targetPlot(), 1);
@@ -356,7 +347,7 @@ TEST(SketchEditorSaving, LeavingTheForegroundSavesOnlyOnTheEditorPage) {
                           Case{"editor", framework::AppLifecycleState::resumed, false}}) {
         EditorFixture f;
         f.editor->page = c.page;
-        f.editor->document.plots.push_back(square(0, 0, 10));
+        f.editor->document.plots.push_back(squarePlot(0, 0, 10));
         f.editor->onAppLifecycleChanged(c.state);
         pumpUntil([&] { return f.exists("autosave.json"); }, 300);
         EXPECT_EQ(f.exists("autosave.json"), c.saves) << c.page;
@@ -381,7 +372,7 @@ TEST(SketchEditorSaving, RestoringADamagedAutosaveStaysOnTheStartPage) {
 TEST(SketchEditorSaving, RestoreOpensTheSavedDrawingWithAnEmptyHistory) {
     EditorFixture f;
     SketchDocument saved;
-    saved.plots.push_back(square(0, 0, 50, "পুরনো"));
+    saved.plots.push_back(squarePlot(0, 0, 50, "পুরনো"));
     fs::create_directories(f.file(""));
     std::ofstream(f.file("autosave.json")) << saved.toJson().dump();
     f.addPlot(0);
@@ -433,7 +424,7 @@ SketchPointerEvent mouseAt(QPointF at, bool primary = true) {
 TEST(SketchEditorSnapping, CornersWithinEighteenPixelsWinAndTiesKeepTheFirst) {
     EditorFixture f;
     f.editor->document.zoom = 2;  // 18 px = 9 units
-    f.editor->document.plots = {square(0, 0, 100), square(0, 0, 100)};
+    f.editor->document.plots = {squarePlot(0, 0, 100), squarePlot(0, 0, 100)};
     const auto near = f.editor->snapPoint({109, 0});
     EXPECT_EQ(near.snapKind, std::optional<std::string>("point"));
     EXPECT_EQ(near.x, 100);
@@ -450,7 +441,7 @@ TEST(SketchEditorSnapping, EdgeSnapFollowsTheCurveAndADraggedCornerSkipsSides) {
     auto& doc = f.editor->document;
     doc.aids.point = false;
     doc.aids.edge = true;
-    doc.plots = {square(0, 0, 100)};
+    doc.plots = {squarePlot(0, 0, 100)};
     doc.plots[0].curves[0] = Vec2{0, -40};  // side 0 bows upwards; its middle is at (50, -20)
     const auto onCurve = f.editor->snapPoint({50, -12});
     EXPECT_EQ(onCurve.snapKind, std::optional<std::string>("edge"));
@@ -527,7 +518,7 @@ TEST(SketchEditorTaps, PlotToolAddsCornersAndClosesOnTheFirst) {
 TEST(SketchEditorTaps, LineToolSharesTheCornerItStartsOn) {
     EditorFixture f;
     auto& doc = f.editor->document;
-    doc.plots = {square(0, 0, 100)};
+    doc.plots = {squarePlot(0, 0, 100)};
     doc.tool = "line";
     f.editor->handleTap({101, 1});
     ASSERT_TRUE(doc.pending.has_value());
@@ -596,7 +587,7 @@ TEST(SketchEditorGestures, PinchWithThePhotoToolScalesOnlyAnUnlockedPhoto) {
 TEST(SketchEditorGestures, ASecondFingerRollsBackACornerDrag) {
     EditorFixture f;
     f.editor->page = "editor";
-    f.editor->document.plots = {square(0, 0, 100)};
+    f.editor->document.plots = {squarePlot(0, 0, 100)};
     f.editor->document.tool = "points";
     f.editor->selection = EditorSelection{"plot", 0, -1};
     f.editor->onPointerDown(touchAt(1, {100, 0}));

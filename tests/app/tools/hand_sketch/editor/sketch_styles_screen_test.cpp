@@ -12,6 +12,7 @@
 #include "storage/files/app_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tools/hand_sketch/editor/hand_sketch_screen.h"
 #include "tools/hand_sketch/editor/sketch_canvas_view.h"
 #include "tools/hand_sketch/editor/sketch_tool_bar.h"
@@ -28,16 +29,14 @@ using quillmark::testing::tap;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quillmark::sketch_testing::u;
 
-struct Page {
+struct StylesScreenPage {
     quillmark::testing::TemporaryHome home;
     std::unique_ptr<KitWindow> window;
     HandSketchState* state = nullptr;
 
-    Page() {
+    StylesScreenPage() {
         window = std::make_unique<KitWindow>(QSize(480, 900));
         auto* screen = window->place(
             new HandSketchScreen(nullptr, HandSketchStore(fixedFolder(home.path() + "/app"))),
@@ -46,7 +45,7 @@ struct Page {
         pumpTurns();
         tap(find("hs-start-new"));
     }
-    ~Page() {
+    ~StylesScreenPage() {
         window.reset();
         pumpTurns();
     }
@@ -81,7 +80,7 @@ std::vector<std::string> ids(SketchEditor& editor) {
 }  // namespace
 
 TEST(SketchStylesToolBar, ButtonsStandInTheirPlacesAndOpenTheirSheets) {
-    Page page;
+    StylesScreenPage page;
     const auto order = ids(page.editor());
     const std::vector<std::string> expected = {
         "select",   "pan",   "plot",    "aids",   "precision", "points", "split",
@@ -143,7 +142,7 @@ TEST(SketchStylesToolBar, ButtonsStandInTheirPlacesAndOpenTheirSheets) {
 }
 
 TEST(SketchStylesToolBar, CanvasTapsOfTheTextLeaderAndDimensionToolsReachTheirSheets) {
-    Page page;
+    StylesScreenPage page;
     SketchEditor& editor = page.editor();
 
     tap(page.tool("text"));

@@ -11,6 +11,7 @@
 #include "storage/files/app_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tools/hand_sketch/editor/hand_sketch_screen.h"
 #include "tools/hand_sketch/editor/sketch_tool_bar.h"
 
@@ -26,23 +27,15 @@ using quillmark::testing::tap;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quillmark::sketch_testing::at;
+using quillmark::sketch_testing::u;
 
-SketchPoint at(double x, double y) {
-    SketchPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-
-struct Page {
+struct ToolBarScreenPage {
     quillmark::testing::TemporaryHome home;
     std::unique_ptr<KitWindow> window;
     HandSketchState* state = nullptr;
 
-    Page() {
+    ToolBarScreenPage() {
         window = std::make_unique<KitWindow>(QSize(480, 900));
         auto* screen = window->place(
             new HandSketchScreen(nullptr, HandSketchStore(fixedFolder(home.path() + "/app"))),
@@ -51,7 +44,7 @@ struct Page {
         pumpTurns();
         tap(find("hs-start-new"));
     }
-    ~Page() {
+    ~ToolBarScreenPage() {
         window.reset();
         pumpTurns();
     }
@@ -76,7 +69,7 @@ struct Page {
 }  // namespace
 
 TEST(SketchToolBarScreen, ToolButtonsSwitchTheToolAndOnlyTheCurrentOneIsHighlighted) {
-    Page page;
+    ToolBarScreenPage page;
     ASSERT_NE(page.find("hs-toolbar"), nullptr);
     EXPECT_EQ(page.find("hs-toolbar")->height(), 62);
     struct Case {
@@ -101,7 +94,7 @@ TEST(SketchToolBarScreen, ToolButtonsSwitchTheToolAndOnlyTheCurrentOneIsHighligh
 }
 
 TEST(SketchToolBarScreen, FinishShowsFromTheThirdDraftCornerUntilTheToolChanges) {
-    Page page;
+    ToolBarScreenPage page;
     auto& doc = page.editor().document;
     ASSERT_EQ(doc.tool, "plot");
     for (int i = 0; i < 2; ++i) doc.draft.push_back(at(i * 40, 0));
@@ -124,7 +117,7 @@ TEST(SketchToolBarScreen, FinishShowsFromTheThirdDraftCornerUntilTheToolChanges)
 }
 
 TEST(SketchToolBarScreen, NewPlotStepStartsThePlotTool) {
-    Page page;
+    ToolBarScreenPage page;
     tap(page.tool("line"));
     tap(page.find("hs-step-new"));
     ASSERT_TRUE(pumpUntil([&] { return page.editor().document.tool == "plot"; }));
@@ -133,7 +126,7 @@ TEST(SketchToolBarScreen, NewPlotStepStartsThePlotTool) {
 }
 
 TEST(SketchToolBarScreen, MarksButtonOpensTheMarkingSheetAndStaysLitForTheMarkTool) {
-    Page page;
+    ToolBarScreenPage page;
     EXPECT_NE(page.find("hs-toolbar-divider"), nullptr);
     tap(page.tool("marks"));
     ASSERT_TRUE(pumpUntil([&] { return page.editor().sheetOpen; }));
@@ -148,7 +141,7 @@ TEST(SketchToolBarScreen, MarksButtonOpensTheMarkingSheetAndStaysLitForTheMarkTo
 }
 
 TEST(SketchToolBarScreen, LayersRowOpensTheObjectMenuWhoseDeleteIsOneUndoEntry) {
-    Page page;
+    ToolBarScreenPage page;
     auto& doc = page.editor().document;
     doc.plots.push_back(SketchPlot::make(
         "P", {SketchVertex::make(0, 0), SketchVertex::make(40, 0), SketchVertex::make(40, 40)}));
@@ -166,7 +159,7 @@ TEST(SketchToolBarScreen, LayersRowOpensTheObjectMenuWhoseDeleteIsOneUndoEntry) 
 }
 
 TEST(SketchToolBarScreen, LongPressOnAPlotOpensItsMenu) {
-    Page page;
+    ToolBarScreenPage page;
     auto& doc = page.editor().document;
     doc.plots.push_back(SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
                                                SketchVertex::make(200, 200),
@@ -189,7 +182,7 @@ TEST(SketchToolBarScreen, LongPressOnAPlotOpensItsMenu) {
 }
 
 TEST(SketchToolBarScreen, HatchToolTapInsideAPlotOpensItsHatchSheet) {
-    Page page;
+    ToolBarScreenPage page;
     auto& doc = page.editor().document;
     doc.plots.push_back(SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
                                                SketchVertex::make(200, 200),

@@ -14,6 +14,7 @@
 #include "framework/keys.h"
 #include "storage/files/app_folders.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/editor/sketch_auto_dimensions.h"
@@ -31,26 +32,15 @@ using quillmark::testing::pumpUntil;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quillmark::sketch_testing::at;
+using quillmark::sketch_testing::squarePlot;
+using quillmark::sketch_testing::u;
 
 // Corners given in order; a square drawn clockwise on screen (y down) unless reversed.
 SketchPlot plotOf(std::vector<Vec2> corners, std::string name = "P") {
     std::vector<SketchVertex> points;
     for (const auto& c : corners) points.push_back(SketchVertex::make(c.x, c.y));
     return SketchPlot::make(std::move(name), std::move(points));
-}
-
-SketchPlot square(double x, double y, double side, std::string name = "P") {
-    return plotOf({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, std::move(name));
-}
-
-SketchPoint at(double x, double y) {
-    SketchPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
 }
 
 SketchPoint cornerOf(const SketchPlot& plot, int corner) {
@@ -217,7 +207,7 @@ TEST(SketchNewPlot, UndoBringsTheDroppedDraftBack) {
 TEST(SketchObjectMenu, TitleAndEntriesFollowTheKindAndTheLock) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10));
+    doc.plots.push_back(squarePlot(0, 0, 10));
     doc.plots[0].locked = true;
     doc.lines.push_back(
         SketchLine::make("L", {SketchVertex::make(0, 0), SketchVertex::make(5, 5)}));
@@ -257,8 +247,8 @@ TEST(SketchObjectMenu, TitleAndEntriesFollowTheKindAndTheLock) {
 TEST(SketchObjectMenu, DeletingAPlotKeepsItsDimensionsAsFreePointsInOneUndoEntry) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10, "A"));
-    doc.plots.push_back(square(30, 0, 10, "B"));
+    doc.plots.push_back(squarePlot(0, 0, 10, "A"));
+    doc.plots.push_back(squarePlot(30, 0, 10, "B"));
     doc.plots[0].points[1].x = 12;  // the dimension follows the moved corner
     doc.dims.push_back(SketchDimension::make(
         "dimension", {cornerOf(doc.plots[0], 0), cornerOf(doc.plots[0], 1)}, "10'"));
@@ -328,7 +318,7 @@ TEST(SketchObjectMenu, LineEditTakesTheFormattedTextAndClosingChangesNothing) {
 TEST(SketchObjectMenu, ASideGoesStraightToItsLengthAndAnEmptyAnswerRemovesIt) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10));
+    doc.plots.push_back(squarePlot(0, 0, 10));
     doc.plots[0].labels[2] = "৪৫′";
     auto run = f.editor->openObjectMenu({"side", 0, 2});
     ASSERT_EQ(f.sheets.size(), 1u);
@@ -385,8 +375,8 @@ TEST(SketchMarksPanel, ChoosingAKindArmsTheMarkTool) {
 TEST(SketchMarksPanel, CornerNamingAppliesToTheTargetPlotOnly) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10, "A"));
-    doc.plots.push_back(square(30, 0, 10, "B"));
+    doc.plots.push_back(squarePlot(0, 0, 10, "A"));
+    doc.plots.push_back(squarePlot(30, 0, 10, "B"));
     // Two visible plots and nothing selected: no target.
     auto shown = f.editor->openMarksPanel();
     EXPECT_EQ(f.find(u("hs-corner-number")), nullptr);
@@ -478,7 +468,7 @@ TEST(SketchPlotNameSheet, SavesNameDagAndShowsTheName) {
     for (const auto& c : cases) {
         Fixture f;
         auto& doc = f.editor->document;
-        doc.plots.push_back(square(0, 0, 10, "P"));
+        doc.plots.push_back(squarePlot(0, 0, 10, "P"));
         doc.plots[0].dag = "৯";
         doc.plots[0].showName = false;
         auto edit = f.editor->editPlotName(0);
@@ -499,7 +489,7 @@ TEST(SketchPlotNameSheet, SavesNameDagAndShowsTheName) {
 TEST(SketchPlotNameSheet, LockedPlotIsRefusedAndClosingChangesNothing) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10, "P"));
+    doc.plots.push_back(squarePlot(0, 0, 10, "P"));
     doc.plots[0].locked = true;
     ASSERT_TRUE(f.finished(f.editor->editPlotName(0)));
     EXPECT_TRUE(f.sheets.empty());
@@ -565,8 +555,8 @@ TEST(SketchAutoDimension, PlacesEveryLineOutsideOrInsideWhicheverWayThePlotWasDr
 
 TEST(SketchAutoDimension, RegeneratingKeepsTypedValuesAndRebuildsOnlyTheTargets) {
     SketchDocument doc;
-    doc.plots.push_back(square(0, 0, 10, "A"));
-    doc.plots.push_back(square(30, 0, 10, "B"));
+    doc.plots.push_back(squarePlot(0, 0, 10, "A"));
+    doc.plots.push_back(squarePlot(30, 0, 10, "B"));
     doc.plots[0].hiddenEdges.insert(3);
     doc.dims.push_back(SketchDimension::make("diagonal", {at(0, 0), at(10, 10)}, "১৪'"));
     AutoDimensionState all;
@@ -621,8 +611,8 @@ TEST(SketchAutoDimension, RegeneratingKeepsTypedValuesAndRebuildsOnlyTheTargets)
 TEST(SketchAutoDimension, SheetPreviewsAndKeepsTheResultWithOneUndoEntry) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10, "A"));
-    doc.plots.push_back(square(30, 0, 10, "B"));
+    doc.plots.push_back(squarePlot(0, 0, 10, "A"));
+    doc.plots.push_back(squarePlot(30, 0, 10, "B"));
     f.editor->selection = EditorSelection{"plot", 1, -1};
     auto shown = f.editor->autoDimension();
     EXPECT_EQ(f.sheet().title, "Auto Dimension");
@@ -650,7 +640,7 @@ TEST(SketchAutoDimension, SheetPreviewsAndKeepsTheResultWithOneUndoEntry) {
 TEST(SketchAutoDimension, CancellingRestoresTheDimensionsExactly) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10, "A"));
+    doc.plots.push_back(squarePlot(0, 0, 10, "A"));
     AutoDimensionState first;
     generateAutoDimensions(doc, first);
     doc.dims[2].text = "২০'";
@@ -671,7 +661,7 @@ TEST(SketchAutoDimension, RefusesWithoutPlotsAndWithNothingToMake) {
     EXPECT_TRUE(f.sheets.empty());
     EXPECT_EQ(f.lastToast(), "Auto Dimension দেওয়ার জন্য আগে plot আঁকুন");
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10));
+    doc.plots.push_back(squarePlot(0, 0, 10));
     doc.plots[0].hiddenEdges = {0, 1, 2, 3};
     auto shown = f.editor->autoDimension();
     f.press(u("hs-autodim-ok"));
@@ -714,7 +704,7 @@ TEST(SketchPointMenu, AnAnswerBecomesThePointModeAndClosingKeepsIt) {
 TEST(SketchHatchSheet, PresetSetsHatchAndFillAndUndoPutsThemBack) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10));
+    doc.plots.push_back(squarePlot(0, 0, 10));
     doc.plots[0].fill = "#ffffff";
     auto edit = f.editor->editPlotHatch(0);
     EXPECT_EQ(f.sheet().title, "প্লট হ্যাচ");
@@ -743,7 +733,7 @@ TEST(SketchHatchSheet, PresetSetsHatchAndFillAndUndoPutsThemBack) {
 TEST(SketchHatchSheet, NoHatchAfterAPresetKeepsTheFillAndCancellingRestores) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10));
+    doc.plots.push_back(squarePlot(0, 0, 10));
     auto edit = f.editor->editPlotHatch(0);
     f.press(u("hs-hatch-preset-dhani"));
     f.press(u("hs-opt-none"));
@@ -771,7 +761,7 @@ TEST(SketchHatchSheet, NoHatchAfterAPresetKeepsTheFillAndCancellingRestores) {
 TEST(SketchHatchSheet, LockedPlotIsRefusedAndAStoredWideSpacingShowsItsRealValue) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 10));
+    doc.plots.push_back(squarePlot(0, 0, 10));
     doc.plots[0].locked = true;
     ASSERT_TRUE(f.finished(f.editor->editPlotHatch(0)));
     EXPECT_TRUE(f.sheets.empty());
@@ -797,7 +787,7 @@ TEST(SketchHatchSheet, LockedPlotIsRefusedAndAStoredWideSpacingShowsItsRealValue
 TEST(SketchToolCommands, HatchAndSideTapsOpenTheirSheetsOrSayWhereToTap) {
     Fixture f;
     auto& doc = f.editor->document;
-    doc.plots.push_back(square(0, 0, 100));
+    doc.plots.push_back(squarePlot(0, 0, 100));
     f.editor->cursorPoint = Vec2{300, 300};
     EXPECT_TRUE(f.editor->handleToolsCommand("tap:hatch"));
     EXPECT_EQ(f.lastToast(), "প্লটের ভেতরে ট্যাপ করুন");

@@ -14,6 +14,7 @@
 #include "framework/keys.h"
 #include "storage/files/app_folders.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/app/tools/hand_sketch/document/sketch_test_shapes.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 
@@ -22,16 +23,8 @@ namespace styles_test {
 using namespace quillmark::sketch;
 namespace framework = quillmark::framework;
 
-inline QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-inline SketchPoint at(double x, double y) {
-    SketchPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
+using quillmark::sketch_testing::at;
+using quillmark::sketch_testing::u;
 
 inline SketchPlot plotOf(std::vector<Vec2> corners, std::string name = "P") {
     std::vector<SketchVertex> points;

@@ -9,11 +9,14 @@
 #include "tests/support/outside_tools.h"
 #include "tools/tetrawise/screens/tw_division_report.h"
 
-using namespace quillmark;
-using namespace quillmark::tetrawise;
-using namespace quillmark::testing;
-
+namespace quillmark::tetrawise {
 namespace {
+
+using testing::missingTool;
+using testing::PdfPluginFixture;
+using testing::runTool;
+using testing::settle;
+using testing::ToolRun;
 
 class TwDivisionReportThroughPlugin : public PdfPluginFixture {};
 
@@ -70,3 +73,4 @@ TEST_F(TwDivisionReportThroughPlugin, ALongDivisionIsAValidPdfWithItsTexts) {
 }
 
 }  // namespace
+}  // namespace quillmark::tetrawise

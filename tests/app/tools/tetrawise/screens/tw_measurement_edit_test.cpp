@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "tests/app/tools/tetrawise/solver/tw_solver_support.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/solver/tw_measure.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
@@ -13,6 +14,8 @@
 using namespace quillmark::tetrawise;
 
 namespace {
+
+using quillmark::tetrawise::tw_testing::lastMessage;
 
 constexpr double kShatak = 435.6;
 
@@ -44,10 +47,6 @@ TwSolver dividedSquare(double shatak, int parts) {
 TwLabelTarget target(const char* kind, int index = 0, const char* sub = "", const char* side = "",
                      const char* diagonal = "") {
     return {kind, index, sub, side, diagonal};
-}
-
-std::string lastMessage(const TwSolver& solver) {
-    return solver.messages.empty() ? std::string() : solver.messages.back();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 
+#include "tests/app/tools/tetrawise/solver/tw_solver_support.h"
 #include "tools/tetrawise/solver/tw_measure.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
 
@@ -15,7 +16,8 @@ using namespace quillmark::tetrawise;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using quillmark::tetrawise::tw_testing::kNaN;
+using quillmark::tetrawise::tw_testing::lastMessage;
 
 // A 100 x 50 ft rectangle typed through the sides step, with its X diagonal measured.
 TwSolver typedRectangle() {
@@ -27,10 +29,6 @@ TwSolver typedRectangle() {
     // 111 ft 9 in is within an inch of the true diagonal (111.803 ft).
     setTwDiagonalInput(solver, "111.9");
     return solver;
-}
-
-std::string lastMessage(const TwSolver& solver) {
-    return solver.messages.empty() ? std::string() : solver.messages.back();
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 
 #include "tools/tetrawise/solver/tw_measure.h"
 
-using namespace quillmark::tetrawise;
-
+namespace quillmark::tetrawise {
 namespace {
 
 std::int64_t fixedClock() { return 7; }
@@ -114,3 +113,4 @@ TEST(TwPrintDesk, MainSideLabelsFallBackToTheDrawnDistance) {
 }
 
 }  // namespace
+}  // namespace quillmark::tetrawise

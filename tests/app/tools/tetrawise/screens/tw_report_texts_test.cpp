@@ -13,8 +13,7 @@
 #include "tools/tetrawise/screens/tw_html_report.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 
-using namespace quillmark::tetrawise;
-
+namespace quillmark::tetrawise {
 namespace {
 
 // A 100 x 43.56 ft rectangle (4356 sq ft = 10 shatak) measured with the diagonal X, its south side
@@ -376,3 +375,4 @@ TEST(TwFreeformHandoff, CornersInFeetAndTheAreaInDecimals) {
 }
 
 }  // namespace
+}  // namespace quillmark::tetrawise

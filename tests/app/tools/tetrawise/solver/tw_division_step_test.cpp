@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/app/tools/tetrawise/solver/tw_solver_support.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/solver/tw_division.h"
 #include "tools/tetrawise/solver/tw_measure.h"
@@ -16,7 +17,7 @@ using namespace quillmark::tetrawise;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using quillmark::tetrawise::tw_testing::kNaN;
 
 // A 100 ft (N, S) by 50 ft (E, W) plot solved by the Brahmagupta formula, which makes it an
 // exact rectangle of 5,000 sq ft.
