@@ -294,9 +294,13 @@ namespace {
 // The project map with `drawing` as its "cadDrawing" (where the project map has the key).
 Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers,
                       const std::function<Json(const Json&)>& drawing) {
+    // Room for the keys set below as well: the map's entries keep their keys const, so a map
+    // that grows copies every value to its new place, a drawing's data URL of tens of megabytes
+    // with them, and holds both copies while it does.
+    constexpr std::size_t kKeysSet = 7;
     Json::object_t copied;
     if (document.projectMap.is_object()) {
-        copied.reserve(document.projectMap.size());
+        copied.reserve(document.projectMap.size() + kKeysSet);
         for (const auto& [key, value] : document.projectMap.items()) {
             copied.emplace_back(key, key != "cadDrawing" ? value : drawing(value));
         }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <exception>
 #include <list>
+#include <memory>
+#include <new>
 
 namespace quillmark::storage {
 
@@ -110,12 +112,172 @@ zip_int64_t streamedBytes(void* state, void* data, zip_uint64_t length, zip_sour
     }
 }
 
+// The archive as the library writes it, in blocks: it grows without ever being moved to a place
+// twice its size, and is handed over a block at a time into bytes of its final size, each block
+// freed as it is copied, so the archive is never held twice (a big drawing's project is tens of
+// megabytes compressed). It starts empty; a write replaces it once committed.
+class ArchiveBlocks {
+  public:
+    ArchiveBlocks() { zip_error_init(&error); }
+    ArchiveBlocks(const ArchiveBlocks&) = delete;
+    ArchiveBlocks& operator=(const ArchiveBlocks&) = delete;
+    ~ArchiveBlocks() { zip_error_fini(&error); }
+
+    zip_error_t error{};
+
+    // The committed archive, the blocks freed as they go.
+    std::vector<std::uint8_t> take() {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kept_.size));
+        std::size_t at = 0;
+        for (auto& block : kept_.blocks) {
+            const std::size_t take = std::min<std::size_t>(kBlock, bytes.size() - at);
+            if (take > 0) std::memcpy(bytes.data() + at, block.get(), take);
+            at += take;
+            block.reset();
+        }
+        kept_ = Content();
+        return bytes;
+    }
+
+    static zip_int64_t call(void* state, void* data, zip_uint64_t length,
+                            zip_source_cmd_t command) {
+        auto* self = static_cast<ArchiveBlocks*>(state);
+        try {
+            return self->run(data, length, command);
+        } catch (const std::bad_alloc&) {
+            zip_error_set(&self->error, ZIP_ER_MEMORY, 0);
+            return -1;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+    struct Content {
+        std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+        std::uint64_t size = 0;
+    };
+
+    zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                readAt_ = 0;
+                return 0;
+            case ZIP_SOURCE_READ: {
+                const std::uint64_t take = std::min<std::uint64_t>(length, kept_.size - readAt_);
+                copyOut(kept_, readAt_, static_cast<std::uint8_t*>(data), take);
+                readAt_ += take;
+                return static_cast<zip_int64_t>(take);
+            }
+            case ZIP_SOURCE_CLOSE:
+                return 0;
+            case ZIP_SOURCE_SEEK:
+                return seek(readAt_, kept_.size, data, length);
+            case ZIP_SOURCE_TELL:
+                return static_cast<zip_int64_t>(readAt_);
+            case ZIP_SOURCE_STAT: {
+                auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
+                if (stat == nullptr) return -1;
+                zip_stat_init(stat);
+                stat->size = kept_.size;
+                stat->comp_size = kept_.size;
+                stat->comp_method = ZIP_CM_STORE;
+                stat->encryption_method = ZIP_EM_NONE;
+                stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                               ZIP_STAT_ENCRYPTION_METHOD;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_BEGIN_WRITE:
+                written_ = Content();
+                writeAt_ = 0;
+                return 0;
+            case ZIP_SOURCE_WRITE:
+                copyIn(static_cast<const std::uint8_t*>(data), length);
+                return static_cast<zip_int64_t>(length);
+            case ZIP_SOURCE_SEEK_WRITE:
+                return seek(writeAt_, written_.size, data, length);
+            case ZIP_SOURCE_TELL_WRITE:
+                return static_cast<zip_int64_t>(writeAt_);
+            case ZIP_SOURCE_COMMIT_WRITE:
+                kept_ = std::move(written_);
+                written_ = Content();
+                return 0;
+            case ZIP_SOURCE_ROLLBACK_WRITE:
+                written_ = Content();
+                return 0;
+            case ZIP_SOURCE_REMOVE:
+                kept_ = Content();
+                written_ = Content();
+                return 0;
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&error, data, length);
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(
+                    ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK,
+                    ZIP_SOURCE_TELL, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                    ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                    ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+                    ZIP_SOURCE_REMOVE, -1);
+            default:
+                zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+        }
+    }
+
+    zip_int64_t seek(std::uint64_t& at, std::uint64_t size, void* data, zip_uint64_t length) {
+        const zip_int64_t to = zip_source_seek_compute_offset(at, size, data, length, &error);
+        if (to < 0) return -1;
+        at = static_cast<std::uint64_t>(to);
+        return 0;
+    }
+
+    static void copyOut(const Content& from, std::uint64_t at, std::uint8_t* into,
+                        std::uint64_t count) {
+        while (count > 0) {
+            const std::size_t offset = static_cast<std::size_t>(at % kBlock);
+            const std::size_t take =
+                static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlock - offset));
+            std::memcpy(into, from.blocks[static_cast<std::size_t>(at / kBlock)].get() + offset,
+                        take);
+            into += take;
+            at += take;
+            count -= take;
+        }
+    }
+
+    // Writes at the write position, over what is there and on past the end.
+    void copyIn(const std::uint8_t* from, std::uint64_t count) {
+        while (count > 0) {
+            const std::size_t index = static_cast<std::size_t>(writeAt_ / kBlock);
+            if (index == written_.blocks.size()) {
+                written_.blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
+            }
+            const std::size_t offset = static_cast<std::size_t>(writeAt_ % kBlock);
+            const std::size_t take =
+                static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlock - offset));
+            std::memcpy(written_.blocks[index].get() + offset, from, take);
+            from += take;
+            writeAt_ += take;
+            count -= take;
+            written_.size = std::max(written_.size, writeAt_);
+        }
+    }
+
+    Content kept_;
+    Content written_;
+    std::uint64_t readAt_ = 0;
+    std::uint64_t writeAt_ = 0;
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> packZipArchive(const std::vector<ZipWriteEntry>& entries) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    ArchiveBlocks blocks;
+    zip_source_t* buffer = zip_source_function_create(ArchiveBlocks::call, &blocks, &error);
     if (!buffer) {
         const std::string detail = zip_error_strerror(&error);
         zip_error_fini(&error);
@@ -183,20 +345,8 @@ std::vector<std::uint8_t> packZipArchive(const std::vector<ZipWriteEntry>& entri
         }
     }
 
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        throw ZipWriteError("cannot read the archive back");
-    }
-    std::vector<std::uint8_t> bytes(stat.size);
-    const zip_int64_t got = bytes.empty() ? 0 : zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
     zip_source_free(buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-        throw ZipWriteError("cannot read the archive back");
-    }
+    std::vector<std::uint8_t> bytes = blocks.take();
     return bytes;
 }
 
