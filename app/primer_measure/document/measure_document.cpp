@@ -301,8 +301,14 @@ Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers
     Json::object_t copied;
     if (document.projectMap.is_object()) {
         copied.reserve(document.projectMap.size() + kKeysSet);
+        // Not one conditional expression: with the const value on one side it would be a const
+        // copy, which the map then copies once more instead of taking it over.
         for (const auto& [key, value] : document.projectMap.items()) {
-            copied.emplace_back(key, key != "cadDrawing" ? value : drawing(value));
+            if (key != "cadDrawing") {
+                copied.emplace_back(key, value);
+            } else {
+                copied.emplace_back(key, drawing(value));
+            }
         }
     }
     Json map(std::move(copied));
