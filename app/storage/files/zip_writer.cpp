@@ -112,51 +112,51 @@ zip_int64_t streamedBytes(void* state, void* data, zip_uint64_t length, zip_sour
     }
 }
 
-// The archive as the library writes it, in blocks: it grows without ever being moved to a place
-// twice its size, and is handed over a block at a time into bytes of its final size, each block
-// freed as it is copied, so the archive is never held twice (a big drawing's project is tens of
-// megabytes compressed). It starts empty; a write replaces it once committed.
-class ArchiveBlocks {
+// The archive as the library writes it, into the bytes it is handed over as. Their room is
+// reserved up front for the most the entries can take (each entry's bytes, a little more where
+// Deflate cannot shrink them, and its headers): the archive never moves to a larger place, which
+// would hold it twice, nor is it copied out of the library's buffer at the end; the room it
+// does not fill is never touched, so it takes no memory (a big drawing's project is tens of
+// megabytes compressed, from a text of a hundred or more). It starts empty; a write replaces it
+// once committed.
+class ArchiveBytes {
   public:
-    ArchiveBlocks() { zip_error_init(&error); }
-    ArchiveBlocks(const ArchiveBlocks&) = delete;
-    ArchiveBlocks& operator=(const ArchiveBlocks&) = delete;
-    ~ArchiveBlocks() { zip_error_fini(&error); }
+    explicit ArchiveBytes(std::uint64_t mostBytes)
+        : mostBytes_(std::min<std::uint64_t>(mostBytes, kMostReserved)) {
+        zip_error_init(&error);
+    }
+    ArchiveBytes(const ArchiveBytes&) = delete;
+    ArchiveBytes& operator=(const ArchiveBytes&) = delete;
+    ~ArchiveBytes() { zip_error_fini(&error); }
 
     zip_error_t error{};
 
-    // The committed archive, the blocks freed as they go.
-    std::vector<std::uint8_t> take() {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kept_.size));
-        std::size_t at = 0;
-        for (auto& block : kept_.blocks) {
-            const std::size_t take = std::min<std::size_t>(kBlock, bytes.size() - at);
-            if (take > 0) std::memcpy(bytes.data() + at, block.get(), take);
-            at += take;
-            block.reset();
-        }
-        kept_ = Content();
-        return bytes;
+    // The committed archive.
+    std::vector<std::uint8_t> take() { return std::move(kept_); }
+
+    // What an entry takes in the archive at most: Deflate adds 5 bytes a block of 16 KiB (and a
+    // few) to bytes it cannot shrink; the headers hold the name twice, and a few ZIP64 fields.
+    static std::uint64_t mostBytesOf(const std::string& name, std::uint64_t size, bool deflate) {
+        return size + (deflate ? size / 1024 + 64 : 0) + 2 * name.size() + 256;
     }
 
     static zip_int64_t call(void* state, void* data, zip_uint64_t length,
                             zip_source_cmd_t command) {
-        auto* self = static_cast<ArchiveBlocks*>(state);
+        auto* self = static_cast<ArchiveBytes*>(state);
         try {
             return self->run(data, length, command);
         } catch (const std::bad_alloc&) {
+            zip_error_set(&self->error, ZIP_ER_MEMORY, 0);
+            return -1;
+        } catch (const std::length_error&) {
             zip_error_set(&self->error, ZIP_ER_MEMORY, 0);
             return -1;
         }
     }
 
   private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 20;
-
-    struct Content {
-        std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
-        std::uint64_t size = 0;
-    };
+    // Past this the room is not reserved all at once: the bytes grow as a vector does.
+    static constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 30;
 
     zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
         switch (command) {
@@ -164,23 +164,23 @@ class ArchiveBlocks {
                 readAt_ = 0;
                 return 0;
             case ZIP_SOURCE_READ: {
-                const std::uint64_t take = std::min<std::uint64_t>(length, kept_.size - readAt_);
-                copyOut(kept_, readAt_, static_cast<std::uint8_t*>(data), take);
+                const std::uint64_t take = std::min<std::uint64_t>(length, kept_.size() - readAt_);
+                if (take > 0) std::memcpy(data, kept_.data() + readAt_, take);
                 readAt_ += take;
                 return static_cast<zip_int64_t>(take);
             }
             case ZIP_SOURCE_CLOSE:
                 return 0;
             case ZIP_SOURCE_SEEK:
-                return seek(readAt_, kept_.size, data, length);
+                return seek(readAt_, kept_.size(), data, length);
             case ZIP_SOURCE_TELL:
                 return static_cast<zip_int64_t>(readAt_);
             case ZIP_SOURCE_STAT: {
                 auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
                 if (stat == nullptr) return -1;
                 zip_stat_init(stat);
-                stat->size = kept_.size;
-                stat->comp_size = kept_.size;
+                stat->size = kept_.size();
+                stat->comp_size = kept_.size();
                 stat->comp_method = ZIP_CM_STORE;
                 stat->encryption_method = ZIP_EM_NONE;
                 stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
@@ -188,26 +188,32 @@ class ArchiveBlocks {
                 return sizeof(zip_stat_t);
             }
             case ZIP_SOURCE_BEGIN_WRITE:
-                written_ = Content();
+                written_ = std::vector<std::uint8_t>();
+                written_.reserve(static_cast<std::size_t>(mostBytes_));
                 writeAt_ = 0;
                 return 0;
-            case ZIP_SOURCE_WRITE:
-                copyIn(static_cast<const std::uint8_t*>(data), length);
+            case ZIP_SOURCE_WRITE: {
+                // At the write position, over what is there and on past the end.
+                const std::uint64_t end = writeAt_ + length;
+                if (end > written_.size()) written_.resize(static_cast<std::size_t>(end));
+                if (length > 0) std::memcpy(written_.data() + writeAt_, data, length);
+                writeAt_ = end;
                 return static_cast<zip_int64_t>(length);
+            }
             case ZIP_SOURCE_SEEK_WRITE:
-                return seek(writeAt_, written_.size, data, length);
+                return seek(writeAt_, written_.size(), data, length);
             case ZIP_SOURCE_TELL_WRITE:
                 return static_cast<zip_int64_t>(writeAt_);
             case ZIP_SOURCE_COMMIT_WRITE:
                 kept_ = std::move(written_);
-                written_ = Content();
+                written_ = std::vector<std::uint8_t>();
                 return 0;
             case ZIP_SOURCE_ROLLBACK_WRITE:
-                written_ = Content();
+                written_ = std::vector<std::uint8_t>();
                 return 0;
             case ZIP_SOURCE_REMOVE:
-                kept_ = Content();
-                written_ = Content();
+                kept_ = std::vector<std::uint8_t>();
+                written_ = std::vector<std::uint8_t>();
                 return 0;
             case ZIP_SOURCE_ERROR:
                 return zip_error_to_data(&error, data, length);
@@ -233,40 +239,9 @@ class ArchiveBlocks {
         return 0;
     }
 
-    static void copyOut(const Content& from, std::uint64_t at, std::uint8_t* into,
-                        std::uint64_t count) {
-        while (count > 0) {
-            const std::size_t offset = static_cast<std::size_t>(at % kBlock);
-            const std::size_t take =
-                static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlock - offset));
-            std::memcpy(into, from.blocks[static_cast<std::size_t>(at / kBlock)].get() + offset,
-                        take);
-            into += take;
-            at += take;
-            count -= take;
-        }
-    }
-
-    // Writes at the write position, over what is there and on past the end.
-    void copyIn(const std::uint8_t* from, std::uint64_t count) {
-        while (count > 0) {
-            const std::size_t index = static_cast<std::size_t>(writeAt_ / kBlock);
-            if (index == written_.blocks.size()) {
-                written_.blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
-            }
-            const std::size_t offset = static_cast<std::size_t>(writeAt_ % kBlock);
-            const std::size_t take =
-                static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlock - offset));
-            std::memcpy(written_.blocks[index].get() + offset, from, take);
-            from += take;
-            writeAt_ += take;
-            count -= take;
-            written_.size = std::max(written_.size, writeAt_);
-        }
-    }
-
-    Content kept_;
-    Content written_;
+    std::uint64_t mostBytes_;
+    std::vector<std::uint8_t> kept_;
+    std::vector<std::uint8_t> written_;
     std::uint64_t readAt_ = 0;
     std::uint64_t writeAt_ = 0;
 };
@@ -276,8 +251,13 @@ class ArchiveBlocks {
 std::vector<std::uint8_t> packZipArchive(const std::vector<ZipWriteEntry>& entries) {
     zip_error_t error;
     zip_error_init(&error);
-    ArchiveBlocks blocks;
-    zip_source_t* buffer = zip_source_function_create(ArchiveBlocks::call, &blocks, &error);
+    std::uint64_t mostBytes = 22 + 76;  // the end records, ZIP64's among them
+    for (const ZipWriteEntry& entry : entries) {
+        mostBytes += ArchiveBytes::mostBytesOf(
+            entry.name, entry.openStream ? entry.streamedSize : entry.bytes.size(), entry.deflate);
+    }
+    ArchiveBytes archived(mostBytes);
+    zip_source_t* buffer = zip_source_function_create(ArchiveBytes::call, &archived, &error);
     if (!buffer) {
         const std::string detail = zip_error_strerror(&error);
         zip_error_fini(&error);
@@ -346,8 +326,7 @@ std::vector<std::uint8_t> packZipArchive(const std::vector<ZipWriteEntry>& entri
     }
 
     zip_source_free(buffer);
-    std::vector<std::uint8_t> bytes = blocks.take();
-    return bytes;
+    return archived.take();
 }
 
 }  // namespace quillmark::storage

@@ -86,10 +86,10 @@ TEST(QmkBundleWriter, PacksDocumentThenManifestWithExactText) {
     EXPECT_EQ(encodeJsonText(bundle.manifest), entryText(zip, "manifest.json"));
 }
 
-// An archive of several megabytes is written in blocks of its bytes: entries that end just
-// before, on and past a block's end, stored and deflated, read back as they went in, with the
-// headers the library writes back over the start of each entry.
-TEST(ZipWriter, AnArchiveOfManyBlocksReadsBackWhole) {
+// An archive of several megabytes, written into the room reserved for it: entries around a
+// mebibyte and an empty one, stored and deflated, read back as they went in, with the headers
+// the library writes back over the start of each entry.
+TEST(ZipWriter, AnArchiveOfSeveralMegabytesReadsBackWhole) {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
     std::vector<Bytes> contents;
     for (const std::size_t size : {kMiB - 60, kMiB, 3 * kMiB + 5, std::size_t{0}, 2 * kMiB + 1}) {
