@@ -300,6 +300,8 @@ int readFile(int argc, char** argv) {
             // The document as the opening leaves it: the drawing's stored form, then the source
             // file as a data URL (what the project map keeps of the file).
             quillmark::primer::MeasureDocument document;
+            // With room for its keys, as the opening makes it.
+            document.projectMap.get_ref<nlohmann::ordered_json::object_t&>().reserve(8);
             if (copied) {
                 document.projectMap["cadDrawing"] = *stored;
             } else {

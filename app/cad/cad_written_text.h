@@ -4,6 +4,8 @@
 // and given a piece at a time it need not be held whole either.
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -112,9 +114,27 @@ class CadWrittenTextReader {
                     write(out, storedCadRecord(cadPolylineMap(polyline)));
                     return true;
                 }
+            } else if (holdsCadEntityList(record)) {
+                if (inner_ == 0) {
+                    inner_ = 1;
+                    if (!first_) out += ',';
+                    first_ = false;
+                    out += '{';
+                }
+                if (!nextListedPiece(out, record)) {
+                    ++record_;
+                    inner_ = 0;
+                }
+                return true;
             } else if (inner_ == 0) {
                 inner_ = 1;
-                write(out, storedCadRecord(unpackedCadRecord(record)));
+                // Copied only when its points are to be nested.
+                const auto points = record.is_object() ? record.find("points") : record.end();
+                if (record.is_object() && points != record.end() && isFlatCadPoints(*points)) {
+                    write(out, storedCadRecord(record));
+                } else {
+                    write(out, record);
+                }
                 return true;
             }
             ++record_;
@@ -123,12 +143,58 @@ class CadWrittenTextReader {
         return false;
     }
 
+    // The next piece of a record holding a packed reference list, its braces opened: the fields
+    // before the list, then its references a slice at a time (a block of a big drawing lists
+    // every entity, and the maps of all its references would take many times the drawing), then
+    // the rest. False once the record is closed; the text is that of the record's stored form.
+    bool nextListedPiece(std::string& out, const Json& record) {
+        const Json::object_t& fields = record.get_ref<const Json::object_t&>();
+        std::size_t written = 0;
+        while (field_ < fields.size()) {
+            const auto& [key, value] = *(fields.begin() + static_cast<std::ptrdiff_t>(field_));
+            if ((key != "entities" && key != "vertex") || !isCadReferenceList(value)) {
+                if (field_ > 0) out += ',';
+                appendKey(out, key);
+                out += encodeJsonText(key == "points" ? nestedCadPoints(value) : value);
+                ++field_;
+                continue;
+            }
+            const std::span<const std::int64_t> refs = cadEntityListValues(value);
+            if (!inList_) {
+                if (field_ > 0) out += ',';
+                appendKey(out, key);
+                out += '[';
+                inList_ = true;
+            }
+            const int code = cadReferenceListCode(value);
+            for (; ref_ < refs.size(); ++ref_) {
+                if (written == kRefsPerPiece) return true;
+                if (ref_ > 0) out += ',';
+                out += encodeJsonText(cadHandleRef(refs[ref_], code));
+                ++written;
+            }
+            out += ']';
+            inList_ = false;
+            ref_ = 0;
+            ++field_;
+        }
+        out += '}';
+        field_ = 0;
+        return false;
+    }
+
+    static constexpr std::size_t kRefsPerPiece = 4096;
+
     std::string head_;
     std::string tail_;
     const Json* records_ = nullptr;
     Stage stage_ = Stage::head;
     std::size_t record_ = 0;
     std::size_t inner_ = 0;  // a run's next record: its index, or a polyline's byte
+    // Where a record with a packed reference list stands: its next field and reference.
+    std::size_t field_ = 0;
+    std::size_t ref_ = 0;
+    bool inList_ = false;
     bool first_ = true;
 };
 

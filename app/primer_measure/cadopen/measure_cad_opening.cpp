@@ -63,6 +63,10 @@ QString decodeWarningText(const cad::CadObjectList& decoded) {
     return text;
 }
 
+// The keys an opened drawing's project map starts with (the drawing, its source file's data URL,
+// name and format) and those a save or the survey points add to it, with some to spare.
+constexpr std::size_t kOpenedProjectKeys = 8;
+
 // Everything the editor held for the previous drawing goes; the new drawing takes its place.
 void applyOpenedCad(MeasureMapSession& session, cad::CadDrawing&& drawing, const PickedFile& file,
                     double feetPerUnit) {
@@ -79,6 +83,10 @@ void applyOpenedCad(MeasureMapSession& session, cad::CadDrawing&& drawing, const
     MeasureDocument& document = editor.document;
 
     document.projectMap = Json::object();
+    // Room for the keys set here and by the first save: the map's entries keep their keys const,
+    // so a map that grows copies its values to their new place, the data URL of tens of megabytes
+    // among them, and holds both copies while it does.
+    document.projectMap.get_ref<Json::object_t&>().reserve(kOpenedProjectKeys);
     editor.shareCadDrawingWithDocument();
     document.projectMap["cadSourceDataUrl"] = dataUrlOf(kCadSourceDataUrlPrefix, file.bytes);
     document.projectMap["cadFilename"] = file.name;

@@ -294,11 +294,21 @@ namespace {
 // The project map with `drawing` as its "cadDrawing" (where the project map has the key).
 Json projectMapAround(const MeasureDocument& document, const Json& encodedLayers,
                       const std::function<Json(const Json&)>& drawing) {
+    // Room for the keys set below as well: the map's entries keep their keys const, so a map
+    // that grows copies every value to its new place, a drawing's data URL of tens of megabytes
+    // with them, and holds both copies while it does.
+    constexpr std::size_t kKeysSet = 7;
     Json::object_t copied;
     if (document.projectMap.is_object()) {
-        copied.reserve(document.projectMap.size());
+        copied.reserve(document.projectMap.size() + kKeysSet);
+        // Not one conditional expression: with the const value on one side it would be a const
+        // copy, which the map then copies once more instead of taking it over.
         for (const auto& [key, value] : document.projectMap.items()) {
-            copied.emplace_back(key, key != "cadDrawing" ? value : drawing(value));
+            if (key != "cadDrawing") {
+                copied.emplace_back(key, value);
+            } else {
+                copied.emplace_back(key, drawing(value));
+            }
         }
     }
     Json map(std::move(copied));

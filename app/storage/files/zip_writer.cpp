@@ -6,6 +6,8 @@
 #include <cstring>
 #include <exception>
 #include <list>
+#include <memory>
+#include <new>
 
 namespace quillmark::storage {
 
@@ -110,12 +112,152 @@ zip_int64_t streamedBytes(void* state, void* data, zip_uint64_t length, zip_sour
     }
 }
 
+// The archive as the library writes it, into the bytes it is handed over as. Their room is
+// reserved up front for the most the entries can take (each entry's bytes, a little more where
+// Deflate cannot shrink them, and its headers): the archive never moves to a larger place, which
+// would hold it twice, nor is it copied out of the library's buffer at the end; the room it
+// does not fill is never touched, so it takes no memory (a big drawing's project is tens of
+// megabytes compressed, from a text of a hundred or more). It starts empty; a write replaces it
+// once committed.
+class ArchiveBytes {
+  public:
+    explicit ArchiveBytes(std::uint64_t mostBytes)
+        : mostBytes_(std::min<std::uint64_t>(mostBytes, kMostReserved)) {
+        zip_error_init(&error);
+    }
+    ArchiveBytes(const ArchiveBytes&) = delete;
+    ArchiveBytes& operator=(const ArchiveBytes&) = delete;
+    ~ArchiveBytes() { zip_error_fini(&error); }
+
+    zip_error_t error{};
+
+    // The committed archive.
+    std::vector<std::uint8_t> take() { return std::move(kept_); }
+
+    // What an entry takes in the archive at most: Deflate adds 5 bytes a block of 16 KiB (and a
+    // few) to bytes it cannot shrink; the headers hold the name twice, and a few ZIP64 fields.
+    static std::uint64_t mostBytesOf(const std::string& name, std::uint64_t size, bool deflate) {
+        return size + (deflate ? size / 1024 + 64 : 0) + 2 * name.size() + 256;
+    }
+
+    static zip_int64_t call(void* state, void* data, zip_uint64_t length,
+                            zip_source_cmd_t command) {
+        auto* self = static_cast<ArchiveBytes*>(state);
+        try {
+            return self->run(data, length, command);
+        } catch (const std::bad_alloc&) {
+            zip_error_set(&self->error, ZIP_ER_MEMORY, 0);
+            return -1;
+        } catch (const std::length_error&) {
+            zip_error_set(&self->error, ZIP_ER_MEMORY, 0);
+            return -1;
+        }
+    }
+
+  private:
+    // Past this the room is not reserved all at once: the bytes grow as a vector does.
+    static constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 30;
+
+    zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                readAt_ = 0;
+                return 0;
+            case ZIP_SOURCE_READ: {
+                const std::uint64_t take = std::min<std::uint64_t>(length, kept_.size() - readAt_);
+                if (take > 0) std::memcpy(data, kept_.data() + readAt_, take);
+                readAt_ += take;
+                return static_cast<zip_int64_t>(take);
+            }
+            case ZIP_SOURCE_CLOSE:
+                return 0;
+            case ZIP_SOURCE_SEEK:
+                return seek(readAt_, kept_.size(), data, length);
+            case ZIP_SOURCE_TELL:
+                return static_cast<zip_int64_t>(readAt_);
+            case ZIP_SOURCE_STAT: {
+                auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
+                if (stat == nullptr) return -1;
+                zip_stat_init(stat);
+                stat->size = kept_.size();
+                stat->comp_size = kept_.size();
+                stat->comp_method = ZIP_CM_STORE;
+                stat->encryption_method = ZIP_EM_NONE;
+                stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                               ZIP_STAT_ENCRYPTION_METHOD;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_BEGIN_WRITE:
+                written_ = std::vector<std::uint8_t>();
+                written_.reserve(static_cast<std::size_t>(mostBytes_));
+                writeAt_ = 0;
+                return 0;
+            case ZIP_SOURCE_WRITE: {
+                // At the write position, over what is there and on past the end.
+                const std::uint64_t end = writeAt_ + length;
+                if (end > written_.size()) written_.resize(static_cast<std::size_t>(end));
+                if (length > 0) std::memcpy(written_.data() + writeAt_, data, length);
+                writeAt_ = end;
+                return static_cast<zip_int64_t>(length);
+            }
+            case ZIP_SOURCE_SEEK_WRITE:
+                return seek(writeAt_, written_.size(), data, length);
+            case ZIP_SOURCE_TELL_WRITE:
+                return static_cast<zip_int64_t>(writeAt_);
+            case ZIP_SOURCE_COMMIT_WRITE:
+                kept_ = std::move(written_);
+                written_ = std::vector<std::uint8_t>();
+                return 0;
+            case ZIP_SOURCE_ROLLBACK_WRITE:
+                written_ = std::vector<std::uint8_t>();
+                return 0;
+            case ZIP_SOURCE_REMOVE:
+                kept_ = std::vector<std::uint8_t>();
+                written_ = std::vector<std::uint8_t>();
+                return 0;
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&error, data, length);
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(
+                    ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK,
+                    ZIP_SOURCE_TELL, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                    ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                    ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+                    ZIP_SOURCE_REMOVE, -1);
+            default:
+                zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+        }
+    }
+
+    zip_int64_t seek(std::uint64_t& at, std::uint64_t size, void* data, zip_uint64_t length) {
+        const zip_int64_t to = zip_source_seek_compute_offset(at, size, data, length, &error);
+        if (to < 0) return -1;
+        at = static_cast<std::uint64_t>(to);
+        return 0;
+    }
+
+    std::uint64_t mostBytes_;
+    std::vector<std::uint8_t> kept_;
+    std::vector<std::uint8_t> written_;
+    std::uint64_t readAt_ = 0;
+    std::uint64_t writeAt_ = 0;
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> packZipArchive(const std::vector<ZipWriteEntry>& entries) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    std::uint64_t mostBytes = 22 + 76;  // the end records, ZIP64's among them
+    for (const ZipWriteEntry& entry : entries) {
+        mostBytes += ArchiveBytes::mostBytesOf(
+            entry.name, entry.openStream ? entry.streamedSize : entry.bytes.size(), entry.deflate);
+    }
+    ArchiveBytes archived(mostBytes);
+    zip_source_t* buffer = zip_source_function_create(ArchiveBytes::call, &archived, &error);
     if (!buffer) {
         const std::string detail = zip_error_strerror(&error);
         zip_error_fini(&error);
@@ -183,21 +325,8 @@ std::vector<std::uint8_t> packZipArchive(const std::vector<ZipWriteEntry>& entri
         }
     }
 
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        throw ZipWriteError("cannot read the archive back");
-    }
-    std::vector<std::uint8_t> bytes(stat.size);
-    const zip_int64_t got = bytes.empty() ? 0 : zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
     zip_source_free(buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-        throw ZipWriteError("cannot read the archive back");
-    }
-    return bytes;
+    return archived.take();
 }
 
 }  // namespace quillmark::storage

@@ -226,4 +226,51 @@ TEST(MeasureDocumentBundle, ProjectTextInPiecesIsTheMapsText) {
     EXPECT_FALSE(read(text));
 }
 
+// A block that lists every entity of a big drawing is written a slice of its references at a
+// time, to the byte of its stored form (the packed lists as their references, the flat points
+// nested, the fields in their order), at every count around a slice's.
+TEST(MeasureDocumentBundle, BlockListsAreWrittenInSlicesAsTheirReferences) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{4095},
+                                    std::size_t{4096}, std::size_t{4097}, std::size_t{10000}}) {
+        Json entities = quillmark::cad::newCadEntityList(count);
+        Json vertices = quillmark::cad::newCadEntityList(count, 3);
+        for (std::size_t i = 0; i < count; ++i) {
+            quillmark::cad::appendCadEntity(entities, static_cast<std::int64_t>(0x100 + i));
+            quillmark::cad::appendCadEntity(vertices, static_cast<std::int64_t>(0x9000 + 7 * i));
+        }
+        const std::size_t listText =
+            encodeJsonText(quillmark::cad::unpackedCadEntityList(entities)).size();
+        Json block = Json::object();
+        block["entity"] = "BLOCK_RECORD";
+        block["entities"] = std::move(entities);
+        block["points"] = Json::array({1.5, 2, 3, 4.25});
+        block["vertex"] = std::move(vertices);
+        block["name"] = "*Model_Space";
+        ASSERT_TRUE(quillmark::cad::holdsCadEntityList(block)) << count;
+        Json form = {{"source", {{"OBJECTS", Json::array()}}}, {"entityColors", Json::object()}};
+        form["source"]["OBJECTS"].push_back(Json{{"entity", "TEXT"}, {"handle", "40"}});
+        form["source"]["OBJECTS"].push_back(std::move(block));
+        form["source"]["OBJECTS"].push_back(Json{{"entity", "LINE"}, {"handle", "41"}});
+        MeasureDocument document;
+        shareCadDrawing(document, std::make_shared<const Json>(std::move(form)));
+
+        const std::string expected = encodeJsonText(measureProjectMap(document, Json::array()));
+        ASSERT_NE(expected.find(R"("points":[[1.5,2],[3,4.25]])"), std::string::npos) << count;
+        const auto save =
+            std::make_shared<const MeasureProjectSave>(measureProjectSave(document, Json::array()));
+        const auto read = measureProjectTextReader(save);
+        std::string text;
+        std::size_t largest = 0;
+        for (std::string piece; read(piece); piece.clear()) {
+            largest = std::max(largest, piece.size());
+            text += piece;
+        }
+        EXPECT_EQ(text, expected) << count;
+        // Two lists of 10,000 references: no piece holds even one of them whole.
+        if (count == 10000) {
+            EXPECT_LT(largest, listText / 2) << count;
+        }
+    }
+}
+
 }  // namespace

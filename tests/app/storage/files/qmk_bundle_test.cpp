@@ -14,6 +14,7 @@
 #include "shell/common/json_text.h"
 #include "shell/common/zip_reader.h"
 #include "storage/files/qmk_bundle_tasks.h"
+#include "storage/files/zip_writer.h"
 #include "storage_test_support.h"
 #include "zip_fixture.h"
 
@@ -83,6 +84,42 @@ TEST(QmkBundleWriter, PacksDocumentThenManifestWithExactText) {
     const storage::QmkBundle bundle = storage::readQmkBundleBytes(zip);
     EXPECT_EQ(encodeJsonText(bundle.document), entryText(zip, "document.json"));
     EXPECT_EQ(encodeJsonText(bundle.manifest), entryText(zip, "manifest.json"));
+}
+
+// An archive of several megabytes, written into the room reserved for it: entries around a
+// mebibyte and an empty one, stored and deflated, read back as they went in, with the headers
+// the library writes back over the start of each entry.
+TEST(ZipWriter, AnArchiveOfSeveralMegabytesReadsBackWhole) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    std::vector<Bytes> contents;
+    for (const std::size_t size : {kMiB - 60, kMiB, 3 * kMiB + 5, std::size_t{0}, 2 * kMiB + 1}) {
+        Bytes bytes(size);
+        std::uint32_t state = static_cast<std::uint32_t>(size) | 1u;
+        for (std::uint8_t& byte : bytes) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<std::uint8_t>(state >> 24);
+        }
+        contents.push_back(std::move(bytes));
+    }
+    std::vector<storage::ZipWriteEntry> entries;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        storage::ZipWriteEntry entry;
+        entry.name = "part-" + std::to_string(i) + ".bin";
+        entry.bytes = contents[i];
+        entry.deflate = i % 2 == 1;  // random bytes deflate to about their size
+        entry.level = 1;
+        entries.push_back(std::move(entry));
+    }
+    const Bytes zip = storage::packZipArchive(entries);
+    ASSERT_GT(zip.size(), 7 * kMiB);
+    const storage::ZipReader reader(zip, 0xFFFF);
+    ASSERT_EQ(reader.entries().size(), contents.size());
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const auto& entry = reader.entries()[i];
+        EXPECT_EQ(entry.name, entries[i].name);
+        EXPECT_EQ(entry.method, i % 2 == 1 ? 8 : 0) << entry.name;
+        EXPECT_TRUE(reader.read(entry) == contents[i]) << entry.name;
+    }
 }
 
 TEST(QmkBundleWriter, SourcesComeFirstInTheGivenOrder) {
