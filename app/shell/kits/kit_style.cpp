@@ -65,4 +65,14 @@ void retireLayoutItems(QLayout* layout) {
     }
 }
 
+void showLayoutItems(QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            if (!(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
+        }
+        if (QLayout* inner = item->layout()) showLayoutItems(inner);
+    }
+}
+
 }  // namespace quillmark::kit

@@ -51,5 +51,9 @@ QLabel* plainLabel(const QString& text, double pixelSize, int weight, const QCol
 void retireWidget(QWidget* widget);
 // Retires every widget of the layout and empties it.
 void retireLayoutItems(QLayout* layout);
+// Shows at once the widgets just added to a layout of a shown widget (Qt shows them one queued
+// call at a time, and the row would grow over several passes, moving what lies beside it each
+// time), all but those hidden on purpose.
+void showLayoutItems(QLayout* layout);
 
 }  // namespace quillmark::kit

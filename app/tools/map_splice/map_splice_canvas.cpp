@@ -169,6 +169,14 @@ void MapSpliceCanvas::resizeEvent(QResizeEvent* event) {
     state_->placeOverlays();
 }
 
+bool MapSpliceCanvas::event(QEvent* event) {
+    // A panel over the canvas whose content asks for another size (a text that wraps anew, a row
+    // shown later) is placed again at once, not on whatever rebuild comes next: the fit follows
+    // the panel as it really is.
+    if (event->type() == QEvent::LayoutRequest) state_->placeOverlays();
+    return QWidget::event(event);
+}
+
 void MapSpliceCanvas::mousePressEvent(QMouseEvent* event) {
     press_ = event->position();
     last_ = *press_;

@@ -202,6 +202,8 @@ std::vector<const SpliceSheetLayer*> MapSpliceState::sheetsById(
 }
 
 void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheetIds) {
+    // Fitted into the canvas as it is laid out now, whether or not its resize event came yet.
+    if (canvas_) canvasSize_ = QSizeF(canvas_->size());
     std::vector<const SpliceSheetLayer*> sheets;
     if (sheetIds) {
         sheets = sheetsById(*sheetIds);
@@ -621,10 +623,17 @@ void MapSpliceState::buildNextStepBar() {
         button->setMinimumHeight(30);
         hintRow_->addWidget(button);
     }
+    // The bar takes its height in one pass: grown widget by widget, it would shift the canvas on
+    // every rebuild.
+    showLayoutItems(hintRow_);
 }
 
 void MapSpliceState::placeOverlays() {
     if (!canvas_) return;
+    // The canvas's geometry is what the panels are placed in; its resize event may still be
+    // pending (a canvas laid out while hidden gets it only when shown), and a fit from the size
+    // of before would not match where the panels are.
+    canvasSize_ = QSizeF(canvas_->size());
     if (zoomColumn_) {
         const int top = zoomColumnTop(wizardCard_ != nullptr, wizardCardCollapsed_);
         zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
@@ -643,10 +652,17 @@ void MapSpliceState::placeOverlays() {
         toolPanel_->raise();
     }
     if (busy_) busy_->setGeometry(screen()->rect());
-    // A panel that came, went or grew, or a canvas of a new size: the sheets fitted last are
-    // fitted again into what is free, unless the user has moved the view since.
-    if (autoFit_.shouldRefit(project_.zoom, project_.pan, freeCanvas()))
-        zoomToSheets(autoFitSheets_);
+    // A panel that came, went or grew, or a canvas of a new size: once the layout has settled,
+    // the sheets fitted last are fitted again into what is free, unless the user has moved the
+    // view since.
+    if (autoFit_.layoutMoved()) {
+        afterThisFrame([this] {
+            if (canvas_) canvasSize_ = QSizeF(canvas_->size());
+            // Settled in any case, so that the next move asks for a check again.
+            const bool refit = autoFit_.settled(project_.zoom, project_.pan, freeCanvas());
+            if (refit && canvas_) zoomToSheets(autoFitSheets_);
+        });
+    }
 }
 
 SheetRect MapSpliceState::freeCanvas() const {

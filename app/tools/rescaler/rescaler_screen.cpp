@@ -18,6 +18,7 @@
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/json_limits.h"
+#include "shell/kits/kit_style.h"
 #include "storage/map_folders/map_tool_autosave.h"
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/saved_projects/start_panel.h"
@@ -59,6 +60,13 @@ class RescalerCanvas : public QWidget {
         QWidget::resizeEvent(event);
         state_->setCanvasSize(QSizeF(event->size()));
         state_->placeOverlays();
+    }
+    bool event(QEvent* event) override {
+        // A panel over the canvas whose content asks for another size (a text that wraps anew,
+        // a row shown later) is placed again at once, not on whatever rebuild comes next: the
+        // fit follows the panel as it really is.
+        if (event->type() == QEvent::LayoutRequest) state_->placeOverlays();
+        return QWidget::event(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
         press_ = event->position();
@@ -116,7 +124,12 @@ QPushButton* keyedButton(const QString& text, const QString& key, std::function<
 
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Hidden at once: until it is deleted, an old card would still be drawn where the new
+        // row lays out its own.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         if (QLayout* inner = item->layout()) clearLayout(inner);
         delete item;
     }
@@ -216,6 +229,8 @@ std::string RescalerState::statusText() const {
 }
 
 void RescalerState::fitView(std::optional<std::vector<std::int64_t>> mapIds) {
+    // Fitted into the canvas as it is laid out now, whether or not its resize event came yet.
+    if (canvas_) canvasSize_ = QSizeF(canvas_->size());
     std::vector<const SheetLayer*> maps;
     if (mapIds) {
         for (std::int64_t id : *mapIds) maps.push_back(project_.findSheet(id));
@@ -534,10 +549,17 @@ void RescalerState::buildMapCards() {
     cardRow_->addStretch(1);
     cardRow_->addWidget(
         controlPanelButton(QStringLiteral("resc-open-panel"), [this] { showControlPanel(); }));
+    // The row takes its height in one pass: grown card by card, it would shrink and regrow the
+    // canvas on every rebuild, and each step would move a fitted sheet.
+    kit::showLayoutItems(cardRow_);
 }
 
 void RescalerState::placeOverlays() {
     if (!canvas_) return;
+    // The canvas's geometry is what the panels are placed in; its resize event may still be
+    // pending (a canvas laid out while hidden gets it only when shown), and a fit from the size
+    // of before would not match where the panels are.
+    canvasSize_ = QSizeF(canvas_->size());
     if (zoomColumn_) {
         int top = 10;
         if (tool_ == RescTool::wizard) top = matchPanelCollapsed_ ? 70 : 160;
@@ -575,9 +597,17 @@ void RescalerState::placeOverlays() {
         splitHandle_->raise();
     }
     if (busy_) busy_->setGeometry(screen()->rect());
-    // A panel that came, went or grew, or a canvas of a new size: the maps fitted last are
-    // fitted again into what is free, unless the user has moved the view since.
-    if (autoFit_.shouldRefit(project_.zoom, project_.pan, freeCanvas())) fitView(autoFitMaps_);
+    // A panel that came, went or grew, or a canvas of a new size: once the layout has settled,
+    // the maps fitted last are fitted again into what is free, unless the user has moved the
+    // view since.
+    if (autoFit_.layoutMoved()) {
+        afterThisFrame([this] {
+            if (canvas_) canvasSize_ = QSizeF(canvas_->size());
+            // Settled in any case, so that the next move asks for a check again.
+            const bool refit = autoFit_.settled(project_.zoom, project_.pan, freeCanvas());
+            if (refit && canvas_) fitView(autoFitMaps_);
+        });
+    }
 }
 
 SheetRect RescalerState::freeCanvas() const {

@@ -17,5 +17,6 @@ QPushButton* spliceKeyedButton(const QString& text, const QString& key,
 
 using kit::retireLayoutItems;
 using kit::retireWidget;
+using kit::showLayoutItems;
 
 }  // namespace quillmark::sheets

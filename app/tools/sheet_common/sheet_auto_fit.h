@@ -34,6 +34,24 @@ class SheetAutoFit {
                std::abs(free.bottom - free_.bottom) > kSlack;
     }
 
+    // The canvas or a panel over it moved. A layout settles in several passes (rows rebuilt
+    // around the canvas come back one widget at a time), and a fit made on a pass between is
+    // wrong by the time it is painted; its own rebuild starts the passes again, so the sheets
+    // would never stop moving. The tool therefore checks once the frame's layout has settled:
+    // true when it should schedule that check, once however many moves come before it, and
+    // never while there is no fitted view to keep.
+    bool layoutMoved() {
+        if (!view_ || checkPending_) return false;
+        checkPending_ = true;
+        return true;
+    }
+    // The scheduled check, with the settled free part and the view as it is now: whether to fit
+    // again.
+    bool settled(double zoom, const SheetPoint& pan, const SheetRect& free) {
+        checkPending_ = false;
+        return shouldRefit(zoom, pan, free);
+    }
+
     // The user changed the work (an edit, an undo or a redo): the view stays where it is from
     // now on, until the tool fits by itself again.
     void forget() { view_.reset(); }
@@ -41,6 +59,7 @@ class SheetAutoFit {
   private:
     std::optional<ViewPlacement> view_;
     SheetRect free_;
+    bool checkPending_ = false;
 };
 
 }  // namespace quillmark::sheets
