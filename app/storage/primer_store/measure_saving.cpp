@@ -217,21 +217,27 @@ Json encodeMeasureMapLayers(MeasureEditor& editor) {
     return layers;
 }
 
-Json buildMeasureProjectMap(MeasureEditor& editor) {
+namespace {
+
+// What a save makes first: the document's id, and its map layers encoded. A document whose text
+// is sure to pass the bundle's limit is refused before the layers are encoded and the map is
+// made: the document reads the editor's latest form for the count.
+Json preparedMeasureLayers(MeasureEditor& editor) {
     ensureProjectId(editor.document);
-    // Refused before the layers are encoded and the map is made when its text is sure to pass
-    // the bundle's limit: the document reads the editor's latest form for the count.
     if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
     refuseOversizedMeasureDocument(editor.document);
-    const Json layers = encodeMeasureMapLayers(editor);
+    return encodeMeasureMapLayers(editor);
+}
+
+}  // namespace
+
+Json buildMeasureProjectMap(MeasureEditor& editor) {
+    const Json layers = preparedMeasureLayers(editor);
     return measureProjectMap(editor.document, layers);
 }
 
 MeasureProjectSave buildMeasureProjectSave(MeasureEditor& editor) {
-    ensureProjectId(editor.document);
-    if (editor.cadDrawing) editor.shareCadDrawingWithDocument();
-    refuseOversizedMeasureDocument(editor.document);
-    const Json layers = encodeMeasureMapLayers(editor);
+    const Json layers = preparedMeasureLayers(editor);
     return measureProjectSave(editor.document, layers);
 }
 
