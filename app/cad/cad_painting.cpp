@@ -81,6 +81,16 @@ bool boxMayShow(const CadRect& b, const CadAffine& transform, double z, const QR
     return overlaps(box, visible);
 }
 
+// Puts the canvas at the page point `v` with the drawing's axes, and a hairline pen of `colour`
+// at zoom `z` with no fill: what a packed line, arc, circle or polyline is stroked with.
+void hairlineAt(QPainter& canvas, const CadAffine& transform, CadPoint v, const QColor& colour,
+                double z) {
+    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
+                        true);
+    canvas.setPen(QPen(colour, 1 / z, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    canvas.setBrush(Qt::NoBrush);
+}
+
 // Whether a mark reaching `w` page units around its page point `v` (a point, a circle, a text)
 // may show in the visible part grown by eight pixels at zoom `z`.
 bool squareMayShow(CadPoint v, double w, double z, const QRectF& visible) {
@@ -476,10 +486,7 @@ void CadPainter::paintPolyline(QPainter& canvas, const void* key,
     }
     canvas.save();
     const CanvasRestore restore{canvas};
-    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
-                        true);
-    canvas.setPen(QPen(colourOf(), 1 / z, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    canvas.setBrush(Qt::NoBrush);
+    hairlineAt(canvas, transform, v, colourOf(), z);
     auto found = pathCache_.find(key);
     if (found == pathCache_.end()) {
         found = pathCache_.emplace(key, cadPolylinePath(viewOf(), anchor)).first;
@@ -505,10 +512,7 @@ void CadPainter::paintShape(QPainter& canvas, const CadShapeView& shape, const C
     }
     canvas.save();
     const CanvasRestore restore{canvas};
-    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
-                        true);
-    canvas.setPen(QPen(colourOf(), 1 / z, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    canvas.setBrush(Qt::NoBrush);
+    hairlineAt(canvas, transform, v, colourOf(), z);
     drawShapeView(canvas, shape, anchor);
 }
 
