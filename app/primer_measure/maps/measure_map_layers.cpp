@@ -1,11 +1,11 @@
 #include "primer_measure/maps/measure_map_layers.h"
 
-#include <QByteArray>
 #include <algorithm>
 #include <cmath>
 
 #include "framework/frame_scheduler.h"
 #include "maps/sources/map_source.h"
+#include "primer_measure/document/measure_document.h"
 #include "measuring/map_loading.h"
 
 namespace quillmark::primer {
@@ -13,12 +13,6 @@ namespace quillmark::primer {
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-std::string base64Of(const std::uint8_t* data, std::size_t size) {
-    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
-        .toBase64()
-        .toStdString();
-}
 
 std::vector<std::uint8_t> sourceBytes(const mapfolders::MapSource& source) {
     const mapfolders::SourceBytes bytes = source.bytes();
@@ -127,8 +121,8 @@ void setMapLayerSourceData(MeasureMapLayer& layer, const mapfolders::MapSource& 
         QImage page = layer.image.isNull() ? mapSourceImage(source) : layer.image;
         layer.cachedDataUrl = pngDataUrl(page);
     } else {
-        layer.cachedDataUrl = "data:" + mapfolders::sourceMediaType(source) + ";base64," +
-                              base64Of(bytes.data(), bytes.size());
+        layer.cachedDataUrl =
+            dataUrlOf("data:" + mapfolders::sourceMediaType(source) + ";base64,", bytes);
     }
     if (!layer.extra.is_object()) layer.extra = Json::object();
     layer.extra["nativeSourceFilename"] = source.fileName();
@@ -139,8 +133,7 @@ void setMapLayerSourceData(MeasureMapLayer& layer, const mapfolders::MapSource& 
         layer.extra["nativeSourceDpi"] = nullptr;
     }
     if (source.isPdf()) {
-        layer.extra["nativeSourceDataUrl"] =
-            "data:application/pdf;base64," + base64Of(bytes.data(), bytes.size());
+        layer.extra["nativeSourceDataUrl"] = dataUrlOf("data:application/pdf;base64,", bytes);
     }
 }
 

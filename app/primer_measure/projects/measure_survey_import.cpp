@@ -1,6 +1,5 @@
 #include "primer_measure/projects/measure_survey_import.h"
 
-#include <QByteArray>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -14,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "primer_measure/cadopen/measure_cad_opening.h"
+#include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_tools.h"
 #include "primer_measure/maps/measure_survey_editing.h"
@@ -67,13 +67,6 @@ double labelHeightOf(const MeasureDocument& document) {
     const Json& style = document.drawingStyle;
     const auto it = style.is_object() ? style.find("fontHeightFt") : style.end();
     return it != style.end() && it->is_number() ? it->get<double>() : 2.5;
-}
-
-std::string base64Of(const std::vector<std::uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()))
-        .toBase64()
-        .toStdString();
 }
 
 // The import's services with every empty entry filled by the editor's own.
@@ -185,7 +178,7 @@ void applyMeasureSurveyImport(MeasureEditorState& state, const MeasureSurveyInst
     map["surveySourceName"] = sourceName;
     if (install.layoutName) map["surveyLayout"] = *install.layoutName;
     if (install.file) {
-        map["surveySourceDataUrl"] = "data:text/plain;base64," + base64Of(install.file->bytes);
+        map["surveySourceDataUrl"] = dataUrlOf("data:text/plain;base64,", install.file->bytes);
     }
     document.projectMap = std::move(map);
     editor.shareCadDrawingWithDocument();
