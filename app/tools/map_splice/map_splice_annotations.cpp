@@ -40,7 +40,7 @@ framework::Future<void> MapSpliceState::addTextAnnotation() {
                     pushUndoSnapshot();
                     const double zoom = clampViewZoom(project_.zoom);
                     const SheetPoint centre = screenToWorld(
-                        {canvasSize_.width() / 2, canvasSize_.height() / 2}, project_.pan, zoom);
+                        {canvasSize().width() / 2, canvasSize().height() / 2}, project_.pan, zoom);
                     setState([&] {
                         project_.annotations.push_back(
                             newTextAnnotation(*answer, centre, zoom, newAnnotationId()));

@@ -68,7 +68,7 @@ framework::Future<void> MapSpliceState::editLegend() {
 
 void MapSpliceState::applySymbolLegendEdit(const std::vector<LegendItem>& items) {
     setState([&] {
-        const SheetPoint fresh = freshLegendPosition(canvasSize_.width(), canvasSize_.height(),
+        const SheetPoint fresh = freshLegendPosition(canvasSize().width(), canvasSize().height(),
                                                      project_.pan, clampViewZoom(project_.zoom));
         tool_ = applyLegendRows(project_.legend, items, fresh) ? SplTool::legend : SplTool::move;
     });

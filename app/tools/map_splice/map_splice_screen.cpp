@@ -201,9 +201,11 @@ std::vector<const SpliceSheetLayer*> MapSpliceState::sheetsById(
     return sheets;
 }
 
+QSizeF MapSpliceState::canvasSize() const {
+    return canvas_ ? QSizeF(canvas_->size()) : canvasSize_;
+}
+
 void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheetIds) {
-    // Fitted into the canvas as it is laid out now, whether or not its resize event came yet.
-    if (canvas_) canvasSize_ = QSizeF(canvas_->size());
     std::vector<const SpliceSheetLayer*> sheets;
     if (sheetIds) {
         sheets = sheetsById(*sheetIds);
@@ -214,8 +216,8 @@ void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheet
     }
     const SheetRect free = freeCanvas();
     const std::optional<ViewPlacement> view =
-        spliceFitView(sheets, canvasSize_.width(), canvasSize_.height(), free.top,
-                      canvasSize_.height() - free.bottom);
+        spliceFitView(sheets, canvasSize().width(), canvasSize().height(), free.top,
+                      canvasSize().height() - free.bottom);
     if (!view) return;
     autoFit_.fitted(*view, free);
     autoFitSheets_ = std::move(sheetIds);
@@ -226,7 +228,7 @@ void MapSpliceState::zoomToSheets(std::optional<std::vector<std::int64_t>> sheet
 }
 
 void MapSpliceState::zoomBy(double factor) {
-    const SheetPoint centre{canvasSize_.width() / 2, canvasSize_.height() / 2};
+    const SheetPoint centre{canvasSize().width() / 2, canvasSize().height() / 2};
     const ViewPlacement view = zoomViewAbout(centre, project_.pan, project_.zoom, factor);
     setState([&] {
         project_.zoom = view.zoom;
@@ -630,10 +632,6 @@ void MapSpliceState::buildNextStepBar() {
 
 void MapSpliceState::placeOverlays() {
     if (!canvas_) return;
-    // The canvas's geometry is what the panels are placed in; its resize event may still be
-    // pending (a canvas laid out while hidden gets it only when shown), and a fit from the size
-    // of before would not match where the panels are.
-    canvasSize_ = QSizeF(canvas_->size());
     if (zoomColumn_) {
         const int top = zoomColumnTop(wizardCard_ != nullptr, wizardCardCollapsed_);
         zoomColumn_->move(canvas_->width() - zoomColumn_->width() - 8, top);
@@ -657,7 +655,6 @@ void MapSpliceState::placeOverlays() {
     // view since.
     if (autoFit_.layoutMoved()) {
         afterThisFrame([this] {
-            if (canvas_) canvasSize_ = QSizeF(canvas_->size());
             // Settled in any case, so that the next move asks for a check again.
             const bool refit = autoFit_.settled(project_.zoom, project_.pan, freeCanvas());
             if (refit && canvas_) zoomToSheets(autoFitSheets_);
@@ -668,8 +665,8 @@ void MapSpliceState::placeOverlays() {
 SheetRect MapSpliceState::freeCanvas() const {
     double covered = 0;
     if (toolPanel_ && canvas_ && toolPanel_->isVisibleTo(canvas_))
-        covered = canvasSize_.height() - toolPanel_->geometry().top() + 8;
-    return spliceFitArea(canvasSize_.width(), canvasSize_.height(),
+        covered = canvasSize().height() - toolPanel_->geometry().top() + 8;
+    return spliceFitArea(canvasSize().width(), canvasSize().height(),
                          spliceFitTopInset(tool_, wizardCardCollapsed_), covered);
 }
 

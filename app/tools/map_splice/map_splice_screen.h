@@ -131,7 +131,9 @@ class MapSpliceState : public framework::ScreenState {
     }
     const std::map<std::string, SheetSourceFile>& sourceFiles() const { return sourceFiles_; }
     framework::ValueNotifier<int>& repaintTick() { return repaintTick_; }
-    QSizeF canvasSize() const { return canvasSize_; }
+    // The canvas as it is laid out now (its resize event may still be pending); the size last set
+    // while no canvas is mounted.
+    QSizeF canvasSize() const;
     void setCanvasSize(QSizeF size) { canvasSize_ = size; }
     // Frames the given sheets (every sheet with a file when none).
     void zoomToSheets(std::optional<std::vector<std::int64_t>> sheetIds = std::nullopt);

@@ -61,7 +61,7 @@ void RescalerState::setCurrentMapsOpacity(double opacity) {
 }
 
 void RescalerState::dragSplitHandle(double dx) {
-    setState([&] { project_.splitAt = draggedSplitAt(project_.splitAt, dx, canvasSize_.width()); });
+    setState([&] { project_.splitAt = draggedSplitAt(project_.splitAt, dx, canvasSize().width()); });
 }
 
 namespace {

@@ -122,19 +122,6 @@ QPushButton* keyedButton(const QString& text, const QString& key, std::function<
     return button;
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Hidden at once: until it is deleted, an old card would still be drawn where the new
-        // row lays out its own.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-
 }  // namespace
 
 RescalerState::RescalerState(RescalerOptions options)
@@ -229,8 +216,6 @@ std::string RescalerState::statusText() const {
 }
 
 void RescalerState::fitView(std::optional<std::vector<std::int64_t>> mapIds) {
-    // Fitted into the canvas as it is laid out now, whether or not its resize event came yet.
-    if (canvas_) canvasSize_ = QSizeF(canvas_->size());
     std::vector<const SheetLayer*> maps;
     if (mapIds) {
         for (std::int64_t id : *mapIds) maps.push_back(project_.findSheet(id));
@@ -239,7 +224,7 @@ void RescalerState::fitView(std::optional<std::vector<std::int64_t>> mapIds) {
     }
     const SheetRect free = freeCanvas();
     const std::optional<ViewPlacement> view =
-        fitViewFor(maps, canvasSize_, free.top, canvasSize_.height() - free.bottom);
+        fitViewFor(maps, canvasSize(), free.top, canvasSize().height() - free.bottom);
     if (!view) return;
     autoFit_.fitted(*view, free);
     autoFitMaps_ = std::move(mapIds);
@@ -250,7 +235,7 @@ void RescalerState::fitView(std::optional<std::vector<std::int64_t>> mapIds) {
 }
 
 void RescalerState::zoomBy(double factor) {
-    const SheetPoint centre{canvasSize_.width() / 2, canvasSize_.height() / 2};
+    const SheetPoint centre{canvasSize().width() / 2, canvasSize().height() / 2};
     const ViewPlacement view = zoomViewAbout(centre, project_.pan, project_.zoom, factor);
     setState([&] {
         project_.zoom = view.zoom;
@@ -460,7 +445,7 @@ void RescalerState::createFrame() {
 }
 
 void RescalerState::buildLanding() {
-    clearLayout(landingColumn_);
+    kit::retireLayoutItems(landingColumn_);
     lastWorkCard_ = nullptr;
     savedList_ = nullptr;
     auto* recent = new QLabel(QString::fromUtf8("সাম্প্রতিক প্রজেক্ট"));
@@ -517,7 +502,7 @@ void RescalerState::buildLanding() {
 }
 
 void RescalerState::buildMapCards() {
-    clearLayout(cardRow_);
+    kit::retireLayoutItems(cardRow_);
     const SheetLayer* reference = project_.scaleReferenceMap();
     for (RescGroup group : {RescGroup::base, RescGroup::overlay}) {
         auto* label =
@@ -556,10 +541,6 @@ void RescalerState::buildMapCards() {
 
 void RescalerState::placeOverlays() {
     if (!canvas_) return;
-    // The canvas's geometry is what the panels are placed in; its resize event may still be
-    // pending (a canvas laid out while hidden gets it only when shown), and a fit from the size
-    // of before would not match where the panels are.
-    canvasSize_ = QSizeF(canvas_->size());
     if (zoomColumn_) {
         int top = 10;
         if (tool_ == RescTool::wizard) top = matchPanelCollapsed_ ? 70 : 160;
@@ -602,7 +583,6 @@ void RescalerState::placeOverlays() {
     // view since.
     if (autoFit_.layoutMoved()) {
         afterThisFrame([this] {
-            if (canvas_) canvasSize_ = QSizeF(canvas_->size());
             // Settled in any case, so that the next move asks for a check again.
             const bool refit = autoFit_.settled(project_.zoom, project_.pan, freeCanvas());
             if (refit && canvas_) fitView(autoFitMaps_);
@@ -618,10 +598,10 @@ SheetRect RescalerState::freeCanvas() const {
             top = matchPanel_->geometry().bottom() + 1 + 8;
         for (QWidget* panel : {movePointPanel_, mapSetupPanel_, toolBar_}) {
             if (panel && panel->isVisibleTo(canvas_))
-                bottom = std::max(bottom, canvasSize_.height() - panel->geometry().top() + 8);
+                bottom = std::max(bottom, canvasSize().height() - panel->geometry().top() + 8);
         }
     }
-    return rescalerFitArea(canvasSize_, top, bottom);
+    return rescalerFitArea(canvasSize(), top, bottom);
 }
 
 void RescalerState::build() {

@@ -92,7 +92,9 @@ class RescalerState : public framework::ScreenState {
         return mapSources_;
     }
     framework::ValueNotifier<int>& tileTick() { return tileTick_; }
-    QSizeF canvasSize() const { return canvasSize_; }
+    // The canvas as it is laid out now (its resize event may still be pending); the size last set
+    // while no canvas is mounted.
+    QSizeF canvasSize() const { return canvas_ ? QSizeF(canvas_->size()) : canvasSize_; }
     void setCanvasSize(QSizeF size) { canvasSize_ = size; }
     // Frames the given maps (all maps of the project when none).
     void fitView(std::optional<std::vector<std::int64_t>> mapIds = std::nullopt);

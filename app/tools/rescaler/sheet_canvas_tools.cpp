@@ -499,7 +499,7 @@ framework::Future<void> RescalerState::addTextAnnotation() {
                     if (!answer || !alive()) return;
                     pushUndo();
                     const SheetPoint centre =
-                        screenToWorld({canvasSize_.width() / 2, canvasSize_.height() / 2},
+                        screenToWorld({canvasSize().width() / 2, canvasSize().height() / 2},
                                       project_.pan, project_.zoom);
                     setState([&] {
                         project_.annotations.push_back(
@@ -661,7 +661,7 @@ framework::Future<void> RescalerState::editLegend() {
 
 void RescalerState::applyLegendItems(const std::vector<LegendItem>& items) {
     setState([&] {
-        const SheetPoint fresh = freshLegendPosition(canvasSize_.width(), canvasSize_.height(),
+        const SheetPoint fresh = freshLegendPosition(canvasSize().width(), canvasSize().height(),
                                                      project_.pan, project_.zoom);
         tool_ = applyLegendRows(project_.legend, items, fresh) ? RescTool::legend : RescTool::move;
     });
