@@ -13,8 +13,10 @@
 # touched. With DROP_CACHES=1 (and the right to) the page cache is
 # dropped before each run too, so libraries come from disk; that slows everything else on the
 # machine for a while, so it is not the default. RUNS sets the number of runs (default 5).
-# Runs itself under xvfb-run when no display is set, and under dbus-run-session when no session
-# bus is set.
+# Runs itself under xvfb-run when no display is set, and always on a session bus of its own
+# (dbus-run-session) that starts no services: a desktop's keyring would otherwise be started on
+# demand and wait on its password prompt, and a keyring already running is the real user's, whose
+# session key the stored sign-in below would replace.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 default="$here/../../build/ci/bin"
@@ -26,9 +28,30 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$BIN"
 fi
 # A desktop session has a session bus; without one each of Qt's attempts to reach it starts
-# (and waits for) a helper process, which no user's start pays.
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-  exec dbus-run-session -- "$0" "$BIN"
+# (and waits for) a helper process, which no user's start pays. The bus is a private one with no
+# service folders, so nothing is activated on it (no keyring, no portal): the session key then
+# lives in the key file, as on a desktop without a Secret Service.
+if [ -z "${QM_STARTUP_PRIVATE_BUS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "dbus-run-session is needed" >&2; exit 1; }
+  bus_config="$(mktemp)"
+  cat >"$bus_config" <<'BUS'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUS
+  rc=0
+  QM_STARTUP_PRIVATE_BUS=1 dbus-run-session --config-file="$bus_config" -- "$0" "$BIN" || rc=$?
+  rm -f "$bus_config"
+  exit "$rc"
 fi
 for tool in Quillmark data/app.so quillmark-service-stand-in channel_probe; do
   [ -e "$BIN/$tool" ] || { echo "no $BIN/$tool" >&2; exit 1; }
