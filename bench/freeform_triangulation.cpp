@@ -1,8 +1,8 @@
 // The candidate triangulations of a drawn Freeform plot, which the measuring workspace computes
 // again whenever the drawn corners change (a corner drawn, moved or loaded). Plots of 9, 10, 16,
-// 32 and 64 corners, convex and with reflex corners (every second corner drawn in). Target: at
-// most 25 ms per enumeration on the optimised build; each row prints its time ("ms") beside the
-// target ("target_ms").
+// 32, 64, 128, 256 and 500 corners (a boundary traced from a survey or a CAD polyline), convex and
+// with reflex corners (every second corner drawn in). Target: at most 25 ms per enumeration on the
+// optimised build; each row prints its time ("ms") beside the target ("target_ms").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,7 +46,7 @@ void enumerate(benchmark::State& state) {
 }
 BENCHMARK(enumerate)
     ->ArgNames({"corners", "reflex"})
-    ->ArgsProduct({{9, 10, 16, 32, 64}, {0, 1}})
+    ->ArgsProduct({{9, 10, 16, 32, 64, 128, 256, 500}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -61,33 +62,6 @@ std::vector<std::pair<int, int>> sortedDiagonals(int n, std::span<const VertexTr
     return pairs;
 }
 
-// The drawn lengths of the diagonals in the order given, then the shape term of every triangle
-// in cut order: the sum is taken in this order, so the same triangulation always scores the same
-// to the last bit.
-double triangulationScore(std::span<const PlanePoint> points,
-                          std::span<const std::pair<int, int>> diagonals,
-                          std::span<const VertexTriangle> triangles) {
-    double score = 0;
-    for (const auto& [lo, hi] : diagonals) {
-        score += pointDistance(points[static_cast<std::size_t>(lo)],
-                               points[static_cast<std::size_t>(hi)]);
-    }
-    for (const auto& t : triangles) {
-        const PlanePoint p0 = points[static_cast<std::size_t>(t[0])];
-        const PlanePoint p1 = points[static_cast<std::size_t>(t[1])];
-        const PlanePoint p2 = points[static_cast<std::size_t>(t[2])];
-        const double a = pointDistance(p0, p1);
-        const double b = pointDistance(p1, p2);
-        const double c = pointDistance(p2, p0);
-        const double twiceArea = std::fabs(orientation(p0, p1, p2));
-        const double e = std::max(a * a + b * b + c * c, 1e-9);
-        const double q = std::clamp(4 * std::sqrt(3.0) * (twiceArea / 2) / e, 0.0, 1.0);
-        const double m = std::max({a, b, c});
-        score += 3 * (1 - q) * m;
-    }
-    return score;
-}
-
 // A fixed pseudo-random word per diagonal, so that the identity of a set of diagonals can be
 // hashed by exclusive or as diagonals come and go.
 std::uint64_t diagonalHashKey(std::uint64_t x) {
@@ -126,6 +100,82 @@ struct EarTriangle {
 
 enum class EarState : std::uint8_t { notConvex, blocked, ear };
 
+// Whether the closed outline through the points in the given order is a simple polygon with room
+// to spare: finite corners, no two sides that touch or cross except neighbours at their shared
+// corner, no side of no length, no side that doubles back along the one before. Sides that come
+// within rounding of touching count as touching.
+bool clearlySimple(std::span<const PlanePoint> points, const std::vector<int>& order) {
+    const std::size_t n = order.size();
+    if (n < 3) return false;
+    const auto at = [&](std::size_t i) { return points[static_cast<std::size_t>(order[i % n])]; };
+    double scale = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint p = at(i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
+    }
+    // Below this a turn is taken as no turn at all.
+    const double flat = 1e-9 * std::max(scale * scale, 1e-300);
+    const auto turnOf = [&](PlanePoint a, PlanePoint b, PlanePoint c) {
+        const double t = orientation(a, b, c);
+        return std::fabs(t) <= flat ? 0 : (t > 0 ? 1 : -1);
+    };
+    const auto within = [](PlanePoint a, PlanePoint b, PlanePoint p) {
+        return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+               std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint a = at(i), b = at(i + 1), c = at(i + 2);
+        if (a.x == b.x && a.y == b.y) return false;
+        if (turnOf(a, b, c) == 0 && (a.x - b.x) * (c.x - b.x) + (a.y - b.y) * (c.y - b.y) > 0)
+            return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint a = at(i), b = at(i + 1);
+        const double loX = std::min(a.x, b.x), hiX = std::max(a.x, b.x);
+        const double loY = std::min(a.y, b.y), hiY = std::max(a.y, b.y);
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j + 1 == n) continue;  // the last side meets the first at corner 0
+            const PlanePoint c = at(j), d = at(j + 1);
+            if (std::max(c.x, d.x) < loX || std::min(c.x, d.x) > hiX || std::max(c.y, d.y) < loY ||
+                std::min(c.y, d.y) > hiY)
+                continue;
+            const int o1 = turnOf(a, b, c), o2 = turnOf(a, b, d);
+            const int o3 = turnOf(c, d, a), o4 = turnOf(c, d, b);
+            if (o1 * o2 < 0 && o3 * o4 < 0) return false;
+            if ((o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d)) ||
+                (o3 == 0 && within(c, d, a)) || (o4 == 0 && within(c, d, b)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The numbers 0 to n - 1 in the order of their decimal texts, each text followed by '_' when
+// `underscored` (which sorts after every digit).
+std::vector<int> decimalTextOrder(int n, bool underscored) {
+    struct Text {
+        std::array<char, 16> chars{};
+        std::uint8_t length = 0;
+        int value = 0;
+        std::string_view view() const { return {chars.data(), length}; }
+    };
+    std::vector<Text> texts(static_cast<std::size_t>(n));
+    for (int v = 0; v < n; ++v) {
+        Text& text = texts[static_cast<std::size_t>(v)];
+        char* at = std::to_chars(text.chars.data(), text.chars.data() + 15, v).ptr;
+        if (underscored) *at++ = '_';
+        text.length = static_cast<std::uint8_t>(at - text.chars.data());
+        text.value = v;
+    }
+    std::sort(texts.begin(), texts.end(),
+              [](const Text& l, const Text& r) { return l.view() < r.view(); });
+    std::vector<int> order;
+    order.reserve(texts.size());
+    for (const Text& text : texts) order.push_back(text.value);
+    return order;
+}
+
 // Depth-first ear clipping over every order of ear removals, within the limits of results and
 // steps. The search runs for every change of the drawn corners, so a step allocates nothing: the
 // remaining corners are one list cut and restored in place, and the identity of the triangles
@@ -145,25 +195,30 @@ class EarSearch {
           earStates_(static_cast<std::size_t>(n_) * static_cast<std::size_t>(n_)),
           slots_(std::bit_ceil(4 * resultLimit), -1) {
         // One bit per diagonal, numbered in the order of their "lo_hi" texts ("0_10" before
-        // "0_2"), the order in which the lengths of a recorded set are summed.
-        std::vector<std::pair<std::string, std::pair<int, int>>> texts;
-        for (int lo = 0; lo < n_; ++lo) {
-            for (int hi = lo + 1; hi < n_; ++hi) {
-                if (isDiagonal(n_, lo, hi))
-                    texts.emplace_back(std::to_string(lo) + "_" + std::to_string(hi),
-                                       std::make_pair(lo, hi));
+        // "0_2"), the order in which the lengths of a recorded set are summed. The texts are
+        // ordered by their two numbers, not written out: "lo_" sorts as lo's digits followed by
+        // '_', which comes after every digit ("10_" before "1_"), and what follows is hi's
+        // digits alone. A plot of hundreds of corners has a hundred thousand diagonals.
+        std::size_t bit = 0;
+        const std::vector<int> loOrder = decimalTextOrder(n_, true);
+        const std::vector<int> hiOrder = decimalTextOrder(n_, false);
+        for (const int lo : loOrder) {
+            for (const int hi : hiOrder) {
+                if (hi <= lo || !isDiagonal(n_, lo, hi)) continue;
+                bitOf_[pairIndex(lo, hi)] = bit;
+                diagonalOfBit_.emplace_back(lo, hi);
+                hashKeys_.push_back(diagonalHashKey(bit));
+                ++bit;
             }
         }
-        std::sort(texts.begin(), texts.end());
-        for (std::size_t bit = 0; bit < texts.size(); ++bit) {
-            const auto [lo, hi] = texts[bit].second;
-            bitOf_[pairIndex(lo, hi)] = bit;
-            diagonalOfBit_.push_back(texts[bit].second);
-            hashKeys_.push_back(diagonalHashKey(bit));
-        }
-        words_ = (texts.size() + 63) / 64;
+        words_ = (bit + 63) / 64;
         bits_.assign(words_, 0);
-        seenBits_.reserve(resultLimit * words_);
+        seenStart_.reserve(resultLimit);
+        diagonalLength_.assign(bit, std::numeric_limits<double>::quiet_NaN());
+        for (int i = 0; i < n_; ++i) {
+            sideLength_.push_back(pointDistance(points_[static_cast<std::size_t>(i)],
+                                                points_[static_cast<std::size_t>((i + 1) % n_)]));
+        }
         seenHashes_.reserve(resultLimit);
         cut_.reserve(static_cast<std::size_t>(n_));
         diagonals_.reserve(static_cast<std::size_t>(n_));
@@ -171,7 +226,20 @@ class EarSearch {
 
     std::vector<Triangulation> run(std::vector<int> indexes) {
         polygon_ = std::move(indexes);
+        // In a simple polygon a corner that lies in an ear's triangle means a reflex (or straight)
+        // corner lies in it too: the one farthest from the ear's diagonal has both its sides
+        // running back towards the diagonal, and the inside above it. So only those corners need
+        // testing, and cutting an ear only ever turns a reflex neighbour convex, never the other
+        // way. A drawing that is no simple polygon tests every corner.
+        reflexOnly_ = clearlySimple(points_, polygon_);
         if (polygon_.size() > 3) {
+            reflexSlot_.assign(static_cast<std::size_t>(n_), -1);
+            for (std::size_t j = 0; j < polygon_.size(); ++j) {
+                if (turnAt(j) > 0) continue;
+                reflexSlot_[static_cast<std::size_t>(polygon_[j])] =
+                    static_cast<int>(reflex_.size());
+                reflex_.push_back(polygon_[j]);
+            }
             for (std::size_t j = 0; j < polygon_.size(); ++j) earStates_[j] = earState(j);
         }
         expand(0);
@@ -202,18 +270,63 @@ class EarSearch {
         const int ip = polygon_[before(j)];
         const int ic = polygon_[j];
         const int in = polygon_[after(j)];
-        const PlanePoint prev = points_[static_cast<std::size_t>(ip)];
-        const PlanePoint cur = points_[static_cast<std::size_t>(ic)];
-        const PlanePoint next = points_[static_cast<std::size_t>(in)];
-        const double turn =
-            (cur.x - prev.x) * (next.y - cur.y) - (cur.y - prev.y) * (next.x - cur.x);
-        if (!(turn > 0)) return EarState::notConvex;
-        const EarTriangle ear(prev, cur, next);
-        for (const int v : polygon_) {
+        if (!(turnAt(j) > 0)) return EarState::notConvex;
+        const EarTriangle ear(points_[static_cast<std::size_t>(ip)],
+                              points_[static_cast<std::size_t>(ic)],
+                              points_[static_cast<std::size_t>(in)]);
+        for (const int v : reflexOnly_ ? reflex_ : polygon_) {
             if (v == ip || v == ic || v == in) continue;
             if (ear.holds(points_[static_cast<std::size_t>(v)])) return EarState::blocked;
         }
         return EarState::ear;
+    }
+
+    // The turn at position j of the remaining list: positive to the left.
+    double turnAt(std::size_t j) const {
+        const PlanePoint prev = points_[static_cast<std::size_t>(polygon_[before(j)])];
+        const PlanePoint cur = points_[static_cast<std::size_t>(polygon_[j])];
+        const PlanePoint next = points_[static_cast<std::size_t>(polygon_[after(j)])];
+        return (cur.x - prev.x) * (next.y - cur.y) - (cur.y - prev.y) * (next.x - cur.x);
+    }
+
+    // A reflex corner that the cut of its neighbour turned convex leaves the list; the step is
+    // noted so that putting the ear back restores the list.
+    void dropReflex(int id) {
+        const int slot = reflexSlot_[static_cast<std::size_t>(id)];
+        const int last = reflex_.back();
+        reflex_[static_cast<std::size_t>(slot)] = last;
+        reflexSlot_[static_cast<std::size_t>(last)] = slot;
+        reflex_.pop_back();
+        reflexSlot_[static_cast<std::size_t>(id)] = -1;
+        reflexUndo_.emplace_back(id, slot);
+    }
+
+    void addReflex(int id) {
+        reflexSlot_[static_cast<std::size_t>(id)] = static_cast<int>(reflex_.size());
+        reflex_.push_back(id);
+        reflexUndo_.emplace_back(id, -1);
+    }
+
+    void restoreReflex(std::size_t mark) {
+        while (reflexUndo_.size() > mark) {
+            const auto [id, slot] = reflexUndo_.back();
+            reflexUndo_.pop_back();
+            if (slot < 0) {  // added: the last in the list, as every later step is undone
+                reflex_.pop_back();
+                reflexSlot_[static_cast<std::size_t>(id)] = -1;
+                continue;
+            }
+            const auto place = static_cast<std::size_t>(slot);
+            if (place == reflex_.size()) {
+                reflex_.push_back(id);
+            } else {
+                const int moved = reflex_[place];
+                reflexSlot_[static_cast<std::size_t>(moved)] = static_cast<int>(reflex_.size());
+                reflex_.push_back(moved);
+                reflex_[place] = id;
+            }
+            reflexSlot_[static_cast<std::size_t>(id)] = slot;
+        }
     }
 
     // The ear states of the list after the corner `removed` was cut at position j, from those
@@ -235,6 +348,15 @@ class EarSearch {
                 (states[i] == EarState::blocked && triangleAt(i).holds(gone)))
                 states[i] = earState(i);
         }
+        if (reflexOnly_) {
+            for (const std::size_t i : {prevPos, nextPos}) {
+                const int id = polygon_[i];
+                const bool listed = reflexSlot_[static_cast<std::size_t>(id)] >= 0;
+                if (states[i] != EarState::notConvex && listed) dropReflex(id);
+                // Rounding can leave a convex corner straight; it is tested from then on.
+                if (states[i] == EarState::notConvex && !listed) addReflex(id);
+            }
+        }
     }
 
     // Cutting the ear at cur adds one diagonal, prev-next (with four or more corners left, the
@@ -244,13 +366,62 @@ class EarSearch {
         const std::size_t k = bitOf_[pairIndex(prev, next)];
         bits_[k / 64] ^= std::uint64_t{1} << (k % 64);
         hash_ ^= hashKeys_[k];
+        if ((bits_[k / 64] >> (k % 64)) & 1)
+            ++setBits_;
+        else
+            --setBits_;
     }
 
-    bool sameBits(const std::uint64_t* seen) const {
-        for (std::size_t word = 0; word < words_; ++word) {
-            if (bits_[word] != seen[word]) return false;
+    // Whether the recorded triangulation holds the diagonals in use: as many, each of them in
+    // use. Most searches end in a triangulation found before, and the diagonals of a plot of
+    // hundreds of corners fill thousands of words, of which a triangulation uses a few hundred.
+    bool sameDiagonals(std::size_t seen) const {
+        const std::size_t begin = seenStart_[seen];
+        const std::size_t end =
+            seen + 1 < seenStart_.size() ? seenStart_[seen + 1] : seenDiagonals_.size();
+        if (end - begin != setBits_) return false;
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto k = static_cast<std::size_t>(seenDiagonals_[i]);
+            if (((bits_[k / 64] >> (k % 64)) & 1) == 0) return false;
         }
         return true;
+    }
+
+    // The drawn length between two corners, each diagonal measured once per search. The length
+    // is the same whichever end comes first.
+    double lengthBetween(int a, int b) {
+        if (!isDiagonal(n_, a, b)) {
+            const int lo = std::min(a, b);
+            const int hi = std::max(a, b);
+            return sideLength_[static_cast<std::size_t>(lo == 0 && hi == n_ - 1 ? hi : lo)];
+        }
+        double& length = diagonalLength_[bitOf_[pairIndex(a, b)]];
+        if (std::isnan(length))
+            length = pointDistance(points_[static_cast<std::size_t>(a)],
+                                   points_[static_cast<std::size_t>(b)]);
+        return length;
+    }
+
+    // The drawn lengths of the diagonals in the order of their texts, then the shape term of
+    // every triangle in cut order: the sum is taken in this order, so the same triangulation
+    // always scores the same to the last bit.
+    double scoreOfCut() {
+        double score = 0;
+        for (const auto& [lo, hi] : diagonals_) score += lengthBetween(lo, hi);
+        for (const auto& t : cut_) {
+            const PlanePoint p0 = points_[static_cast<std::size_t>(t[0])];
+            const PlanePoint p1 = points_[static_cast<std::size_t>(t[1])];
+            const PlanePoint p2 = points_[static_cast<std::size_t>(t[2])];
+            const double a = lengthBetween(t[0], t[1]);
+            const double b = lengthBetween(t[1], t[2]);
+            const double c = lengthBetween(t[2], t[0]);
+            const double twiceArea = std::fabs(orientation(p0, p1, p2));
+            const double e = std::max(a * a + b * b + c * c, 1e-9);
+            const double q = std::clamp(4 * std::sqrt(3.0) * (twiceArea / 2) / e, 0.0, 1.0);
+            const double m = std::max({a, b, c});
+            score += 3 * (1 - q) * m;
+        }
+        return score;
     }
 
     // Records the triangles cut so far unless a triangulation with the same diagonals was.
@@ -259,22 +430,23 @@ class EarSearch {
         std::size_t slot = static_cast<std::size_t>(hash_) & mask;
         for (; slots_[slot] >= 0; slot = (slot + 1) & mask) {
             const auto seen = static_cast<std::size_t>(slots_[slot]);
-            if (seenHashes_[seen] == hash_ && sameBits(&seenBits_[seen * words_])) return;
+            if (seenHashes_[seen] == hash_ && sameDiagonals(seen)) return;
         }
         slots_[slot] = static_cast<int>(found_.size());
         seenHashes_.push_back(hash_);
-        seenBits_.insert(seenBits_.end(), bits_.begin(), bits_.end());
+        seenStart_.push_back(seenDiagonals_.size());
 
         diagonals_.clear();
         for (std::size_t word = 0; word < words_; ++word) {
             for (std::uint64_t rest = bits_[word]; rest != 0; rest &= rest - 1) {
-                diagonals_.push_back(
-                    diagonalOfBit_[word * 64 + static_cast<std::size_t>(std::countr_zero(rest))]);
+                const std::size_t k = word * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                seenDiagonals_.push_back(static_cast<int>(k));
+                diagonals_.push_back(diagonalOfBit_[k]);
             }
         }
         Triangulation t;
         t.triangles = cut_;
-        t.score = triangulationScore(points_, diagonals_, cut_);
+        t.score = scoreOfCut();
         t.quads = quadsOfCut();
         found_.push_back(std::move(t));
     }
@@ -331,8 +503,10 @@ class EarSearch {
             cut_.push_back({prev, cur, next});
             toggleDiagonal(prev, next);
             polygon_.erase(polygon_.begin() + static_cast<std::ptrdiff_t>(j));
+            const std::size_t reflexMark = reflexUndo_.size();
             if (size > 4) cutEarStates(depth, j, cur);
             expand(depth + 1);
+            restoreReflex(reflexMark);
             polygon_.insert(polygon_.begin() + static_cast<std::ptrdiff_t>(j), cur);
             toggleDiagonal(prev, next);
             cut_.pop_back();
@@ -345,11 +519,15 @@ class EarSearch {
     long stepLimit_;
     long steps_ = 0;
     std::size_t words_ = 0;
-    std::vector<int> polygon_;         // the corners still to cut, in order
-    std::vector<VertexTriangle> cut_;  // the triangles cut so far, in order
-    std::vector<std::uint64_t> bits_;  // the diagonals in use
-    std::uint64_t hash_ = 0;           // of bits_
-    std::vector<std::size_t> bitOf_;   // per pair lo * n + hi of a diagonal, its bit
+    std::vector<int> polygon_;     // the corners still to cut, in order
+    bool reflexOnly_ = false;      // a simple polygon: ears are tested against reflex_ alone
+    std::vector<int> reflex_;      // the remaining corners that do not turn left, any order
+    std::vector<int> reflexSlot_;  // per corner, its place in reflex_, or -1
+    std::vector<std::pair<int, int>> reflexUndo_;  // (corner, place) dropped, (corner, -1) added
+    std::vector<VertexTriangle> cut_;              // the triangles cut so far, in order
+    std::vector<std::uint64_t> bits_;              // the diagonals in use
+    std::uint64_t hash_ = 0;                       // of bits_
+    std::vector<std::size_t> bitOf_;               // per pair lo * n + hi of a diagonal, its bit
     std::vector<std::pair<int, int>> diagonalOfBit_;
     std::vector<std::uint64_t> hashKeys_;    // per bit
     std::vector<int> owner_;                 // per diagonal, the triangle whose ear made it
@@ -357,7 +535,11 @@ class EarSearch {
     std::vector<bool> matched_;              // per triangle
     std::vector<EarState> earStates_;        // n_ per depth: the states of the list at that depth
     std::vector<int> slots_;                 // open addressing into the recorded identities
-    std::vector<std::uint64_t> seenBits_;    // words_ per recorded triangulation
+    std::size_t setBits_ = 0;                // of bits_
+    std::vector<int> seenDiagonals_;         // the diagonals' bits of each recorded one, in turn
+    std::vector<std::size_t> seenStart_;     // per recorded triangulation, where its bits start
+    std::vector<double> diagonalLength_;     // per bit, once measured (NaN before)
+    std::vector<double> sideLength_;         // per corner i, the side from i to the next
     std::vector<std::uint64_t> seenHashes_;  // per recorded triangulation
     std::vector<std::pair<int, int>> diagonals_;  // of the triangulation being recorded
     std::vector<Triangulation> found_;

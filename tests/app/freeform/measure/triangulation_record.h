@@ -1,5 +1,5 @@
 #pragma once
-// A table of drawn plots (3 to 64 corners: convex, with reflex corners, with collinear corners,
+// A table of drawn plots (3 to 500 corners: convex, with reflex corners, with collinear corners,
 // drawn clockwise, self-crossing, degenerate) and the text that records what
 // `enumerateTriangulations` gives for each: how many, the first ones and the last one written out
 // in full (triangles in cut order, score to the last bit, quads), and a digest of the whole list
@@ -122,6 +122,17 @@ inline std::vector<RecordedPlot> recordedPlots() {
         {"star-64", starPlot(64)},
         {"field-64-clockwise", reversed(fieldPlot(64, 47))},
         {"grid-square-64", gridRectangle(16, 16)},
+        // Boundaries traced from a survey or a CAD polyline: hundreds of corners.
+        {"convex-128", convexPlot(128)},
+        {"star-128", starPlot(128)},
+        {"field-128", fieldPlot(128, 59)},
+        {"convex-256-clockwise", reversed(convexPlot(256))},
+        {"star-256", starPlot(256)},
+        {"grid-rectangle-256", gridRectangle(80, 48)},
+        {"convex-500", convexPlot(500)},
+        {"star-500", starPlot(500)},
+        {"star-500-clockwise", reversed(starPlot(500))},
+        {"field-500", fieldPlot(500, 61)},
         // Drawings a user can make that are no simple polygon.
         {"bow-tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}},
         {"wound-twice-10", {}},
