@@ -174,8 +174,8 @@ QWidget* SketchCanvasView::buildSelectionChips(QWidget* bar) {
 void SketchCanvasView::refreshView() {
     hint_->setText(QString::fromStdString(editor_.hintText()));
     hint_->setVisible(!hint_->text().isEmpty());
-    zoomLabel_->setText(QString::fromStdString(sketchBengaliDigits(
-                            std::to_string(std::lround(editor_.document.zoom * 100)))) +
+    // The zoom reads in ASCII digits, as the canvas controls of the other tools do.
+    zoomLabel_->setText(QString::number(std::lround(editor_.document.zoom * 100)) +
                         QStringLiteral("%"));
 
     const auto& doc = editor_.document;

@@ -351,6 +351,29 @@ TEST(HandSketchScreen, AnOpenedDrawingIsFittedIntoTheCanvas) {
     EXPECT_TRUE(page.editor().undoStack.empty());
 }
 
+TEST(HandSketchScreen, TheZoomPillReadsInAsciiDigitsFromTheSmallestZoomToTheLargest) {
+    HandSketchPage page;
+    page.openWithPlots({squarePlot(0, 0, 10)});
+    auto* pill = page.find<QLabel>("hs-zoom");
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->text(), QStringLiteral("100%"));
+    tap(page.find("hs-zoom-Zoom in"));
+    pumpTurns();
+    EXPECT_EQ(pill->text(), QStringLiteral("120%"));
+    for (const auto& [zoom, text] : {std::pair{kSketchMinZoom, "8%"}, std::pair{20.0, "2000%"}}) {
+        page.editor().document.zoom = zoom;
+        page.editor().refresh();
+        pumpTurns();
+        EXPECT_EQ(pill->text(), QString::fromLatin1(text));
+    }
+    // Zooming out from the smallest zoom stays there.
+    page.editor().document.zoom = kSketchMinZoom;
+    page.editor().refresh();
+    tap(page.find("hs-zoom-Zoom out"));
+    pumpTurns();
+    EXPECT_EQ(pill->text(), QStringLiteral("8%"));
+}
+
 TEST(HandSketchScreen, TappingCornersAndEnterDrawsAPlot) {
     HandSketchPage page;
     tap(page.find("hs-start-new"));
@@ -464,8 +487,8 @@ TEST(HandSketchScreen, ThePointsToolAddsAndDeletesCornersAndCutsALine) {
     HandSketchPage page;
     SketchDocument doc;
     doc.plots.push_back(squarePlot(100, 100, 200));
-    doc.lines.push_back(SketchLine::make(
-        "লাইন ১", {SketchVertex::make(100, 400), SketchVertex::make(300, 400)}));
+    doc.lines.push_back(
+        SketchLine::make("লাইন ১", {SketchVertex::make(100, 400), SketchVertex::make(300, 400)}));
     page.editor().openDocument(std::move(doc));
     ASSERT_TRUE(pumpUntil([&] { return page.editor().page == "editor"; }));
     pumpTurns();
