@@ -9,8 +9,6 @@
 #include "calculators/area/area_formulas.h"
 #include "calculators/converter/land_amounts.h"
 #include "export/drawing/svg_text.h"
-#include "shell/common/area_format.h"
-#include "shell/common/grouped_number_text.h"
 #include "primer_measure/report/plot_dxf_writer.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
@@ -64,7 +62,7 @@ TEST(NumberTexts, ZeroHasNoSignInEveryForm) {
         {"area calculator step", [](double v) { return utf8(area::formatStepNumber(v)); }, "0.00",
          "-1.00"},
         {"plot DXF", [](double v) { return plotreport::formatDxfNumber(v / 100); }, "0", "-0.01"},
-        {"SVG", [](double v) { return drawing_export::svgNumber(v * 1e-6); }, "0", "-0.000001"},
+        {"SVG", [](double v) { return drawing_export::svgNumber(v / 100); }, "0", "-0.01"},
     };
     // Each rounds to zero at two decimals (the scaled forms above scale them alike).
     const double zeros[] = {-0.001, -0.0, -0.004, -0.00001, 0.0, 0.004};

@@ -10,7 +10,7 @@ namespace quillmark::drawing_export {
 
 std::string svgNumber(double value) {
     if (!std::isfinite(value)) return "0";
-    const std::string fixed = toStringAsFixed(value, 8);
+    const std::string fixed = toStringAsFixed(value, 4);
     const double rounded = std::strtod(fixed.c_str(), nullptr);
     if (rounded == 0.0) return "0";
     return jsNumberText(rounded);

@@ -6,8 +6,9 @@
 
 namespace quillmark::drawing_export {
 
-// "0" for NaN and the infinities; otherwise the value rounded to 8 decimals, "0" when that is
-// zero, else in JavaScript's number-to-text form ("1.5", "2", "1e+21").
+// "0" for NaN and the infinities; otherwise the value rounded to 4 decimals (a ten-thousandth of
+// a page pixel is finer than any printer draws), "0" when that is zero, else in JavaScript's
+// number-to-text form ("1.5", "2", "0.3333", "1e+21").
 std::string svgNumber(double value);
 
 // "&", "<", ">", "\"" and "'" as character references, in that order.

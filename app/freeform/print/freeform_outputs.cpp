@@ -179,13 +179,6 @@ std::string vectorSvgFileName(std::int64_t epochMs) {
         .toStdString();
 }
 
-std::string freeformSvgNumber(double value) {
-    if (!std::isfinite(value)) return "0";
-    const double rounded = std::stod(toStringAsFixed(value, 4));
-    if (rounded == 0) return "0";
-    return jsonNumberText(rounded);
-}
-
 std::string renderFreeformSvg(FreeformWorkspace& workspace, double fontScale, double lineScale,
                               QSizeF page, double lineFactor) {
     drawing_export::SvgCanvasRecorder recorder =

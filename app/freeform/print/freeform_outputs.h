@@ -67,9 +67,6 @@ framework::Future<void> saveFreeformPrintPreset(FreeformWorkspace& workspace,
 std::string sanitizeFileStem(const FreeformWorkspace& workspace);
 // "freeform-vector-YYYY-MM-DD.svg" of the local date of `epochMs`.
 std::string vectorSvgFileName(std::int64_t epochMs);
-// Numbers of the SVG document: 4 decimals, "0" for zero and non-finite values, else the JSON
-// number text.
-std::string freeformSvgNumber(double value);
 
 // The drawing as an SVG document of `page` (1131 x 1600 by default): the workspace painted with
 // the scales (font 0.6..2.4, line 0.6..2.8 times the line factor) and no background, vector paths

@@ -66,7 +66,7 @@ TEST(SvgCanvasPaintTest, PaintSettingsBecomeStrokeAttributes) {
         {"alpha goes to the opacity, not the colour",
          {QColor::fromRgbF(0, 0, 1, 0.5), false},
          "stroke=\"#0000ff\" stroke-width=\"1\" stroke-linecap=\"butt\" "
-         "stroke-linejoin=\"miter\" transform=\"matrix(1 0 0 1 0 0)\" opacity=\"0.500"},
+         "stroke-linejoin=\"miter\" transform=\"matrix(1 0 0 1 0 0)\" opacity=\"0.5\""},
     };
     for (const Case& c : cases) {
         SvgCanvasRecorder recorder(100, 100);
@@ -210,7 +210,7 @@ TEST(SvgCanvasPaintTest, TextAlignmentSizeOutlineAndAlphaCases) {
         std::string alignment;
         QColor colour;
         // One entry per element; empty: nothing drawn. (A colour keeps its alpha in 16 bits,
-        // so 0.6 comes back as 0.60000002.)
+        // so 0.6 comes back as 0.60000002, which the 4 decimals of the document round away.)
         std::vector<std::string> parts;
     };
     const Case cases[] = {
@@ -224,7 +224,7 @@ TEST(SvgCanvasPaintTest, TextAlignmentSizeOutlineAndAlphaCases) {
         {"outline width without colour", "x", 10, 2, std::nullopt, "center", QColor(0, 0, 0),
          {"fill=\"#000000\""}},
         {"alpha", "x", 10, 0, std::nullopt, "center", QColor::fromRgbF(0, 0, 0, 0.6),
-         {"opacity=\"0.600"}},
+         {"opacity=\"0.6\""}},
         {"empty text", "", 10, 0, std::nullopt, "center", QColor(0, 0, 0), {}},
         {"size 0", "x", 0, 0, std::nullopt, "center", QColor(0, 0, 0), {}},
         {"negative size", "x", -4, 0, std::nullopt, "center", QColor(0, 0, 0), {}},

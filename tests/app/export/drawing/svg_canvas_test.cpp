@@ -138,7 +138,7 @@ TEST(SvgCanvasTest, ParagraphsAreRecordedAtThreeTimesTheirSizeWithAMargin) {
     EXPECT_EQ(paintedAt, std::vector<QPointF>{QPointF(4, 4)});
     ASSERT_EQ(recorder.body.size(), 1u);
     EXPECT_EQ(recorder.body[0],
-              "<image href=\"@@as-img-0@@\" x=\"6\" y=\"16\" width=\"128.33333333\" "
+              "<image href=\"@@as-img-0@@\" x=\"6\" y=\"16\" width=\"128.3333\" "
               "height=\"22\" preserveAspectRatio=\"none\" transform=\"matrix(1 0 0 1 5 0)\" "
               "opacity=\"0.5\"/>");
     EXPECT_EQ(canvas.saveCount(), 1);

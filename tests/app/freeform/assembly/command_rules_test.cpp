@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "export/drawing/svg_text.h"
 #include "freeform/document/map_layer_records.h"
 #include "freeform/maps/map_layer_dialogs.h"
 #include "freeform/partition/hand_plots.h"
@@ -75,7 +76,8 @@ TEST(FreeformCommandRules, SvgNumbersAndFileNames) {
         {-0.00006, "-0.0001"},
         {123456.789012, "123456.789"},
         {std::numeric_limits<double>::quiet_NaN(), "0"}};
-    for (const auto& [value, text] : numbers) EXPECT_EQ(freeformSvgNumber(value), text) << value;
+    for (const auto& [value, text] : numbers)
+        EXPECT_EQ(drawing_export::svgNumber(value), text) << value;
     const std::int64_t march5 = QDateTime(QDate(2025, 3, 5), QTime(12, 0)).toMSecsSinceEpoch();
     EXPECT_EQ(vectorSvgFileName(march5), "freeform-vector-2025-03-05.svg");
 

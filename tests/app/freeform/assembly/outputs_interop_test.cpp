@@ -115,6 +115,14 @@ TEST_F(FreeformDividerOutputs, TheHubsPdfAndSvgOpenInOutsidePrograms) {
                     .hasMatch());
     EXPECT_TRUE(svg.contains("px SolaimanLipi\" text-anchor=")) << "labels are kept as text";
     EXPECT_FALSE(svg.contains("@@as-img-"));
+    // Numbers carry at most 4 decimals (outside the embedded pictures' Base64).
+    QString markup = QString::fromUtf8(svg);
+    markup.remove(QRegularExpression(QStringLiteral("data:image/[a-z]+;base64,[A-Za-z0-9+/=]*")));
+    EXPECT_TRUE(markup.contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3,4}[ \"),]"))))
+        << "the drawing has fractional coordinates";
+    const QRegularExpressionMatch longNumber =
+        QRegularExpression(QStringLiteral("\\d\\.\\d{5,}")).match(markup);
+    EXPECT_FALSE(longNumber.hasMatch()) << longNumber.captured().toStdString();
     const QString svgPath = keepOutput(dir, svgName, svg);
     const ProgramRun lint =
         runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svgPath});
