@@ -50,19 +50,6 @@ double decodeWarningsOf(const cad::CadObjectList& decoded) {
     return it != decoded.end() && it->is_number() ? it->get<double>() : 0;
 }
 
-// The warning told after an opening: the general line, then what the reader could name (a
-// record skipped and why, a file that ends early), one per line.
-QString decodeWarningText(const cad::CadObjectList& decoded) {
-    QString text = QString::fromUtf8(kCadDecodeWarning);
-    const auto it = decoded.find(cad::kDxfDecodeNotesKey);
-    if (it == decoded.end() || !it->is_array()) return text;
-    for (const auto& note : *it) {
-        if (note.is_string())
-            text += QLatin1Char('\n') + QString::fromStdString(note.get<std::string>());
-    }
-    return text;
-}
-
 // The keys an opened drawing's project map starts with (the drawing, its source file's data URL,
 // name and format) and those a save or the survey points add to it, with some to spare.
 constexpr std::size_t kOpenedProjectKeys = 8;
@@ -297,7 +284,7 @@ Future<bool> openCadFile(const MeasureMapSessionPtr& session, const PickedFile& 
             // stored form.
             const std::optional<QString> warning =
                 decodeWarningsOf(decoded->drawing->source()) != 0
-                    ? std::optional<QString>(decodeWarningText(decoded->drawing->source()))
+                    ? std::optional<QString>(QString::fromUtf8(kCadDecodeWarning))
                     : std::nullopt;
             const std::optional<QString> undrawn = undrawnKindsMessage(*decoded->drawing);
             applyOpenedCad(*s, std::move(*decoded->drawing), file, *factor);

@@ -556,9 +556,10 @@ TEST_F(CadOpening, DecodeWarningsAndUndrawnKindsAreToldAfterwards) {
     }
 }
 
-// What the reader could name reaches the user under the warning: a record skipped for its code
-// line and a file that ends early; what was read is in the editor.
-TEST_F(CadOpening, NamedDecodeWarningsAreTold) {
+// A drawing the reader had to skip parts of is told with the one warning, whatever the reader
+// could name (a record skipped for its code line, a file that ends early); what was read is in
+// the editor.
+TEST_F(CadOpening, DecodeWarningsAreToldWithTheOneWarning) {
     const std::string cut =
         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n"
         "0\nLINE\n1e20\n0\n10\n5\n20\n5\n11\n9\n21\n9\n";
@@ -571,8 +572,7 @@ TEST_F(CadOpening, NamedDecodeWarningsAreTold) {
     ASSERT_TRUE(openCad(pickedText("cut.dxf", cut)).first);
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_TRUE(toasts.front().error);
-    EXPECT_EQ(toasts.front().text.toStdString(),
-              std::string(primer::kCadDecodeWarning) + "\n" + notes[0] + "\n" + notes[1]);
+    EXPECT_EQ(toasts.front().text.toStdString(), std::string(primer::kCadDecodeWarning));
     ASSERT_TRUE(editor->cadDrawing.has_value());
 }
 
