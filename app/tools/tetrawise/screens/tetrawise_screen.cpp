@@ -119,6 +119,32 @@ QWidget* boxed(QWidget* child, const QColor& fill, const QColor& border, int rad
     return box;
 }
 
+// A value on one line in the label's font, scaled down where it would not fit the width: an
+// area of crores of square feet stays whole in a narrow tile. The size it was drawn at is kept
+// as the "fittedPixelSize" property.
+class TwFittedValue : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFont fitted = font();
+        const int advance = fontMetrics().horizontalAdvance(text());
+        const int room = contentsRect().width();
+        if (advance > room && advance > 0 && room > 0)
+            fitted.setPixelSize(std::max(1, font().pixelSize() * room / advance));
+        setProperty("fittedPixelSize", fitted.pixelSize());
+        painter.setFont(fitted);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text());
+    }
+};
+
 // A chip: blue (or the given colour) with white text when marked, light grey otherwise.
 class TwChip : public QPushButton {
   public:
@@ -1374,9 +1400,15 @@ QWidget* TetrawiseState::buildAreaStep() {
                           {"sqft", "বর্গফুট", QColor(0xD9, 0x77, 0x06)}};
     std::vector<QWidget*> tileWidgets;
     for (const Tile& tile : tiles) {
-        auto* value =
-            label(QString(), 19, 700, tile.colour, QStringLiteral("tw-tile-") + q(tile.key));
-        value->setWordWrap(false);
+        auto* value = new TwFittedValue();
+        value->setObjectName(QStringLiteral("tw-tile-") + q(tile.key));
+        QFont valueFont = value->font();
+        valueFont.setPixelSize(19);
+        valueFont.setWeight(QFont::Bold);
+        value->setFont(valueFont);
+        QPalette valuePalette = value->palette();
+        valuePalette.setColor(QPalette::WindowText, tile.colour);
+        value->setPalette(valuePalette);
         const std::string key = tile.key;
         addRefresher([this, value, key] {
             const double area = solver_.state.areaSqft;
@@ -1385,10 +1417,24 @@ QWidget* TetrawiseState::buildAreaStep() {
                                                      : formatBengaliFixed(3, area);
             value->setText(q(text));
         });
-        QColor light = tile.colour;
-        light.setAlphaF(0.08f);
-        tileWidgets.push_back(boxed(columnOf({label(q(tile.unit), 12, 600, kGrey), value}, 4),
-                                    QColor(0xF8, 0xFA, 0xFC), QColor(0xE0, 0xE3, 0xDE), 13));
+        // A vertical tint of the tile's colour, 8 % at the top to 3 % at the bottom, over white.
+        auto* box = new QFrame();
+        const QString boxKey = QStringLiteral("tw-tile-box-") + q(tile.key);
+        box->setObjectName(boxKey);
+        const auto tint = [&tile](double share) {
+            const auto mix = [share](int c) { return int(std::lround(255 + (c - 255) * share)); };
+            return QColor(mix(tile.colour.red()), mix(tile.colour.green()), mix(tile.colour.blue()))
+                .name();
+        };
+        box->setStyleSheet(
+            QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                           "stop:0 %2, stop:1 %3); border: 1px solid #E0E3DE; "
+                           "border-radius: 13px; }")
+                .arg(boxKey, tint(0.08), tint(0.03)));
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(12, 10, 12, 10);
+        boxLayout->addWidget(columnOf({label(q(tile.unit), 12, 600, kGrey), value}, 4));
+        tileWidgets.push_back(box);
     }
     auto* tileRow = rowOf(tileWidgets, 7);
 

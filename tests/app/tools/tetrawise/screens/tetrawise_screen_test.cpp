@@ -247,6 +247,66 @@ TEST(TetrawiseScreen, MethodStepToAreaTiles) {
     EXPECT_EQ(page.state->solver().state.partitions.size(), 2u);
 }
 
+// The unit tiles are tinted in their colour from 8 % at the top to 3 % at the bottom, and a value
+// too long for its tile is drawn smaller on one line instead of being cut.
+TEST(TetrawiseScreen, AreaTilesAreTintedAndTheirValuesFitOneLine) {
+    Page page(false);
+    // A plot of 3,000 by 2,000 ft: its area in square feet has 10 digits.
+    page.state->applyTwEdit([](TwSolver& s) {
+        for (const auto& [side, t] :
+             {std::pair{"N", "3000"}, {"S", "3000"}, {"E", "2000"}, {"W", "2000"}}) {
+            setTwSideInput(s, side, t);
+        }
+        setTwDiagonalInput(s, "3605.7");
+        goToTwStep(s, 2);
+    });
+    pumpTurns();
+    page.clickKey(QStringLiteral("tw-next-area"));
+    ASSERT_EQ(page.state->solver().state.currentStep, 3) << page.window->messageText().toStdString();
+    for (const char* key : {"shatak", "acre", "sqft"}) {
+        SCOPED_TRACE(key);
+        auto* box = page.find(QStringLiteral("tw-tile-box-") + QString::fromLatin1(key));
+        auto* value = page.find<QLabel>(QStringLiteral("tw-tile-") + QString::fromLatin1(key));
+        ASSERT_TRUE(box && value);
+        const QImage picture = box->grab().toImage();
+        const QColor top = picture.pixelColor(picture.width() / 2, 3);
+        const QColor bottom = picture.pixelColor(picture.width() / 2, picture.height() - 4);
+        // Tinted, and more at the top than at the bottom.
+        EXPECT_LT(top.lightness(), 255);
+        EXPECT_LT(top.lightness(), bottom.lightness());
+        EXPECT_LT(bottom.lightness(), 255);
+        const QImage text = value->grab().toImage();
+        EXPECT_TRUE(value->property("fittedPixelSize").isValid());
+        const int fitted = value->property("fittedPixelSize").toInt();
+        EXPECT_LE(fitted, 19);
+        EXPECT_LE(QFontMetrics([&] {
+                      QFont f = value->font();
+                      f.setPixelSize(fitted);
+                      return f;
+                  }())
+                      .horizontalAdvance(value->text()),
+                  value->contentsRect().width());
+        EXPECT_FALSE(text.isNull());
+    }
+    auto* sqft = page.find<QLabel>(QStringLiteral("tw-tile-sqft"));
+    EXPECT_EQ(sqft->text(),
+              QString::fromStdString(formatBengaliFixed(3, page.state->solver().state.areaSqft)));
+    EXPECT_GE(sqft->text().size(), 11);
+    EXPECT_LT(sqft->property("fittedPixelSize").toInt(), 19) << "ten digits do not fit at 19 px";
+    // A short value keeps the full size.
+    page.state->applyTwEdit([](TwSolver& s) {
+        for (const auto& [side, t] :
+             {std::pair{"N", "10"}, {"S", "10"}, {"E", "10"}, {"W", "10"}}) {
+            setTwSideInput(s, side, t);
+        }
+        setTwDiagonalInput(s, "14.2");
+    });
+    pumpTurns();
+    auto* acre = page.find<QLabel>(QStringLiteral("tw-tile-acre"));
+    acre->grab();
+    EXPECT_EQ(acre->property("fittedPixelSize").toInt(), 19);
+}
+
 TEST(TetrawiseScreen, TieLineCaptionsFollowTheCorner) {
     Page page(false);
     page.typeRectangle();
