@@ -262,7 +262,8 @@ TEST(TetrawiseScreen, AreaTilesAreTintedAndTheirValuesFitOneLine) {
     });
     pumpTurns();
     page.clickKey(QStringLiteral("tw-next-area"));
-    ASSERT_EQ(page.state->solver().state.currentStep, 3) << page.window->messageText().toStdString();
+    ASSERT_EQ(page.state->solver().state.currentStep, 3)
+        << page.window->messageText().toStdString();
     for (const char* key : {"shatak", "acre", "sqft"}) {
         SCOPED_TRACE(key);
         auto* box = page.find(QStringLiteral("tw-tile-box-") + QString::fromLatin1(key));
