@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "framework/curves.h"
@@ -18,6 +19,7 @@
 #include "framework/page_transition.h"
 #include "framework/scope.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/panels/kit_glyphs.h"
 
 namespace quillmark {
 
@@ -334,10 +336,22 @@ void WorkspaceToastLayer::hideEvent(QHideEvent* event) {
     repaintToastLayers();
 }
 
+namespace {
+
+// The overlay shows the oldest four toasts still in the list; the others wait their turn.
+constexpr std::size_t kToastsShown = 4;
+
+std::span<const freeform::WorkspaceToast> visibleToasts(const FreeformWorkspace& workspace) {
+    const auto& toasts = workspace.toasts();
+    return {toasts.data(), std::min(toasts.size(), kToastsShown)};
+}
+
+}  // namespace
+
 std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
     std::vector<Shown> result;
     if (d_->workspace.isDisposed()) return result;
-    for (const freeform::WorkspaceToast& toast : d_->workspace.toasts()) {
+    for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
         result.push_back({QString::fromStdString(toast.text), toast.dismissed});
     }
     return result;
@@ -346,17 +360,27 @@ std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
 void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics metrics(font());
+    QFont bold = font();
+    bold.setPointSizeF(12.5);
+    bold.setBold(true);
+    painter.setFont(bold);
+    const QFontMetrics metrics(bold);
+    // Each row: 12 of padding, the kind's icon, 8, the text, 12; rows keep 12 from the sides.
+    constexpr int kIcon = 18;
+    constexpr int kChrome = 12 + kIcon + 8 + 12;
     int y = d_->topOffset;
     if (!drawsToasts()) return;
-    for (const freeform::WorkspaceToast& toast : d_->workspace.toasts()) {
+    for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
         const QString text = QString::fromStdString(toast.text);
         const int advance = metrics.horizontalAdvance(text);
-        const int width = std::min(this->width() - 32, advance + 32);
+        const int width = std::min(this->width() - 24, advance + kChrome);
         const QRect box((this->width() - width) / 2, y, width, metrics.height() + 20);
-        QColor fill = toast.kind == ToastKind::error     ? QColor(0xB3, 0x26, 0x1E)
-                      : toast.kind == ToastKind::success ? QColor(0x1E, 0x6B, 0x4F)
-                                                         : QColor(0x0F, 0x1B, 0x2D);
+        const QColor fill = toast.kind == ToastKind::error     ? QColor(0xEF, 0x44, 0x44)
+                            : toast.kind == ToastKind::success ? QColor(0x05, 0x96, 0x69)
+                                                               : QColor(0x1E, 0x29, 0x3B);
+        const KitGlyph icon = toast.kind == ToastKind::error     ? KitGlyph::warning
+                              : toast.kind == ToastKind::success ? KitGlyph::check
+                                                                 : KitGlyph::info;
         double opacity = 1.0;
         if (toast.dismissed) {
             const auto since = d_->fadingSince.find(toast.id);
@@ -367,12 +391,15 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(box, 14, 14);
+        paintGlyph(painter, icon,
+                   QRectF(box.left() + 12, box.center().y() - kIcon / 2.0 + 0.5, kIcon, kIcon),
+                   Qt::white);
         painter.setPen(Qt::white);
         // Cut only a text wider than the window allows: a text that fits is shown whole.
-        const QString line = advance + 32 <= width
+        const QString line = advance + kChrome <= width
                                  ? text
-                                 : metrics.elidedText(text, Qt::ElideRight, box.width() - 32);
-        painter.drawText(box.adjusted(12, 0, -12, 0), Qt::AlignCenter, line);
+                                 : metrics.elidedText(text, Qt::ElideRight, box.width() - kChrome);
+        painter.drawText(box.adjusted(12 + kIcon + 8, 0, -12, 0), Qt::AlignCenter, line);
         y += box.height() + 8;
     }
 }

@@ -84,8 +84,10 @@ void paintGlyph(QPainter& painter, KitGlyph glyph, const QRectF& box, const QCol
             break;
         case KitGlyph::book:
             // An open book: two pages meeting at the spine.
-            painter.drawPolygon(QPolygonF({p(12, 6), p(7, 4), p(3, 5), p(3, 19), p(7, 18), p(12, 20)}));
-            painter.drawPolygon(QPolygonF({p(12, 6), p(17, 4), p(21, 5), p(21, 19), p(17, 18), p(12, 20)}));
+            painter.drawPolygon(
+                QPolygonF({p(12, 6), p(7, 4), p(3, 5), p(3, 19), p(7, 18), p(12, 20)}));
+            painter.drawPolygon(
+                QPolygonF({p(12, 6), p(17, 4), p(21, 5), p(21, 19), p(17, 18), p(12, 20)}));
             painter.drawLine(p(12, 6), p(12, 20));
             break;
         case KitGlyph::box:
@@ -112,6 +114,13 @@ void paintGlyph(QPainter& painter, KitGlyph glyph, const QRectF& box, const QCol
             painter.setBrush(colour);
             painter.setPen(Qt::NoPen);
             for (double y : {6.0, 12.0, 18.0}) painter.drawEllipse(p(12, y), s / 14, s / 14);
+            break;
+        case KitGlyph::warning:
+            painter.drawPolygon(QPolygonF({p(12, 3.5), p(21.5, 20), p(2.5, 20)}));
+            painter.drawLine(p(12, 9.5), p(12, 14.5));
+            painter.setBrush(colour);
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(p(12, 17.2), s / 20, s / 20);
             break;
     }
     painter.restore();

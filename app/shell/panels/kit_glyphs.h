@@ -1,6 +1,6 @@
 #pragma once
 // The small line glyphs the kit draws itself (help, copy, arrows, plus and minus, check, close,
-// folder, document, box, delete), and icons tinted to one colour.
+// folder, document, box, delete, info, warning), and icons tinted to one colour.
 
 #include <QColor>
 #include <QIcon>
@@ -29,6 +29,7 @@ enum class KitGlyph {
     deleteBin,
     info,
     more,
+    warning,
 };
 
 // Draws the glyph in `box` with strokes of the colour.

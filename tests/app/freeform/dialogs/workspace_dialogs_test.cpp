@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 
 #include "framework/keys.h"
 #include "freeform/store/project_store.h"
@@ -110,6 +112,63 @@ TEST_F(WorkspaceDialogsTest, AToastShowsThenFadesThenLeaves) {
     // An empty text shows nothing.
     workspace->showToast("");
     EXPECT_TRUE(layer->shown().empty());
+}
+
+// The colours of the toast rows painted from the top down, one entry per row.
+std::vector<QRgb> paintedToastRows(QWidget* layer) {
+    const QImage picture = layer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb fills[] = {qRgb(0xEF, 0x44, 0x44), qRgb(0x05, 0x96, 0x69), qRgb(0x1E, 0x29, 0x3B)};
+    std::vector<QRgb> rows;
+    bool inRow = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        std::optional<QRgb> found;
+        for (int x = 0; x < picture.width() && !found; ++x) {
+            for (const QRgb fill : fills) {
+                if (picture.pixel(x, y) == fill) found = fill;
+            }
+        }
+        if (found && !inRow) rows.push_back(*found);
+        inRow = found.has_value();
+    }
+    return rows;
+}
+
+// Five toasts at once: the oldest four show, each in its kind's colour; the fifth shows once the
+// first has left. A row keeps 12 px from the sides however long its text.
+TEST_F(WorkspaceDialogsTest, TheOldestFourToastsShowInTheirKindsColours) {
+    auto* layer = place(new WorkspaceToastLayer(*workspace, 8), QRect(0, 0, 600, 400));
+    workspace->showError("প্রথম");
+    workspace->showSuccess("দ্বিতীয়");
+    workspace->showToast("তৃতীয়");
+    workspace->showError(std::string(40, 'x') + " একটি খুব লম্বা বার্তা যা জানালায় ধরে না " +
+                         std::string(60, 'y'));
+    QTest::qWait(40);  // the fifth is raised after the others, so it outlives them
+    workspace->showSuccess("পঞ্চম");
+    ASSERT_EQ(layer->shown().size(), 4u);
+    EXPECT_EQ(layer->shown()[0].text, QStringLiteral("প্রথম"));
+    EXPECT_EQ(layer->shown()[3].text.left(4), QStringLiteral("xxxx"));
+    EXPECT_EQ(paintedToastRows(layer),
+              (std::vector<QRgb>{qRgb(0xEF, 0x44, 0x44), qRgb(0x05, 0x96, 0x69),
+                                 qRgb(0x1E, 0x29, 0x3B), qRgb(0xEF, 0x44, 0x44)}));
+    // The long row runs from 12 px to 12 px short of the right side.
+    const QImage picture = layer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The middle line of the last red row, away from its rounded corners.
+    std::vector<int> redLines;
+    for (int y = 0; y < picture.height(); ++y) {
+        if (picture.pixel(20, y) == qRgb(0xEF, 0x44, 0x44)) redLines.push_back(y);
+    }
+    ASSERT_FALSE(redLines.empty());
+    std::size_t first = redLines.size() - 1;
+    while (first > 0 && redLines[first - 1] == redLines[first] - 1) --first;
+    const int longRowY = (redLines[first] + redLines.back()) / 2;
+    EXPECT_EQ(picture.pixel(13, longRowY), qRgb(0xEF, 0x44, 0x44));
+    EXPECT_NE(picture.pixel(10, longRowY), qRgb(0xEF, 0x44, 0x44));
+    EXPECT_EQ(picture.pixel(586, longRowY), qRgb(0xEF, 0x44, 0x44));
+    EXPECT_NE(picture.pixel(589, longRowY), qRgb(0xEF, 0x44, 0x44));
+
+    // The first four leave together; the fifth, raised later, is then the only one.
+    ASSERT_TRUE(pumpUntil([&] { return layer->shown().size() == 1; }, 5000));
+    EXPECT_EQ(layer->shown()[0].text, QStringLiteral("পঞ্চম"));
 }
 
 }  // namespace
