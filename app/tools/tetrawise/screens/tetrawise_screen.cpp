@@ -42,6 +42,7 @@
 #include "tools/tetrawise/screens/tw_settings_backup.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
 #include "tools/tetrawise/solver/tw_measure.h"
+#include "tools/tetrawise/solver/tw_method_diagrams.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
 
@@ -143,6 +144,111 @@ class TwFittedValue : public QLabel {
         painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          text());
     }
+};
+
+// The small line symbols of the method step: a ruler, a triangle, an empty circle, a balance and
+// a building, drawn in a 24-unit square.
+enum class TwSymbol { ruler, triangle, circle, balance, building };
+
+void paintTwSymbol(QPainter& painter, TwSymbol symbol, const QRectF& box, const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = std::min(box.width(), box.height()) / 24;
+    const QPointF origin = box.center() - QPointF(12 * s, 12 * s);
+    const auto p = [&](double x, double y) { return origin + QPointF(x * s, y * s); };
+    QPen pen(colour, std::max(1.0, 1.8 * s));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    switch (symbol) {
+        case TwSymbol::ruler:
+            painter.drawPolygon(QPolygonF({p(3, 15), p(15, 3), p(21, 9), p(9, 21)}));
+            for (const double t : {0.25, 0.45, 0.65}) {
+                const QPointF a = p(3 + 12 * t, 15 - 12 * t);
+                painter.drawLine(a, a + QPointF(2.6 * s, 2.6 * s));
+            }
+            break;
+        case TwSymbol::triangle:
+            painter.drawPolygon(QPolygonF({p(4, 20), p(20, 20), p(9, 5)}));
+            break;
+        case TwSymbol::circle:
+            painter.drawEllipse(QRectF(p(4, 4), p(20, 20)));
+            break;
+        case TwSymbol::balance:
+            painter.drawLine(p(12, 4), p(12, 20));
+            painter.drawLine(p(8, 20), p(16, 20));
+            painter.drawLine(p(4, 7), p(20, 7));
+            painter.drawPolyline(QPolygonF({p(2, 14), p(5, 8), p(8, 14)}));
+            painter.drawPolyline(QPolygonF({p(16, 14), p(19, 8), p(22, 14)}));
+            painter.drawLine(p(2, 14), p(8, 14));
+            painter.drawLine(p(16, 14), p(22, 14));
+            break;
+        case TwSymbol::building:
+            painter.drawRect(QRectF(p(5, 4), p(19, 21)));
+            for (const double y : {8.0, 12.0}) {
+                painter.drawLine(p(8.5, y), p(10.5, y));
+                painter.drawLine(p(13.5, y), p(15.5, y));
+            }
+            painter.drawRect(QRectF(p(10, 16), p(14, 21)));
+            break;
+    }
+    painter.restore();
+}
+
+QIcon twSymbolIcon(TwSymbol symbol, const QColor& colour) {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintTwSymbol(painter, symbol, QRectF(0, 0, 48, 48), colour);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// A symbol of a fixed size, in the colour given.
+class TwSymbolMark : public QWidget {
+  public:
+    TwSymbolMark(TwSymbol symbol, const QColor& colour, int size)
+        : symbol_(symbol), colour_(colour) {
+        setFixedSize(size, size);
+        setProperty("colour", colour.name());
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintTwSymbol(painter, symbol_, QRectF(rect()), colour_);
+    }
+
+  private:
+    TwSymbol symbol_;
+    QColor colour_;
+};
+
+// A method card: 13-point corners; the chosen one light blue with a 1.6-point light blue
+// border, the others white with a hairline border.
+class TwMethodCard : public PressableCard {
+  public:
+    TwMethodCard(QWidget* child, bool chosen, Callback onTap)
+        : PressableCard(child, std::move(onTap), 13), chosen_(chosen) {
+        setChildMargins(QMargins(10, 10, 10, 10));
+        setProperty("selected", chosen);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        pressTransform(painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double width = chosen_ ? 1.6 : 1.0;
+        painter.setPen(QPen(chosen_ ? QColor(0x93, 0xC5, 0xFD) : QColor(0xE2, 0xE8, 0xF0), width));
+        painter.setBrush(chosen_ ? QColor(0xEF, 0xF6, 0xFF) : QColor(Qt::white));
+        const double inset = width / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 13, 13);
+    }
+
+  private:
+    bool chosen_;
 };
 
 // A chip: blue (or the given colour) with white text when marked, light grey otherwise.
@@ -1164,11 +1270,12 @@ QWidget* TetrawiseState::buildMethodStep() {
         const char* method;
         const char* title;
         const char* subtitle;
+        TwSymbol symbol;
     };
-    const MethodCard cards[] = {{"diag", "কর্ণ দিয়ে নির্ভুল", "একটি কর্ণের মাপ"},
-                                {"angle", "কোণ দিয়ে", "একটি ভেতরের কোণ"},
-                                {"brahmagupta", "ব্রহ্মগুপ্ত", "বৃত্তীয় চতুর্ভুজ"},
-                                {"average", "গড়", "দ্রুত আনুমানিক"}};
+    const MethodCard cards[] = {{"diag", "কর্ণ দিয়ে নির্ভুল", "একটি কর্ণের মাপ", TwSymbol::ruler},
+                                {"angle", "কোণ দিয়ে", "একটি ভেতরের কোণ", TwSymbol::triangle},
+                                {"brahmagupta", "ব্রহ্মগুপ্ত", "বৃত্তীয় চতুর্ভুজ", TwSymbol::circle},
+                                {"average", "গড়", "দ্রুত আনুমানিক", TwSymbol::balance}};
     auto* grid = new QWidget();
     auto* gridLayout = new QGridLayout(grid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
@@ -1186,16 +1293,22 @@ QWidget* TetrawiseState::buildMethodStep() {
                 QStringLiteral("background: #059669; border-radius: 6px; padding: 1px 6px;"));
             lines.push_back(badge);
         }
+        auto* symbol = new TwSymbolMark(card.symbol, selected ? kBlue : kGrey, 22);
+        symbol->setObjectName(QStringLiteral("tw-method-icon-") + q(method));
+        lines.push_back(symbol);
         lines.push_back(
             label(q(card.title), 14, 700, selected ? QColor(0x1E, 0x3A, 0x8A) : kSlate));
         lines.push_back(label(q(card.subtitle), 12, 400, kGrey));
-        auto* tile = new ToolCard(
-            columnOf(lines, 3), QMargins(10, 10, 10, 10),
-            selected ? QColor(0xEF, 0xF6, 0xFF) : QColor(Qt::white), [this, method] {
-                applyTwEdit([method](TwSolver& solver) { setTwDiagMethod(solver, method); });
-            });
+        QWidget* column = columnOf(lines, 3);
+        // The badge and the symbol keep their own width at the card's start.
+        for (QWidget* line : lines) {
+            if (line != lines.back() && line != lines[lines.size() - 2])
+                column->layout()->setAlignment(line, Qt::AlignLeft);
+        }
+        auto* tile = new TwMethodCard(column, selected, [this, method] {
+            applyTwEdit([method](TwSolver& solver) { setTwDiagMethod(solver, method); });
+        });
         tile->setObjectName(QStringLiteral("tw-method-") + q(method));
-        tile->setProperty("selected", selected);
         tile->setMinimumHeight(76);
         gridLayout->addWidget(tile, position / 2, position % 2);
         ++position;
@@ -1256,7 +1369,8 @@ QWidget* TetrawiseState::buildMethodStep() {
             [this, length] { length->setText(q(twFormatFeetInches(solver_.diagonalLength()))); });
         children.push_back(length);
         auto* tie = new ToolSecondaryButton(
-            q("কর্ণ মাপা সম্ভব নয়? (টাই-লাইন)"), QIcon(),
+            q("কর্ণ মাপা সম্ভব নয়? (টাই-লাইন)"),
+            twSymbolIcon(TwSymbol::building, QColor(0xD9, 0x77, 0x06)),
             [this] { applyTwEdit([](TwSolver& solver) { setTwDiagMethod(solver, "tieLine"); }); },
             QColor(0xD9, 0x77, 0x06));
         tie->setObjectName(QStringLiteral("tw-to-tieline"));
@@ -1306,9 +1420,18 @@ QWidget* TetrawiseState::buildMethodStep() {
             chips.push_back(chip);
         }
         children.push_back(rowOf(chips, 6));
-        children.push_back(boxed(label(q(twTieLineCaption(s.tieLineCorner)), 12, 600, kSlate,
-                                       QStringLiteral("tw-tie-caption")),
-                                 QColor(0xF1, 0xF5, 0xF9), QColor(0xE2, 0xE8, 0xF0), 11));
+        // The corner's two sides and the tie-line between their ends, drawn 24 : 11 over the
+        // caption that names them.
+        auto* diagram = new TwTieLineCornerDiagram(s.tieLineCorner);
+        diagram->setObjectName(QStringLiteral("tw-tie-diagram"));
+        QSizePolicy diagramPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        diagramPolicy.setHeightForWidth(true);
+        diagram->setSizePolicy(diagramPolicy);
+        QLabel* caption = label(q(twTieLineCaption(s.tieLineCorner)), 12, 600, kSlate,
+                                QStringLiteral("tw-tie-caption"));
+        children.push_back(boxed(columnOf({diagram, caption}, 6), QColor(0xF1, 0xF5, 0xF9),
+                                 QColor(0xE2, 0xE8, 0xF0), 11,
+                                 QStringLiteral("tw-tie-diagram-box")));
         const TwTieLineCornerInfo info = twTieLineCornerInfo(s.tieLineCorner);
         struct TieInput {
             const char* key;

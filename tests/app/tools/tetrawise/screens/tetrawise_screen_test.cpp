@@ -22,6 +22,7 @@
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/screens/tw_settings_backup.h"
+#include "tools/tetrawise/solver/tw_method_diagrams.h"
 #include "tools/tetrawise/solver/tw_number_text.h"
 #include "tools/tetrawise/solver/tw_work_files.h"
 
@@ -324,6 +325,66 @@ TEST(TetrawiseScreen, TieLineCaptionsFollowTheCorner) {
     page.type("tlA", QStringLiteral("30"));
     EXPECT_DOUBLE_EQ(page.state->solver().state.tieLine.a, 30);
     EXPECT_EQ(page.text(QStringLiteral("tw-tie-length-tlA")), u("৩০'"));
+    // The corner diagram stands in the grey box above the caption, 24 : 11, drawn for corner C.
+    auto* diagram =
+        dynamic_cast<TwTieLineCornerDiagram*>(page.find(QStringLiteral("tw-tie-diagram")));
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(diagram->corner(), "C");
+    EXPECT_TRUE(diagram->isVisible());
+    EXPECT_NEAR(double(diagram->height()) / diagram->width(), 11.0 / 24, 0.02);
+    EXPECT_LT(diagram->geometry().bottom(), page.find(QStringLiteral("tw-tie-caption"))->y());
+    const QImage drawn = diagram->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); y += 2) {
+        for (int x = 0; x < drawn.width(); x += 2) inked += qAlpha(drawn.pixel(x, y)) > 0;
+    }
+    EXPECT_GT(inked, 20) << "the diagram is painted";
+    // No method card is marked while the tie-line is chosen.
+    for (const char* method : {"diag", "angle", "brahmagupta", "average"})
+        EXPECT_FALSE(page.find(QStringLiteral("tw-method-") + QString::fromLatin1(method))
+                         ->property("selected")
+                         .toBool());
+}
+
+// Each method card carries its symbol; the chosen one is light blue with a light blue border
+// and a blue symbol, the others white and grey; the tie-line button has its amber building.
+TEST(TetrawiseScreen, MethodCardsShowTheirSymbolsAndTheChosenOne) {
+    Page page(false);
+    page.typeRectangle();
+    page.state->applyTwEdit([](TwSolver& s) { goToTwStep(s, 2); });
+    pumpTurns();
+    for (const char* method : {"diag", "angle", "brahmagupta", "average"}) {
+        SCOPED_TRACE(method);
+        const QString key = QString::fromLatin1(method);
+        QWidget* card = page.find(QStringLiteral("tw-method-") + key);
+        QWidget* symbol = page.find(QStringLiteral("tw-method-icon-") + key);
+        ASSERT_TRUE(card && symbol);
+        EXPECT_TRUE(card->isAncestorOf(symbol));
+        const bool chosen = key == "diag";
+        EXPECT_EQ(card->property("selected").toBool(), chosen);
+        // Blue on the chosen card, the grey of the card's subtitle on the others.
+        EXPECT_EQ(symbol->property("colour").toString() == QStringLiteral("#2563eb"), chosen);
+        const QImage picture = card->grab().toImage();
+        const QColor inside = picture.pixelColor(picture.width() / 2, picture.height() - 5);
+        EXPECT_EQ(inside, chosen ? QColor(0xEF, 0xF6, 0xFF) : QColor(Qt::white));
+        // The border, a pixel in from the left at mid-height.
+        const QColor edge = picture.pixelColor(1, picture.height() / 2);
+        if (chosen)
+            EXPECT_GT(edge.blue() - edge.red(), 60) << edge.name().toStdString();
+        else
+            EXPECT_LT(std::abs(edge.blue() - edge.red()), 30) << edge.name().toStdString();
+    }
+    auto* tie = page.find<ToolSecondaryButton>(QStringLiteral("tw-to-tieline"));
+    ASSERT_NE(tie, nullptr);
+    const QImage button = tie->grab().toImage();
+    bool amber = false;
+    for (int y = 0; y < button.height() && !amber; ++y) {
+        for (int x = 0; x < button.width() / 4 && !amber; ++x) {
+            const QColor c = button.pixelColor(x, y);
+            amber = c.red() > 180 && c.green() > 90 && c.green() < 150 && c.blue() < 60;
+        }
+    }
+    EXPECT_TRUE(amber) << "the building is drawn in amber at the button's start";
 }
 
 TEST(TetrawiseScreen, StepBarLooksAndRefusals) {
