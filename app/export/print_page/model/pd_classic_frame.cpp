@@ -257,6 +257,8 @@ void buildClassicFrame(PdDocument& page, bool force) {
 }
 
 void refreshClassicFrame(PdDocument& page) {
+    // Under a design template too: its footer has no scale texts of its own either.
+    cleanFooterScaleNotes(page);
     if (page.hasTemplate()) {
         rebuildTemplateFrame(page);
         return;

@@ -1,6 +1,7 @@
 #include "export/print_page/model/pd_header_blocks.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -295,6 +296,35 @@ void refreshFooterNote(PdDocument& page) {
         note->set("y", count == 0 ? F + 12 : F + std::min(18 * count + 40, 128.0));
     }
     setVisible(page, "pd2-witness", looseTruth(jsonAt(page.footer, "witness")));
+}
+
+namespace {
+
+// "স্কেল", "বাস্তব স্কেল", "লক্ষ্য স্কেল" or "scale" in any case at the start, then an optional
+// colon (also the full-width one) or hyphen.
+bool beginsWithScaleWord(const std::string& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:স্কেল|বাস্তব স্কেল|লক্ষ্য স্কেল|scale)\\s*[:：-]?"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return pattern.match(QString::fromStdString(text)).hasMatch();
+}
+
+}  // namespace
+
+void cleanFooterScaleNotes(PdDocument& page) {
+    if (beginsWithScaleWord(trimmedText(jsonText(page.footer, "note"))))
+        putKey(page.footer, "note", "");
+    const double F = page.pageHeight() - 208;
+    std::erase_if(page.elements, [F](const PdElement& e) {
+        if (e.zone() != "footer" && !(looseDoubleOr(e.at("y"), 0) >= F)) return false;
+        if (e.id() == "pd2-footer-note" || e.isTemplatePart()) return false;
+        const QString named = QString::fromStdString(e.id() + " " + e.text("name")).toLower();
+        if (named.contains(QStringLiteral("scale")) || named.contains(QStringLiteral("স্কেল")))
+            return true;
+        std::string text = trimmedText(e.text("text"));
+        if (text.empty()) text = trimmedText(e.text("content"));
+        return beginsWithScaleWord(text);
+    });
 }
 
 std::string formatHeaderDate(std::string_view iso) {

@@ -22,6 +22,11 @@ void layoutReportStrip(PdDocument& page);
 void refreshProfileBlock(PdDocument& page);
 void refreshSignatureBlock(PdDocument& page);
 void refreshFooterNote(PdDocument& page);
+// Clears a footer note that only restates the scale, and removes the scale texts of the footer
+// (the header's scale line says it; pages saved earlier may still hold their own): elements in
+// the footer zone or below its top whose id or name speaks of the scale, or whose text begins
+// with the scale word. The footer note's own element and template parts stay.
+void cleanFooterScaleNotes(PdDocument& page);
 
 // The signature choices (value, label) in order.
 const std::vector<std::pair<std::string, std::string>>& pdSignatureChoices();

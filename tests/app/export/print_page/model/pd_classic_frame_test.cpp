@@ -198,6 +198,74 @@ TEST(PdClassicFrame, RefreshFillsTheTypedHeaderFieldsAndHidesEmptyBlocks) {
     EXPECT_FALSE(page.elementById("pd2-header-title")->isVisible());
 }
 
+// The header's scale line says the scale: a footer note that only restates it is cleared, and
+// footer texts carried over from older pages that speak of the scale go, before the frame is
+// filled. Template parts, the footer note's own element and body texts stay.
+TEST(PdClassicFrame, RefreshClearsTheFootersScaleNotesFirst) {
+    struct NoteCase {
+        const char* note;
+        bool cleared;
+    };
+    const NoteCase notes[] = {
+        {"স্কেল: ১ ইঞ্চি = ৪০ ফুট", true}, {"  SCALE - 1:4000", true},
+        {"Scale：16\" = 1 mile", true}, {"বাস্তব স্কেল ১:৩৯৬০", true},
+        {"লক্ষ্য স্কেল:১৬", true},         {"জমির মাপ সঠিক", false},
+        {"মাপের স্কেল: ১৬", false},      {"", false},
+    };
+    for (const NoteCase& c : notes) {
+        SCOPED_TRACE(c.note);
+        PdDocument page = newPad();
+        page.footer["note"] = c.note;
+        const double F = page.pageHeight() - 208;
+        const auto add = [&page](PdJson values) { page.elements.emplace_back(std::move(values)); };
+        add({{"id", "old-footer-scale"},
+             {"type", "text"},
+             {"zone", "footer"},
+             {"y", F + 30},
+             {"text", "১ ইঞ্চি = ৪০ ফুট"}});
+        add({{"id", "t1"},
+             {"type", "text"},
+             {"zone", "body"},
+             {"y", F + 60},
+             {"text", "Scale 1:4000"}});
+        add({{"id", "t2"},
+             {"type", "text"},
+             {"zone", "footer"},
+             {"y", F + 80},
+             {"text", ""},
+             {"content", "স্কেলঃ"}});
+        add({{"id", "t3"},
+             {"type", "text"},
+             {"zone", "footer"},
+             {"y", F + 90},
+             {"name", "Map Scale note"},
+             {"text", "১:৪০০০"}});
+        add({{"id", "tpl-scale"},
+             {"type", "text"},
+             {"zone", "footer"},
+             {"y", F + 40},
+             {"_tpl", true},
+             {"text", "স্কেল: ১৬"}});
+        add({{"id", "body-scale"},
+             {"type", "text"},
+             {"zone", "body"},
+             {"y", 400},
+             {"text", "স্কেল: ১৬"}});
+        add({{"id", "footer-other"},
+             {"type", "text"},
+             {"zone", "footer"},
+             {"y", F + 100},
+             {"text", "সাক্ষী"}});
+        page.refreshFrameElements();
+        EXPECT_EQ(page.footer["note"].get<std::string>().empty(), c.cleared || !*c.note);
+        for (const char* gone : {"old-footer-scale", "t1", "t2", "t3"})
+            EXPECT_EQ(page.elementById(gone), nullptr) << gone;
+        for (const char* kept : {"tpl-scale", "body-scale", "footer-other", "pd2-footer-note"})
+            EXPECT_NE(page.elementById(kept), nullptr) << kept;
+        EXPECT_EQ(page.elementById("pd2-footer-note")->isVisible(), !c.cleared && *c.note);
+    }
+}
+
 TEST(PdClassicFrame, RemovingTheClassicFrameKeepsBodyAndForeignElements) {
     PdDocument page = newPad();
     page.elements.emplace_back(PdJson{{"id", "pd2-drawing-main"}, {"zone", "body"}});
