@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/common/number_text.h"
+
 namespace quillmark {
 
 // A geographic point in degrees, with an altitude when the source gave one.
@@ -13,6 +15,12 @@ struct GeoPoint {
     double longitude = 0;
     std::optional<double> altitude;
     bool operator==(const GeoPoint&) const = default;
+
+    // "GeoPoint(23.5, 90.25)", "GeoPoint(23.5, 90.25, 12.0)", for logs and messages.
+    std::string text() const {
+        return "GeoPoint(" + runtimeDoubleText(latitude) + ", " + runtimeDoubleText(longitude) +
+               (altitude ? ", " + runtimeDoubleText(*altitude) : std::string()) + ")";
+    }
 };
 
 // The resolution a map file declares and where it was found: "PDF point basis", "PNG pHYs",
@@ -22,6 +30,12 @@ struct RasterDpi {
     std::optional<double> dpi;
     std::string source;
     bool operator==(const RasterDpi&) const = default;
+
+    // "RasterDpi(300.0, PNG pHYs)", "RasterDpi(null, not-found)".
+    std::string text() const {
+        return "RasterDpi(" + (dpi ? runtimeDoubleText(*dpi) : std::string("null")) + ", " +
+               source + ")";
+    }
 };
 
 }  // namespace quillmark

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
+#include "shell/enums/enum_names.h"
 #include "shell/enums/map_enums.h"
 
 namespace quillmark::maps {
@@ -22,6 +24,11 @@ struct GoogleTilesStatus {
     }
 
     bool isReady() const { return !problem.has_value(); }
+
+    // "GoogleTilesStatus(quota)", "GoogleTilesStatus(ready)", for logs.
+    std::string text() const {
+        return "GoogleTilesStatus(" + (problem ? std::string(enumName(*problem)) : "ready") + ")";
+    }
 
     // The same problem (or both ready) and the same until (or both without one).
     bool operator==(const GoogleTilesStatus&) const = default;

@@ -2,6 +2,8 @@
 
 #include "freeform/document/annotation_records.h"
 #include "freeform/document/boundary_records.h"
+#include "freeform/document/project_points.h"
+#include "freeform/partition/shared_edge_link.h"
 #include "shell/common/json_text.h"
 
 namespace quillmark::freeform {
@@ -135,6 +137,14 @@ TEST(CustomText, PositionUsesThePlainNumberGetter) {
     EXPECT_EQ(text.bold, std::nullopt);
     // The text "5" is carried along but "x" is always written, so the carried value loses.
     EXPECT_EQ(written(text.toJson()), R"({"text":"উত্তর","x":0,"y":7,"bold":1})");
+}
+
+TEST(RecordTexts, PointsAndSharedEdgesReadAsTheirTextForms) {
+    EXPECT_EQ((ProjectPoint{1.5, -2, std::nullopt}).text(), "ProjectPoint(1.5, -2.0)");
+    EXPECT_EQ((ProjectPoint{0, 3, "ক"}).text(), "ProjectPoint(0.0, 3.0, ক)");
+    EXPECT_EQ((NormalizedPoint{0.25, 1}).text(), "NormalizedPoint(0.25, 1.0)");
+    EXPECT_EQ((SharedEdgeLink{0, 2, 3, true}).text(), "SharedEdgeLink(0 -> 2:3 rev=true)");
+    EXPECT_EQ((SharedEdgeLink{4, 1, 0, false}).text(), "SharedEdgeLink(4 -> 1:0 rev=false)");
 }
 
 }  // namespace

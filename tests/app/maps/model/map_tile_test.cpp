@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "maps/model/geo_records.h"
 #include "maps/model/google_tiles_status.h"
 #include "shell/enums/enum_names.h"
 
@@ -48,17 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TilePairCase{{1.0, 3, 4}, {1.0905077326652577, 3, 4}, false},
                       // Column and row swapped must not collide into one entry.
                       TilePairCase{{1.0, 3, 4}, {1.0, 4, 3}, false}));
-
-namespace {
-
-// The status's text form: "GoogleTilesStatus(quota)", "GoogleTilesStatus(ready)".
-std::string googleTilesStatusText(const GoogleTilesStatus& status) {
-    const std::string state =
-        status.problem ? std::string(enumName(*status.problem)) : std::string("ready");
-    return "GoogleTilesStatus(" + state + ")";
-}
-
-}  // namespace
 
 TEST(TileTextTest, TextFormAndCacheKeyWriteTheScaleInItsShortestForm) {
     struct Case {
@@ -109,13 +99,13 @@ TEST(GoogleTilesStatusTest, EqualityComparesProblemAndUntil) {
         {GoogleTilesStatus::ready(), GoogleTilesStatus::failing(GoogleTilesProblem::server), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.a == c.b, c.equal) << googleTilesStatusText(c.a) << " vs " << googleTilesStatusText(c.b);
+        EXPECT_EQ(c.a == c.b, c.equal) << c.a.text() << " vs " << c.b.text();
         EXPECT_EQ(c.a != c.b, !c.equal);
     }
 }
 
 TEST(GoogleTilesStatusTest, TextFormNamesTheProblemOrReady) {
-    EXPECT_EQ(googleTilesStatusText(GoogleTilesStatus::ready()), "GoogleTilesStatus(ready)");
+    EXPECT_EQ((GoogleTilesStatus::ready()).text(), "GoogleTilesStatus(ready)");
     EXPECT_TRUE(GoogleTilesStatus::ready().isReady());
     const std::pair<GoogleTilesProblem, const char*> cases[] = {
         {GoogleTilesProblem::notConfigured, "GoogleTilesStatus(notConfigured)"},
@@ -127,7 +117,14 @@ TEST(GoogleTilesStatusTest, TextFormNamesTheProblemOrReady) {
     for (const auto& [problem, text] : cases) {
         const auto status = GoogleTilesStatus::failing(
             problem, GoogleTilesStatus::Clock::time_point(std::chrono::seconds(5)));
-        EXPECT_EQ(googleTilesStatusText(status), text);
+        EXPECT_EQ(status.text(), text);
         EXPECT_FALSE(status.isReady());
     }
+}
+
+TEST(MapRecordTexts, GeoPointsAndRasterDpisReadAsTheirTextForms) {
+    EXPECT_EQ((GeoPoint{23.5, 90.25, std::nullopt}).text(), "GeoPoint(23.5, 90.25)");
+    EXPECT_EQ((GeoPoint{-1, 0.1, 12}).text(), "GeoPoint(-1.0, 0.1, 12.0)");
+    EXPECT_EQ((RasterDpi{300, "PNG pHYs"}).text(), "RasterDpi(300.0, PNG pHYs)");
+    EXPECT_EQ((RasterDpi{std::nullopt, "not-found"}).text(), "RasterDpi(null, not-found)");
 }
