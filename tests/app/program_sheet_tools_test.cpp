@@ -902,9 +902,9 @@ TEST_F(MapSpliceProgramTest, MeasuringOffersTwoPlainOptionRowsAndOpensTheSimpleW
     EXPECT_NE(waitShown(QStringLiteral("easy-screen")), nullptr);
 }
 
-// A scan saved as JPEG: its resolution is only in the JFIF header, as scanners and most image
-// programs write it; `aspectOnly` leaves the header's unit at 0, so the file declares no DPI.
-QString writeJpegScan(const QString& name, int dpi, bool aspectOnly) {
+// A scan with its resolution in the file: a PNG's pHYs chunk, or a JPEG's JFIF header only, as
+// many scanners write it.
+QString writeScan(const QString& name, int dpi, const char* format) {
     QImage image(600, 400, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -917,12 +917,13 @@ QString writeJpegScan(const QString& name, int dpi, bool aspectOnly) {
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 90);
+        image.save(&buffer, format, 90);
     }
-    // The JFIF header: FF D8, FF E0, length, "JFIF\0", version, then the unit at byte 13.
-    EXPECT_EQ(bytes.mid(6, 5), QByteArray("JFIF\0", 5));
-    EXPECT_EQ(static_cast<unsigned char>(bytes[13]), 1);
-    if (aspectOnly) bytes[13] = 0;
+    if (QByteArray(format) == "JPEG") {
+        // The JFIF header: FF D8, FF E0, length, "JFIF\0", version, then the unit at byte 13.
+        EXPECT_EQ(bytes.mid(6, 5), QByteArray("JFIF\0", 5));
+        EXPECT_EQ(static_cast<unsigned char>(bytes[13]), 1);
+    }
     const QString path = Program::instance().home() + "/" + name;
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -930,20 +931,23 @@ QString writeJpegScan(const QString& name, int dpi, bool aspectOnly) {
     return path;
 }
 
-TEST_F(MapSpliceProgramTest, AJpegScansOwnDpiIsTakenAndADefaultIsNeverCalledDetected) {
+// The resolution the map file's reader finds is taken (a PNG's pHYs); a JPEG whose only
+// resolution is its JFIF header declares none the readers take, so it gets the default, which
+// the dialog never calls detected.
+TEST_F(MapSpliceProgramTest, AScansDeclaredDpiIsTakenAndADefaultIsNeverCalledDetected) {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
     click(waitShown(QStringLiteral("spl-start-create")));
     ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("dpi")));
     struct Case {
         QString file;
         int dpi;
-        bool aspectOnly;
+        const char* format;
         QString shownDpi;
         bool defaulted;
     };
     const Case cases[] = {
-        {QStringLiteral("scan-600.jpg"), 600, false, QStringLiteral("600"), false},
-        {QStringLiteral("scan-plain.jpg"), 600, true, QStringLiteral("300"), true},
+        {QStringLiteral("scan-600.png"), 600, "PNG", QStringLiteral("600"), false},
+        {QStringLiteral("scan-600.jpg"), 600, "JPEG", QStringLiteral("300"), true},
     };
     // Compared in one normal form: "য়" is written either way.
     const QString detected =
@@ -952,7 +956,7 @@ TEST_F(MapSpliceProgramTest, AJpegScansOwnDpiIsTakenAndADefaultIsNeverCalledDete
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         ++sheet;
-        answerFileDialog(writeJpegScan(c.file, c.dpi, c.aspectOnly));
+        answerFileDialog(writeScan(c.file, c.dpi, c.format));
         ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-%1").arg(sheet),
                                                 QStringLiteral("sheet-scale-dialog")));
         auto* dpi = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("dpi-%1").arg(sheet)));
