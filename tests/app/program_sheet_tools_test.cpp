@@ -904,7 +904,7 @@ TEST_F(MapSpliceProgramTest, MeasuringOffersTwoPlainOptionRowsAndOpensTheSimpleW
 
 // A scan with its resolution in the file: a PNG's pHYs chunk, or a JPEG's JFIF header only, as
 // many scanners write it.
-QString writeScan(const QString& name, int dpi, const char* format) {
+QString writeDeclaredScan(const QString& name, int dpi, const char* format) {
     QImage image(600, 400, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -956,7 +956,7 @@ TEST_F(MapSpliceProgramTest, AScansDeclaredDpiIsTakenAndADefaultIsNeverCalledDet
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         ++sheet;
-        answerFileDialog(writeScan(c.file, c.dpi, c.format));
+        answerFileDialog(writeDeclaredScan(c.file, c.dpi, c.format));
         ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-%1").arg(sheet),
                                                 QStringLiteral("sheet-scale-dialog")));
         auto* dpi = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("dpi-%1").arg(sheet)));

@@ -389,7 +389,7 @@ class EarSearch {
 
     // The drawn length between two corners, each diagonal measured once per search. The length
     // is the same whichever end comes first.
-    double lengthBetween(int a, int b) {
+    double drawnLength(int a, int b) {
         if (!isDiagonal(n_, a, b)) {
             const int lo = std::min(a, b);
             const int hi = std::max(a, b);
@@ -407,14 +407,14 @@ class EarSearch {
     // always scores the same to the last bit.
     double scoreOfCut() {
         double score = 0;
-        for (const auto& [lo, hi] : diagonals_) score += lengthBetween(lo, hi);
+        for (const auto& [lo, hi] : diagonals_) score += drawnLength(lo, hi);
         for (const auto& t : cut_) {
             const PlanePoint p0 = points_[static_cast<std::size_t>(t[0])];
             const PlanePoint p1 = points_[static_cast<std::size_t>(t[1])];
             const PlanePoint p2 = points_[static_cast<std::size_t>(t[2])];
-            const double a = lengthBetween(t[0], t[1]);
-            const double b = lengthBetween(t[1], t[2]);
-            const double c = lengthBetween(t[2], t[0]);
+            const double a = drawnLength(t[0], t[1]);
+            const double b = drawnLength(t[1], t[2]);
+            const double c = drawnLength(t[2], t[0]);
             const double twiceArea = std::fabs(orientation(p0, p1, p2));
             const double e = std::max(a * a + b * b + c * c, 1e-9);
             const double q = std::clamp(4 * std::sqrt(3.0) * (twiceArea / 2) / e, 0.0, 1.0);
