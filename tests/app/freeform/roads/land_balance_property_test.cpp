@@ -102,6 +102,10 @@ class Dice {
     std::mt19937 engine_;
 };
 
+double onGrid(double v) {
+    return std::round(v * 1e9) / 1e9;
+}
+
 // GEOS as the judge, on the point lists the program stores.
 class Judge {
   public:
@@ -113,11 +117,13 @@ class Judge {
     Judge(const Judge&) = delete;
     Judge& operator=(const Judge&) = delete;
 
+    // Corners equal to the 12th digit are one corner: coordinates are put on a grid of 1e-9 ft
+    // first, so that two plots meeting at a corner computed twice do meet for GEOS.
     GEOSGeometry* polygon(const Ring& points) {
         const auto n = static_cast<unsigned>(points.size());
         GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, n + 1, 2);
         for (unsigned i = 0; i <= n; ++i) {
-            GEOSCoordSeq_setXY_r(h_, s, i, points[i % n].x, points[i % n].y);
+            GEOSCoordSeq_setXY_r(h_, s, i, onGrid(points[i % n].x), onGrid(points[i % n].y));
         }
         return keep(GEOSGeom_createPolygon_r(h_, GEOSGeom_createLinearRing_r(h_, s), nullptr, 0));
     }
