@@ -1437,7 +1437,7 @@ class LandBalance : public ::testing::Test {
             // The first few findings of each check are shrunk (each shrink reruns the drawing).
             for (const std::string& check : checks) {
                 if (shrunkPerCheck[check]++ >= 2) continue;
-                const Drawing small = shrink(d, check, 24);
+                const Drawing small = shrink(d, check, 120);
                 const RunResult again = run(small);
                 findings << "  shrunk for [" << check << "]: " << describe(small) << "\n";
                 for (const auto& [step, f] : again.findings) {
