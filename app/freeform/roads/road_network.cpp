@@ -53,6 +53,12 @@ class GeosHandle {
     GEOSContextHandle_t handle_;
 };
 
+// One GEOS context per thread, set up once: the band operations run many times in a rebuild.
+const GeosHandle& threadGeos() {
+    thread_local const GeosHandle geos;
+    return geos;
+}
+
 using GeosGeometry = std::unique_ptr<GEOSGeometry, std::function<void(GEOSGeometry*)>>;
 
 GeosGeometry geosPolygon(const GeosHandle& geos, std::span<const PlanePoint> points) {
@@ -118,7 +124,7 @@ GeosGeometry ofBandAndOutline(const GeosHandle& geos, std::span<const PlanePoint
 // when the two are not valid polygons or the part is empty, in pieces or has holes.
 std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePoint> band,
                                                          std::span<const PlanePoint> outline) {
-    const GeosHandle geos;
+    const GeosHandle& geos = threadGeos();
     const GEOSContextHandle_t h = geos.get();
     const GeosGeometry part = ofBandAndOutline(
         geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
@@ -135,7 +141,7 @@ constexpr double kSliverArea = 0.001;
 // two are not valid polygons or what is left is empty, in pieces or has holes.
 std::optional<std::vector<PlanePoint>> outlineLessBandPart(std::span<const PlanePoint> outline,
                                                            std::span<const PlanePoint> band) {
-    const GeosHandle geos;
+    const GeosHandle& geos = threadGeos();
     const GEOSContextHandle_t h = geos.get();
     const GeosGeometry whole = ofBandAndOutline(
         geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
@@ -166,6 +172,12 @@ std::optional<std::vector<PlanePoint>> outlineLessBandPart(std::span<const Plane
     return singleRingTurningAs(h, part, outline);
 }
 
+// A fitted band as one valid simple polygon: corners of no width dropped (a repeated corner, a
+// spike left where points were pulled onto the boundary), a ring that still touches itself
+// replaced by the one polygon it encloses, and no band at all where nothing of it is left
+// inside (a road drawn wholly beyond the boundary takes no land).
+std::vector<PlanePoint> soundBand(std::vector<PlanePoint> band);
+
 struct EdgeCandidate {
     PlanePoint a;
     PlanePoint b;
@@ -178,6 +190,82 @@ struct EdgeCandidate {
 std::optional<std::vector<PlanePoint>> outlineLessBand(std::span<const PlanePoint> outline,
                                                        std::span<const PlanePoint> band) {
     return outlineLessBandPart(outline, band);
+}
+
+namespace {
+
+// Two corners equal to the 12th digit are one corner.
+bool sameCorner(PlanePoint a, PlanePoint b) {
+    const double scale =
+        std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)});
+    return std::abs(a.x - b.x) <= 1e-12 * scale && std::abs(a.y - b.y) <= 1e-12 * scale;
+}
+
+// The sine of a turn below which a corner that turns back counts as a spike of no width.
+constexpr double kSpikeSine = 1e-9;
+
+}  // namespace
+
+std::vector<PlanePoint> withoutZeroWidthCorners(std::vector<PlanePoint> ring) {
+    bool removed = true;
+    while (removed && ring.size() >= 3) {
+        removed = false;
+        const std::size_t n = ring.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint prev = ring[(i + n - 1) % n];
+            const PlanePoint v = ring[i];
+            const PlanePoint next = ring[(i + 1) % n];
+            const PlanePoint in = v - prev;
+            const PlanePoint out = next - v;
+            const double size = std::hypot(in.x, in.y) * std::hypot(out.x, out.y);
+            const bool repeat = sameCorner(v, prev);
+            const bool spike =
+                in.x * out.x + in.y * out.y < 0 && std::abs(cross(in, out)) <= kSpikeSine * size;
+            if (repeat || spike) {
+                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+                break;
+            }
+        }
+    }
+    return ring;
+}
+
+namespace {
+
+std::vector<PlanePoint> soundBand(std::vector<PlanePoint> band) {
+    band = withoutZeroWidthCorners(std::move(band));
+    if (band.size() < 3) return {};
+    const double area = std::abs(signedPolygonArea(band));
+    double extent = 0;
+    for (const PlanePoint p : band) extent = std::max({extent, std::abs(p.x), std::abs(p.y)});
+    // Nothing of the band is left: its corners all lie on one line.
+    if (!(area > 1e-9 * std::max(1.0, extent))) return {};
+    const GeosHandle& geos = threadGeos();
+    const GEOSContextHandle_t h = geos.get();
+    const GeosGeometry raw = geosPolygon(geos, band);
+    if (!raw || GEOSisValid_r(h, raw.get()) == 1) return band;
+    const GeosGeometry repaired{GEOSMakeValid_r(h, raw.get()), raw.get_deleter()};
+    if (!repaired) return band;
+    if (auto ring = singleRingTurningAs(h, repaired.get(), band)) {
+        return withoutZeroWidthCorners(std::move(*ring));
+    }
+    return band;
+}
+
+}  // namespace
+
+bool sameLand(std::span<const PlanePoint> a, std::span<const PlanePoint> b) {
+    const GeosHandle& geos = threadGeos();
+    const GEOSContextHandle_t h = geos.get();
+    const GeosGeometry apart =
+        ofBandAndOutline(geos, a, b, [h](const GEOSGeometry* first, const GEOSGeometry* second) {
+            return GEOSSymDifference_r(h, first, second);
+        });
+    if (!apart) return false;
+    double area = 0;
+    if (GEOSArea_r(h, apart.get(), &area) == 0) return false;
+    return area <= 1e-6;
 }
 
 const std::vector<PlanePoint>& preRoadOutline(const ScenePlot& plot) {
@@ -253,10 +341,10 @@ std::vector<PlanePoint> roadBand(const RoadNetwork& network, std::span<const Pla
         const std::vector<PlanePoint> outline = boundaryOutline(network);
         strip = fitBandEnds(network, strip, line, outline);
         pullInside(strip, outline);
-        return strip;
+        return soundBand(std::move(strip));
     }
     if (location == RoadLocation::outside) return band;
-    return fitBandInside(network, band, line);
+    return soundBand(fitBandInside(network, band, line));
 }
 
 std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<const PlanePoint> band,

@@ -132,7 +132,8 @@ void roadWizardAdvance(FreeformWorkspace& workspace) {
             workspace.showToast(kConfirmWidthFirst);
             return;
         }
-        // Nothing created leaves the wizard as it is, without a message.
+        // Nothing created leaves the wizard as it is (creation says why when the road missed the
+        // land).
         if (createRoadFromPen(workspace, roadToolStateOf(workspace))) exitRoadTools(workspace);
         return;
     }
