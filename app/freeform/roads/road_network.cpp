@@ -75,14 +75,12 @@ GeosGeometry geosPolygon(const GeosHandle& geos, std::span<const PlanePoint> poi
     return {GEOSGeom_createPolygon_r(h, ring, nullptr, 0), destroy};
 }
 
-// The one outer ring of `part` (a polygon without holes), turning the way `like` turns; none for
-// anything else, or for a ring without area.
-std::optional<std::vector<PlanePoint>> singleRingTurningAs(GEOSContextHandle_t h,
-                                                           const GEOSGeometry* part,
-                                                           std::span<const PlanePoint> like) {
-    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON || GEOSGetNumInteriorRings_r(h, part) != 0) {
-        return std::nullopt;
-    }
+// The outer ring of polygon `part`, turning the way `like` turns; none for anything else, or for
+// a ring without area.
+std::optional<std::vector<PlanePoint>> outerRingTurningAs(GEOSContextHandle_t h,
+                                                          const GEOSGeometry* part,
+                                                          std::span<const PlanePoint> like) {
+    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON) return std::nullopt;
     const GEOSGeometry* ring = GEOSGetExteriorRing_r(h, part);
     const GEOSCoordSequence* sequence = ring ? GEOSGeom_getCoordSeq_r(h, ring) : nullptr;
     unsigned size = 0;
@@ -102,6 +100,17 @@ std::optional<std::vector<PlanePoint>> singleRingTurningAs(GEOSContextHandle_t h
     }
     if (!(std::abs(signedPolygonArea(out)) > 0)) return std::nullopt;
     return out;
+}
+
+// The one outer ring of `part` (a polygon without holes), turning the way `like` turns; none for
+// anything else, or for a ring without area.
+std::optional<std::vector<PlanePoint>> singleRingTurningAs(GEOSContextHandle_t h,
+                                                           const GEOSGeometry* part,
+                                                           std::span<const PlanePoint> like) {
+    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON || GEOSGetNumInteriorRings_r(h, part) != 0) {
+        return std::nullopt;
+    }
+    return outerRingTurningAs(h, part, like);
 }
 
 // What `op` (road polygon, land polygon) makes of the band and the outline; none when either has
@@ -172,6 +181,9 @@ std::optional<std::vector<PlanePoint>> outlineLessBandPart(std::span<const Plane
     return singleRingTurningAs(h, part, outline);
 }
 
+// Whether the points make one valid polygon (a ring that neither crosses nor touches itself).
+bool isValidRing(std::span<const PlanePoint> points);
+
 // A fitted band as one valid simple polygon: corners of no width dropped (a repeated corner, a
 // spike left where points were pulled onto the boundary), a ring that still touches itself
 // replaced by the one polygon it encloses, and no band at all where nothing of it is left
@@ -233,6 +245,13 @@ std::vector<PlanePoint> withoutZeroWidthCorners(std::vector<PlanePoint> ring) {
 
 namespace {
 
+bool isValidRing(std::span<const PlanePoint> points) {
+    if (points.size() < 3) return false;
+    const GeosHandle& geos = threadGeos();
+    const GeosGeometry polygon = geosPolygon(geos, points);
+    return polygon && GEOSisValid_r(geos.get(), polygon.get()) == 1;
+}
+
 std::vector<PlanePoint> soundBand(std::vector<PlanePoint> band) {
     band = withoutZeroWidthCorners(std::move(band));
     if (band.size() < 3) return {};
@@ -247,26 +266,34 @@ std::vector<PlanePoint> soundBand(std::vector<PlanePoint> band) {
     if (!raw || GEOSisValid_r(h, raw.get()) == 1) return band;
     const GeosGeometry repaired{GEOSMakeValid_r(h, raw.get()), raw.get_deleter()};
     if (!repaired) return band;
-    if (auto ring = singleRingTurningAs(h, repaired.get(), band)) {
+    // The ground it encloses, in one piece: where the repair leaves several (a band pulled onto
+    // the boundary from both sides of a corner), the largest stands, the slivers beside it are
+    // no road.
+    const GEOSGeometry* largest = repaired.get();
+    if (GEOSGeomTypeId_r(h, largest) != GEOS_POLYGON) {
+        double largestArea = 0;
+        const GEOSGeometry* best = nullptr;
+        const int count = GEOSGetNumGeometries_r(h, repaired.get());
+        for (int i = 0; i < count; ++i) {
+            const GEOSGeometry* part = GEOSGetGeometryN_r(h, repaired.get(), i);
+            if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON) continue;
+            double a = 0;
+            GEOSArea_r(h, part, &a);
+            if (a > largestArea) {
+                largestArea = a;
+                best = part;
+            }
+        }
+        if (best == nullptr) return {};
+        largest = best;
+    }
+    if (auto ring = outerRingTurningAs(h, largest, band)) {
         return withoutZeroWidthCorners(std::move(*ring));
     }
     return band;
 }
 
 }  // namespace
-
-bool sameLand(std::span<const PlanePoint> a, std::span<const PlanePoint> b) {
-    const GeosHandle& geos = threadGeos();
-    const GEOSContextHandle_t h = geos.get();
-    const GeosGeometry apart =
-        ofBandAndOutline(geos, a, b, [h](const GEOSGeometry* first, const GEOSGeometry* second) {
-            return GEOSSymDifference_r(h, first, second);
-        });
-    if (!apart) return false;
-    double area = 0;
-    if (GEOSArea_r(h, apart.get(), &area) == 0) return false;
-    return area <= 1e-6;
-}
 
 const std::vector<PlanePoint>& preRoadOutline(const ScenePlot& plot) {
     if (plot.preRoadPoints && !plot.preRoadPoints->empty()) return *plot.preRoadPoints;
@@ -353,7 +380,10 @@ std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<cons
     if (outline.size() < 3) return {band.begin(), band.end()};
     std::vector<PlanePoint> fitted(band.begin(), band.end());
     if (centreline.size() >= 2 && band.size() >= 4) {
-        fitted = fitBandEnds(network, fitted, centreline, outline);
+        // Squaring that would fold the band over itself (an end meeting a side at a slant close
+        // to a corner) is left out.
+        std::vector<PlanePoint> squared = fitBandEnds(network, fitted, centreline, outline);
+        if (isValidRing(squared) || !isValidRing(fitted)) fitted = std::move(squared);
     }
     // A band that leaves the boundary is cut along the boundary, so it keeps its width up to
     // it (also where a road starts outside); pulling each outside point onto its nearest outline
@@ -362,7 +392,12 @@ std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<cons
     const bool allInside = std::ranges::all_of(
         fitted, [&](PlanePoint p) { return pointInPolygon(outline, p, 0.001, true); });
     if (!allInside) {
-        if (auto inside = bandInsideOutline(fitted, outline)) fitted = std::move(*inside);
+        if (auto inside = bandInsideOutline(fitted, outline)) {
+            fitted = std::move(*inside);
+        } else if (auto plain = bandInsideOutline(band, outline)) {
+            // The band as drawn, cut along the boundary, where the squared one gave no one piece.
+            fitted = std::move(*plain);
+        }
     }
     pullInside(fitted, outline);
     std::vector<PlanePoint> kept;

@@ -140,9 +140,6 @@ std::optional<std::vector<PlanePoint>> outlineLessBand(std::span<const PlanePoin
 // on (a spike). Repeated until none is left; a ring of fewer than 3 corners may come back.
 std::vector<PlanePoint> withoutZeroWidthCorners(std::vector<PlanePoint> ring);
 
-// Whether two polygons cover the same ground, to a millionth of a square foot.
-bool sameLand(std::span<const PlanePoint> a, std::span<const PlanePoint> b);
-
 // Puts a point on a polygon's outline: an existing vertex within 0.12 ft stands for it; else the
 // foot of the point on the nearest edge is inserted after that edge's first vertex, provided it
 // is at most 0.36 ft away; else index -1.

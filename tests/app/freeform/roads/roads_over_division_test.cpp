@@ -535,5 +535,54 @@ TEST_F(RoadsOverDivision, RoadBandsPartlyBeyondTheBoundaryHaveNoSpike) {
     for (const Case& c : cases) runCase(c);
 }
 
+TEST_F(RoadsOverDivision, BandsOfRoadsNearTheBoundaryAreSimple) {
+    // Roads drawn close to the boundary's corners and sides, where fitting the band to the
+    // boundary used to leave it touching or crossing itself.
+    struct Drawn {
+        const char* name;
+        Ring boundary;
+        PenRoad road;
+    };
+    const Drawn cases[] = {
+        {"near a short side, even",
+         {{-40.7246001, -9.912796511},
+          {-30.90227559, -23.68406198},
+          {-11.50044656, -40.88924042},
+          {27.41206683, -53.99950875},
+          {41.4864552, -52.50091507}},
+         {{{{-4.529164909, -44.62221323}, {-37.04684361, -15.06914835}}},
+          8.752029161,
+          8.752029161}},
+        {"along a notch's rim, lopsided",
+         {{8.913150676, -0.250289788},
+          {102.7563281, 13.50290979},
+          {101.3143095, 26.40433189},
+          {90.44708971, 47.23891372},
+          {77.959401, 58.1083074},
+          {57.78625686, 37.71844353},
+          {51.38815665, 66.7240399},
+          {35.41270224, 65.03385463},
+          {19.08748471, 56.79125166}},
+         {{{{47.48441698, 66.31102859}, {16.58368315, 54.14329002}}}, 8.407268554, 8.858939027}},
+        {"across a sharp corner, lopsided",
+         {{180.7405922, 26.37286787}, {124.5046433, 34.4002363}, {90.66558968, -11.18950882}},
+         {{{{102.9817038, 5.403405076}, {138.1846062, 32.44749781}}}, 16.68515471, 7.324970314}},
+    };
+    for (const Drawn& c : cases) {
+        open(c.boundary);
+        ASSERT_TRUE(drawRoad(c.road)) << c.name;
+        Judge judge;
+        for (const auto& item : ws().document().subPlots) {
+            const auto* road = std::get_if<freeform::RoadRecord>(&item);
+            if (road == nullptr) continue;
+            const Ring band = plain(road->points);
+            std::ostringstream ring;
+            for (const PlanePoint p : band) ring << " (" << p.x << ", " << p.y << ")";
+            EXPECT_TRUE(judge.valid(band)) << c.name << ":" << ring.str();
+            EXPECT_EQ(ringFault(band), std::nullopt) << c.name << ":" << ring.str();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::testing
