@@ -166,6 +166,42 @@ std::vector<PlanePoint> shapedCut(std::span<const PlanePoint> plot, double overl
     return notch(plot, s, p, sOff, pOff).value_or(unchanged);
 }
 
+// The ring without corners that hold no land: a corner whose triangle with its neighbours is
+// under a millionth of a square foot (a hair-thin spike or a corner on the straight line between
+// its neighbours, as an overlay leaves them where a band's side runs along the plot's).
+std::vector<PlanePoint> withoutHairCorners(std::vector<PlanePoint> ring) {
+    bool removed = true;
+    while (removed && ring.size() > 3) {
+        removed = false;
+        const std::size_t n = ring.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint prev = ring[(i + n - 1) % n];
+            const PlanePoint next = ring[(i + 1) % n];
+            if (std::abs(cross(prev - ring[i], next - ring[i])) / 2 < 1e-6) {
+                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+                break;
+            }
+        }
+    }
+    return ring;
+}
+
+// Whether a corner of the ring lies within a hair (1e-5 ft) of a side it is not on: the outline
+// touches itself, as a plot all but parted in two does.
+bool nearlyTouchesItself(std::span<const PlanePoint> ring) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == i || (j + 1) % n == i) continue;
+            if (projectOntoSegment(ring[i], ring[j], ring[(j + 1) % n]).distance <= 1e-5) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Whether a cut keeps `want` square feet, to a millionth of a square foot.
 bool keepsArea(std::span<const PlanePoint> cut, double want) {
     return std::abs(std::abs(signedPolygonArea(cut)) - want) <= 1e-6 * std::max(1.0, want);
@@ -249,7 +285,7 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
     const std::vector<PlanePoint> shaped =
         shapedCut(plot, overlap->length, edgeLength, s, p, sOff, pOff, u);
     if (shaped.size() >= 3 && shaped != unchanged && isSimplePolygon(shaped) &&
-        keepsArea(shaped, keeps)) {
+        !nearlyTouchesItself(shaped) && keepsArea(shaped, keeps)) {
         return shaped;
     }
 
@@ -258,9 +294,9 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
     // the plot less the band itself, so that it loses the road's land and nothing else.
     std::optional<std::vector<PlanePoint>> exact = outlineLessBand(plot, band);
     if (exact) {
-        *exact = withoutZeroWidthCorners(*exact);
+        *exact = withoutHairCorners(withoutZeroWidthCorners(*exact));
         if (exact->size() < 3 || !(std::abs(signedPolygonArea(*exact)) > 0.1) ||
-            !isSimplePolygon(*exact)) {
+            !isSimplePolygon(*exact) || nearlyTouchesItself(*exact)) {
             exact.reset();
         }
     }
