@@ -36,6 +36,7 @@
 #include "freeform/partition/status_card.h"
 #include "freeform/roads/road_creation.h"
 #include "freeform/roads/road_tool_state.h"
+#include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/road_pen_tool.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
@@ -198,6 +199,20 @@ class RoadsOverDivision : public ::testing::Test {
         }
         freeform::keepPattern(ws(), phase);
         return true;
+    }
+
+    // The cut tool's confirm on a line through `through` at `angle` degrees, well beyond the plot;
+    // `target` -1 cuts the main plot.
+    bool cut(int target, PlanePoint through, double angle) {
+        const double a = angle * std::acos(-1.0) / 180;
+        freeform::CutState state;
+        state.target = target;
+        state.p1 = {through.x - 600 * std::cos(a), through.y - 600 * std::sin(a)};
+        state.p2 = {through.x + 600 * std::cos(a), through.y + 600 * std::sin(a)};
+        freeform::cutStateOf(ws()) = state;
+        const bool done = freeform::confirmCut(ws());
+        freeform::cutStateOf(ws()).reset();
+        return done;
     }
 
     // Locks plot `index` at its present area, as a surveyor does before the roads go in.
@@ -463,6 +478,51 @@ TEST_F(RoadsOverDivision, VariantsAddUp) {
          {{{{{0, 15}, {100, 15}}, {{15, 15}, {15, 110}}}, 6, 2}}},
     };
     for (const Case& c : cases) runCase(c);
+}
+
+TEST_F(RoadsOverDivision, CutsAfterTheRoadsLeaveEveryFigureWhole) {
+    // The roads first, then the land cut in pieces with the cut line: each piece holds its land
+    // less the roads over it.
+    const Ring square{{0, 0}, {120, 0}, {120, 90}, {0, 90}};
+    struct Cut {
+        const char* name;
+        PenRoad road;
+        PlanePoint through;
+        double angle;
+    };
+    const Cut cases[] = {
+        {"a road across, cut across it", {{{{0, 45}, {120, 40}}}, 6, 6}, {60, 45}, 80},
+        {"a road across, cut along it", {{{{0, 45}, {120, 45}}}, 5, 5}, {60, 20}, 0},
+        {"a T, cut through the junction",
+         {{{{0, 45}, {120, 45}}, {{60, 45}, {60, 90}}}, 8, 8},
+         {60, 45},
+         60},
+        {"a road along a side, cut square to it", {{{{0, 90}, {120, 90}}}, 12, 12}, {40, 45}, 90},
+    };
+    for (const Cut& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(square);
+        ASSERT_TRUE(drawRoad(c.road));
+        ASSERT_TRUE(cut(-1, c.through, c.angle));
+        std::string text;
+        for (const auto& f : faults(square)) text += "\n  " + f;
+        EXPECT_TRUE(text.empty()) << c.name << " after the cut:" << text;
+        // A second cut, of the first piece.
+        const auto cache = freeform::workspaceGeometryCache(ws());
+        int first = -1;
+        for (std::size_t i = 0; i < cache->subPlots.size() && first < 0; ++i) {
+            if (!cache->subPlots[i].isRoad) first = static_cast<int>(i);
+        }
+        ASSERT_GE(first, 0);
+        PlanePoint centre{0, 0};
+        const auto& points = cache->subPlots[static_cast<std::size_t>(first)].points;
+        for (const PlanePoint p : points) centre = centre + p * (1.0 / points.size());
+        if (cut(first, centre, c.angle + 90)) {
+            text.clear();
+            for (const auto& f : faults(square)) text += "\n  " + f;
+            EXPECT_TRUE(text.empty()) << c.name << " after the second cut:" << text;
+        }
+    }
 }
 
 TEST_F(RoadsOverDivision, ALockedPlotAimsAtTheLandItKeeps) {
