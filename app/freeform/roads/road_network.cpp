@@ -197,6 +197,93 @@ struct EdgeCandidate {
     double sine = 0;
 };
 
+// An end of a road drawn on the boundary, meeting it at more than a slant: the road runs on to
+// the land's edge there however the sides around the end lie.
+bool endMeetsBoundary(std::span<const PlanePoint> outline, PlanePoint end, PlanePoint neighbour) {
+    const PlanePoint r = end - neighbour;
+    const double roadLength = std::hypot(r.x, r.y);
+    if (!(roadLength > 0)) return false;
+    const std::size_t n = outline.size();
+    double sine = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint a = outline[i];
+        const PlanePoint b = outline[(i + 1) % n];
+        if (!(projectOntoSegment(end, a, b).distance <= 0.01)) continue;
+        const PlanePoint e = b - a;
+        sine = std::max(sine, std::abs(cross(e, r)) / (lengthOrOne(e.x, e.y) * roadLength));
+    }
+    return sine >= 0.12;
+}
+
+// The band of a road with an end on the boundary, run on past that end and cut along the
+// boundary: the land the road's whole width takes up to the edge, also where the end lies near
+// a boundary corner or a side turns away beyond it. Of what lies inside, the one piece the centre
+// line runs through; none when no end is on the boundary or the cut is not one such piece.
+std::optional<std::vector<PlanePoint>> bandRunOnToBoundary(const RoadNetwork& network,
+                                                           std::span<const PlanePoint> line,
+                                                           double left, double right,
+                                                           std::span<const PlanePoint> outline) {
+    const std::size_t n = line.size();
+    if (n < 2 || outline.size() < 3) return std::nullopt;
+    const bool openStart = endMeetsBoundary(outline, line[0], line[1]);
+    const bool openEnd = endMeetsBoundary(outline, line[n - 1], line[n - 2]);
+    if (!openStart && !openEnd) return std::nullopt;
+    const auto box = boundingBoxOf(outline);
+    const double reach = std::hypot(box[2] - box[0], box[3] - box[1]) + left + right + 1;
+    std::vector<PlanePoint> extended(line.begin(), line.end());
+    const auto runOn = [&](std::size_t end, std::size_t neighbour) {
+        const PlanePoint d = line[end] - line[neighbour];
+        const double length = lengthOrOne(d.x, d.y);
+        extended[end] = line[end] + d * (reach / length);
+    };
+    if (openStart) runOn(0, 1);
+    if (openEnd) runOn(n - 1, n - 2);
+    std::vector<PlanePoint> band = offsetBand(extended, left, right);
+    if (band.size() != 2 * n) return std::nullopt;
+    const int last = static_cast<int>(band.size()) - 1;
+    const int count = static_cast<int>(n);
+    // An end inside the land meets the side it runs into square, as every band end does.
+    if (!openStart) squareBandEnd(network, band, outline, line[0], line[1], 0, last);
+    if (!openEnd) {
+        squareBandEnd(network, band, outline, line[n - 1], line[n - 2], count - 1, count);
+    }
+    const GeosHandle& geos = threadGeos();
+    const GEOSContextHandle_t h = geos.get();
+    const GeosGeometry part = ofBandAndOutline(
+        geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
+            return GEOSIntersection_r(h, road, land);
+        });
+    if (!part) return std::nullopt;
+    // The centre line as drawn, to pick the pieces it runs through.
+    GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(h, static_cast<unsigned>(n), 2);
+    if (sequence == nullptr) return std::nullopt;
+    for (unsigned i = 0; i < n; ++i) GEOSCoordSeq_setXY_r(h, sequence, i, line[i].x, line[i].y);
+    const GeosGeometry drawn{GEOSGeom_createLineString_r(h, sequence), part.get_deleter()};
+    if (!drawn) return std::nullopt;
+    const GEOSGeometry* chosen = nullptr;
+    const int pieces = GEOSGetNumGeometries_r(h, part.get());
+    for (int i = 0; i < pieces; ++i) {
+        const GEOSGeometry* piece = GEOSGetGeometryN_r(h, part.get(), i);
+        if (GEOSGeomTypeId_r(h, piece) != GEOS_POLYGON) continue;
+        double area = 0;
+        GEOSArea_r(h, piece, &area);
+        if (!(area > kSliverArea) || GEOSIntersects_r(h, piece, drawn.get()) != 1) continue;
+        if (chosen != nullptr) return std::nullopt;  // the line runs through more than one
+        chosen = piece;
+    }
+    if (chosen == nullptr) return std::nullopt;
+    std::optional<std::vector<PlanePoint>> ring = singleRingTurningAs(h, chosen, band);
+    if (!ring) return std::nullopt;
+    // Laid out as a band is where it can be: from the corner nearest the left side's start.
+    const std::vector<PlanePoint> drawnBand = offsetBand(line, left, right);
+    if (!drawnBand.empty()) {
+        const auto nearest = std::ranges::min_element(
+            *ring, {}, [&](PlanePoint p) { return boundaryDistance(p, drawnBand.front()); });
+        std::ranges::rotate(*ring, nearest);
+    }
+    return ring;
+}
+
 }  // namespace
 
 std::optional<std::vector<PlanePoint>> outlineLessBand(std::span<const PlanePoint> outline,
@@ -371,6 +458,9 @@ std::vector<PlanePoint> roadBand(const RoadNetwork& network, std::span<const Pla
         return soundBand(std::move(strip));
     }
     if (location == RoadLocation::outside) return band;
+    if (auto runOn = bandRunOnToBoundary(network, line, left, right, boundaryOutline(network))) {
+        return soundBand(std::move(*runOn));
+    }
     return soundBand(fitBandInside(network, band, line));
 }
 

@@ -97,6 +97,22 @@ class Judge {
     bool valid(const Ring& points) {
         return points.size() >= 3 && GEOSisValid_r(h_, polygon(points)) == 1;
     }
+    double apart(GEOSGeometry* a, GEOSGeometry* b) {
+        return size(keep(GEOSSymDifference_r(h_, a, b)));
+    }
+    // The pieces of `g` that the segment a-b runs through.
+    GEOSGeometry* piecesOnLine(GEOSGeometry* g, PlanePoint a, PlanePoint b) {
+        GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, 2, 2);
+        GEOSCoordSeq_setXY_r(h_, s, 0, a.x, a.y);
+        GEOSCoordSeq_setXY_r(h_, s, 1, b.x, b.y);
+        GEOSGeometry* line = keep(GEOSGeom_createLineString_r(h_, s));
+        GEOSGeometry* out = empty();
+        for (int i = 0; i < GEOSGetNumGeometries_r(h_, g); ++i) {
+            GEOSGeometry* piece = keep(GEOSGeom_clone_r(h_, GEOSGetGeometryN_r(h_, g, i)));
+            if (GEOSIntersects_r(h_, piece, line) == 1) out = unite(out, piece);
+        }
+        return out;
+    }
 
   private:
     GEOSGeometry* keep(GEOSGeometry* g) {
@@ -641,6 +657,54 @@ TEST_F(RoadsOverDivision, BandsOfRoadsNearTheBoundaryAreSimple) {
             EXPECT_TRUE(judge.valid(band)) << c.name << ":" << ring.str();
             EXPECT_EQ(ringFault(band), std::nullopt) << c.name << ":" << ring.str();
         }
+    }
+}
+
+TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
+    // A straight road drawn from side to side takes the strip of its whole width up to the land's
+    // edge at both ends, also where an end lies near a corner of the boundary or a side turns away
+    // beyond it: of that strip within the boundary, the pieces the drawn line runs through.
+    struct Across {
+        const char* name;
+        Ring boundary;
+        PlanePoint from, to;
+        double half;
+    };
+    const Ring lLeg{{103.7113802, 121.1557466}, {168.4817523, 54.85026085},
+                    {186.6109617, 72.55974037}, {136.7560516, 123.5962547},
+                    {144.7527573, 131.4078196}, {129.8372952, 146.6767909}};
+    const Ring triangle{{60, 76}, {72, 47}, {151, 61}};
+    const Across cases[] = {
+        {"an L's leg, past its inner corner",
+         lLeg,
+         {134.3518144, 142.0552737},
+         {148.8343823, 111.2316573},
+         10.88460588},
+        {"a triangle, near a sharp corner", triangle, {66, 61.5}, {140, 59.05}, 6},
+        {"a triangle, from a side to a side at a slant", triangle, {69, 54.25}, {100, 80.6154}, 8},
+    };
+    for (const Across& c : cases) {
+        open(c.boundary);
+        ASSERT_TRUE(drawRoad({{{c.from, c.to}}, c.half, c.half})) << c.name;
+        Judge judge;
+        const PlanePoint d = c.to - c.from;
+        const double length = std::hypot(d.x, d.y);
+        const PlanePoint u{d.x / length, d.y / length};
+        const PlanePoint n{-u.y, u.x};
+        const PlanePoint s = c.from - u * 500;
+        const PlanePoint e = c.to + u * 500;
+        GEOSGeometry* strip =
+            judge.land({s + n * c.half, e + n * c.half, e - n * c.half, s - n * c.half});
+        GEOSGeometry* truth =
+            judge.piecesOnLine(judge.meet(strip, judge.land(c.boundary)), c.from, c.to);
+        const freeform::RoadRecord* road = nullptr;
+        for (const auto& item : ws().document().subPlots) {
+            if (const auto* r = std::get_if<freeform::RoadRecord>(&item)) road = r;
+        }
+        ASSERT_NE(road, nullptr) << c.name;
+        const Ring band = plain(road->points);
+        EXPECT_TRUE(judge.valid(band)) << c.name;
+        EXPECT_LT(judge.apart(judge.land(band), truth), kTolerance) << c.name;
     }
 }
 
