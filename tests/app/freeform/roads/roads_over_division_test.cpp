@@ -178,6 +178,7 @@ struct Case {
     int startSide;
     std::vector<PenRoad> roads;
     bool lockFirst = false;
+    std::vector<double> percents = {};  // empty: equal shares
 };
 
 class RoadsOverDivision : public ::testing::Test {
@@ -203,10 +204,20 @@ class RoadsOverDivision : public ::testing::Test {
     }
 
     // The automatic division into `count` equal shares from side `start`; its best pattern kept.
-    bool divide(int count, int start) {
+    bool divide(int count, int start, const std::vector<double>& percents = {}) {
         freeform::PartitionPhaseState& phase = freeform::partitionPhaseStateOf(ws());
         auto state = freeform::partitionPanelStateFor(ws(), phase);
         state->options = state->options.withShareCount(count);
+        if (!percents.empty()) {
+            state->options =
+                state->options.copyWith({.allocationMode = AutoAllocationMode::percent});
+            for (std::size_t k = 0; k < percents.size(); ++k) {
+                std::ostringstream value;
+                value << percents[k];
+                state->options =
+                    state->options.setShareField(static_cast<int>(k), "value", value.str());
+            }
+        }
         state->options.startKind = "edge";
         state->options.startSide = start;
         if (!freeform::runAutoDivision(ws(), phase)) {
@@ -394,7 +405,7 @@ class RoadsOverDivision : public ::testing::Test {
     void runCase(const Case& c) {
         SCOPED_TRACE(c.name);
         open(c.boundary);
-        ASSERT_TRUE(divide(c.shares, c.startSide)) << c.name;
+        ASSERT_TRUE(divide(c.shares, c.startSide, c.percents)) << c.name;
         if (c.lockFirst) lock(0);
         int step = 0;
         for (const PenRoad& road : c.roads) {
