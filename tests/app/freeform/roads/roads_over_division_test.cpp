@@ -693,6 +693,13 @@ TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
          10.88460588},
         {"a triangle, near a sharp corner", triangle, {66, 61.5}, {140, 59.05}, 6},
         {"a triangle, from a side to a side at a slant", triangle, {69, 54.25}, {100, 80.6154}, 8},
+        // The strip is narrower than the road, so the path lies near the boundary all along:
+        // it still runs through the land, and takes its width evenly.
+        {"a thin strip, along its length",
+         {{120.1253508, 263.1386104}, {117.323375, 263.8820126}, {31.83838176, 135.0539249}},
+         {32.71998922, 134.7449001},
+         {118.4231103, 263.5902379},
+         5.667681736},
     };
     for (const Across& c : cases) {
         open(c.boundary);
