@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/partition/plot_outline.h"
-#include "geometry/polygon_overlap.h"
+#include "freeform/roads/road_land.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 
 namespace {
 
-// A road junction shared by two roads of one network: their bands overlap by more than this...
-constexpr double kJunctionOverlap = 0.001;
-// ...and their centre lines come this close.
-constexpr double kJunctionDistance = 0.2;
 // Deductions up to this are noise.
 constexpr double kDeductionThreshold = 0.01;
 
@@ -26,10 +22,6 @@ bool isOutside(const SubPlot& plot) {
 // Identity of a plot within a list, also for a copy taken from it.
 bool samePlot(const SubPlot& a, const SubPlot& b) {
     return &a == &b || (a.id == b.id && a.isRoad == b.isRoad && a.points == b.points);
-}
-
-const std::vector<PlanePoint>& shapeBeforeRoads(const SubPlot& plot) {
-    return plot.preRoadPoints && !plot.preRoadPoints->empty() ? *plot.preRoadPoints : plot.points;
 }
 
 double usable(std::optional<double> value) {
@@ -46,23 +38,35 @@ std::vector<PlanePoint> subPlotOutlineFor(const BoundaryGeometry* boundary, cons
     return plotOutline(*boundary, points, plot.internalCurves, plot.straightCurveEdgeIndexes);
 }
 
-double roadAreaTotal(std::span<const SubPlot> plots) {
-    std::vector<const SubPlot*> kept;
-    for (const SubPlot& plot : plots) {
-        if (!isOutside(plot)) {
-            kept.push_back(&plot);
+namespace {
+
+// The land of the entries of `plots` not lying outside, each with its network; with `except`,
+// only the roads other than it.
+std::shared_ptr<const RoadLand> insideRoadLand(std::span<const SubPlot> plots,
+                                               const SubPlot* except,
+                                               std::vector<PlanePoint> land = {}) {
+    std::vector<RoadLandBand> bands;
+    for (const SubPlot& other : plots) {
+        if (isOutside(other) ||
+            (except != nullptr && (!other.isRoad || samePlot(other, *except)))) {
+            continue;
         }
+        bands.push_back({other.points, other.roadNetworkGroup.value_or("")});
     }
-    double total = 0;
-    for (const SubPlot* plot : kept) {
-        total += std::abs(signedPolygonArea(plot->points));
+    return roadLandOf(std::move(bands), std::move(land));
+}
+
+}  // namespace
+
+double roadAreaTotal(std::span<const SubPlot> plots, const BoundaryGeometry* boundary) {
+    std::vector<PlanePoint> land;
+    if (boundary != nullptr && boundary->exactPoints.size() >= 3) {
+        land = boundary->outline(boundary->exactPoints, false, std::numbers::pi / 180);
     }
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        for (std::size_t j = i + 1; j < kept.size(); ++j) {
-            total -= polygonOverlapArea(kept[i]->points, kept[j]->points);
-        }
-    }
-    return std::max(total, 0.0);
+    // Each network's sections count as the ground they cover together, so a junction is counted
+    // once; separate roads that cross are each deducted from the plots in full and so count in
+    // full here, and the nets and the roads make up the land.
+    return std::max(insideRoadLand(plots, nullptr, std::move(land))->total(), 0.0);
 }
 
 double subPlotRoadDeduction(const SubPlot& plot, std::span<const SubPlot> plots,
@@ -73,72 +77,9 @@ double subPlotRoadDeduction(const SubPlot& plot, std::span<const SubPlot> plots,
         base = std::move(outline);
     }
 
-    std::vector<const SubPlot*> roads;
-    for (const SubPlot& other : plots) {
-        if (other.isRoad && !samePlot(other, plot) && !isOutside(other)) {
-            roads.push_back(&other);
-        }
-    }
-
-    double sum = 0;
-    for (const SubPlot* road : roads) {
-        std::vector<std::vector<PlanePoint>> pieces;
-        if (road->points.size() <= 4) {
-            pieces.push_back(road->points);
-        } else {
-            pieces = triangulatePolygon(road->points);
-        }
-        for (auto& piece : pieces) {
-            if (signedPolygonArea(piece) > 0) {
-                std::ranges::reverse(piece);
-            }
-            const auto clipped = clipPolygonByConvex(base, piece);
-            if (clipped.size() >= 3) {
-                sum += std::abs(signedPolygonArea(clipped));
-            }
-        }
-    }
-
-    // Where two roads of one network cross, their bands overlap and that overlap was taken
-    // twice above; the plots around the junction share giving it back.
-    for (std::size_t l = 0; l < roads.size(); ++l) {
-        for (std::size_t m = l + 1; m < roads.size(); ++m) {
-            const SubPlot& first = *roads[l];
-            const SubPlot& second = *roads[m];
-            if (!first.roadNetworkGroup || first.roadNetworkGroup->empty() ||
-                first.roadNetworkGroup != second.roadNetworkGroup) {
-                continue;
-            }
-            const double overlap = polygonOverlapArea(first.points, second.points);
-            if (!(overlap > kJunctionOverlap)) {
-                continue;
-            }
-            if (!first.centerline || !second.centerline) {
-                continue;
-            }
-            const std::optional<PlanePoint> junction =
-                centrelineJunction(*first.centerline, *second.centerline, kJunctionDistance);
-            if (!junction) {
-                continue;
-            }
-            int sharing = 0;
-            bool plotShares = false;
-            // The plots are taken by their shapes before roads, as the road engine takes them
-            // when it stores the net areas: after the roads, a road along a shared side has
-            // trimmed the junction out of the plots around it.
-            for (const SubPlot& other : plots) {
-                if (other.isRoad ||
-                    !pointInPolygon(shapeBeforeRoads(other), *junction, kJunctionDistance, true)) {
-                    continue;
-                }
-                ++sharing;
-                plotShares = plotShares || samePlot(other, plot);
-            }
-            if (plotShares) {
-                sum -= overlap / sharing;
-            }
-        }
-    }
+    // The ground each network covers within the plot's shape before roads, a junction once
+    // wherever it lies: what the road engine takes from the plot when it stores its net.
+    const double sum = insideRoadLand(plots, &plot)->takenFrom(base);
 
     const double gross = usable(plot.grossAllocatedArea);
     return std::max(0.0, std::min(std::max(std::abs(signedPolygonArea(base)), gross), sum));

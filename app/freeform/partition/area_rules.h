@@ -17,13 +17,16 @@ namespace quillmark::freeform {
 std::vector<PlanePoint> subPlotOutlineFor(const BoundaryGeometry* boundary, const SubPlot& plot,
                                           std::span<const PlanePoint> points);
 
-// The area of the road polygons that lie inside the plot (location not "outside"), each counted
-// once where they overlap each other; never negative.
-double roadAreaTotal(std::span<const SubPlot> plots);
+// The land of the road polygons that lie inside the plot (location not "outside"): the sections
+// of one network as the ground they cover together (a junction once), a road of no network in
+// full, so separate roads that cross count the crossing for each, as the plots give it to each;
+// never negative.
+// With a boundary, only the road land within its outline counts.
+double roadAreaTotal(std::span<const SubPlot> plots, const BoundaryGeometry* boundary = nullptr);
 
 // What the roads of `plots` (inside roads other than the plot itself) take from the plot's
-// pre-road outline; a junction of two roads of one network inside several plots is shared
-// between them. Between 0 and the plot's gross area.
+// pre-road outline: for each network the ground its sections cover within it (a junction once,
+// in the plots it lies in), a road of no network in full. Between 0 and the plot's gross area.
 double subPlotRoadDeduction(const SubPlot& plot, std::span<const SubPlot> plots,
                             const BoundaryGeometry* boundary);
 

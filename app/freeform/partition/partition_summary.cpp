@@ -131,7 +131,7 @@ PartitionSummary computePartitionSummary(const BoundaryGeometry& boundary,
         if (!road.label.empty()) found->second.name = road.label;
         members[key].push_back(road);
     }
-    summary.roadArea = roadAreaTotal(roads);
+    summary.roadArea = roadAreaTotal(roads, &boundary);
 
     int number = 0;
     for (const SubPlot* plot : plots) {
@@ -146,7 +146,7 @@ PartitionSummary computePartitionSummary(const BoundaryGeometry& boundary,
     }
     for (const std::string& key : order) {
         SummaryRoadGroup group = groups[key];
-        group.area = roadAreaTotal(members[key]);
+        group.area = roadAreaTotal(members[key], &boundary);
         summary.roadGroups.push_back(std::move(group));
     }
     summary.remainingArea = std::max(total - summary.allocatedArea - summary.roadArea, 0.0);

@@ -99,7 +99,7 @@ PartitionTotals partitionTotals(const BoundaryGeometry& boundary, std::span<cons
         ++totals.plotCount;
         totals.allocated += subPlotAreaAfterRoads(plot, plots, &boundary);
     }
-    totals.roads = roadAreaTotal(roads);
+    totals.roads = roadAreaTotal(roads, &boundary);
     totals.remaining = totals.total - totals.allocated - totals.roads;
     if (totals.hasRoads) {
         for (const SubPlot& plot : plots) {

@@ -228,7 +228,10 @@ bool createRoadFromPen(FreeformWorkspace& workspace, RoadToolState& state) {
         std::vector<RoadModel> models =
             buildPenNetwork(network, location, roadCount, sections, session.leftWidth,
                             session.rightWidth, workspace.ids());
-        if (models.empty()) return false;
+        if (models.empty()) {
+            workspace.showError(kRoadOutsideLand);
+            return false;
+        }
         workspace.pushUndo();
         const int built = static_cast<int>(models.size());
         network.roads.insert(network.roads.end(), std::make_move_iterator(models.begin()),
@@ -258,7 +261,10 @@ bool createRoadFromPen(FreeformWorkspace& workspace, RoadToolState& state) {
         std::vector<RoadModel> models =
             buildPenRoad(network, id, location, toPlanePoints(session.currentPoints), roadCount,
                          session.smooth, session.leftWidth, session.rightWidth);
-        if (models.empty() || models.front().points.size() < 3) return false;
+        if (models.empty() || models.front().points.size() < 3) {
+            workspace.showError(kRoadOutsideLand);
+            return false;
+        }
         workspace.pushUndo();
         if (old) {
             network.roads[static_cast<std::size_t>(position)] =

@@ -59,6 +59,11 @@ std::optional<std::vector<ScenePlot>> resetPlotsBeforeFirstRoad(const RoadNetwor
 // every locked plot losing more than 1 sq ft to roads gets its net area as its target.
 PlotRebuildOutcome rebuildAfterNewRoad(const RoadNetwork& network, bool adjustLocked = true);
 
+// The error shown when no drawn section leaves a band on the land: a road drawn wholly beyond the
+// boundary takes no land and is not made.
+inline constexpr const char* kRoadOutsideLand =
+    "রাস্তাটি জমির সীমানার ভিতরে পড়েনি — সীমানার ভিতর দিয়ে রাস্তা আঁকুন।";
+
 std::string penRoadMessage(int adjustedCount);
 std::string penNetworkMessage(int sectionCount);
 

@@ -53,6 +53,12 @@ class GeosHandle {
     GEOSContextHandle_t handle_;
 };
 
+// One GEOS context per thread, set up once: the band operations run many times in a rebuild.
+const GeosHandle& threadGeos() {
+    thread_local const GeosHandle geos;
+    return geos;
+}
+
 using GeosGeometry = std::unique_ptr<GEOSGeometry, std::function<void(GEOSGeometry*)>>;
 
 GeosGeometry geosPolygon(const GeosHandle& geos, std::span<const PlanePoint> points) {
@@ -69,14 +75,12 @@ GeosGeometry geosPolygon(const GeosHandle& geos, std::span<const PlanePoint> poi
     return {GEOSGeom_createPolygon_r(h, ring, nullptr, 0), destroy};
 }
 
-// The one outer ring of `part` (a polygon without holes), turning the way `like` turns; none for
-// anything else, or for a ring without area.
-std::optional<std::vector<PlanePoint>> singleRingTurningAs(GEOSContextHandle_t h,
-                                                           const GEOSGeometry* part,
-                                                           std::span<const PlanePoint> like) {
-    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON || GEOSGetNumInteriorRings_r(h, part) != 0) {
-        return std::nullopt;
-    }
+// The outer ring of polygon `part`, turning the way `like` turns; none for anything else, or for
+// a ring without area.
+std::optional<std::vector<PlanePoint>> outerRingTurningAs(GEOSContextHandle_t h,
+                                                          const GEOSGeometry* part,
+                                                          std::span<const PlanePoint> like) {
+    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON) return std::nullopt;
     const GEOSGeometry* ring = GEOSGetExteriorRing_r(h, part);
     const GEOSCoordSequence* sequence = ring ? GEOSGeom_getCoordSeq_r(h, ring) : nullptr;
     unsigned size = 0;
@@ -96,6 +100,17 @@ std::optional<std::vector<PlanePoint>> singleRingTurningAs(GEOSContextHandle_t h
     }
     if (!(std::abs(signedPolygonArea(out)) > 0)) return std::nullopt;
     return out;
+}
+
+// The one outer ring of `part` (a polygon without holes), turning the way `like` turns; none for
+// anything else, or for a ring without area.
+std::optional<std::vector<PlanePoint>> singleRingTurningAs(GEOSContextHandle_t h,
+                                                           const GEOSGeometry* part,
+                                                           std::span<const PlanePoint> like) {
+    if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON || GEOSGetNumInteriorRings_r(h, part) != 0) {
+        return std::nullopt;
+    }
+    return outerRingTurningAs(h, part, like);
 }
 
 // What `op` (road polygon, land polygon) makes of the band and the outline; none when either has
@@ -118,7 +133,7 @@ GeosGeometry ofBandAndOutline(const GeosHandle& geos, std::span<const PlanePoint
 // when the two are not valid polygons or the part is empty, in pieces or has holes.
 std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePoint> band,
                                                          std::span<const PlanePoint> outline) {
-    const GeosHandle geos;
+    const GeosHandle& geos = threadGeos();
     const GEOSContextHandle_t h = geos.get();
     const GeosGeometry part = ofBandAndOutline(
         geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
@@ -135,7 +150,7 @@ constexpr double kSliverArea = 0.001;
 // two are not valid polygons or what is left is empty, in pieces or has holes.
 std::optional<std::vector<PlanePoint>> outlineLessBandPart(std::span<const PlanePoint> outline,
                                                            std::span<const PlanePoint> band) {
-    const GeosHandle geos;
+    const GeosHandle& geos = threadGeos();
     const GEOSContextHandle_t h = geos.get();
     const GeosGeometry whole = ofBandAndOutline(
         geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
@@ -166,6 +181,15 @@ std::optional<std::vector<PlanePoint>> outlineLessBandPart(std::span<const Plane
     return singleRingTurningAs(h, part, outline);
 }
 
+// Whether the points make one valid polygon (a ring that neither crosses nor touches itself).
+bool isValidRing(std::span<const PlanePoint> points);
+
+// A fitted band as one valid simple polygon: corners of no width dropped (a repeated corner, a
+// spike left where points were pulled onto the boundary), a ring that still touches itself
+// replaced by the one polygon it encloses, and no band at all where nothing of it is left
+// inside (a road drawn wholly beyond the boundary takes no land).
+std::vector<PlanePoint> soundBand(std::vector<PlanePoint> band);
+
 struct EdgeCandidate {
     PlanePoint a;
     PlanePoint b;
@@ -173,12 +197,190 @@ struct EdgeCandidate {
     double sine = 0;
 };
 
+// An end of a road drawn on the boundary, meeting it at more than a slant: the road runs on to
+// the land's edge there however the sides around the end lie.
+bool endMeetsBoundary(std::span<const PlanePoint> outline, PlanePoint end, PlanePoint neighbour) {
+    const PlanePoint r = end - neighbour;
+    const double roadLength = std::hypot(r.x, r.y);
+    if (!(roadLength > 0)) return false;
+    const std::size_t n = outline.size();
+    double sine = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlanePoint a = outline[i];
+        const PlanePoint b = outline[(i + 1) % n];
+        if (!(projectOntoSegment(end, a, b).distance <= 0.01)) continue;
+        const PlanePoint e = b - a;
+        sine = std::max(sine, std::abs(cross(e, r)) / (lengthOrOne(e.x, e.y) * roadLength));
+    }
+    return sine >= 0.12;
+}
+
+// The band of a road with an end on the boundary, run on past that end and cut along the
+// boundary: the land the road's whole width takes up to the edge, also where the end lies near
+// a boundary corner or a side turns away beyond it. Of what lies inside, the one piece the centre
+// line runs through; none when no end is on the boundary or the cut is not one such piece.
+std::optional<std::vector<PlanePoint>> bandRunOnToBoundary(const RoadNetwork& network,
+                                                           std::span<const PlanePoint> line,
+                                                           double left, double right,
+                                                           std::span<const PlanePoint> outline) {
+    const std::size_t n = line.size();
+    if (n < 2 || outline.size() < 3) return std::nullopt;
+    const bool openStart = endMeetsBoundary(outline, line[0], line[1]);
+    const bool openEnd = endMeetsBoundary(outline, line[n - 1], line[n - 2]);
+    if (!openStart && !openEnd) return std::nullopt;
+    const auto box = boundingBoxOf(outline);
+    const double reach = std::hypot(box[2] - box[0], box[3] - box[1]) + left + right + 1;
+    std::vector<PlanePoint> extended(line.begin(), line.end());
+    const auto runOn = [&](std::size_t end, std::size_t neighbour) {
+        const PlanePoint d = line[end] - line[neighbour];
+        const double length = lengthOrOne(d.x, d.y);
+        extended[end] = line[end] + d * (reach / length);
+    };
+    if (openStart) runOn(0, 1);
+    if (openEnd) runOn(n - 1, n - 2);
+    std::vector<PlanePoint> band = offsetBand(extended, left, right);
+    if (band.size() != 2 * n) return std::nullopt;
+    const int last = static_cast<int>(band.size()) - 1;
+    const int count = static_cast<int>(n);
+    // An end inside the land meets the side it runs into square, as every band end does.
+    if (!openStart) squareBandEnd(network, band, outline, line[0], line[1], 0, last);
+    if (!openEnd) {
+        squareBandEnd(network, band, outline, line[n - 1], line[n - 2], count - 1, count);
+    }
+    const GeosHandle& geos = threadGeos();
+    const GEOSContextHandle_t h = geos.get();
+    const GeosGeometry part = ofBandAndOutline(
+        geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
+            return GEOSIntersection_r(h, road, land);
+        });
+    if (!part) return std::nullopt;
+    // The centre line as drawn, to pick the pieces it runs through.
+    GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(h, static_cast<unsigned>(n), 2);
+    if (sequence == nullptr) return std::nullopt;
+    for (unsigned i = 0; i < n; ++i) GEOSCoordSeq_setXY_r(h, sequence, i, line[i].x, line[i].y);
+    const GeosGeometry drawn{GEOSGeom_createLineString_r(h, sequence), part.get_deleter()};
+    if (!drawn) return std::nullopt;
+    const GEOSGeometry* chosen = nullptr;
+    const int pieces = GEOSGetNumGeometries_r(h, part.get());
+    for (int i = 0; i < pieces; ++i) {
+        const GEOSGeometry* piece = GEOSGetGeometryN_r(h, part.get(), i);
+        if (GEOSGeomTypeId_r(h, piece) != GEOS_POLYGON) continue;
+        double area = 0;
+        GEOSArea_r(h, piece, &area);
+        if (!(area > kSliverArea) || GEOSIntersects_r(h, piece, drawn.get()) != 1) continue;
+        if (chosen != nullptr) return std::nullopt;  // the line runs through more than one
+        chosen = piece;
+    }
+    if (chosen == nullptr) return std::nullopt;
+    std::optional<std::vector<PlanePoint>> ring = singleRingTurningAs(h, chosen, band);
+    if (!ring) return std::nullopt;
+    // Laid out as a band is where it can be: from the corner nearest the left side's start.
+    const std::vector<PlanePoint> drawnBand = offsetBand(line, left, right);
+    if (!drawnBand.empty()) {
+        const auto nearest = std::ranges::min_element(
+            *ring, {}, [&](PlanePoint p) { return boundaryDistance(p, drawnBand.front()); });
+        std::ranges::rotate(*ring, nearest);
+    }
+    return ring;
+}
+
 }  // namespace
 
 std::optional<std::vector<PlanePoint>> outlineLessBand(std::span<const PlanePoint> outline,
                                                        std::span<const PlanePoint> band) {
     return outlineLessBandPart(outline, band);
 }
+
+namespace {
+
+// Two corners equal to the 12th digit are one corner.
+bool sameCorner(PlanePoint a, PlanePoint b) {
+    const double scale =
+        std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)});
+    return std::abs(a.x - b.x) <= 1e-12 * scale && std::abs(a.y - b.y) <= 1e-12 * scale;
+}
+
+// The sine of a turn below which a corner that turns back counts as a spike of no width.
+constexpr double kSpikeSine = 1e-9;
+
+}  // namespace
+
+std::vector<PlanePoint> withoutZeroWidthCorners(std::vector<PlanePoint> ring) {
+    bool removed = true;
+    while (removed && ring.size() >= 3) {
+        removed = false;
+        const std::size_t n = ring.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint prev = ring[(i + n - 1) % n];
+            const PlanePoint v = ring[i];
+            const PlanePoint next = ring[(i + 1) % n];
+            const PlanePoint in = v - prev;
+            const PlanePoint out = next - v;
+            const double size = std::hypot(in.x, in.y) * std::hypot(out.x, out.y);
+            const bool repeat = sameCorner(v, prev);
+            const bool spike =
+                in.x * out.x + in.y * out.y < 0 && std::abs(cross(in, out)) <= kSpikeSine * size;
+            if (repeat || spike) {
+                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+                break;
+            }
+        }
+    }
+    return ring;
+}
+
+namespace {
+
+bool isValidRing(std::span<const PlanePoint> points) {
+    if (points.size() < 3) return false;
+    const GeosHandle& geos = threadGeos();
+    const GeosGeometry polygon = geosPolygon(geos, points);
+    return polygon && GEOSisValid_r(geos.get(), polygon.get()) == 1;
+}
+
+std::vector<PlanePoint> soundBand(std::vector<PlanePoint> band) {
+    band = withoutZeroWidthCorners(std::move(band));
+    if (band.size() < 3) return {};
+    const double area = std::abs(signedPolygonArea(band));
+    double extent = 0;
+    for (const PlanePoint p : band) extent = std::max({extent, std::abs(p.x), std::abs(p.y)});
+    // Nothing of the band is left: its corners all lie on one line.
+    if (!(area > 1e-9 * std::max(1.0, extent))) return {};
+    const GeosHandle& geos = threadGeos();
+    const GEOSContextHandle_t h = geos.get();
+    const GeosGeometry raw = geosPolygon(geos, band);
+    if (!raw || GEOSisValid_r(h, raw.get()) == 1) return band;
+    const GeosGeometry repaired{GEOSMakeValid_r(h, raw.get()), raw.get_deleter()};
+    if (!repaired) return band;
+    // The ground it encloses, in one piece: where the repair leaves several (a band pulled onto
+    // the boundary from both sides of a corner), the largest stands, the slivers beside it are
+    // no road.
+    const GEOSGeometry* largest = repaired.get();
+    if (GEOSGeomTypeId_r(h, largest) != GEOS_POLYGON) {
+        double largestArea = 0;
+        const GEOSGeometry* best = nullptr;
+        const int count = GEOSGetNumGeometries_r(h, repaired.get());
+        for (int i = 0; i < count; ++i) {
+            const GEOSGeometry* part = GEOSGetGeometryN_r(h, repaired.get(), i);
+            if (GEOSGeomTypeId_r(h, part) != GEOS_POLYGON) continue;
+            double a = 0;
+            GEOSArea_r(h, part, &a);
+            if (a > largestArea) {
+                largestArea = a;
+                best = part;
+            }
+        }
+        if (best == nullptr) return {};
+        largest = best;
+    }
+    if (auto ring = outerRingTurningAs(h, largest, band)) {
+        return withoutZeroWidthCorners(std::move(*ring));
+    }
+    return band;
+}
+
+}  // namespace
 
 const std::vector<PlanePoint>& preRoadOutline(const ScenePlot& plot) {
     if (plot.preRoadPoints && !plot.preRoadPoints->empty()) return *plot.preRoadPoints;
@@ -253,10 +455,13 @@ std::vector<PlanePoint> roadBand(const RoadNetwork& network, std::span<const Pla
         const std::vector<PlanePoint> outline = boundaryOutline(network);
         strip = fitBandEnds(network, strip, line, outline);
         pullInside(strip, outline);
-        return strip;
+        return soundBand(std::move(strip));
     }
     if (location == RoadLocation::outside) return band;
-    return fitBandInside(network, band, line);
+    if (auto runOn = bandRunOnToBoundary(network, line, left, right, boundaryOutline(network))) {
+        return soundBand(std::move(*runOn));
+    }
+    return soundBand(fitBandInside(network, band, line));
 }
 
 std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<const PlanePoint> band,
@@ -265,7 +470,10 @@ std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<cons
     if (outline.size() < 3) return {band.begin(), band.end()};
     std::vector<PlanePoint> fitted(band.begin(), band.end());
     if (centreline.size() >= 2 && band.size() >= 4) {
-        fitted = fitBandEnds(network, fitted, centreline, outline);
+        // Squaring that would fold the band over itself (an end meeting a side at a slant close
+        // to a corner) is left out.
+        std::vector<PlanePoint> squared = fitBandEnds(network, fitted, centreline, outline);
+        if (isValidRing(squared) || !isValidRing(fitted)) fitted = std::move(squared);
     }
     // A band that leaves the boundary is cut along the boundary, so it keeps its width up to
     // it (also where a road starts outside); pulling each outside point onto its nearest outline
@@ -274,7 +482,12 @@ std::vector<PlanePoint> fitBandInside(const RoadNetwork& network, std::span<cons
     const bool allInside = std::ranges::all_of(
         fitted, [&](PlanePoint p) { return pointInPolygon(outline, p, 0.001, true); });
     if (!allInside) {
-        if (auto inside = bandInsideOutline(fitted, outline)) fitted = std::move(*inside);
+        if (auto inside = bandInsideOutline(fitted, outline)) {
+            fitted = std::move(*inside);
+        } else if (auto plain = bandInsideOutline(band, outline)) {
+            // The band as drawn, cut along the boundary, where the squared one gave no one piece.
+            fitted = std::move(*plain);
+        }
     }
     pullInside(fitted, outline);
     std::vector<PlanePoint> kept;

@@ -135,6 +135,11 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
 std::optional<std::vector<PlanePoint>> outlineLessBand(std::span<const PlanePoint> outline,
                                                        std::span<const PlanePoint> band);
 
+// The ring without corners of no width: a corner equal to the one before it to the 12th digit
+// (also across the closing edge), and a corner where the ring runs back along the line it came
+// on (a spike). Repeated until none is left; a ring of fewer than 3 corners may come back.
+std::vector<PlanePoint> withoutZeroWidthCorners(std::vector<PlanePoint> ring);
+
 // Puts a point on a polygon's outline: an existing vertex within 0.12 ft stands for it; else the
 // foot of the point on the nearest edge is inserted after that edge's first vertex, provided it
 // is at most 0.36 ft away; else index -1.

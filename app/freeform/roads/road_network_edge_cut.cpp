@@ -9,6 +9,7 @@
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "freeform/roads/road_land.h"
 #include "freeform/roads/road_network.h"
 #include "geometry/polygon_overlap.h"
 
@@ -18,9 +19,6 @@ namespace {
 double cross(PlanePoint a, PlanePoint b) {
     return a.x * b.y - a.y * b.x;
 }
-
-// A cut that leaves an area this close (sq ft) to what the plot keeps leaves that land.
-constexpr double kSameArea = 1e-3;
 
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
@@ -154,6 +152,61 @@ std::optional<std::vector<PlanePoint>> notch(std::span<const PlanePoint> plot, P
     return out;
 }
 
+// The plot cut along the edge stretch s -> p as a surveyor draws it: trimmed by the band's
+// offset line when the road covers the whole edge, else notched. The plot's points when neither
+// gives a polygon.
+std::vector<PlanePoint> shapedCut(std::span<const PlanePoint> plot, double overlapLength,
+                                  double edgeLength, PlanePoint s, PlanePoint p, PlanePoint sOff,
+                                  PlanePoint pOff, double u) {
+    std::vector<PlanePoint> unchanged(plot.begin(), plot.end());
+    if (overlapLength >= edgeLength - 0.2) {
+        std::vector<PlanePoint> trimmed = withoutSpikes(trimByLine(plot, sOff, pOff, u), 1e-6);
+        return trimmed.size() >= 3 ? trimmed : unchanged;
+    }
+    return notch(plot, s, p, sOff, pOff).value_or(unchanged);
+}
+
+// The ring without corners that hold no land: a corner whose triangle with its neighbours is
+// under a millionth of a square foot (a hair-thin spike or a corner on the straight line between
+// its neighbours, as an overlay leaves them where a band's side runs along the plot's).
+std::vector<PlanePoint> withoutHairCorners(std::vector<PlanePoint> ring) {
+    bool removed = true;
+    while (removed && ring.size() > 3) {
+        removed = false;
+        const std::size_t n = ring.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint prev = ring[(i + n - 1) % n];
+            const PlanePoint next = ring[(i + 1) % n];
+            if (std::abs(cross(prev - ring[i], next - ring[i])) / 2 < 1e-6) {
+                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+                break;
+            }
+        }
+    }
+    return ring;
+}
+
+// Whether a corner of the ring lies within a hair (1e-5 ft) of a side it is not on: the outline
+// touches itself, as a plot all but parted in two does.
+bool nearlyTouchesItself(std::span<const PlanePoint> ring) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == i || (j + 1) % n == i) continue;
+            if (projectOntoSegment(ring[i], ring[j], ring[(j + 1) % n]).distance <= 1e-5) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a cut keeps `want` square feet, to a millionth of a square foot.
+bool keepsArea(std::span<const PlanePoint> cut, double want) {
+    return std::abs(std::abs(signedPolygonArea(cut)) - want) <= 1e-6 * std::max(1.0, want);
+}
+
 }  // namespace
 
 OutlineInsertion insertOnOutline(std::span<const PlanePoint> polygon, PlanePoint point) {
@@ -213,37 +266,44 @@ std::vector<PlanePoint> cutEdgeRoad(std::span<const PlanePoint> plot, const Road
     const double u = plotOnLeft ? 1.0 : -1.0;
     if (!(width > 0.001)) return unchanged;
 
+    // What the plot keeps is exactly its outline less the road's band (a road known only by its
+    // centre line and widths stands for the band they make).
+    const std::vector<PlanePoint> band =
+        road.points.size() >= 3 ? road.points
+                                : offsetBand(*road.centerline, usableWidth(road.leftOffset),
+                                             usableWidth(road.rightOffset));
+    const double plotArea = std::abs(signedPolygonArea(plot));
+    const double keeps = plotArea - sharedLand(plot, band);
+    // A band that takes nothing of the plot leaves it as it was.
+    if (keepsArea(plot, keeps)) return unchanged;
+
+    // The cut a surveyor draws, with the plot's own corners, where it keeps that land: the trim
+    // and the notch take only what lies beyond the band's offset, so keeping as much land as the
+    // plot less the band they keep the same land.
     const PlanePoint sOff = s + normal * (width * u);
     const PlanePoint pOff = p + normal * (width * u);
+    const std::vector<PlanePoint> shaped =
+        shapedCut(plot, overlap->length, edgeLength, s, p, sOff, pOff, u);
+    if (shaped.size() >= 3 && shaped != unchanged && isSimplePolygon(shaped) &&
+        !nearlyTouchesItself(shaped) && keepsArea(shaped, keeps)) {
+        return shaped;
+    }
 
-    if (overlap->length >= edgeLength - 0.2) {
-        std::vector<PlanePoint> trimmed = withoutSpikes(trimByLine(plot, sOff, pOff, u), 1e-6);
-        return trimmed.size() >= 3 ? trimmed : unchanged;
+    // Where they do not (a band squared against a slanted side, a road close along the side
+    // rather than on it, a band fitted to the boundary, a road that runs on past a plot corner),
+    // the plot less the band itself, so that it loses the road's land and nothing else.
+    std::optional<std::vector<PlanePoint>> exact = outlineLessBand(plot, band);
+    if (exact) {
+        *exact = withoutHairCorners(withoutZeroWidthCorners(*exact));
+        if (exact->size() < 3 || !(std::abs(signedPolygonArea(*exact)) > 0.1) ||
+            !isSimplePolygon(*exact) || nearlyTouchesItself(*exact)) {
+            exact.reset();
+        }
     }
-    auto notched = notch(plot, s, p, sOff, pOff);
-    // A road that covers the edge up to a plot corner and runs on past it, where the next side
-    // leaves at a slant, takes from the plot a strip that is no rectangle: the notch's inner
-    // corner would lie outside the plot (an outline crossing itself) or short of its side (a
-    // sliver of road left in the plot). The notch stands when it leaves what the strip of the
-    // road's whole chord on the plot's side leaves; else that strip is taken from the plot.
-    const PlanePoint startOff = chordStart + normal * (width * u);
-    const PlanePoint endOff = chordEnd + normal * (width * u);
-    const std::vector<PlanePoint> strip{chordStart, chordEnd, endOff, startOff};
-    std::optional<std::vector<PlanePoint>> less = outlineLessBand(plot, strip);
-    if (less) {
-        *less = withoutSpikes(withoutNearRepeats(*less, 0.01), 0.01);
-        if (less->size() < 3 || !isSimplePolygon(*less)) less.reset();
-    }
-    // What the plot keeps: its area less the strip's part of it.
-    const double keeps = std::abs(signedPolygonArea(plot)) - polygonOverlapArea(plot, strip);
-    if (notched && isSimplePolygon(*notched) &&
-        std::abs(std::abs(signedPolygonArea(*notched)) - keeps) <= kSameArea) {
-        return *notched;
-    }
-    if (less) return *less;
-    // A strip that parts the plot in pieces leaves its outline as it was, the strip still
-    // deducted from it, as for a road that lies over a plot without running along its edge.
-    return unchanged;
+    // A band that parts the plot in pieces, takes all of it or is no valid polygon leaves its
+    // outline as it was, the band still deducted from it, as for a road that lies over a plot
+    // without running along its edge.
+    return exact ? *exact : unchanged;
 }
 
 }  // namespace quillmark::freeform

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/roads/road_curved_edges.h"
+#include "freeform/roads/road_land.h"
 #include "freeform/roads/road_network.h"
 #include "geometry/polygon_overlap.h"
 
@@ -55,60 +57,34 @@ bool apart(std::span<const PlanePoint> a, std::span<const PlanePoint> b) {
     return boxA[2] < boxB[0] || boxB[2] < boxA[0] || boxA[3] < boxB[1] || boxB[3] < boxA[1];
 }
 
-// The inside roads of a network with what every plot's deduction needs of them, worked out once
-// per rebuild: each road's polygon as clockwise convex pieces, and the junctions where two roads
-// of one network overlap.
+// The inside roads of a network as land, worked out once per rebuild: the curve roads, whose
+// deduction is what their cut takes from a plot along its curved side, and the land of every
+// road (each network's sections taken as one).
 struct DeductionRoads {
-    struct Road {
-        const RoadModel* model = nullptr;
-        std::vector<std::vector<PlanePoint>> pieces;
-    };
-    struct Junction {
-        PlanePoint point;
-        double overlap = 0;
-    };
-    std::vector<Road> roads;
-    std::vector<Junction> junctions;
+    std::vector<const RoadModel*> curveRoads;
+    std::shared_ptr<const RoadLand> land;
+    // Per curve road, its band alone: what it takes from a plot it does not cut along a side.
+    std::vector<std::shared_ptr<const RoadLand>> curveLand;
 };
+
+RoadLandBand landBandOf(const RoadModel& road) {
+    return {road.points, road.networkGroup.value_or("")};
+}
 
 DeductionRoads deductionRoadsOf(const RoadNetwork& network) {
     DeductionRoads out;
+    std::vector<RoadLandBand> bands;
     for (const RoadModel& road : network.roads) {
         if (!isInside(road)) continue;
-        DeductionRoads::Road entry{&road, {}};
-        if (road.points.size() >= 3) {
-            // Small polygons (bands of one segment) are used whole; larger ones split by ears.
-            if (road.points.size() < 5) {
-                entry.pieces.push_back(road.points);
-            } else {
-                entry.pieces = triangulatePolygon(road.points);
-            }
-            // The convex clip runs on clockwise pieces.
-            for (auto& piece : entry.pieces) {
-                if (signedPolygonArea(piece) > 0) std::reverse(piece.begin(), piece.end());
-            }
+        if (road.followsBoundaryCurve) {
+            out.curveRoads.push_back(&road);
+            const RoadLandBand alone{road.points, ""};
+            out.curveLand.push_back(std::make_shared<const RoadLand>(std::span(&alone, 1)));
+            continue;
         }
-        out.roads.push_back(std::move(entry));
+        bands.push_back(landBandOf(road));
     }
-    // Where two roads of one network cross, their shared area is counted for both; the junction
-    // (where their centre lines meet, within 0.2 ft) says which plots give the second count back.
-    for (std::size_t a = 0; a < out.roads.size(); ++a) {
-        for (std::size_t b = a + 1; b < out.roads.size(); ++b) {
-            const RoadModel& first = *out.roads[a].model;
-            const RoadModel& second = *out.roads[b].model;
-            if (!first.networkGroup || !second.networkGroup ||
-                *first.networkGroup != *second.networkGroup) {
-                continue;
-            }
-            if (!first.centerline || !second.centerline) continue;
-            const std::optional<PlanePoint> junction =
-                centrelineJunction(*first.centerline, *second.centerline, 0.2);
-            if (!junction) continue;
-            const double overlap = polygonOverlapArea(first.points, second.points);
-            if (!(overlap > 0.001)) continue;
-            out.junctions.push_back({*junction, overlap});
-        }
-    }
+    out.land = std::make_shared<const RoadLand>(bands);
     return out;
 }
 
@@ -119,35 +95,16 @@ double deductionOf(const RoadNetwork& network, int plotIndex, const DeductionRoa
     const std::vector<PlanePoint> outline = areaOutline(network, plot, pre);
     const double grossArea = absArea(outline);
 
-    double sum = 0;
-    for (const DeductionRoads::Road& road : roads.roads) {
-        if (road.model->followsBoundaryCurve) {
-            if (auto remaining = cutCurveRoad(network, pre, *road.model)) {
-                sum += std::max(0.0, grossArea - absArea(*remaining));
-                continue;
-            }
+    // The land of the roads within the plot's shape before roads: the ground each network
+    // covers there, a junction once, wherever it lies among the plots around it.
+    double sum = roads.land->takenFrom(outline);
+    for (std::size_t k = 0; k < roads.curveRoads.size(); ++k) {
+        const RoadModel& road = *roads.curveRoads[k];
+        if (auto remaining = cutCurveRoad(network, pre, road)) {
+            sum += std::max(0.0, grossArea - absArea(*remaining));
+        } else {
+            sum += roads.curveLand[k]->takenFrom(outline);
         }
-        if (apart(outline, road.model->points)) continue;  // nothing of it lies in the plot
-        for (const auto& piece : road.pieces) {
-            const std::vector<PlanePoint> clipped = clipPolygonByConvex(outline, piece);
-            if (clipped.size() >= 3) sum += absArea(clipped);
-        }
-    }
-
-    // The plots whose shape before roads holds the junction share its second count equally.
-    // Their shapes after roads would not do: a road along a shared side trims the junction out of
-    // every plot around it, and plots cut earlier in a rebuild would differ from those cut later,
-    // so the crossing would be counted twice.
-    for (const DeductionRoads::Junction& junction : roads.junctions) {
-        int count = 0;
-        bool ownPlotCounted = false;
-        for (std::size_t j = 0; j < network.plots.size(); ++j) {
-            if (pointInPolygon(preRoadOutline(network.plots[j]), junction.point, 0.2, true)) {
-                ++count;
-                if (static_cast<int>(j) == plotIndex) ownPlotCounted = true;
-            }
-        }
-        if (ownPlotCounted) sum -= junction.overlap / count;
     }
 
     const double cap = std::max(grossArea, plot.grossAllocatedArea.value_or(0));

@@ -69,6 +69,21 @@ void rebuildRoadCutouts(FreeformWorkspace& workspace) {
     workspace.markChanged();
 }
 
+void cutRoadsFromNewPlots(FreeformWorkspace& workspace) {
+    PartitionScene scene = partitionSceneOf(workspace);
+    const bool anyInside = std::ranges::any_of(scene.network.roads, [](const RoadModel& road) {
+        return road.location != RoadLocation::outside;
+    });
+    if (!anyInside) return;
+    std::vector<int> plots;
+    for (std::size_t i = 0; i < scene.network.plots.size(); ++i) {
+        if (scene.network.plots[i].points.size() >= 3) plots.push_back(static_cast<int>(i));
+    }
+    if (plots.empty()) return;
+    applySubPlotShapes(scene, cutRoadsFromPlots(scene.network, plots).plots);
+    workspace.markChanged();
+}
+
 void afterRoadEndMoved(FreeformWorkspace& workspace, RoadToolState& state, int documentIndex) {
     PartitionScene scene = partitionSceneOf(workspace);
     const int road = scene.roadIndexOf(documentIndex);

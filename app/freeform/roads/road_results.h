@@ -49,6 +49,12 @@ void applySubPlotShapes(PartitionScene& scene, const std::vector<ScenePlot>& plo
 // list written back, then the change counted.
 void rebuildRoadCutouts(FreeformWorkspace& workspace);
 
+// After a cut wrote new plots into a plan that has inside roads: every plot is cut by the roads
+// again, a new plot taking its drawn shape as its shape before roads, so that what it is written
+// to hold is its land less the roads on it; then the change is counted. Nothing happens in a plan
+// without inside roads.
+void cutRoadsFromNewPlots(FreeformWorkspace& workspace);
+
 // The check after one end of the road at `documentIndex` was moved: when the move would give land
 // back to some plot the state keeps a pending notice (fromEndMove) and no plot changes;
 // otherwise the plots are re-cut at once. Counts a change unless the index is not a road.

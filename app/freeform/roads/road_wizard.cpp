@@ -9,6 +9,7 @@
 #include "freeform/partition/partition_scene.h"
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/roads/road_creation.h"
+#include "freeform/roads/road_land.h"
 #include "freeform/roads/road_network.h"
 #include "freeform/roads/road_pen.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -24,6 +25,9 @@ constexpr double kHugPixels = 10;
 constexpr double kMinHugTolerance = 0.25;
 // Samples along one segment of the path when testing that it runs along the boundary.
 constexpr int kMaxHugSamples = 4096;
+// A road runs along the boundary only while the land on the far side of its path is at most this
+// share of the land on the near side.
+constexpr double kMostFarSideLand = 0.25;
 // A road must cover at least this much of the boundary (feet) to run along it.
 constexpr double kMinHugLength = 0.001;
 
@@ -91,6 +95,15 @@ RoadWidthSplit boundaryHugSplit(const RoadNetwork& network, const std::vector<Pl
         }
     }
 
+    // A path through a strip of land narrower than the road runs near the boundary on both sides:
+    // it runs through the land, not along its edge, and takes its width evenly. Laid on the
+    // boundary, a path along the edge has land on one side only.
+    const double leftLand = sharedLand(outline, offsetBand(projected, width, 0));
+    const double rightLand = sharedLand(outline, offsetBand(projected, 0, width));
+    if (std::min(leftLand, rightLand) > kMostFarSideLand * std::max(leftLand, rightLand)) {
+        return split;
+    }
+
     // The land side is judged on the first stretch of the boundary the road covers; a path
     // that covers none (drawn square to the boundary, shorter than the tolerance) runs along
     // no boundary.
@@ -132,7 +145,8 @@ void roadWizardAdvance(FreeformWorkspace& workspace) {
             workspace.showToast(kConfirmWidthFirst);
             return;
         }
-        // Nothing created leaves the wizard as it is, without a message.
+        // Nothing created leaves the wizard as it is (creation says why when the road missed the
+        // land).
         if (createRoadFromPen(workspace, roadToolStateOf(workspace))) exitRoadTools(workspace);
         return;
     }

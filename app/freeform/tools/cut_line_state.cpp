@@ -15,6 +15,7 @@
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "freeform/roads/road_results.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/workspace/freeform_workspace.h"
 
@@ -381,6 +382,8 @@ bool confirmCut(FreeformWorkspace& workspace) {
         return false;
     }
     applySubPlots(workspace, result.plots, true);
+    // The new pieces hold land less the roads over them, as every plot of a plan with roads does.
+    cutRoadsFromNewPlots(workspace);
     workspace.setActiveSubPlotIdx(result.index);
     workspace.setToolMode(std::string(kPartitionTool));
     cutStateOf(workspace).reset();

@@ -217,9 +217,10 @@ TEST(RoadDeduction, JunctionOfOneNetworkIsCountedOnce) {
         {"different networks", "N", "M", h, v, 800},
         // The centre lines cross between their points: they meet where they cross.
         {"crossing between their points", "N", "N", {{0, 30}, {100, 30}}, {{50, 0}, {50, 60}}, 750},
-        // The vertical road stops 0.3 ft short of the other's centre line: no junction, its
-        // 5 x 4.7 sq ft in each plot's half of the other band stays counted twice.
-        {"centre lines 0.3 ft apart", "N", "N", h, {{50, 0}, {50, 29.7}}, 500 + 5 * 29.7},
+        // The vertical road stops 0.3 ft short of the other's centre line, inside its band: the
+        // sections of one network still cover their ground once, 5 x 25 sq ft of the vertical
+        // road in each plot outside the other band.
+        {"centre lines 0.3 ft apart", "N", "N", h, {{50, 0}, {50, 29.7}}, 500 + 5 * 25},
     };
     for (const Case& c : cases) {
         RoadNetwork network = twoPlots();

@@ -26,9 +26,14 @@ SubPlot roadOf(std::vector<PlanePoint> points, std::string id, std::string locat
 }
 
 TEST(RoadAreaTotal, CountsOverlapsOnceAndSkipsOutsideRoads) {
-    const std::vector<SubPlot> roads{roadOf(rect(0, 0, 10, 10), "a"),
-                                     roadOf(rect(5, 0, 15, 10), "b"),
-                                     roadOf(rect(50, 50, 60, 60), "c", "outside")};
+    // Two sections of one network cover their ground once; two separate roads are each deducted
+    // from the plots in full where they cross, and count in full here, so that the nets and the
+    // roads make the land.
+    std::vector<SubPlot> roads{roadOf(rect(0, 0, 10, 10), "a"), roadOf(rect(5, 0, 15, 10), "b"),
+                               roadOf(rect(50, 50, 60, 60), "c", "outside")};
+    EXPECT_NEAR(roadAreaTotal(roads), 200, 1e-9);
+    roads[0].roadNetworkGroup = "N";
+    roads[1].roadNetworkGroup = "N";
     EXPECT_NEAR(roadAreaTotal(roads), 150, 1e-9);
     EXPECT_DOUBLE_EQ(roadAreaTotal({}), 0);
 }

@@ -134,10 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                      plot({{60, 0}, {100, 60}, {100, 0}, {60, 60}}),
                      road({{60, 0}, {70, 10}, {70, 0}, {60, 10}}),
                      road({{60, 0}, {70, 10}, {70, 0}, {60, 10}}, "outside")},
-                    // The crossed shapes have no area: 2400 sq ft (5.5096 decimals) stay over.
+                    // The crossed plot has no area; the crossed inside road takes the ground of
+                    // its two triangles (50 sq ft): 2350 sq ft (5.3949 decimals) stay over.
                     {"error: প্লট ৩-এর boundary অসম্পূর্ণ বা self-intersecting।",
                      "error: রাস্তা ১-এর geometry বৈধ নয়।",
-                     "warning: ৫.৫১০ শতক এখনো অবশিষ্ট আছে—পূর্ণ বণ্টন হলে gap যাচাই করুন।"},
+                     "warning: ৫.৩৯৫ শতক এখনো অবশিষ্ট আছে—পূর্ণ বণ্টন হলে gap যাচাই করুন।"},
                     "error"}),
     [](const auto& info) {
         std::string name;

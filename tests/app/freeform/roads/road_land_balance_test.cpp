@@ -514,10 +514,10 @@ TEST_F(RoadLand, TheStatusCardShowsTheStoredNetsAtAJunction) {
         std::vector<double> nets;
     };
     const Case cases[] = {
-        // The 16 sq ft overlap at (60, 40) is given back equally by the three plots there.
+        // The 16 sq ft the two bands share at (60, 40) lies in P1 alone, which gives it once.
         {"two roads on the shared sides",
          {{{60, 40}, {120, 40}}, {{60, 40}, {60, 0}}},
-         {4800 - 160 + 16.0 / 3, 2400 - 400 + 16.0 / 3, 2400 - 240 + 16.0 / 3}},
+         {4800 - 160, 2400 - 400 + 16, 2400 - 240}},
         {"a branch from the middle of a shared side",
          {{{60, 40}, {120, 40}}, {{90, 40}, {90, 0}}},
          {}},

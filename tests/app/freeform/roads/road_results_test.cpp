@@ -10,6 +10,7 @@
 
 #include "freeform/document/id_generator.h"
 #include "freeform/partition/polygon_helpers.h"
+#include "freeform/roads/road_drags.h"
 #include "freeform/roads/road_tool_state.h"
 #include "scene_fixtures.h"
 
@@ -160,6 +161,15 @@ std::unique_ptr<FreeformWorkspace> dividedWorkspace() {
     return workspaceWith(std::string("{") + kSquare + "," + kThreePlotsAndARoad + "}");
 }
 
+// Moves centre-line point `index` of the workspace's first road to `to` as the road tools do:
+// the band is made again from the new centre line.
+void moveFirstRoadPoint(FreeformWorkspace& ws, int index, PlanePoint to) {
+    PartitionScene scene = partitionSceneOf(ws);
+    const RoadModel& road = scene.network.roads.at(0);
+    const double width = road.leftOffset + road.rightOffset;
+    scene.syncRoads({rebuildRoadBand(scene.network, road, index, to, width)});
+}
+
 const SubPlotRecord& plotAt(FreeformWorkspace& ws, std::size_t index) {
     return std::get<SubPlotRecord>(ws.document().subPlots[index]);
 }
@@ -255,10 +265,14 @@ TEST(AfterRoadEndMoved, ReCutsOrKeepsANoticeForTheUser) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto ws = dividedWorkspace();
-        std::get<RoadRecord>(ws->document().subPlots[1]).centerline->back().y = c.fromY;
+        const int last =
+            static_cast<int>(std::get<RoadRecord>(ws->document().subPlots[1]).centerline->size()) -
+            1;
+        const double x = std::get<RoadRecord>(ws->document().subPlots[1]).centerline->back().x;
+        moveFirstRoadPoint(*ws, last, {x, c.fromY});
         rebuildRoadCutouts(*ws);
         const auto aBefore = plotAt(*ws, 0).points;
-        std::get<RoadRecord>(ws->document().subPlots[1]).centerline->back().y = c.toY;
+        moveFirstRoadPoint(*ws, last, {x, c.toY});
         auto& state = roadToolStateOf(*ws);
         const auto revision = ws->revision();
         afterRoadEndMoved(*ws, state, 1);
@@ -292,6 +306,7 @@ TEST(RebuildRoadCutouts, ANotchGetsFourNewCornersAndTheRestKeepTheirIds) {
     road.leftOffset = 2;
     road.rightOffset = 0;
     road.width = 2;
+    moveFirstRoadPoint(*ws, 0, {84, 0});
     rebuildRoadCutouts(*ws);
     const SubPlotRecord& c = plotAt(*ws, 3);
     int kept = 0;
