@@ -105,7 +105,9 @@ TEST(AreaFixOffset, SolvesTheOffsetAndKeepsRoadCutPlotsAllocation) {
     ASSERT_TRUE(solved);
     EXPECT_NEAR(solved->offset, 5, 1e-9);
 
-    // A neighbour already cut by roads keeps its allocation; a road never follows.
+    // A neighbour already cut by roads keeps its allocation; a road never follows. The target
+    // is land: the 10 ft road that the moved side runs into takes its 1,000 sq ft from the
+    // fixed plot, so the side moves 15 ft to keep 5,500 sq ft besides the road.
     SubPlot cut = h.bottom;
     cut.preRoadPoints = cut.points;
     cut.grossAllocatedArea = 4800;
@@ -114,8 +116,11 @@ TEST(AreaFixOffset, SolvesTheOffsetAndKeepsRoadCutPlotsAllocation) {
     const std::vector<SubPlot> plots{locked(h.top, 5500), cut, road};
     const AreaFixOutcome out = fixByOffset(plots, 0, sides({2}), h.main);
     ASSERT_EQ(out.status, AreaFixStatus::success);
-    EXPECT_NEAR(*out.subPlots[1].area, 4500, 0.01);
+    EXPECT_NEAR(areaOfPlot(h.main, out.subPlots[0]), 6500, 0.01);
+    EXPECT_NEAR(*out.subPlots[1].area, 3500, 0.01);
     EXPECT_EQ(out.subPlots[1].grossAllocatedArea, 4800);
+    // The neighbour's new outline is its shape before roads: the roads are cut from it again.
+    EXPECT_EQ(out.subPlots[1].preRoadPoints, out.subPlots[1].points);
     EXPECT_EQ(out.subPlots[2].points, road.points);
 }
 
