@@ -26,7 +26,6 @@ const std::vector<std::string>& allowedLengthUnits() {
     return units;
 }
 
-
 // A number in fixed notation; a value that is not finite is written as 0 so that a broken
 // length never shows "NaN" on the drawing.
 std::string fixed(double value, int decimals) {
@@ -38,8 +37,10 @@ std::string unitText(const std::string& unit, double feet) {
     if (unit == "link") return fixed(feet / 0.66, 2) + " লিঃ";
     if (unit == "chain") return fixed(feet / 66, 4) + " চে.";
     if (unit == "meter") return fixed(feet * 0.3048, 2) + " মি.";
-    const FeetInches split = splitFeetAndInches(feet);
-    return fixed(split.feet, 0) + "′ " + fixed(split.inches, 0) + "″";
+    // A negative length is its size with a minus in front; one that rounds to nothing has none.
+    const FeetInches split = splitFeetAndInches(std::abs(feet));
+    const std::string sign = feet < 0 && (split.feet > 0 || split.inches > 0) ? "-" : "";
+    return sign + fixed(split.feet, 0) + "′ " + fixed(split.inches, 0) + "″";
 }
 
 // Where a point lies against a segment: the sign of the cross product (b − a) × (p − a).

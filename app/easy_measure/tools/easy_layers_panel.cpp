@@ -121,9 +121,12 @@ QString layerAreaText(const EasyWorkspaceModel& model, int plotIndex) {
 }
 
 QString layerFeetInchesText(double feet) {
-    const FeetInches split = splitFeetInches(feet);
-    return QStringLiteral(" (") + bengaliNumber(split.feet) + QStringLiteral("' ") +
-           bengaliNumber(split.inches) + QStringLiteral("\")");
+    // A negative length is its size with a minus in front; one that rounds to nothing has none.
+    const FeetInches split = splitFeetInches(std::abs(feet));
+    const bool negative = feet < 0 && (split.feet > 0 || split.inches > 0);
+    return QStringLiteral(" (") + (negative ? QStringLiteral("-") : QString()) +
+           bengaliNumber(split.feet) + QStringLiteral("' ") + bengaliNumber(split.inches) +
+           QStringLiteral("\")");
 }
 
 double layerLineLengthFt(const EasyWorkspaceModel& model, int lineIndex) {

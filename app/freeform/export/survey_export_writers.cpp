@@ -106,13 +106,16 @@ std::vector<std::uint8_t> encodeCsvBytes(const std::string& text) {
 
 std::string formatFeetInches(double feet) {
     if (!std::isfinite(feet)) return {};
-    double whole = std::floor(feet);
-    double inches = std::round((feet - whole) * 12);
+    // A negative length is its size with a minus in front; one that rounds to nothing has none.
+    const double length = std::abs(feet);
+    double whole = std::floor(length);
+    double inches = std::round((length - whole) * 12);
     if (inches >= 12) {
         whole += 1;
         inches = 0;
     }
-    const std::string f = formatCadNumber(whole, 0);
+    const std::string sign = feet < 0 && (whole > 0 || inches > 0) ? "-" : "";
+    const std::string f = sign + formatCadNumber(whole, 0);
     if (inches == 0) return f + "'";
     return f + "'-" + formatCadNumber(inches, 0) + "\"";
 }

@@ -21,7 +21,8 @@ std::vector<std::uint8_t> encodeCsvBytes(const std::string& text);
 
 // The AC1009 DXF text (CR LF between lines, none after "EOF").
 std::string writeDxfR12(const SurveyExportModel& model, bool writeSideLengths);
-// 12'-6" style feet and inches; empty for NaN and infinities.
+// 12'-6" style feet and inches, "-" in front of a negative length that does not round to 0'; empty
+// for NaN and infinities.
 std::string formatFeetInches(double feet);
 // The area in decimals with three decimals, Bengali digits and " শতক".
 std::string dxfAreaLabel(double squareFeet);

@@ -52,12 +52,13 @@ bool isAreaUnitId(std::string_view id) {
 
 std::string sideLengthText(std::string_view unitId, double feet) {
     if (unitId == "ft-in-sym") {
-        const double totalInches = std::round(feet * 12);  // a tie goes away from zero
-        if (!std::isfinite(totalInches) || std::abs(totalInches) > 9e15) return "—";
+        const double totalInches = std::round(std::abs(feet) * 12);  // a tie goes away from zero
+        if (!std::isfinite(totalInches) || totalInches > 9e15) return "—";
         const auto i = static_cast<std::int64_t>(totalInches);
-        const std::int64_t wholeFeet = i / 12;
-        const std::int64_t inches = ((i % 12) + 12) % 12;
-        return formatBengaliDigits(wholeFeet) + "′ " + formatBengaliDigits(inches) + "″";
+        // A negative length is its size with a minus in front; one that rounds to nothing has
+        // none.
+        const std::string sign = feet < 0 && i > 0 ? "-" : "";
+        return sign + formatBengaliDigits(i / 12) + "′ " + formatBengaliDigits(i % 12) + "″";
     }
     double perUnit = 1.0;
     if (unitId == "link" || unitId == "chain" || unitId == "meter") {

@@ -319,7 +319,8 @@ std::string fixedText(double value, int decimals) {
 std::string feetInchesText(double feet) {
     if (!std::isfinite(feet)) return "—";
     const long long inches = static_cast<long long>(std::floor(std::abs(feet) * 12 + 0.5));
-    return std::string(feet < 0 ? "-" : "") + std::to_string(inches / 12) + "′ " +
+    // A length that rounds to 0″ has no minus.
+    return std::string(feet < 0 && inches > 0 ? "-" : "") + std::to_string(inches / 12) + "′ " +
            std::to_string(inches % 12) + "″";
 }
 

@@ -100,7 +100,8 @@ bool outlineContains(ReportPoint point, const std::vector<ReportPoint>& points);
 
 // Fixed decimals, and a negative zero ("-0.000") without its sign. ASCII digits.
 std::string fixedText(double value, int decimals);
-// "12′ 6″": whole inches rounded half up, "-" in front of a negative length. ASCII digits.
+// "12′ 6″": whole inches rounded half up, "-" in front of a negative length that does not round to
+// 0′ 0″. ASCII digits.
 std::string feetInchesText(double feet);
 
 inline constexpr double kSquareFeetPerDecimal = 435.6;

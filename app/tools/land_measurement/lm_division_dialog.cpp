@@ -200,13 +200,16 @@ std::string shareFieldText(double share) {
 
 std::string feetInchesText(double feet) {
     if (!std::isfinite(feet)) return toBengaliDigits(std::string("0' 0\""));
-    double whole = std::floor(feet);
-    double inches = std::round((feet - whole) * 12);
+    // A negative length is its size with a minus in front; one that rounds to nothing has none.
+    const double length = std::abs(feet);
+    double whole = std::floor(length);
+    double inches = std::round((length - whole) * 12);
     if (inches >= 12) {
         inches = 0;
         whole += 1;
     }
-    return toBengaliDigits(plainNumberText(whole) + "' " + plainNumberText(inches) + "\"");
+    const std::string sign = feet < 0 && (whole > 0 || inches > 0) ? "-" : "";
+    return toBengaliDigits(sign + plainNumberText(whole) + "' " + plainNumberText(inches) + "\"");
 }
 
 std::string divisionSideLabel(int side, int cornerCount) {

@@ -44,7 +44,8 @@ int readCountText(std::string_view text);
 // in Bengali digits.
 std::string shareFieldText(double share);
 // A side length in feet as the division report writes it: whole feet, "' ", inches rounded and
-// an inch mark, Bengali digits (12.99 -> ১৩' ০").
+// an inch mark, Bengali digits (12.99 -> ১৩' ০"); "-" in front of a negative length that does not
+// round to 0' 0".
 std::string feetInchesText(double feet);
 // The drop-down entry of side i of an n-cornered plot, e.g. "C-D বাহু".
 std::string divisionSideLabel(int side, int cornerCount);

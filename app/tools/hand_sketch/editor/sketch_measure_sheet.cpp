@@ -104,13 +104,16 @@ const std::vector<SketchAreaUnit>& sketchAreaUnits() {
 
 std::string formatFeetInches(double feet) {
     if (!std::isfinite(feet)) return "—";
-    double whole = std::floor(feet);
-    double inches = std::round((feet - whole) * 12 * 10) / 10;
+    // A negative length is its size with a minus in front; one that rounds to nothing has none.
+    const double length = std::abs(feet);
+    double whole = std::floor(length);
+    double inches = std::round((length - whole) * 12 * 10) / 10;
     if (inches >= 12) {
         whole += 1;
         inches = 0;
     }
-    const std::string wholeText = formatTrimmedNumber(whole, 0);
+    const std::string sign = feet < 0 && (whole > 0 || inches >= 0.05) ? "-" : "";
+    const std::string wholeText = sign + formatTrimmedNumber(whole, 0);
     if (inches < 0.05) return sketchBengaliDigits(wholeText) + "′";
     const bool integral = std::abs(inches - std::round(inches)) < 1e-9;
     const std::string inchText =

@@ -21,7 +21,8 @@ class SketchEditor;
 // The result area units, in their order: শতাংশ, কাঠা, বিঘা, একর, বর্গমিটার.
 const std::vector<SketchAreaUnit>& sketchAreaUnits();
 
-// Whole feet and inches to the tenth ("১০′-৬.২″", "১১′"), Bengali digits.
+// Whole feet and inches to the tenth ("১০′-৬.২″", "১১′"), Bengali digits; "-" in front of a
+// negative length that does not round to 0′.
 std::string formatFeetInches(double feet);
 // The average point; (0, 0) for no points.
 Vec2 cornerCentroid(const std::vector<Vec2>& points);

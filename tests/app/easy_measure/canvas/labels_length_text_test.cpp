@@ -40,6 +40,12 @@ TEST(EasyLengthText, WritesEachUnitWithBengaliDigits) {
         {"empty list falls back", easy::Json::array(), 7, "৭′ ০″"},
         // A broken length never shows as NaN on the drawing.
         {"not a number", easy::Json::array({"ft"}), std::nan(""), "০.০০′"},
+        // A negative length is its size with a minus; one that rounds to 0′ 0″ has no minus.
+        {"a negative thousandth of a foot", "ft-in-sym", -0.001, "০′ ০″"},
+        {"minus half a foot", "ft-in-sym", -0.5, "-০′ ৬″"},
+        {"a long negative length", "ft-in-sym", -1234.5, "-১২৩৪′ ৬″"},
+        {"a negative length under half an inch", "ft-in-sym", -0.004999, "০′ ০″"},
+        {"negative inches round into a foot", "ft-in-sym", -11.96 / 12, "-১′ ০″"},
     };
     for (const LengthCase& c : cases) {
         EXPECT_EQ(formatLengthInUnits(c.units, c.feet), c.expected) << c.name;

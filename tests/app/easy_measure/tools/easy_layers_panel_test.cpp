@@ -123,6 +123,15 @@ TEST_F(EasyLayersPanelTest, LengthAndSizeTextsFollowTheirRules) {
             feet == 3.99 ? QStringLiteral(" (৪' ০\")") : QString::fromUtf8(text);
         EXPECT_EQ(layerFeetInchesText(feet), expected) << feet;
     }
+    // A negative length is its size with a minus; one that rounds to 0' 0" has no minus.
+    const std::pair<double, const char*> negatives[] = {{-0.001, " (০' ০\")"},
+                                                        {-0.5, " (-০' ৬\")"},
+                                                        {-1234.5, " (-১২৩৪' ৬\")"},
+                                                        {-0.004999, " (০' ০\")"},
+                                                        {-11.96 / 12, " (-১' ০\")"}};
+    for (const auto& [feet, text] : negatives) {
+        EXPECT_EQ(layerFeetInchesText(feet), QString::fromUtf8(text)) << feet;
+    }
     const std::pair<double, const char*> sizes[] = {
         {20, " (20px)"},
         {12.5, " (12.5px)"},

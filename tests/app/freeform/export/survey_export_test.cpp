@@ -144,6 +144,21 @@ TEST(SurveyExport, R12TextForms) {
     EXPECT_EQ(freeform::dxfAreaLabel(435.6 * 2.5), "২.৫০০ শতক");
 }
 
+// A negative length is written as its size with a minus; one that rounds to 0' has no minus.
+TEST(SurveyExport, R12TextOfNegativeAndNearZeroLengths) {
+    struct Case {
+        double feet;
+        std::string text;
+    };
+    const Case cases[] = {
+        {-0.001, "0'"},       {-0.5, "-0'-6\""},  {-1234.5, "-1234'-6\""}, {-0.004999, "0'"},
+        {-0.0417, "-0'-1\""}, {11.96 / 12, "1'"},  // 11.96 inches round up to a whole foot
+        {-11.96 / 12, "-1'"},                      // and so on the other side of zero
+        {-12.99, "-13'"},     {-0.0, "0'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(freeform::formatFeetInches(c.feet), c.text) << c.feet;
+}
+
 TEST(SurveyExport, R12OfAnEmptyDrawingIsComplete) {
     const std::string dxf = freeform::writeDxfR12({}, true);
     EXPECT_EQ(dxf.rfind("0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n", 0), 0u);

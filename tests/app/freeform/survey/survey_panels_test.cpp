@@ -59,7 +59,8 @@ ParsedPointFile gridFile(int count) {
     std::vector<ParsedPoint> points;
     for (int i = 0; i < count; ++i)
         points.push_back(pointAt("p", (i % 11) * 10.0, (i / 11) * 10.0));
-    for (int i = 0; i < count; ++i) points[static_cast<std::size_t>(i)].name = std::to_string(i + 1);
+    for (int i = 0; i < count; ++i)
+        points[static_cast<std::size_t>(i)].name = std::to_string(i + 1);
     return fileOf(std::move(points));
 }
 
@@ -140,7 +141,8 @@ TEST_F(SurveyPanelsTest, NoticeBannerIconFollowsTheFlagUnlessOneIsGiven) {
 // --- Summary card -------------------------------------------------------------------------------
 
 TEST_F(SurveyPanelsTest, SummaryCardShowsNameLineAndFacts) {
-    auto* card = place(new SurveyFileSummaryCard(u("site.csv"), squareFile()), QRect(0, 0, 480, 160));
+    auto* card =
+        place(new SurveyFileSummaryCard(u("site.csv"), squareFile()), QRect(0, 0, 480, 160));
     EXPECT_EQ(card->objectName(), "survey-summary");
     EXPECT_EQ(labelText(card, "survey-summary-name"), "site.csv");
     EXPECT_EQ(labelText(card, "survey-summary-line"), u("4টি পয়েন্ট • P, N, E, Z, কোড • মিটার"));
@@ -174,6 +176,12 @@ TEST(SurveyPanelText, SideLengthsInFeetAndInches) {
         EXPECT_EQ(sideLengthFeetInches(c.feet), c.text) << c.feet;
     }
     EXPECT_EQ(sideChipText("1", "2", 10.5), "1→2  10'-6\"");
+    // A negative length is its size with a minus; one that rounds to 0' has no minus.
+    for (const Case& c :
+         {Case{-0.001, "0'"}, Case{-0.5, "-0'-6\""}, Case{-1234.5, "-1234'-6\""},
+          Case{-0.004999, "0'"}, Case{-11.96 / 12, "-1'"}, Case{11.96 / 12, "1'"}}) {
+        EXPECT_EQ(sideLengthFeetInches(c.feet), c.text) << c.feet;
+    }
 }
 
 TEST_F(SurveyPanelsTest, StatisticsOfASquare) {
@@ -233,7 +241,8 @@ TEST(SurveyPreviewProjection, OnePointSitsAtTheCornerOfTheCentredSquare) {
     EXPECT_NEAR(one[0].x(), 103, 1e-6);
     EXPECT_NEAR(one[0].y(), 28, 1e-6);
     // Two points on one spot fall back the same way without dividing by zero.
-    const auto same = projectSurveyPreview(fileOf({pointAt("1", 5, 5), pointAt("2", 5, 5)}), 400, 250);
+    const auto same =
+        projectSurveyPreview(fileOf({pointAt("1", 5, 5), pointAt("2", 5, 5)}), 400, 250);
     EXPECT_NEAR(same[1].x(), 103, 1e-6);
     EXPECT_TRUE(projectSurveyPreview(fileOf({}), 400, 250).empty());
 }
@@ -246,7 +255,8 @@ TEST(SurveyPreviewProjection, NorthIsUpAndTheFigureIsCentred) {
     EXPECT_NEAR(square[2].x(), 297, 1e-9);
     EXPECT_NEAR(square[2].y(), 28, 1e-9);  // north-east corner at the top
     // Points that share one y lie along the middle line.
-    const auto line = projectSurveyPreview(fileOf({pointAt("1", 0, 7), pointAt("2", 30, 7)}), 400, 250);
+    const auto line =
+        projectSurveyPreview(fileOf({pointAt("1", 0, 7), pointAt("2", 30, 7)}), 400, 250);
     EXPECT_NEAR(line[0].y(), 125, 1e-4);
     EXPECT_NEAR(line[0].x(), 28, 1e-9);
     EXPECT_NEAR(line[1].x(), 372, 1e-9);
@@ -318,16 +328,19 @@ TEST_F(SurveyPanelsTest, PainterDrawsOrderDiscsDotsAndTheTintedFigure) {
     // Left out (not included, not in the order): a muted dot.
     EXPECT_TRUE(closeTo(at(3), kSurveyMuted)) << at(3).name().toStdString();
     // Inside the closed triangle 0-1-2, away from the grid: the accent tint over white.
-    const QPointF inside = (painter.projection[0] + painter.projection[1] * 2 + painter.projection[2]) / 4;
-    const QColor tint = image.pixelColor(static_cast<int>(inside.x()) + 3, static_cast<int>(inside.y()) + 3);
+    const QPointF inside =
+        (painter.projection[0] + painter.projection[1] * 2 + painter.projection[2]) / 4;
+    const QColor tint =
+        image.pixelColor(static_cast<int>(inside.x()) + 3, static_cast<int>(inside.y()) + 3);
     EXPECT_LT(tint.green(), 245);
     EXPECT_GT(tint.green(), 180);
 
     // Two points in the order give an open line: the same spot stays untinted.
     SurveyPreviewPainter open{file, {0, 1}, {0, 1, 2}, false, painter.projection};
     const QImage line = paintPreview(open);
-    EXPECT_GE(line.pixelColor(static_cast<int>(inside.x()) + 3, static_cast<int>(inside.y()) + 3).green(),
-              245);
+    EXPECT_GE(
+        line.pixelColor(static_cast<int>(inside.x()) + 3, static_cast<int>(inside.y()) + 3).green(),
+        245);
     // The north arrow in ochre near the top-right corner.
     EXPECT_TRUE(closeTo(image.pixelColor(400 - 18, 17), kSurveyNorthOchre));
 }
@@ -349,7 +362,8 @@ TEST_F(SurveyPanelsTest, MoreThan120PointsDrawPlainDots) {
         const QPointF p = painter.projection[60];
         const QColor edge = image.pixelColor(static_cast<int>(std::lround(p.x())),
                                              static_cast<int>(std::lround(p.y() + 8)));
-        EXPECT_EQ(closeTo(edge, kSurveyAccent), count == 120) << count << " " << edge.name().toStdString();
+        EXPECT_EQ(closeTo(edge, kSurveyAccent), count == 120)
+            << count << " " << edge.name().toStdString();
     }
 }
 
@@ -392,8 +406,9 @@ TEST(SurveyPointTableCells, CoordinatesElevationAndCode) {
     EXPECT_EQ(metre.second, u("৩০০০.৫০০"));
     EXPECT_EQ(metre.elevation, u("১০.০০০"));
     EXPECT_EQ(metre.code, u("—"));
-    EXPECT_EQ(surveyTableCells(metrePoint, fileOf({}, SurveyLayout::nez, SurveyUnit::foot)).elevation,
-              u("৩২.৮০৮"));
+    EXPECT_EQ(
+        surveyTableCells(metrePoint, fileOf({}, SurveyLayout::nez, SurveyUnit::foot)).elevation,
+        u("৩২.৮০৮"));
 
     ParsedPoint gps = pointAt("G", 0, 0, std::nullopt, "BM");
     gps.sourceA = 23.78012346;
@@ -425,10 +440,10 @@ TEST(SurveyPointTableCells, ColumnTitlesFollowTheLayout) {
 TEST_F(SurveyPanelsTest, TableRowsShowOrderInclusionAndReportTaps) {
     std::vector<int> taps;
     auto file = std::make_shared<const ParsedPointFile>(squareFile());
-    auto* table = place(new SurveyPointTable(file, {2, 0}, {0, 1, 2}, false, u("N (নর্দিং)"),
-                                             u("E (ইস্টিং)"), kSurveyTableRowLimit,
-                                             [&](int i) { taps.push_back(i); }),
-                        QRect(0, 0, 480, 320));
+    auto* table =
+        place(new SurveyPointTable(file, {2, 0}, {0, 1, 2}, false, u("N (নর্দিং)"), u("E (ইস্টিং)"),
+                                   kSurveyTableRowLimit, [&](int i) { taps.push_back(i); }),
+              QRect(0, 0, 480, 320));
     EXPECT_EQ(table->columnTitles(),
               (QStringList{u("ক্রম"), u("পয়েন্ট"), u("N (নর্দিং)"), u("E (ইস্টিং)"), "Z", u("কোড")}));
     ASSERT_EQ(table->rowCount(), 4);
@@ -455,8 +470,9 @@ TEST_F(SurveyPanelsTest, TableRowsShowOrderInclusionAndReportTaps) {
 
 TEST_F(SurveyPanelsTest, TableStopsAtTheRowLimit) {
     auto file = std::make_shared<const ParsedPointFile>(gridFile(301));
-    auto* table = place(new SurveyPointTable(file, {}, {}, false, "A", "B", kSurveyTableRowLimit, {}),
-                        QRect(0, 0, 480, 320));
+    auto* table =
+        place(new SurveyPointTable(file, {}, {}, false, "A", "B", kSurveyTableRowLimit, {}),
+              QRect(0, 0, 480, 320));
     EXPECT_EQ(table->rowCount(), 300);
     EXPECT_EQ(table->row(299)->objectName(), "survey-row-299");
     EXPECT_EQ(table->row(300), nullptr);

@@ -25,7 +25,12 @@ TEST(MeasureLabelUnits, SideLengthTexts) {
         {"ft-in-sym", 0.99, "১′ ০″"},  // 11.88 inches round up to a whole foot
         {"ft-in-sym", 0, "০′ ০″"},
         {"ft-in-sym", 0.125, "০′ ২″"},  // 1.5 inches: a tie goes away from zero
-        {"ft-in-sym", -1.5, "-১′ ৬″"},  // -18 inches: whole feet toward zero, inches 0 to 11
+        {"ft-in-sym", -1.5, "-১′ ৬″"},  // a negative length: its size with a minus
+        {"ft-in-sym", -0.5, "-০′ ৬″"},
+        {"ft-in-sym", -1234.5, "-১২৩৪′ ৬″"},
+        {"ft-in-sym", -0.001, "০′ ০″"},  // rounds to nothing: no minus
+        {"ft-in-sym", -0.004999, "০′ ০″"},
+        {"ft-in-sym", -11.96 / 12, "-১′ ০″"},
         {"meter", 32.80839895, "১০.০০ মি."},
         {"ft", 1234.5, "১,২৩৪.৫০ ′"},
         {"link", 66, "১০০.০০ লিঃ"},

@@ -205,6 +205,11 @@ TEST(PlotReportData, NumberTexts) {
     EXPECT_EQ(feetInchesText(-12.5), "-12′ 6″");
     EXPECT_EQ(feetInchesText(0.9999), "1′ 0″");
     EXPECT_EQ(feetInchesText(1.0 / 24), "0′ 1″");  // half an inch rounds up
+    // A negative length is its size with a minus; one that rounds to 0″ has no minus.
+    const std::pair<double, const char*> negatives[] = {
+        {-0.001, "0′ 0″"},    {-0.5, "-0′ 6″"},        {-1234.5, "-1234′ 6″"},
+        {-0.004999, "0′ 0″"}, {-11.96 / 12, "-1′ 0″"}, {11.96 / 12, "1′ 0″"}};
+    for (const auto& [feet, text] : negatives) EXPECT_EQ(feetInchesText(feet), text) << feet;
 }
 
 TEST(PlotReportData, LabelAnchorStaysInsideAConcaveOutline) {

@@ -96,6 +96,11 @@ TEST(DivisionTexts, CountSharesLengthsAndSides) {
                               {100, "১০০' ০\""},  {7.96, "৮' ০\""},  {7.95, "৭' ১১\""}};
     // 7.96 ft is 7 ft 11.52 in, which rounds to a whole eighth foot.
     for (const Length& l : lengths) EXPECT_EQ(feetInchesText(l.feet), l.text) << l.feet;
+    // A negative length is its size with a minus; one that rounds to 0' 0" has no minus.
+    const Length negatives[] = {{-0.001, "০' ০\""},       {-0.5, "-০' ৬\""},
+                                {-1234.5, "-১২৩৪' ৬\""},  {-0.004999, "০' ০\""},
+                                {-11.96 / 12, "-১' ০\""}, {11.96 / 12, "১' ০\""}};
+    for (const Length& l : negatives) EXPECT_EQ(feetInchesText(l.feet), l.text) << l.feet;
 
     EXPECT_EQ(divisionSideLabel(0, 4), "A-B বাহু");
     EXPECT_EQ(divisionSideLabel(2, 4), "C-D বাহু");

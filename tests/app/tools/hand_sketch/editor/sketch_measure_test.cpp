@@ -105,6 +105,13 @@ TEST(SketchMeasure, TextsOfTheSheetAndPanel) {
     for (const auto& c : {FeetCase{10.999, "১১′"}, FeetCase{10.5, "১০′-৬″"},
                           FeetCase{10.52, "১০′-৬.২″"}, FeetCase{10.004, "১০′"}, FeetCase{0, "০′"}})
         EXPECT_EQ(formatFeetInches(c.feet), c.text) << c.feet;
+    // A negative length is its size with a minus; one that rounds to 0′ has no minus. Inches go to
+    // the tenth here, so -0.004999 ft (0.06 inches) is still a tenth of an inch.
+    for (const auto& c :
+         {FeetCase{-0.001, "০′"}, FeetCase{-0.5, "-০′-৬″"}, FeetCase{-1234.5, "-১২৩৪′-৬″"},
+          FeetCase{-0.004999, "-০′-০.১″"}, FeetCase{-0.004, "০′"}, FeetCase{11.96 / 12, "১′"},
+          FeetCase{-11.96 / 12, "-১′"}, FeetCase{-11.94 / 12, "-০′-১১.৯″"}})
+        EXPECT_EQ(formatFeetInches(c.feet), c.text) << c.feet;
 
     struct DiffCase {
         double drawn;
