@@ -5,6 +5,7 @@
 // and a fix that is refused leaves every figure and corner as it was. The drawings are tables:
 // boundaries convex and not, divided into 2 to 6 shares (equal and percent, with and without
 // equal frontage), fixed on every side and end, with a road drawn before the fix or not.
+// QM_FIX_DEBUG=1 prints the plots after every fix that a check finds fault with.
 
 #include <geos_c.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -72,12 +74,20 @@ class Geos {
     }
     bool valid(const Ring& points) { return GEOSisValid_r(h_, polygon(points)) == 1; }
     GEOSGeometry* empty() { return keep(GEOSGeom_createEmptyPolygon_r(h_)); }
-    GEOSGeometry* unite(GEOSGeometry* a, GEOSGeometry* b) { return keep(GEOSUnion_r(h_, a, b)); }
+    // Overlays on a grid of 1e-9 ft: without one, GEOS mistakes two strips a foot wide and
+    // eighty long that share a side for one lying over the other.
+    // (An overlay the grid cannot make is made without it.)
+    GEOSGeometry* unite(GEOSGeometry* a, GEOSGeometry* b) {
+        GEOSGeometry* g = GEOSUnionPrec_r(h_, a, b, kGrid);
+        return keep(g != nullptr ? g : GEOSUnion_r(h_, a, b));
+    }
     GEOSGeometry* minus(GEOSGeometry* a, GEOSGeometry* b) {
-        return keep(GEOSDifference_r(h_, a, b));
+        GEOSGeometry* g = GEOSDifferencePrec_r(h_, a, b, kGrid);
+        return keep(g != nullptr ? g : GEOSDifference_r(h_, a, b));
     }
     GEOSGeometry* meet(GEOSGeometry* a, GEOSGeometry* b) {
-        return keep(GEOSIntersection_r(h_, a, b));
+        GEOSGeometry* g = GEOSIntersectionPrec_r(h_, a, b, kGrid);
+        return keep(g != nullptr ? g : GEOSIntersection_r(h_, a, b));
     }
     double size(const GEOSGeometry* g) {
         double a = 0;
@@ -85,10 +95,12 @@ class Geos {
         return a;
     }
     double apart(GEOSGeometry* a, GEOSGeometry* b) {
-        return size(keep(GEOSSymDifference_r(h_, a, b)));
+        GEOSGeometry* g = GEOSSymDifferencePrec_r(h_, a, b, kGrid);
+        return size(keep(g != nullptr ? g : GEOSSymDifference_r(h_, a, b)));
     }
 
   private:
+    static constexpr double kGrid = 1e-9;
     GEOSGeometry* keep(GEOSGeometry* g) {
         owned_.push_back(g);
         return g;
@@ -385,7 +397,28 @@ std::vector<Drawing> drawings() {
     const Ring strip{{0, 0}, {120, 0}, {120, 6}, {0, 6}};
     const Ring octagon{{40, 0},   {80, 0},   {110, 30}, {110, 70},
                        {80, 100}, {40, 100}, {10, 70},  {10, 30}};
+    const Ring thinStrip{{132.3967899, 69.63582833},
+                         {90.26425467, 0.3267243891},
+                         {92.73968404, -4.647637058},
+                         {137.5779959, 69.51162842}};
+    const Ring collinear{
+        {42.33920271, -31.49614854}, {40.32423488, -26.27595718},  {37.18845977, -18.1520825},
+        {34.34693735, -10.79053034}, {17.96360057, -0.4190817365}, {-16.73090197, 0.3749217329},
+        {-30.29222105, -10.917468},  {-23.70845285, -37.68263602}, {-20.67067257, -39.19529499},
+        {-16.81515929, -41.1151431}, {1.448071158, -50.2092963},   {30.38430495, -46.80171145}};
+    const Ring leg{{43.31634996, 108.154217},   {-31.03985468, 121.3055658},
+                   {-35.13955418, 98.12633915}, {4.954946576, 91.03484265},
+                   {0.5672868211, 66.22752203}, {34.8289907, 60.16766971}};
+    const Ring round{
+        {-20.29361655, 61.28686077}, {16.11368291, 51.89528789},  {35.52446314, 58.91538836},
+        {62.07082995, 83.13732419},  {76.21312867, 116.0912314},  {74.16096503, 148.969731},
+        {62.42812907, 166.8148663},  {24.67190319, 176.3046544},  {6.70624999, 169.7030834},
+        {-20.80646191, 144.4645919}, {-33.50044564, 116.4530748}, {-33.86926594, 84.39181853}};
     return {
+        {"thin strip in 4", thinStrip, {0, 0, 0, 0}, 0, false, std::nullopt},
+        {"collinear corners in 6", collinear, {0, 0, 0, 0, 0, 0}, 10, false, std::nullopt},
+        {"L leg in 4", leg, {0, 0, 0, 0}, 4, false, std::nullopt},
+        {"dodecagon in 5 percent", round, {10.8, 25.1, 32.4, 5.6, 26.1}, 4, false, std::nullopt},
         {"thin triangle 84/16 with a road",
          thinTriangle,
          {84, 16},
@@ -451,7 +484,18 @@ TEST_F(AreaFixLand, EveryFixOfEveryDrawingKeepsTheLand) {
                                   << (byLength ? "length" : "move") << " end "
                                   << static_cast<int>(end) << " x" << factor << " ("
                                   << statusName(status) << "): ";
-                            for (const std::string& f : judge(ws(), d.boundary)) {
+                            const auto found = judge(ws(), d.boundary);
+                            if (std::getenv("QM_FIX_DEBUG") && !found.empty()) {
+                                std::fprintf(stderr, "%s\n", story.str().c_str());
+                                for (const auto& p : subPlots()) {
+                                    std::fprintf(stderr, "  %s:", p.label.c_str());
+                                    for (const auto q : p.points) {
+                                        std::fprintf(stderr, " (%.17g,%.17g)", q.x, q.y);
+                                    }
+                                    std::fprintf(stderr, "\n");
+                                }
+                            }
+                            for (const std::string& f : found) {
                                 failures.push_back(story.str() + f);
                             }
                             for (const std::string& f : judgeFix(status, static_cast<int>(index))) {
