@@ -34,11 +34,12 @@ constexpr int kNewtonSteps = 40;
 constexpr double kNewtonTolerance = 1e-5;
 constexpr int kRangeSamples = 160;
 // A fix is a success only when the land it gives meets the target to this (sq ft): owners are
-// told their land to the hundredth. Nothing moved within kAtTarget is at target.
+// told their land to the hundredth. A plot that holds its target to the same is at target.
 constexpr double kSuccessTolerance = 0.01;
-constexpr double kAtTarget = 0.05;
-// A fix that moves no corner further than this has moved nothing.
-constexpr double kMovedShift = 0.001;
+constexpr double kAtTarget = kSuccessTolerance;
+// A fix that moves no corner further than this (ft) has moved nothing; a hundredth of a square
+// foot on a long side is a move of a ten-thousandth of a foot.
+constexpr double kMovedShift = 1e-7;
 // Corners of a neighbour closer than this to a side's ends share that side.
 constexpr double kSharedSideTolerance = 0.2;
 

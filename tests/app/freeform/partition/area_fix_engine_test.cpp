@@ -158,12 +158,20 @@ TEST(AreaFixOffset, RefusalsAndNothingToDo) {
          sides({2}),
          AreaFixStatus::alreadyAtTarget,
          std::string(kAreaFixAlreadyAtTarget)},
-        {"within 0.05",
-         {locked(h.top, 5000.04), h.bottom},
+        {"within 0.01",
+         {locked(h.top, 5000.004), h.bottom},
          0,
          sides({0}),
          AreaFixStatus::alreadyAtTarget,
          std::string(kAreaFixAlreadyAtTarget)},
+        // Off by more than the hundredth the figures are given to, the plot is not at target:
+        // its side on the main boundary cannot move, the fix says so.
+        {"0.04 off on the outer side",
+         {locked(h.top, 5000.04), h.bottom},
+         0,
+         sides({0}),
+         AreaFixStatus::failed,
+         std::string(kAreaFixOffsetFailed)},
         {"no target", {noTarget, h.bottom}, 0, sides({2}), AreaFixStatus::ignored, std::nullopt},
         {"gone", {locked(h.top, 5500)}, 3, sides({2}), AreaFixStatus::ignored, std::nullopt},
         {"under 1 sq ft", {tiny}, 0, sides({1}), AreaFixStatus::ignored, std::nullopt},
@@ -177,6 +185,16 @@ TEST(AreaFixOffset, RefusalsAndNothingToDo) {
             EXPECT_EQ(out.subPlots[i].points, c.plots[i].points) << c.name;
         }
     }
+}
+
+TEST(AreaFixOffset, AHundredthOffIsNotAtTargetAndTheInnerSideMovesForIt) {
+    // 0.04 sq ft over a 100 ft side: the side moves the 0.0004 ft it takes.
+    Halves h;
+    const AreaFixOutcome out =
+        fixByOffset({locked(h.top, 5000.04), h.bottom}, 0, sides({2}), h.main);
+    EXPECT_EQ(out.status, AreaFixStatus::success);
+    EXPECT_NEAR(areaOfPlot(h.main, out.subPlots[0]), 5000.04, 1e-6);
+    EXPECT_NEAR(areaOfPlot(h.main, out.subPlots[1]), 4999.96, 1e-6);
 }
 
 TEST(AreaFixOffset, ApproximateWhenTheBoundaryStopsTheSide) {
@@ -404,7 +422,7 @@ TEST(AreaFixSuggestion, NamesTheSmallestChange) {
          "সুপারিশ: ক্ষেত্রফল বাড়াতে বাহু 2-এর প্রান্ত ১ (উত্তর) নড়ান (দৈর্ঘ্য +10.00 ফুট)।"},
         {locked(in.plot, 4500),
          "সুপারিশ: ক্ষেত্রফল কমাতে বাহু 2-এর প্রান্ত ১ (উত্তর) নড়ান (দৈর্ঘ্য -10.00 ফুট)।"},
-        {locked(in.plot, 5000.04), "ক্ষেত্রফল ইতিমধ্যে লক্ষ্যমাত্রার সমান।"},
+        {locked(in.plot, 5000.004), "ক্ষেত্রফল ইতিমধ্যে লক্ষ্যমাত্রার সমান।"},
         {locked(in.plot, std::nan("")), "ক্ষেত্রফল ইতিমধ্যে লক্ষ্যমাত্রার সমান।"},
         {unlocked, ""},
         // No length change can make it: the side to move in offset mode is named instead.
