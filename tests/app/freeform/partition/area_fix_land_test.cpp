@@ -414,8 +414,13 @@ std::vector<Drawing> drawings() {
         {62.07082995, 83.13732419},  {76.21312867, 116.0912314},  {74.16096503, 148.969731},
         {62.42812907, 166.8148663},  {24.67190319, 176.3046544},  {6.70624999, 169.7030834},
         {-20.80646191, 144.4645919}, {-33.50044564, 116.4530748}, {-33.86926594, 84.39181853}};
+    const Ring narrowStrip{{119.1295905, 107.6703689},
+                           {158.9117462, -74.14786618},
+                           {160.1526736, -75.05933202},
+                           {120.8694666, 108.9793602}};
     return {
         {"thin strip in 4", thinStrip, {0, 0, 0, 0}, 0, false, std::nullopt},
+        {"strip 1.5 ft deep in 3", narrowStrip, {0, 0, 0}, 2, false, std::nullopt},
         {"collinear corners in 6", collinear, {0, 0, 0, 0, 0, 0}, 10, false, std::nullopt},
         {"L leg in 4", leg, {0, 0, 0, 0}, 4, false, std::nullopt},
         {"dodecagon in 5 percent", round, {10.8, 25.1, 32.4, 5.6, 26.1}, 4, false, std::nullopt},
