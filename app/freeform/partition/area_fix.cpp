@@ -1125,7 +1125,22 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
     // beyond what they already shared.
     touched.insert(at(index));
     const Containment containment = containmentOf(boundary);
+    const auto shortSides = [](const std::vector<PlanePoint>& points) {
+        int count = 0;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            if (boundaryDistance(points[k], points[(k + 1) % points.size()]) < kShortestSide) {
+                ++count;
+            }
+        }
+        return count;
+    };
     for (const std::size_t c : touched) {
+        // A plot that follows gets no stub of a side that no one could stake out.
+        // (A neighbour squeezed to nothing has no sides to stake out.)
+        if (shortSides(next[c].points) > shortSides(plots[c].points) &&
+            std::abs(signedPolygonArea(next[c].points)) > kOverlapGrowth) {
+            return std::nullopt;
+        }
         // A plot that follows stays on the land as the fixed one does.
         if (containment.cornerCount >= 3 &&
             containment.outside(next[c].points) >

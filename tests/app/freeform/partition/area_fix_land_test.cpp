@@ -178,6 +178,21 @@ std::vector<std::string> judge(FreeformWorkspace& ws, const Ring& boundaryRing) 
             }
         }
         if (!geos.valid(p.points)) found.push_back(name + " is not one simple polygon");
+        // A side of under a hundredth of a foot that the boundary does not have is a stub no one
+        // can stake out.
+        for (std::size_t i = 0; i < p.points.size(); ++i) {
+            const PlanePoint a = p.points[i];
+            const PlanePoint b = p.points[(i + 1) % p.points.size()];
+            const auto corner = [&](PlanePoint q) {
+                return std::any_of(boundaryRing.begin(), boundaryRing.end(), [q](PlanePoint c) {
+                    return std::hypot(c.x - q.x, c.y - q.y) <= 1e-9;
+                });
+            };
+            if (std::hypot(a.x - b.x, a.y - b.y) < 0.01 && !(corner(a) && corner(b))) {
+                found.push_back(name + " has a stub side");
+                break;
+            }
+        }
         if (hasSpike(p.points)) found.push_back(name + " has a spike");
         GEOSGeometry* net = geos.minus(geos.area(p.points), roads);
         for (GEOSGeometry* other : shapes) {
@@ -466,6 +481,14 @@ TEST_F(AreaFixLand, EveryFixOfEveryDrawingKeepsTheLand) {
         }
         for (const std::string& f : judge(ws(), d.boundary)) {
             failures.push_back(std::string(d.name) + " before any fix: " + f);
+        }
+        if (std::getenv("QM_FIX_DEBUG")) {
+            std::fprintf(stderr, "%s divided\n", d.name);
+            for (const auto& p : subPlots()) {
+                std::fprintf(stderr, "  %s:", p.label.c_str());
+                for (const auto q : p.points) std::fprintf(stderr, " (%.12g,%.12g)", q.x, q.y);
+                std::fprintf(stderr, "\n");
+            }
         }
         const freeform::ProjectDocument divided = ws().document();
         const auto plots = subPlots();
