@@ -1055,14 +1055,19 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
                     break;
                 }
             }
-            // A side that runs along a whole moved stretch, on past its end, gets a corner at
-            // that end too, so it bends where the stretch does: pivoting about its own far
-            // corner instead, it would open a sliver of land between the two plots.
+            // A side that runs along a moved stretch (the whole of it or the part next to an
+            // end, as the side beyond a T-junction on the stretch does), on past that end, gets
+            // a corner at the end too, so it bends where the stretch does: pivoting about its
+            // own far corner instead, it would open a sliver of land between the plots.
             for (const SegmentMove& move : moves) {
                 if (move.origin == l || move.keepsItsPoints) continue;
-                const PlanePoint mid{(move.oldA.x + move.oldB.x) / 2,
-                                     (move.oldA.y + move.oldB.y) / 2};
-                for (const PlanePoint c : {move.oldA, move.oldB}) {
+                for (const auto& [c, other] :
+                     {std::pair{move.oldA, move.oldB}, std::pair{move.oldB, move.oldA}}) {
+                    const double reach = boundaryDistance(c, other);
+                    if (!(reach > kFollowTolerance)) continue;
+                    const PlanePoint u{(other.x - c.x) / reach, (other.y - c.y) / reach};
+                    // A point of the stretch just inside the end.
+                    const PlanePoint inside = c + u * std::min(0.5 * reach, 1.0);
                     const auto m = static_cast<int>(plot.points.size());
                     bool present = false;
                     for (const PlanePoint& p : plot.points) {
@@ -1072,8 +1077,13 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
                     for (int e = 0; e < m; ++e) {
                         const PlanePoint a = plot.points[at(e)];
                         const PlanePoint b = nextPoint(plot.points, e);
-                        if (projectOntoSegment(c, a, b).distance > kFollowTolerance ||
-                            projectOntoSegment(mid, a, b).distance > kFollowTolerance) {
+                        const double length = boundaryDistance(a, b);
+                        if (!(length > 0)) continue;
+                        const PlanePoint d{(b.x - a.x) / length, (b.y - a.y) / length};
+                        const SegmentProjection onSide = projectOntoSegment(c, a, b);
+                        if (onSide.distance > kFollowTolerance ||
+                            projectOntoSegment(inside, a, b).distance > kFollowTolerance ||
+                            std::abs(d.x * u.y - d.y * u.x) > 1e-6) {
                             continue;
                         }
                         plot = withCornerOnSide(plot, e, c, std::nullopt);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/keys.h"
@@ -512,6 +513,11 @@ TEST_F(AreaFixLand, EveryFixOfEveryDrawingKeepsTheLand) {
                                   << (byLength ? "length" : "move") << " end "
                                   << static_cast<int>(end) << " x" << factor << " ("
                                   << statusName(status) << "): ";
+                            if (std::getenv("QM_FIX_DEBUG")) {
+                                std::fprintf(stderr, "status %s| %s %s\n", story.str().c_str(),
+                                             statusName(status),
+                                             judge(ws(), d.boundary).empty() ? "sound" : "faulty");
+                            }
                             const auto found = judge(ws(), d.boundary);
                             if (std::getenv("QM_FIX_DEBUG") && !found.empty()) {
                                 std::fprintf(stderr, "%s\n", story.str().c_str());
@@ -541,6 +547,53 @@ TEST_F(AreaFixLand, EveryFixOfEveryDrawingKeepsTheLand) {
     for (const std::string& f : failures) all << f << "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " findings in " << fixes << " fixes\n"
                                   << all.str();
+}
+
+// Fixes that must reach their target, each judged in full: a length change at the far end of a
+// side with a T-junction on it (the corner of the two plots beyond stays on the new side and the
+// side beyond bends with it), at both ends of a side of one of six plots with equal frontage, and
+// at both ends of a side of a plot that a road crosses (its land less the road is the target).
+TEST_F(AreaFixLand, FixesAlongAJunctionAtBothEndsAndOverARoadReachTheirTargets) {
+    struct Case {
+        int drawing;
+        int plot;
+        int side;
+        EdgeEndpointMode end;
+        double factor;
+    };
+    const std::vector<Drawing> all = drawings();
+    const auto named = [&all](std::string_view name) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].name == name) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int hexagon = named("hexagon in 5");
+    const int pentagon = named("pentagon in 6 with equal frontage");
+    const int triangle = named("thin triangle 84/16 with a road");
+    ASSERT_GE(std::min({hexagon, pentagon, triangle}), 0);
+    const Case cases[] = {
+        {hexagon, 0, 0, EdgeEndpointMode::end, 1.04},
+        {hexagon, 0, 0, EdgeEndpointMode::end, 0.97},
+        {pentagon, 3, 1, EdgeEndpointMode::both, 1.04},
+        {pentagon, 3, 1, EdgeEndpointMode::both, 0.97},
+        {triangle, 1, 3, EdgeEndpointMode::both, 1.04},
+        {triangle, 1, 3, EdgeEndpointMode::both, 0.97},
+    };
+    for (const Case& c : cases) {
+        const Drawing& d = all[static_cast<std::size_t>(c.drawing)];
+        open(d.boundary);
+        ASSERT_TRUE(divide(d.percents, d.startSide, d.frontage)) << d.name;
+        if (d.road) {
+            ASSERT_TRUE(drawRoad(*d.road)) << d.name;
+        }
+        const auto status = fix(c.plot, c.factor, true, c.side, c.end);
+        const std::string name = std::string(d.name) + " x" + std::to_string(c.factor);
+        EXPECT_EQ(status, AreaFixStatus::success) << name << ": " << statusName(status);
+        EXPECT_EQ(ws().toasts().back().kind, ToastKind::success) << name;
+        for (const std::string& f : judge(ws(), d.boundary)) ADD_FAILURE() << name << ": " << f;
+        for (const std::string& f : judgeFix(status, c.plot)) ADD_FAILURE() << name << ": " << f;
+    }
 }
 
 }  // namespace
