@@ -722,9 +722,12 @@ LengthFixResult solveSideLength(const SubPlot& plot, int side, EdgeEndpointMode 
                              });
 }
 
-std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int side,
-                                                        EdgeEndpointMode end,
-                                                        const BoundaryGeometry& boundary) {
+namespace {
+
+std::optional<std::pair<double, double>> lengthFixRangeBy(const SubPlot& plot, int side,
+                                                          EdgeEndpointMode end,
+                                                          const BoundaryGeometry& boundary,
+                                                          const LandMeasure& measure) {
     const auto n = static_cast<int>(plot.points.size());
     if (side < 0 || side >= n) return std::nullopt;
     const PlanePoint a = plot.points[at(side)];
@@ -739,7 +742,7 @@ std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int
         const auto candidate = snappedLengthChange(plot, side, end, x, boundary, map);
         if (!candidate || !isSimplePolygon(*candidate)) continue;
         if (containment.cornerCount >= 3 && !containment.contains(*candidate)) continue;
-        const double area = areaOfPlot(boundary, plot, *candidate);
+        const double area = measure(*candidate);
         if (!std::isfinite(area)) continue;
         if (!range) {
             range = std::pair{area, area};
@@ -751,9 +754,23 @@ std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int
     return range;
 }
 
-std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& boundary) {
+}  // namespace
+
+std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int side,
+                                                        EdgeEndpointMode end,
+                                                        const BoundaryGeometry& boundary) {
+    return lengthFixRangeBy(plot, side, end, boundary,
+                            [&boundary, &plot](std::span<const PlanePoint> points) {
+                                return areaOfPlot(boundary, plot, points);
+                            });
+}
+
+namespace {
+
+std::string lengthSuggestionBy(const SubPlot& plot, const BoundaryGeometry& boundary,
+                               const LandMeasure& measure) {
     if (!plot.areaLocked) return {};
-    const double area = areaOfPlot(boundary, plot);
+    const double area = measure(plot.points);
     const std::optional<double> target = plot.targetArea;
     if (!target || !std::isfinite(*target) || std::abs(*target - area) < kAtTarget) {
         return kAreaFixAtTargetSuggestion;
@@ -768,7 +785,7 @@ std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& bounda
     for (int i = 0; i < n; ++i) {
         for (const EdgeEndpointMode end :
              {EdgeEndpointMode::start, EdgeEndpointMode::end, EdgeEndpointMode::both}) {
-            const LengthFixResult r = solveSideLength(plot, i, end, boundary, *target);
+            const LengthFixResult r = solveSideLengthBy(plot, i, end, boundary, *target, measure);
             // A solution whose corners all stay where they are (an end held on the main
             // boundary) would only earn "nothing moved" from the fix; it is not suggested.
             if (r.ok && largestShift(plot.points, r.points) > kMovedShift) {
@@ -788,6 +805,28 @@ std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& bounda
     return "সুপারিশ: ক্ষেত্রফল " + verb + " বাহু " + ascii(best.side + 1) + "-এর " +
            endLabel(plot.points, best.side, best.end) + " নড়ান (দৈর্ঘ্য " +
            (best.change >= 0 ? "+" : "") + toStringAsFixed(best.change, 2) + " ফুট)।";
+}
+
+}  // namespace
+
+std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& boundary) {
+    return lengthSuggestionBy(plot, boundary, [&boundary, &plot](std::span<const PlanePoint> p) {
+        return areaOfPlot(boundary, plot, p);
+    });
+}
+
+std::string lengthSuggestion(const std::vector<SubPlot>& plots, int index,
+                             const BoundaryGeometry& boundary) {
+    if (index < 0 || at(index) >= plots.size()) return {};
+    const SubPlot& shown = plots[at(index)];
+    const std::vector<SubPlot> drawn = drawnPlots(plots);
+    // Sides are named as the canvas shows them: the land measure steps in where the drawn
+    // outline is the shown one (roads crossing the plot); a plot that roads trimmed shows its
+    // land as its outline already.
+    if (!hasInsideRoads(plots) || drawn[at(index)].points != shown.points) {
+        return lengthSuggestion(shown, boundary);
+    }
+    return lengthSuggestionBy(shown, boundary, landMeasureOf(boundary, drawn, index));
 }
 
 std::vector<SharedSide> findSharedSides(int editedIndex, std::span<const PlanePoint> oldPoints,
@@ -1187,6 +1226,12 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
     return next;
 }
 
+std::string lengthFixSuccessText(std::span<const PlanePoint> points, int side,
+                                 EdgeEndpointMode end) {
+    return "বাহু " + ascii(side + 1) + "-এর " + endLabel(points, side, end) +
+           " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।";
+}
+
 AreaFixOutcome fixByOffset(const std::vector<SubPlot>& plots, int index,
                            const std::vector<bool>& selected, const BoundaryGeometry& boundary) {
     if (index < 0 || at(index) >= plots.size()) return ignored(plots);
@@ -1221,20 +1266,19 @@ AreaFixOutcome fixByLength(const std::vector<SubPlot>& plots, int index, int sid
         out.subPlots = plots;
         out.status = AreaFixStatus::failed;
         std::string message = kAreaFixLengthImpossible;
-        if (const auto range = lengthFixRange(shape, side, end, boundary)) {
+        if (const auto range = lengthFixRangeBy(shape, side, end, boundary, measure)) {
             message += " এই পদ্ধতির আনুমানিক সীমা " + toStringAsFixed(range->first, 1) + "–" +
                        toStringAsFixed(range->second, 1) + " বর্গফুট।";
         }
-        message += " " + lengthSuggestion(shape, boundary);
+        message += " " + (shape.points == plot.points ? lengthSuggestionBy(shape, boundary, measure)
+                                                      : lengthSuggestion(plot, boundary));
         out.message = std::move(message);
         return out;
     }
-    const std::string sideText =
-        "বাহু " + ascii(side + 1) + "-এর " + endLabel(shape.points, side, end);
-    return outcomeOf(
-        plots, drawn, index, solved.points, target, boundary,
-        {sideText + " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।", kAreaFixLengthApproximate, kAreaFixLengthFailed},
-        measure);
+    return outcomeOf(plots, drawn, index, solved.points, target, boundary,
+                     {lengthFixSuccessText(shape.points, side, end), kAreaFixLengthApproximate,
+                      kAreaFixLengthFailed},
+                     measure);
 }
 
 }  // namespace quillmark::freeform

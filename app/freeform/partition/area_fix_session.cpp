@@ -227,9 +227,7 @@ std::optional<AreaFixStatus> applyAreaFix(FreeformWorkspace& workspace,
             outcome.status = settled;
             if (settled == AreaFixStatus::success) {
                 outcome.message = offset ? std::string(kAreaFixOffsetSuccess)
-                                         : "বাহু " + std::to_string(*first + 1) + "-এর " +
-                                               endLabel(shown, *first, areaFixEndOf(pick)) +
-                                               " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।";
+                                         : lengthFixSuccessText(shown, *first, areaFixEndOf(pick));
             } else {
                 outcome.message = offset ? kAreaFixOffsetApproximate : kAreaFixLengthApproximate;
             }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "freeform/partition/area_fix.h"
+#include "freeform/partition/area_rules.h"
 #include "freeform/partition/plot_outline.h"
 #include "shell/common/area_format.h"
 #include "tests/app/freeform/partition/geos_reference.h"
@@ -703,6 +704,31 @@ TEST(AreaFixLength, AMainCornerAPlotHoldsStaysWhereItIs) {
     for (std::size_t i = 0; i < plots.size(); ++i) {
         EXPECT_EQ(out.subPlots[i].points, plots[i].points);
     }
+}
+
+// A road crossing the plot takes its share of what a longer side adds: a band 10 ft wide across
+// the top half from x 40 to 50. Lengthening the right side downward by x adds a triangle of 50 x
+// sq ft of which 4.5 x lies under the road, so 450 sq ft more land takes 450 / 45.5 = 9.89 ft, not
+// the 9.00 ft the outline alone would take; the suggestion names that, and the fix lands on it.
+TEST(AreaFixSuggestion, CountsOnlyTheLandARoadLeaves) {
+    Halves h;
+    SubPlot road = plotOf({{40, 0}, {50, 0}, {50, 100}, {40, 100}}, "road");
+    road.isRoad = true;
+    const std::vector<SubPlot> plots{locked(h.top, 4950), road};
+    // Read without the road, the plot already holds more than the target; the same 450 sq ft
+    // more of outline takes 9.00 ft.
+    EXPECT_NE(lengthSuggestion(plots[0], h.main).find("কমাতে"), std::string::npos);
+    const std::string outline = lengthSuggestion(locked(h.top, 5450), h.main);
+    const std::size_t at = outline.find("+9.00");
+    ASSERT_NE(at, std::string::npos) << outline;
+    std::string land = outline;
+    land.replace(at, 5, "+9.89");
+    EXPECT_EQ(lengthSuggestion(plots, 0, h.main), land);
+
+    const AreaFixOutcome out = fixByLength(plots, 0, 1, EdgeEndpointMode::end, h.main);
+    ASSERT_EQ(out.status, AreaFixStatus::success);
+    EXPECT_NEAR(subPlotAreaAfterRoads(out.subPlots[0], out.subPlots, &h.main), 4950, 0.01);
+    EXPECT_NEAR(out.subPlots[0].points[2].y, 50 + 450 / 45.5, 1e-4);
 }
 
 }  // namespace
