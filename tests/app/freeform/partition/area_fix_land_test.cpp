@@ -434,7 +434,35 @@ std::vector<Drawing> drawings() {
                            {158.9117462, -74.14786618},
                            {160.1526736, -75.05933202},
                            {120.8694666, 108.9793602}};
+    // Twenty corners round an ellipse, and the same with every other corner pulled in.
+    Ring twenty;
+    Ring star;
+    for (int i = 0; i < 20; ++i) {
+        const double a = 2 * std::acos(-1.0) * i / 20;
+        twenty.push_back({80 + 70 * std::cos(a), 60 + 45 * std::sin(a)});
+        const double r = i % 2 == 0 ? 1 : 0.72;
+        star.push_back({80 + 70 * r * std::cos(a), 60 + 45 * r * std::sin(a)});
+    }
     return {
+        {"20 corners in 6 percent with equal frontage",
+         twenty,
+         {30, 10, 20, 15, 15, 10},
+         3,
+         true,
+         std::nullopt},
+        {"20 corners in 4 with a road",
+         twenty,
+         {0, 0, 0, 0},
+         0,
+         false,
+         Road{{{{20, 61}, {140, 59}}}, 6, 6}},
+        {"20 concave corners in 5", star, {0, 0, 0, 0, 0}, 7, false, std::nullopt},
+        {"ell in 3 with a road along a side",
+         ell,
+         {0, 0, 0},
+         0,
+         false,
+         Road{{{{0, 0}, {90, 0}}}, 0, 6}},
         {"thin strip in 4", thinStrip, {0, 0, 0, 0}, 0, false, std::nullopt},
         {"strip 1.5 ft deep in 3", narrowStrip, {0, 0, 0}, 2, false, std::nullopt},
         {"collinear corners in 6", collinear, {0, 0, 0, 0, 0, 0}, 10, false, std::nullopt},
@@ -484,7 +512,11 @@ TEST_F(AreaFixLand, EveryFixOfEveryDrawingKeepsTheLand) {
             failures.push_back(std::string(d.name) + " before any fix: " + f);
         }
         if (std::getenv("QM_FIX_DEBUG")) {
-            std::fprintf(stderr, "%s divided\n", d.name);
+            int trimmed = 0;
+            for (const auto& p : subPlots()) {
+                trimmed += p.preRoadPoints && *p.preRoadPoints != p.points ? 1 : 0;
+            }
+            std::fprintf(stderr, "%s divided, %d plots trimmed by roads\n", d.name, trimmed);
             for (const auto& p : subPlots()) {
                 std::fprintf(stderr, "  %s:", p.label.c_str());
                 for (const auto q : p.points) std::fprintf(stderr, " (%.12g,%.12g)", q.x, q.y);
