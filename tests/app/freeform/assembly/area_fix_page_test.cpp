@@ -157,6 +157,12 @@ TEST_F(AreaFixPage, AFixAfterARoadHoldsItsTargetInLandAndTheCardAgrees) {
     auto* remaining = findShown<QLabel>(QStringLiteral("status-value-3-number"));
     ASSERT_NE(remaining, nullptr);
     EXPECT_EQ(remaining->text(), QStringLiteral("০.০০০"));
+
+    // The fix with the roads cut again is one step back.
+    ws->undo();
+    pumpTurns(3);
+    EXPECT_NEAR(landOf(0), before, 0.01);
+    EXPECT_NEAR(partitionTotalsOf(*ws).remaining, 0, 0.01);
 }
 
 }  // namespace
