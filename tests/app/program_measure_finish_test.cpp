@@ -1,5 +1,6 @@
 // The finish of the Primer Measure screens in the assembled program: the leave question of the
-// editor and the CAD line and text sheet of the simple workspace, as they are painted.
+// editor and the CAD line and text sheet of the simple workspace, as they are painted; and
+// Tetrawise's division step, whose refused road keeps the parts it showed.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
@@ -182,6 +183,93 @@ TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
     EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     click(waitShown(QStringLiteral("measure-leave-stay")));
     EXPECT_TRUE(waitGone(QStringLiteral("measure-leave-dialog")));
+}
+
+// Types `text` into the shown field keyed `key` as keystrokes, after a click into it.
+void typeInto(const QString& key, const QString& text) {
+    QWidget* field = waitShown(key);
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    // A labelled input row: its text box.
+    if (!qobject_cast<QLineEdit*>(field)) {
+        if (auto* inner = field->findChild<QLineEdit*>()) field = inner;
+    }
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+    QTest::keyClicks(field, text);
+    pumpTurns(2);
+}
+
+QString shownText(const QString& key) {
+    QWidget* w = findShown(key);
+    return w ? w->property("text").toString() : QString();
+}
+
+// A click in the middle of segment `index` of the `segments` of a segmented choice.
+void chooseSegment(const QString& key, int index, int segments) {
+    QWidget* choice = waitShown(key);
+    ASSERT_NE(choice, nullptr) << key.toStdString();
+    const QPoint at(static_cast<int>((index + 0.5) * choice->width() / segments),
+                    choice->height() / 2);
+    QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(4);
+}
+
+// The rows of the division's results table as shown: name, shatak, square feet and percent of
+// each part.
+QStringList tetrawiseRows(int parts) {
+    QStringList rows;
+    for (int j = 0; j < parts; ++j) {
+        for (int k = 0; k < 4; ++k)
+            rows << shownText(QStringLiteral("tw-div-row-%1-%2").arg(j).arg(k));
+    }
+    return rows;
+}
+
+TEST_F(ProgramMeasureFinishTest, TetrawiseARefusedRoadKeepsThePartsOfAMomentAgo) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    // A plot of four unequal sides, closed by its diagonal.
+    for (const auto& [side, length] : {std::pair{"N", "81"}, std::pair{"S", "78"},
+                                       std::pair{"E", "171"}, std::pair{"W", "186"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("195")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
+
+    const struct {
+        const char* cut;
+        int road;  // the road choice's segment: 1 along a side, 2 between the parts
+        const char* refusal;
+    } cases[] = {
+        {"sideLength", 1,
+         "বাহুর মাপ ঠিক রেখে ভাগে রাস্তা দেওয়া যায় না — রাস্তা বন্ধ করুন বা অন্য পদ্ধতি বাছুন"},
+        {"sideLength", 2,
+         "বাহুর মাপ ঠিক রেখে ভাগে রাস্তা দেওয়া যায় না — রাস্তা বন্ধ করুন বা অন্য পদ্ধতি বাছুন"},
+        {"corner", 2, "কোণা থেকে ভাগে ভাগের মাঝে রাস্তা দেওয়া যায় না — বাহুর পাশে রাস্তা দিন"},
+    };
+    for (const auto& c : cases) {
+        click(waitShown(QStringLiteral("tw-div-cut-%1-tap").arg(QString::fromLatin1(c.cut))));
+        ASSERT_NE(waitShown(QStringLiteral("tw-div-row-1-0")), nullptr) << c.cut;
+        const QStringList before = tetrawiseRows(2);
+        ASSERT_FALSE(before.join(QString()).isEmpty()) << c.cut;
+
+        ASSERT_NO_FATAL_FAILURE(chooseSegment(QStringLiteral("tw-div-road-mode"), c.road, 3));
+        const QString refusal = QString::fromUtf8(c.refusal);
+        EXPECT_TRUE(pumpUntil([&] {
+            auto* toast = qobject_cast<QLabel*>(findShown(QStringLiteral("message-text")));
+            return toast && toast->text() == refusal;
+        })) << c.cut
+            << " " << c.road;
+        // The parts are those of a moment ago, and the road stays off.
+        EXPECT_EQ(tetrawiseRows(2), before) << c.cut << " " << c.road;
+        EXPECT_EQ(findShown(QStringLiteral("tw-div-road-0-0")), nullptr) << c.cut << " " << c.road;
+        EXPECT_EQ(findShown(QStringLiteral("tw-div-field-road")), nullptr) << c.cut;
+    }
 }
 
 }  // namespace

@@ -242,12 +242,8 @@ double twReadPanelNumber(const std::string& text) {
     return (std::isnan(value) || value == 0) ? 0 : value;
 }
 
-void editTwDivisionSpecOn(TwSolver& solver, const std::function<void(TwDivisionSpec&)>& change) {
-    TwDivisionSpec& spec = solver.ensureTwDivisionSpec();
-    change(spec);
-    spec.normalise();
-    solver.state.divisionDirectionTouched = true;
-    runDivision(solver);
+bool editTwDivisionSpecOn(TwSolver& solver, const std::function<void(TwDivisionSpec&)>& change) {
+    return changeTwDivision(solver, change);
 }
 
 // ---- the field set ----

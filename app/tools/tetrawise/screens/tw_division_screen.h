@@ -59,8 +59,10 @@ TwDivisionStatus twDivisionStatus(const std::optional<TwDivisionResult>& result)
 double twReadPanelNumber(const std::string& text);
 
 // One change of the division settings, to be run inside the page's recorded edit: the change,
-// the settings' normalisation, the direction marked as chosen, and the division run.
-void editTwDivisionSpecOn(TwSolver& solver, const std::function<void(TwDivisionSpec&)>& change);
+// the settings' normalisation, the direction marked as chosen, and the division run; a refused
+// division undoes the change and leaves its reason as the toast (changeTwDivision).
+// True when the change stays.
+bool editTwDivisionSpecOn(TwSolver& solver, const std::function<void(TwDivisionSpec&)>& change);
 
 // ---- the field set ----
 

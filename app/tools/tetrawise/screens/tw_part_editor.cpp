@@ -98,13 +98,15 @@ bool resizeOwnerArea(TwSolver& solver, int owner, double x) {
         else
             next[j] = (usable - x) / static_cast<double>(std::max<std::size_t>(count - 1, 1));
     }
-    editTwDivisionSpecOn(solver, [&next](TwDivisionSpec& sp) {
+    const bool kept = editTwDivisionSpecOn(solver, [&next](TwDivisionSpec& sp) {
         sp.shareMode = TwShareMode::area;
         const TwAreaUnitInfo& unit = twAreaUnitOf(sp.areaUnit);
         for (std::size_t j = 0; j < sp.owners.size() && j < next.size(); ++j) {
             sp.owners[j].share = formatBengaliFixed(unit.decimals, next[j] / unit.sqftPerUnit);
         }
     });
+    // A refused division has said why; it updated nothing.
+    if (!kept) return false;
     solver.messages.push_back(kTwAreaUpdatedMessage);
     return true;
 }

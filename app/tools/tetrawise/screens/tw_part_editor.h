@@ -35,7 +35,8 @@ struct TwPartEditorValues {
 };
 
 // Gives owner i the area x (sq ft) and the others the rest in proportion, as area shares; queues
-// "পর্যাপ্ত জায়গা নেই!" and changes nothing when that cannot be.
+// "পর্যাপ্ত জায়গা নেই!" and changes nothing when that cannot be (nor when the division
+// refuses the new shares, whose reason is then the message).
 bool resizeOwnerArea(TwSolver& solver, int owner, double sqft);
 
 // The dialog's apply, to be run inside one recorded edit.

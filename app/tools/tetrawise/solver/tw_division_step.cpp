@@ -139,6 +139,27 @@ void runDivision(TwSolver& solver) {
     solver.divisionResult = failedResult(s.areaSqft, s.partitionError);
 }
 
+bool changeTwDivision(TwSolver& solver, const std::function<void(TwDivisionSpec&)>& change) {
+    // A refused division must not cost the owners the parts they were given a moment ago.
+    TwWorkState kept = solver.state;
+    std::optional<TwDivisionResult> keptResult = solver.divisionResult;
+    const std::size_t mark = solver.messages.size();
+    TwDivisionSpec& spec = solver.ensureTwDivisionSpec();
+    change(spec);
+    spec.normalise();
+    solver.state.divisionDirectionTouched = true;
+    runDivision(solver);
+    const bool refused = solver.divisionResult && solver.divisionResult->error;
+    if (!refused || kept.partitions.empty()) return true;
+    std::string reason = *solver.divisionResult->error;
+    if (reason.empty()) reason = kTwUnbalancedMessage;
+    solver.state = std::move(kept);
+    solver.divisionResult = std::move(keptResult);
+    solver.messages.resize(std::min(mark, solver.messages.size()));
+    solver.messages.push_back(std::move(reason));
+    return false;
+}
+
 bool validateTwOutput(TwSolver& solver) {
     const TwWorkState& s = solver.state;
     if (!s.geometryReady || !checkTwMethodReadiness(solver).ok) {

@@ -8,6 +8,7 @@
 // Everything works on the solver only and is synchronous; refusals are queued messages, failed
 // divisions keep their text in the division result.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,14 @@ bool isTwRailLayoutSpec(const TwDivisionSpec& spec);
 // Divides the plot by the current settings (created when missing) and leaves the parts, the
 // cut positions and the division result in agreement. Adds no message of its own.
 void runDivision(TwSolver& solver);
+
+// A change of the division settings, then the division run again (the settings normalised and the
+// direction counted as chosen). When the plot held parts and the changed settings are refused,
+// the change is undone whole: the work state and the division result are as they were, the parts
+// a moment ago included, and the refusal's text is queued as the one message. Otherwise the
+// change stays (a refusal with no parts to keep shows in the division result). True when the
+// change stays.
+bool changeTwDivision(TwSolver& solver, const std::function<void(TwDivisionSpec&)>& change);
 
 // Whether the figure and the division may leave the tool; on refusal one message is queued.
 // The page empties the queue before and shows it after (checkTwOutputReady).

@@ -102,6 +102,10 @@ class Dice {
     std::mt19937 engine_;
 };
 
+double onGrid(double v) {
+    return std::round(v * 1e9) / 1e9;
+}
+
 // GEOS as the judge, on the point lists the program stores.
 class Judge {
   public:
@@ -113,11 +117,13 @@ class Judge {
     Judge(const Judge&) = delete;
     Judge& operator=(const Judge&) = delete;
 
+    // Corners equal to the 12th digit are one corner: coordinates are put on a grid of 1e-9 ft
+    // first, so that two plots meeting at a corner computed twice do meet for GEOS.
     GEOSGeometry* polygon(const Ring& points) {
         const auto n = static_cast<unsigned>(points.size());
         GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, n + 1, 2);
         for (unsigned i = 0; i <= n; ++i) {
-            GEOSCoordSeq_setXY_r(h_, s, i, points[i % n].x, points[i % n].y);
+            GEOSCoordSeq_setXY_r(h_, s, i, onGrid(points[i % n].x), onGrid(points[i % n].y));
         }
         return keep(GEOSGeom_createPolygon_r(h_, GEOSGeom_createLinearRing_r(h_, s), nullptr, 0));
     }
@@ -1363,6 +1369,13 @@ class LandBalance : public ::testing::Test {
     // seed and its drawing shrunk, and a summary per kind of drawing and step says how many were
     // made and how many failed.
     void sweep(Order order, std::uint32_t firstSeed, int count) {
+        sweepDrawings(count, [order, firstSeed](int k) {
+            return randomDrawing(firstSeed + static_cast<std::uint32_t>(k), order);
+        });
+    }
+
+    // The same for `count` drawings made by `make` (each carries its seed).
+    void sweepDrawings(int count, const std::function<Drawing(int)>& make) {
         std::optional<std::uint32_t> only;
         if (const char* text = std::getenv("QM_LAND_SEED"); text != nullptr && *text != '\0') {
             only = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
@@ -1378,9 +1391,8 @@ class LandBalance : public ::testing::Test {
         int drawings = 0;
         int failedDrawings = 0;
         for (int k = 0; k < count; ++k) {
-            const std::uint32_t seed = firstSeed + static_cast<std::uint32_t>(k);
-            if (only && *only != seed) continue;
-            const Drawing d = randomDrawing(seed, order);
+            const Drawing d = make(k);
+            if (only && *only != d.seed) continue;
             const RunResult r = run(d);
             ++drawings;
             std::set<std::string> kinds{"shape: " + d.shape};
@@ -1431,7 +1443,7 @@ class LandBalance : public ::testing::Test {
             // The first few findings of each check are shrunk (each shrink reruns the drawing).
             for (const std::string& check : checks) {
                 if (shrunkPerCheck[check]++ >= 2) continue;
-                const Drawing small = shrink(d, check, 24);
+                const Drawing small = shrink(d, check, 120);
                 const RunResult again = run(small);
                 findings << "  shrunk for [" << check << "]: " << describe(small) << "\n";
                 for (const auto& [step, f] : again.findings) {
@@ -1608,6 +1620,103 @@ TEST_F(LandBalance, EveryCheckFailsOnAPlantedFault) {
         }
     });
     EXPECT_TRUE(judgeFrontage(unequal, boundary, 0).has_value());
+}
+
+// Drawings surveyors made that once went wrong, each with what they did not say tried every way
+// (every start side, every side of the fixed plot, ends and targets): seeds 1 and up.
+std::vector<Drawing> drawingsThatWentWrong() {
+    std::vector<Drawing> out;
+    auto road = [](PenRoad r) {
+        Step s;
+        s.kind = Step::Kind::road;
+        s.road = std::move(r);
+        return s;
+    };
+    auto divide = [](int shares, int side, bool frontage, std::vector<double> percents) {
+        Step s;
+        s.kind = Step::Kind::divide;
+        s.shares = shares;
+        s.side = side;
+        s.frontage = frontage;
+        s.percents = std::move(percents);
+        return s;
+    };
+    auto fix = [](int plot, int side, bool byLength, EdgeEndpointMode end, double factor) {
+        Step s;
+        s.kind = Step::Kind::fix;
+        s.plot = plot;
+        s.side = side;
+        s.byLength = byLength;
+        s.end = end;
+        s.factor = factor;
+        return s;
+    };
+    auto add = [&](std::string shape, Ring boundary, std::vector<Step> steps) {
+        Drawing d;
+        d.seed = static_cast<std::uint32_t>(out.size() + 1);
+        d.shape = std::move(shape);
+        d.boundary = std::move(boundary);
+        d.steps = std::move(steps);
+        out.push_back(std::move(d));
+    };
+    // A T network over two equal shares of a triangle, its branch starting off the main line.
+    const Ring t{{71, 128}, {56, 12}, {88, 14}};
+    PenRoad tee{"T off the line",
+                {{{62.329, 62.684}, {81.619, 73.007}}, {{73.5824, 67.2304}, {70.235, 12.734}}},
+                8.943,
+                7.297};
+    for (int side = 0; side < 3; ++side)
+        add("triangle", t, {divide(2, side, false, {}), road(tee)});
+    // A road close along a side of a triangle in two equal shares.
+    const Ring along{{55, -32}, {130, 0}, {141, 23}};
+    PenRoad near{"across", {{{140.626, 23.141}, {62.187, -27.343}}}, 9.57, 9.57};
+    // Its ends lie just off the corners, not on the boundary: where its band ends is not judged.
+    for (int side = 0; side < 3; ++side) {
+        add("triangle", along, {divide(2, side, false, {}), road(near)});
+    }
+    // A long thin triangle in 84 % and 16 % with equal frontage, a road, then a length change at
+    // both ends of a side of the second plot.
+    const Ring thin{{107.4, 63.7}, {53.3, 341.5}, {47.5, 340.4}};
+    PenRoad slant{"across", {{{70.737, 251.95}, {83.147, 160.718}}}, 6.463, 6.317};
+    for (int side = 0; side < 4; ++side) {
+        for (const double factor : {0.95, 1.05}) {
+            add("thin triangle", thin,
+                {divide(2, 1, true, {84, 16}), road(slant),
+                 fix(1, side, true, EdgeEndpointMode::both, factor)});
+        }
+    }
+    // Five equal shares of a six-cornered plot from side 4, the first plot's side 0 lengthened or
+    // shortened at its end.
+    const Ring six{{162, 75}, {56, 113}, {36, 107}, {24, 104}, {12, 50}, {5, 21}};
+    for (const double factor : {0.9, 0.95, 1.05, 1.1}) {
+        add("concave", six,
+            {divide(5, 4, false, {}), fix(0, 0, true, EdgeEndpointMode::end, factor)});
+    }
+    // Six equal shares with equal frontage on side 0 of a five-cornered plot, then a length change
+    // at both ends of a side of the fourth plot.
+    const Ring five{{159, 121}, {157, 124}, {110, 150}, {113, 55}, {163, 90}};
+    for (int side = 0; side < 4; ++side) {
+        for (const double factor : {0.97, 1.03}) {
+            add("concave", five,
+                {divide(6, 0, true, {}), fix(3, side, true, EdgeEndpointMode::both, factor)});
+        }
+    }
+    // One lopsided road across a triangle.
+    const Ring wide{{60, 76}, {72, 47}, {151, 61}};
+    PenRoad lopsided{"across", {{{129.992, 82.937}, {88.132, 113.927}}}, 3.865, 11.525};
+    add("triangle", wide, {road(lopsided)});
+    add("triangle", wide, {divide(2, 0, false, {}), road(lopsided)});
+    // Five shares of 20 % from side 5 of a plot with a long thin leg.
+    const Ring leg{{106.621, 80.578}, {-3.725, 185.921}, {-7.734, 181.721},
+                   {98.413, 80.388},  {34.863, 13.82},   {39.063, 9.811}};
+    add("thin arm", leg, {divide(5, 5, false, {20, 20, 20, 20, 20})});
+    return out;
+}
+
+TEST_F(LandBalance, DrawingsThatOnceWentWrong) {
+    const std::vector<Drawing> drawings = drawingsThatWentWrong();
+    sweepDrawings(static_cast<int>(drawings.size()),
+                  [&](int k) { return drawings[static_cast<std::size_t>(k)]; });
 }
 
 TEST_F(LandBalance, DivideThenFix) {

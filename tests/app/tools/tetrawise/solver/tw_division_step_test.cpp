@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/app/tools/tetrawise/solver/tw_solver_support.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
@@ -18,6 +22,7 @@ using namespace quillmark::tetrawise;
 namespace {
 
 using quillmark::tetrawise::tw_testing::kNaN;
+using quillmark::tetrawise::tw_testing::lastMessage;
 
 // A 100 ft (N, S) by 50 ft (E, W) plot solved by the Brahmagupta formula, which makes it an
 // exact rectangle of 5,000 sq ft.
@@ -433,4 +438,132 @@ TEST(TwDivisionRun, RailsOverARoadThatTakesACornerAreRefused) {
     EXPECT_NEAR(twRoadArea(*solver.divisionResult), road, 1e-6);
     EXPECT_NEAR(partArea(solver, 0), (6750 - road) / 2, 1e-6);
     EXPECT_NEAR(partArea(solver, 1), (6750 - road) / 2, 1e-6);
+}
+
+// A refused change of the settings leaves the plot as it was: the work state (settings, parts,
+// cuts) and the division result, with the refusal as the one message. On the rectangle and on a
+// plot with four unequal sides, from each first division the page can hold.
+TEST(TwDivisionChange, ARefusedChangeKeepsThePartsAndSettingsOfAMomentAgo) {
+    using Change = std::function<void(TwDivisionSpec&)>;
+    const Change sideLengthOnE = [](TwDivisionSpec& s) {
+        s.cut = TwCutMode::sideLength;
+        s.side = "E";
+    };
+    const Change cornerFromB = [](TwDivisionSpec& s) {
+        s.cut = TwCutMode::corner;
+        s.corner = "B";
+    };
+    const Change parallelFromS = [](TwDivisionSpec& s) {
+        s.cut = TwCutMode::parallel;
+        s.side = "S";
+    };
+    const struct {
+        const char* name;
+        Change first;
+        Change refused;
+        std::string error;
+    } cases[] = {
+        {"a side strip on the side-length cut", sideLengthOnE,
+         [](TwDivisionSpec& s) {
+             s.road = TwRoadMode::side;
+             s.roadSide = "S";
+             s.roadWidth = 11.82;
+         },
+         "বাহুর মাপ ঠিক রেখে ভাগে রাস্তা দেওয়া যায় না — রাস্তা বন্ধ করুন বা অন্য পদ্ধতি বাছুন"},
+        {"roads between the parts on the side-length cut", sideLengthOnE,
+         [](TwDivisionSpec& s) {
+             s.road = TwRoadMode::between;
+             s.roadWidth = 6;
+         },
+         "বাহুর মাপ ঠিক রেখে ভাগে রাস্তা দেওয়া যায় না — রাস্তা বন্ধ করুন বা অন্য পদ্ধতি বাছুন"},
+        {"roads between the parts on the corner cut", cornerFromB,
+         [](TwDivisionSpec& s) {
+             s.road = TwRoadMode::between;
+             s.roadWidth = 8;
+         },
+         "কোণা থেকে ভাগে ভাগের মাঝে রাস্তা দেওয়া যায় না — বাহুর পাশে রাস্তা দিন"},
+        {"a side strip wider than the plot", parallelFromS,
+         [](TwDivisionSpec& s) {
+             s.road = TwRoadMode::side;
+             s.roadSide = "W";
+             s.roadWidth = 400;
+         },
+         "রাস্তা পুরো জমি নিয়ে নিচ্ছে — রাস্তার প্রস্থ কমান"},
+        {"percent shares over 100 on the parallel cut", parallelFromS,
+         [](TwDivisionSpec& s) {
+             s.shareMode = TwShareMode::percent;
+             s.owners[0].share = "120";
+         },
+         "শতাংশের যোগফল ১০০-এর বেশি বা সমান — শেষ মালিকের জন্য কিছু থাকছে না"},
+        {"a frontage too short for its share on the rails", [](TwDivisionSpec&) {},
+         [](TwDivisionSpec& s) {
+             s.cut = TwCutMode::sideLength;
+             s.shareMode = TwShareMode::ratio;
+             s.owners[0].share = "3";
+             s.owners[1].share = "1";
+             s.owners[0].length = "2";
+         },
+         kTwLockConflictMessage},
+    };
+    const std::function<TwSolver()> plots[] = {
+        [] { return divided(); },
+        [] {
+            TwSolver solver;
+            for (const auto& [side, text] :
+                 {std::pair{"N", "80"}, {"E", "120"}, {"S", "90"}, {"W", "100"}}) {
+                setTwSideInput(solver, side, text);
+            }
+            setTwDiagMethod(solver, "brahmagupta");
+            EXPECT_TRUE(goToTwStep(solver, 4));
+            solver.messages.clear();
+            return solver;
+        },
+    };
+    for (const auto& plot : plots) {
+        for (const auto& c : cases) {
+            TwSolver solver = plot();
+            solver.state.divSide = "N";
+            ASSERT_TRUE(changeTwDivision(solver, c.first)) << c.name << ": " << lastMessage(solver);
+            ASSERT_EQ(solver.state.partitions.size(), 2u) << c.name;
+            ASSERT_TRUE(solver.divisionResult && !solver.divisionResult->error) << c.name;
+            solver.messages.clear();
+            const TwJson before = solver.state.toJson();
+            const TwDivisionResult result = *solver.divisionResult;
+
+            EXPECT_FALSE(changeTwDivision(solver, c.refused)) << c.name;
+            EXPECT_EQ(solver.state.toJson(), before) << c.name;
+            ASSERT_EQ(solver.state.partitions.size(), 2u) << c.name;
+            ASSERT_TRUE(solver.divisionResult) << c.name;
+            EXPECT_FALSE(solver.divisionResult->error) << c.name;
+            ASSERT_EQ(solver.divisionResult->parts.size(), result.parts.size()) << c.name;
+            for (std::size_t j = 0; j < result.parts.size(); ++j) {
+                EXPECT_EQ(solver.divisionResult->parts[j].polygon, result.parts[j].polygon)
+                    << c.name;
+                EXPECT_EQ(solver.divisionResult->parts[j].area, result.parts[j].area) << c.name;
+            }
+            EXPECT_EQ(solver.messages, std::vector<std::string>{c.error}) << c.name;
+        }
+    }
+}
+
+// A change the division takes stays, and so does a refused one when there were no parts to keep:
+// the reason is the division result's, as before.
+TEST(TwDivisionChange, AcceptedChangesStayAndARefusalWithoutPartsShowsInTheResult) {
+    TwSolver solver = divided();
+    solver.state.divSide = "N";
+    EXPECT_TRUE(changeTwDivision(solver, [](TwDivisionSpec& s) { s.cut = TwCutMode::parallel; }));
+    EXPECT_EQ(solver.state.division->cut, TwCutMode::parallel);
+    EXPECT_TRUE(solver.state.divisionDirectionTouched);
+    EXPECT_EQ(solver.state.partitions.size(), 2u);
+    EXPECT_TRUE(solver.messages.empty());
+
+    solver.state.partitions.clear();
+    EXPECT_TRUE(changeTwDivision(solver, [](TwDivisionSpec& s) {
+        s.shareMode = TwShareMode::percent;
+        s.owners[0].share = "150";
+    }));
+    EXPECT_EQ(solver.state.division->owners[0].share, "150");
+    EXPECT_TRUE(solver.state.partitions.empty());
+    ASSERT_TRUE(solver.divisionResult && solver.divisionResult->error);
+    EXPECT_TRUE(solver.messages.empty());
 }
