@@ -37,9 +37,9 @@ constexpr int kRangeSamples = 160;
 // told their land to the hundredth. A plot that holds its target to the same is at target.
 constexpr double kSuccessTolerance = 0.01;
 constexpr double kAtTarget = kSuccessTolerance;
-// A fix that moves no corner further than this (ft) has moved nothing; a hundredth of a square
-// foot on a long side is a move of a ten-thousandth of a foot.
-constexpr double kMovedShift = 1e-7;
+// A fix that moves no corner further than this (ft) has moved nothing: a hundredth of a square
+// foot on a side of a thousand feet is a move of a hundred-thousandth of a foot.
+constexpr double kMovedShift = 1e-5;
 // Corners of a neighbour closer than this to a side's ends share that side.
 constexpr double kSharedSideTolerance = 0.2;
 
@@ -70,6 +70,9 @@ double largestExtent(std::span<const PlanePoint> points) {
 
 // A corner that moved less than this stayed where it was.
 constexpr double kCornerStill = 1e-6;
+// A plot's corner this close (ft) to a corner of the main boundary holds that corner: a cut
+// walked along the outline can end a few millionths of a foot short of the corner it meant.
+constexpr double kMainCornerReach = 1e-4;
 // A reshaped plot keeps every side at least this long (ft) that was so long before.
 constexpr double kShortestSide = 0.01;
 
@@ -175,7 +178,7 @@ bool keepsLandEdge(std::span<const PlanePoint> old, std::span<const PlanePoint> 
     for (std::size_t k = 0; k < n; ++k) {
         if (!movedApartBy(old[k], snapped[k], kCornerStill)) continue;
         for (const PlanePoint c : main) {
-            if (!movedApartBy(old[k], c, kCornerStill)) return false;
+            if (!movedApartBy(old[k], c, kMainCornerReach)) return false;
         }
     }
     for (const auto& [vertex, edge] : map) {
