@@ -343,6 +343,9 @@ class AreaFixLand : public ::testing::Test {
         sides[static_cast<std::size_t>(side) % sides.size()] = true;
         pick->sides = sides;
         before = freeform::projectDocumentToJson(ws().document()).dump();
+        beforeCorners = freeform::workspaceGeometryCache(ws())
+                            ->subPlots.at(static_cast<std::size_t>(index))
+                            .points;
         const auto status = freeform::applyAreaFix(ws(), pick);
         freeform::areaFixPickOf(ws()).reset();
         ws().setToolMode(std::string(freeform::kPartitionTool));
@@ -364,6 +367,17 @@ class AreaFixLand : public ::testing::Test {
                                 std::to_string(target));
             }
         }
+        // A change that falls short of the target is a change a surveyor can see.
+        if (*status == AreaFixStatus::approximate) {
+            double moved = plot.points.size() == beforeCorners.size() ? 0 : 1;
+            for (std::size_t i = 0; i < beforeCorners.size() && i < plot.points.size(); ++i) {
+                moved = std::max(moved, std::hypot(plot.points[i].x - beforeCorners[i].x,
+                                                   plot.points[i].y - beforeCorners[i].y));
+            }
+            if (!(moved > 1e-4)) {
+                found.push_back("a change of " + std::to_string(moved) + " ft told as a change");
+            }
+        }
         if (*status == AreaFixStatus::failed || *status == AreaFixStatus::alreadyAtTarget) {
             if (freeform::projectDocumentToJson(ws().document()).dump() != before) {
                 found.push_back("a refusal changed the document");
@@ -375,6 +389,7 @@ class AreaFixLand : public ::testing::Test {
     std::unique_ptr<FreeformWorkspace> workspace_;
     double target = 0;
     std::string before;
+    Ring beforeCorners;
 };
 
 const char* statusName(std::optional<AreaFixStatus> s) {
