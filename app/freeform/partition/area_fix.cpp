@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <set>
 
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/shape_solver.h"
+#include "freeform/partition/area_rules.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/plot_outline.h"
 #include "freeform/partition/polygon_helpers.h"
@@ -23,14 +25,21 @@ namespace {
 constexpr double kTwoDegrees = std::numbers::pi / 90;
 // A corner within this of the main outline still counts as inside it.
 constexpr double kContainmentTolerance = 0.05;
+// A reshaped plot may reach this much land (sq ft) beyond the main outline (rounding, and the
+// corners let lie within kContainmentTolerance of it).
+constexpr double kOutsideLand = 0.002;
 constexpr int kOffsetBisections = 60;
-constexpr int kNewtonSteps = 14;
+constexpr int kNewtonSteps = 40;
+// The length solve stops this close to the target (sq ft): well inside what success allows.
+constexpr double kNewtonTolerance = 1e-5;
 constexpr int kRangeSamples = 160;
-// A fix within this of the target is a success; nothing moved within kAtTarget is at target.
-constexpr double kSuccessTolerance = 5;
-constexpr double kAtTarget = 0.05;
-// A fix that moves no corner further than this has moved nothing.
-constexpr double kMovedShift = 0.001;
+// A fix is a success only when the land it gives meets the target to this (sq ft): owners are
+// told their land to the hundredth. A plot that holds its target to the same is at target.
+constexpr double kSuccessTolerance = 0.01;
+constexpr double kAtTarget = kSuccessTolerance;
+// A fix that moves no corner further than this (ft) has moved nothing: a hundredth of a square
+// foot on a side of a thousand feet is a move of a hundred-thousandth of a foot.
+constexpr double kMovedShift = 1e-5;
 // Corners of a neighbour closer than this to a side's ends share that side.
 constexpr double kSharedSideTolerance = 0.2;
 
@@ -61,6 +70,9 @@ double largestExtent(std::span<const PlanePoint> points) {
 
 // A corner that moved less than this stayed where it was.
 constexpr double kCornerStill = 1e-6;
+// A plot's corner this close (ft) to a corner of the main boundary holds that corner: a cut
+// walked along the outline can end a few millionths of a foot short of the corner it meant.
+constexpr double kMainCornerReach = 1e-4;
 // A reshaped plot keeps every side at least this long (ft) that was so long before.
 constexpr double kShortestSide = 0.01;
 
@@ -72,6 +84,57 @@ bool hasPreRoadPoints(const SubPlot& plot) {
     return plot.preRoadPoints && !plot.preRoadPoints->empty();
 }
 
+// What a reshaped plot is measured by: its area, or once roads run over the land, the land it
+// keeps after them.
+using LandMeasure = std::function<double(std::span<const PlanePoint>)>;
+
+bool isInsideRoad(const SubPlot& plot) {
+    return plot.isRoad && plot.location != "outside" && plot.points.size() >= 3;
+}
+
+bool hasInsideRoads(std::span<const SubPlot> plots) {
+    return std::any_of(plots.begin(), plots.end(), isInsideRoad);
+}
+
+// The plots as drawn, before the roads took their bands: a fix reshapes what the surveyor drew
+// and the roads are cut from it again afterwards.
+std::vector<SubPlot> drawnPlots(const std::vector<SubPlot>& plots) {
+    std::vector<SubPlot> out = plots;
+    for (SubPlot& plot : out) {
+        if (!plot.isRoad && hasPreRoadPoints(plot)) plot.points = *plot.preRoadPoints;
+    }
+    return out;
+}
+
+// The land plot `index` of the drawn plots would keep with `points` as its drawn outline.
+double landWith(const BoundaryGeometry& boundary, std::vector<SubPlot>& drawn, int index,
+                std::span<const PlanePoint> points) {
+    SubPlot& plot = drawn[at(index)];
+    const std::vector<PlanePoint> kept = plot.points;
+    const auto keptPre = plot.preRoadPoints;
+    plot.points.assign(points.begin(), points.end());
+    plot.preRoadPoints = plot.points;
+    const double area = areaOfPlot(boundary, plot, points);
+    const double deduction = subPlotRoadDeduction(plot, drawn, &boundary);
+    plot.points = kept;
+    plot.preRoadPoints = keptPre;
+    return area - deduction;
+}
+
+LandMeasure landMeasureOf(const BoundaryGeometry& boundary, const std::vector<SubPlot>& drawn,
+                          int index) {
+    const SubPlot& plot = drawn[at(index)];
+    if (!hasInsideRoads(drawn)) {
+        return [&boundary, plot](std::span<const PlanePoint> points) {
+            return areaOfPlot(boundary, plot, points);
+        };
+    }
+    auto list = std::make_shared<std::vector<SubPlot>>(drawn);
+    return [&boundary, list, index](std::span<const PlanePoint> points) {
+        return landWith(boundary, *list, index, points);
+    };
+}
+
 // The main outline that every corner of a fixed plot must stay inside.
 struct Containment {
     std::vector<PlanePoint> outline;
@@ -81,7 +144,15 @@ struct Containment {
         for (const PlanePoint& p : points) {
             if (!pointInPolygon(outline, p, kContainmentTolerance, true)) return false;
         }
-        return true;
+        // Corners inside are not enough where the land bends in: a side may cut across the
+        // notch between two arms.
+        return outside(points) <= kOutsideLand;
+    }
+    // The land of `points` that lies beyond the main outline.
+    double outside(std::span<const PlanePoint> points) const {
+        if (outline.size() < 3 || points.size() < 3) return 0;
+        const std::vector<PlanePoint> ring(points.begin(), points.end());
+        return std::max(0.0, std::abs(signedPolygonArea(ring)) - polygonOverlapArea(ring, outline));
     }
 };
 
@@ -107,7 +178,7 @@ bool keepsLandEdge(std::span<const PlanePoint> old, std::span<const PlanePoint> 
     for (std::size_t k = 0; k < n; ++k) {
         if (!movedApartBy(old[k], snapped[k], kCornerStill)) continue;
         for (const PlanePoint c : main) {
-            if (!movedApartBy(old[k], c, kCornerStill)) return false;
+            if (!movedApartBy(old[k], c, kMainCornerReach)) return false;
         }
     }
     for (const auto& [vertex, edge] : map) {
@@ -162,13 +233,74 @@ struct OutcomeTexts {
     std::string failed;
 };
 
-AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, int index,
-                         std::vector<PlanePoint> newPoints, double target,
-                         const BoundaryGeometry& boundary, const OutcomeTexts& texts) {
-    const SubPlot& plot = plots[at(index)];
-    const double newArea = areaOfPlot(boundary, plot, newPoints);
+// The side of the drawn outline that side `side` of the shown one (roads cut away) lies along:
+// the same side when the outlines agree, else the drawn side running the same way whose segment
+// lies nearest the shown side's midpoint (a side trimmed by a road runs along the drawn side
+// under the road). The side itself when none runs that way.
+int drawnSideOf(std::span<const PlanePoint> shown, std::span<const PlanePoint> drawn, int side) {
+    const auto n = static_cast<int>(shown.size());
+    if (side < 0 || side >= n) return side;
+    if (std::equal(shown.begin(), shown.end(), drawn.begin(), drawn.end())) return side;
+    const PlanePoint a = shown[at(side)];
+    const PlanePoint b = nextPoint(shown, side);
+    const double length = plainHypot(b.x - a.x, b.y - a.y);
+    if (!(length > 0)) return side;
+    const PlanePoint d{(b.x - a.x) / length, (b.y - a.y) / length};
+    const PlanePoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    std::optional<int> best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < static_cast<int>(drawn.size()); ++j) {
+        const PlanePoint p = drawn[at(j)];
+        const PlanePoint q = nextPoint(drawn, j);
+        const double l = plainHypot(q.x - p.x, q.y - p.y);
+        if (!(l > 0)) continue;
+        const PlanePoint e{(q.x - p.x) / l, (q.y - p.y) / l};
+        if (std::abs(d.x * e.y - d.y * e.x) > 1e-6 || d.x * e.x + d.y * e.y <= 0) continue;
+        const double distance = projectOntoSegment(mid, p, q).distance;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = j;
+        }
+    }
+    return best.value_or(side);
+}
+
+std::vector<bool> drawnSidesOf(std::span<const PlanePoint> shown, std::span<const PlanePoint> drawn,
+                               const std::vector<bool>& selected) {
+    std::vector<bool> out(drawn.size(), false);
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+        if (!flagged(selected, i)) continue;
+        const int j = drawnSideOf(shown, drawn, i);
+        if (j >= 0 && at(j) < out.size()) out[at(j)] = true;
+    }
+    return out;
+}
+
+// The fixed list in the form the document keeps: without roads the carried plots themselves;
+// with roads every plot whose drawn outline changed gets it as its shape before roads (the
+// caller cuts the roads from it again), and the others stay as they were.
+std::vector<SubPlot> keptForm(const std::vector<SubPlot>& plots, const std::vector<SubPlot>& drawn,
+                              std::vector<SubPlot> carried, int index) {
+    if (!hasInsideRoads(plots) || carried.size() != plots.size()) return carried;
+    std::vector<SubPlot> out = plots;
+    for (std::size_t l = 0; l < carried.size(); ++l) {
+        if (carried[l].isRoad) continue;
+        if (l != at(index) && carried[l].points == drawn[l].points) continue;
+        SubPlot changed = std::move(carried[l]);
+        changed.preRoadPoints = changed.points;
+        out[l] = std::move(changed);
+    }
+    return out;
+}
+
+AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, const std::vector<SubPlot>& drawn,
+                         int index, std::vector<PlanePoint> newPoints, double target,
+                         const BoundaryGeometry& boundary, const OutcomeTexts& texts,
+                         const LandMeasure& measure) {
+    const SubPlot& plot = drawn[at(index)];
+    const double newLand = measure(newPoints);
     const double shift = largestShift(plot.points, newPoints);
-    const double delta = newArea - target;
+    const double delta = newLand - target;
 
     AreaFixOutcome out;
     if (shift > kMovedShift && !isSimplePolygon(newPoints)) {
@@ -180,15 +312,15 @@ AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, int index,
     }
     if (shift > kMovedShift) {
         // Every plot along a moved side or at a moved corner follows; a fix they cannot follow
-        // without overlapping is not made, whatever area it reaches.
-        auto carried = carryNeighbours(plots, index, newPoints, boundary);
+        // without overlapping or leaving land to nobody is not made, whatever area it reaches.
+        auto carried = carryNeighbours(drawn, index, newPoints, boundary);
         if (!carried) {
             out.subPlots = plots;
             out.status = AreaFixStatus::failed;
             out.message = kAreaFixNeighboursCannotFollow;
             return out;
         }
-        out.subPlots = std::move(*carried);
+        out.subPlots = keptForm(plots, drawn, std::move(*carried), index);
         if (std::abs(delta) <= kSuccessTolerance) {
             out.status = AreaFixStatus::success;
             out.message = texts.success;
@@ -393,10 +525,14 @@ std::vector<PlanePoint> offsetSides(std::span<const PlanePoint> points,
     return out;
 }
 
-std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
-                                               const std::vector<bool>& selected,
-                                               const BoundaryGeometry& boundary, double target) {
-    const double area = areaOfPlot(boundary, plot);
+namespace {
+
+std::optional<OffsetFixResult> solveSideOffsetBy(const SubPlot& plot,
+                                                 const std::vector<bool>& selected,
+                                                 const BoundaryGeometry& boundary, double target,
+                                                 const LandMeasure& measure) {
+    if (!(areaOfPlot(boundary, plot) >= 1)) return std::nullopt;
+    const double area = measure(plot.points);
     if (!(area >= 1)) return std::nullopt;
     const bool grow = target > area;
     const double deltaArea = std::abs(target - area);
@@ -436,7 +572,7 @@ std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
         if (containment.contains(candidate) &&
             keepsLandEdge(plot.points, moved, candidate, boundary, map)) {
             lastValid = w;
-            const double a = areaOfPlot(boundary, plot, candidate);
+            const double a = measure(candidate);
             if (grow) {
                 (a > target ? high : low) = w;
             } else {
@@ -453,6 +589,17 @@ std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
     result.points =
         snapToBoundary(plot, offsetSides(plot.points, selected, result.offset), boundary, map);
     return result;
+}
+
+}  // namespace
+
+std::optional<OffsetFixResult> solveSideOffset(const SubPlot& plot,
+                                               const std::vector<bool>& selected,
+                                               const BoundaryGeometry& boundary, double target) {
+    return solveSideOffsetBy(plot, selected, boundary, target,
+                             [&boundary, &plot](std::span<const PlanePoint> points) {
+                                 return areaOfPlot(boundary, plot, points);
+                             });
 }
 
 std::optional<std::vector<PlanePoint>> changeSideLength(std::span<const PlanePoint> points,
@@ -482,8 +629,11 @@ std::optional<std::vector<PlanePoint>> changeSideLength(std::span<const PlanePoi
     return out;
 }
 
-LengthFixResult solveSideLength(const SubPlot& plot, int side, EdgeEndpointMode end,
-                                const BoundaryGeometry& boundary, double target) {
+namespace {
+
+LengthFixResult solveSideLengthBy(const SubPlot& plot, int side, EdgeEndpointMode end,
+                                  const BoundaryGeometry& boundary, double target,
+                                  const LandMeasure& measure) {
     LengthFixResult result;
     const auto fail = [&result](AreaLengthFailure why) {
         result.ok = false;
@@ -501,19 +651,51 @@ LengthFixResult solveSideLength(const SubPlot& plot, int side, EdgeEndpointMode 
     if (std::abs(k) < 1e-7) return fail(AreaLengthFailure::parallel);
 
     const BoundaryVertexMap map = boundaryVertexMap(plot, boundary);
-    double l = (sigma * target - signedArea) / k;
+    // The first estimate from the straight outline, the land measured from there on (roads over
+    // the plot take part of what a longer side adds).
+    double l = sigma * (target - measure(plot.points)) / k;
     auto candidate = snappedLengthChange(plot, side, end, l, boundary, map);
+    // The last two lengths whose land lies either side of the target, for a bisection when the
+    // Newton steps stall on a kink of the land (a corner sliding past a road's edge).
+    std::optional<std::pair<double, double>> below;
+    std::optional<std::pair<double, double>> above;
+    const auto note = [&below, &above, target](double length, double land) {
+        if (land < target) {
+            below = std::pair{length, land};
+        } else {
+            above = std::pair{length, land};
+        }
+    };
+    double error = std::numeric_limits<double>::infinity();
     for (int step = 0; step < kNewtonSteps && candidate; ++step) {
-        const double candidateArea = areaOfPlot(boundary, plot, *candidate);
+        const double candidateArea = measure(*candidate);
         const double e = candidateArea - target;
-        if (std::abs(e) < 0.02) break;
-        const double h = std::max(0.002 * std::abs(l), 0.02);
+        error = e;
+        note(l, candidateArea);
+        if (std::abs(e) < kNewtonTolerance) break;
+        const double h = std::max(1e-4 * std::abs(l), 1e-3);
         const auto ahead = snappedLengthChange(plot, side, end, l + h, boundary, map);
         if (!ahead) break;
-        const double slope = (areaOfPlot(boundary, plot, *ahead) - candidateArea) / h;
+        const double aheadArea = measure(*ahead);
+        note(l + h, aheadArea);
+        const double slope = (aheadArea - candidateArea) / h;
         if (std::abs(slope) < 1e-7) break;
         l -= e / slope;
         candidate = snappedLengthChange(plot, side, end, l, boundary, map);
+    }
+    if (!(std::abs(error) < kNewtonTolerance) && below && above) {
+        double lo = below->first;
+        double hi = above->first;
+        for (int step = 0; step < kOffsetBisections; ++step) {
+            const double mid = (lo + hi) / 2;
+            const auto probe = snappedLengthChange(plot, side, end, mid, boundary, map);
+            if (!probe) break;
+            const double e = measure(*probe) - target;
+            l = mid;
+            candidate = probe;
+            if (std::abs(e) < kNewtonTolerance) break;
+            (e < 0 ? lo : hi) = mid;
+        }
     }
 
     if (!candidate) return fail(AreaLengthFailure::length);
@@ -533,9 +715,22 @@ LengthFixResult solveSideLength(const SubPlot& plot, int side, EdgeEndpointMode 
     return result;
 }
 
-std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int side,
-                                                        EdgeEndpointMode end,
-                                                        const BoundaryGeometry& boundary) {
+}  // namespace
+
+LengthFixResult solveSideLength(const SubPlot& plot, int side, EdgeEndpointMode end,
+                                const BoundaryGeometry& boundary, double target) {
+    return solveSideLengthBy(plot, side, end, boundary, target,
+                             [&boundary, &plot](std::span<const PlanePoint> points) {
+                                 return areaOfPlot(boundary, plot, points);
+                             });
+}
+
+namespace {
+
+std::optional<std::pair<double, double>> lengthFixRangeBy(const SubPlot& plot, int side,
+                                                          EdgeEndpointMode end,
+                                                          const BoundaryGeometry& boundary,
+                                                          const LandMeasure& measure) {
     const auto n = static_cast<int>(plot.points.size());
     if (side < 0 || side >= n) return std::nullopt;
     const PlanePoint a = plot.points[at(side)];
@@ -550,7 +745,7 @@ std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int
         const auto candidate = snappedLengthChange(plot, side, end, x, boundary, map);
         if (!candidate || !isSimplePolygon(*candidate)) continue;
         if (containment.cornerCount >= 3 && !containment.contains(*candidate)) continue;
-        const double area = areaOfPlot(boundary, plot, *candidate);
+        const double area = measure(*candidate);
         if (!std::isfinite(area)) continue;
         if (!range) {
             range = std::pair{area, area};
@@ -562,9 +757,23 @@ std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int
     return range;
 }
 
-std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& boundary) {
+}  // namespace
+
+std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int side,
+                                                        EdgeEndpointMode end,
+                                                        const BoundaryGeometry& boundary) {
+    return lengthFixRangeBy(plot, side, end, boundary,
+                            [&boundary, &plot](std::span<const PlanePoint> points) {
+                                return areaOfPlot(boundary, plot, points);
+                            });
+}
+
+namespace {
+
+std::string lengthSuggestionBy(const SubPlot& plot, const BoundaryGeometry& boundary,
+                               const LandMeasure& measure) {
     if (!plot.areaLocked) return {};
-    const double area = areaOfPlot(boundary, plot);
+    const double area = measure(plot.points);
     const std::optional<double> target = plot.targetArea;
     if (!target || !std::isfinite(*target) || std::abs(*target - area) < kAtTarget) {
         return kAreaFixAtTargetSuggestion;
@@ -579,7 +788,7 @@ std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& bounda
     for (int i = 0; i < n; ++i) {
         for (const EdgeEndpointMode end :
              {EdgeEndpointMode::start, EdgeEndpointMode::end, EdgeEndpointMode::both}) {
-            const LengthFixResult r = solveSideLength(plot, i, end, boundary, *target);
+            const LengthFixResult r = solveSideLengthBy(plot, i, end, boundary, *target, measure);
             // A solution whose corners all stay where they are (an end held on the main
             // boundary) would only earn "nothing moved" from the fix; it is not suggested.
             if (r.ok && largestShift(plot.points, r.points) > kMovedShift) {
@@ -599,6 +808,28 @@ std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& bounda
     return "সুপারিশ: ক্ষেত্রফল " + verb + " বাহু " + ascii(best.side + 1) + "-এর " +
            endLabel(plot.points, best.side, best.end) + " নড়ান (দৈর্ঘ্য " +
            (best.change >= 0 ? "+" : "") + toStringAsFixed(best.change, 2) + " ফুট)।";
+}
+
+}  // namespace
+
+std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& boundary) {
+    return lengthSuggestionBy(plot, boundary, [&boundary, &plot](std::span<const PlanePoint> p) {
+        return areaOfPlot(boundary, plot, p);
+    });
+}
+
+std::string lengthSuggestion(const std::vector<SubPlot>& plots, int index,
+                             const BoundaryGeometry& boundary) {
+    if (index < 0 || at(index) >= plots.size()) return {};
+    const SubPlot& shown = plots[at(index)];
+    const std::vector<SubPlot> drawn = drawnPlots(plots);
+    // Sides are named as the canvas shows them: the land measure steps in where the drawn
+    // outline is the shown one (roads crossing the plot); a plot that roads trimmed shows its
+    // land as its outline already.
+    if (!hasInsideRoads(plots) || drawn[at(index)].points != shown.points) {
+        return lengthSuggestion(shown, boundary);
+    }
+    return lengthSuggestionBy(shown, boundary, landMeasureOf(boundary, drawn, index));
 }
 
 std::vector<SharedSide> findSharedSides(int editedIndex, std::span<const PlanePoint> oldPoints,
@@ -694,7 +925,7 @@ bool onlyLengthened(PlanePoint oldA, PlanePoint oldB, PlanePoint newA, PlanePoin
 // Corners of other plots within this of a moved corner or side belong to it.
 constexpr double kFollowTolerance = kSharedSideTolerance;
 // Two plots may come to share at most this much more land through a fix (rounding).
-constexpr double kOverlapGrowth = 0.01;
+constexpr double kOverlapGrowth = 0.002;
 
 bool movedApart(PlanePoint a, PlanePoint b) {
     return boundaryDistance(a, b) > 1e-9;
@@ -767,6 +998,15 @@ SubPlot withoutRepeatedCorners(SubPlot plot) {
     return plot;
 }
 
+// The plot without the corners that add nothing to its shape: one of two corners at one place,
+// and the tip of a fold of no width.
+SubPlot withoutIdleCorners(SubPlot plot) {
+    for (const std::size_t r : idleCorners(plot.points)) {
+        plot = withoutCorner(plot, static_cast<int>(r));
+    }
+    return plot;
+}
+
 bool followsOthers(const SubPlot& plot) {
     return !plot.isRoad && plot.points.size() >= 3;
 }
@@ -780,6 +1020,15 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
     const SubPlot& edited = plots[at(index)];
     const std::vector<PlanePoint>& oldPoints = edited.points;
     if (oldPoints.size() != newPoints.size()) return std::nullopt;
+
+    // Whether the plots hold all the land inside the main boundary between them.
+    double allHeld = 0;
+    for (const SubPlot& plot : plots) {
+        if (followsOthers(plot)) allHeld += std::abs(signedPolygonArea(plot.points));
+    }
+    const double land = std::abs(signedPolygonArea(mainBoundaryCorners(boundary)));
+    const bool tiled =
+        std::abs(allHeld - land) <= kOverlapGrowth * static_cast<double>(plots.size());
 
     std::vector<SubPlot> next = plots;
     next[at(index)] = withFixedShape(edited, {newPoints.begin(), newPoints.end()},
@@ -848,14 +1097,19 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
                     break;
                 }
             }
-            // A side that runs along a whole moved stretch, on past its end, gets a corner at
-            // that end too, so it bends where the stretch does: pivoting about its own far
-            // corner instead, it would open a sliver of land between the two plots.
+            // A side that runs along a moved stretch (the whole of it or the part next to an
+            // end, as the side beyond a T-junction on the stretch does), on past that end, gets
+            // a corner at the end too, so it bends where the stretch does: pivoting about its
+            // own far corner instead, it would open a sliver of land between the plots.
             for (const SegmentMove& move : moves) {
                 if (move.origin == l || move.keepsItsPoints) continue;
-                const PlanePoint mid{(move.oldA.x + move.oldB.x) / 2,
-                                     (move.oldA.y + move.oldB.y) / 2};
-                for (const PlanePoint c : {move.oldA, move.oldB}) {
+                for (const auto& [c, other] :
+                     {std::pair{move.oldA, move.oldB}, std::pair{move.oldB, move.oldA}}) {
+                    const double reach = boundaryDistance(c, other);
+                    if (!(reach > kFollowTolerance)) continue;
+                    const PlanePoint u{(other.x - c.x) / reach, (other.y - c.y) / reach};
+                    // A point of the stretch just inside the end.
+                    const PlanePoint inside = c + u * std::min(0.5 * reach, 1.0);
                     const auto m = static_cast<int>(plot.points.size());
                     bool present = false;
                     for (const PlanePoint& p : plot.points) {
@@ -865,8 +1119,13 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
                     for (int e = 0; e < m; ++e) {
                         const PlanePoint a = plot.points[at(e)];
                         const PlanePoint b = nextPoint(plot.points, e);
-                        if (projectOntoSegment(c, a, b).distance > kFollowTolerance ||
-                            projectOntoSegment(mid, a, b).distance > kFollowTolerance) {
+                        const double length = boundaryDistance(a, b);
+                        if (!(length > 0)) continue;
+                        const PlanePoint d{(b.x - a.x) / length, (b.y - a.y) / length};
+                        const SegmentProjection onSide = projectOntoSegment(c, a, b);
+                        if (onSide.distance > kFollowTolerance ||
+                            projectOntoSegment(inside, a, b).distance > kFollowTolerance ||
+                            std::abs(d.x * u.y - d.y * u.x) > 1e-6) {
                             continue;
                         }
                         plot = withCornerOnSide(plot, e, c, std::nullopt);
@@ -903,7 +1162,7 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
         SubPlot& neighbour = next[l];
         // A neighbour whose corner followed onto another of its corners (the edited plot's
         // corner slid onto a main corner that neighbour holds) keeps that place once.
-        neighbour = withoutRepeatedCorners(std::move(neighbour));
+        neighbour = withoutIdleCorners(withoutRepeatedCorners(std::move(neighbour)));
         const double area = areaOfPlot(boundary, neighbour);
         neighbour.area = area;
         if (!hasPreRoadPoints(neighbour) && !neighbour.roadGeometryApplied) {
@@ -912,10 +1171,48 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
         if (neighbour.areaLocked) neighbour.targetArea = area;
     }
 
+    next[at(index)] = withoutIdleCorners(std::move(next[at(index)]));
+
     // The plots that changed must not cross themselves and take no land from any other plot
     // beyond what they already shared.
     touched.insert(at(index));
+    const Containment containment = containmentOf(boundary);
+    const auto shortSides = [](const std::vector<PlanePoint>& points) {
+        int count = 0;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            if (boundaryDistance(points[k], points[(k + 1) % points.size()]) < kShortestSide) {
+                ++count;
+            }
+        }
+        return count;
+    };
     for (const std::size_t c : touched) {
+        // A plot that follows gets no stub of a side that no one could stake out.
+        // (A neighbour squeezed to nothing has no sides to stake out.)
+        if (shortSides(next[c].points) > shortSides(plots[c].points) &&
+            std::abs(signedPolygonArea(next[c].points)) > kOverlapGrowth) {
+            return std::nullopt;
+        }
+        // A plot that follows stays on the land as the fixed one does.
+        if (containment.cornerCount >= 3 &&
+            containment.outside(next[c].points) >
+                containment.outside(plots[c].points) + kOverlapGrowth) {
+            return std::nullopt;
+        }
+        // Nor, where the plots held all the land, leave some to nobody: what a changed plot held
+        // before is held by the plots after (they share none, as checked below), or a sliver
+        // between two of them belongs to no one.
+        if (tiled) {
+            double kept = 0;
+            for (std::size_t o = 0; o < next.size(); ++o) {
+                if (followsOthers(next[o])) {
+                    kept += polygonOverlapArea(plots[c].points, next[o].points);
+                }
+            }
+            if (std::abs(signedPolygonArea(plots[c].points)) - kept > kOverlapGrowth) {
+                return std::nullopt;
+            }
+        }
         // (A neighbour squeezed to nothing by a plot that takes all its land crosses nothing.)
         if (c != at(index) && !isSimplePolygon(next[c].points) &&
             std::abs(signedPolygonArea(next[c].points)) > kOverlapGrowth) {
@@ -932,16 +1229,26 @@ std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& 
     return next;
 }
 
+std::string lengthFixSuccessText(std::span<const PlanePoint> points, int side,
+                                 EdgeEndpointMode end) {
+    return "বাহু " + ascii(side + 1) + "-এর " + endLabel(points, side, end) +
+           " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।";
+}
+
 AreaFixOutcome fixByOffset(const std::vector<SubPlot>& plots, int index,
                            const std::vector<bool>& selected, const BoundaryGeometry& boundary) {
     if (index < 0 || at(index) >= plots.size()) return ignored(plots);
     const SubPlot& plot = plots[at(index)];
     if (!plot.targetArea || !std::isfinite(*plot.targetArea)) return ignored(plots);
     const double target = *plot.targetArea;
-    const auto solved = solveSideOffset(plot, selected, boundary, target);
+    const std::vector<SubPlot> drawn = drawnPlots(plots);
+    const LandMeasure measure = landMeasureOf(boundary, drawn, index);
+    const std::vector<bool> sides = drawnSidesOf(plot.points, drawn[at(index)].points, selected);
+    const auto solved = solveSideOffsetBy(drawn[at(index)], sides, boundary, target, measure);
     if (!solved) return ignored(plots);
-    return outcomeOf(plots, index, solved->points, target, boundary,
-                     {kAreaFixOffsetSuccess, kAreaFixOffsetApproximate, kAreaFixOffsetFailed});
+    return outcomeOf(plots, drawn, index, solved->points, target, boundary,
+                     {kAreaFixOffsetSuccess, kAreaFixOffsetApproximate, kAreaFixOffsetFailed},
+                     measure);
 }
 
 AreaFixOutcome fixByLength(const std::vector<SubPlot>& plots, int index, int side,
@@ -952,25 +1259,29 @@ AreaFixOutcome fixByLength(const std::vector<SubPlot>& plots, int index, int sid
         return ignored(plots);
     }
     const double target = *plot.targetArea;
-    const LengthFixResult solved = solveSideLength(plot, side, end, boundary, target);
+    const std::vector<SubPlot> drawn = drawnPlots(plots);
+    const LandMeasure measure = landMeasureOf(boundary, drawn, index);
+    const SubPlot& shape = drawn[at(index)];
+    side = drawnSideOf(plot.points, shape.points, side);
+    const LengthFixResult solved = solveSideLengthBy(shape, side, end, boundary, target, measure);
     if (!solved.ok) {
         AreaFixOutcome out;
         out.subPlots = plots;
         out.status = AreaFixStatus::failed;
         std::string message = kAreaFixLengthImpossible;
-        if (const auto range = lengthFixRange(plot, side, end, boundary)) {
+        if (const auto range = lengthFixRangeBy(shape, side, end, boundary, measure)) {
             message += " এই পদ্ধতির আনুমানিক সীমা " + toStringAsFixed(range->first, 1) + "–" +
                        toStringAsFixed(range->second, 1) + " বর্গফুট।";
         }
-        message += " " + lengthSuggestion(plot, boundary);
+        message += " " + (shape.points == plot.points ? lengthSuggestionBy(shape, boundary, measure)
+                                                      : lengthSuggestion(plot, boundary));
         out.message = std::move(message);
         return out;
     }
-    const std::string sideText =
-        "বাহু " + ascii(side + 1) + "-এর " + endLabel(plot.points, side, end);
-    return outcomeOf(plots, index, solved.points, target, boundary,
-                     {sideText + " সরিয়ে ক্ষেত্রফল সমন্বয় হয়েছে।", kAreaFixLengthApproximate,
-                      kAreaFixLengthFailed});
+    return outcomeOf(plots, drawn, index, solved.points, target, boundary,
+                     {lengthFixSuccessText(shape.points, side, end), kAreaFixLengthApproximate,
+                      kAreaFixLengthFailed},
+                     measure);
 }
 
 }  // namespace quillmark::freeform

@@ -143,6 +143,10 @@ std::optional<std::pair<double, double>> lengthFixRange(const SubPlot& plot, int
                                                         const BoundaryGeometry& boundary);
 // The side and end that need the smallest length change, as a sentence for the bar.
 std::string lengthSuggestion(const SubPlot& plot, const BoundaryGeometry& boundary);
+// The same for plot `index` of `plots`, its target taken as land: what the roads over the plot
+// take from a longer side is not counted towards it.
+std::string lengthSuggestion(const std::vector<SubPlot>& plots, int index,
+                             const BoundaryGeometry& boundary);
 
 // The sides among the selected ones that another sub-plot (not a road) shares end to end.
 std::vector<SharedSide> findSharedSides(int editedIndex, std::span<const PlanePoint> oldPoints,
@@ -165,6 +169,11 @@ SubPlot withFixedShape(SubPlot plot, std::vector<PlanePoint> points, double area
 std::optional<std::vector<SubPlot>> carryNeighbours(const std::vector<SubPlot>& plots, int index,
                                                     std::span<const PlanePoint> newPoints,
                                                     const BoundaryGeometry& boundary);
+
+// What a length change that met its target says: "বাহু <side + 1>-এর <end label> ..." with the
+// side number in ASCII digits.
+std::string lengthFixSuccessText(std::span<const PlanePoint> points, int side,
+                                 EdgeEndpointMode end);
 
 // The two methods on sub-plot `index` of `plots`.
 AreaFixOutcome fixByOffset(const std::vector<SubPlot>& plots, int index,

@@ -190,7 +190,8 @@ void AreaFixBar::refresh() {
         endBoth_->setSelected(end == EdgeEndpointMode::both);
         const std::pair<std::int64_t, int> key{workspace_.revision(), fix->plotIndex};
         if (suggestionFor_ != key) {
-            suggestion_->setText(text(lengthSuggestion(plot, cache->geometry)));
+            suggestion_->setText(
+                text(lengthSuggestion(cache->subPlots, fix->plotIndex, cache->geometry)));
             suggestionFor_ = key;
         }
         suggestion_->setVisible(!suggestion_->text().isEmpty());

@@ -8,7 +8,9 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/partition/area_fix.h"
+#include "freeform/partition/area_rules.h"
 #include "freeform/partition/auto_division_run.h"
+#include "freeform/roads/road_results.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {
@@ -44,6 +46,56 @@ void replaceState(FreeformWorkspace& workspace, std::optional<AreaFixPick>& stat
             AreaFixTarget{state->plotIndex, storedPointCount(workspace, state->plotIndex)};
     }
     workspace.setSelection(workspace.selection());
+}
+
+// A fix is done when the land of the plot, roads deducted, meets its target to this (sq ft).
+constexpr double kLandTolerance = 0.01;
+// Passes after the first that bring the land, once the roads are cut again, onto the target.
+constexpr int kSettlingPasses = 3;
+
+bool hasInsideRoad(const std::vector<SubPlot>& plots) {
+    for (const SubPlot& plot : plots) {
+        if (plot.isRoad && plot.location != "outside" && plot.points.size() >= 3) return true;
+    }
+    return false;
+}
+
+AreaFixOutcome runFix(const AreaFixPick& pick, int first, const std::vector<SubPlot>& plots,
+                      const BoundaryGeometry& boundary) {
+    return pick.mode == AreaFixMode::offset
+               ? fixByOffset(plots, pick.plotIndex, pick.sides, boundary)
+               : fixByLength(plots, pick.plotIndex, first, areaFixEndOf(pick), boundary);
+}
+
+// After an applied fix over land with roads: the roads are cut from the reshaped plots again
+// (every plot's written figures and the card follow), and while the land the fixed plot keeps
+// misses the target the fix runs again from there. The plot stays locked at the target. The
+// status the fix ends with: success only when the land meets the target.
+AreaFixStatus settleOverRoads(FreeformWorkspace& workspace, const AreaFixPick& pick, int first,
+                              double target) {
+    const auto index = at(pick.plotIndex);
+    bool met = false;
+    for (int pass = 0;; ++pass) {
+        rebuildRoadCutouts(workspace);
+        const auto cache = workspaceGeometryCache(workspace);
+        if (index >= cache->subPlots.size()) return AreaFixStatus::approximate;
+        std::vector<SubPlot> plots = cache->subPlots;
+        const double land = subPlotAreaAfterRoads(plots[index], plots, &cache->geometry);
+        met = std::abs(land - target) <= kLandTolerance;
+        plots[index].areaLocked = true;
+        plots[index].targetArea = target;
+        if (met || pass >= kSettlingPasses) {
+            applySubPlots(workspace, plots, false);
+            break;
+        }
+        const AreaFixOutcome again = runFix(pick, first, plots, cache->geometry);
+        if (again.status != AreaFixStatus::success && again.status != AreaFixStatus::approximate) {
+            applySubPlots(workspace, plots, false);
+            break;
+        }
+        applySubPlots(workspace, again.subPlots, false);
+    }
+    return met ? AreaFixStatus::success : AreaFixStatus::approximate;
 }
 
 std::vector<bool> onlyFirst(const std::vector<bool>& flags, bool sideZeroWhenNone) {
@@ -158,14 +210,29 @@ std::optional<AreaFixStatus> applyAreaFix(FreeformWorkspace& workspace,
     const AreaFixPick pick = *state;
     const auto cache = workspaceGeometryCache(workspace);
     const BoundaryGeometry boundary = cache->geometry;
-    const AreaFixOutcome outcome =
-        pick.mode == AreaFixMode::offset
-            ? fixByOffset(cache->subPlots, pick.plotIndex, pick.sides, boundary)
-            : fixByLength(cache->subPlots, pick.plotIndex, *first, areaFixEndOf(pick), boundary);
+    AreaFixOutcome outcome = runFix(pick, *first, cache->subPlots, boundary);
 
     const bool changed =
         outcome.status == AreaFixStatus::success || outcome.status == AreaFixStatus::approximate;
     if (changed) applySubPlots(workspace, outcome.subPlots, true);
+    const std::optional<double> target =
+        pick.plotIndex >= 0 && at(pick.plotIndex) < cache->subPlots.size()
+            ? cache->subPlots[at(pick.plotIndex)].targetArea
+            : std::nullopt;
+    if (changed && target && hasInsideRoad(cache->subPlots)) {
+        const AreaFixStatus settled = settleOverRoads(workspace, pick, *first, *target);
+        if (settled != outcome.status) {
+            const bool offset = pick.mode == AreaFixMode::offset;
+            const std::vector<PlanePoint>& shown = cache->subPlots[at(pick.plotIndex)].points;
+            outcome.status = settled;
+            if (settled == AreaFixStatus::success) {
+                outcome.message = offset ? std::string(kAreaFixOffsetSuccess)
+                                         : lengthFixSuccessText(shown, *first, areaFixEndOf(pick));
+            } else {
+                outcome.message = offset ? kAreaFixOffsetApproximate : kAreaFixLengthApproximate;
+            }
+        }
+    }
     if (outcome.message) {
         switch (outcome.status) {
             case AreaFixStatus::success:

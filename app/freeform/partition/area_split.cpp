@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/partition/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
@@ -456,9 +458,14 @@ SubPlot makeAutoSubPlot(std::span<const PlanePoint> points, const AllocatedShare
                         int position, const ObjectIdSource& idGen) {
     SubPlot plot;
     plot.points.assign(points.begin(), points.end());
+    // A cut through a corner leaves that corner twice (or a fold of no width): one corner is
+    // one point of the piece.
+    for (const std::size_t i : idleCorners(plot.points)) {
+        plot.points.erase(plot.points.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     plot.id = idGen("PLOT");
-    plot.pointIds.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    plot.pointIds.reserve(plot.points.size());
+    for (std::size_t i = 0; i < plot.points.size(); ++i) {
         plot.pointIds.emplace_back(idGen("VTX"));
     }
     plot.label = share.name.empty() ? "প্লট " + formatBengaliDigits(position + 1) : share.name;

@@ -45,6 +45,28 @@ double distanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+// A piece side shorter than this (ft) that is not a side of the region is a stub: a cut that
+// passes a hair's breadth from a corner of the region leaves the piece beyond it holding a sliver
+// of the side there, a side no one can stake out.
+constexpr double kStubSide = 0.01;
+
+// Whether some piece has a stub side.
+bool hasStubSide(std::span<const PlanePoint> regionCorners, const std::vector<SubPlot>& pieces) {
+    const auto isCorner = [&regionCorners](PlanePoint p) {
+        return std::any_of(regionCorners.begin(), regionCorners.end(),
+                           [p](PlanePoint c) { return boundaryDistance(c, p) <= 1e-9; });
+    };
+    for (const SubPlot& piece : pieces) {
+        const std::vector<PlanePoint>& points = piece.points;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PlanePoint a = points[i];
+            const PlanePoint b = points[(i + 1) % points.size()];
+            if (boundaryDistance(a, b) < kStubSide && !(isCorner(a) && isCorner(b))) return true;
+        }
+    }
+    return false;
+}
+
 // Whether a piece is one valid polygon inside the region: at least three corners, no edges that
 // cross or touch other than at their shared corners, no corner where the outline turns straight
 // back, and every edge inside the region's outline (the integrity check's own tests).
@@ -444,6 +466,14 @@ PatternResult generatePartitionPattern(const ObjectIdSource& idGen,
                 add(std::move(candidate), std::move(pieces));
             }
         }
+    }
+
+    // Candidates with a stub side are offered only when there is nothing else.
+    const auto stubbed = [&corners](const PatternCandidate& c) {
+        return hasStubSide(corners, c.pieces);
+    };
+    if (!std::all_of(candidates.begin(), candidates.end(), stubbed)) {
+        std::erase_if(candidates, stubbed);
     }
 
     if (candidates.empty()) {

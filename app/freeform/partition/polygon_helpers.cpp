@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <limits>
 
 #include "shell/common/json_field_reader.h"
@@ -220,6 +222,57 @@ double boundingDiagonal(std::span<const PlanePoint> points, double fallback) {
     const auto box = boundingBoxOf(points);
     const double d = stableHypot(box[2] - box[0], box[3] - box[1]);
     return d == 0 || std::isnan(d) ? fallback : d;
+}
+
+bool sameCorner(PlanePoint a, PlanePoint b) {
+    const double scale =
+        std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)});
+    const double tolerance = 1e-11 * scale;
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
+bool isSpikeCorner(std::span<const PlanePoint> ring, std::size_t i) {
+    const std::size_t n = ring.size();
+    if (n < 3 || i >= n) return false;
+    const PlanePoint b = ring[i];
+    const PlanePoint a = ring[(i + n - 1) % n];
+    const PlanePoint c = ring[(i + 1) % n];
+    const double ux = a.x - b.x;
+    const double uy = a.y - b.y;
+    const double vx = c.x - b.x;
+    const double vy = c.y - b.y;
+    const double lu = std::hypot(ux, uy);
+    const double lv = std::hypot(vx, vy);
+    if (!(lu > 0) || !(lv > 0)) return false;
+    const double cosine = (ux * vx + uy * vy) / (lu * lv);
+    // The shorter side's far end lies on the longer side's line, to the 12th digit.
+    const double height = std::abs(ux * vy - uy * vx) / std::max(lu, lv);
+    const double scale = std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y),
+                                   std::abs(c.x), std::abs(c.y)});
+    return cosine > 0 && height <= 1e-11 * scale;
+}
+
+std::vector<std::size_t> idleCorners(std::span<const PlanePoint> ring) {
+    // Positions into the original ring of the corners still kept.
+    std::vector<std::size_t> kept(ring.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = i;
+    std::vector<PlanePoint> points(ring.begin(), ring.end());
+    std::vector<std::size_t> dropped;
+    bool found = true;
+    while (found && points.size() > 3) {
+        found = false;
+        for (std::size_t i = 0; i < points.size() && points.size() > 3; ++i) {
+            const bool repeated = sameCorner(points[i], points[(i + 1) % points.size()]);
+            if (!repeated && !isSpikeCorner(points, i)) continue;
+            dropped.push_back(kept[i]);
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+            found = true;
+            break;
+        }
+    }
+    std::sort(dropped.begin(), dropped.end(), std::greater<>());
+    return dropped;
 }
 
 }  // namespace quillmark::freeform

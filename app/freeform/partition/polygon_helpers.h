@@ -95,4 +95,18 @@ std::vector<PlanePoint> pointsFromJsonList(const Json& list);
 // The diagonal of the bounding box, or `fallback` when that is 0 or NaN.
 double boundingDiagonal(std::span<const PlanePoint> points, double fallback = 100);
 
+// Whether two corners are one: equal to the 12th significant digit of the larger coordinate
+// (1 ft at least), so that the rounding of a cut does not leave two corners at one place.
+bool sameCorner(PlanePoint a, PlanePoint b);
+
+// Whether the outline turns straight back on itself at corner i (the two sides meeting there
+// run along one line in opposite directions): a spike of no width.
+bool isSpikeCorner(std::span<const PlanePoint> ring, std::size_t i);
+
+// The positions of the corners of a closed outline that add nothing to its shape: a corner that
+// is the same corner as the one after it (`sameCorner`) and the tip of a spike of no width, found
+// again after every removal until none is left, in descending order so that they can be erased
+// one after the other. An outline of 3 corners or fewer loses nothing.
+std::vector<std::size_t> idleCorners(std::span<const PlanePoint> ring);
+
 }  // namespace quillmark::freeform

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "freeform/partition/area_fix.h"
+#include "freeform/partition/area_rules.h"
 #include "freeform/partition/plot_outline.h"
 #include "shell/common/area_format.h"
 #include "tests/app/freeform/partition/geos_reference.h"
@@ -105,7 +106,9 @@ TEST(AreaFixOffset, SolvesTheOffsetAndKeepsRoadCutPlotsAllocation) {
     ASSERT_TRUE(solved);
     EXPECT_NEAR(solved->offset, 5, 1e-9);
 
-    // A neighbour already cut by roads keeps its allocation; a road never follows.
+    // A neighbour already cut by roads keeps its allocation; a road never follows. The target
+    // is land: the 10 ft road that the moved side runs into takes its 1,000 sq ft from the
+    // fixed plot, so the side moves 15 ft to keep 5,500 sq ft besides the road.
     SubPlot cut = h.bottom;
     cut.preRoadPoints = cut.points;
     cut.grossAllocatedArea = 4800;
@@ -114,8 +117,11 @@ TEST(AreaFixOffset, SolvesTheOffsetAndKeepsRoadCutPlotsAllocation) {
     const std::vector<SubPlot> plots{locked(h.top, 5500), cut, road};
     const AreaFixOutcome out = fixByOffset(plots, 0, sides({2}), h.main);
     ASSERT_EQ(out.status, AreaFixStatus::success);
-    EXPECT_NEAR(*out.subPlots[1].area, 4500, 0.01);
+    EXPECT_NEAR(areaOfPlot(h.main, out.subPlots[0]), 6500, 0.01);
+    EXPECT_NEAR(*out.subPlots[1].area, 3500, 0.01);
     EXPECT_EQ(out.subPlots[1].grossAllocatedArea, 4800);
+    // The neighbour's new outline is its shape before roads: the roads are cut from it again.
+    EXPECT_EQ(out.subPlots[1].preRoadPoints, out.subPlots[1].points);
     EXPECT_EQ(out.subPlots[2].points, road.points);
 }
 
@@ -153,12 +159,20 @@ TEST(AreaFixOffset, RefusalsAndNothingToDo) {
          sides({2}),
          AreaFixStatus::alreadyAtTarget,
          std::string(kAreaFixAlreadyAtTarget)},
-        {"within 0.05",
-         {locked(h.top, 5000.04), h.bottom},
+        {"within 0.01",
+         {locked(h.top, 5000.004), h.bottom},
          0,
          sides({0}),
          AreaFixStatus::alreadyAtTarget,
          std::string(kAreaFixAlreadyAtTarget)},
+        // Off by more than the hundredth the figures are given to, the plot is not at target:
+        // its side on the main boundary cannot move, the fix says so.
+        {"0.04 off on the outer side",
+         {locked(h.top, 5000.04), h.bottom},
+         0,
+         sides({0}),
+         AreaFixStatus::failed,
+         std::string(kAreaFixOffsetFailed)},
         {"no target", {noTarget, h.bottom}, 0, sides({2}), AreaFixStatus::ignored, std::nullopt},
         {"gone", {locked(h.top, 5500)}, 3, sides({2}), AreaFixStatus::ignored, std::nullopt},
         {"under 1 sq ft", {tiny}, 0, sides({1}), AreaFixStatus::ignored, std::nullopt},
@@ -172,6 +186,16 @@ TEST(AreaFixOffset, RefusalsAndNothingToDo) {
             EXPECT_EQ(out.subPlots[i].points, c.plots[i].points) << c.name;
         }
     }
+}
+
+TEST(AreaFixOffset, AHundredthOffIsNotAtTargetAndTheInnerSideMovesForIt) {
+    // 0.04 sq ft over a 100 ft side: the side moves the 0.0004 ft it takes.
+    Halves h;
+    const AreaFixOutcome out =
+        fixByOffset({locked(h.top, 5000.04), h.bottom}, 0, sides({2}), h.main);
+    EXPECT_EQ(out.status, AreaFixStatus::success);
+    EXPECT_NEAR(areaOfPlot(h.main, out.subPlots[0]), 5000.04, 1e-6);
+    EXPECT_NEAR(areaOfPlot(h.main, out.subPlots[1]), 4999.96, 1e-6);
 }
 
 TEST(AreaFixOffset, ApproximateWhenTheBoundaryStopsTheSide) {
@@ -399,7 +423,7 @@ TEST(AreaFixSuggestion, NamesTheSmallestChange) {
          "সুপারিশ: ক্ষেত্রফল বাড়াতে বাহু 2-এর প্রান্ত ১ (উত্তর) নড়ান (দৈর্ঘ্য +10.00 ফুট)।"},
         {locked(in.plot, 4500),
          "সুপারিশ: ক্ষেত্রফল কমাতে বাহু 2-এর প্রান্ত ১ (উত্তর) নড়ান (দৈর্ঘ্য -10.00 ফুট)।"},
-        {locked(in.plot, 5000.04), "ক্ষেত্রফল ইতিমধ্যে লক্ষ্যমাত্রার সমান।"},
+        {locked(in.plot, 5000.004), "ক্ষেত্রফল ইতিমধ্যে লক্ষ্যমাত্রার সমান।"},
         {locked(in.plot, std::nan("")), "ক্ষেত্রফল ইতিমধ্যে লক্ষ্যমাত্রার সমান।"},
         {unlocked, ""},
         // No length change can make it: the side to move in offset mode is named instead.
@@ -680,6 +704,31 @@ TEST(AreaFixLength, AMainCornerAPlotHoldsStaysWhereItIs) {
     for (std::size_t i = 0; i < plots.size(); ++i) {
         EXPECT_EQ(out.subPlots[i].points, plots[i].points);
     }
+}
+
+// A road crossing the plot takes its share of what a longer side adds: a band 10 ft wide across
+// the top half from x 40 to 50. Lengthening the right side downward by x adds a triangle of 50 x
+// sq ft of which 4.5 x lies under the road, so 450 sq ft more land takes 450 / 45.5 = 9.89 ft, not
+// the 9.00 ft the outline alone would take; the suggestion names that, and the fix lands on it.
+TEST(AreaFixSuggestion, CountsOnlyTheLandARoadLeaves) {
+    Halves h;
+    SubPlot road = plotOf({{40, 0}, {50, 0}, {50, 100}, {40, 100}}, "road");
+    road.isRoad = true;
+    const std::vector<SubPlot> plots{locked(h.top, 4950), road};
+    // Read without the road, the plot already holds more than the target; the same 450 sq ft
+    // more of outline takes 9.00 ft.
+    EXPECT_NE(lengthSuggestion(plots[0], h.main).find("কমাতে"), std::string::npos);
+    const std::string outline = lengthSuggestion(locked(h.top, 5450), h.main);
+    const std::size_t at = outline.find("+9.00");
+    ASSERT_NE(at, std::string::npos) << outline;
+    std::string land = outline;
+    land.replace(at, 5, "+9.89");
+    EXPECT_EQ(lengthSuggestion(plots, 0, h.main), land);
+
+    const AreaFixOutcome out = fixByLength(plots, 0, 1, EdgeEndpointMode::end, h.main);
+    ASSERT_EQ(out.status, AreaFixStatus::success);
+    EXPECT_NEAR(subPlotAreaAfterRoads(out.subPlots[0], out.subPlots, &h.main), 4950, 0.01);
+    EXPECT_NEAR(out.subPlots[0].points[2].y, 50 + 450 / 45.5, 1e-4);
 }
 
 }  // namespace

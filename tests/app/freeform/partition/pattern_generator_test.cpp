@@ -13,6 +13,7 @@
 #include <set>
 
 #include "division_test_support.h"
+#include "freeform/partition/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 
@@ -770,6 +771,61 @@ TEST(PatternGenerator, HelpersRegionAreaAndUnitDirection) {
     EXPECT_DOUBLE_EQ(regionArea(regionOf({{0, 0}, {0, 10}, {10, 10}, {10, 0}})), 100);
     EXPECT_EQ(unitDirection({1, 1}, {4, 5}), (PlanePoint{0.6, 0.8}));
     EXPECT_EQ(unitDirection({2, 2}, {2, 2}), (PlanePoint{0, 0}));
+}
+
+// Plots with a thin arm whose corners a cut passes a hair's breadth from, divided in percent and
+// equal shares from each side: no offered piece holds a corner twice, folds back on itself or
+// keeps a stub of a side under a hundredth of a foot between a corner of the land and a cut.
+TEST(PatternGenerator, NoPieceKeepsARepeatedCornerOrAStubOfASide) {
+    struct Case {
+        const char* name;
+        std::vector<PlanePoint> plot;
+        std::vector<const char*> percents;  // empty: equal shares
+        int shares;
+    };
+    const std::vector<PlanePoint> zigzag{{106.621, 80.578}, {-3.725, 185.921}, {-7.734, 181.721},
+                                         {98.413, 80.388},  {34.863, 13.82},   {39.063, 9.811}};
+    const std::vector<PlanePoint> ell{{0, 0}, {90, 0}, {90, 30}, {35, 30}, {35, 80}, {0, 80}};
+    const Case cases[] = {
+        {"zigzag in 5 of 20 %", zigzag, {"20", "20", "20", "20", "20"}, 5},
+        {"zigzag in 3 equal", zigzag, {}, 3},
+        {"zigzag in 4 percent", zigzag, {"10", "40", "25", "25"}, 4},
+        {"L in 6 equal", ell, {}, 6},
+    };
+    int offered = 0;
+    for (const Case& c : cases) {
+        for (int side = 0; side < static_cast<int>(c.plot.size()); ++side) {
+            PartitionOptions o = PartitionOptions().withShareCount(c.shares);
+            if (!c.percents.empty()) {
+                o.allocationMode = AutoAllocationMode::percent;
+                for (int i = 0; i < c.shares; ++i) o = o.setShareField(i, "value", c.percents[i]);
+            }
+            o.startKind = "edge";
+            o.startSide = side;
+            const PatternResult r = generate(regionOf(c.plot), o);
+            const std::string name = std::string(c.name) + " from side " + std::to_string(side);
+            for (const PatternCandidate& candidate : r.patterns) {
+                ++offered;
+                for (const SubPlot& p : candidate.pieces) {
+                    EXPECT_TRUE(idleCorners(p.points).empty()) << name << " " << candidate.label;
+                    for (std::size_t i = 0; i < p.points.size(); ++i) {
+                        const PlanePoint a = p.points[i];
+                        const PlanePoint b = p.points[(i + 1) % p.points.size()];
+                        const auto corner = [&c](PlanePoint q) {
+                            return std::any_of(c.plot.begin(), c.plot.end(), [q](PlanePoint k) {
+                                return std::hypot(k.x - q.x, k.y - q.y) <= 1e-9;
+                            });
+                        };
+                        EXPECT_TRUE(std::hypot(a.x - b.x, a.y - b.y) >= 0.01 ||
+                                    (corner(a) && corner(b)))
+                            << name << " " << candidate.label << ": side " << i << " of "
+                            << std::hypot(a.x - b.x, a.y - b.y) << " ft";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(offered, 0);
 }
 
 }  // namespace
