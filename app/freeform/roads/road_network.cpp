@@ -293,13 +293,6 @@ std::optional<std::vector<PlanePoint>> outlineLessBand(std::span<const PlanePoin
 
 namespace {
 
-// Two corners equal to the 12th digit are one corner.
-bool sameCorner(PlanePoint a, PlanePoint b) {
-    const double scale =
-        std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)});
-    return std::abs(a.x - b.x) <= 1e-12 * scale && std::abs(a.y - b.y) <= 1e-12 * scale;
-}
-
 // The sine of a turn below which a corner that turns back counts as a spike of no width.
 constexpr double kSpikeSine = 1e-9;
 
