@@ -214,6 +214,13 @@ std::unique_ptr<AnnotationEditor> AnnotationEditor::open(std::shared_ptr<ByteSou
         state.pdf.setSuppressWarnings(true);
         state.pdf.processInputSource(std::make_shared<SourceInput>(std::move(source)),
                                      password.isEmpty() ? nullptr : password.constData());
+        for (const QPDFExc& warning : state.pdf.getWarnings()) {
+            const std::string& detail = warning.getMessageDetail();
+            if (detail.find("reconstruct") != std::string::npos ||
+                detail.find("xref") != std::string::npos) {
+                editor->rebuilt_ = true;
+            }
+        }
         // qpdf's own page walk recurses, so the tree is checked before it is asked.
         const PageTree shape = walkPageTree(state.pdf);
         if (tree != nullptr) *tree = shape;
@@ -289,6 +296,10 @@ int AnnotationEditor::flatten(int pageIndex, int usage) {
         ++revision_;  // the page may be half changed
         return QMRK_RASTER_FLATTEN_FAIL;
     }
+}
+
+int AnnotationEditor::pageCount() const {
+    return static_cast<int>(state_->pages.size());
 }
 
 bool AnnotationEditor::hasAnnotations() {
