@@ -26,10 +26,12 @@ enum class PageTree {
 class AnnotationEditor {
   public:
     // Null when qpdf cannot read the document, or when its page tree is tangled. `tree` (when
-    // given) tells which: a tangled tree must not reach the renderer either.
+    // given) tells which: a tangled tree must not reach the renderer either. `damaged` (when
+    // given) tells whether qpdf found the file's structure damaged, mended or not.
     static std::unique_ptr<AnnotationEditor> open(std::shared_ptr<ByteSource> source,
                                                   const QByteArray& password,
-                                                  PageTree* tree = nullptr);
+                                                  PageTree* tree = nullptr,
+                                                  bool* damaged = nullptr);
     ~AnnotationEditor();
     AnnotationEditor(const AnnotationEditor&) = delete;
     AnnotationEditor& operator=(const AnnotationEditor&) = delete;

@@ -209,13 +209,18 @@ qmrk_raster_document* openDocument(std::shared_ptr<ByteSource> source, const cha
     // qpdf reads the page tree first: Qt's renderer never returns from a tree that loops or
     // nests past its limit, so such a document is refused as damaged before it gets there.
     qmrk_raster::PageTree tree = qmrk_raster::PageTree::unread;
-    document->editor = AnnotationEditor::open(document->source, document->password, &tree);
+    bool damaged = false;
+    document->editor =
+        AnnotationEditor::open(document->source, document->password, &tree, &damaged);
     document->editorTried = true;
-    if (tree == qmrk_raster::PageTree::tangled) {
+    // The renderer's own repair of a damaged structure can end the process (a cross-reference
+    // entry with a negative offset did), so it only ever reads a damaged file as qpdf mended it;
+    // one that qpdf could not mend is refused.
+    if (tree == qmrk_raster::PageTree::tangled || (damaged && !document->editor)) {
         lastError = QMRK_RASTER_ERR_FORMAT;
         return nullptr;
     }
-    if (document->editor && document->editor->crossReferenceRebuilt()) {
+    if (damaged) {
         const int pages = document->editor->pageCount();
         document->repaired = loadCopy(document->editor->write(), pages);
         if (!document->repaired) {
