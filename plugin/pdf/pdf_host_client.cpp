@@ -1,6 +1,7 @@
 #include "plugin/pdf/pdf_host_client.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 
 #include "plugin/pdf/host/pdf_host_wire.h"
 #include "plugin/pdf/pdf_document.h"
@@ -21,8 +24,30 @@ namespace quillmark {
 namespace {
 
 constexpr size_t kPixelGrain = size_t{1} << 20;
+// How long the host may take over one request before it counts as stuck. Opening reads only a
+// document's structure; a drawing request is one band or tile of bounded size, which takes
+// seconds even for a dense A0 sheet.
+constexpr int kOpenPatienceMs = 60 * 1000;
+constexpr int kDrawPatienceMs = 180 * 1000;
 // Pixel memory above this that a request needs less than a quarter of is given back.
 constexpr size_t kPixelKeep = size_t{64} << 20;
+
+// Waits until the socket has something to read (an answer, or the end of a host that ended);
+// false when the time passes first.
+bool answerArrives(int socket, int milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return false;
+        pollfd entry{socket, POLLIN, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(left));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;
+    }
+}
 
 }  // namespace
 
@@ -103,6 +128,13 @@ PdfHostClient::Sent PdfHostClient::call(pdfhost::Request request, int fd, pdfhos
         return Sent::hostGone;
     }
     if (bringPixels) pixelsSent_ = true;
+    const int patience = patienceForTesting_ > 0 ? patienceForTesting_
+                         : drawing               ? kDrawPatienceMs
+                                                 : kOpenPatienceMs;
+    if (!answerArrives(socket_, patience)) {
+        stop();
+        return Sent::hostEnded;
+    }
     int replyFd = -1;
     if (!pdfhost::receiveMessage(socket_, reply, replyFd)) {
         stop();

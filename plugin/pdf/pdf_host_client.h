@@ -22,7 +22,9 @@ class PdfHostClient {
     // Sends the request (with `fd` beside it, not taken over) to the running host and waits for
     // the answer. Render and print requests bring the pixel memory along when the host has not
     // mapped it yet. `hostGone`: the host had already ended before the request went out, so the
-    // request is not to blame; the next ensureRunning starts another.
+    // request is not to blame; the next ensureRunning starts another. `hostEnded`: the host ended
+    // on the request, or was stopped because it did not answer it in time (a document that
+    // holds the engine in a loop must not hold every PDF of the program with it).
     enum class Sent { answered, hostGone, hostEnded };
     Sent call(pdfhost::Request request, int fd, pdfhost::Reply& reply);
     // A request without an answer (closing a document); nothing happens when the host is gone.
@@ -37,6 +39,9 @@ class PdfHostClient {
 
     // The host's process id while one runs, else 0 (for tests that end it from outside).
     pid_t processIdForTesting() const { return pid_; }
+    // How long a request may keep the host busy before the host counts as stuck on it, in
+    // milliseconds; 0 restores the usual patience.
+    void setPatienceForTesting(int milliseconds) { patienceForTesting_ = milliseconds; }
 
   private:
     PdfHostClient() = default;
@@ -50,6 +55,7 @@ class PdfHostClient {
     uint8_t* pixels_ = nullptr;
     size_t pixelBytes_ = 0;
     bool pixelsSent_ = false;
+    int patienceForTesting_ = 0;
 };
 
 }  // namespace quillmark

@@ -1,6 +1,9 @@
 // A stand-in engine library that ends its process where a document asks it to, the way a real
-// engine bug does: bytes holding "end-on-open" end it while opening, "end-on-render" while drawing.
-// Any other document has one 100 x 100 point page that draws as opaque red.
+// engine bug does: bytes holding "end-on-open" end it while opening, "end-on-render" while drawing,
+// and "loop-on-open" never come back from opening. Any other document has one 100 x 100 point
+// page that draws as opaque red.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,6 +29,7 @@ unsigned long lastError = QMRK_RASTER_ERR_SUCCESS;
 
 qmrk_raster_document* openText(const std::string& text) {
     if (text.find("end-on-open") != std::string::npos) std::abort();
+    while (text.find("loop-on-open") != std::string::npos) pause();
     if (text.rfind("%PDF", 0) != 0) {
         lastError = QMRK_RASTER_ERR_FORMAT;
         return nullptr;

@@ -102,6 +102,22 @@ TEST_F(PdfHostTest, AnEngineEndingOnADocumentEndsOnlyThatWork) {
               "Unable to load the document!");
 }
 
+// An engine that never comes back from a document holds only that document: the host is stopped
+// once it keeps a request past its patience, and the next document opens in a new one.
+TEST_F(PdfHostTest, AnEngineStuckOnADocumentIsStoppedAndTheRestGoesOn) {
+    auto innocent = PdfDocument::openBytes(bytesOf("%PDF innocent"));
+    innocent->loadPage(0);
+    const pid_t stuck = PdfHostClient::instance().processIdForTesting();
+    PdfHostClient::instance().setPatienceForTesting(200);
+    EXPECT_EQ(failureOf([] { PdfDocument::openBytes(bytesOf("%PDF loop-on-open")); }),
+              "Unable to load the document!");
+    PdfHostClient::instance().setPatienceForTesting(0);
+    // Stopped for good: it is no longer a process of ours.
+    EXPECT_EQ(kill(stuck, 0), -1);
+    EXPECT_EQ(firstPixel(*innocent), kRed);
+    EXPECT_NE(PdfHostClient::instance().processIdForTesting(), stuck);
+}
+
 TEST_F(PdfHostTest, AHostEndedFromOutsideIsReplacedWithoutLosingTheDocuments) {
     const std::string file = QDir(folder_.path()).filePath("sheet.pdf").toStdString();
     writeBytes(file, bytesOf("%PDF sheet"));
