@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 
 #include "plugin/pdf/host/pdf_host_wire.h"
 #include "plugin/pdf/pdf_document.h"
@@ -52,10 +53,26 @@ bool answerArrives(int socket, int milliseconds) {
 }  // namespace
 
 PdfHostClient& PdfHostClient::instance() {
-    // Never destroyed: at the program's end its socket closes with the process and the host,
-    // reading the end of its input, ends too.
-    static PdfHostClient* client = new PdfHostClient();
+    // Never destroyed, so that no document closing late finds it gone. The host ends with the
+    // program: it is stopped at exit (a host busy with a long drawing would otherwise go on
+    // until it read the end of its input), and waited for, so that its time counts as the
+    // program's.
+    static PdfHostClient* client = [] {
+        auto* made = new PdfHostClient();
+        std::atexit([] { instance().endAtExit(); });
+        return made;
+    }();
     return *client;
+}
+
+void PdfHostClient::endAtExit() {
+    // Without the engine's lock, which a thread still at work may hold: that thread's request
+    // then ends as the host does.
+    const pid_t pid = pid_;
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 bool PdfHostClient::ensureRunning() {

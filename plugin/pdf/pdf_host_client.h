@@ -46,6 +46,7 @@ class PdfHostClient {
   private:
     PdfHostClient() = default;
     void stop();
+    void endAtExit();
 
     int socket_ = -1;
     pid_t pid_ = 0;
