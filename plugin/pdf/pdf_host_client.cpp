@@ -100,6 +100,9 @@ bool PdfHostClient::ensureRunning() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, hostEnd, pdfhost::kHostSocket);
+    // The program's output may be a protocol of its own (the channel probe answers there); the
+    // host keeps only the diagnostics stream.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     std::string programArg = program;
     std::string libraryArg = library;
     char* argv[] = {programArg.data(), libraryArg.data(), nullptr};
