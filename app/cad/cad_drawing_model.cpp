@@ -544,6 +544,7 @@ Json& CadDrawing::recordToEdit(const std::string& handleKey) {
         const bool snapping = !pointIndex.empty();
         handleIndex.clear();
         layerIndex.clear();
+        hiddenInFile.clear();
         ownerOf.clear();
         blockEntities.clear();
         modelSpace.clear();
@@ -562,7 +563,8 @@ bool CadDrawing::isDeleted(const std::string& handleKey) const {
 
 bool CadDrawing::isLayerHidden(const std::string& layerName) const {
     const auto found = edits.visibility.find(layerName);
-    return found != edits.visibility.end() && *found == Json(false);
+    if (found != edits.visibility.end() && found->is_boolean()) return !found->get<bool>();
+    return hiddenInFile.count(layerName) != 0;
 }
 
 CadAffine CadDrawing::pageTransform() const {
@@ -703,7 +705,7 @@ bool CadDrawing::isSnapPointHidden(const CadPointRecord& point) const {
             if (isDeleted(cadHandleKey(handle ? *handle : Json()))) return true;
         }
     }
-    return !edits.visibility.empty() && isLayerHidden(layerNameOf(record));
+    return anyLayerHidden() && isLayerHidden(layerNameOf(record));
 }
 
 Json CadDrawing::toJson() const& {
@@ -837,6 +839,13 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         if (const Json* object = member(*record, "object"); object && *object == "LAYER") {
             const Json* handle = member(*record, "handle");
             model.layerIndex[handle ? cadHandleKey(*handle) : "0"] = record;
+            const Json* on = member(*record, "on");
+            const Json* frozen = member(*record, "frozen");
+            if ((on && *on == Json(false)) || (frozen && *frozen == Json(true))) {
+                const Json* name = member(*record, "name");
+                model.hiddenInFile.insert(!name || name->is_null() ? std::string("0")
+                                                                   : textForm(*name));
+            }
         }
     }
 

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/cad_object_list.h"
@@ -344,6 +345,10 @@ class CadDrawing {
 
     CadHandleIndex handleIndex;
     std::unordered_map<std::string, const Json*> layerIndex;
+    // The names of the layers that the file itself switched off ("on": false) or froze
+    // ("frozen": true): they start hidden, as CAD programs show them, until the visibility edits
+    // say otherwise. Read from the records, never stored.
+    std::unordered_set<std::string> hiddenInFile;
     // Handle -> owning block, for the entities without an "ownerhandle" of their own that block
     // headers list or chain (a record's own "ownerhandle" comes before any list).
     std::unordered_map<std::string, std::string> ownerOf;
@@ -369,8 +374,12 @@ class CadDrawing {
     std::string layerNameOf(const Json& record) const;
     std::string layerNameOf(const CadRecordRef& record) const;
     bool isDeleted(const std::string& handleKey) const;
-    // A layer mapped to false in the visibility edits.
+    // A layer mapped to false in the visibility edits, or one the file switched off or froze
+    // that the edits do not map to true.
     bool isLayerHidden(const std::string& layerName) const;
+    // Whether any layer may be hidden at all: a cheap test before the name of an entity's layer
+    // is looked up.
+    bool anyLayerHidden() const { return !edits.visibility.empty() || !hiddenInFile.empty(); }
 
     // Model (y up) to page (y down, margin around the reference rectangle).
     CadAffine pageTransform() const;

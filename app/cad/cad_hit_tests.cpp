@@ -86,7 +86,7 @@ bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffi
     if (depth > kMaxCadDepth) return false;
     const std::string handle = std::to_string(packed.handle);
     if (drawing.isDeleted(handle)) return false;
-    if (!drawing.edits.visibility.empty() && drawing.isLayerHidden(drawing.layerNameOf(ref))) {
+    if (drawing.anyLayerHidden() && drawing.isLayerHidden(drawing.layerNameOf(ref))) {
         return false;
     }
     if (textHit && handle == handleKeyOf(*textHit)) return true;

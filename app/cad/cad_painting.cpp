@@ -327,8 +327,7 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     syncRevision();
     if (packedShape || polyline) {
         const CadDrawing& drawing = *drawing_;
-        if (!drawing.edits.visibility.empty() &&
-            drawing.isLayerHidden(drawing.layerNameOf(record))) {
+        if (drawing.anyLayerHidden() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
             return;
         }
         bool isSelected = selected;
@@ -354,7 +353,7 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     // A vertex draws nothing of its own: its polyline draws it.
     if (point->kind != CadPackedPoint::point) return;
     const CadDrawing& drawing = *drawing_;
-    if (!drawing.edits.visibility.empty() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
+    if (drawing.anyLayerHidden() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
         return;
     }
     bool isSelected = selected;

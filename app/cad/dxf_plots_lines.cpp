@@ -111,15 +111,17 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
     const double scale = feetPerUnit ? *feetPerUnit : feetPerCadUnit(result.insUnits).value_or(1.0);
     const CadDrawing drawing = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
     // A closed outline is a plot, an open one a line (up to the limit).
-    const auto keep = [&result](std::vector<CadOffset> out, bool closed, std::string layer) {
+    const auto keep = [&result, &drawing](std::vector<CadOffset> out, bool closed,
+                                          std::string layer) {
         if (!closed && out.size() >= 4 && distance(out.front(), out.back()) < 1e-6) {
             out.pop_back();
             closed = true;
         }
+        const bool hidden = drawing.hiddenInFile.count(layer) != 0;
         if (closed) {
-            if (out.size() >= 3) result.plots.push_back({std::move(out), std::move(layer)});
+            if (out.size() >= 3) result.plots.push_back({std::move(out), std::move(layer), hidden});
         } else if (result.lines.size() < kMaxCadLines) {
-            result.lines.push_back({std::move(out), std::move(layer)});
+            result.lines.push_back({std::move(out), std::move(layer), hidden});
         }
     };
     for (const CadRecordRef& ref : drawing.modelSpace) {

@@ -24,6 +24,8 @@ struct CadOutline {
     // A closed outline does not repeat its first point at the end.
     std::vector<CadOffset> points;
     std::string layer;
+    // Its layer is one the file switched off or froze: the tools show it hidden at first.
+    bool hiddenInFile = false;
 };
 
 struct CadPlotsAndLines {

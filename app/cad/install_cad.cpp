@@ -53,6 +53,7 @@ DxfPlotsAndLines dxfPlotsAndLinesFor(const DxfDrawing& drawing, std::optional<do
         for (const CadOutline& outline : outlines) {
             DxfPolyline polyline;
             polyline.layer = outline.layer;
+            polyline.hiddenInFile = outline.hiddenInFile;
             polyline.points.reserve(outline.points.size());
             for (const CadOffset& p : outline.points) polyline.points.push_back({p.x, p.y});
             out.push_back(std::move(polyline));

@@ -1,11 +1,17 @@
 #include "plugin/pdf/pdf_document.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -13,186 +19,280 @@
 #include "plugin/files/file_primitives.h"
 #include "plugin/imaging/rgba_image.h"
 #include "plugin/pdf/pdf_engine_api.h"
+#include "plugin/pdf/pdf_host_client.h"
 
 namespace quillmark {
 
 namespace {
 
+constexpr const char* kEngineUnavailable = "PDF engine unavailable";
 constexpr const char* kUnableToLoad = "Unable to load the document!";
-constexpr const char* kPasswordRequired = "Password required to access document";
-constexpr const char* kInvalidPageIndex = "Invalid page index";
 constexpr const char* kPageClosed = "PDF page closed";
 
-constexpr int kBitmapBgra = QMRK_RASTER_BITMAP_BGRA;
-constexpr int kRenderReverseBytes = QMRK_RASTER_RENDER_REVERSE_BYTES;
-constexpr int kRenderAnnotations = QMRK_RASTER_RENDER_ANNOTATIONS;
-constexpr int kRenderPrinting = QMRK_RASTER_RENDER_PRINTING;
-constexpr int kAnnotWidget = QMRK_RASTER_ANNOT_WIDGET;
-constexpr int kFlattenForDisplay = 0;
-constexpr unsigned long kPasswordError = QMRK_RASTER_ERR_PASSWORD;
-constexpr unsigned long kRenderError = QMRK_RASTER_ERR_RENDER;
+using pdfhost::Op;
+using pdfhost::Reply;
+using pdfhost::Request;
+using pdfhost::Status;
 
-// The engine reads the file block by block while the document is open.
-int readFileBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size) {
-    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(param));
-    unsigned long done = 0;
-    while (done < size) {
-        const ssize_t count = pread(fd, buffer + done, size - done,
-                                    static_cast<off_t>(position) + static_cast<off_t>(done));
+// The bytes of a document opened from memory, in a memory file the host maps.
+int memoryFileOf(const std::vector<uint8_t>& bytes) {
+    const int fd = memfd_create("quillmark-pdf", MFD_CLOEXEC);
+    if (fd < 0) throw std::bad_alloc();
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return 0;
-        done += static_cast<unsigned long>(count);
+        if (count <= 0) {
+            close(fd);
+            throw std::bad_alloc();
+        }
+        done += static_cast<size_t>(count);
     }
-    return 1;
-}
-
-[[noreturn]] void throwPdfLoadError(const PdfEngineApi& api) {
-    if (api.FPDF_GetLastError() == kPasswordError) throw std::runtime_error(kPasswordRequired);
-    throw std::runtime_error(kUnableToLoad);
+    return fd;
 }
 
 }  // namespace
 
+// A document lives in the host process. When the host ends (another document brought it down,
+// or it was ended from outside) the document is opened again in the next host, with its
+// current page, the next time it is used; a document that brought the host down itself is
+// unreadable for good, so that it cannot end host after host.
 struct PdfDocument::Impl {
-    const PdfEngineApi* api = nullptr;
-    int fd = -1;
-    std::vector<uint8_t> bytes;
-    qmrk_raster_file_access access{};
-    qmrk_raster_document* document = nullptr;
-    qmrk_raster_page* page = nullptr;
+    bool fromFile = false;
+    int fd = -1;  // the open file, or the memory file of the bytes
+    uint64_t length = 0;
+    uint32_t remote = 0;
+    uint64_t generation = 0;
+    int32_t currentPage = -1;
+    bool broken = false;
 
     ~Impl() {
         if (fd >= 0) close(fd);
+    }
+
+    [[noreturn]] void fail(const Reply& reply) {
+        if (reply.status == Status::invalidArgument) throw std::invalid_argument(reply.message);
+        if (reply.status == Status::outOfMemory) throw std::bad_alloc();
+        throw std::runtime_error(reply.message);
+    }
+
+    // Sends one request for this document, opening it first in a host that does not hold it.
+    // Throws "PDF engine unavailable" when no host can run, "Unable to load the document!" when
+    // the host ended on this document. Answers the host's reply, failures included.
+    Reply ask(Request request, int fd, PdfDocument& owner) {
+        PdfHostClient& host = PdfHostClient::instance();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (broken) throw std::runtime_error(kUnableToLoad);
+            if (!host.ensureRunning()) throw std::runtime_error(kEngineUnavailable);
+            if (remote == 0 || generation != host.generation()) {
+                if (!reopen(host, owner)) continue;
+            }
+            request.document = remote;
+            Reply reply;
+            switch (host.call(request, fd, reply)) {
+                case PdfHostClient::Sent::answered:
+                    return reply;
+                case PdfHostClient::Sent::hostGone:
+                    continue;
+                case PdfHostClient::Sent::hostEnded:
+                    broken = true;
+                    throw std::runtime_error(kUnableToLoad);
+            }
+        }
+        throw std::runtime_error(kUnableToLoad);
+    }
+
+    // The first opening; a host found gone before the document reached it is started again.
+    void openFirst(PdfDocument& owner) {
+        PdfHostClient& host = PdfHostClient::instance();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!host.ensureRunning()) throw std::runtime_error(kEngineUnavailable);
+            if (reopen(host, owner)) return;
+        }
+        throw std::runtime_error(kUnableToLoad);
+    }
+
+    // Opens the document in the running host, and its current page again; false when the host
+    // was found gone on the way (not this document's doing).
+    bool reopen(PdfHostClient& host, PdfDocument& owner) {
+        remote = 0;
+        Request open;
+        open.op = fromFile ? Op::openFile : Op::openBytes;
+        open.length = length;
+        Reply reply;
+        switch (host.call(open, fd, reply)) {
+            case PdfHostClient::Sent::hostGone:
+                return false;
+            case PdfHostClient::Sent::hostEnded:
+                broken = true;
+                throw std::runtime_error(kUnableToLoad);
+            case PdfHostClient::Sent::answered:
+                break;
+        }
+        if (reply.status != Status::ok) {
+            // Opened before, so a failure now is the host's; the document cannot be read.
+            if (generation != 0) broken = true;
+            fail(reply);
+        }
+        const bool first = generation == 0;
+        remote = reply.document;
+        generation = host.generation();
+        if (first) {
+            owner.pageCount_ = reply.pageCount;
+            return true;
+        }
+        if (currentPage < 0) return true;
+        Request page;
+        page.op = Op::loadPage;
+        page.document = remote;
+        page.index = currentPage;
+        Reply loaded;
+        switch (host.call(page, -1, loaded)) {
+            case PdfHostClient::Sent::hostGone:
+                return false;
+            case PdfHostClient::Sent::hostEnded:
+                broken = true;
+                throw std::runtime_error(kUnableToLoad);
+            case PdfHostClient::Sent::answered:
+                break;
+        }
+        if (loaded.status != Status::ok) {
+            broken = true;
+            throw std::runtime_error(kUnableToLoad);
+        }
+        return true;
     }
 };
 
 PdfDocument::PdfDocument() : impl_(std::make_unique<Impl>()) {}
 
 PdfDocument::~PdfDocument() {
-    if (impl_->document != nullptr) {
-        std::lock_guard<std::mutex> lock(engineMutex());
-        if (impl_->page != nullptr) impl_->api->FPDF_ClosePage(impl_->page);
-        impl_->api->FPDF_CloseDocument(impl_->document);
-        impl_->page = nullptr;
-        impl_->document = nullptr;
+    std::lock_guard<std::mutex> lock(engineMutex());
+    PdfHostClient& host = PdfHostClient::instance();
+    if (impl_->remote != 0 && impl_->generation == host.generation()) {
+        Request request;
+        request.op = Op::close;
+        request.document = impl_->remote;
+        host.tell(request);
     }
-    // The file and the bytes go with the record, outside the lock.
+    // The file goes with the record.
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::openFile(const std::u16string& path) {
     std::unique_ptr<PdfDocument> result(new PdfDocument());
     Impl& impl = *result->impl_;
     std::lock_guard<std::mutex> lock(engineMutex());
-    const PdfEngineApi& api = bindPdfEngine();
-    impl.api = &api;
     // Non-blocking, so that a pipe given as the path cannot hang the open; only regular files
     // are read.
-    impl.fd = openFileRetrying(path, O_RDONLY | O_NONBLOCK);
+    impl.fd = openFileRetrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (impl.fd < 0) throw std::runtime_error(kUnableToLoad);
     struct stat info {};
     if (fstat(impl.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<uint64_t>(info.st_size) > std::numeric_limits<uint32_t>::max()) {
         throw std::runtime_error(kUnableToLoad);
     }
-    impl.access.length = static_cast<uint32_t>(info.st_size);
-    impl.access.read_block = &readFileBlock;
-    impl.access.param = reinterpret_cast<void*>(static_cast<intptr_t>(impl.fd));
-    impl.document = api.FPDF_LoadCustomDocument(&impl.access, nullptr);
-    if (impl.document == nullptr) throwPdfLoadError(api);
-    result->pageCount_ = api.FPDF_GetPageCount(impl.document);
+    impl.fromFile = true;
+    impl.length = static_cast<uint64_t>(info.st_size);
+    impl.openFirst(*result);
     return result;
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::openBytes(std::vector<uint8_t> bytes) {
     std::unique_ptr<PdfDocument> result(new PdfDocument());
     Impl& impl = *result->impl_;
-    impl.bytes = std::move(bytes);
     std::lock_guard<std::mutex> lock(engineMutex());
-    const PdfEngineApi& api = bindPdfEngine();
-    impl.api = &api;
-    impl.document = api.FPDF_LoadMemDocument64(impl.bytes.data(), impl.bytes.size(), nullptr);
-    if (impl.document == nullptr) throwPdfLoadError(api);
-    result->pageCount_ = api.FPDF_GetPageCount(impl.document);
+    // The memory file holds the bytes from here on; the host reads them from it.
+    impl.fd = memoryFileOf(bytes);
+    impl.length = bytes.size();
+    std::vector<uint8_t>().swap(bytes);
+    impl.openFirst(*result);
     return result;
 }
 
 void PdfDocument::loadPage(int32_t index) {
     std::lock_guard<std::mutex> lock(engineMutex());
-    const PdfEngineApi& api = bindPdfEngine();
     Impl& impl = *impl_;
-    if (impl.page != nullptr) {
-        api.FPDF_ClosePage(impl.page);
-        impl.page = nullptr;
-    }
-    if (index < 0 || index >= pageCount_) throw std::invalid_argument(kInvalidPageIndex);
-    impl.page = api.FPDF_LoadPage(impl.document, index);
-    if (impl.page == nullptr) throw std::runtime_error(kUnableToLoad);
-
-    // Comments, stamps, links and the like never show on screen; form fields are kept and
-    // drawn into the page below. The walk goes backwards so that removals keep the indices of
-    // the entries still to come.
-    bool hasFormFields = false;
-    const int count = api.FPDFPage_GetAnnotCount(impl.page);
-    for (int i = count - 1; i >= 0; --i) {
-        qmrk_raster_annot* annot = api.FPDFPage_GetAnnot(impl.page, i);
-        const int subtype = api.FPDFAnnot_GetSubtype(annot);
-        if (annot != nullptr) api.FPDFPage_CloseAnnot(annot);
-        if (subtype == kAnnotWidget) {
-            hasFormFields = true;
-        } else {
-            api.FPDFPage_RemoveAnnot(impl.page, i);
-        }
-    }
-    if (hasFormFields &&
-        api.FPDFPage_Flatten(impl.page, kFlattenForDisplay) == QMRK_RASTER_FLATTEN_SUCCESS) {
-        api.FPDF_ClosePage(impl.page);
-        impl.page = api.FPDF_LoadPage(impl.document, index);
-        if (impl.page == nullptr) throw std::runtime_error(kUnableToLoad);
-    }
-    pageWidth_ = truncToInt(api.FPDF_GetPageWidthF(impl.page));
-    pageHeight_ = truncToInt(api.FPDF_GetPageHeightF(impl.page));
+    // A failed load leaves no current page.
+    impl.currentPage = -1;
+    Request request;
+    request.op = Op::loadPage;
+    request.index = index;
+    const Reply reply = impl.ask(request, -1, *this);
+    if (reply.status != Status::ok) impl.fail(reply);
+    impl.currentPage = index;
+    pageWidth_ = reply.pageWidth;
+    pageHeight_ = reply.pageHeight;
 }
 
 std::pair<float, float> PdfDocument::pageSize(int32_t index) {
     std::lock_guard<std::mutex> lock(engineMutex());
-    const PdfEngineApi& api = bindPdfEngine();
-    qmrk_raster_page* page = api.FPDF_LoadPage(impl_->document, index);
-    if (page == nullptr) throw std::runtime_error(kUnableToLoad);
-    const std::pair<float, float> size{api.FPDF_GetPageWidthF(page), api.FPDF_GetPageHeightF(page)};
-    api.FPDF_ClosePage(page);
-    return size;
+    Request request;
+    request.op = Op::pageSize;
+    request.index = index;
+    const Reply reply = impl_->ask(request, -1, *this);
+    if (reply.status != Status::ok) impl_->fail(reply);
+    return {reply.width, reply.height};
 }
 
 void PdfDocument::renderCurrentPage(RgbaImage& buffer, float sx, float sy, float dx, float dy) {
     std::lock_guard<std::mutex> lock(engineMutex());
-    const PdfEngineApi& api = bindPdfEngine();
-    if (impl_->page == nullptr) throw std::runtime_error(kPageClosed);
-    // The stride is 4 x width as a signed 32-bit number; the callers bound the width.
-    qmrk_raster_bitmap* bitmap =
-        api.FPDFBitmap_CreateEx(buffer.width, buffer.height, kBitmapBgra, buffer.pixels.data(),
-                                static_cast<int>(static_cast<int64_t>(buffer.width) * 4));
-    if (bitmap == nullptr) throw std::bad_alloc();
-    const qmrk_raster_matrix matrix{sx, 0, 0, sy, dx, dy};
-    const qmrk_raster_rect clip{0, 0, static_cast<float>(buffer.width),
-                                static_cast<float>(buffer.height)};
-    // Annotations are not drawn (they were removed or flattened) and the bytes land as R, G, B, A.
-    api.FPDF_RenderPageBitmapWithMatrix(bitmap, impl_->page, &matrix, &clip, kRenderReverseBytes);
-    api.FPDFBitmap_Destroy(bitmap);
-    // A page the engine could not draw would otherwise come back as a blank picture.
-    if (api.FPDF_GetLastError() == kRenderError) throw std::bad_alloc();
+    Impl& impl = *impl_;
+    if (impl.broken) throw std::runtime_error(kUnableToLoad);
+    if (impl.currentPage < 0) throw std::runtime_error(kPageClosed);
+    if (buffer.width < 1 || buffer.height < 1) throw std::bad_alloc();
+    const size_t bytes = static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height) * 4;
+    if (buffer.pixels.size() < bytes) throw std::bad_alloc();
+    uint8_t* shared = PdfHostClient::instance().pixels(bytes);
+    if (shared == nullptr) throw std::bad_alloc();
+    // The engine draws over what the buffer holds: the caller's background goes across.
+    std::memcpy(shared, buffer.pixels.data(), bytes);
+    Request request;
+    request.op = Op::render;
+    request.width = buffer.width;
+    request.height = buffer.height;
+    request.sx = sx;
+    request.sy = sy;
+    request.dx = dx;
+    request.dy = dy;
+    const Reply reply = impl.ask(request, -1, *this);
+    if (reply.status != Status::ok) impl.fail(reply);
+    std::memcpy(buffer.pixels.data(), shared, bytes);
 }
 
 void PdfDocument::printPage(int32_t index, QPainter* painter, int32_t x, int32_t y, int32_t width,
                             int32_t height) {
     std::lock_guard<std::mutex> lock(engineMutex());
-    const PdfEngineApi& api = bindPdfEngine();
-    qmrk_raster_page* page = api.FPDF_LoadPage(impl_->document, index);
-    if (page == nullptr) throw std::runtime_error(kUnableToLoad);
-    api.FPDF_SetPrintMode(0);
-    // Paper keeps the annotations that ask to be printed.
-    api.FPDF_RenderPage(painter, page, x, y, width, height, 0,
-                        kRenderAnnotations | kRenderPrinting);
-    api.FPDF_ClosePage(page);
+    Impl& impl = *impl_;
+    if (width < 1 || height < 1 || painter == nullptr || !painter->isActive()) {
+        // Nothing to draw, but a page that is not there still fails.
+        Request request;
+        request.op = Op::pageSize;
+        request.index = index;
+        const Reply reply = impl.ask(request, -1, *this);
+        if (reply.status != Status::ok) throw std::runtime_error(kUnableToLoad);
+        return;
+    }
+    // The engine draws paper in bands of rows; each request asks for one of them.
+    const int rows = static_cast<int>(
+        std::clamp<int64_t>(pdfhost::kPrintBandBytes / (int64_t{width} * 4), 1, height));
+    for (int top = 0; top < height; top += rows) {
+        const int band = std::min(rows, height - top);
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(band) * 4;
+        uint8_t* shared = PdfHostClient::instance().pixels(bytes);
+        if (shared == nullptr) throw std::bad_alloc();
+        Request request;
+        request.op = Op::printBand;
+        request.index = index;
+        request.width = width;
+        request.height = height;
+        request.top = top;
+        request.rows = band;
+        const Reply reply = impl.ask(request, -1, *this);
+        if (reply.status == Status::outOfMemory) throw std::bad_alloc();
+        if (reply.status != Status::ok) throw std::runtime_error(kUnableToLoad);
+        const QImage image(shared, width, band, width * 4, QImage::Format_ARGB32_Premultiplied);
+        painter->drawImage(QRect(x, y + top, width, band), image);
+    }
 }
 
 }  // namespace quillmark

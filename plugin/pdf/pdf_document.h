@@ -1,8 +1,10 @@
 #pragma once
-// The only way the plug-in uses the PDF engine: the library qmrk_pdf_raster, loaded from the
-// plug-in's own folder on first use and never unloaded, and one open document with at most one
-// current page. Every call into the engine holds engineMutex(), so the whole process makes one
-// engine call at a time. A document has no lock of its own: one thread uses it at a time.
+// The only way the plug-in uses the PDF engine: the library qmrk_pdf_raster, run in a host process
+// of its own (qmrk_pdf_host, beside the library) so that no PDF from outside can end the program,
+// and one open document with at most one current page. A document that brings the engine down
+// fails with "Unable to load the document!" and the next use starts another host. Every call
+// into the engine holds engineMutex(), so the whole process makes one engine call at a time. A
+// document has no lock of its own: one thread uses it at a time.
 
 #include <cstdint>
 #include <memory>

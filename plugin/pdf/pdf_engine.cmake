@@ -3,6 +3,7 @@
 target_sources(qm_plugin_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pdf_engine_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_host_client.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_region_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_raster_diff.cpp)
 
@@ -31,3 +32,16 @@ endif()
 qm_warnings(qmrk_pdf_raster)
 qm_unity(qmrk_pdf_raster)
 add_dependencies(quillmark_windows_plugin qmrk_pdf_raster)
+
+# The host process that runs the engine for the plug-in, beside the library: a document that
+# brings the engine down ends the host, not the program. It loads the library as the plug-in did.
+add_executable(qmrk_pdf_host
+  ${CMAKE_CURRENT_LIST_DIR}/host/pdf_host_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host/pdf_host_session.cpp)
+set_target_properties(qmrk_pdf_host PROPERTIES AUTOMOC OFF)
+target_include_directories(qmrk_pdf_host PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(qmrk_pdf_host PRIVATE Qt6::Gui Qt6::Core ${CMAKE_DL_LIBS})
+qm_warnings(qmrk_pdf_host)
+qm_unity(qmrk_pdf_host)
+# Whatever needs the engine needs its host.
+add_dependencies(qmrk_pdf_raster qmrk_pdf_host)

@@ -1,7 +1,8 @@
 #pragma once
-// The PDF engine library (qmrk_pdf_raster), loaded at run time from the plug-in's own folder and
-// bound once per process. A failed binding is tried again on the next use, so putting the file
-// back makes PDFs work without a restart. Only PdfDocument calls into it.
+// The PDF engine library (qmrk_pdf_raster): its entry points, which the PDF host process loads
+// and binds, and the folder that holds the library and the host. A failed binding is tried again
+// on the next use, so putting the file back makes PDFs work without a restart. Only the host
+// calls into the library, and only PdfDocument talks to the host.
 
 #include <string>
 
@@ -40,15 +41,8 @@ struct PdfEngineApi {
 #undef QM_PDF_ENGINE_FIELD
 };
 
-// The process-wide table. Call only while holding engineMutex(). The first successful call
-// loads the library, resolves every entry point, starts the engine and switches off its use of
-// installed fonts. Throws std::runtime_error("PDF engine unavailable") when the folder is
-// unknown, the file is missing or does not load, or an entry point is missing; the next call
-// then tries again from the start.
-const PdfEngineApi& bindPdfEngine();
-
-// The folder (with a trailing "/") in which the library is looked for: the plug-in's own folder,
-// unless a test names another one. An empty folder restores the plug-in's folder.
+// The folder (with a trailing "/") in which the library and the host are looked for: the plug-in's
+// own folder, unless a test names another one. An empty folder restores the plug-in's folder.
 void setPdfEngineFolderForTesting(const std::string& folder);
 std::string pdfEngineFolder();
 

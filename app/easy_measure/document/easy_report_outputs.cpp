@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "export/drawing/pdf_text_string.h"
 #include "framework/background.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
@@ -180,8 +181,10 @@ ReportBytes buildImagePagePdfFlate(const ReportBytes& rgba, int width, int heigh
         append(pdf, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
                         "\nendstream");
     });
-    object(
-        [&] { append(pdf, "<< /Title (Survey Report) /Producer (Quillmark Primer Measure) >>"); });
+    object([&] {
+        append(pdf, "<< /Title " + pdfTextString("Survey Report") + " /Producer " +
+                        pdfTextString("Quillmark Primer Measure") + " >>");
+    });
     const std::size_t xref = pdf.size();
     append(pdf, "xref\n0 7\n0000000000 65535 f \n");
     for (std::size_t offset : offsets) {

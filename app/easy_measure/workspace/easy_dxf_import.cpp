@@ -31,16 +31,24 @@ std::vector<DxfPoint> finitePoints(const DxfPolyline& polyline) {
 std::optional<DxfImportCounts> placeDxfTransfer(EasyWorkspaceModel& model,
                                                 const DxfPlotsAndLines& transfer,
                                                 const QString& fileName) {
-    // Outlines need three corners and polylines two to be drawn at all.
+    // Outlines need three corners and polylines two to be drawn at all. Those on a layer the
+    // file switched off or froze come in hidden, as CAD programs show them; the layers panel
+    // shows them again.
     std::vector<std::vector<DxfPoint>> outlines;
     std::vector<std::vector<DxfPoint>> polylines;
+    std::vector<bool> outlineShown;
+    std::vector<bool> polylineShown;
     for (const auto& plot : transfer.plots) {
         auto points = finitePoints(plot);
-        if (points.size() >= 3) outlines.push_back(std::move(points));
+        if (points.size() < 3) continue;
+        outlines.push_back(std::move(points));
+        outlineShown.push_back(!plot.hiddenInFile);
     }
     for (const auto& line : transfer.lines) {
         auto points = finitePoints(line);
-        if (points.size() >= 2) polylines.push_back(std::move(points));
+        if (points.size() < 2) continue;
+        polylines.push_back(std::move(points));
+        polylineShown.push_back(!line.hiddenInFile);
     }
     double minX = std::numeric_limits<double>::infinity();
     double minY = std::numeric_limits<double>::infinity();
@@ -64,14 +72,16 @@ std::optional<DxfImportCounts> placeDxfTransfer(EasyWorkspaceModel& model,
     };
     EasyDrawing& drawing = model.drawing();
     drawing.feetPerPixel = 1;
-    for (const auto& points : outlines) {
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
         EasyPlot plot;
-        plot.points = place(points);
+        plot.points = place(outlines[i]);
+        plot.visible = outlineShown[i];
         drawing.plots.push_back(std::move(plot));
     }
-    for (const auto& points : polylines) {
+    for (std::size_t i = 0; i < polylines.size(); ++i) {
         EasyLine line;
-        line.points = place(points);
+        line.points = place(polylines[i]);
+        line.visible = polylineShown[i];
         drawing.savedLines.push_back(std::move(line));
     }
     model.project.uploadedFileName = fileName.toStdString();

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "export/drawing/pdf_text_string.h"
 #include "framework/background.h"
 #include "shell/common/number_text.h"
 
@@ -117,8 +118,8 @@ PdBytes writeImagePagePdf(const PdBytes& jpeg, int imageHeight, int imageWidth,
     });
     if (information) {
         object([&] {
-            append(out, "<< /Title (" + information->title + ") /Producer (" +
-                            information->producer + ") >>");
+            append(out, "<< /Title " + pdfTextString(information->title) + " /Producer " +
+                            pdfTextString(information->producer) + " >>");
         });
     }
     const std::size_t xref = out.size();

@@ -20,26 +20,6 @@ std::string pdfFixed4(double value) {
     return text;
 }
 
-std::string pdfTextString(const std::string& text) {
-    std::string plain;
-    for (char32_t point :
-         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU32String()) {
-        plain += point > 127 ? '?' : static_cast<char>(point);
-    }
-    std::string out = "(";
-    for (char c : plain) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '(' || c == ')') {
-            out += '\\';
-            out += c;
-        } else {
-            out += c;
-        }
-    }
-    return out + ")";
-}
-
 ScrPdfWriter::ScrPdfWriter(ByteSink& sink, std::string subject, std::string title,
                            std::string keywords, std::string producer)
     : sink_(sink),

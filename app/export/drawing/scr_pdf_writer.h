@@ -12,6 +12,7 @@
 
 #include "export/drawing/byte_sink.h"
 #include "export/drawing/deflate_stream.h"
+#include "export/drawing/pdf_text_string.h"
 #include "export/drawing/scr_jpeg_writer.h"
 #include "export/drawing/streaming_image_writer.h"
 
@@ -100,9 +101,8 @@ class ScrPdfWriter {
     std::vector<std::unique_ptr<ScrPdfPageWriter>> pageWriters_;
 };
 
-// The PDF literal string of a UTF-8 text: each code point above 127 becomes "?", backslashes are
-// doubled and parentheses escaped, all between "(" and ")".
-std::string pdfTextString(const std::string& text);
+// The information dictionary's texts go out as PDF text strings.
+using quillmark::pdfTextString;
 
 // A number with exactly 4 decimals, as the page geometry is written.
 std::string pdfFixed4(double value);

@@ -100,6 +100,8 @@ using SheetAction = std::function<void()>;
 bool cadLayerVisible(const MeasureEditorState& state, const std::string& name) {
     const auto& drawing = state.editor().cadDrawing;
     if (!drawing) return true;
+    // The model knows the layers the file itself switched off or froze.
+    if (const auto model = measureCadModel(state)) return !model->isLayerHidden(name);
     const Json visibility = drawing->value("visibility", Json::object());
     return !(visibility.is_object() && visibility.value(name, Json()) == Json(false));
 }
@@ -214,7 +216,7 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
                     const Json nameValue = record.value("name", Json(""));
                     const std::string name =
                         nameValue.is_string() ? nameValue.get<std::string>() : nameValue.dump();
-                    const bool visible = cadLayerVisible(*s, name);
+                    const bool visible = !model->isLayerHidden(name);
                     const QString key =
                         QStringLiteral("cad-layer-row-") + QString::fromStdString(name);
                     auto* eye = eyeButton(key + QStringLiteral("-eye"), visible,

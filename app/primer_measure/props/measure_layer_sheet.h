@@ -19,9 +19,11 @@ inline constexpr const char* kItemVisibilityUndo = "লেয়ার দৃশ্
 inline constexpr const char* kSideLabelsUndo = "বাহুর লেবেল";
 inline constexpr const char* kRestoreLabelsUndo = "লেবেল পুনরুদ্ধার";
 
-// Whether the CAD layer counts as visible (a missing entry counts as visible).
+// Whether the CAD layer counts as visible: its entry in the visibility edits, else hidden when
+// the file itself switched the layer off or froze it, else visible.
 bool cadLayerVisible(const MeasureEditorState& state, const std::string& name);
-// The eye of a CAD layer: false unless it was false. Refused for a read-only drawing.
+// The eye of a CAD layer: the entry becomes the opposite of its visibility (true shows a layer
+// that the file hid). Refused for a read-only drawing.
 bool toggleCadLayerVisibility(MeasureEditorState& state, const std::string& name);
 // The eye of an item: "visible" becomes the opposite of its visibility.
 void toggleItemVisibility(MeasureEditorState& state, std::size_t index);

@@ -62,7 +62,9 @@ std::vector<PrintDeskPickItem> dxfPlotPickItems(const std::vector<DxfPolyline>& 
         const double decimals = polygonArea(plot.points) / kSquareFeetPerDecimal;
         item.detail = formatBengaliDigits(QString::fromStdString(toStringAsFixed(decimals, 3))) +
                       QStringLiteral(" শতক");
-        item.preselected = preselect;
+        // A plot on a layer that the file switched off or froze (an old boundary, say) is
+        // offered, but not ticked.
+        item.preselected = preselect && !plot.hiddenInFile;
         items.push_back(std::move(item));
     }
     return items;

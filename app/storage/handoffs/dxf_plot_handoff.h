@@ -25,7 +25,8 @@ double polygonArea(const std::vector<DxfPoint>& points);
 // "sourceFeetPerPixel", in this order.
 nlohmann::ordered_json dxfPlotHandoff(const DxfPolyline& plot, int index, const QString& stem);
 
-// One entry per closed plot, in drawing order; all preselected when there are at most three.
+// One entry per closed plot, in drawing order; all preselected when there are at most three,
+// except those on a layer the file switched off or froze.
 std::vector<PrintDeskPickItem> dxfPlotPickItems(const std::vector<DxfPolyline>& plots);
 
 // The chooser's wording when the divider asks which plots to take.

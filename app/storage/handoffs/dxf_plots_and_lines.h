@@ -17,6 +17,8 @@ struct DxfPoint {
 struct DxfPolyline {
     std::vector<DxfPoint> points;
     std::string layer;
+    // Its layer is one the file switched off or froze: it starts hidden.
+    bool hiddenInFile = false;
     bool operator==(const DxfPolyline&) const = default;
 };
 

@@ -540,27 +540,6 @@ class PdfWriter final : public StreamingImageWriter {
 
 }  // namespace
 
-std::string pdfTextString(const std::string& utf8) {
-    const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7F;
-    });
-    if (plain) {
-        std::string out = "(";
-        for (char c : utf8) {
-            if (c == '(' || c == ')' || c == '\\') out += '\\';
-            out += c;
-        }
-        return out + ")";
-    }
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "<FEFF";
-    for (char16_t unit : QString::fromStdString(utf8).toStdU16String()) {
-        for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
-    }
-    return out + ">";
-}
-
 std::unique_ptr<StreamingImageWriter> openStreamingImageWriter(
     const StreamingImageOptions& options) {
     if (options.width < 1 || options.height < 1 || !std::isfinite(options.dpi) ||

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "export/drawing/pdf_text_string.h"
+
 namespace quillmark::sheets {
 
 // A writer's failure; `what()` is the text the export reports.
@@ -64,7 +66,7 @@ class StreamingImageWriter {
 std::unique_ptr<StreamingImageWriter> openStreamingImageWriter(
     const StreamingImageOptions& options);
 
-// A PDF text string: a literal string for printable ASCII, else UTF-16BE with a byte order mark.
-std::string pdfTextString(const std::string& utf8);
+// The information dictionary's texts go out as PDF text strings.
+using quillmark::pdfTextString;
 
 }  // namespace quillmark::sheets

@@ -9,6 +9,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -202,25 +203,65 @@ struct AnnotationEditor::State {
 AnnotationEditor::AnnotationEditor() = default;
 AnnotationEditor::~AnnotationEditor() = default;
 
+namespace {
+
+// Damage to the file's structure: any while the file is opened (its cross-reference table and
+// trailer), and later only a cross-reference table found wrong when objects are looked up. A
+// page tree that shares or repeats nodes is no damage of that kind.
+bool damageIn(const std::vector<QPDFExc>& warnings, bool opening) {
+    for (const QPDFExc& warning : warnings) {
+        if (warning.getErrorCode() != qpdf_e_damaged_pdf) continue;
+        if (opening) return true;
+        const std::string& detail = warning.getMessageDetail();
+        if (detail.find("xref") != std::string::npos ||
+            detail.find("cross-reference") != std::string::npos ||
+            detail.find("reconstruct") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<AnnotationEditor> AnnotationEditor::open(std::shared_ptr<ByteSource> source,
-                                                         const QByteArray& password,
-                                                         PageTree* tree) {
+                                                         const QByteArray& password, PageTree* tree,
+                                                         bool* damaged) {
     if (tree != nullptr) *tree = PageTree::unread;
+    if (damaged != nullptr) *damaged = false;
+    std::unique_ptr<AnnotationEditor> editor(new AnnotationEditor());
+    bool opening = false;
     try {
-        std::unique_ptr<AnnotationEditor> editor(new AnnotationEditor());
         editor->state_ = std::make_unique<State>();
         State& state = *editor->state_;
         state.source = source;
         state.pdf.setSuppressWarnings(true);
+        opening = true;
         state.pdf.processInputSource(std::make_shared<SourceInput>(std::move(source)),
                                      password.isEmpty() ? nullptr : password.constData());
+        opening = false;
+        editor->rebuilt_ = damageIn(state.pdf.getWarnings(), true);
         // qpdf's own page walk recurses, so the tree is checked before it is asked.
         const PageTree shape = walkPageTree(state.pdf);
         if (tree != nullptr) *tree = shape;
         if (shape == PageTree::tangled) return nullptr;
         state.pages = QPDFPageDocumentHelper(state.pdf).getAllPages();
+        // The structure qpdf had to mend while reading it (a cross-reference table rebuilt from
+        // the objects themselves, say).
+        editor->rebuilt_ = editor->rebuilt_ || damageIn(state.pdf.getWarnings(), false);
+        if (damaged != nullptr) *damaged = editor->rebuilt_;
         return editor;
+    } catch (const QPDFExc& error) {
+        if (damaged != nullptr) {
+            *damaged = editor->rebuilt_ ||
+                       (opening && error.getErrorCode() == qpdf_e_damaged_pdf) ||
+                       damageIn(editor->state_->pdf.getWarnings(), opening);
+        }
+        return nullptr;
     } catch (const std::exception&) {
+        if (damaged != nullptr && editor->state_) {
+            *damaged = editor->rebuilt_ || damageIn(editor->state_->pdf.getWarnings(), opening);
+        }
         return nullptr;
     }
 }
@@ -289,6 +330,10 @@ int AnnotationEditor::flatten(int pageIndex, int usage) {
         ++revision_;  // the page may be half changed
         return QMRK_RASTER_FLATTEN_FAIL;
     }
+}
+
+int AnnotationEditor::pageCount() const {
+    return static_cast<int>(state_->pages.size());
 }
 
 bool AnnotationEditor::hasAnnotations() {

@@ -18,7 +18,7 @@ inline constexpr int kMaxPageTreeDepth = 1000;
 
 // What a document's page tree is like, as far as qpdf reads it.
 enum class PageTree {
-    unread,   // qpdf could not read the document, so nothing is known
+    unread,  // qpdf could not read the document, so nothing is known
     sound,
     tangled,  // a /Kids list leads back to a node above it, or the tree nests too deep
 };
@@ -26,10 +26,12 @@ enum class PageTree {
 class AnnotationEditor {
   public:
     // Null when qpdf cannot read the document, or when its page tree is tangled. `tree` (when
-    // given) tells which: a tangled tree must not reach the renderer either.
+    // given) tells which: a tangled tree must not reach the renderer either. `damaged` (when
+    // given) tells whether qpdf found the file's structure damaged, mended or not.
     static std::unique_ptr<AnnotationEditor> open(std::shared_ptr<ByteSource> source,
                                                   const QByteArray& password,
-                                                  PageTree* tree = nullptr);
+                                                  PageTree* tree = nullptr,
+                                                  bool* damaged = nullptr);
     ~AnnotationEditor();
     AnnotationEditor(const AnnotationEditor&) = delete;
     AnnotationEditor& operator=(const AnnotationEditor&) = delete;
@@ -41,10 +43,16 @@ class AnnotationEditor {
     bool remove(int page, int index);
     // QMRK_RASTER_FLATTEN_...; usage 0 for display, 1 for printing.
     int flatten(int page, int usage);
+    // Pages as qpdf reads them.
+    int pageCount() const;
     // True when some page still has annotations.
     bool hasAnnotations();
     // Bumped by every change.
     unsigned revision() const { return revision_; }
+    // True when qpdf found the cross-reference table damaged and rebuilt it from the objects
+    // themselves. The renderer then reads qpdf's rewritten copy: its own repair of some damaged
+    // tables (an entry with a negative offset, for one) ends the process.
+    bool crossReferenceRebuilt() const { return rebuilt_; }
 
     // The document as it now is, unencrypted; empty on failure.
     QByteArray write();
@@ -57,6 +65,7 @@ class AnnotationEditor {
     struct State;
     std::unique_ptr<State> state_;
     unsigned revision_ = 0;
+    bool rebuilt_ = false;
 };
 
 // The annotation subtype number of a /Subtype name ("/Widget" and so on).

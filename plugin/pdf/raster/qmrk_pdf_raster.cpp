@@ -109,7 +109,12 @@ struct qmrk_raster_document {
     std::shared_ptr<ByteSource> source;
     QByteArray password;
     std::unique_ptr<SourceDevice> device;
-    std::unique_ptr<QPdfDocument> original;
+    std::unique_ptr<QPdfDocument> own;
+    // qpdf's rewritten copy, read in place of the bytes when their cross-reference table was
+    // damaged.
+    std::unique_ptr<LoadedCopy> repaired;
+    // The document as read: `own` or the repaired copy's.
+    QPdfDocument* original = nullptr;
     int pageCount = 0;
 
     bool editorTried = false;
@@ -132,7 +137,9 @@ struct qmrk_raster_document {
         // Qt's documents read from the devices and buffers above them.
         printable.reset();
         edited.reset();
-        original.reset();
+        original = nullptr;
+        repaired.reset();
+        own.reset();
     }
 
     AnnotationEditor* annotations() {
@@ -147,7 +154,7 @@ struct qmrk_raster_document {
     // with annotations drawn, once anything was edited.
     QPdfDocument* forRendering(bool withAnnotations) {
         if (!editor || editor->revision() == 0 || !(contentRevision > 0 || withAnnotations)) {
-            return original.get();
+            return original;
         }
         const unsigned revision = withAnnotations ? editor->revision() : contentRevision;
         if (!editedMade || editedWithAnnotations != withAnnotations || editedRevision != revision) {
@@ -156,14 +163,14 @@ struct qmrk_raster_document {
             editedWithAnnotations = withAnnotations;
             editedMade = true;
         }
-        return edited ? edited->pdf.get() : original.get();
+        return edited ? edited->pdf.get() : original;
     }
 
     // What paper shows: a copy with every annotation that asks to be printed drawn into the
     // page content (form fields included, which the renderer does not draw by itself).
     QPdfDocument* forPrinting() {
         AnnotationEditor* reader = annotations();
-        if (reader == nullptr) return original.get();
+        if (reader == nullptr) return original;
         if (!printableMade || printableRevision != reader->revision()) {
             printable.reset();
             if (reader->hasAnnotations())
@@ -202,18 +209,34 @@ qmrk_raster_document* openDocument(std::shared_ptr<ByteSource> source, const cha
     // qpdf reads the page tree first: Qt's renderer never returns from a tree that loops or
     // nests past its limit, so such a document is refused as damaged before it gets there.
     qmrk_raster::PageTree tree = qmrk_raster::PageTree::unread;
-    document->editor = AnnotationEditor::open(document->source, document->password, &tree);
+    bool damaged = false;
+    document->editor =
+        AnnotationEditor::open(document->source, document->password, &tree, &damaged);
     document->editorTried = true;
-    if (tree == qmrk_raster::PageTree::tangled) {
+    // The renderer's own repair of a damaged structure can end the process (a cross-reference
+    // entry with a negative offset did), so it only ever reads a damaged file as qpdf mended it;
+    // one that qpdf could not mend is refused.
+    if (tree == qmrk_raster::PageTree::tangled || (damaged && !document->editor)) {
         lastError = QMRK_RASTER_ERR_FORMAT;
         return nullptr;
     }
-    document->device =
-        std::make_unique<SourceDevice>(qmrk_raster::rendererSource(document->source));
-    unsigned long error = 0;
-    document->original = loadPdf(document->device.get(), document->password, error);
-    lastError = error;
-    if (!document->original) return nullptr;
+    if (damaged) {
+        const int pages = document->editor->pageCount();
+        document->repaired = loadCopy(document->editor->write(), pages);
+        if (!document->repaired) {
+            lastError = QMRK_RASTER_ERR_FORMAT;
+            return nullptr;
+        }
+        document->original = document->repaired->pdf.get();
+    } else {
+        document->device =
+            std::make_unique<SourceDevice>(qmrk_raster::rendererSource(document->source));
+        unsigned long error = 0;
+        document->own = loadPdf(document->device.get(), document->password, error);
+        lastError = error;
+        if (!document->own) return nullptr;
+        document->original = document->own.get();
+    }
     document->pageCount = std::max(0, document->original->pageCount());
     return document.release();
 }
@@ -495,8 +518,14 @@ void FPDF_RenderPage(void* device, qmrk_raster_page* page, int x, int y, int wid
         const double sy = height / unitsHigh;
         const int rows = static_cast<int>(
             std::clamp<int64_t>(kPrintBandBytes / (int64_t{width} * 4), 1, height));
+        // A painter that clips to a piece of the rectangle (a band of paper at a time) gets only
+        // the bands that show in it.
+        const bool clipped = painter->hasClipping();
+        const QRectF clip = clipped ? painter->clipBoundingRect() : QRectF();
         for (int top = 0; top < height; top += rows) {
             const int band = std::min(rows, height - top);
+            if (clipped && !clip.intersects(QRectF(x, static_cast<double>(y) + top, width, band)))
+                continue;
             const QImage image =
                 renderPart(*pdf, page->index, sx, sy, 0, top, width, band, withAnnotations);
             if (!image.isNull()) painter->drawImage(QRect(x, y + top, width, band), image);

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "cad/dxf_reader.h"
 #include "cad/install_cad.h"
 #include "dxf_test_support.h"
 #include "tests/app/storage/handoffs/handoff_test_support.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::cad {
 namespace {
@@ -109,6 +114,52 @@ TEST_F(CadHandIn, ADxfInMetresReachesTheEasyWorkspaceInFeet) {
     EXPECT_DOUBLE_EQ(transfer.plots[0].points[2].x, 10 * kFeetPerMetre);
     EXPECT_DOUBLE_EQ(transfer.plots[0].points[2].y, -8 * kFeetPerMetre);
     EXPECT_EQ(transfer.lines.size(), 2u);
+}
+
+// A drawing written by ezdxf with a shown, a switched-off and a frozen layer: what lies on the
+// two hidden layers travels marked so, the rest not.
+TEST_F(CadHandIn, WhatTheFileSwitchedOffOrFrozeTravelsMarkedHidden) {
+    QM_NEED_OUTSIDE_TOOL(!validators::ezdxfPython().isEmpty(), "python3 with ezdxf");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("layers.dxf");
+    QProcess python;
+    python.start(validators::ezdxfPython(),
+                 {"-c",
+                  "import sys, ezdxf\n"
+                  "doc = ezdxf.new('R2010')\n"
+                  "doc.header['$INSUNITS'] = 2\n"
+                  "msp = doc.modelspace()\n"
+                  "doc.layers.add('SHOWN')\n"
+                  "doc.layers.add('SWITCHED_OFF').off()\n"
+                  "doc.layers.add('FROZEN').freeze()\n"
+                  "for i, layer in enumerate(('SHOWN', 'SWITCHED_OFF', 'FROZEN')):\n"
+                  "    x = 100 * i\n"
+                  "    msp.add_lwpolyline([(x, 0), (x + 50, 0), (x + 50, 50), (x, 50)],\n"
+                  "                       close=True, dxfattribs={'layer': layer})\n"
+                  "    msp.add_line((x, 80), (x + 50, 80), dxfattribs={'layer': layer})\n"
+                  "doc.saveas(sys.argv[1])\n",
+                  path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    handIn("layers.dxf", bytes.toStdString());
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(pumpUntil([this] { return !opened_.empty() || !messages_.empty(); }));
+    const EasyMeasureArguments* arguments = easyArguments();
+    ASSERT_NE(arguments, nullptr);
+    ASSERT_TRUE(arguments->dxfImport);
+    const DxfPlotsAndLines& transfer = *arguments->dxfImport;
+    ASSERT_EQ(transfer.plots.size(), 3u);
+    ASSERT_EQ(transfer.lines.size(), 3u);
+    for (const auto* group : {&transfer.plots, &transfer.lines}) {
+        for (const DxfPolyline& polyline : *group) {
+            SCOPED_TRACE(polyline.layer);
+            EXPECT_EQ(polyline.hiddenInFile, polyline.layer != "SHOWN");
+        }
+    }
 }
 
 TEST_F(CadHandIn, ADrawingWithoutUnitsTakesTheUsersAnswer) {

@@ -656,6 +656,16 @@ void pdf() {
              streamObject("/Type /XObject /Subtype /Form /BBox [0 0 80 20]", appearance),
              "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI "
              "(http://example.org) >> >>"}));
+    // A cross-reference entry with a negative offset for the catalog, which once ended the
+    // program inside the PDF engine.
+    {
+        std::string damaged =
+            pdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+        const std::size_t entry = damaged.find("0000000000 65535 f \n") + 20;
+        damaged.replace(entry, 10, "-000000015");
+        writeText("negative_xref_offset.pdf", damaged);
+    }
     // A picture on the page, as scanners write map sheets.
     const std::string pixels = std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
     writeText(

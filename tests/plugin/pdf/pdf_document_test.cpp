@@ -227,6 +227,37 @@ std::vector<uint8_t> damagedLinearizedPdf() {
     return bytes;
 }
 
+// A cross-reference entry with a negative offset once ended the program inside the engine. The
+// table is rebuilt from the objects themselves and the page shows, whichever object the entry
+// names and however far back it points.
+TEST_F(PdfDocumentTest, ANegativeCrossReferenceOffsetIsRepairedAndEndsNothing) {
+    ASSERT_EQ(negativeOffsetPdf().size(), 329u);
+    auto before = PdfDocument::openBytes(boxPdf());
+    before->loadPage(0);
+    for (int object : {1, 2, 3}) {
+        for (const char* offset : {"-000000015", "-000000001", "-999999999", "-0000000000"}) {
+            SCOPED_TRACE(std::to_string(object) + " " + offset);
+            const std::vector<uint8_t> hostile = negativeOffsetPdf(object, offset);
+            const std::string file = writeFixture("negative.pdf", hostile);
+            for (bool fromFile : {false, true}) {
+                auto document = fromFile ? PdfDocument::openFile(utf8ToWide(file))
+                                         : PdfDocument::openBytes(hostile);
+                ASSERT_EQ(document->pageCount(), 1);
+                document->loadPage(0);
+                EXPECT_EQ(document->pageWidth(), 200);
+                EXPECT_EQ(document->pageHeight(), 200);
+                RgbaImage image = whiteImage(50, 50);
+                document->renderCurrentPage(image, 0.25f, 0.25f, 0, 0);
+                EXPECT_EQ(pixelAt(image, 25, 25), kWhite);
+            }
+        }
+    }
+    // What was open before goes on, in the same engine.
+    RgbaImage image = whiteImage(40, 40);
+    before->renderCurrentPage(image, 1, 1, -100, -50);
+    EXPECT_EQ(pixelAt(image, 5, 5), kBlack);
+}
+
 TEST_F(PdfDocumentTest, DamagedLinearizationHintsDoNotHoldTheEngine) {
     const std::vector<uint8_t> bytes = damagedLinearizedPdf();
     const std::string file = writeFixture("linearized.pdf", bytes);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/pdf/host/pdf_host_protocol.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
 #include "tests/plugin/pdf/pdf_fixtures.h"
@@ -37,6 +38,10 @@ TEST(PdfEngineMissingTest, EveryUseFailsUntilTheLibraryIsPutBack) {
     ASSERT_TRUE(folder.isValid());
     setPdfEngineFolderForTesting(QFile::encodeName(folder.path()).toStdString());
     const QString target = QDir(folder.path()).filePath(kPdfRasterLibraryFile);
+    // The engine runs in its host process, which stays; the library is what goes missing.
+    const QString host = QDir(folder.path()).filePath(pdfhost::kHostProgramFile);
+    ASSERT_TRUE(
+        QFile::copy(QFile::decodeName((binFolder() + pdfhost::kHostProgramFile).c_str()), host));
     const std::string pdfPath = folder.path().toStdString() + "/page.pdf";
     writeBytes(pdfPath, numberedPdf(1, 100, 100));
 
@@ -67,6 +72,22 @@ TEST(PdfEngineMissingTest, EveryUseFailsUntilTheLibraryIsPutBack) {
     // Bound for good: the file may go now.
     ASSERT_TRUE(QFile::remove(target));
     EXPECT_EQ(openFailure(fromBytes), "(opened)");
+}
+
+TEST(PdfEngineMissingTest, WithoutItsHostProgramTheEngineIsUnavailable) {
+    const QString built = QFile::decodeName((binFolder() + kPdfRasterLibraryFile).c_str());
+    if (!QFile::exists(built)) GTEST_SKIP() << "the PDF engine library is not built";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::copy(built, QDir(folder.path()).filePath(kPdfRasterLibraryFile)));
+    setPdfEngineFolderForTesting(QFile::encodeName(folder.path()).toStdString());
+    EXPECT_EQ(openFailure([] { PdfDocument::openBytes(numberedPdf(1, 100, 100)); }),
+              "PDF engine unavailable");
+    // With the host beside it, the same folder serves.
+    ASSERT_TRUE(QFile::copy(QFile::decodeName((binFolder() + pdfhost::kHostProgramFile).c_str()),
+                            QDir(folder.path()).filePath(pdfhost::kHostProgramFile)));
+    EXPECT_EQ(openFailure([] { PdfDocument::openBytes(numberedPdf(1, 100, 100)); }), "(opened)");
+    setPdfEngineFolderForTesting("");
 }
 
 }  // namespace

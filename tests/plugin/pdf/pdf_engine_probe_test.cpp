@@ -39,17 +39,23 @@ class PdfEngineProbeTest : public ::testing::Test {
 
     // The probe and the plug-in copied into a folder of their own, with the engine only when
     // asked; the copies find the program's other libraries in the build.
-    std::vector<Json> runInCopy(bool withEngine) {
+    std::vector<Json> runInCopy(bool withEngine, Json calls = nullptr) {
         const QString folder = home_.filePath(withEngine ? "with" : "without");
         const QDir bin(probeBinDir());
         EXPECT_TRUE(QDir().mkpath(folder));
         QStringList files{"channel_probe", "libquillmark_windows_plugin.so"};
-        if (withEngine) files << "libqmrk_pdf_raster.so";
+        if (withEngine)
+            files << "libqmrk_pdf_raster.so"
+                  << "qmrk_pdf_host";
         for (const QString& file : files) {
             EXPECT_TRUE(QFile::copy(bin.filePath(file), folder + "/" + file)) << file.toStdString();
         }
-        QFile::setPermissions(folder + "/channel_probe",
-                              QFile::permissions(bin.filePath("channel_probe")));
+        for (const char* program : {"channel_probe", "qmrk_pdf_host"}) {
+            if (QFile::exists(folder + "/" + program)) {
+                QFile::setPermissions(folder + "/" + program,
+                                      QFile::permissions(bin.filePath(program)));
+            }
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home_.path());
         env.insert("XDG_RUNTIME_DIR", home_.path());
@@ -60,7 +66,8 @@ class PdfEngineProbeTest : public ::testing::Test {
         process.setProcessEnvironment(env);
         PageSpec page{200, 100, ""};
         page.content = quillmark::pdftest::fillRect(page, 0, 0, 100, 100, 1, 0, 0);
-        const Json calls = Json::array({regionCall(quillmark::pdftest::pagesPdf({page}))});
+        if (calls.is_null())
+            calls = Json::array({regionCall(quillmark::pdftest::pagesPdf({page}))});
         process.start(folder + "/channel_probe",
                       QStringList{QString::fromStdString("--calls=" + calls.dump())});
         std::vector<Json> lines;
@@ -90,6 +97,30 @@ TEST_F(PdfEngineProbeTest, PluginLoadsTheEngineFromItsOwnFolder) {
     ASSERT_EQ(image.size(), QSize(100, 50));
     EXPECT_EQ(image.pixel(20, 25) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(image.pixel(80, 25) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The document that once ended the program, opened as a map sheet the way georeferencing's
+// preview and the map tools open one, then a region of another PDF: both answer, and the
+// plug-in's process lives to say so.
+TEST_F(PdfEngineProbeTest, ANegativeCrossReferenceOffsetOpensAsAMapSheet) {
+    const std::vector<uint8_t> hostile = quillmark::pdftest::negativeOffsetPdf();
+    const QByteArray bytes(reinterpret_cast<const char*>(hostile.data()),
+                           static_cast<qsizetype>(hostile.size()));
+    PageSpec page{200, 100, ""};
+    page.content = quillmark::pdftest::fillRect(page, 0, 0, 100, 100, 1, 0, 0);
+    const Json calls = Json::array({{{"channel", "quillmark/native_files"},
+                                     {"method", "openMapSource"},
+                                     {"args",
+                                      {{"bytes", {{"$bytes", bytes.toBase64().toStdString()}}},
+                                       {"pdf", true},
+                                       {"previewMax", 16}}}},
+                                    regionCall(quillmark::pdftest::pagesPdf({page}))});
+    const std::vector<Json> lines = runInCopy(true, calls);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_TRUE(lines[0].contains("ok")) << lines[0];
+    EXPECT_EQ(lines[0]["ok"]["width"], 600.0);
+    EXPECT_EQ(lines[0]["ok"]["pages"], 1);
+    EXPECT_TRUE(lines[1].contains("ok")) << lines[1];
 }
 
 TEST_F(PdfEngineProbeTest, WithoutTheEngineTheChannelAnswersUnavailable) {

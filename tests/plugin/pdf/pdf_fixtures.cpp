@@ -132,6 +132,27 @@ std::vector<uint8_t> numberedPdf(int pages, double width, double height) {
     return pagesPdf(specs);
 }
 
+std::vector<uint8_t> negativeOffsetPdf(int object, const std::string& offset) {
+    const std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    std::string out = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < 3; ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 4\n0000000000 65535 f \n";
+    for (size_t i = 0; i < 3; ++i) {
+        char place[24];
+        std::snprintf(place, sizeof place, "%010zu", offsets[i]);
+        out += (static_cast<int>(i) + 1 == object ? offset : std::string(place)) + " 00000 n \n";
+    }
+    out += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return {out.begin(), out.end()};
+}
+
 bool useBuiltEngine() {
     const std::string folder = binFolder();
     if (!QFile::exists(QFile::decodeName((folder + kPdfRasterLibraryFile).c_str()))) return false;

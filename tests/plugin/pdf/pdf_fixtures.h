@@ -49,6 +49,11 @@ std::vector<uint8_t> annotatedPdf();
 // `pages` pages of the given size, page i with a black box at (10 + 10 i, 10) .. (+20, +20).
 std::vector<uint8_t> numberedPdf(int pages, double width = 595.3, double height = 841.9);
 
+// A document of three objects (catalog, pages, one 200 x 200 point page) whose cross-reference
+// entry for object `object` (1 to 3) gives `offset` ("-000000015") instead of its place, which
+// brought the engine down. Object 1 with "-000000015" is 329 bytes.
+std::vector<uint8_t> negativeOffsetPdf(int object = 1, const std::string& offset = "-000000015");
+
 // Points the engine binding at the library of the build; false when it was not built.
 bool useBuiltEngine();
 

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 
 #include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_layers_panel.h"
 #include "easy_measure/tools/easy_plot_sheet.h"
 #include "easy_measure/tools/easy_reshape.h"
 #include "easy_measure/tools/easy_side_marks.h"
@@ -352,6 +354,77 @@ TEST_F(PlotSheetScreenTest, ADxfHandedInIsPlacedAfterTheFirstFrame) {
         EXPECT_GE(v.y, 100 - 1e-6);
         EXPECT_LE(v.y, m.view.viewHeight);
     }
+}
+
+// What a DXF's file switched off or froze comes in hidden: not painted, its eye in the layers
+// panel closed, and the eye shows it again.
+TEST_F(PlotSheetScreenTest, ADxfsSwitchedOffOrFrozenLayersComeInHiddenAndCanBeShown) {
+    EasyMeasureOptions o = options();
+    DxfPlotsAndLines transfer;
+    DxfPolyline shown;
+    shown.points = {{0, 0}, {60, 0}, {60, 60}, {0, 60}};
+    shown.layer = "PLOTS";
+    DxfPolyline old = shown;
+    old.points = {{200, 0}, {260, 0}, {260, 60}, {200, 60}};
+    old.layer = "OLD_BOUNDARY";
+    old.hiddenInFile = true;
+    DxfPolyline construction;
+    construction.points = {{0, 120}, {260, 120}};
+    construction.layer = "CONSTRUCTION";
+    construction.hiddenInFile = true;
+    transfer.plots = {shown, old};
+    transfer.lines = {construction};
+    o.handIn.dxfImport = transfer;
+    screen = place(new EasyMeasureScreen(o), QRect(0, 0, width, height));
+    state = screen->workspace();
+    ASSERT_TRUE(pumpUntil([&] { return state->model().drawing().plots.size() == 2; }));
+    const EasyDrawing& d = state->model().drawing();
+    EXPECT_TRUE(d.plots[0].visible);
+    EXPECT_FALSE(d.plots[1].visible);
+    ASSERT_EQ(d.savedLines.size(), 1u);
+    EXPECT_FALSE(d.savedLines[0].visible);
+    // Pixels unlike the canvas's ground inside the box of each placed outline.
+    const auto inkAround = [&](const std::vector<EasyPoint>& points) {
+        pumpTurns(3);
+        const QImage image = state->canvasWidget()->grab().toImage();
+        QRectF box;
+        for (const EasyPoint& p : points) {
+            const QPointF at = onScreen(p);
+            box = box.isNull() ? QRectF(at, QSizeF(1, 1)) : box.united(QRectF(at, QSizeF(1, 1)));
+        }
+        const QRect area = box.adjusted(-3, -3, 3, 3).toAlignedRect() & image.rect();
+        const QColor ground = image.pixelColor(area.topLeft() + QPoint(1, 1));
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                        std::abs(c.blue() - ground.blue()) >
+                    90) {
+                    ++ink;
+                }
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkAround(d.plots[0].points), 40);
+    EXPECT_EQ(inkAround(d.plots[1].points), 0);
+
+    const auto panel = openLayersPanel(*state);
+    ASSERT_TRUE(pumpUntil([&] { return dialogKey("easy-layers-plot-1-eye") != nullptr; }));
+    const auto rowShown = [&](const char* key) {
+        QWidget* row = dialogKey(key);
+        return row != nullptr && row->property("shown").toBool();
+    };
+    EXPECT_TRUE(rowShown("easy-layers-plot-0"));
+    EXPECT_FALSE(rowShown("easy-layers-plot-1"));
+    EXPECT_FALSE(rowShown("easy-layers-line-0"));
+    ASSERT_NE(dialogKey("easy-layers-line-0"), nullptr);
+    tap(dialogKey("easy-layers-plot-1-eye"));
+    EXPECT_TRUE(state->model().drawing().plots[1].visible);
+    tapDialog("easy-layers-close");
+    ASSERT_TRUE(pumpUntil([&] { return panel.isCompleted(); }));
+    EXPECT_GT(inkAround(state->model().drawing().plots[1].points), 40);
 }
 
 TEST_F(PlotSheetScreenTest, TheHandOffOfAnOpenedDxfBuildsTheScreenWithIt) {

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "maps/sources/map_source.h"
 #include "primer_measure/app/measure_dxf_arguments.h"
@@ -459,6 +460,108 @@ TEST_F(MeasureLaunch, AHandedDxfOpensNamedAfterItsFileWithItsLinesPainted) {
         }
     }
     EXPECT_GT(linePixels, 150);
+}
+
+// Layers that the file itself switched off or froze start hidden, as CAD programs show them: a
+// DXF written by ezdxf with a shown (red), a switched-off (green) and a frozen (blue) layer,
+// handed in as a file is, paints only the red lines. The layer sheet shows the two as hidden and
+// its eye brings one back; the stored drawing holds no visibility edit until the user makes one.
+TEST_F(MeasureLaunch, LayersTheFileSwitchedOffOrFrozeStartHiddenAndCanBeShown) {
+    QM_NEED_OUTSIDE_TOOL(primer::testing::hasEzdxf(), "python3 with ezdxf");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString dxfPath = folder.filePath("layers.dxf");
+    const auto written = primer::testing::runTool(
+        validators::ezdxfPython(),
+        {"-c",
+         "import sys, ezdxf\n"
+         "doc = ezdxf.new('R2010')\n"
+         "doc.header['$INSUNITS'] = 2\n"
+         "msp = doc.modelspace()\n"
+         "doc.layers.add('SHOWN', color=1)\n"
+         "doc.layers.add('SWITCHED_OFF', color=3).off()\n"
+         "doc.layers.add('FROZEN', color=5).freeze()\n"
+         "for i in range(12):\n"
+         "    for layer, x in (('SHOWN', 0), ('SWITCHED_OFF', 40), ('FROZEN', 80)):\n"
+         "        msp.add_line((x + i, 0), (x + i, 100), dxfattribs={'layer': layer})\n"
+         "doc.saveas(sys.argv[1])\n",
+         dxfPath});
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    QFile dxf(dxfPath);
+    ASSERT_TRUE(dxf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = dxf.readAll();
+
+    PrimerMeasureArguments arguments;
+    storage::PickedFile file;
+    file.name = "layers.dxf";
+    file.bytes.assign(bytes.begin(), bytes.end());
+    arguments.openedFile = file;
+    MeasureEditorState& state = launch(std::move(arguments));
+    screen->setGeometry(0, 0, 900, 700);
+    ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
+    auto* field = framework::findByKey<QLineEdit>(dialogPage(), "project-name-field");
+    ASSERT_NE(field, nullptr);
+    answerNamePrompt(field->text());
+    primer::MeasureEditor& e = state.editor();
+    ASSERT_TRUE(pumpUntil([&] {
+        return e.documentOpen && !callsOf("saveProjectDocument").empty() && !e.busy &&
+               screen->body() != nullptr;
+    }));
+    pumpTurns(10);
+    ASSERT_TRUE(static_cast<bool>(e.cadDrawing));
+
+    // Pixels of each line colour on the canvas.
+    struct Painted {
+        int red = 0, green = 0, blue = 0;
+    };
+    const auto painted = [&] {
+        pumpTurns(5);
+        const QImage window = screen->window()->grab().toImage();
+        QWidget* canvasWidget = inScreen("measure-canvas");
+        Painted count;
+        if (canvasWidget == nullptr) return count;
+        const QRect canvas(canvasWidget->mapTo(screen->window(), QPoint(0, 0)),
+                           canvasWidget->size());
+        for (int y = canvas.top(); y <= canvas.bottom(); ++y) {
+            for (int x = canvas.left(); x <= canvas.right(); ++x) {
+                const QColor c = window.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++count.red;
+                if (c.green() > 150 && c.red() < 90 && c.blue() < 90) ++count.green;
+                if (c.blue() > 150 && c.red() < 90 && c.green() < 90) ++count.blue;
+            }
+        }
+        return count;
+    };
+    const Painted opened = painted();
+    EXPECT_GT(opened.red, 100);
+    EXPECT_EQ(opened.green, 0);
+    EXPECT_EQ(opened.blue, 0);
+    // Nothing of it is stored as an edit: the file says it.
+    const auto storedVisibility = [&] {
+        return e.cadDrawing->value("visibility", nlohmann::ordered_json::object());
+    };
+    EXPECT_EQ(storedVisibility(), nlohmann::ordered_json::object());
+
+    press("measure-cad-layers");
+    for (const char* layer : {"SHOWN", "SWITCHED_OFF", "FROZEN"}) {
+        const std::string key = std::string("cad-layer-row-") + layer + "-eye";
+        ASSERT_TRUE(pumpUntil([&] { return inScreen(key.c_str()) != nullptr; })) << key;
+    }
+    const auto eyeOpen = [&](const char* layer) {
+        const std::string key = std::string("cad-layer-row-") + layer + "-eye";
+        auto* eye = qobject_cast<QToolButton*>(inScreen(key.c_str()));
+        return eye != nullptr && eye->text() == QStringLiteral("\U0001F441");
+    };
+    EXPECT_TRUE(eyeOpen("SHOWN"));
+    EXPECT_FALSE(eyeOpen("SWITCHED_OFF"));
+    EXPECT_FALSE(eyeOpen("FROZEN"));
+    press("cad-layer-row-SWITCHED_OFF-eye");
+    EXPECT_EQ(storedVisibility(), (nlohmann::ordered_json{{"SWITCHED_OFF", true}}));
+    dismissDialog();
+    const Painted shown = painted();
+    EXPECT_GT(shown.red, 100);
+    EXPECT_GT(shown.green, 100);
+    EXPECT_EQ(shown.blue, 0);
 }
 
 }  // namespace

@@ -58,6 +58,15 @@ TEST(DxfPlotHandoffTest, PickItemsNameLayersAndShowDecimalsWithThreePlaces) {
     }
 }
 
+TEST(DxfPlotHandoffTest, APlotOnALayerTheFileHidIsOfferedUnticked) {
+    std::vector<DxfPolyline> plots = {rectangle(10, 10, "PLOTS"), rectangle(20, 10, "OLD")};
+    plots[1].hiddenInFile = true;
+    const std::vector<PrintDeskPickItem> items = dxfPlotPickItems(plots);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0].preselected);
+    EXPECT_FALSE(items[1].preselected);
+}
+
 TEST(DxfPlotHandoffTest, FourPlotsOrMoreStartWithNothingTicked) {
     const std::vector<DxfPolyline> four(4, rectangle(10, 10));
     for (const PrintDeskPickItem& item : dxfPlotPickItems(four)) EXPECT_FALSE(item.preselected);

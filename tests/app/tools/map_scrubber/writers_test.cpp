@@ -480,17 +480,19 @@ TEST_F(WriterFiles, PdfOfTwoPagesIsValidAndRendersItsImages) {
     if (auto info = runProgram("pdfinfo", {file})) {
         EXPECT_EQ(reportField(info->output, "Pages"), "2") << info->output;
         EXPECT_EQ(reportField(info->output, "PDF version"), "1.6") << info->output;
-        EXPECT_EQ(reportField(info->output, "Title"),
-                  "a(b)\\c ???"
-                  "?")
+        // The title reads as typed, Bengali letters and all.
+        EXPECT_EQ(reportField(info->output, "Title"), "a(b)\\c মৌজা") << info->output;
+        EXPECT_EQ(reportField(info->output, "Subject"), "Quillmark Map Scrubber | 300.000 px/in")
             << info->output;
+    } else {
+        ADD_FAILURE() << "pdfinfo is missing";
     }
     QFile raw(file);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const std::string text = raw.readAll().toStdString();
     EXPECT_NE(text.find("/MediaBox [0 0 30.0000 20.0000]"), std::string::npos);
-    EXPECT_NE(text.find("/Title (a\\(b\\)\\\\c ???"
-                        "?)"),
+    // UTF-16 big-endian with its byte-order mark: a(b)\c, a space, then ম ৌ জ া.
+    EXPECT_NE(text.find("/Title <FEFF0061002800620029005C0063002009AE09CC099C09BE>"),
               std::string::npos);
     EXPECT_EQ(text.find("/Keywords"), std::string::npos);
     EXPECT_NE(text.find("/Count 2 /Kids [6 0 R 10 0 R]"), std::string::npos);
@@ -539,6 +541,10 @@ TEST(PdfWriter, OnePageObjectOrderAndUserUnit) {
         EXPECT_NE(text.find("xref\n0 8\n"), std::string::npos);
     }
     EXPECT_EQ(pdfTextString("a(b)\\c"), "(a\\(b\\)\\\\c)");
+    EXPECT_EQ(pdfTextString("ম"), "<FEFF09AE>");
+    EXPECT_EQ(pdfTextString("tab\there"), "<FEFF00740061006200090068006500720065>");
+    // Outside the basic plane: a surrogate pair.
+    EXPECT_EQ(pdfTextString("\xF0\x9F\x93\x90"), "<FEFFD83DDCD0>");
     MemoryByteSink sink;
     ScrPdfWriter pdf(sink, "s", "t");
     EXPECT_THROW(pdf.beginStreamingPdfImagePage(0, 5, 300), std::invalid_argument);

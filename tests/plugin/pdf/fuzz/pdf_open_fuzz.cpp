@@ -1,9 +1,15 @@
-// libFuzzer entry: opening a PDF the way the plug-in opens a map page, through the entry points
-// of the PDF engine library (qmrk_pdf_raster, linked in here rather than loaded at run time):
-// from memory and through block reads, the page count, each of the first pages with its
-// annotations removed and its form fields flattened as the plug-in does, and a small rendering.
-// A damaged file must fail to open or to load a page; a crash, undefined behaviour, a read outside
-// the bytes or runaway memory is a finding.
+// libFuzzer entry: opening a PDF the way the plug-in opens a map page, through the PDF host's
+// request path (the session the host process serves, driven here in-process so that the
+// sanitizers see the engine) over the engine library (qmrk_pdf_raster, linked in here rather than
+// loaded at run time): the bytes in a memory file as the plug-in hands them over, and again as a
+// file read block by block; the page count, each of the first pages loaded for display (its
+// annotations removed and its form fields flattened), a small rendering in shared pixel memory
+// and a band drawn for paper. A damaged file must fail to open or to load a page with one of the
+// documented answers; a crash, undefined behaviour, a read outside the bytes or runaway memory
+// is a finding.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstddef>
@@ -11,11 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
-#include "plugin/pdf/raster/qmrk_pdf_raster.h"
+#include "plugin/pdf/host/pdf_host_protocol.h"
+#include "plugin/pdf/host/pdf_host_session.h"
+#include "plugin/pdf/pdf_engine_api.h"
 
 namespace {
+
+using namespace quillmark::pdfhost;
 
 void check(bool ok, const char* what) {
     if (ok) return;
@@ -23,72 +32,92 @@ void check(bool ok, const char* what) {
     std::abort();
 }
 
-struct Bytes {
-    const std::vector<std::uint8_t>* data;
-};
-
-int readBlock(void* param, unsigned long position, unsigned char* buffer, unsigned long size) {
-    const std::vector<std::uint8_t>& bytes = *static_cast<Bytes*>(param)->data;
-    if (position > bytes.size() || size > bytes.size() - position) return 0;
-    std::memcpy(buffer, bytes.data() + position, size);
-    return 1;
+const quillmark::PdfEngineApi* linkedEngine() {
+    static const quillmark::PdfEngineApi api = [] {
+        quillmark::PdfEngineApi table;
+#define QM_PDF_FUZZ_ENTRY(name) table.name = &::name;
+        QM_PDF_ENGINE_ENTRIES(QM_PDF_FUZZ_ENTRY)
+#undef QM_PDF_FUZZ_ENTRY
+        return table;
+    }();
+    return &api;
 }
 
-// What loading a page for display does: annotations other than form fields go, form fields are
-// drawn into the page, and the page is loaded again when that changed it.
-qmrk_raster_page* loadForDisplay(qmrk_raster_document* document, int index) {
-    qmrk_raster_page* page = FPDF_LoadPage(document, index);
-    if (page == nullptr) return nullptr;
-    bool formFields = false;
-    const int count = FPDFPage_GetAnnotCount(page);
-    check(count >= 0, "a page's annotation count is not negative");
-    for (int i = count - 1; i >= 0; --i) {
-        qmrk_raster_annot* annot = FPDFPage_GetAnnot(page, i);
-        const int subtype = FPDFAnnot_GetSubtype(annot);
-        check(subtype >= QMRK_RASTER_ANNOT_UNKNOWN && subtype <= QMRK_RASTER_ANNOT_REDACT,
-              "an annotation subtype is one of the list");
-        if (annot != nullptr) FPDFPage_CloseAnnot(annot);
-        if (subtype == QMRK_RASTER_ANNOT_WIDGET) {
-            formFields = true;
-        } else {
-            (void)FPDFPage_RemoveAnnot(page, i);
-        }
+int memoryFile(const void* data, size_t size) {
+    const int fd = memfd_create("fuzz", MFD_CLOEXEC);
+    check(fd >= 0, "a memory file is made");
+    if (size > 0) {
+        check(ftruncate(fd, static_cast<off_t>(size)) == 0, "the memory file takes the bytes");
+        if (data != nullptr) check(pwrite(fd, data, size, 0) == ssize_t(size), "bytes written");
     }
-    if (formFields && FPDFPage_Flatten(page, 0) == QMRK_RASTER_FLATTEN_SUCCESS) {
-        FPDF_ClosePage(page);
-        page = FPDF_LoadPage(document, index);
-    }
-    return page;
+    return fd;
 }
 
-void renderSmall(qmrk_raster_page* page) {
-    const float width = FPDF_GetPageWidthF(page);
-    const float height = FPDF_GetPageHeightF(page);
-    if (!(width > 0) || !(height > 0)) return;
+Reply ask(PdfHostSession& session, const Request& request, int fd = -1) {
+    bool answered = false;
+    const Reply reply = session.handle(request, fd, answered);
+    check(answered, "every request but close is answered");
+    check(reply.status == Status::ok || reply.status == Status::failed ||
+              reply.status == Status::invalidArgument || reply.status == Status::outOfMemory,
+          "an answer is one of the documented ones");
+    return reply;
+}
+
+void walk(PdfHostSession& session, Op op, const std::uint8_t* data, std::size_t size) {
+    Request open;
+    open.op = op;
+    open.length = size;
+    const Reply opened = ask(session, open, memoryFile(data, size));
+    if (opened.status != Status::ok) {
+        check(opened.status == Status::failed, "a refused document fails as unreadable");
+        return;
+    }
+    check(opened.pageCount >= 0, "a page count is not negative");
     constexpr int kSide = 48;
-    std::vector<std::uint8_t> pixels(kSide * kSide * 4, 0);
-    qmrk_raster_bitmap* bitmap =
-        FPDFBitmap_CreateEx(kSide, kSide, QMRK_RASTER_BITMAP_BGRA, pixels.data(), kSide * 4);
-    check(bitmap != nullptr, "a small bitmap is made");
-    const float scale = std::min(kSide / width, kSide / height);
-    const qmrk_raster_matrix matrix{scale, 0, 0, scale, 0, 0};
-    const qmrk_raster_rect clip{0, 0, float(kSide), float(kSide)};
-    FPDF_RenderPageBitmapWithMatrix(bitmap, page, &matrix, &clip, QMRK_RASTER_RENDER_REVERSE_BYTES);
-    FPDFBitmap_Destroy(bitmap);
-}
-
-void openAndWalk(qmrk_raster_document* document) {
-    const int pages = FPDF_GetPageCount(document);
-    check(pages >= 0, "a page count is not negative");
-    for (int index : {0, 1, pages - 1}) {
-        if (index < 0 || index >= pages) continue;
-        qmrk_raster_page* page = loadForDisplay(document, index);
-        if (page == nullptr) continue;
-        renderSmall(page);
-        FPDF_ClosePage(page);
+    bool pixelsSent = false;
+    for (int index : {0, 1, opened.pageCount - 1}) {
+        if (index < 0 || index >= opened.pageCount) continue;
+        Request load;
+        load.op = Op::loadPage;
+        load.document = opened.document;
+        load.index = index;
+        const Reply page = ask(session, load);
+        if (page.status != Status::ok) continue;
+        Request render;
+        render.op = Op::render;
+        render.document = opened.document;
+        render.width = kSide;
+        render.height = kSide;
+        const float longer = float(std::max(std::max(page.pageWidth, page.pageHeight), 1));
+        render.sx = render.sy = kSide / longer;
+        int fd = -1;
+        if (!pixelsSent) {
+            render.pixelBytes = kSide * kSide * 4;
+            fd = memoryFile(nullptr, render.pixelBytes);
+            pixelsSent = true;
+        }
+        ask(session, render, fd);
+        Request band;
+        band.op = Op::printBand;
+        band.document = opened.document;
+        band.index = index;
+        band.width = kSide;
+        band.height = kSide;
+        band.top = kSide / 2;
+        band.rows = kSide / 2;
+        ask(session, band);
     }
-    check(FPDF_LoadPage(document, pages) == nullptr, "no page past the last");
-    FPDF_CloseDocument(document);
+    Request past;
+    past.op = Op::loadPage;
+    past.document = opened.document;
+    past.index = opened.pageCount;
+    check(ask(session, past).status == Status::invalidArgument, "no page past the last");
+    Request close;
+    close.op = Op::close;
+    close.document = opened.document;
+    bool answered = true;
+    session.handle(close, -1, answered);
+    check(!answered, "a close has no answer");
 }
 
 }  // namespace
@@ -101,22 +130,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The engine keeps the bytes it was given: an exact copy that outlives the document.
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    if (qmrk_raster_document* document =
-            FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr)) {
-        openAndWalk(document);
-    } else {
-        const unsigned long error = FPDF_GetLastError();
-        check(error >= QMRK_RASTER_ERR_UNKNOWN && error <= QMRK_RASTER_ERR_SECURITY,
-              "a failed load says why");
-    }
+    PdfHostSession session([] { return linkedEngine(); });
+    walk(session, Op::openBytes, data, size);
     // The plug-in opens files through block reads.
-    Bytes param{&bytes};
-    const qmrk_raster_file_access access{static_cast<std::uint32_t>(bytes.size()), readBlock,
-                                         &param};
-    if (qmrk_raster_document* document = FPDF_LoadCustomDocument(&access, "secret")) {
-        openAndWalk(document);
-    }
+    walk(session, Op::openFile, data, size);
     return 0;
 }

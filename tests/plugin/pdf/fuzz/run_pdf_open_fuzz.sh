@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the fuzzer of PDF opening with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) straight from the PDF engine library's sources and runs it for a
+# UndefinedBehaviorSanitizer) straight from the sources of the PDF host's request path and of the
+# PDF engine library, and runs it for a
 # fixed time over small PDF files written by the seed maker (and variants qpdf makes of them:
 # object streams, linearised, encrypted, when qpdf is here).
 # Usage: run_pdf_open_fuzz.sh <source folder> <work folder> <seconds> <seed maker>
@@ -23,7 +24,7 @@ raster="$src/plugin/pdf/raster"
 # qpdf's headers do not build as C++20 with clang, and the library needs nothing newer.
 # shellcheck disable=SC2086
 fuzz_build pdf "$work/pdf_open_fuzz" "$src/tests/plugin/pdf/fuzz/pdf_open_fuzz.cpp@c++17
-    $raster/qmrk_pdf_raster.cpp@c++17 $raster/annotation_editor.cpp@c++17 $raster/raster_source.cpp@c++17" $libs
+    $src/plugin/pdf/host/pdf_host_session.cpp@c++17 $raster/qmrk_pdf_raster.cpp@c++17 $raster/annotation_editor.cpp@c++17 $raster/raster_source.cpp@c++17" $libs
 
 fuzz_seeds "$work/seeds" "$seed_maker" pdf
 if command -v qpdf >/dev/null 2>&1 && [ -f "$work/seeds/one_page.pdf" ] && [ ! -f "$work/seeds/one_page-aes.pdf" ]; then

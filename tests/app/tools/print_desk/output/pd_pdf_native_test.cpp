@@ -4,11 +4,14 @@
 // the same page is told apart.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "export/drawing/pd_image_pdf.h"
 #include "pd_output_test_support.h"
-#include "export/drawing/pd_image_pdf.h"
 #include "tests/app/export/report/pdf_plugin_fixture.h"
 #include "tests/support/outside_tools.h"
 #include "tools/print_desk/output/pd_pdf_check.h"
@@ -98,6 +101,53 @@ TEST_F(PdPdfNative, ATwoElementPageIsAVectorPdf) {
     EXPECT_EQ(pdfCheckMessage(pictured),
               "PDF ছবি (raster) হিসেবে সংরক্ষিত — লেখা সিলেক্ট করা যাবে না");
     images.dispose();
+}
+
+}  // namespace
+
+namespace {
+
+// The picture PDF's information texts read back as written, Bengali included.
+TEST(PdImagePdfInformation, PdfinfoReadsTheTitleAndProducerAsTyped) {
+    if (const QString tool = pdouttest::missingTool({"qpdf", "pdfinfo"}); !tool.isEmpty()) {
+        QM_OUTSIDE_TOOL_MISSING(tool.toStdString());
+    }
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    const quillmark::printdesk::PdBytes jpeg(encoded.begin(), encoded.end());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        std::string title;
+        std::string producer;
+    };
+    for (const Case& c : {Case{"Print Desk", "Quillmark Print Desk"},
+                          Case{"দাগ (১২৩) নকশা", "Quillmark \\ (Print) Desk"}}) {
+        SCOPED_TRACE(c.title);
+        const quillmark::printdesk::ImagePdfInformation information{c.title, c.producer};
+        const quillmark::printdesk::PdBytes pdf =
+            quillmark::printdesk::writeImagePagePdf(jpeg, 6, 8, "80", "60", &information);
+        const QString path = dir.filePath("picture.pdf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(pdf.data()), qint64(pdf.size()));
+        file.close();
+        const pdouttest::ToolRun check = pdouttest::runTool("qpdf", {"--check", path});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        const pdouttest::ToolRun info = pdouttest::runTool("pdfinfo", {"-enc", "UTF-8", path});
+        ASSERT_EQ(info.exitCode, 0) << info.out.toStdString();
+        const auto field = [&](const char* name) {
+            const QRegularExpression line(QString::fromLatin1(name) + ":\\s+([^\n]*)\n");
+            return info.out.contains(line) ? line.match(info.out).captured(1).toStdString()
+                                           : std::string("(none)");
+        };
+        EXPECT_EQ(field("Title"), c.title) << info.out.toStdString();
+        EXPECT_EQ(field("Producer"), c.producer) << info.out.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// The engine's host process: a document that ends the engine ends only the host, fails with the
+// message of an unreadable PDF and stays unreadable, while the other documents carry on in the
+// next host with their current page. Runs an engine library that ends where it is told to.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plugin/core/channel_arguments.h"
+#include "plugin/pdf/host/pdf_host_protocol.h"
+#include "plugin/pdf/pdf_document.h"
+#include "plugin/pdf/pdf_engine_api.h"
+#include "plugin/pdf/pdf_host_client.h"
+#include "tests/plugin/pdf/pdf_fixtures.h"
+#include "tests/support/built_files.h"
+
+namespace quillmark {
+namespace {
+
+using namespace pdftest;
+
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+template <typename Call>
+std::string failureOf(Call call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+class PdfHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        const QDir folder(folder_.path());
+        ASSERT_TRUE(
+            QFile::copy(QFile::decodeName((binFolder() + pdfhost::kHostProgramFile).c_str()),
+                        folder.filePath(pdfhost::kHostProgramFile)));
+        ASSERT_TRUE(QFile::copy(
+            QFile::decodeName(quillmark::build_output::builtFile(CRASHING_ENGINE_PATH).c_str()),
+            folder.filePath(kPdfRasterLibraryFile)));
+        setPdfEngineFolderForTesting(QFile::encodeName(folder_.path()).toStdString());
+    }
+    void TearDown() override { setPdfEngineFolderForTesting(""); }
+
+    static uint32_t firstPixel(PdfDocument& document) {
+        RgbaImage image = whiteImage(4, 4);
+        document.renderCurrentPage(image, 1, 1, 0, 0);
+        return pixelAt(image, 0, 0);
+    }
+
+    QTemporaryDir folder_;
+};
+
+constexpr uint32_t kRed = 0xFF0000FF;
+
+TEST_F(PdfHostTest, AnEngineEndingOnADocumentEndsOnlyThatWork) {
+    auto innocent = PdfDocument::openBytes(bytesOf("%PDF innocent"));
+    innocent->loadPage(0);
+    EXPECT_EQ(firstPixel(*innocent), kRed);
+    const pid_t first = PdfHostClient::instance().processIdForTesting();
+    ASSERT_GT(first, 0);
+
+    // Ending while opening, from bytes and from a file.
+    EXPECT_EQ(failureOf([] { PdfDocument::openBytes(bytesOf("%PDF end-on-open")); }),
+              "Unable to load the document!");
+    const std::string file = QDir(folder_.path()).filePath("hostile.pdf").toStdString();
+    writeBytes(file, bytesOf("%PDF end-on-open"));
+    EXPECT_EQ(failureOf([&] { PdfDocument::openFile(utf8ToWide(file)); }),
+              "Unable to load the document!");
+
+    // Ending while drawing: that document fails now and for good, without another host ending.
+    auto hostile = PdfDocument::openBytes(bytesOf("%PDF end-on-render"));
+    hostile->loadPage(0);
+    EXPECT_EQ(failureOf([&] { firstPixel(*hostile); }), "Unable to load the document!");
+    const pid_t afterCrash = PdfHostClient::instance().processIdForTesting();
+    EXPECT_EQ(failureOf([&] { hostile->loadPage(0); }), "Unable to load the document!");
+    EXPECT_EQ(failureOf([&] { firstPixel(*hostile); }), "Unable to load the document!");
+
+    // The innocent document goes on in a new host with its current page.
+    EXPECT_EQ(firstPixel(*innocent), kRed);
+    const pid_t now = PdfHostClient::instance().processIdForTesting();
+    EXPECT_GT(now, 0);
+    EXPECT_NE(now, first);
+    EXPECT_TRUE(afterCrash == 0 || afterCrash == now);
+    auto later = PdfDocument::openBytes(bytesOf("%PDF later"));
+    EXPECT_EQ(later->pageCount(), 1);
+    EXPECT_EQ(failureOf([] { PdfDocument::openBytes(bytesOf("not a pdf")); }),
+              "Unable to load the document!");
+}
+
+// An engine that never comes back from a document holds only that document: the host is stopped
+// once it keeps a request past its patience, and the next document opens in a new one.
+TEST_F(PdfHostTest, AnEngineStuckOnADocumentIsStoppedAndTheRestGoesOn) {
+    auto innocent = PdfDocument::openBytes(bytesOf("%PDF innocent"));
+    innocent->loadPage(0);
+    const pid_t stuck = PdfHostClient::instance().processIdForTesting();
+    PdfHostClient::instance().setPatienceForTesting(200);
+    EXPECT_EQ(failureOf([] { PdfDocument::openBytes(bytesOf("%PDF loop-on-open")); }),
+              "Unable to load the document!");
+    PdfHostClient::instance().setPatienceForTesting(0);
+    // Stopped for good: it is no longer a process of ours.
+    EXPECT_EQ(kill(stuck, 0), -1);
+    EXPECT_EQ(firstPixel(*innocent), kRed);
+    EXPECT_NE(PdfHostClient::instance().processIdForTesting(), stuck);
+}
+
+TEST_F(PdfHostTest, AHostEndedFromOutsideIsReplacedWithoutLosingTheDocuments) {
+    const std::string file = QDir(folder_.path()).filePath("sheet.pdf").toStdString();
+    writeBytes(file, bytesOf("%PDF sheet"));
+    auto fromFile = PdfDocument::openFile(utf8ToWide(file));
+    auto fromBytes = PdfDocument::openBytes(bytesOf("%PDF bytes"));
+    fromFile->loadPage(0);
+    fromBytes->loadPage(0);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t host = PdfHostClient::instance().processIdForTesting();
+        ASSERT_GT(host, 0);
+        // Killed (by the out-of-memory killer, say) between two uses, and gone for certain.
+        ASSERT_EQ(kill(host, SIGKILL), 0);
+        ASSERT_EQ(waitpid(host, nullptr, 0), host);
+        EXPECT_EQ(firstPixel(*fromFile), kRed);
+        EXPECT_EQ(firstPixel(*fromBytes), kRed);
+        EXPECT_NE(PdfHostClient::instance().processIdForTesting(), host);
+    }
+    EXPECT_EQ(fromFile->pageSize(0), (std::pair<float, float>{100, 100}));
+}
+
+}  // namespace
+}  // namespace quillmark
