@@ -11,8 +11,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <sstream>
 
 #include "shell/common/json_limits.h"
@@ -129,9 +130,26 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// A file held from writes, as it was when it was found: once another hand has replaced,
+// changed or removed it, it is not held any more.
+struct HeldIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const HeldIdentity&) const = default;
+};
+
+std::optional<HeldIdentity> identityOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return HeldIdentity{info.st_dev, info.st_ino, info.st_size,
+                        std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 struct HeldFiles {
     std::mutex mutex;
-    std::set<std::string> paths;
+    std::map<std::string, HeldIdentity> paths;
 };
 
 HeldFiles& heldFiles() {
@@ -143,11 +161,13 @@ std::string heldKey(const std::string& path) {
     return std::filesystem::path(path).lexically_normal().string();
 }
 
+// Only a regular file is held: nothing is lost by a write that fails on a folder in the way.
 void markHeld(const std::string& path, bool held) {
+    const std::optional<HeldIdentity> identity = held ? identityOf(path) : std::nullopt;
     HeldFiles& all = heldFiles();
     std::lock_guard lock(all.mutex);
-    if (held) {
-        all.paths.insert(heldKey(path));
+    if (identity) {
+        all.paths[heldKey(path)] = *identity;
     } else {
         all.paths.erase(heldKey(path));
     }
@@ -258,7 +278,12 @@ QString damagedStoreMessage(const QString& what, const std::string& keptAs) {
 bool storeFileHeld(const std::string& path) {
     HeldFiles& all = heldFiles();
     std::lock_guard lock(all.mutex);
-    return !all.paths.empty() && all.paths.count(heldKey(path)) > 0;
+    if (all.paths.empty()) return false;
+    const auto found = all.paths.find(heldKey(path));
+    if (found == all.paths.end()) return false;
+    if (identityOf(path) == found->second) return true;
+    all.paths.erase(found);
+    return false;
 }
 
 namespace {

@@ -51,8 +51,9 @@ StoreFileRead readStoreFile(const std::string& path, StoreShape shape, const QSt
                             const std::function<std::string(std::string)>& prepare = {});
 
 // Whether a store file that read as damaged or unreadable is still under its own name at `path`
-// (it could not be moved aside). The program's file write queue refuses every write of such a
-// path, so no store writes over it, whichever of its writers comes first.
+// (it could not be moved aside), unchanged since. The program's file write queue refuses every
+// write of such a path, so no store writes over it, whichever of its writers comes first; once
+// the file is replaced, changed or removed by another hand it is written as any other.
 bool storeFileHeld(const std::string& path);
 
 // The same for text that was already read (a store that keeps its texts in memory); nothing is

@@ -164,12 +164,31 @@ TEST_F(StoreFileTest, AFileThatCannotBeMovedAsideIsHeldFromEveryWrite) {
     EXPECT_THROW(writeFileNow(file, "{}"), std::system_error);
     EXPECT_EQ(readWhole(file), damaged);
 
-    // Mended by hand, it reads whole again and is written as any other.
-    writeWhole(file, R"({"kept":{"n":1}})");
-    EXPECT_EQ(readStoreFile(file, StoreShape::object, "তালিকা").state, StoreFileRead::State::whole);
+    // Mended by hand, it is written as any other, and reads whole again.
+    writeWhole(file, R"({"kept":{"n":1},"more":{"n":2}})");
     EXPECT_FALSE(storeFileHeld(file));
+    EXPECT_EQ(readStoreFile(file, StoreShape::object, "তালিকা").state, StoreFileRead::State::whole);
     EXPECT_TRUE(writeFileAtomically(file, R"({"new":{}})"));
     EXPECT_EQ(readWhole(file), R"({"new":{}})");
+
+    // Held again, then removed by hand: its name is free.
+    writeWhole(file, "{\"cut");
+    EXPECT_FALSE(readStoreFile(file, StoreShape::object, "তালিকা").mayWrite());
+    EXPECT_TRUE(storeFileHeld(file));
+    fs::remove(file);
+    EXPECT_FALSE(storeFileHeld(file));
+    EXPECT_TRUE(writeFileAtomically(file, "{}"));
+}
+
+TEST_F(StoreFileTest, AFolderInTheWayIsUnreadableButNotHeld) {
+    const std::string file = path("autosave.json");
+    fs::create_directories(file + "/in-the-way");
+    const StoreFileRead read = readStoreFile(file, StoreShape::object, "কাজ");
+    EXPECT_EQ(read.state, StoreFileRead::State::unreadable);
+    EXPECT_FALSE(read.mayWrite());
+    EXPECT_FALSE(storeFileHeld(file)) << "nothing is lost by a write that fails on a folder";
+    fs::remove_all(file);
+    EXPECT_TRUE(writeFileAtomically(file, "{}"));
 }
 
 }  // namespace
