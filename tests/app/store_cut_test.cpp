@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "calculators/converter/land_unit_store.h"
+#include "calculators/converter/land_units.h"
+#include "calculators/hissa/hissa_calculation.h"
+#include "calculators/hissa/hissa_store.h"
 #include "calculators/khatian/khatian_file_store.h"
 #include "freeform/store/project_index.h"
 #include "freeform/store/project_store.h"
@@ -326,6 +330,84 @@ StoreCase tetrawiseSaves() {
     return c;
 }
 
+StoreCase converterHistory() {
+    StoreCase c;
+    c.tag = "converter";
+    c.name = "land unit conversion history";
+    c.file = "land-unit-history.json";
+    const auto readAll = [](const std::string& folder) {
+        std::vector<ConversionHistoryEntry> entries;
+        const std::optional<Json> stored =
+            settled(loadLandUnitFile(fixedFolder(folder), LandUnitFileKind::history));
+        if (!stored || !stored->is_array()) return entries;
+        for (const Json& element : *stored) {
+            if (auto entry = ConversionHistoryEntry::fromJson(element, 1))
+                entries.push_back(*entry);
+        }
+        return entries;
+    };
+    // As the converter does: the list it read, with the new entry first, written whole.
+    const auto saveOne = [readAll](const std::string& folder, const std::string& id) {
+        std::vector<ConversionHistoryEntry> entries = readAll(folder);
+        ConversionHistoryEntry entry;
+        entry.id = id;
+        entry.label = "১২ শতক";
+        entry.sqft = 5227.2;
+        entry.createdAtMicros = 1767225600000000;
+        entries.insert(entries.begin(), entry);
+        Json list = Json::array();
+        for (const ConversionHistoryEntry& each : entries) list.push_back(each.toJson());
+        settled(saveLandUnitFile(fixedFolder(folder), LandUnitFileKind::history, list));
+        return true;
+    };
+    c.fill = [saveOne](const std::string& folder) {
+        for (const char* id : {"h1", "h\"2\"", "হ৩"}) saveOne(folder, id);
+    };
+    c.read = [readAll](const std::string& folder) {
+        Names names;
+        for (const ConversionHistoryEntry& entry : readAll(folder)) names.insert(entry.id);
+        return names;
+    };
+    c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
+    return c;
+}
+
+StoreCase hissaHistory() {
+    StoreCase c;
+    c.tag = "hissa";
+    c.name = "hissa calculation history";
+    c.file = kHissaHistoryFile;
+    const auto readAll = [](const std::string& folder) {
+        HissaStore store(fixedFolder(folder));
+        const HissaStoredState state = settled(store.load(QDateTime::fromMSecsSinceEpoch(9000)));
+        return state.history ? state.history->entries : std::vector<HissaCalculation>();
+    };
+    const auto saveOne = [readAll](const std::string& folder, const std::string& name) {
+        std::vector<HissaCalculation> history = readAll(folder);
+        HissaCalculation calculation;
+        calculation.id = 1000 + static_cast<std::int64_t>(history.size());
+        calculation.name = QString::fromStdString(name);
+        calculation.share = QStringLiteral("১/৩");
+        calculation.rows = {QStringLiteral("১২"), QStringLiteral("৮")};
+        calculation.date = QDateTime::fromMSecsSinceEpoch(5000);
+        history.insert(history.begin(), calculation);
+        HissaStore store(fixedFolder(folder));
+        store.writeHistory(history);
+        return waitForStoreSaves();
+    };
+    c.fill = [saveOne](const std::string& folder) {
+        for (const char* name : {"হিস্যা ১", "share [2]", "হিস্যা ৩"}) saveOne(folder, name);
+    };
+    c.read = [readAll](const std::string& folder) {
+        Names names;
+        for (const HissaCalculation& entry : readAll(folder))
+            names.insert(entry.name.toStdString());
+        return names;
+    };
+    c.save = [saveOne](const std::string& folder) { return saveOne(folder, kNewEntry); };
+    return c;
+}
+
 // The fault as it was: a file that is not valid JSON reads as an empty list, and the save writes
 // the list back holding only the new entry.
 StoreCase plantedFault() {
@@ -383,7 +465,8 @@ TEST_P(StoreCutTest, ACutFileKeepsWhatReadsAndIsKeptAsideAndNotWrittenOver) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreCutTest,
                          ::testing::Values(freeformIndex(), khatianProjects(), memoList(),
-                                           tetrawiseSaves(), plantedFault()),
+                                           tetrawiseSaves(), converterHistory(), hissaHistory(),
+                                           plantedFault()),
                          [](const ::testing::TestParamInfo<StoreCase>& info) {
                              return std::string(info.param.tag);
                          });
