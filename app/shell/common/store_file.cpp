@@ -362,8 +362,12 @@ void sayStoreNotice(const QString& message) {
     std::function<void(const QString&)> show;
     {
         std::lock_guard lock(board.mutex);
+        // Kept to a bounded number: a folder of damaged files must not grow them without end.
+        constexpr std::size_t kKept = 64;
+        if (board.said.size() >= kKept) board.said.erase(board.said.begin());
         board.said.push_back(message);
         if (!board.context || !board.show) {
+            if (board.waiting.size() >= kKept) board.waiting.erase(board.waiting.begin());
             board.waiting.push_back(message);
             return;
         }

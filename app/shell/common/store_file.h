@@ -77,7 +77,7 @@ QString damagedStoreMessage(const QString& what, const std::string& keptAs);
 void setStoreNoticeListener(QObject* context, std::function<void(const QString&)> show);
 // Says `message` to the user through the listener (any thread).
 void sayStoreNotice(const QString& message);
-// The messages said so far in this process, oldest first (for the program's checks and tests).
+// The latest messages said in this process (at most 64), oldest first.
 std::vector<QString> storeNoticesSaid();
 
 }  // namespace quillmark
