@@ -10,6 +10,7 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/store_saves.h"
 
@@ -19,13 +20,13 @@ namespace {
 
 using Folder = std::optional<std::string>;
 
-// The decoded JSON of a file; none for a missing or unreadable file or invalid JSON.
-std::optional<MemoJson> readJsonFile(const std::string& path) {
-    const auto text = readWholeFile(path);
-    if (!text) return std::nullopt;
-    MemoJson json = parseJsonLimited<MemoJson>(*text, nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return json;
+// The decoded JSON of a file; none for a missing or unreadable one. A damaged file is moved
+// aside with a word to the user and answers what still reads of it; one that cannot be moved is
+// left as it is and the write queue refuses to write over it.
+std::optional<MemoJson> readJsonFile(const std::string& path, StoreShape shape,
+                                     const QString& what) {
+    StoreFileRead read = readStoreFile(path, shape, what);
+    return std::move(read.value);
 }
 
 bool fileExists(const std::string& path) {
@@ -33,13 +34,9 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
-// Moves a memos file that cannot be read out of the way, so the next write of the list does not
-// replace what may still be recovered by hand.
-void setAsideUnreadable(const std::string& dir, const std::string& path) {
-    const std::string stamp = std::to_string(memoNow().time_since_epoch().count());
-    std::error_code error;
-    std::filesystem::rename(path, dir + "/surveyor-memos.unreadable-" + stamp + ".json", error);
-}
+const QString kMemosWhat = QStringLiteral("সার্ভেয়ার মেমোর তালিকা");
+const QString kSettingsWhat = QStringLiteral("মেমোর সেটিংস");
+const QString kDraftWhat = QStringLiteral("মেমোর খসড়া");
 
 }  // namespace
 
@@ -80,7 +77,7 @@ framework::Future<void> MemoStore::loadMemoStore() {
             // 1. Memos.
             try {
                 const std::string path = base + kMemosFileName;
-                const auto json = readJsonFile(path);
+                const auto json = readJsonFile(path, StoreShape::array, kMemosWhat);
                 if (json && json->is_array()) {
                     std::vector<SurveyorMemo> list;
                     for (const MemoJson& entry : *json) {
@@ -88,8 +85,6 @@ framework::Future<void> MemoStore::loadMemoStore() {
                     }
                     sortMemosNewestFirst(list);
                     memos.setValue(std::move(list));
-                } else if (fileExists(path)) {
-                    setAsideUnreadable(*dir, path);
                 }
             } catch (...) {
             }
@@ -98,10 +93,11 @@ framework::Future<void> MemoStore::loadMemoStore() {
             try {
                 const std::string path = base + kMemoSettingsFileName;
                 if (fileExists(path)) {
-                    const auto json = readJsonFile(path);
+                    const auto json = readJsonFile(path, StoreShape::object, kSettingsWhat);
                     if (json && json->is_object()) settings.setValue(memoSettingsFromJson(*json));
                 } else {
-                    const auto older = readJsonFile(base + kSurveyorProfileFileName);
+                    const auto older = readJsonFile(base + kSurveyorProfileFileName,
+                                                    StoreShape::object, kSettingsWhat);
                     if (older && older->is_object()) {
                         MemoSettings built;
                         built.profile = surveyorProfileFromJson(*older);
@@ -115,7 +111,8 @@ framework::Future<void> MemoStore::loadMemoStore() {
             }
             // 3. Draft.
             try {
-                const auto json = readJsonFile(base + kMemoDraftFileName);
+                const auto json =
+                    readJsonFile(base + kMemoDraftFileName, StoreShape::any, kDraftWhat);
                 draft.setValue(json ? memoDraftFromJson(*json) : std::nullopt);
             } catch (...) {
                 draft.setValue(std::nullopt);

@@ -8,6 +8,7 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 
 namespace quillmark::print_desk {
 
@@ -118,12 +119,13 @@ framework::Future<PdPresetStore> loadPrintDeskPresets(const FolderResolver& appD
     return asked
         .then([](const Folder& dir) {
             if (!dir || dir->empty()) return PdPresetStore();
-            const auto text =
-                readWholeFile(*dir + "/" + kPrintDeskFolder + "/" + kPrintDeskPresetsFile);
-            if (!text) return PdPresetStore();
-            const PdJson json = parseJsonLimited<PdJson>(*text, nullptr, false);
-            if (json.is_discarded() || !json.is_object()) return PdPresetStore();
-            return PdPresetStore::fromJson(json);
+            // The same file Print Desk reads and writes: a damaged one is moved aside and what
+            // still reads of it is kept.
+            const StoreFileRead read =
+                readStoreFile(*dir + "/" + kPrintDeskFolder + "/" + kPrintDeskPresetsFile,
+                              StoreShape::object, QStringLiteral("প্রিন্ট ডেস্কের সংরক্ষিত তথ্য"));
+            if (!read.value || !read.value->is_object()) return PdPresetStore();
+            return PdPresetStore::fromJson(*read.value);
         })
         .catchError([](std::exception_ptr) { return PdPresetStore(); });
 }

@@ -1,11 +1,13 @@
 #include "shell/app_frame.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
 #include "framework/scope.h"
 #include "framework/system_appearance.h"
+#include "shell/common/store_file.h"
 
 namespace quillmark {
 
@@ -32,6 +34,17 @@ AppFrame::AppFrame(AppFrameSettings settings, QWidget* parent)
     messageHost_ = new framework::MessageHost(this, settings_.messageHostKey);
     framework::setKey(messageHost_, QStringLiteral("app-message-host"));
     layout->addWidget(messageHost_);
+    // A store file found damaged (moved aside, or left alone and not written over) is said in a
+    // bar that stays long enough to be read; the bars queue, so none is lost behind another.
+    QPointer<framework::MessageHost> host = messageHost_;
+    setStoreNoticeListener(messageHost_, [host](const QString& message) {
+        if (!host) return;
+        framework::SnackBar bar;
+        bar.message = message;
+        bar.duration = std::chrono::milliseconds(12000);
+        bar.key = QStringLiteral("damaged-store-notice");
+        host->showSnackBar(std::move(bar));
+    });
 
     navigator_ = new framework::Navigator(nullptr, settings_.navigatorKey);
     framework::setKey(navigator_, QStringLiteral("root-navigator"));

@@ -30,6 +30,8 @@ const SecretSchema* sessionKeySchema() {
 
 constexpr const char* kPurpose = "session";
 
+SecretServiceBackend* answeringBackend = nullptr;
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -38,7 +40,12 @@ int hexDigit(char c) {
 
 }  // namespace
 
+void setSecretServiceBackend(SecretServiceBackend* backend) {
+    answeringBackend = backend;
+}
+
 SecretServiceLookup lookupSecretServiceKey() {
+    if (answeringBackend != nullptr) return answeringBackend->lookup();
     SecretServiceLookup lookup;
     GError* error = nullptr;
     gchar* text = secret_password_lookup_sync(sessionKeySchema(), nullptr, &error, "purpose",
@@ -74,6 +81,7 @@ SecretServiceLookup lookupSecretServiceKey() {
 }
 
 bool storeSecretServiceKey(const std::vector<uint8_t>& key) {
+    if (answeringBackend != nullptr) return answeringBackend->store(key);
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text(key.size() * 2, '0');
     for (size_t i = 0; i < key.size(); ++i) {
@@ -93,6 +101,7 @@ bool storeSecretServiceKey(const std::vector<uint8_t>& key) {
 }
 
 bool clearSecretServiceKey() {
+    if (answeringBackend != nullptr) return answeringBackend->clear();
     GError* error = nullptr;
     secret_password_clear_sync(sessionKeySchema(), nullptr, &error, "purpose", kPurpose, nullptr);
     if (error != nullptr) {

@@ -13,6 +13,18 @@ struct SecretServiceLookup {
     std::vector<uint8_t> key;  // set when found; the caller wipes it
 };
 
+// What answers for the Secret Service. The program asks libsecret; a test puts a keyring of its
+// own in its place (one that is absent, or that holds an item) and takes it away again.
+class SecretServiceBackend {
+  public:
+    virtual ~SecretServiceBackend() = default;
+    virtual SecretServiceLookup lookup() = 0;
+    virtual bool store(const std::vector<uint8_t>& key) = 0;
+    virtual bool clear() = 0;
+};
+// `backend` null: libsecret again. The backend must outlive its use.
+void setSecretServiceBackend(SecretServiceBackend* backend);
+
 // Asks the Secret Service for the session key. `unavailable` when no service answers, `missing`
 // when it answers without a usable key.
 SecretServiceLookup lookupSecretServiceKey();

@@ -157,6 +157,27 @@ std::optional<std::vector<uint8_t>> sessionKey(const SessionProtection& protecti
     return fileKey(create);
 }
 
+SessionKeysInHand sessionKeysInHand(const SessionProtection& protection) {
+    SessionKeysInHand inHand;
+    std::optional<std::vector<uint8_t>> file = readKeyFile();
+    if (protection.keyStore == SessionKeyStore::automatic) {
+        desktop::SecretServiceLookup lookup = desktop::lookupSecretServiceKey();
+        if (lookup.kind == desktop::SecretServiceLookup::Kind::found) {
+            // A session sealed while the Secret Service did not answer was sealed with the key
+            // file: both are tried.
+            inHand.keys.push_back(std::move(lookup.key));
+            inHand.complete = true;
+        } else if (lookup.kind == desktop::SecretServiceLookup::Kind::missing) {
+            inHand.complete = file.has_value();
+        }
+        // Unavailable: the key may be in the Secret Service, which did not answer.
+    } else {
+        inHand.complete = file.has_value();
+    }
+    if (file) inHand.keys.push_back(std::move(*file));
+    return inHand;
+}
+
 std::optional<std::vector<uint8_t>> sealSessionBlob(std::span<const uint8_t> key,
                                                     const std::string& entropy,
                                                     std::span<const uint8_t> plain) {

@@ -46,6 +46,16 @@ SessionProtection readSessionProtection();
 // no key exists (and `create` is false) or none could be kept. The caller wipes the key.
 std::optional<std::vector<uint8_t>> sessionKey(const SessionProtection& protection, bool create);
 
+// The keys that may have sealed a session, as far as they can be had now, and whether they are
+// all of them: false when a place the key may live did not answer (no Secret Service on the bus
+// yet) or held no key, so a blob that none of them opens may still be sound. The caller wipes
+// the keys.
+struct SessionKeysInHand {
+    std::vector<std::vector<uint8_t>> keys;
+    bool complete = false;
+};
+SessionKeysInHand sessionKeysInHand(const SessionProtection& protection);
+
 // Seals `plain` with `key`; the blob is [version 1][12-byte nonce][cipher text][16-byte tag].
 std::optional<std::vector<uint8_t>> sealSessionBlob(std::span<const uint8_t> key,
                                                     const std::string& entropy,

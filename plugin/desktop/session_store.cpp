@@ -78,25 +78,43 @@ std::optional<std::u16string> sessionFilePath() {
     return *folder + u"/auth.dat";
 }
 
-std::optional<EncodableMap> decodeSessionFile(const std::vector<uint8_t>& bytes) {
+SessionDecode decodeSessionBytes(const std::vector<uint8_t>& bytes) {
+    SessionDecode decoded;
     if (bytes.size() <= kSessionFileMagicSize ||
         !std::equal(kSessionFileMagic, kSessionFileMagic + kSessionFileMagicSize, bytes.begin())) {
-        return std::nullopt;
+        return decoded;
     }
     const SessionProtection protection = readSessionProtection();
-    std::optional<std::vector<uint8_t>> key = sessionKey(protection, false);
-    if (!key) return std::nullopt;
-    std::optional<std::vector<uint8_t>> plain = openSessionBlob(
-        *key, protection.entropy, std::span<const uint8_t>(bytes).subspan(kSessionFileMagicSize));
-    wipeBytes(*key);
-    if (!plain) return std::nullopt;
+    SessionKeysInHand inHand = sessionKeysInHand(protection);
+    std::optional<std::vector<uint8_t>> plain;
+    for (std::vector<uint8_t>& key : inHand.keys) {
+        if (!plain) {
+            plain = openSessionBlob(key, protection.entropy,
+                                    std::span<const uint8_t>(bytes).subspan(kSessionFileMagicSize));
+        }
+        wipeBytes(key);
+    }
+    if (!plain) {
+        // Only the keys that sealed it can prove a blob damaged; while one of them cannot be had
+        // the session is kept for the next time they can.
+        if (!inHand.complete) decoded.kind = SessionDecode::Kind::keyUnreachable;
+        return decoded;
+    }
     std::optional<EncodableValue> value =
         embedding::StandardMessageCodec::instance().decodeMessage(*plain);
     wipeBytes(*plain);
-    if (!value) return std::nullopt;
+    if (!value) return decoded;
     EncodableMap* map = std::get_if<EncodableMap>(&*value);
-    if (map == nullptr) return std::nullopt;
-    return std::move(*map);
+    if (map == nullptr) return decoded;
+    decoded.kind = SessionDecode::Kind::opened;
+    decoded.map = std::move(*map);
+    return decoded;
+}
+
+std::optional<EncodableMap> decodeSessionFile(const std::vector<uint8_t>& bytes) {
+    SessionDecode decoded = decodeSessionBytes(bytes);
+    if (decoded.kind != SessionDecode::Kind::opened) return std::nullopt;
+    return std::move(decoded.map);
 }
 
 SessionReadResult readSessionMap(const std::u16string& path) {
@@ -110,13 +128,19 @@ SessionReadResult readSessionMap(const std::u16string& path) {
         case ReadFileResult::tooLarge:
             break;
     }
-    std::optional<EncodableMap> map = decodeSessionFile(bytes);
-    if (!map) {
-        // A file that cannot be opened is never reported: it goes, and the user is signed out.
-        deleteFileIfExists(path);
-        return {};
+    SessionDecode decoded = decodeSessionBytes(bytes);
+    switch (decoded.kind) {
+        case SessionDecode::Kind::opened:
+            return {SessionReadResult::Kind::loaded, std::move(decoded.map)};
+        case SessionDecode::Kind::keyUnreachable:
+            // Signed out for this run only: the file waits for its key.
+            return {};
+        case SessionDecode::Kind::damaged:
+            break;
     }
-    return {SessionReadResult::Kind::loaded, std::move(*map)};
+    // A file that its key proves damaged is never reported: it goes, and the user is signed out.
+    deleteFileIfExists(path);
+    return {};
 }
 
 Outcome writeSessionFile(const std::u16string& path, const EncodableMap& map) {

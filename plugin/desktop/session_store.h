@@ -27,9 +27,18 @@ struct SessionReadResult {
 
 // "<no-backup storage folder>/auth.dat"; none when that folder cannot be had.
 std::optional<std::u16string> sessionFilePath();
-// A corrupt file (too small, too large, another magic, unsealable, not a map) is deleted and
-// reads as no session.
+// A corrupt file (too small, too large, another magic, not a map, or failing authentication
+// with every key that may have sealed it) is deleted and reads as no session. A file whose key
+// cannot be had now (the Secret Service does not answer, or the key is not where it is kept)
+// reads as no session and stays, so the session is back once the key is.
 SessionReadResult readSessionMap(const std::u16string& path);
+
+struct SessionDecode {
+    enum class Kind { opened, keyUnreachable, damaged } kind = Kind::damaged;
+    embedding::EncodableMap map;  // when opened
+};
+SessionDecode decodeSessionBytes(const std::vector<uint8_t>& bytes);
+// The map of a file that opens; none otherwise.
 std::optional<embedding::EncodableMap> decodeSessionFile(const std::vector<uint8_t>& bytes);
 Outcome writeSessionFile(const std::u16string& path, const embedding::EncodableMap& map);
 

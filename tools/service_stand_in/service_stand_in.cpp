@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace quillmark::stand_in {
 
@@ -87,6 +88,35 @@ std::string field(const std::map<std::string, std::string>& form, const std::str
                                : QString::fromStdString(found->second).trimmed().toStdString();
 }
 
+// The longest value of each field a request may store (in bytes of UTF-8); anything longer is
+// refused with 400 before anything is kept.
+struct FieldBound {
+    const char* name;
+    std::size_t maxBytes;
+};
+constexpr FieldBound kFieldBounds[] = {
+    {"name", 200}, {"email", 254},      {"mobile", 64},         {"password", 1024},
+    {"code", 16},  {"identifier", 254}, {"refresh_token", 128},
+};
+
+// The first field of the form that is longer than its bound, or none.
+std::optional<FieldBound> tooLongField(const std::map<std::string, std::string>& form) {
+    for (const FieldBound& bound : kFieldBounds) {
+        const auto found = form.find(bound.name);
+        if (found != form.end() && found->second.size() > bound.maxBytes) return bound;
+    }
+    return std::nullopt;
+}
+
+ScriptedReply fieldTooLongReply(const FieldBound& bound) {
+    return ScriptedReply::json(
+        400, Json{{"error",
+                   {{"code", "FIELD_TOO_LONG"},
+                    {"message", std::string("The field \"") + bound.name + "\" is too long."},
+                    {"details", {{"field", bound.name}, {"max_bytes", bound.maxBytes}}}}}}
+                 .dump());
+}
+
 std::string randomHex(int bytes) {
     QByteArray raw(bytes, '\0');
     for (char& c : raw) c = char(QRandomGenerator::system()->bounded(256));
@@ -132,9 +162,21 @@ ServiceStandIn::ServiceStandIn(QString dataFolder, std::function<void(const std:
                                quint16 port)
     : folder_(std::move(dataFolder)), say_(std::move(say)), web_(port) {
     web_.recording = false;
+    // What no client may make it hold: a request's body, the unfinished requests together, the
+    // connections at once, and a connection that sends its request a byte at a time.
+    web_.limits.maxBody = kMaxRequestBody;
+    web_.limits.maxUnfinished = kMaxUnfinishedBodies;
+    web_.limits.maxConnections = kMaxConnections;
+    web_.limits.requestTimeoutMs = kRequestTimeoutMs;
     QDir().mkpath(folder_);
     QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    load();
+    if (!load()) {
+        // The accounts stay as they are on the disk: this run signs in with the demo account
+        // only and keeps nothing new.
+        keepFile_ = true;
+        say_("stand-in service: " + accountsPath().toStdString() +
+             " could not be read; it is left as it is and nothing is saved in this run");
+    }
     if (accounts_.empty()) {
         Account demo;
         demo.name = "Demo";
@@ -148,14 +190,19 @@ ServiceStandIn::ServiceStandIn(QString dataFolder, std::function<void(const std:
     install();
 }
 
+QString ServiceStandIn::accountsPath() const {
+    return folder_ + QStringLiteral("/accounts.json");
+}
+
 ServiceStandIn::~ServiceStandIn() = default;
 
-void ServiceStandIn::load() {
-    QFile file(folder_ + QStringLiteral("/accounts.json"));
+bool ServiceStandIn::load() {
+    QFile file(accountsPath());
+    if (!file.exists()) return true;
     // The folder is the stand-in's own; a file far beyond what it writes is not read.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > (qint64(16) << 20)) return;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxAccountsFile) return false;
     const Json data = Json::parse(file.readAll().toStdString(), nullptr, false);
-    if (!data.is_object()) return;
+    if (!data.is_object()) return false;
     for (const Json& a : data.value("accounts", Json::array())) {
         if (!a.is_object()) continue;
         Account account;
@@ -169,12 +216,20 @@ void ServiceStandIn::load() {
         if (!account.email.empty()) accounts_[account.email] = account;
     }
     const Json tokens = data.value("tokens", Json::object());
+    if (!tokens.is_object()) return true;
     for (const auto& [token, owner] : tokens.items()) {
-        if (owner.is_object()) tokens_[token] = {owner.value("kind", ""), owner.value("email", "")};
+        if (!owner.is_object()) continue;
+        const Json issued = owner.value("issued", Json(0));
+        Token entry{owner.value("kind", ""), owner.value("email", ""),
+                    issued.is_number_unsigned() ? issued.get<std::uint64_t>() : 0};
+        nextIssue_ = std::max(nextIssue_, entry.issued + 1);
+        tokens_[token] = std::move(entry);
     }
+    return true;
 }
 
-void ServiceStandIn::save() const {
+bool ServiceStandIn::save() const {
+    if (keepFile_) return false;
     Json data = {{"accounts", Json::array()}, {"tokens", Json::object()}};
     for (const auto& [email, a] : accounts_) {
         data["accounts"].push_back({{"name", a.name},
@@ -186,13 +241,17 @@ void ServiceStandIn::save() const {
                                     {"code", a.code}});
     }
     for (const auto& [token, owner] : tokens_) {
-        data["tokens"][token] = {{"kind", owner.first}, {"email", owner.second}};
+        data["tokens"][token] = {
+            {"kind", owner.kind}, {"email", owner.email}, {"issued", owner.issued}};
     }
-    QSaveFile file(folder_ + QStringLiteral("/accounts.json"));
-    if (!file.open(QIODevice::WriteOnly)) return;
+    const std::string text = data.dump(2);
+    // Past the size it reads back, the file would not be read at the next start.
+    if (qint64(text.size()) > kMaxAccountsFile) return false;
+    QSaveFile file(accountsPath());
+    if (!file.open(QIODevice::WriteOnly)) return false;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(QByteArray::fromStdString(data.dump(2)));
-    file.commit();
+    file.write(QByteArray::fromStdString(text));
+    return file.commit();
 }
 
 ServiceStandIn::Account* ServiceStandIn::findAccount(const std::string& identifier) {
@@ -210,28 +269,46 @@ ServiceStandIn::Account* ServiceStandIn::accountOfBearer(const RecordedRequest& 
     const std::string prefix = "Bearer ";
     if (header.rfind(prefix, 0) != 0) return nullptr;
     const auto found = tokens_.find(header.substr(prefix.size()));
-    if (found == tokens_.end() || found->second.first != "access") return nullptr;
-    const auto account = accounts_.find(found->second.second);
+    if (found == tokens_.end() || found->second.kind != "access") return nullptr;
+    const auto account = accounts_.find(found->second.email);
     return account == accounts_.end() ? nullptr : &account->second;
 }
 
 std::string ServiceStandIn::newToken(const std::string& kind, const std::string& email) {
+    // An account keeps its newest tokens of each kind only, so signing in again and again does
+    // not grow the file without end.
+    std::size_t held = 0;
+    auto oldest = tokens_.end();
+    for (auto it = tokens_.begin(); it != tokens_.end(); ++it) {
+        if (it->second.email != email || it->second.kind != kind) continue;
+        ++held;
+        if (oldest == tokens_.end() || it->second.issued < oldest->second.issued) oldest = it;
+    }
+    if (held >= kMaxTokensPerKind && oldest != tokens_.end()) tokens_.erase(oldest);
     std::string token = kind.substr(0, 1) + randomHex(16);
-    tokens_[token] = {kind, email};
+    tokens_[token] = Token{kind, email, nextIssue_++};
     return token;
 }
 
 ScriptedReply ServiceStandIn::signInReply(const Account& account) {
     const std::string access = newToken("access", account.email);
     const std::string refresh = newToken("refresh", account.email);
+    // A session that could not be saved still holds for this run.
     save();
     return jsonReply(200, {{"access_token", access},
                            {"refresh_token", refresh},
                            {"user", {{"name", account.name}, {"email", account.email}}}});
 }
 
+ScriptedReply ServiceStandIn::notKeptReply() const {
+    return errorReply(503, "STORE_UNAVAILABLE",
+                      keepFile_ ? "The accounts file could not be read; nothing is saved."
+                                : "The account could not be saved.");
+}
+
 void ServiceStandIn::install() {
     web_.handle("POST", kMain + "auth/login", [this](const RecordedRequest& request) {
+        if (const auto bound = tooLongField(formOf(request))) return fieldTooLongReply(*bound);
         const auto form = formOf(request);
         Account* account = findAccount(field(form, "identifier"));
         const auto password = form.find("password");
@@ -248,6 +325,11 @@ void ServiceStandIn::install() {
 
     web_.handle("POST", kMain + "auth/register", [this](const RecordedRequest& request) {
         const auto form = formOf(request);
+        if (const auto bound = tooLongField(form)) return fieldTooLongReply(*bound);
+        if (keepFile_) return notKeptReply();
+        if (accounts_.size() >= kMaxAccounts) {
+            return errorReply(507, "TOO_MANY_ACCOUNTS", "The stand-in holds no more accounts.");
+        }
         Account account;
         account.name = field(form, "name");
         account.email = QString::fromStdString(field(form, "email")).toLower().toStdString();
@@ -272,14 +354,25 @@ void ServiceStandIn::install() {
         account.salt = randomHex(8);
         account.passwordHash = hashOf(account.salt, password->second);
         account.code = std::to_string(100000 + QRandomGenerator::system()->bounded(900000));
+        const auto before = accounts_.find(account.email);
+        const std::optional<Account> earlier =
+            before == accounts_.end() ? std::nullopt : std::optional<Account>(before->second);
         accounts_[account.email] = account;
-        save();
+        if (!save()) {
+            if (earlier) {
+                accounts_[account.email] = *earlier;
+            } else {
+                accounts_.erase(account.email);
+            }
+            return notKeptReply();
+        }
         say_("stand-in service: the verification code for " + account.email + " is " +
              account.code);
         return jsonReply(200, {{"email", account.email}});
     });
 
     web_.handle("POST", kMain + "auth/verify-email", [this](const RecordedRequest& request) {
+        if (const auto bound = tooLongField(formOf(request))) return fieldTooLongReply(*bound);
         const auto form = formOf(request);
         Account* account = findAccount(field(form, "email"));
         if (!account) return errorReply(404, "USER_NOT_FOUND", "No such account.");
@@ -295,6 +388,7 @@ void ServiceStandIn::install() {
     });
 
     web_.handle("POST", kMain + "auth/resend-code", [this](const RecordedRequest& request) {
+        if (const auto bound = tooLongField(formOf(request))) return fieldTooLongReply(*bound);
         Account* account = findAccount(field(formOf(request), "email"));
         if (!account) return errorReply(404, "USER_NOT_FOUND", "No such account.");
         if (account->verified) {
@@ -312,22 +406,24 @@ void ServiceStandIn::install() {
     });
 
     web_.handle("POST", kMain + "auth/refresh", [this](const RecordedRequest& request) {
+        if (const auto bound = tooLongField(formOf(request))) return fieldTooLongReply(*bound);
         const auto found = tokens_.find(field(formOf(request), "refresh_token"));
-        if (found == tokens_.end() || found->second.first != "refresh") {
+        if (found == tokens_.end() || found->second.kind != "refresh") {
             return errorReply(401, "INVALID_REFRESH_TOKEN", "The session has ended.");
         }
-        const std::string access = newToken("access", found->second.second);
+        const std::string access = newToken("access", found->second.email);
         save();
         return jsonReply(200, {{"access_token", access}});
     });
 
     web_.handle("POST", kMain + "auth/logout", [this](const RecordedRequest& request) {
+        if (const auto bound = tooLongField(formOf(request))) return fieldTooLongReply(*bound);
         const std::string refresh = field(formOf(request), "refresh_token");
         const auto found = tokens_.find(refresh);
         if (found != tokens_.end()) {
-            const std::string email = found->second.second;
+            const std::string email = found->second.email;
             for (auto it = tokens_.begin(); it != tokens_.end();) {
-                it = it->second.second == email ? tokens_.erase(it) : std::next(it);
+                it = it->second.email == email ? tokens_.erase(it) : std::next(it);
             }
             save();
         }
@@ -339,7 +435,7 @@ void ServiceStandIn::install() {
         if (!account) return errorReply(401, "rest_not_logged_in", "Sign in again.");
         const std::string email = account->email;
         for (auto it = tokens_.begin(); it != tokens_.end();) {
-            it = it->second.second == email ? tokens_.erase(it) : std::next(it);
+            it = it->second.email == email ? tokens_.erase(it) : std::next(it);
         }
         accounts_.erase(email);
         save();
@@ -396,7 +492,7 @@ void ServiceStandIn::install() {
 }
 
 void ServiceStandIn::trustAccessToken(const std::string& token) {
-    tokens_[token] = {"access", kDemoEmail};
+    tokens_[token] = Token{"access", kDemoEmail, nextIssue_++};
 }
 
 // The mouza map archive with one division, one folder and one sample map (its record, its

@@ -10,6 +10,7 @@
 // tokens live in a folder of its own.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,18 @@ namespace quillmark::stand_in {
 
 class ServiceStandIn {
   public:
+    // What a client can make it hold: the body of one request, the unfinished requests of all
+    // connections together, the connections open at once and the time a request may take.
+    static constexpr qsizetype kMaxRequestBody = qsizetype(1) << 20;
+    static constexpr qsizetype kMaxUnfinishedBodies = qsizetype(16) << 20;
+    static constexpr int kMaxConnections = 256;
+    static constexpr int kRequestTimeoutMs = 10000;
+    // The accounts file is read up to this size and never written past it; with every field
+    // bounded it holds the accounts below and their newest tokens.
+    static constexpr qint64 kMaxAccountsFile = qint64(64) << 20;
+    static constexpr std::size_t kMaxAccounts = 20000;
+    static constexpr std::size_t kMaxTokensPerKind = 16;
+
     // The account that a fresh data folder starts with.
     static constexpr const char* kDemoEmail = "demo@example.com";
     static constexpr const char* kDemoPassword = "quillmark";
@@ -57,8 +70,18 @@ class ServiceStandIn {
         std::string code;
     };
 
-    void load();
-    void save() const;
+    struct Token {
+        std::string kind;   // "access" or "refresh"
+        std::string email;  // whose
+        std::uint64_t issued = 0;
+    };
+
+    // False when "accounts.json" is there but cannot be read: it is then never written.
+    bool load();
+    // Answers whether the accounts are on the disk.
+    bool save() const;
+    QString accountsPath() const;
+    ScriptedReply notKeptReply() const;
     void install();
     void installMaps();
     Account* findAccount(const std::string& identifier);
@@ -70,8 +93,10 @@ class ServiceStandIn {
     std::function<void(const std::string&)> say_;
     ScriptedWebService web_;
     std::map<std::string, Account> accounts_;  // by e-mail address
-    // token -> {kind ("access" or "refresh"), e-mail address}
-    std::map<std::string, std::pair<std::string, std::string>> tokens_;
+    std::map<std::string, Token> tokens_;
+    std::uint64_t nextIssue_ = 1;
+    // The accounts file could not be read: it is left as it is.
+    bool keepFile_ = false;
 };
 
 }  // namespace quillmark::stand_in

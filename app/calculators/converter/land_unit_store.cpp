@@ -6,6 +6,7 @@
 
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/store_saves.h"
 
@@ -56,12 +57,17 @@ framework::Future<std::optional<Json>> loadLandUnitFile(const FolderResolver& fo
                   -> framework::Future<std::optional<Json>> {
             if (!path || path->empty()) return framework::readyFuture(std::optional<Json>());
             std::string file = landUnitFilePath(*path, kind);
-            return framework::runInBackground([file]() -> std::optional<Json> {
-                auto bytes = storage::readFileIfPresent(file);
-                if (!bytes) return std::nullopt;
-                Json value = parseJsonLimited<Json>(bytes->begin(), bytes->end(), nullptr, false);
-                if (value.is_discarded()) return std::nullopt;
-                return value;
+            return framework::runInBackground([file, kind]() -> std::optional<Json> {
+                // A damaged file is moved aside with a word to the user and what still reads
+                // of it is taken; one that cannot be moved stays and is not written over.
+                const QString what = kind == LandUnitFileKind::history
+                                         ? QStringLiteral("জমির একক রূপান্তরের ইতিহাস")
+                                         : (kind == LandUnitFileKind::presets
+                                                ? QStringLiteral("জমির এককের সংরক্ষিত মাপ")
+                                                : QStringLiteral("জমির একক রূপান্তরের সেটিংস"));
+                StoreFileRead read = readStoreFile(file, StoreShape::any, what);
+                if (!read.value) return std::nullopt;
+                return Json(std::move(*read.value));
             });
         })
         .catchError([](std::exception_ptr) { return std::optional<Json>(); });

@@ -5,6 +5,7 @@
 
 #include "services/client/service_files.h"
 #include "shell/app_services.h"
+#include "shell/common/store_file.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/store_saves.h"
 
@@ -50,10 +51,18 @@ framework::Future<HissaStoredState> HissaStore::load(const QDateTime& now) {
         .then([now](const std::optional<std::string>& dir) {
             HissaStoredState state;
             if (!dir || dir->empty()) return state;
-            if (const auto draft = readWholeFile(*dir + "/" + kHissaDraftFile))
-                state.draft = readHissaDraft(*draft);
-            if (const auto history = readWholeFile(*dir + "/" + kHissaHistoryFile))
-                state.history = readHissaHistory(*history, now);
+            // A damaged file is moved aside with a word to the user and what still reads of it
+            // is taken; one that cannot be moved stays as it is and is not written over.
+            const StoreFileRead draft =
+                readStoreFile(*dir + "/" + kHissaDraftFile, StoreShape::object,
+                              QStringLiteral("হিস্যা হিসাবের খসড়া"));
+            if (draft.value) state.draft = readHissaDraft(draft.value->dump());
+            // Any JSON reads whole here: a value that is not a list is told apart by the
+            // history reader, which then keeps the file from being written over.
+            const StoreFileRead history =
+                readStoreFile(*dir + "/" + kHissaHistoryFile, StoreShape::any,
+                              QStringLiteral("হিস্যা হিসাবের ইতিহাস"));
+            if (history.value) state.history = readHissaHistory(history.value->dump(), now);
             return state;
         })
         .catchError([](std::exception_ptr) { return HissaStoredState(); });

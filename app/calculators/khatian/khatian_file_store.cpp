@@ -8,6 +8,7 @@
 
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
 #include "storage/files/store_saves.h"
@@ -18,14 +19,27 @@ namespace {
 
 using Folder = std::optional<std::string>;
 
-std::optional<Json> readFileJson(const std::string& path) {
+QString fileLabel(const std::string& path) {
+    if (path.ends_with(kProjectsFile)) return QStringLiteral("খতিয়ানের সংরক্ষিত প্রকল্পের তালিকা");
+    if (path.ends_with(kReporterFile)) return QStringLiteral("খতিয়ানের প্রতিবেদকের তথ্য");
+    return QStringLiteral("খতিয়ানের চলমান কাজ");
+}
+
+// A damaged file is moved aside (and the user told) and what still reads of it is answered;
+// one that cannot be moved stays as it is and the write queue refuses to write over it.
+StoreFileRead readStored(const std::string& path, StoreShape shape) {
     try {
-        const auto bytes = storage::readFileIfPresent(path);
-        if (!bytes) return std::nullopt;
-        return decodeJsonBytes(std::string(bytes->begin(), bytes->end()));
+        return readStoreFile(path, shape, fileLabel(path));
     } catch (...) {
-        return std::nullopt;
+        StoreFileRead read;
+        read.state = StoreFileRead::State::unreadable;
+        return read;
     }
+}
+
+std::optional<Json> readFileJson(const std::string& path) {
+    StoreFileRead read = readStored(path, StoreShape::any);
+    return std::move(read.value);
 }
 
 // Writes into the folder once it is known; kept free of the store, so a write started by a
@@ -51,7 +65,8 @@ framework::Future<bool> writeJsonIn(framework::Future<Folder> folder, const std:
 
 std::optional<Json> decodeJsonBytes(const std::string& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const QString text =
+        decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (decoder.hasError()) return std::nullopt;
     (void)text;
     return readJsonText(bytes);
@@ -67,19 +82,24 @@ std::vector<SavedKhatianProject> projectsOfMap(const Json& map) {
         auto draft = KhatianDraft::fromJson(*data);
         if (!draft) continue;
         std::int64_t millis = 0;
-        if (const auto saved = it.value().find("savedAt"); saved != it.value().end() && saved->is_number())
+        if (const auto saved = it.value().find("savedAt");
+            saved != it.value().end() && saved->is_number())
             millis = jsonInt(*saved);
         // Times beyond what a date can hold are taken as 1970, so the entry is still listed.
         constexpr std::int64_t kLimit = 8'640'000'000'000'000LL;
         if (millis > kLimit || millis < -kLimit) millis = 0;
-        projects.push_back({it.key(), QDateTime::fromMSecsSinceEpoch(millis).toLocalTime(), std::move(*draft)});
+        projects.push_back(
+            {it.key(), QDateTime::fromMSecsSinceEpoch(millis).toLocalTime(), std::move(*draft)});
     }
     std::stable_sort(projects.begin(), projects.end(),
-                     [](const SavedKhatianProject& a, const SavedKhatianProject& b) { return a.savedAt > b.savedAt; });
+                     [](const SavedKhatianProject& a, const SavedKhatianProject& b) {
+                         return a.savedAt > b.savedAt;
+                     });
     return projects;
 }
 
-Json withProject(Json map, const std::string& name, const KhatianDraft& draft, const QDateTime& savedAt) {
+Json withProject(Json map, const std::string& name, const KhatianDraft& draft,
+                 const QDateTime& savedAt) {
     if (!map.is_object()) map = Json::object();
     Json entry = Json::object();
     entry["savedAt"] = savedAt.toMSecsSinceEpoch();
@@ -88,7 +108,8 @@ Json withProject(Json map, const std::string& name, const KhatianDraft& draft, c
     return map;
 }
 
-KhatianFileStore::KhatianFileStore(FolderResolver appDataFolder) : resolver_(std::move(appDataFolder)) {}
+KhatianFileStore::KhatianFileStore(FolderResolver appDataFolder)
+    : resolver_(std::move(appDataFolder)) {}
 
 framework::Future<std::optional<std::string>> KhatianFileStore::folder() {
     if (folder_) return *folder_;
@@ -129,17 +150,19 @@ framework::Future<std::optional<Json>> KhatianFileStore::readJson(const std::str
 }
 
 framework::Future<std::optional<ReporterInfo>> KhatianFileStore::loadReporter() {
-    return readJson(kReporterFile).then([](const std::optional<Json>& value) -> std::optional<ReporterInfo> {
-        if (!value || !value->is_object()) return std::nullopt;
-        return ReporterInfo::fromJson(*value);
-    });
+    return readJson(kReporterFile)
+        .then([](const std::optional<Json>& value) -> std::optional<ReporterInfo> {
+            if (!value || !value->is_object()) return std::nullopt;
+            return ReporterInfo::fromJson(*value);
+        });
 }
 
 framework::Future<std::optional<KhatianDraft>> KhatianFileStore::loadDraft() {
-    return readJson(kDraftFile).then([](const std::optional<Json>& value) -> std::optional<KhatianDraft> {
-        if (!value) return std::nullopt;
-        return KhatianDraft::fromJson(*value);
-    });
+    return readJson(kDraftFile)
+        .then([](const std::optional<Json>& value) -> std::optional<KhatianDraft> {
+            if (!value) return std::nullopt;
+            return KhatianDraft::fromJson(*value);
+        });
 }
 
 framework::Future<Json> KhatianFileStore::readProjectMap() {
@@ -161,43 +184,43 @@ framework::Future<std::optional<Json>> KhatianFileStore::readProjectMapForWritin
     return fileFor(kProjectsFile)
         .then([](const Folder& path) -> std::optional<Json> {
             if (!path) return std::nullopt;
-            try {
-                const auto bytes = storage::readFileIfPresent(*path);
-                if (!bytes) return Json::object();
-                const auto value = decodeJsonBytes(std::string(bytes->begin(), bytes->end()));
-                if (!value || !value->is_object()) return std::nullopt;
-                return *value;
-            } catch (...) {
-                return std::nullopt;
-            }
+            StoreFileRead read = readStored(*path, StoreShape::object);
+            if (!read.mayWrite()) return std::nullopt;
+            if (!read.value) return Json::object();
+            return std::move(read.value);
         })
         .catchError([](std::exception_ptr) { return std::optional<Json>(); });
 }
 
-framework::Future<bool> KhatianFileStore::saveProject(const std::string& name, const KhatianDraft& draft,
+framework::Future<bool> KhatianFileStore::saveProject(const std::string& name,
+                                                      const KhatianDraft& draft,
                                                       const QDateTime& now) {
     auto dir = folder();
-    return readProjectMapForWriting().then([dir, name, draft, now](const std::optional<Json>& map) -> framework::Future<bool> {
-        // A file that is there but does not read is not replaced: the projects it holds would be lost.
-        if (!map) return framework::readyFuture(false);
-        return writeJsonIn(dir, kProjectsFile, withProject(*map, name, draft, now));
-    });
+    return readProjectMapForWriting().then(
+        [dir, name, draft, now](const std::optional<Json>& map) -> framework::Future<bool> {
+            // A file that is there but does not read is not replaced: the projects it holds would
+            // be lost.
+            if (!map) return framework::readyFuture(false);
+            return writeJsonIn(dir, kProjectsFile, withProject(*map, name, draft, now));
+        });
 }
 
 framework::Future<bool> KhatianFileStore::deleteProject(const std::string& name) {
     auto dir = folder();
-    return readProjectMapForWriting().then([dir, name](const std::optional<Json>& map) -> framework::Future<bool> {
-        if (!map || !map->contains(name)) return framework::readyFuture(false);
-        Json rest = *map;
-        rest.erase(name);
-        return writeJsonIn(dir, kProjectsFile, rest);
-    });
+    return readProjectMapForWriting().then(
+        [dir, name](const std::optional<Json>& map) -> framework::Future<bool> {
+            if (!map || !map->contains(name)) return framework::readyFuture(false);
+            Json rest = *map;
+            rest.erase(name);
+            return writeJsonIn(dir, kProjectsFile, rest);
+        });
 }
 
 framework::Future<void> KhatianFileStore::deleteDraft() {
     return fileFor(kDraftFile)
         .then([](const Folder& path) {
-            if (path && QFile::exists(QString::fromStdString(*path))) QFile::remove(QString::fromStdString(*path));
+            if (path && QFile::exists(QString::fromStdString(*path)))
+                QFile::remove(QString::fromStdString(*path));
         })
         .catchError([](std::exception_ptr) {});
 }

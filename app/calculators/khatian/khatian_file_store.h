@@ -3,7 +3,8 @@
 // "draft.json" (the work in progress), "reporter.json" (the reporter's details, kept across
 // drafts) and "projects.json" (named saved projects). Every write replaces its file whole in one
 // step, and writes of one file run in the order they were started. Reading never fails: a
-// missing, unreadable, non-UTF-8 or non-JSON file reads as absent.
+// missing or unreadable file reads as absent; a damaged one (not UTF-8, not JSON) is moved aside
+// with a message to the user and reads as what can still be read of it (store_file.h).
 
 #include <QDateTime>
 #include <optional>
@@ -28,7 +29,8 @@ std::optional<Json> decodeJsonBytes(const std::string& bytes);
 std::vector<SavedKhatianProject> projectsOfMap(const Json& map);
 // The map with `name` set to {"savedAt": ms since 1970 UTC, "data": the draft}; an existing key
 // keeps its place, a new one goes to the end.
-Json withProject(Json map, const std::string& name, const KhatianDraft& draft, const QDateTime& savedAt);
+Json withProject(Json map, const std::string& name, const KhatianDraft& draft,
+                 const QDateTime& savedAt);
 
 class KhatianFileStore {
   public:
@@ -50,9 +52,10 @@ class KhatianFileStore {
     framework::Future<Json> readProjectMap();
     framework::Future<std::vector<SavedKhatianProject>> listProjects();
     framework::Future<bool> hasProject(const std::string& name);
-    // Writes the whole map back with the entry set; other entries stay as they were. A
-    // "projects.json" that is there but does not read as an object is left alone and the save
-    // answers false, so the projects it may still hold are not overwritten.
+    // Writes the whole map back with the entry set; other entries stay as they were. A damaged
+    // "projects.json" has been moved aside and its readable projects are kept; one that could
+    // not be moved (or not be read) is left alone and the save answers false, so the projects it
+    // may still hold are not overwritten.
     framework::Future<bool> saveProject(const std::string& name, const KhatianDraft& draft,
                                         const QDateTime& now = QDateTime::currentDateTime());
     // Removes the entry; the map is written back only when it held the name. Answers whether

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 #include "freeform/document/project_document.h"
 #include "freeform/store/project_store.h"
@@ -174,18 +175,30 @@ std::string projectIndexText(const ProjectIndex& index) {
 }
 
 framework::Future<void> saveProjectsMap(ProjectStore& store, const ProjectIndex& index) {
+    if (index.heldFromWriting()) {
+        return framework::Future<void>::failed(std::make_exception_ptr(
+            std::runtime_error("the saved-project list is damaged and is not written over")));
+    }
     return store.writeText(kProjectIndexKey, projectIndexText(index));
 }
 
 framework::Future<ProjectIndex> readProjectIndex(std::shared_ptr<ProjectStore> store) {
     ProjectIndex index;
-    std::optional<Json> stored;
+    StoreFileRead read;
     try {
-        stored = store->readJson(kProjectIndexKey);
+        read = store->readStored(kProjectIndexKey, StoreShape::object);
     } catch (...) {
         // A file that cannot be read fails the read; the callers decide what that means.
         return framework::Future<ProjectIndex>::failed(std::current_exception());
     }
+    if (read.state == StoreFileRead::State::unreadable) {
+        return framework::Future<ProjectIndex>::failed(std::make_exception_ptr(
+            std::runtime_error("the saved-project list could not be read")));
+    }
+    // A damaged list still under its own name is offered as far as it reads, but never written
+    // over: the projects past the damage are still in it.
+    if (!read.mayWrite()) index.holdFromWriting();
+    std::optional<Json>& stored = read.value;
     if (!stored || !stored->is_object()) return framework::readyFuture(std::move(index));
     bool changed = false;
     for (auto it = stored->begin(); it != stored->end(); ++it) {
@@ -209,7 +222,7 @@ framework::Future<ProjectIndex> readProjectIndex(std::shared_ptr<ProjectStore> s
         index.put(std::move(entry));
     }
     if (pruneSavedProjects(index)) changed = true;
-    if (!changed) return framework::readyFuture(std::move(index));
+    if (!changed || index.heldFromWriting()) return framework::readyFuture(std::move(index));
     return saveProjectsMap(*store, index).catchError([](std::exception_ptr) {}).then([index] {
         return index;
     });

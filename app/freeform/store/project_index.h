@@ -39,8 +39,14 @@ class ProjectIndex {
     void put(SavedProject entry);
     bool remove(const std::string& name);
 
+    // Read from a damaged list that is still under its own name: every write of it fails, so
+    // the projects past the damage are not lost.
+    void holdFromWriting() { heldFromWriting_ = true; }
+    bool heldFromWriting() const { return heldFromWriting_; }
+
   private:
     std::vector<SavedProject> entries_;
+    bool heldFromWriting_ = false;
 };
 
 enum class RenameResult { renamed, notFound, emptyName, duplicate, storageError };
@@ -64,7 +70,8 @@ std::string nameNewProject(const ProjectIndex& index, const Json& document, std:
 
 // The index as stored: compact JSON of name → {"savedAt", "data", "autoSaved"}.
 std::string projectIndexText(const ProjectIndex& index);
-// Reads the stored index, dropping unusable entries and reducing entries that still hold map
+// Reads the stored index, dropping unusable entries (a damaged list gives the entries that still
+// read; see ProjectStore::readStored) and reducing entries that still hold map
 // documents to their drawing-only copy; writes it back when it changed (a failed write-back is
 // ignored).
 framework::Future<ProjectIndex> readProjectIndex(std::shared_ptr<ProjectStore> store);

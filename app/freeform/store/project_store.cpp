@@ -40,10 +40,25 @@ std::optional<Json> parseStoredJson(const std::string& text) {
     return readJsonText(text);
 }
 
-std::optional<Json> ProjectStore::readJson(const std::string& key) {
+QString storeKeyLabel(const std::string& key) {
+    if (key == kProjectIndexKey) return QStringLiteral("ফ্রিফর্মের সংরক্ষিত প্রকল্পের তালিকা");
+    if (key == kAutosaveKey) return QStringLiteral("ফ্রিফর্মের স্বয়ংক্রিয়ভাবে সংরক্ষিত কাজ");
+    if (key == kSettingsKey) return QStringLiteral("ফ্রিফর্মের সেটিংস");
+    return QStringLiteral("ফ্রিফর্মের একটি সংরক্ষিত ফাইল");
+}
+
+StoreFileRead ProjectStore::readStored(const std::string& key, StoreShape shape) {
     const std::optional<std::string> text = readText(key);
-    if (!text) return std::nullopt;
-    return parseStoredJson(*text);
+    if (!text || text->empty()) return {};
+    return readStoreText(*text, shape);
+}
+
+std::optional<Json> ProjectStore::readJson(const std::string& key) {
+    StoreFileRead read = readStored(key, StoreShape::any);
+    if (read.state == StoreFileRead::State::unreadable) {
+        throw std::runtime_error("could not read the entry " + key);
+    }
+    return std::move(read.value);
 }
 
 framework::Future<bool> ProjectStore::saveAutosave(const Json& written, bool force,
@@ -193,6 +208,14 @@ void FileProjectStore::deleteBytes(const std::string& key) {
     if (!std::filesystem::remove(path, error) && error) {
         throw std::system_error(error, "could not delete " + path);
     }
+}
+
+StoreFileRead FileProjectStore::readStored(const std::string& key, StoreShape shape) {
+    const std::string path = fileFor(key);
+    return readStoreFile(path, shape, storeKeyLabel(key), [](std::string bytes) {
+        // A damaged byte in a stored entry costs that character, not the whole entry.
+        return sanitiseUtf8(bytes);
+    });
 }
 
 std::optional<std::string> FileProjectStore::readText(const std::string& key) {

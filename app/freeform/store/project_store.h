@@ -19,6 +19,7 @@
 
 #include "framework/future.h"
 #include "shell/common/json_field_reader.h"
+#include "shell/common/store_file.h"
 
 namespace quillmark::freeform {
 
@@ -52,7 +53,14 @@ class ProjectStore : public std::enable_shared_from_this<ProjectStore> {
     // Removes the blob of `key` when there is one; a blob file that cannot be removed throws.
     virtual void deleteBytes(const std::string& key) = 0;
 
-    // The JSON value stored under `key`; none when absent, empty or not valid JSON.
+    // The entry of `key` read as JSON of `shape`. A damaged entry answers what can still be read
+    // of it; the file kind moves the damaged file aside first and tells the user (see
+    // store_file.h), the memory kind leaves the text as it is and refuses to write over it. A
+    // file that exists but cannot be read throws.
+    virtual StoreFileRead readStored(const std::string& key, StoreShape shape);
+
+    // The JSON value stored under `key`; none when absent or empty; what can still be read of it
+    // when damaged.
     std::optional<Json> readJson(const std::string& key);
 
     // Writes the autosave entry {"savedAt", "data"} of the drawing-only copy of `written` (a
@@ -124,6 +132,7 @@ class FileProjectStore : public ProjectStore {
     framework::Future<void> writeBytes(const std::string& key,
                                        std::vector<std::uint8_t> bytes) override;
     void deleteBytes(const std::string& key) override;
+    StoreFileRead readStored(const std::string& key, StoreShape shape) override;
 
   protected:
     void deleteAutosaveEntry() override;
@@ -140,6 +149,9 @@ framework::Future<std::shared_ptr<ProjectStore>> openProjectStore(
 // A key as it appears in a file name: every byte outside A-Z, a-z, 0-9, ".", "_", "-" becomes
 // "%" and two upper-case hexadecimal digits.
 std::string escapeStoreKey(const std::string& key);
+
+// What the user is told a store key holds, in the message about a damaged file.
+QString storeKeyLabel(const std::string& key);
 
 // Parses stored text as JSON (keys in order); none for empty or invalid text.
 std::optional<Json> parseStoredJson(const std::string& text);

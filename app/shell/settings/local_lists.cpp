@@ -12,6 +12,7 @@
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/store_saves.h"
 
@@ -63,13 +64,12 @@ framework::Future<std::optional<std::string>> appFolder() {
     }
 }
 
-// The file's JSON value; none when it is missing, unreadable or not JSON.
-std::optional<Json> readJsonFile(const std::string& path) {
-    const std::optional<std::string> text = readWholeFile(path);
-    if (!text) return std::nullopt;
-    Json value = parseJsonLimited<Json>(*text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+// The file's list; none when it is missing or unreadable. A damaged one is moved aside with a
+// word to the user and answers the items that still read; one that cannot be moved stays as it
+// is and the write queue refuses to write over it.
+std::optional<Json> readJsonFile(const std::string& path, const QString& what) {
+    StoreFileRead read = readStoreFile(path, StoreShape::array, what);
+    return std::move(read.value);
 }
 
 std::string textOf(const Json& value) {
@@ -194,7 +194,8 @@ std::string localListTimeText(const QDateTime& time) {
 
 framework::Future<void> loadRecentTools() {
     return loadOnce(recentState(), [](const std::string& folder) {
-        const std::optional<Json> value = readJsonFile(folder + recentToolsFile);
+        const std::optional<Json> value =
+            readJsonFile(folder + recentToolsFile, QStringLiteral("সম্প্রতি খোলা টুলের তালিকা"));
         if (!value || !value->is_array()) return;
         const QDateTime readTime = now();
         std::vector<RecentTool> tools;
@@ -235,7 +236,8 @@ framework::Future<void> recordToolOpened(const std::string& slug) {
 
 framework::Future<void> loadToolFavourites() {
     return loadOnce(pinnedState(), [](const std::string& folder) {
-        const std::optional<Json> value = readJsonFile(folder + toolFavoritesFile);
+        const std::optional<Json> value =
+            readJsonFile(folder + toolFavoritesFile, QStringLiteral("পছন্দের টুলের তালিকা"));
         if (!value || !value->is_array()) return;
         std::vector<std::string> slugs;
         for (const Json& element : *value) {
@@ -267,7 +269,8 @@ framework::Future<bool> toggleToolPin(const std::string& slug) {
 
 framework::Future<void> loadMouzaFavorites() {
     return loadOnce(mouzaState(), [](const std::string& folder) {
-        const std::optional<Json> value = readJsonFile(folder + mouzaFavoritesFile);
+        const std::optional<Json> value =
+            readJsonFile(folder + mouzaFavoritesFile, QStringLiteral("পছন্দের মৌজা ম্যাপের তালিকা"));
         if (!value || !value->is_array()) return;
         std::vector<MouzaFavorite> favorites;
         try {

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "shell/common/store_file.h"
+
 namespace quillmark {
 
 namespace {
@@ -142,6 +144,16 @@ void replaceFileWhole(const std::string& path, std::string_view bytes,
 }
 
 void queueFileWrite(std::string path, std::string bytes, FileWriteDone done) {
+    if (storeFileHeld(path)) {
+        // A damaged store file that could not be moved aside: what it still holds past the
+        // damage would be lost under a new write.
+        if (done) {
+            done(std::make_exception_ptr(std::system_error(
+                std::make_error_code(std::errc::operation_not_permitted),
+                "not written over a damaged file that could not be moved aside: " + path)));
+        }
+        return;
+    }
     const std::string key = queueKey(path);
     Queues& all = queues();
     bool startWriter = false;

@@ -8,6 +8,7 @@
 
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "storage/workfolders/tool_work_folder.h"
 
 namespace quillmark::mapfolders {
@@ -68,7 +69,14 @@ std::optional<RestoredSheetFolder> readFolder(const std::string& folder,
     }
     if (!text) return std::nullopt;
     Json document = parseJsonLimited<Json>(*text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return std::nullopt;
+    if (document.is_discarded() || !document.is_object()) {
+        // Damaged: moved aside with a word to the user before the next autosave takes its
+        // name, and what still reads of it is restored.
+        StoreFileRead read = readStoreFile(record, StoreShape::object,
+                                           QStringLiteral("ম্যাপ টুলের স্বয়ংক্রিয়ভাবে সংরক্ষিত কাজ"));
+        if (!read.value) return std::nullopt;
+        document = std::move(*read.value);
+    }
 
     RestoredSheetFolder out;
     const auto maps = document.find("maps");

@@ -9,6 +9,7 @@
 
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/store_saves.h"
 
@@ -168,12 +169,12 @@ framework::Future<void> ToolWorkFolder::saveRecord(std::string recordText,
 }
 
 std::optional<nlohmann::ordered_json> readRecordObject(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::ordered_json value = parseJsonLimited<nlohmann::ordered_json>(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return std::nullopt;
-    return value;
+    // A damaged record is moved aside with a word to the user and what still reads of it is
+    // answered; one that cannot be moved stays as it is and is not written over.
+    StoreFileRead read =
+        readStoreFile(path, StoreShape::object, QStringLiteral("একটি টুলের সংরক্ষিত কাজ"));
+    if (!read.value || !read.value->is_object()) return std::nullopt;
+    return std::move(read.value);
 }
 
 }  // namespace quillmark::workfolders

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "shell/common/json_reader.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "storage/workfolders/autosave_chain.h"
 #include "storage/workfolders/tool_work_folder.h"
@@ -23,10 +24,13 @@ std::optional<LandMeasureDocument> landMeasureFromText(std::string_view text) {
 
 std::optional<LandMeasureDocument> readLandMeasureAutosave(const std::string& folder) {
     try {
-        const auto bytes =
-            storage::readFileIfPresent(workfolders::folderFile(folder, kLandAutosaveFileName));
-        if (!bytes) return std::nullopt;
-        return landMeasureFromText(std::string(bytes->begin(), bytes->end()));
+        // A damaged autosave is moved aside with a word to the user before the next autosave
+        // takes its name; what still reads of it is offered.
+        const StoreFileRead read =
+            readStoreFile(workfolders::folderFile(folder, kLandAutosaveFileName),
+                          StoreShape::object, QStringLiteral("জমি মাপের স্বয়ংক্রিয়ভাবে সংরক্ষিত কাজ"));
+        if (!read.value) return std::nullopt;
+        return LandMeasureDocument::fromJson(*read.value);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "storage/files/storage_folders.h"
 #include "storage/files/store_saves.h"
@@ -16,11 +17,14 @@ std::string presetsPath(const std::string& folder, SheetToolKind tool) {
     return folder + "/" + textPresetsFileName(tool);
 }
 
+// A damaged file is moved aside with a word to the user and its presets that still read are
+// kept; one that cannot be moved stays as it is and is not written over.
 TextPresets readPresetsAt(const std::string& path) {
     try {
-        const auto bytes = storage::readFileIfPresent(path);
-        if (!bytes) return {};
-        return parseTextPresets(std::string(bytes->begin(), bytes->end()));
+        const StoreFileRead read =
+            readStoreFile(path, StoreShape::object, QStringLiteral("লেখার সংরক্ষিত নমুনার তালিকা"));
+        if (!read.value) return {};
+        return parseTextPresets(read.value->dump());
     } catch (const std::exception&) {
         return {};
     }

@@ -27,6 +27,7 @@ land="$app/tools/land_measurement"
 # shellcheck disable=SC2086
 fuzz_build tool-documents "$work/tool_documents_fuzz" "$src/tests/app/fuzz/tool_documents_fuzz.cpp
     $common/bengali_text.cpp $common/json_reader.cpp $common/json_text.cpp $common/number_text.cpp
+    $common/store_file.cpp
     $common/text_forms.cpp $common/data_url.cpp $common/json_value_text.cpp $enums/calculator_enums.cpp $enums/easy_measure_enums.cpp
     $enums/freeform_enums.cpp $enums/land_measurement_enums.cpp $enums/map_enums.cpp
     $enums/print_desk_enums.cpp $enums/sheet_tool_enums.cpp

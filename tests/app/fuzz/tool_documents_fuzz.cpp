@@ -5,7 +5,9 @@
 // sheet tools' project documents. Any bytes that parse as JSON go to every reader (the Freeform
 // project has a fuzzer of its own). A reader may refuse with its own error; anything else
 // escaping, a crash, undefined behaviour or runaway memory is a finding. Where a reader reads
-// leniently, what it wrote must read back to the same text, so that autosaves never drift.
+// leniently, what it wrote must read back to the same text, so that autosaves never drift. Every
+// input, JSON or not, is also read as a damaged store file: what is salvaged of it is valid JSON
+// that the store may write back, and what is salvaged of a cut document is the document's own.
 #include <QDateTime>
 #include <chrono>
 #include <cstddef>
@@ -28,6 +30,7 @@
 #include "primer_measure/document/measure_document_format.h"
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/storage_errors.h"
 #include "storage/tool_stores/sketch_document.h"
 #include "tools/hand_sketch/document/sketch_document.h"
@@ -228,9 +231,38 @@ void sheetProjects(const Json& value) {
 
 }  // namespace
 
+// A store file read as damaged: the salvage is a non-empty object or list that writes as JSON
+// text reading back to itself; whole text reads as the reader reads it.
+void storeFile(std::string_view bytes, const std::optional<Json>& whole) {
+    const StoreFileRead read = readStoreText(bytes, StoreShape::any);
+    if (whole) {
+        check(read.state == StoreFileRead::State::whole, "valid JSON reads whole");
+        check(read.value && *read.value == *whole, "the whole value is the reader's");
+        // A cut of a whole object salvages only members of the object (a key that repeats may
+        // hold an earlier value than the whole document's last one).
+        if (whole->is_object() && bytes.size() > 1) {
+            const std::optional<Json> cut = salvageJsonText(bytes.substr(0, bytes.size() / 2));
+            check(!cut || cut->is_object(), "a cut object salvages as an object");
+            if (cut) {
+                for (auto it = cut->begin(); it != cut->end(); ++it) {
+                    check(whole->contains(it.key()), "a salvaged key is the document's");
+                }
+            }
+        }
+        return;
+    }
+    check(read.state == StoreFileRead::State::damaged, "text that does not read is damaged");
+    if (!read.value) return;
+    check((read.value->is_object() || read.value->is_array()) && !read.value->empty(),
+          "a salvage holds something");
+    const std::optional<Json> back = readJsonText(read.value->dump());
+    check(back && *back == *read.value, "a salvage writes as JSON that reads back");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::optional<Json> value = readJsonText(bytes);
+    storeFile(bytes, value);
     if (!value) return 0;
     measuring(*value);
     easyProject(*value);

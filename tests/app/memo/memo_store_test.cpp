@@ -130,7 +130,7 @@ TEST_F(MemoStoreTest, BrokenFilesFailQuietlyAndTheUnreadableListIsSetAside) {
     int setAside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder())) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("surveyor-memos.unreadable-", 0) == 0) {
+        if (name.rfind("surveyor-memos.json.damaged-", 0) == 0) {
             ++setAside;
             EXPECT_EQ(read(name), "{not json");
         }

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "embedding/standard_codec.h"
+#include "plugin/desktop/secret_service_key.h"
 #include "plugin/desktop/session_sealing.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/plugin/desktop/desktop_test_support.h"
@@ -37,6 +38,38 @@ EncodableValue fullSession() {
                 {"refreshToken", "refresh-456"},
                 {"expiresAtMillis", EncodableValue(int64_t{1893456000123})}});
 }
+
+// A keyring of the test's own in place of the desktop's Secret Service: absent (nothing answers
+// on the bus), or answering with the item it holds, if any.
+class FakeKeyring : public desktop::SecretServiceBackend {
+  public:
+    FakeKeyring() { desktop::setSecretServiceBackend(this); }
+    ~FakeKeyring() override { desktop::setSecretServiceBackend(nullptr); }
+
+    desktop::SecretServiceLookup lookup() override {
+        desktop::SecretServiceLookup answer;
+        if (!answering) return answer;
+        answer.kind = desktop::SecretServiceLookup::Kind::missing;
+        if (item) {
+            answer.kind = desktop::SecretServiceLookup::Kind::found;
+            answer.key = *item;
+        }
+        return answer;
+    }
+    bool store(const std::vector<uint8_t>& key) override {
+        if (!answering) return false;
+        item = key;
+        return true;
+    }
+    bool clear() override {
+        if (!answering) return false;
+        item.reset();
+        return true;
+    }
+
+    bool answering = true;
+    std::optional<std::vector<uint8_t>> item;
+};
 
 class SessionStoreTest : public ::testing::Test {
   protected:
@@ -190,12 +223,22 @@ TEST_F(SessionStoreTest, ClearRemovesTheFileAndAnInterruptedWrite) {
 
 // Files that cannot be opened read as signed out and are removed, by "load" and by
 // "updateAvatarUrl" alike.
+// Damage that the key proves: the blob fails authentication with every key that may have sealed
+// it, in hand. Once with the key file as the only key store, once with the session key in the
+// Secret Service.
 TEST_F(SessionStoreTest, TamperedTruncatedAndForeignFilesLoadAsSignedOutAndGo) {
     struct Case {
         const char* name;
         std::function<void()> spoil;
     };
     const QString path = sessionPath();
+    FakeKeyring keyring;
+    bool inKeyring = false;
+    auto otherKey = [] {
+        std::vector<uint8_t> other(32);
+        RAND_bytes(other.data(), 32);
+        return other;
+    };
     const Case cases[] = {
         {"magic alone", [&] { test::writeAll(path, "QMRKAUT1"); }},
         {"another magic",
@@ -224,32 +267,129 @@ TEST_F(SessionStoreTest, TamperedTruncatedAndForeignFilesLoadAsSignedOutAndGo) {
          }},
         {"sealed under another user's key",
          [&] {
-             QByteArray other(32, '\0');
-             RAND_bytes(reinterpret_cast<unsigned char*>(other.data()), 32);
+             if (inKeyring) {
+                 keyring.item = otherKey();
+                 return;
+             }
+             const std::vector<uint8_t> other = otherKey();
              QFile::remove(keyPath());
-             test::writeAll(keyPath(), other);
+             test::writeAll(keyPath(), QByteArray(reinterpret_cast<const char*>(other.data()), 32));
              QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner);
          }},
         {"sealed under another entropy", [&] { setSetting("SessionEntropy", "other value"); }},
-        {"key file readable by others",
+    };
+    for (const bool keyStoreInKeyring : {false, true}) {
+        inKeyring = keyStoreInKeyring;
+        for (const char* method : {"load", "updateAvatarUrl"}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(inKeyring ? "keyring: " : "key file: ") + method + ": " +
+                             c.name);
+                setSetting("SessionEntropy", "");
+                setSetting("SessionKeyStore", inKeyring ? "" : "file");
+                keyring.item.reset();
+                QFile::remove(keyPath());
+                saveFull();
+                ASSERT_EQ(keyring.item.has_value(), inKeyring);
+                ASSERT_EQ(QFileInfo::exists(keyPath()), !inKeyring);
+                c.spoil();
+                const Answer answer = call(method, map({{"avatarUrl", "x"}}));
+                ASSERT_TRUE(answer.ok()) << answer.message;
+                EXPECT_TRUE(answer.value.isNull());
+                EXPECT_FALSE(QFileInfo::exists(path));
+            }
+        }
+    }
+}
+
+// A start while the key cannot be had signs the user out for that run only: the sealed file
+// stays as it was and loads again once its key is back.
+TEST_F(SessionStoreTest, ASessionWhoseKeyIsOutOfReachIsKeptUntilTheKeyIsBack) {
+    FakeKeyring keyring;
+    const QString path = sessionPath();
+    struct Case {
+        const char* name;
+        const char* keyStore;
+        std::function<void()> takeKeyAway;
+        std::function<void()> bringKeyBack;
+    };
+    std::optional<std::vector<uint8_t>> heldItem;
+    QByteArray heldKeyFile;
+    const Case cases[] = {
+        {"the Secret Service does not answer", "", [&] { keyring.answering = false; },
+         [&] { keyring.answering = true; }},
+        {"the Secret Service answers without its item", "",
+         [&] {
+             heldItem = keyring.item;
+             keyring.item.reset();
+         },
+         [&] { keyring.item = heldItem; }},
+        {"no Secret Service, a key file of another key", "",
+         [&] {
+             keyring.answering = false;
+             ASSERT_TRUE(QDir().mkpath(folders_.quillmarkConfig()));
+             test::writeAll(keyPath(), QByteArray(32, 'q'));
+             QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner);
+         },
+         [&] { keyring.answering = true; }},
+        {"the key file gone", "file",
+         [&] {
+             heldKeyFile = test::readAll(keyPath());
+             QFile::remove(keyPath());
+         },
+         [&] {
+             test::writeAll(keyPath(), heldKeyFile);
+             QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner);
+         }},
+        {"the key file readable by others", "file",
          [&] {
              QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ReadGroup | QFile::ReadOther);
-         }},
-        {"key gone", [&] { QFile::remove(keyPath()); }},
+         },
+         [&] { QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner); }},
     };
-    for (const char* method : {"load", "updateAvatarUrl"}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(method) + ": " + c.name);
-            setSetting("SessionEntropy", "");
-            saveFull();
-            c.spoil();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyring.answering = true;
+        keyring.item.reset();
+        QFile::remove(keyPath());
+        setSetting("SessionKeyStore", c.keyStore);
+        saveFull();
+        const QByteArray sealed = test::readAll(path);
+
+        c.takeKeyAway();
+        for (const char* method : {"load", "updateAvatarUrl", "load"}) {
             const Answer answer = call(method, map({{"avatarUrl", "x"}}));
-            ASSERT_TRUE(answer.ok()) << answer.message;
-            EXPECT_TRUE(answer.value.isNull());
-            EXPECT_FALSE(QFileInfo::exists(path));
+            ASSERT_TRUE(answer.ok()) << method << ": " << answer.message;
+            EXPECT_TRUE(answer.value.isNull()) << method;
+            EXPECT_EQ(test::readAll(path), sealed) << method << ": the sealed file is kept whole";
         }
+
+        c.bringKeyBack();
+        const Answer back = call("load");
+        ASSERT_TRUE(back.ok()) << back.message;
+        EXPECT_EQ(back.value, fullSession()) << "the session is there again with its key";
     }
+
+    // Signed in again while the Secret Service was down: sealed with the key file, and still
+    // read once the Secret Service answers with its own item.
+    setSetting("SessionKeyStore", "");
+    keyring.answering = true;
+    keyring.item.reset();
+    QFile::remove(keyPath());
+    saveFull();
+    ASSERT_TRUE(keyring.item.has_value());
+    keyring.answering = false;
+    saveFull();
+    ASSERT_TRUE(QFileInfo::exists(keyPath()));
+    keyring.answering = true;
+    EXPECT_EQ(call("load").value, fullSession());
+
+    // With the key in hand, damage still goes.
+    QByteArray bytes = test::readAll(path);
+    bytes[30] = static_cast<char>(bytes[30] ^ 0x01);
+    test::writeAll(path, bytes);
+    EXPECT_TRUE(call("load").value.isNull());
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // Sealed correctly but not holding a map, or holding a map without expiry.

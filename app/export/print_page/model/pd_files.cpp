@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark::printdesk {
@@ -40,11 +41,14 @@ int removeInterruptedPrintDeskWrites(const std::string& folder) {
 
 std::optional<PdJson> readPrintDeskJson(const std::string& folder, std::string_view fileName) {
     try {
-        std::ifstream in(fs::path(folder) / std::string(fileName), std::ios::binary);
-        if (!in) return std::nullopt;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return std::nullopt;
-        return tryJsonDecode(text);
+        const QString what = fileName == kPrintDeskStateFile
+                                 ? QStringLiteral("প্রিন্ট ডেস্কের চলমান কাজ")
+                                 : QStringLiteral("প্রিন্ট ডেস্কের সংরক্ষিত তথ্য");
+        // A damaged file is moved aside with a word to the user and answers what still reads of
+        // it; one that cannot be moved stays as it is and is not written over.
+        StoreFileRead read = readStoreFile((fs::path(folder) / std::string(fileName)).string(),
+                                           StoreShape::any, what);
+        return std::move(read.value);
     } catch (...) {
         return std::nullopt;
     }

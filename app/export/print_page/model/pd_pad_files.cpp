@@ -7,6 +7,7 @@
 
 #include "export/print_page/model/pd_files.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "shell/common/text_forms.h"
 
 namespace quillmark::printdesk {
@@ -15,13 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A damaged pad file is moved aside with a word to the user (what still reads of it answers);
+// one that cannot be moved stays and is not written over.
 std::optional<PdJson> readObjectFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto value = tryJsonDecode(text);
-    if (!value || !value->is_object()) return std::nullopt;
-    return value;
+    StoreFileRead read =
+        readStoreFile(path, StoreShape::object, QStringLiteral("প্রিন্ট ডেস্কের একটি সংরক্ষিত প্যাড"));
+    if (!read.value || !read.value->is_object()) return std::nullopt;
+    return std::move(read.value);
 }
 
 std::optional<std::string> readBytes(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
+#include "shell/common/store_file.h"
 #include "storage/files/file_writes.h"
 #include "storage/workfolders/tool_work_folder.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
@@ -53,10 +54,10 @@ TwJson TwSavedCalc::toJson() const {
     return out;
 }
 
-TwSavesFile parseTwSaves(const std::optional<std::string>& content) {
+namespace {
+
+TwSavesFile savesOfValue(const std::optional<TwJson>& value) {
     TwSavesFile file;
-    if (!content) return file;
-    const auto value = readJsonText(*content);
     if (!value || !value->is_array()) {
         file.readable = false;
         return file;
@@ -74,19 +75,29 @@ TwSavesFile parseTwSaves(const std::optional<std::string>& content) {
     return file;
 }
 
+}  // namespace
+
+TwSavesFile parseTwSaves(const std::optional<std::string>& content) {
+    if (!content) return {};
+    return savesOfValue(readJsonText(*content));
+}
+
 TwSavesFile loadTwSavedCalcs(const std::optional<std::string>& folder) {
     if (!folder) return {};
-    std::optional<std::string> content;
-    try {
-        const auto bytes =
-            storage::readFileIfPresent(workfolders::folderFile(*folder, kTwSavesFileName));
-        if (bytes) content = std::string(bytes->begin(), bytes->end());
-    } catch (const std::exception&) {
-        TwSavesFile unreadable;
-        unreadable.readable = false;
-        return unreadable;
+    // A damaged file is moved aside with a word to the user and its calculations that still
+    // read are offered and kept; one that cannot be moved (or read) is left as it is and not
+    // written over.
+    StoreFileRead read =
+        readStoreFile(workfolders::folderFile(*folder, kTwSavesFileName), StoreShape::array,
+                      QStringLiteral("টেট্রাওয়াইজের সংরক্ষিত হিসাবের তালিকা"));
+    if (read.state == StoreFileRead::State::absent) return {};
+    if (!read.mayWrite()) {
+        TwSavesFile held;
+        held.readable = false;
+        return held;
     }
-    return parseTwSaves(content);
+    if (!read.value) return {};
+    return savesOfValue(read.value);
 }
 
 framework::Future<void> writeTwSavedCalcs(const std::string& folder, const TwJson& raw) {

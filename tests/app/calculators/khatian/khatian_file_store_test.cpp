@@ -33,7 +33,9 @@ class KhatianFileStoreTest : public ::testing::Test {
         EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return future.isCompleted(); }));
     }
 
-    QString file(const char* name) const { return dir.filePath(QStringLiteral("khotian/") + QString::fromLatin1(name)); }
+    QString file(const char* name) const {
+        return dir.filePath(QStringLiteral("khotian/") + QString::fromLatin1(name));
+    }
     void put(const char* name, const QByteArray& bytes) const {
         QDir().mkpath(dir.filePath(QStringLiteral("khotian")));
         QFile out(file(name));
@@ -92,7 +94,8 @@ TEST_F(KhatianFileStoreTest, UnknownAppFolderWritesNothing) {
 }
 
 TEST_F(KhatianFileStoreTest, ProjectsKeepTheirPlacesAndForeignEntries) {
-    put(kProjectsFile, QByteArray(R"({"old": {"savedAt": 1000, "data": {"location": {"mouza": "o"}}},
+    put(kProjectsFile,
+        QByteArray(R"({"old": {"savedAt": 1000, "data": {"location": {"mouza": "o"}}},
         "broken": {"savedAt": 5, "data": 7}, "nodate": {"data": {}}})"));
     const QDateTime first(QDate(2026, 3, 1), QTime(8, 0));
     const QDateTime later(QDate(2026, 3, 2), QTime(8, 0));
@@ -130,17 +133,27 @@ TEST_F(KhatianFileStoreTest, ProjectsKeepTheirPlacesAndForeignEntries) {
     EXPECT_EQ(contentOf(kProjectsFile), before);
 }
 
-TEST_F(KhatianFileStoreTest, ADamagedProjectFileIsNotOverwritten) {
-    const QByteArray damaged("{\"kept\": {\"savedAt\": 1, \"data\": {}}, \"cut");
+TEST_F(KhatianFileStoreTest, ADamagedProjectFileIsKeptAsideAndWhatStillReadsStays) {
+    const Json keptDraft =
+        khatian_test::threeOfFour().toJson(QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    const QByteArray damaged = QByteArray::fromStdString(
+        "{\"kept\": {\"savedAt\": 1, \"data\": " + keptDraft.dump() + "}, \"cut");
     put(kProjectsFile, damaged);
-    EXPECT_TRUE(wait(store.listProjects()).empty());
-    EXPECT_FALSE(wait(store.saveProject("new", KhatianDraft(), QDateTime::currentDateTime())));
-    EXPECT_FALSE(wait(store.deleteProject("kept")));
-    EXPECT_EQ(contentOf(kProjectsFile), damaged);
-    // A missing file is simply started.
-    QFile::remove(file(kProjectsFile));
+    const auto listed = wait(store.listProjects());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "kept");
+
+    // The damaged bytes lie aside, whole, beside the list that holds what read.
+    const QStringList aside = QDir(dir.filePath(QStringLiteral("khotian")))
+                                  .entryList({QStringLiteral("projects.json.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contentOf(aside[0].toStdString().c_str()), damaged);
+
     EXPECT_TRUE(wait(store.saveProject("new", KhatianDraft(), QDateTime::currentDateTime())));
+    EXPECT_TRUE(wait(store.hasProject("kept")));
     EXPECT_TRUE(wait(store.hasProject("new")));
+    EXPECT_EQ(contentOf(aside[0].toStdString().c_str()), damaged) << "the kept bytes stay";
+    EXPECT_FALSE(wait(store.deleteProject("cut")));
 }
 
 TEST_F(KhatianFileStoreTest, DeletingTheDraftRemovesOnlyIt) {

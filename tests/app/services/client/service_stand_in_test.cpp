@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <regex>
 
 #include "maps/archive/mouza_archive_client.h"
@@ -16,6 +19,7 @@
 #include "services/client/account_service.h"
 #include "services/client/auth_server.h"
 #include "services/client/qt_http_client.h"
+#include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
 using quillmark::stand_in::ServiceStandIn;
@@ -52,6 +56,51 @@ class ServiceStandInTest : public ::testing::Test {
         EXPECT_TRUE(awaitFuture(f));
         return failureOf<AccountServiceError>(f);
     }
+    HttpResponse post(const std::string& path, std::string body) {
+        QtHttpClient http(QtHttpClient::Connection::fresh);
+        HttpRequest request;
+        request.method = "POST";
+        request.url = standIn->origin() + path;
+        request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+        request.body = std::move(body);
+        auto reply = http.send(request);
+        EXPECT_TRUE(awaitFuture(reply, 60000));
+        return reply.value();
+    }
+    QByteArray accountsFile() const {
+        QFile file(folder.filePath(QStringLiteral("accounts.json")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeAccountsFile(const QByteArray& bytes) const {
+        QFile file(folder.filePath(QStringLiteral("accounts.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    void expectDemoSignsIn() {
+        auto demo =
+            account->signInWithPassword(ServiceStandIn::kDemoEmail, ServiceStandIn::kDemoPassword);
+        ASSERT_TRUE(awaitFuture(demo));
+        EXPECT_FALSE(demo.hasError());
+    }
+    // Raw connections to the stand-in, as a client that never finishes its request opens them.
+    std::vector<std::unique_ptr<QTcpSocket>> connectRaw(int count) {
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        const quint16 port = QUrl(QString::fromStdString(standIn->origin())).port();
+        for (int i = 0; i < count; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, port);
+            sockets.push_back(std::move(socket));
+        }
+        return sockets;
+    }
+    static int closedOf(const std::vector<std::unique_ptr<QTcpSocket>>& sockets) {
+        int closed = 0;
+        for (const auto& socket : sockets) {
+            if (socket->state() == QAbstractSocket::UnconnectedState) ++closed;
+        }
+        return closed;
+    }
+
     HttpResponse get(const std::string& path) {
         QtHttpClient http(QtHttpClient::Connection::fresh);
         HttpRequest request;
@@ -231,6 +280,141 @@ TEST_F(ServiceStandInTest, TheArchiveListsItsSampleMapWithAThumbnailAndImageryTi
     ASSERT_TRUE(awaitFuture(answer));
     EXPECT_EQ(answer.value().status, 200);
     EXPECT_NE(answer.value().body.find(ServiceStandIn::kDemoEmail), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// What a registration may store is bounded field by field: each too long a value is refused with
+// the field named, and nothing of it reaches the accounts file.
+TEST_F(ServiceStandInTest, EveryStoredFieldIsBoundedAndARefusalKeepsTheAccounts) {
+    const QByteArray before = accountsFile();
+    ASSERT_FALSE(before.isEmpty());
+    struct Case {
+        const char* field;
+        std::string name, email, mobile, password;
+    };
+    const std::string longText(300, 'n');
+    const Case cases[] = {
+        {"name", std::string(201, 'a'), "a@example.com", "01711111111", "secret-pw"},
+        {"name", "নাম" + longText, "b@example.com", "01711111112", "secret-pw"},
+        {"email", "নাম", std::string(250, 'e') + "@example.com", "01711111113", "secret-pw"},
+        {"mobile", "নাম", "c@example.com", std::string(65, '1'), "secret-pw"},
+        {"password", "নাম", "d@example.com", "01711111114", std::string(1025, 'p')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const auto refused =
+            refusal(account->registerAccount(c.name, c.email, c.mobile, c.password));
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->code, "FIELD_TOO_LONG");
+        EXPECT_EQ(accountsFile(), before);
+    }
+    // At the bound the field is taken.
+    auto atBound = account->registerAccount(std::string(200, 'a'), "e@example.com", "01711111115",
+                                            "secret-pw");
+    ASSERT_TRUE(awaitFuture(atBound));
+    EXPECT_FALSE(atBound.hasError());
+
+    // One registration with an 18 MB name: refused whole, the accounts as they were, and they
+    // are all there after a restart.
+    const QByteArray withNew = accountsFile();
+    const HttpResponse huge =
+        post("/wp-json/quillmark/v1/auth/register",
+             "name=" + std::string(18u << 20, 'x') +
+                 "&email=f%40example.com&mobile=01711111116&password=secret-pw");
+    EXPECT_EQ(huge.status, 413);
+    EXPECT_NE(huge.body.find("REQUEST_TOO_LARGE"), std::string::npos);
+    EXPECT_EQ(accountsFile(), withNew);
+    start();
+    expectDemoSignsIn();
+    const auto taken =
+        refusal(account->registerAccount("আবার", "g@example.com", "01711111115", "secret-pw"));
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->code, "MOBILE_EXISTS") << "the account registered before the restart is kept";
+}
+
+// A file it cannot read is never written over: the run signs in with the demo account in memory,
+// keeps nothing new, and says so.
+TEST_F(ServiceStandInTest, AnAccountsFileItCannotReadIsLeftAsItIs) {
+    const QByteArray sound = accountsFile();
+    QByteArray beyond = sound;
+    beyond.chop(1);
+    beyond += ",\"padding\":\"" +
+              QByteArray(int(ServiceStandIn::kMaxAccountsFile - sound.size() + 16), 'p') + "\"}";
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"past the size it reads", beyond},
+        {"cut short", sound.left(sound.size() / 2)},
+        {"not an object", QByteArray("[1, 2, 3]")},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        writeAccountsFile(bytes);
+        said.clear();
+        start();
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said[0].find("could not be read"), std::string::npos) << said[0];
+        expectDemoSignsIn();
+        const auto refused =
+            refusal(account->registerAccount("রহিম", "r@example.com", "01722222222", "secret-pw"));
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->code, "STORE_UNAVAILABLE");
+        standIn.reset();
+        EXPECT_TRUE(accountsFile() == bytes) << "the file is as it was";
+    }
+}
+
+// A connection that never completes its request, a byte now and then, is closed once its time is
+// up, and the connections held at once stay bounded, so a sign-in always gets through.
+TEST_F(ServiceStandInTest, ConnectionsThatSendNothingAreClosedAndBounded) {
+    standIn->web().limits.requestTimeoutMs = 2000;
+    standIn->web().limits.maxConnections = 40;
+    auto sockets = connectRaw(120);
+    int mostOpen = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        mostOpen = std::max(mostOpen, standIn->web().connectionsOpen());
+        for (const auto& socket : sockets) {
+            if (socket->state() == QAbstractSocket::ConnectedState) socket->write("G");
+        }
+    });
+    trickle.start(50);
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return standIn->web().connectionsAccepted() >= 40; }));
+    expectDemoSignsIn();
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return closedOf(sockets) == 120; }, 60000))
+        << closedOf(sockets) << " of 120 closed";
+    trickle.stop();
+    EXPECT_LE(mostOpen, 40);
+    EXPECT_EQ(standIn->web().unfinishedBytes(), 0);
+    expectDemoSignsIn();
+}
+
+// The unfinished bodies of all connections together stay under their bound: the connections
+// past it are closed, and what they sent is let go.
+TEST_F(ServiceStandInTest, UnfinishedBodiesTogetherStayBounded) {
+    const qsizetype bound = qsizetype(2) << 20;
+    standIn->web().limits.maxUnfinished = bound;
+    auto sockets = connectRaw(30);
+    const QByteArray head =
+        "POST /wp-json/quillmark/v1/auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Length: 1000000\r\n\r\n";
+    const QByteArray part(500000, 'b');
+    for (const auto& socket : sockets) {
+        ASSERT_TRUE(socket->waitForConnected(10000));
+        socket->write(head + part);
+    }
+    // Four of them fit under the bound; the others are closed as their bytes arrive, and a
+    // small request still gets through beside the four.
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return closedOf(sockets) >= 26; }, 60000))
+        << closedOf(sockets) << " of 30 closed";
+    EXPECT_LE(standIn->web().mostUnfinishedBytes(), bound);
+    EXPECT_GT(standIn->web().mostUnfinishedBytes(), 0);
+    expectDemoSignsIn();
+    sockets.clear();
+    ASSERT_TRUE(
+        quillmark::testing::pumpUntil([&] { return standIn->web().unfinishedBytes() == 0; }));
 }
 
 }  // namespace

@@ -128,7 +128,17 @@ TEST_F(LocalListsTest, AFileThatIsNotAnArrayLeavesTheListAndTheFileAlone) {
         folder->write(recentToolsFile, c.text);
         ASSERT_TRUE(settle(loadRecentTools()));
         EXPECT_TRUE(recentTools().value().empty());
-        EXPECT_EQ(folder->read(recentToolsFile), c.text);  // not rewritten by the read
+        const bool damaged = std::string(c.name) != "element not an object";
+        if (damaged) {
+            // Moved aside whole, under a name of its own, before anything is written.
+            const std::vector<std::string> aside =
+                folder->namesStartingWith(std::string(recentToolsFile).substr(1) + ".damaged-");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(folder->read("/" + aside[0]), c.text);
+            folder->remove("/" + aside[0]);
+        } else {
+            EXPECT_EQ(folder->read(recentToolsFile), c.text);  // not rewritten by the read
+        }
         open("next");
         EXPECT_EQ(slugs(), std::vector<std::string>{"next"});
         EXPECT_EQ(folder->read(recentToolsFile),

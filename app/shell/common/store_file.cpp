@@ -1,0 +1,386 @@
+#include "shell/common/store_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+#include "shell/common/json_limits.h"
+#include "shell/common/json_reader.h"
+
+namespace quillmark {
+
+namespace {
+
+using Ordered = nlohmann::ordered_json;
+
+bool isJsonBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && isJsonBlank(text[at])) ++at;
+    return at;
+}
+
+// The position just after the string that starts at `at` (a double quote), or npos when the
+// text ends inside it.
+std::size_t stringEnd(std::string_view text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The position just after the value that starts at `at`, or npos when the text ends before the
+// value does. Containers are matched by counting brackets (strings skipped), without recursing.
+std::size_t valueEnd(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return std::string_view::npos;
+    const char first = text[at];
+    if (first == '"') return stringEnd(text, at);
+    if (first == '{' || first == '[') {
+        std::size_t depth = 0;
+        for (std::size_t i = at; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                i = stringEnd(text, i);
+                if (i == std::string_view::npos) return i;
+                --i;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0) return i + 1;
+            }
+        }
+        return std::string_view::npos;
+    }
+    // A number or a literal: it is complete only when something follows it.
+    std::size_t i = at;
+    while (i < text.size() && !isJsonBlank(text[i]) && text[i] != ',' && text[i] != '}' &&
+           text[i] != ']') {
+        ++i;
+    }
+    return i < text.size() ? i : std::string_view::npos;
+}
+
+bool hasShape(const Ordered& value, StoreShape shape) {
+    switch (shape) {
+        case StoreShape::object:
+            return value.is_object();
+        case StoreShape::array:
+            return value.is_array();
+        case StoreShape::any:
+            return true;
+    }
+    return false;
+}
+
+StoreFileRead damagedRead(std::string_view text, StoreShape shape) {
+    StoreFileRead read;
+    read.state = StoreFileRead::State::damaged;
+    // Nothing recovered is not offered as an empty list: the store then starts as without a
+    // file, and the bytes are aside all the same.
+    std::optional<Ordered> salvaged = salvageJsonText(text);
+    if (salvaged && !salvaged->empty() && hasShape(*salvaged, shape)) {
+        read.value = std::move(salvaged);
+    }
+    return read;
+}
+
+// Writes `bytes` whole to `path` through a temporary file beside it, flushed before the rename.
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".salvage.tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A file held from writes, as it was when it was found: once another hand has replaced,
+// changed or removed it, it is not held any more.
+struct HeldIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const HeldIdentity&) const = default;
+};
+
+std::optional<HeldIdentity> identityOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return HeldIdentity{info.st_dev, info.st_ino, info.st_size,
+                        std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+struct HeldFiles {
+    std::mutex mutex;
+    std::map<std::string, HeldIdentity> paths;
+};
+
+HeldFiles& heldFiles() {
+    static HeldFiles* held = new HeldFiles;
+    return *held;
+}
+
+std::string heldKey(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+// Only a regular file is held: nothing is lost by a write that fails on a folder in the way.
+void markHeld(const std::string& path, bool held) {
+    const std::optional<HeldIdentity> identity = held ? identityOf(path) : std::nullopt;
+    HeldFiles& all = heldFiles();
+    std::lock_guard lock(all.mutex);
+    if (identity) {
+        all.paths[heldKey(path)] = *identity;
+    } else {
+        all.paths.erase(heldKey(path));
+    }
+}
+
+struct NoticeBoard {
+    std::mutex mutex;
+    QPointer<QObject> context;
+    std::function<void(const QString&)> show;
+    std::vector<QString> waiting;
+    std::vector<QString> said;
+};
+
+NoticeBoard& noticeBoard() {
+    static NoticeBoard* board = new NoticeBoard;
+    return *board;
+}
+
+void deliver(QPointer<QObject> context, std::function<void(const QString&)> show,
+             const QString& message) {
+    if (!context || !show) return;
+    QMetaObject::invokeMethod(
+        context.data(),
+        [context, show, message] {
+            if (context) show(message);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
+std::optional<nlohmann::ordered_json> salvageJsonText(std::string_view text) {
+    std::size_t at = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+    at = skipBlanks(text, at);
+    if (at >= text.size() || (text[at] != '{' && text[at] != '[')) return std::nullopt;
+    const bool isObject = text[at] == '{';
+    const char closer = isObject ? '}' : ']';
+    Ordered result = isObject ? Ordered::object() : Ordered::array();
+    ++at;
+    while (true) {
+        at = skipBlanks(text, at);
+        if (at >= text.size() || text[at] == closer) break;
+        std::string key;
+        if (isObject) {
+            if (text[at] != '"') break;
+            const std::size_t keyEnd = stringEnd(text, at);
+            if (keyEnd == std::string_view::npos) break;
+            const auto keyValue = readJsonText(text.substr(at, keyEnd - at));
+            if (!keyValue || !keyValue->is_string()) break;
+            key = keyValue->get<std::string>();
+            at = skipBlanks(text, keyEnd);
+            if (at >= text.size() || text[at] != ':') break;
+            at = skipBlanks(text, at + 1);
+        }
+        const std::size_t end = valueEnd(text, at);
+        if (end == std::string_view::npos) break;
+        // The outer container takes one level of the nesting limit.
+        if (auto value = readJsonText(text.substr(at, end - at), nullptr, kMaxJsonNesting - 1)) {
+            if (isObject) {
+                result[key] = std::move(*value);
+            } else {
+                result.push_back(std::move(*value));
+            }
+        }
+        at = skipBlanks(text, end);
+        if (at >= text.size() || text[at] != ',') break;
+        ++at;
+    }
+    return result;
+}
+
+StoreFileRead readStoreText(std::string_view text, StoreShape shape) {
+    if (auto value = readJsonText(text)) {
+        if (hasShape(*value, shape)) {
+            StoreFileRead read;
+            read.state = StoreFileRead::State::whole;
+            read.value = std::move(value);
+            return read;
+        }
+    }
+    return damagedRead(text, shape);
+}
+
+std::string damagedStoreName(const std::string& path) {
+    const std::string stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    std::string name = path + ".damaged-" + stamp;
+    for (int n = 2; pathExists(name); ++n) {
+        name = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    return name;
+}
+
+QString damagedStoreMessage(const QString& what, const std::string& keptAs) {
+    if (keptAs.empty()) {
+        return what + QStringLiteral(
+                          " ফাইলটি পড়া যায়নি। ফাইলটি যেমন ছিল তেমনই রাখা হলো, এতে "
+                          "কিছু লেখা হবে না; যা পড়া গেছে তা দেখানো হচ্ছে।");
+    }
+    const std::size_t slash = keptAs.find_last_of('/');
+    const QString name =
+        QString::fromStdString(slash == std::string::npos ? keptAs : keptAs.substr(slash + 1));
+    return what + QStringLiteral(" ফাইলটি নষ্ট ছিল। যা পড়া গেছে তা রাখা হলো; মূল ফাইলটি \"") + name +
+           QStringLiteral("\" নামে পাশেই আলাদা করে রাখা আছে।");
+}
+
+bool storeFileHeld(const std::string& path) {
+    HeldFiles& all = heldFiles();
+    std::lock_guard lock(all.mutex);
+    if (all.paths.empty()) return false;
+    const auto found = all.paths.find(heldKey(path));
+    if (found == all.paths.end()) return false;
+    if (identityOf(path) == found->second) return true;
+    all.paths.erase(found);
+    return false;
+}
+
+namespace {
+
+StoreFileRead readAndKeep(const std::string& path, StoreShape shape, const QString& what,
+                          const std::function<std::string(std::string)>& prepare) {
+    StoreFileRead read;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return read;
+        read.state = StoreFileRead::State::unreadable;
+        return read;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        read.state = StoreFileRead::State::unreadable;
+        return read;
+    }
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        if (in) bytes << in.rdbuf();
+        if (!in || in.bad()) {
+            read.state = StoreFileRead::State::unreadable;
+            return read;
+        }
+        text = std::move(bytes).str();
+    }
+    if (prepare) text = prepare(std::move(text));
+    read = readStoreText(text, shape);
+    if (read.state == StoreFileRead::State::whole) return read;
+
+    // The damaged bytes go aside under a name of their own and stay there untouched; what could
+    // be read takes the store's name again, so every later read and write of the store goes on
+    // from there.
+    const std::string aside = damagedStoreName(path);
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        read.keptAs = aside;
+        // When the salvage cannot be written the store's name stays free and its next save
+        // writes it; the bytes are safe aside all the same.
+        if (read.value) {
+            try {
+                writeWhole(path, read.value->dump());
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    sayStoreNotice(damagedStoreMessage(what, read.keptAs));
+    return read;
+}
+
+}  // namespace
+
+StoreFileRead readStoreFile(const std::string& path, StoreShape shape, const QString& what,
+                            const std::function<std::string(std::string)>& prepare) {
+    StoreFileRead read = readAndKeep(path, shape, what, prepare);
+    markHeld(path, !read.mayWrite());
+    return read;
+}
+
+void setStoreNoticeListener(QObject* context, std::function<void(const QString&)> show) {
+    NoticeBoard& board = noticeBoard();
+    std::vector<QString> waiting;
+    {
+        std::lock_guard lock(board.mutex);
+        board.context = context;
+        board.show = show;
+        if (context && show) waiting.swap(board.waiting);
+    }
+    for (const QString& message : waiting) deliver(context, show, message);
+}
+
+void sayStoreNotice(const QString& message) {
+    NoticeBoard& board = noticeBoard();
+    QPointer<QObject> context;
+    std::function<void(const QString&)> show;
+    {
+        std::lock_guard lock(board.mutex);
+        // Kept to a bounded number: a folder of damaged files must not grow them without end.
+        constexpr std::size_t kKept = 64;
+        if (board.said.size() >= kKept) board.said.erase(board.said.begin());
+        board.said.push_back(message);
+        if (!board.context || !board.show) {
+            if (board.waiting.size() >= kKept) board.waiting.erase(board.waiting.begin());
+            board.waiting.push_back(message);
+            return;
+        }
+        context = board.context;
+        show = board.show;
+    }
+    deliver(context, show, message);
+}
+
+std::vector<QString> storeNoticesSaid() {
+    NoticeBoard& board = noticeBoard();
+    std::lock_guard lock(board.mutex);
+    return board.said;
+}
+
+}  // namespace quillmark

@@ -1,0 +1,83 @@
+#pragma once
+// Reading one of the program's own store files (saved-project lists, recent lists, settings,
+// drafts) that the program reads and later writes back whole. A file that is there but does not
+// read as what it should hold is never taken for a missing one: its bytes are moved aside to a
+// name of their own (the file's name + ".damaged-" + the local time), whatever can still be read
+// of it is handed back, and the user is told. When the file cannot be moved aside it stays where
+// it is and its store must refuse to write over it.
+
+#include <QString>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QObject;
+
+namespace quillmark {
+
+// What the store expects at the top of its file.
+enum class StoreShape { object, array, any };
+
+struct StoreFileRead {
+    enum class State {
+        absent,      // no file
+        whole,       // the file read as what it should hold
+        damaged,     // the file is there but is not valid JSON of the expected shape
+        unreadable,  // the file is there but could not be read (left alone)
+    };
+    State state = State::absent;
+    // whole: the value; damaged: what could still be read of it (the complete members of an
+    // object, the complete items of a list), none when not one could.
+    std::optional<nlohmann::ordered_json> value;
+    // damaged: where the bytes now lie; empty when they could not be moved and are still at the
+    // store's own name.
+    std::string keptAs;
+
+    // Whether the store may write its file: not while a damaged or unreadable file is still
+    // under its name.
+    bool mayWrite() const {
+        return state == State::absent || state == State::whole ||
+               (state == State::damaged && !keptAs.empty());
+    }
+};
+
+// Reads `path` as above. `what` names in Bengali what the file holds ("সংরক্ষিত প্রকল্পের
+// তালিকা"); it goes into the message the user is shown when the file is damaged. `prepare`, when
+// given, turns the file's bytes into the text that is read (a store that mends damaged UTF-8).
+StoreFileRead readStoreFile(const std::string& path, StoreShape shape, const QString& what,
+                            const std::function<std::string(std::string)>& prepare = {});
+
+// Whether a store file that read as damaged or unreadable is still under its own name at `path`
+// (it could not be moved aside), unchanged since. The program's file write queue refuses every
+// write of such a path, so no store writes over it, whichever of its writers comes first; once
+// the file is replaced, changed or removed by another hand it is written as any other.
+bool storeFileHeld(const std::string& path);
+
+// The same for text that was already read (a store that keeps its texts in memory); nothing is
+// moved and nothing is said.
+StoreFileRead readStoreText(std::string_view text, StoreShape shape);
+
+// What can still be read of damaged JSON text: for an object, every member whose key and value
+// are complete (the value read as valid JSON); for a list, every such item. Reading stops where
+// the structure itself breaks. None when the text starts with neither.
+std::optional<nlohmann::ordered_json> salvageJsonText(std::string_view text);
+
+// The aside name chosen for `path` at this moment (no file is touched).
+std::string damagedStoreName(const std::string& path);
+
+// The message shown when a store file was damaged.
+QString damagedStoreMessage(const QString& what, const std::string& keptAs);
+
+// Where the messages go: `show` runs on `context`'s thread for every message said while it is
+// installed, and at once for those said before (kept until then). One listener at a time; it is
+// dropped when `context` goes.
+void setStoreNoticeListener(QObject* context, std::function<void(const QString&)> show);
+// Says `message` to the user through the listener (any thread).
+void sayStoreNotice(const QString& message);
+// The latest messages said in this process (at most 64), oldest first.
+std::vector<QString> storeNoticesSaid();
+
+}  // namespace quillmark

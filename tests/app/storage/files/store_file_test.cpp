@@ -1,0 +1,196 @@
+// Reading a store file that may be damaged: what still reads of damaged text, the damaged bytes
+// moved aside with a word to the user, and a file that cannot be moved held from every write of
+// the program's write queue until it reads again.
+#include "shell/common/store_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "storage/files/atomic_file.h"
+
+namespace quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(SalvageJsonText, KeepsEveryCompleteMemberAndItem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::string> salvaged;  // compact JSON; none: nothing to salvage from
+    };
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const Case cases[] = {
+        {"cut inside the second value", R"({"a":{"x":1},"b":{"y":)", R"({"a":{"x":1}})"},
+        {"cut inside a key", R"({"a":[1,2],"সংর)", R"({"a":[1,2]})"},
+        {"cut after a colon", R"({"a":{},"b":)", R"({"a":{}})"},
+        {"a number at the cut may be cut", R"({"a":{},"b":12)", R"({"a":{}})"},
+        {"a number before a comma is whole", R"({"a":{},"b":12,)", R"({"a":{},"b":12})"},
+        {"braces and quotes inside strings", R"({"k\"}":"{[\"","n":{"v":"]"},"z)",
+         R"({"k\"}":"{[\"","n":{"v":"]"}})"},
+        {"list items", R"([{"id":1},"two",3,{"id":)", R"([{"id":1},"two",3])"},
+        {"a byte-order mark first", "\xEF\xBB\xBF{\"a\":true,", R"({"a":true})"},
+        {"a value that does not read is passed over", R"({"a":{"x":01},"b":{"y":2},)",
+         R"({"b":{"y":2}})"},
+        {"nested past the limit is passed over",
+         "{\"deep\":" + deep + ",\"b\":1,\"c\":", R"({"b":1})"},
+        {"broken structure ends the salvage", R"({"a":1,"b" 2,"c":3})", R"({"a":1})"},
+        {"not UTF-8 inside a value", "{\"a\":\"\xFF\",\"b\":[]}", R"({"b":[]})"},
+        {"empty", "", std::nullopt},
+        {"neither object nor list", "\"text\"", std::nullopt},
+        {"garbage", "\x01\x02{", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Json> salvaged = salvageJsonText(c.text);
+        ASSERT_EQ(salvaged.has_value(), c.salvaged.has_value());
+        if (salvaged) {
+            EXPECT_EQ(salvaged->dump(), *c.salvaged);
+        }
+    }
+}
+
+class StoreFileTest : public ::testing::Test {
+  protected:
+    std::string path(const std::string& name) const {
+        return dir.path().toStdString() + "/" + name;
+    }
+    std::vector<std::string> asideOf(const std::string& name) const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir.path().toStdString())) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind(name + ".damaged-", 0) == 0) found.push_back(entry.path().string());
+        }
+        return found;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(StoreFileTest, WholeAbsentAndDamagedFiles) {
+    const std::string list = path("list.json");
+    EXPECT_EQ(readStoreFile(list, StoreShape::object, "তালিকা").state,
+              StoreFileRead::State::absent);
+
+    writeWhole(list, R"({"a":{"n":1},"b":{"n":2}})");
+    StoreFileRead whole = readStoreFile(list, StoreShape::object, "তালিকা");
+    EXPECT_EQ(whole.state, StoreFileRead::State::whole);
+    EXPECT_EQ(whole.value->size(), 2u);
+    EXPECT_TRUE(asideOf("list.json").empty());
+
+    // The wrong shape is damage too: a list where an object belongs.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        StoreShape shape;
+        std::optional<std::string> offered;
+    };
+    const Case cases[] = {
+        {"cut", R"({"a":{"n":1},"b":{"n":)", StoreShape::object, R"({"a":{"n":1}})"},
+        {"a list for an object", R"([{"n":1}])", StoreShape::object, std::nullopt},
+        {"nothing complete", R"({"a":{"n")", StoreShape::object, std::nullopt},
+        {"empty", "", StoreShape::any, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& old : asideOf("list.json")) fs::remove(old);
+        writeWhole(list, c.bytes);
+        const StoreFileRead read = readStoreFile(list, c.shape, "সংরক্ষিত তালিকা");
+        EXPECT_EQ(read.state, StoreFileRead::State::damaged);
+        EXPECT_TRUE(read.mayWrite());
+        ASSERT_EQ(read.value.has_value(), c.offered.has_value());
+        if (read.value) {
+            EXPECT_EQ(read.value->dump(), *c.offered);
+        }
+        // The bytes lie aside whole; what read takes the store's name again.
+        const std::vector<std::string> aside = asideOf("list.json");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(read.keptAs, aside[0]);
+        EXPECT_EQ(readWhole(aside[0]), c.bytes);
+        if (c.offered) {
+            EXPECT_EQ(readWhole(list), *c.offered);
+            EXPECT_EQ(readStoreFile(list, c.shape, "তালিকা").state, StoreFileRead::State::whole);
+        } else {
+            EXPECT_FALSE(fs::exists(list));
+        }
+        // The user is told what it was and where the bytes are.
+        const std::vector<QString> told = storeNoticesSaid();
+        const QString asideName = QString::fromStdString(fs::path(aside[0]).filename());
+        ASSERT_FALSE(told.empty());
+        EXPECT_TRUE(told.back().startsWith("সংরক্ষিত তালিকা"));
+        EXPECT_TRUE(told.back().contains(asideName));
+    }
+
+    // A second damage the same second gets a name of its own.
+    writeWhole(list, "{");
+    readStoreFile(list, StoreShape::object, "তালিকা");
+    writeWhole(list, "[");
+    readStoreFile(list, StoreShape::object, "তালিকা");
+    EXPECT_GE(asideOf("list.json").size(), 2u);
+}
+
+TEST_F(StoreFileTest, AFileThatCannotBeMovedAsideIsHeldFromEveryWrite) {
+    // An aside name past the longest file name the system takes: the rename fails, as it would
+    // in a folder the program may no longer write.
+    const std::string name = std::string(240, 'n') + ".json";
+    const std::string file = path(name);
+    const std::string damaged = R"({"kept":{"n":1},"cut":{"n")";
+    writeWhole(file, damaged);
+
+    const StoreFileRead read = readStoreFile(file, StoreShape::object, "তালিকা");
+    EXPECT_EQ(read.state, StoreFileRead::State::damaged);
+    EXPECT_TRUE(read.keptAs.empty());
+    EXPECT_FALSE(read.mayWrite());
+    ASSERT_TRUE(read.value.has_value());
+    EXPECT_EQ(read.value->dump(), R"({"kept":{"n":1}})") << "what reads is still offered";
+    EXPECT_TRUE(storeFileHeld(file));
+    EXPECT_TRUE(storeNoticesSaid().back().contains("কিছু লেখা হবে না"));
+
+    // No writer of the program's write queue replaces it.
+    EXPECT_FALSE(writeFileAtomically(file, R"({"new":{}})"));
+    EXPECT_THROW(writeFileNow(file, "{}"), std::system_error);
+    EXPECT_EQ(readWhole(file), damaged);
+
+    // Mended by hand, it is written as any other, and reads whole again.
+    writeWhole(file, R"({"kept":{"n":1},"more":{"n":2}})");
+    EXPECT_FALSE(storeFileHeld(file));
+    EXPECT_EQ(readStoreFile(file, StoreShape::object, "তালিকা").state, StoreFileRead::State::whole);
+    EXPECT_TRUE(writeFileAtomically(file, R"({"new":{}})"));
+    EXPECT_EQ(readWhole(file), R"({"new":{}})");
+
+    // Held again, then removed by hand: its name is free.
+    writeWhole(file, "{\"cut");
+    EXPECT_FALSE(readStoreFile(file, StoreShape::object, "তালিকা").mayWrite());
+    EXPECT_TRUE(storeFileHeld(file));
+    fs::remove(file);
+    EXPECT_FALSE(storeFileHeld(file));
+    EXPECT_TRUE(writeFileAtomically(file, "{}"));
+}
+
+TEST_F(StoreFileTest, AFolderInTheWayIsUnreadableButNotHeld) {
+    const std::string file = path("autosave.json");
+    fs::create_directories(file + "/in-the-way");
+    const StoreFileRead read = readStoreFile(file, StoreShape::object, "কাজ");
+    EXPECT_EQ(read.state, StoreFileRead::State::unreadable);
+    EXPECT_FALSE(read.mayWrite());
+    EXPECT_FALSE(storeFileHeld(file)) << "nothing is lost by a write that fails on a folder";
+    fs::remove_all(file);
+    EXPECT_TRUE(writeFileAtomically(file, "{}"));
+}
+
+}  // namespace
+}  // namespace quillmark
