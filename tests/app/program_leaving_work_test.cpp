@@ -1,9 +1,12 @@
 // Leaving a tool never costs work the tool cannot bring back: a drawing in progress survives a
 // tab's close button and comes back when the tool is opened again, and the program's window asks
 // before it closes over such work. Driven with real mouse and key events through the program.
+#include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -119,6 +122,71 @@ TEST_F(LeavingWorkProgramTest, TheSatelliteMeasureAsksBeforeItsDrawingIsLostAndF
     click(findShown(QStringLiteral("unsaved-work-leave")));
     EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
     EXPECT_TRUE(view->isVisible());
+}
+
+// A scanned sheet on the computer: white with a black frame.
+QString writeSheet(const QString& name) {
+    QImage scan(1200, 900, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    QPainter p(&scan);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawRect(100, 100, 1000, 700);
+    p.end();
+    const QString path = Program::instance().home() + "/" + name;
+    EXPECT_TRUE(scan.save(path, "PNG"));
+    return path;
+}
+
+void pressEscape(QWidget* view) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && view->isAncestorOf(focus) ? focus : view, Qt::Key_Escape);
+    pumpTurns(4);
+}
+
+TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlacedPoints) {
+    const QString sheet = writeSheet(QStringLiteral("georef-sheet.png"));
+    const auto openSheet = [&] {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+        answerFileDialog(sheet);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-new-project")));
+        if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-source-device")));
+        }
+        ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane"), 60000), nullptr) << shownKeys();
+        pumpTurns(20);
+    };
+
+    // Nothing placed: Escape closes the tool at once, as before.
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    pressEscape(view);
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+
+    // A point placed: Escape asks, and "থাকুন" keeps the point.
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    QWidget* pane = findShown(QStringLiteral("mouza-image-pane"));
+    ASSERT_NE(pane, nullptr);
+    const QString badge = QStringLiteral("mouza-point-badge-title");
+    const QString empty = labelText(badge);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, pane->rect().center() + QPoint(-120, -90)));
+    ASSERT_TRUE(pumpUntil([&] { return labelText(badge) != empty; })) << empty.toStdString();
+    const QString placed = labelText(badge);
+    pressEscape(view);
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    EXPECT_TRUE(labelText(QStringLiteral("unsaved-work-text"))
+                    .contains(QStringLiteral("আবার খুললে এটি ফিরে আসবে না")));
+    shoot(QStringLiteral("georef-escape-question"));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    pumpTurns(10);
+    ASSERT_NE(findShown(QStringLiteral("mouza-image-pane")), nullptr) << shownKeys();
+    EXPECT_EQ(labelText(badge), placed);
+
+    // The tab's close button asks as well; "তবুও বন্ধ করুন" closes the tool.
+    click(tabClose());
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    click(findShown(QStringLiteral("unsaved-work-leave")));
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
 }
 
 }  // namespace
