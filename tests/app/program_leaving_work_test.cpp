@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_tool_roads.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -187,6 +188,102 @@ TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlaced
     ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
     click(findShown(QStringLiteral("unsaved-work-leave")));
     EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
+}
+
+// The share of pixels in which two pictures of one widget differ (1 when their sizes differ).
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            if (x.pixel(col, row) != y.pixel(col, row)) ++differing;
+        }
+    }
+    return double(differing) / (double(x.width()) * x.height());
+}
+
+QImage pictureOf(const QString& key) {
+    QWidget* w = findShown(key);
+    return w ? w->grab().toImage() : QImage();
+}
+
+// Tools whose own save brings the work back when they are opened again close at once, as their
+// close rule says: no question, and the next start offers (or reopens) what was there.
+TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion) {
+    struct Case {
+        ToolPanel road;
+        const char* restore;  // what reopening offers to press, or null when it reopens at once
+        // What shows the work again: its drawing as it was (a canvas), else a control that is
+        // only there with the work.
+        const char* canvas;
+        const char* withWork;
+    };
+    const std::vector<Case> cases = {
+        {{"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, placeFourCorners},
+         nullptr,
+         "lm-canvas",
+         nullptr},
+        {{"comparative-rescaler",
+          {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
+           "sheet-scale-confirm"},
+          "resc-map-setup-title",
+          answerTheNextFileDialogWithASheet},
+         "resc-last-work-restore",
+         nullptr,
+         "resc-canvas"},
+        {{"map-splice",
+          {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+           "splice-new-map-create", "sheet-scale-confirm"},
+          "splice-guide-panel",
+          answerTheNextFileDialogWithASheet},
+         "splice-last-work-restore",
+         nullptr,
+         "splice-canvas"},
+        {{"pdf-to-jpg",
+          {"scr-input-tile", "scr-option-1", "scr-drop-zone"},
+          "scr-file-card",
+          answerTheNextFileDialogWithASheet},
+         nullptr,
+         nullptr,
+         "scr-file-card"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road.slug);
+        ASSERT_NO_FATAL_FAILURE(openToolPanel(c.road));
+        closeOpenDialogs();
+        pumpTurns(20);
+        const QString canvas = QString::fromLatin1(c.canvas ? c.canvas : "");
+        const QImage before = c.canvas ? pictureOf(canvas) : QImage();
+        if (c.canvas) {
+            ASSERT_FALSE(before.isNull()) << shownKeys();
+        } else {
+            ASSERT_NE(findShown(QString::fromLatin1(c.withWork)), nullptr) << shownKeys();
+        }
+        // The tab's close button (pressed again while it only closes a panel of the tool).
+        for (int i = 0; i < 3 && tabClose(); ++i) {
+            click(tabClose());
+            pumpUntil([&] { return tabClose() == nullptr; }, 3000);
+            EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+        }
+        ASSERT_EQ(tabClose(), nullptr) << "the tool did not close";
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.road.slug)));
+        if (c.restore) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(c.restore)));
+        }
+        // The work shows again: the drawing as it was, or what only the work brings.
+        if (c.canvas) {
+            double share = 1;
+            EXPECT_TRUE(pumpUntil([&] {
+                return (share = differingShare(before, pictureOf(canvas))) < 0.02;
+            })) << share;
+        } else {
+            EXPECT_NE(waitShown(QString::fromLatin1(c.withWork)), nullptr) << shownKeys();
+        }
+        shoot(QString("back-%1").arg(c.road.slug));
+        closeEveryTool();
+    }
 }
 
 }  // namespace
