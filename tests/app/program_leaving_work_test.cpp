@@ -209,6 +209,51 @@ QImage pictureOf(const QString& key) {
     return w ? w->grab().toImage() : QImage();
 }
 
+void typeInto(const QString& key, const QString& text) {
+    QWidget* field = waitShown(key);
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    if (!qobject_cast<QLineEdit*>(field)) {
+        if (auto* inner = field->findChild<QLineEdit*>()) field = inner;
+    }
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+    QTest::keyClicks(field, text);
+    pumpTurns(2);
+}
+
+// Four sides and a diagonal typed into Tetrawise, and on to its division of the plot with the
+// first owner named.
+void divideARectangle() {
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("tw-div-field-name-0"), QStringLiteral("Rahim")));
+    pumpTurns(20);
+}
+
+// Four corners of a plot drawn by hand on Freeform's canvas.
+void drawFreeformCorners() {
+    click(waitShown(QStringLiteral("start-card-manual")));
+    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    pumpTurns(20);
+    const QPoint centre = canvas->rect().center();
+    for (const QPoint offset :
+         {QPoint(-120, -80), QPoint(120, -80), QPoint(140, 90), QPoint(-110, 100)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, centre + offset);
+        pumpTurns(6);
+    }
+}
+
 // Tools whose own save brings the work back when they are opened again close at once, as their
 // close rule says: no question, and the next start offers (or reopens) what was there.
 TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion) {
@@ -248,6 +293,27 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
          nullptr,
          nullptr,
          "scr-file-card"},
+        // In the middle of a division.
+        {{"tetrawise", {}, "tw-div-count", answerTheNextFileDialogWithPoints, divideARectangle},
+         nullptr,
+         nullptr,
+         "tw-div-count"},
+        {{"freeform-divider",
+          {},
+          "freeform-canvas",
+          answerTheNextFileDialogWithPoints,
+          drawFreeformCorners},
+         nullptr,
+         "freeform-canvas",
+         nullptr},
+        // A picture put on Print Desk's pad.
+        {{"print-desk-v2",
+          {"pd-profile-sample", "pd-recent-new", "pd-add-picture"},
+          "pd-layout-stage",
+          answerTheNextFileDialogWithASheet},
+         "pd-recent-open-last",
+         "pd-layout-stage",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road.slug);
