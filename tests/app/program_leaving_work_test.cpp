@@ -352,5 +352,64 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
     }
 }
 
+// How many questions about leaving work are open.
+int leaveQuestions() {
+    int open = 0;
+    for (QWidget* w :
+         programView()->findChildren<QWidget*>(QStringLiteral("unsaved-work-dialog"))) {
+        if (w->isVisible()) ++open;
+    }
+    return open;
+}
+
+TEST_F(LeavingWorkProgramTest, TheProgramsCloseAsksOnceForEveryToolWhoseWorkWouldBeLost) {
+    // Two tools with work nothing brings back: an outline over the satellite map and a control
+    // point on a map being georeferenced (the one in front).
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+    if (waitShown(QStringLiteral("easy-first-use-dismiss"), 3000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-first-use-dismiss")));
+    }
+    QWidget* canvas = waitShown(QStringLiteral("easy-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
+    for (QPoint corner : {QPoint(-200, -100), QPoint(-50, -100), QPoint(-50, 50)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, canvas->rect().center() + corner));
+    }
+    click(waitShown(QStringLiteral("desktop-tab-home")));
+    click(waitShown(QStringLiteral("dock-tools")));
+    click(waitShown(QStringLiteral("tools-card-mouza-map-on-google-map")));
+    answerFileDialog(writeSheet(QStringLiteral("close-sheet.png")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-new-project")));
+    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-source-device")));
+    }
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr) << shownKeys();
+    pumpTurns(20);
+    const QString badge = QStringLiteral("mouza-point-badge-title");
+    const QString empty = labelText(badge);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, pane->rect().center() + QPoint(100, 60)));
+    ASSERT_TRUE(pumpUntil([&] { return labelText(badge) != empty; }));
+
+    // One question for both; "থাকুন" keeps the window and both tools.
+    EXPECT_FALSE(view->close());
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    pumpTurns(30);
+    EXPECT_EQ(leaveQuestions(), 1);
+    EXPECT_FALSE(view->close()) << "a second close while the question is open";
+    pumpTurns(30);
+    EXPECT_EQ(leaveQuestions(), 1);
+    shoot(QStringLiteral("program-close-question"));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    EXPECT_TRUE(view->isVisible());
+    int tabs = 0;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) ++tabs;
+    }
+    EXPECT_EQ(tabs, 2);
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -129,7 +129,8 @@ framework::Future<bool> UnsavedWorkGuard::saveAllAndCheck() {
     });
 }
 
-framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text) {
+framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text,
+                                            bool overWholeProgram) {
     const QString body = QString::fromUtf8(text);
     return showLightThemedDialog(
                context,
@@ -153,7 +154,8 @@ framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text) 
                    row->addWidget(leave);
                    column->addLayout(row);
                    return box;
-               })
+               },
+               nullptr, overWholeProgram)
         .then([](const std::any& answer) {
             const bool* yes = std::any_cast<bool>(&answer);
             return yes && *yes;
@@ -192,7 +194,7 @@ bool holdWindowCloseForUnsavedWork(QWidget* window) {
         }
         // One question for every open tool, whichever of them hold the work.
         (void)askLeaveUnsavedWork(context ? context : target.data(),
-                                  lost ? kLostProgramText : kUnsavedProgramText)
+                                  lost ? kLostProgramText : kUnsavedProgramText, true)
             .then([closeNow](bool yes) {
                 if (yes) {
                     closeNow();

@@ -91,8 +91,9 @@ inline constexpr const char* kLostProgramText =
     "খোলা টুলে এমন কাজ আছে যা আবার খুললে ফিরে আসবে না। এখন প্রোগ্রাম বন্ধ করলে তা হারিয়ে যাবে।";
 
 // Asks whether to leave unsaved work ("unsaved-work-dialog": "থাকুন" or "তবুও বন্ধ করুন");
-// answers true to leave.
-framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text);
+// answers true to leave. `overWholeProgram` opens it above every tool (the program's close).
+framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text,
+                                            bool overWholeProgram = false);
 
 // The program's window is about to close: answers true when the close has to wait because a
 // guarded tool holds unsaved work. The tools are then told to save; when that leaves nothing
