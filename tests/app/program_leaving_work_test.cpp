@@ -123,6 +123,15 @@ TEST_F(LeavingWorkProgramTest, TheSatelliteMeasureAsksBeforeItsDrawingIsLostAndF
     click(findShown(QStringLiteral("unsaved-work-leave")));
     EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
     EXPECT_TRUE(view->isVisible());
+
+    // Opened again it starts empty (nothing brought the plot back), and with nothing drawn the
+    // tab closes at once.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+    EXPECT_TRUE(pumpUntil([&] { return labelText(count) == QStringLiteral("০টি"); }));
+    click(tabClose());
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
 }
 
 // A scanned sheet on the computer: white with a black frame.
