@@ -376,6 +376,44 @@ TEST_F(EasyStartProgramTest, ANewMapAsksBeforeClearingTheDrawingAndEveryCancelKe
     EXPECT_EQ(paintedCount(canvas(), magenta), 0);
 }
 
+TEST_F(EasyStartProgramTest, TheTabsCloseKeepsAnOutlineInProgressForTheNextStart) {
+    QDir(easyFolder()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("outline.png"))));
+    ASSERT_NE(canvas(), nullptr);
+    const QPoint middle = canvas()->rect().center();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
+    for (QPoint corner : {QPoint(-250, -150), QPoint(-100, -150), QPoint(-100, 0)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), middle + corner));
+    }
+    pumpTurns(10);
+    const QString total = QStringLiteral("easy-stats-chip-total");
+    const QString drawn = labelText(total);
+    ASSERT_NE(drawn, QStringLiteral("০.০০০ শতক"));
+
+    // One press on the tab's close button closes the tool, with no question: its save keeps the
+    // outline (the Back rule's first press, which drops it, is a step back, not a close).
+    QWidget* close = nullptr;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) close = w;
+    }
+    ASSERT_NE(close, nullptr);
+    click(close);
+    EXPECT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }, 5000)) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    closeAndSettle();
+
+    // The next start offers the work, and taking it brings the outline back.
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    QWidget* offer = waitShown(QStringLiteral("easy-start-restore"));
+    ASSERT_NE(offer, nullptr) << shownKeys();
+    QWidget* take = offer->findChild<QWidget*>(QStringLiteral("saved-projects-restore"));
+    ASSERT_NE(take, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(take, take->rect().center()));
+    EXPECT_TRUE(pumpUntil([&] { return labelText(total) == drawn; }))
+        << labelText(total).toStdString() << " after, " << drawn.toStdString() << " before";
+}
+
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NE(waitShown(QStringLiteral("map-quality-choice")), nullptr) << shownKeys();
