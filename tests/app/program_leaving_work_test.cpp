@@ -192,7 +192,46 @@ TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlaced
     ASSERT_NE(findShown(QStringLiteral("mouza-image-pane")), nullptr) << shownKeys();
     EXPECT_EQ(labelText(badge), placed);
 
-    // The tab's close button asks as well; "তবুও বন্ধ করুন" closes the tool.
+    // Saved as a draft, the points are kept: Escape closes at once.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("mouza-draft-save")));
+    // The first save names the project (the map's name is proposed).
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-project-name-ok")));
+    ASSERT_TRUE(pumpUntil([] {
+        for (QWidget* w : programView()->findChildren<QWidget*>(QStringLiteral("message-text"))) {
+            if (w->isVisible() && shownText(w).contains(QStringLiteral("ড্রাফট সেভ হয়েছে")))
+                return true;
+        }
+        return false;
+    }));
+    pressEscape(view);
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; })) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+
+    // The draft opened again brings the point back; a point placed after that is asked about at
+    // the tab's close button, and "তবুও বন্ধ করুন" closes the tool.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    QWidget* drafts = waitShown(QStringLiteral("georef-draft-projects"));
+    ASSERT_NE(drafts, nullptr) << shownKeys();
+    QWidget* draft = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : drafts->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("saved-project-")) &&
+                w->objectName() != QStringLiteral("saved-project-list")) {
+                draft = w;
+                return true;
+            }
+        }
+        return false;
+    })) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(draft, draft->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane"), 60000), nullptr) << shownKeys();
+    EXPECT_TRUE(pumpUntil([&] { return labelText(badge) == placed; }))
+        << labelText(badge).toStdString();
+    pane = waitShown(QStringLiteral("mouza-image-pane"));
+    ASSERT_NE(pane, nullptr);
+    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, pane->rect().center() + QPoint(120, -90)));
+    ASSERT_TRUE(pumpUntil([&] { return labelText(badge) != placed; }));
     click(tabClose());
     ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
     click(findShown(QStringLiteral("unsaved-work-leave")));
