@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "easy_measure/model/easy_workspace_model.h"
 #include "easy_measure/tools/easy_tool_rail.h"
 #include "easy_measure/workspace/easy_map_manager.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
@@ -25,6 +26,42 @@ namespace {
 const QString kDownloadFailed =
     QStringLiteral("ম্যাপ ডাউনলোড করা যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।");
 const QString kDownloadEmpty = QStringLiteral("ম্যাপ ডাউনলোড করা যায়নি।");
+const QString kReplaceQuestion =
+    QStringLiteral("নতুন ম্যাপ নিলে এখনকার সব প্লট, লাইন ও পয়েন্ট মুছে যাবে। নতুন ম্যাপ নেবেন?");
+const QString kKeptHint = QStringLiteral("✓ আগের ম্যাপ ও আঁকা যেমন ছিল তেমনই আছে");
+
+// What a fresh map 1 replaces: put back when the user cancels the new map's scale, so that a
+// load abandoned half-way never costs the drawing.
+struct ReplacedWork {
+    std::vector<mapfolders::MapImageLayer> maps;
+    EasyProject project;
+    EditHistory history;
+    EasyViewState view;
+    std::string toolMode;
+};
+
+void closeSources(std::vector<mapfolders::MapImageLayer>& maps) {
+    for (auto& layer : maps) {
+        if (layer.source) layer.source->close();
+    }
+    maps.clear();
+}
+
+// Whether a fresh map 1 would throw away something the user drew.
+bool drawingAtStake(const EasyWorkspaceModel& model) {
+    return !model.drawing().isEmpty();
+}
+
+// Asks before a fresh map 1 clears the drawing; true straight away when nothing is drawn.
+framework::Future<bool> confirmReplacingDrawing(EasyWorkspace& workspace, int target) {
+    const EasyWorkspaceModel& model = workspace.model();
+    const bool replacesMapOne = target != 1 || model.maps.empty();
+    if (!replacesMapOne || !drawingAtStake(model)) return framework::readyFuture(true);
+    return confirmYesNo(workspace.screen(), kReplaceQuestion);
+}
+
+framework::Future<void> pickFromDevice(EasyWorkspace& workspace, int target);
+framework::Future<void> pickFromCloud(EasyWorkspace& workspace, int target);
 
 std::string lowerExtension(const std::string& fileName) {
     const QString name = QString::fromStdString(fileName);
@@ -249,15 +286,37 @@ framework::Future<void> chooseMapSource(EasyWorkspace& workspace, int target) {
          QStringLiteral("সারাদেশের মৌজা ম্যাপ থেকে বাছুন"), QStringLiteral("easy-map-cloud")}};
     auto alive = mountedProbe(workspace);
     EasyWorkspace* ws = &workspace;
-    return showOptionSheet(workspace.screen(), std::move(options))
+    return confirmReplacingDrawing(workspace, target)
+        .then([alive, ws, options = std::move(options)](bool go) mutable {
+            if (!go || !alive()) return framework::readyFuture(std::optional<QString>());
+            return showOptionSheet(ws->screen(), std::move(options));
+        })
         .then([alive, ws, target](const std::optional<QString>& chosen) {
             if (!chosen || !alive()) return framework::readyFuture();
-            return *chosen == QStringLiteral("cloud") ? loadMapFromCloud(*ws, target)
-                                                      : loadMapFromDevice(*ws, target);
+            return *chosen == QStringLiteral("cloud") ? pickFromCloud(*ws, target)
+                                                      : pickFromDevice(*ws, target);
         });
 }
 
 framework::Future<void> loadMapFromDevice(EasyWorkspace& workspace, int target) {
+    auto alive = mountedProbe(workspace);
+    EasyWorkspace* ws = &workspace;
+    return confirmReplacingDrawing(workspace, target).then([alive, ws, target](bool go) {
+        return go && alive() ? pickFromDevice(*ws, target) : framework::readyFuture();
+    });
+}
+
+framework::Future<void> loadMapFromCloud(EasyWorkspace& workspace, int target) {
+    auto alive = mountedProbe(workspace);
+    EasyWorkspace* ws = &workspace;
+    return confirmReplacingDrawing(workspace, target).then([alive, ws, target](bool go) {
+        return go && alive() ? pickFromCloud(*ws, target) : framework::readyFuture();
+    });
+}
+
+namespace {
+
+framework::Future<void> pickFromDevice(EasyWorkspace& workspace, int target) {
     const auto options = resolvedMapLoadingOptions(workspace.options().maps);
     auto alive = mountedProbe(workspace);
     EasyWorkspace* ws = &workspace;
@@ -269,7 +328,7 @@ framework::Future<void> loadMapFromDevice(EasyWorkspace& workspace, int target) 
         .catchError([](std::exception_ptr) {});
 }
 
-framework::Future<void> loadMapFromCloud(EasyWorkspace& workspace, int target) {
+framework::Future<void> pickFromCloud(EasyWorkspace& workspace, int target) {
     const auto options = resolvedMapLoadingOptions(workspace.options().maps);
     auto alive = mountedProbe(workspace);
     EasyWorkspace* ws = &workspace;
@@ -308,6 +367,8 @@ framework::Future<void> loadMapFromCloud(EasyWorkspace& workspace, int target) {
         .catchError([](std::exception_ptr) {});
 }
 
+}  // namespace
+
 framework::Future<bool> loadMapFile(EasyWorkspace& workspace, const storage::PickedFile& file,
                                     int target) {
     const auto options = resolvedMapLoadingOptions(workspace.options().maps);
@@ -343,13 +404,42 @@ framework::Future<bool> loadMapFile(EasyWorkspace& workspace, const storage::Pic
                 // Map 2's own scale is confirmed in the scale panel; the load waits for it.
                 return openMapScalePanel(*ws, 1).then([] { return true; });
             }
+            // The work the new map replaces stays whole (its map sources open) until the new
+            // map's scale is saved.
+            std::shared_ptr<ReplacedWork> replaced;
+            if (drawingAtStake(model)) {
+                replaced = std::make_shared<ReplacedWork>(ReplacedWork{std::move(model.maps),
+                                                                       model.project, model.history,
+                                                                       model.view, model.toolMode});
+                model.maps.clear();
+            }
             startWithFirstMap(model, source, kind, dpi, file.name);
             ws->withdrawRestoreOffer();
             ws->markNeedsRebuild();
             ws->autosave(true);
-            return openMapScalePanel(*ws, 0).then([ws, alive] {
-                if (alive()) ws->flashCalibrationHint();
-                return true;
+            return openMapScalePanelForLoad(*ws, 0).then([ws, alive, replaced](bool saved) {
+                if (!replaced) {
+                    if (alive()) ws->flashCalibrationHint();
+                    return true;
+                }
+                if (saved || !alive()) {
+                    closeSources(replaced->maps);
+                    if (saved && alive()) ws->flashCalibrationHint();
+                    return saved;
+                }
+                // Cancelled: the new map goes and the earlier work comes back as it was.
+                EasyWorkspaceModel& m = ws->model();
+                closeSources(m.maps);
+                m.maps = std::move(replaced->maps);
+                m.project = std::move(replaced->project);
+                m.history = std::move(replaced->history);
+                m.view = replaced->view;
+                m.setToolMode(replaced->toolMode);
+                m.notifyListeners();
+                ws->markNeedsRebuild();
+                ws->autosave(true);
+                m.showHint(kKeptHint, kDefaultHintMs);
+                return false;
             });
         });
 }

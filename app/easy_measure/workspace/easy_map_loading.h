@@ -100,7 +100,10 @@ using measuring::resolvedMapLoadingOptions;
 // True while the state that made it is still mounted; safe after the state is gone.
 std::function<bool()> mountedProbe(framework::ScreenState& state);
 
-// Asks for the source (device or cloud) in a bottom sheet and loads from it into `target`.
+// Asks for the source (device or cloud) in a bottom sheet and loads from it into `target`. A
+// fresh map 1 over a drawing first asks whether to clear it; "বাতিল" there leaves everything as
+// it was, and so does cancelling the new map's scale panel, which puts the earlier maps, drawing
+// and history back.
 framework::Future<void> chooseMapSource(EasyWorkspace& workspace, int target = 0);
 framework::Future<void> loadMapFromDevice(EasyWorkspace& workspace, int target = 0);
 framework::Future<void> loadMapFromCloud(EasyWorkspace& workspace, int target = 0);

@@ -531,7 +531,7 @@ class MapScalePanel : public QWidget {
         o.title = QStringLiteral("স্কেল সেটিংস");
         o.content = std::move(content);
         o.actions = {dialogButton(QStringLiteral("বাতিল"), QStringLiteral("easy-scale-cancel"),
-                                  [this] { framework::closeModal(this); }),
+                                  [this] { framework::closeModal(this, false); }),
                      dialogButton(
                          QStringLiteral("সেভ করুন"), QStringLiteral("easy-scale-save"),
                          [this] { save(); }, CompactButtonVariant::primary)};
@@ -544,7 +544,7 @@ class MapScalePanel : public QWidget {
     void save() {
         EasyWorkspaceModel& m = workspace_.model();
         applyMapScale(m, dpi_, inchPerMile_, target_);
-        framework::closeModal(this);
+        framework::closeModal(this, true);
         if (primer::easyDrawStyleConfigured()) {
             m.showHint(QStringLiteral("ফন্ট ও লাইন এডজাস্ট: ডানের Aa আইকন চাপুন।"), 2200);
         } else {
@@ -601,11 +601,18 @@ std::vector<std::pair<QString, QString>> mapDpiChoices(int dpi, const std::strin
 }
 
 framework::Future<void> openMapScalePanel(EasyWorkspace& workspace, int target) {
+    return openMapScalePanelForLoad(workspace, target).then([](bool) {});
+}
+
+framework::Future<bool> openMapScalePanelForLoad(EasyWorkspace& workspace, int target) {
     EasyWorkspace* ws = &workspace;
     return showCompactDialog(
                workspace.screen(),
                [ws, target](QWidget*) -> QWidget* { return new MapScalePanel(*ws, target); })
-        .then([](const std::any&) {});
+        .then([](const std::any& answer) {
+            const bool* saved = std::any_cast<bool>(&answer);
+            return saved != nullptr && *saved;
+        });
 }
 
 framework::Future<void> openScaleSet(EasyWorkspace& workspace) {

@@ -65,6 +65,8 @@ QString plainNumberText(double value);
 // The scale panel for map `target`: inches per mile and DPI from the presets (or the values
 // found), applied to the map on "সেভ করুন"; completes when it closes.
 framework::Future<void> openMapScalePanel(EasyWorkspace& workspace, int target = 0);
+// The same panel; answers whether the scale was saved (false when it was cancelled).
+framework::Future<bool> openMapScalePanelForLoad(EasyWorkspace& workspace, int target = 0);
 
 // The toolbar's "Scale Set": with a map, the scale panel for map 1; after it closes the
 // calibration hint and the autosave.

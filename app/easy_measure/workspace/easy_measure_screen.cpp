@@ -48,9 +48,11 @@
 #include "services/client/service_client.h"
 #include "shell/app_services.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/common/grouped_number_text.h"
 #include "shell/home_panels/project_tabs.h"
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "shell/panels/tool_header_bar.h"
 #include "shell/tabs/tool_session_manager.h"
 #include "storage/map_folders/map_tool_autosave.h"
@@ -64,8 +66,9 @@ const QColor kLightBackground{0xEE, 0xF2, 0xF7};
 const QColor kDarkBackground{0x0B, 0x11, 0x20};
 const QString kNeedMapHint = QStringLiteral("আগে একটি মৌজা ম্যাপ লোড করুন");
 
+// Three decimals with the whole part grouped by three, so that a large area reads at a glance.
 QString threeDecimals(double value) {
-    return formatBengaliDigits(QString::number(value, 'f', 3));
+    return QString::fromStdString(formatGroupedBengali(3, value));
 }
 
 // The white map sign on the blue-to-indigo rounded square that leads the header.
@@ -233,6 +236,16 @@ void EasyWorkspace::initState() {
             // The guard goes with the state (dispose drops it first).
             popGuard_ = route->addPopGuard([this] { return handleBack(); });
         }
+        // After the Back rule's own guard, so that a Back first drops an outline in progress.
+        if (options_.googleMapMode) {
+            std::weak_ptr<EasyWorkspaceModel> model = model_;
+            UnsavedWork work;
+            work.lostOnLeave = [model] {
+                const auto m = model.lock();
+                return m && !m->drawing().isEmpty();
+            };
+            geoGuard_ = new UnsavedWorkGuard(screen(), std::move(work));
+        }
     });
     startUp();
     // Opened for the satellite map: the geo background is there from the start.
@@ -362,6 +375,7 @@ void EasyWorkspace::dispose() {
     startHost_.reset();
     boundaryScreen_.reset();
     popGuard_.reset();
+    delete geoGuard_.data();
     lifecycle_.reset();
     sessionsListener_.reset();
     // The closing save is forced and queued before anything is released.
@@ -518,6 +532,9 @@ framework::Future<void> EasyWorkspace::pendingAutosave() const {
 
 bool EasyWorkspace::handleBack() {
     if (model_->drawing().currentPoints.empty()) return true;
+    // Closing the tab is no step back: the outline in progress is kept by the save the closing
+    // screen makes, and the next start offers it again.
+    if (toolCloseInProgress() || (geoGuard_ && geoGuard_->leaving())) return true;
     model_->drawing().currentPoints.clear();
     model_->notifyListeners();
     selectTool(toolmode::kPan);

@@ -10,6 +10,7 @@
 // leaving; Escape cancels the tool gesture. Closing writes a forced autosave, stops every timer
 // and closes the map sources.
 
+#include <QPointer>
 #include <QString>
 #include <any>
 #include <functional>
@@ -37,6 +38,10 @@ class QVBoxLayout;
 
 namespace quillmark::primer {
 class EasyBoundaryScreen;
+}
+
+namespace quillmark {
+class UnsavedWorkGuard;
 }
 
 namespace quillmark::easy {
@@ -229,6 +234,8 @@ class EasyWorkspace : public framework::ScreenState {
     framework::ListenerHandle sessionsListener_;
     framework::ListenerHandle modelListener_;
     framework::Subscription popGuard_;
+    // Over the satellite map nothing brings a drawing back at the next start: leaving it asks.
+    QPointer<UnsavedWorkGuard> geoGuard_;
 
     // The page.
     EasyCanvasWidget* canvas_ = nullptr;

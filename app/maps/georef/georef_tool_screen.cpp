@@ -21,6 +21,7 @@
 #include "maps/georef/georef_screen.h"
 #include "shell/images/image_decoding.h"
 #include "shell/kits/app_dialogs.h"
+#include "shell/kits/unsaved_work_guard.h"
 #include "storage/files/file_picking.h"
 #include "storage/saved_projects/georef_project_source.h"
 
@@ -189,7 +190,35 @@ GeorefToolScreenState::GeorefToolScreenState(MapFilePicker picker,
                                              maps::BaseMapLayersBuilder baseLayers)
     : picker_(std::move(picker)), baseLayers_(std::move(baseLayers)) {}
 
+namespace {
+
+// The control points a map's settings or a screen's record hold, as one text to compare.
+std::string pointsSignature(const nlohmann::ordered_json& settings) {
+    const auto empty = nlohmann::ordered_json::array();
+    const auto local = settings.find("local");
+    const auto geo = settings.find("geo");
+    return (local != settings.end() ? *local : empty).dump() + "|" +
+           (geo != settings.end() ? *geo : empty).dump();
+}
+
+}  // namespace
+
+std::string GeorefToolScreenState::currentPoints() const {
+    if (phase_ != georef::Phase::map || !georefScreen_) return savedPoints_;
+    GeorefScreenState* georef = georefScreen_->georefState();
+    return georef ? pointsSignature(georef->buildGeorefProjectRecord()) : savedPoints_;
+}
+
+void GeorefToolScreenState::dispose() {
+    delete pointsGuard_.data();
+}
+
 void GeorefToolScreenState::initState() {
+    {
+        UnsavedWork work;
+        work.lostOnLeave = [this] { return currentPoints() != savedPoints_; };
+        pointsGuard_ = new UnsavedWorkGuard(screen(), std::move(work));
+    }
     auto* layout = new QVBoxLayout(screen());
     layout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(screen());
@@ -367,8 +396,13 @@ framework::Future<void> GeorefToolScreenState::saveProject(nlohmann::ordered_jso
     }
     const std::string mapName = project_->maps[mapIndex_].settings.value("name", std::string());
     const bool sourceTiff = project_->maps[mapIndex_].settings.value("sourceTiff", false) == true;
+    const std::string saving = pointsSignature(layerSettings);
+    const int generation = mapGeneration_;
     return saveGeorefProject(project_, mapIndex_, std::move(layerSettings), mapName, sourceTiff,
                              hooks())
+        .then(guarded([this, saving, generation] {
+            if (generation == mapGeneration_) savedPoints_ = saving;
+        }))
         .whenComplete(guarded([this] { refreshProjectLists(); }));
 }
 
@@ -770,6 +804,7 @@ bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> projec
         args.kmzExport = std::move(kmz);
     }
     mapName_ = args.title;
+    savedPoints_ = pointsSignature(map.settings);
     georefScreen_ = new GeorefScreen(std::move(args), stack_);
     stack_->addWidget(georefScreen_);
     setState([this] { phase_ = georef::Phase::map; });

@@ -6,6 +6,7 @@
 // page.
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -25,6 +26,10 @@
 #include "shell/enums/map_enums.h"
 
 class QStackedWidget;
+
+namespace quillmark {
+class UnsavedWorkGuard;
+}
 
 namespace quillmark::georef {
 
@@ -140,6 +145,7 @@ class GeorefToolScreenState : public framework::ScreenState {
   protected:
     void initState() override;
     void build() override;
+    void dispose() override;
 
   private:
     // Decodes map `index`'s picture in a background worker, then makes `project` the open
@@ -187,6 +193,12 @@ class GeorefToolScreenState : public framework::ScreenState {
     std::function<framework::Future<QImage>(ImageBytes)> previewDecoder_;
     std::vector<QString> messages_;
     std::function<void(KmzExportHooks&)> adjustKmzHooks_;
+    // The control points of the open map as last saved (or as opened): points placed since are
+    // asked about before the tool closes, as nothing keeps them otherwise.
+    std::string savedPoints_;
+    QPointer<UnsavedWorkGuard> pointsGuard_;
+    // The control points of the open map now, in the form `savedPoints_` keeps.
+    std::string currentPoints() const;
 };
 
 class GeorefToolScreen : public framework::Screen {

@@ -123,7 +123,7 @@ void applyLightDialogTheme(QWidget* subtree, const QWidget* host, bool insideDia
 }
 
 framework::Future<std::any> showLightThemedDialog(QWidget* context, ContentBuilder builder,
-                                                  const QWidget* host) {
+                                                  const QWidget* host, bool overWholeProgram) {
     // The theme is taken when the dialog opens, from the host as it is then.
     const LightDialogTheme light = lightDialogTheme(host ? host : context);
     ContentBuilder themed = [builder = std::move(builder), light](QWidget*) -> QWidget* {
@@ -142,6 +142,7 @@ framework::Future<std::any> showLightThemedDialog(QWidget* context, ContentBuild
     framework::DialogOptions options;
     options.key = QStringLiteral("light-dialog");
     options.barrierDismissible = true;
+    options.useRootNavigator = overWholeProgram;
     // The content sets its own width (a dialog frame keeps to its maximum width).
     options.maxWidth = std::numeric_limits<int>::max() / 4;
     options.background = QColor(Qt::white);
@@ -229,7 +230,8 @@ framework::Future<bool> askConfirmQuestion(QWidget* context, const ConfirmQuesti
         return content;
     };
     return framework::showAppDialogFor<bool>(
-               context, builder, whiteDialogOptions(question.keyPrefix + QStringLiteral("-confirm-dialog")))
+               context, builder,
+               whiteDialogOptions(question.keyPrefix + QStringLiteral("-confirm-dialog")))
         .then([](const std::optional<bool>& answer) { return answer.value_or(false); })
         .catchError([](std::exception_ptr) { return false; });
 }

@@ -52,9 +52,11 @@ void applyLightDialogTheme(QWidget* subtree, const QWidget* host, bool insideDia
 
 // Opens a modal dialog over the navigator of `context`, dismissible by a tap outside it or
 // Escape; `builder` makes its content inside the light dialog theme of `host` (the context
-// when null). Answers the value the dialog is closed with; empty when dismissed.
+// when null). Answers the value the dialog is closed with; empty when dismissed. With
+// `overWholeProgram` it opens over the program's root navigator instead, above every tool.
 framework::Future<std::any> showLightThemedDialog(QWidget* context, ContentBuilder builder,
-                                                  const QWidget* host = nullptr);
+                                                  const QWidget* host = nullptr,
+                                                  bool overWholeProgram = false);
 
 template <class T>
 framework::Future<std::optional<T>> showLightThemedDialogFor(QWidget* context,

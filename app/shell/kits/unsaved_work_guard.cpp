@@ -64,7 +64,11 @@ void UnsavedWorkGuard::attach() {
     if (guard_.active() || !page_) return;
     framework::Route* route = framework::Route::of(page_);
     if (!route) return;
-    guard_ = route->addPopGuard([this] { return leaving_ || !unsaved(); });
+    guard_ = route->addPopGuard([this] {
+        const bool allowed = leaving_ || (!unsaved() && !lostOnLeave());
+        refusedHere_ = !allowed;
+        return allowed;
+    });
     refused_ = route->onPopRefused([this] { leaveRefused(); });
 }
 
@@ -74,7 +78,10 @@ bool UnsavedWorkGuard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UnsavedWorkGuard::leaveRefused() {
-    if (leaving_ || asking_ || !unsaved()) return;
+    // Another guard of the route that refused (a tool's own step back) is not asked about here.
+    if (!refusedHere_) return;
+    refusedHere_ = false;
+    if (leaving_ || asking_ || (!unsaved() && !lostOnLeave())) return;
     asking_ = true;
     QPointer<UnsavedWorkGuard> self(this);
     const auto leave = [self] {
@@ -82,6 +89,14 @@ void UnsavedWorkGuard::leaveRefused() {
         self->leaving_ = true;
         popWhenCurrent(self->page_, 60);
     };
+    if (lostOnLeave()) {
+        (void)askLeaveUnsavedWork(page_, kLostToolText).then([self, leave](bool yes) {
+            if (!self) return;
+            self->asking_ = false;
+            if (yes) leave();
+        });
+        return;
+    }
     // Most of the time writing now is all it takes; only work that cannot be written is asked
     // about.
     (void)saveNow().then([self, leave] {
@@ -114,7 +129,8 @@ framework::Future<bool> UnsavedWorkGuard::saveAllAndCheck() {
     });
 }
 
-framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text) {
+framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text,
+                                            bool overWholeProgram) {
     const QString body = QString::fromUtf8(text);
     return showLightThemedDialog(
                context,
@@ -138,7 +154,8 @@ framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text) 
                    row->addWidget(leave);
                    column->addLayout(row);
                    return box;
-               })
+               },
+               nullptr, overWholeProgram)
         .then([](const std::any& answer) {
             const bool* yes = std::any_cast<bool>(&answer);
             return yes && *yes;
@@ -148,8 +165,9 @@ framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text) 
 bool holdWindowCloseForUnsavedWork(QWidget* window) {
     if (!window || closingWindow() == window) return false;
     const auto& list = guards();
-    const bool anyUnsaved =
-        std::any_of(list.begin(), list.end(), [](UnsavedWorkGuard* g) { return g->unsaved(); });
+    const bool anyUnsaved = std::any_of(list.begin(), list.end(), [](UnsavedWorkGuard* g) {
+        return g->unsaved() || g->lostOnLeave();
+    });
     if (!anyUnsaved) return false;
     if (closeQuestionOpen()) return true;
     closeQuestionOpen() = true;
@@ -161,15 +179,22 @@ bool holdWindowCloseForUnsavedWork(QWidget* window) {
         target->close();
     };
     (void)UnsavedWorkGuard::saveAllAndCheck().then([target, closeNow](bool stillUnsaved) {
-        if (!stillUnsaved) {
+        const auto& now = guards();
+        const bool lost = std::any_of(now.begin(), now.end(),
+                                      [](UnsavedWorkGuard* g) { return g->lostOnLeave(); });
+        if (!stillUnsaved && !lost) {
             closeNow();
             return;
         }
         QWidget* context = nullptr;
         for (UnsavedWorkGuard* g : guards()) {
-            if (g->unsaved() && g->parent()) context = static_cast<QWidget*>(g->parent());
+            if ((g->lostOnLeave() || g->unsaved()) && g->parent()) {
+                context = static_cast<QWidget*>(g->parent());
+            }
         }
-        (void)askLeaveUnsavedWork(context ? context : target.data(), kUnsavedProgramText)
+        // One question for every open tool, whichever of them hold the work.
+        (void)askLeaveUnsavedWork(context ? context : target.data(),
+                                  lost ? kLostProgramText : kUnsavedProgramText, true)
             .then([closeNow](bool yes) {
                 if (yes) {
                     closeNow();

@@ -4,7 +4,9 @@
 // Escape, the tab's close button, Ctrl+W) or the program's window is about to close while the
 // tool still holds work that is not written, the guard first has the tool write it now; only
 // when that does not succeed does it ask "কাজ সেভ হয়নি" whether to leave anyway. Work that is
-// safely on disk leaves without a question, as the tools' own autosave promises.
+// safely on disk leaves without a question, as the tools' own autosave promises. Work that no
+// save keeps for the next start (the tool brings nothing back when it is opened again) is asked
+// about before it goes, whatever closes it.
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +25,8 @@ struct UnsavedWork {
     std::function<bool()> unsaved;
     // Writes the work now; completes when that write has finished, well or not.
     std::function<framework::Future<void>()> saveNow;
+    // Whether leaving now loses work that opening the tool again does not bring back.
+    std::function<bool()> lostOnLeave;
 };
 
 class UnsavedWorkGuard : public QObject {
@@ -33,6 +37,9 @@ class UnsavedWorkGuard : public QObject {
     ~UnsavedWorkGuard() override;
 
     bool unsaved() const { return work_.unsaved && work_.unsaved(); }
+    bool lostOnLeave() const { return work_.lostOnLeave && work_.lostOnLeave(); }
+    // The user chose to leave; the page's route is being popped.
+    bool leaving() const { return leaving_; }
     framework::Future<void> saveNow() const {
         return work_.saveNow ? work_.saveNow() : framework::readyFuture();
     }
@@ -53,6 +60,8 @@ class UnsavedWorkGuard : public QObject {
     framework::Subscription refused_;
     bool leaving_ = false;
     bool asking_ = false;
+    // This guard (not another of the route's) refused the last pop.
+    bool refusedHere_ = false;
 };
 
 // Whether the pop being asked for now closes the whole tool (its tab's close button, Ctrl+W)
@@ -75,10 +84,16 @@ inline constexpr const char* kUnsavedToolText =
     "এই টুলের শেষ পরিবর্তনগুলো সেভ করা যায়নি। এখন বন্ধ করলে সেগুলো হারিয়ে যাবে।";
 inline constexpr const char* kUnsavedProgramText =
     "খোলা টুলের শেষ পরিবর্তনগুলো সেভ করা যায়নি। এখন প্রোগ্রাম বন্ধ করলে সেগুলো হারিয়ে যাবে।";
+inline constexpr const char* kLostToolText =
+    "এই টুলের কাজ কোথাও রাখা হয় না — আবার খুললে এটি ফিরে আসবে না। এখন বন্ধ করলে কাজটি হারিয়ে "
+    "যাবে।";
+inline constexpr const char* kLostProgramText =
+    "খোলা টুলে এমন কাজ আছে যা আবার খুললে ফিরে আসবে না। এখন প্রোগ্রাম বন্ধ করলে তা হারিয়ে যাবে।";
 
 // Asks whether to leave unsaved work ("unsaved-work-dialog": "থাকুন" or "তবুও বন্ধ করুন");
-// answers true to leave.
-framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text);
+// answers true to leave. `overWholeProgram` opens it above every tool (the program's close).
+framework::Future<bool> askLeaveUnsavedWork(QWidget* context, const char* text,
+                                            bool overWholeProgram = false);
 
 // The program's window is about to close: answers true when the close has to wait because a
 // guarded tool holds unsaved work. The tools are then told to save; when that leaves nothing

@@ -353,7 +353,8 @@ void LandMeasureState::build() {
         // Leaving waits for the last change to be written, and asks when it cannot be.
         unsavedGuard_ =
             new UnsavedWorkGuard(screen(), {[this] { return autosave_->holdsUnsavedWork(); },
-                                            [this] { return autosave_->schedule(); }});
+                                            [this] { return autosave_->schedule(); },
+                                            {}});
     }
     refreshHeader();
     refreshStepChips();

@@ -78,7 +78,8 @@ void MapSpliceState::initState() {
         screen(), {[this, alive = aliveCheck()] { return alive() && holdsUnsavedWork(); },
                    [this, alive = aliveCheck()] {
                        return alive() ? saveProjectIfChanged(true) : framework::readyFuture();
-                   }});
+                   },
+                   {}});
 }
 
 bool MapSpliceState::holdsUnsavedWork() const {

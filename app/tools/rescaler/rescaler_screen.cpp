@@ -168,7 +168,8 @@ void RescalerState::initState() {
                          [weak] {
                              auto autosave = weak.lock();
                              return autosave ? autosave->autosave(true) : framework::readyFuture();
-                         }});
+                         },
+                         {}});
 }
 
 void RescalerState::dispose() {

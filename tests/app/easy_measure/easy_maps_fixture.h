@@ -183,7 +183,8 @@ class EasyMapsFixture : public EasyScreenFixture {
     }
 
     // Loads a file into `target`, closes the scale panel it opens and waits until the load is
-    // done.
+    // done. Map 1's panel is confirmed as it stands (the scale the load applied): cancelling it
+    // over a drawing would put the earlier work back.
     bool load(const storage::PickedFile& f, int target = 0) {
         auto done = loadMapFile(*state, f, target);
         quillmark::testing::pumpUntil([&] {
@@ -193,7 +194,11 @@ class EasyMapsFixture : public EasyScreenFixture {
         });
         if (!done.isCompleted() && topPage() &&
             framework::findByKey<QWidget>(topPage(), QStringLiteral("easy-scale-panel"))) {
-            closeScalePanel();
+            if (target == 0) {
+                tap("easy-scale-save");
+            } else {
+                closeScalePanel();
+            }
         }
         EXPECT_TRUE(quillmark::testing::pumpUntil([&] { return done.isCompleted(); }));
         quillmark::testing::pumpTurns();

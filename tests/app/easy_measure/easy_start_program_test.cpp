@@ -59,15 +59,23 @@ bool writeObject(const QString& path, const QJsonObject& object) {
     return file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) > 0;
 }
 
-// A scanned sheet: white with a dark frame and a magenta block in the middle.
-QString writeScan(const QString& name) {
+// Screens are written as pictures when QM_SHOT_DIR names a folder, to be looked at by eye.
+void shoot(const QString& name) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    programView()->grab().save(dir + "/" + name + ".png");
+}
+
+// A scanned sheet: white with a dark frame and a block of `block` in the middle (magenta unless
+// told).
+QString writeScan(const QString& name, QColor block = QColor(255, 0, 255)) {
     QImage scan(800, 600, QImage::Format_RGB32);
     scan.fill(Qt::white);
     {
         QPainter p(&scan);
         p.fillRect(0, 0, 800, 12, Qt::black);
         p.fillRect(0, 588, 800, 12, Qt::black);
-        p.fillRect(300, 200, 200, 200, QColor(255, 0, 255));
+        p.fillRect(300, 200, 200, 200, block);
     }
     scan.setDotsPerMeterX(11811);  // 300 DPI
     scan.setDotsPerMeterY(11811);
@@ -303,6 +311,107 @@ TEST_F(EasyStartProgramTest, EarlierWorkIsOfferedAndBroughtBackAndExpiredWorkIsD
     pumpTurns(20);
     EXPECT_EQ(findShown(QStringLiteral("easy-start-restore")), nullptr);
     EXPECT_FALSE(QFileInfo::exists(easyFolder() + "/sources"));
+}
+
+QString labelText(const QString& key) {
+    auto* label = qobject_cast<QLabel*>(findShown(key));
+    return label ? label->text() : QString();
+}
+
+TEST_F(EasyStartProgramTest, ANewMapAsksBeforeClearingTheDrawingAndEveryCancelKeepsIt) {
+    QDir(easyFolder()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("first.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    const QString count = QStringLiteral("easy-stats-chip-count");
+    ASSERT_EQ(labelText(count), QStringLiteral("১টি"));
+    const QColor magenta(255, 0, 255), green(0, 200, 0);
+    const QString second = writeScan(QStringLiteral("second.png"), green);
+
+    // "বাতিল" at the question: no source is asked for and the plot stays.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-load")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-confirm")), nullptr) << shownKeys();
+    EXPECT_TRUE(labelText(QStringLiteral("easy-confirm-text")).contains(QStringLiteral("মুছে যাবে")))
+        << labelText(QStringLiteral("easy-confirm-text")).toStdString();
+    shoot(QStringLiteral("easy-new-map-question"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-confirm-no")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-confirm")));
+    pumpTurns(10);
+    EXPECT_EQ(findShown(QStringLiteral("easy-map-device")), nullptr);
+    EXPECT_EQ(labelText(count), QStringLiteral("১টি"));
+
+    // "হ্যাঁ", a file, then "বাতিল" at the new map's scale: the first map and the plot come back,
+    // painted and saved.
+    const auto loadSecond = [&](const QString& scaleAnswer) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-load")));
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-confirm-yes")));
+        answerFileDialog(second);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-map-device")));
+        ASSERT_NE(waitShown(QStringLiteral("easy-scale-panel"), 60000), nullptr) << shownKeys();
+        // Behind the panel the new map shows already.
+        EXPECT_TRUE(pumpUntil([&] { return paintedCount(canvas(), green) > 400; }));
+        ASSERT_NO_FATAL_FAILURE(tapKey(scaleAnswer));
+        ASSERT_TRUE(waitGone(QStringLiteral("easy-scale-panel")));
+        pumpTurns(20);
+    };
+    ASSERT_NO_FATAL_FAILURE(loadSecond(QStringLiteral("easy-scale-cancel")));
+    EXPECT_EQ(labelText(count), QStringLiteral("১টি"));
+    EXPECT_TRUE(pumpUntil([&] { return paintedCount(canvas(), magenta) > 400; }))
+        << paintedCount(canvas(), magenta);
+    EXPECT_EQ(paintedCount(canvas(), green), 0);
+    EXPECT_TRUE(pumpUntil([] { return hintText().contains(QStringLiteral("আগের ম্যাপ")); }))
+        << hintText().toStdString();
+    shoot(QStringLiteral("easy-new-map-cancelled"));
+    // What the workspace saved is the plot with its first map, so reopening brings them back.
+    EXPECT_TRUE(pumpUntil([&] {
+        const QJsonObject record = readObject(recordFile());
+        return record.value("plots").toArray().size() == 1 && savedMaps() == 1 &&
+               record.value("uploadedFileName").toString() == QStringLiteral("first");
+    })) << QJsonDocument(readObject(recordFile())).toJson().left(600).toStdString();
+
+    // Taken to the end, the new map replaces the work as the user agreed.
+    ASSERT_NO_FATAL_FAILURE(loadSecond(QStringLiteral("easy-scale-save")));
+    EXPECT_EQ(labelText(count), QStringLiteral("০টি"));
+    EXPECT_TRUE(pumpUntil([&] { return paintedCount(canvas(), green) > 400; }));
+    EXPECT_EQ(paintedCount(canvas(), magenta), 0);
+}
+
+TEST_F(EasyStartProgramTest, TheTabsCloseKeepsAnOutlineInProgressForTheNextStart) {
+    QDir(easyFolder()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("outline.png"))));
+    ASSERT_NE(canvas(), nullptr);
+    const QPoint middle = canvas()->rect().center();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
+    for (QPoint corner : {QPoint(-250, -150), QPoint(-100, -150), QPoint(-100, 0)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), middle + corner));
+    }
+    pumpTurns(10);
+    const QString total = QStringLiteral("easy-stats-chip-total");
+    const QString drawn = labelText(total);
+    ASSERT_NE(drawn, QStringLiteral("০.০০০ শতক"));
+
+    // One press on the tab's close button closes the tool, with no question: its save keeps the
+    // outline (the Back rule's first press, which drops it, is a step back, not a close).
+    QWidget* close = nullptr;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) close = w;
+    }
+    ASSERT_NE(close, nullptr);
+    click(close);
+    EXPECT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }, 5000)) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+    closeAndSettle();
+
+    // The next start offers the work, and taking it brings the outline back.
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    QWidget* offer = waitShown(QStringLiteral("easy-start-restore"));
+    ASSERT_NE(offer, nullptr) << shownKeys();
+    QWidget* take = offer->findChild<QWidget*>(QStringLiteral("saved-projects-restore"));
+    ASSERT_NE(take, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(take, take->rect().center()));
+    EXPECT_TRUE(pumpUntil([&] { return labelText(total) == drawn; }))
+        << labelText(total).toStdString() << " after, " << drawn.toStdString() << " before";
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {

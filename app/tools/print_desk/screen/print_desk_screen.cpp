@@ -132,7 +132,8 @@ void PrintDeskScreenState::initState() {
                    [this] {
                        if (controller_) controller_->saveStateNow();
                        return framework::readyFuture();
-                   }});
+                   },
+                   {}});
     if (controller_) {
         start();
         return;

@@ -1,0 +1,463 @@
+// Leaving a tool never costs work the tool cannot bring back: a drawing in progress survives a
+// tab's close button and comes back when the tool is opened again, and the program's window asks
+// before it closes over such work. Driven with real mouse and key events through the program.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_tool_roads.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// Screens are written as pictures when QM_SHOT_DIR names a folder, to be looked at by eye.
+void shoot(const QString& name) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    // A dialog fades in: the picture is taken once it has.
+    pumpTurns(60);
+    programView()->grab().save(dir + "/" + name + ".png");
+}
+
+QString labelText(const QString& key) {
+    auto* label = qobject_cast<QLabel*>(findShown(key));
+    return label ? label->text() : QString();
+}
+
+class LeavingWorkProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+
+    void tapKey(const QString& key) {
+        QWidget* w = waitShown(key);
+        ASSERT_NE(w, nullptr) << key.toStdString() << " not shown; shown: " << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(w, w->rect().center()));
+    }
+    QWidget* tabClose() {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) return w;
+        }
+        return nullptr;
+    }
+};
+
+// A whole part grouped by three with "," and three decimals, in Bengali digits.
+bool groupedArea(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^[০-৯]{1,3}(,[০-৯]{3})*\\.[০-৯]{3} শতক$"));
+    return form.match(text).hasMatch();
+}
+
+TEST_F(LeavingWorkProgramTest, TheSatelliteMeasureAsksBeforeItsDrawingIsLostAndFinishesIt) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+    if (waitShown(QStringLiteral("easy-first-use-dismiss"), 3000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-first-use-dismiss")));
+    }
+    QWidget* canvas = waitShown(QStringLiteral("easy-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QString total = QStringLiteral("easy-stats-chip-total");
+    const QString count = QStringLiteral("easy-stats-chip-count");
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
+    const QPoint middle = canvas->rect().center();
+    // A plot at the start view's scale covers millions of শতক: its total shows grouped.
+    for (QPoint corner : {QPoint(-250, -150), QPoint(-100, -150), QPoint(-100, 0), QPoint(-250, 0),
+                          QPoint(-250, -150)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, middle + corner));
+    }
+    pumpTurns(10);
+    const QString drawn = labelText(total);
+    EXPECT_TRUE(groupedArea(drawn)) << drawn.toStdString();
+    EXPECT_TRUE(drawn.contains(QLatin1Char(','))) << drawn.toStdString();
+
+    // The tab's close button asks before the outline goes; "থাকুন" keeps it as it was.
+    ASSERT_NE(tabClose(), nullptr);
+    click(tabClose());
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    EXPECT_TRUE(labelText(QStringLiteral("unsaved-work-text"))
+                    .contains(QStringLiteral("আবার খুললে এটি ফিরে আসবে না")))
+        << labelText(QStringLiteral("unsaved-work-text")).toStdString();
+    shoot(QStringLiteral("satellite-close-question"));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    pumpTurns(10);
+    ASSERT_NE(findShown(QStringLiteral("easy-screen")), nullptr);
+    EXPECT_EQ(labelText(total), drawn);
+
+    // "শেষ করুন" on the closed outline makes the plot.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-finish")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-dag-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-dag-field")));
+    // The first plot offers the drawing style; it is closed again.
+    if (waitShown(QStringLiteral("easy-style-close"), 3000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-style-close")));
+        ASSERT_TRUE(waitGone(QStringLiteral("easy-style-sheet")));
+    }
+    EXPECT_TRUE(pumpUntil([&] { return labelText(count) == QStringLiteral("১টি"); }))
+        << labelText(count).toStdString();
+    EXPECT_EQ(labelText(total), drawn);
+
+    // The program's window asks once before it closes over the plot, and stays on "থাকুন".
+    EXPECT_FALSE(view->close());
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    EXPECT_TRUE(labelText(QStringLiteral("unsaved-work-text"))
+                    .contains(QStringLiteral("এখন প্রোগ্রাম বন্ধ করলে তা হারিয়ে যাবে")))
+        << labelText(QStringLiteral("unsaved-work-text")).toStdString();
+    shoot(QStringLiteral("satellite-window-close-question"));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(labelText(count), QStringLiteral("১টি"));
+
+    // Asked again at the tab, "তবুও বন্ধ করুন" lets the tool go and nothing else.
+    click(tabClose());
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    click(findShown(QStringLiteral("unsaved-work-leave")));
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
+    EXPECT_TRUE(view->isVisible());
+
+    // Opened again it starts empty (nothing brought the plot back), and with nothing drawn the
+    // tab closes at once.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+    EXPECT_TRUE(pumpUntil([&] { return labelText(count) == QStringLiteral("০টি"); }));
+    click(tabClose());
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+}
+
+// A scanned sheet on the computer: white with a black frame.
+QString writeSheet(const QString& name) {
+    QImage scan(1200, 900, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    QPainter p(&scan);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawRect(100, 100, 1000, 700);
+    p.end();
+    const QString path = Program::instance().home() + "/" + name;
+    EXPECT_TRUE(scan.save(path, "PNG"));
+    return path;
+}
+
+void pressEscape(QWidget* view) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && view->isAncestorOf(focus) ? focus : view, Qt::Key_Escape);
+    pumpTurns(4);
+}
+
+TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlacedPoints) {
+    const QString sheet = writeSheet(QStringLiteral("georef-sheet.png"));
+    const auto openSheet = [&] {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+        answerFileDialog(sheet);
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-new-project")));
+        if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-source-device")));
+        }
+        ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane"), 60000), nullptr) << shownKeys();
+        pumpTurns(20);
+    };
+
+    // Nothing placed: Escape closes the tool at once, as before.
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    pressEscape(view);
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+
+    // A point placed: Escape asks, and "থাকুন" keeps the point.
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    QWidget* pane = findShown(QStringLiteral("mouza-image-pane"));
+    ASSERT_NE(pane, nullptr);
+    const QString badge = QStringLiteral("mouza-point-badge-title");
+    const QString empty = labelText(badge);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, pane->rect().center() + QPoint(-120, -90)));
+    ASSERT_TRUE(pumpUntil([&] { return labelText(badge) != empty; })) << empty.toStdString();
+    const QString placed = labelText(badge);
+    pressEscape(view);
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    EXPECT_TRUE(labelText(QStringLiteral("unsaved-work-text"))
+                    .contains(QStringLiteral("আবার খুললে এটি ফিরে আসবে না")));
+    shoot(QStringLiteral("georef-escape-question"));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    pumpTurns(10);
+    ASSERT_NE(findShown(QStringLiteral("mouza-image-pane")), nullptr) << shownKeys();
+    EXPECT_EQ(labelText(badge), placed);
+
+    // Saved as a draft, the points are kept: Escape closes at once.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("mouza-draft-save")));
+    // The first save names the project (the map's name is proposed).
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-project-name-ok")));
+    ASSERT_TRUE(pumpUntil([] {
+        for (QWidget* w : programView()->findChildren<QWidget*>(QStringLiteral("message-text"))) {
+            if (w->isVisible() && shownText(w).contains(QStringLiteral("ড্রাফট সেভ হয়েছে")))
+                return true;
+        }
+        return false;
+    }));
+    pressEscape(view);
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; })) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+
+    // The draft opened again brings the point back; a point placed after that is asked about at
+    // the tab's close button, and "তবুও বন্ধ করুন" closes the tool.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    QWidget* drafts = waitShown(QStringLiteral("georef-draft-projects"));
+    ASSERT_NE(drafts, nullptr) << shownKeys();
+    QWidget* draft = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : drafts->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("saved-project-")) &&
+                w->objectName() != QStringLiteral("saved-project-list")) {
+                draft = w;
+                return true;
+            }
+        }
+        return false;
+    })) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(draft, draft->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("mouza-image-pane"), 60000), nullptr) << shownKeys();
+    EXPECT_TRUE(pumpUntil([&] { return labelText(badge) == placed; }))
+        << labelText(badge).toStdString();
+    pane = waitShown(QStringLiteral("mouza-image-pane"));
+    ASSERT_NE(pane, nullptr);
+    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, pane->rect().center() + QPoint(120, -90)));
+    ASSERT_TRUE(pumpUntil([&] { return labelText(badge) != placed; }));
+    click(tabClose());
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    click(findShown(QStringLiteral("unsaved-work-leave")));
+    EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
+}
+
+// The share of pixels in which two pictures of one widget differ (1 when their sizes differ).
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            if (x.pixel(col, row) != y.pixel(col, row)) ++differing;
+        }
+    }
+    return double(differing) / (double(x.width()) * x.height());
+}
+
+QImage pictureOf(const QString& key) {
+    QWidget* w = findShown(key);
+    return w ? w->grab().toImage() : QImage();
+}
+
+void typeInto(const QString& key, const QString& text) {
+    QWidget* field = waitShown(key);
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    if (!qobject_cast<QLineEdit*>(field)) {
+        if (auto* inner = field->findChild<QLineEdit*>()) field = inner;
+    }
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+    QTest::keyClicks(field, text);
+    pumpTurns(2);
+}
+
+// Four sides and a diagonal typed into Tetrawise, and on to its division of the plot with the
+// first owner named.
+void divideARectangle() {
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    click(waitShown(QStringLiteral("tw-area-divide")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-div-count")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("tw-div-field-name-0"), QStringLiteral("Rahim")));
+    pumpTurns(20);
+}
+
+// Four corners of a plot drawn by hand on Freeform's canvas.
+void drawFreeformCorners() {
+    click(waitShown(QStringLiteral("start-card-manual")));
+    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    pumpTurns(20);
+    const QPoint centre = canvas->rect().center();
+    for (const QPoint offset :
+         {QPoint(-120, -80), QPoint(120, -80), QPoint(140, 90), QPoint(-110, 100)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, centre + offset);
+        pumpTurns(6);
+    }
+}
+
+// Tools whose own save brings the work back when they are opened again close at once, as their
+// close rule says: no question, and the next start offers (or reopens) what was there.
+TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion) {
+    struct Case {
+        ToolPanel road;
+        const char* restore;  // what reopening offers to press, or null when it reopens at once
+        // What shows the work again: its drawing as it was (a canvas), else a control that is
+        // only there with the work.
+        const char* canvas;
+        const char* withWork;
+    };
+    const std::vector<Case> cases = {
+        {{"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, placeFourCorners},
+         nullptr,
+         "lm-canvas",
+         nullptr},
+        {{"comparative-rescaler",
+          {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
+           "sheet-scale-confirm"},
+          "resc-map-setup-title",
+          answerTheNextFileDialogWithASheet},
+         "resc-last-work-restore",
+         nullptr,
+         "resc-canvas"},
+        {{"map-splice",
+          {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+           "splice-new-map-create", "sheet-scale-confirm"},
+          "splice-guide-panel",
+          answerTheNextFileDialogWithASheet},
+         "splice-last-work-restore",
+         nullptr,
+         "splice-canvas"},
+        {{"pdf-to-jpg",
+          {"scr-input-tile", "scr-option-1", "scr-drop-zone"},
+          "scr-file-card",
+          answerTheNextFileDialogWithASheet},
+         nullptr,
+         nullptr,
+         "scr-file-card"},
+        // In the middle of a division.
+        {{"tetrawise", {}, "tw-div-count", answerTheNextFileDialogWithPoints, divideARectangle},
+         nullptr,
+         nullptr,
+         "tw-div-count"},
+        {{"freeform-divider",
+          {},
+          "freeform-canvas",
+          answerTheNextFileDialogWithPoints,
+          drawFreeformCorners},
+         nullptr,
+         "freeform-canvas",
+         nullptr},
+        // A picture put on Print Desk's pad.
+        {{"print-desk-v2",
+          {"pd-profile-sample", "pd-recent-new", "pd-add-picture"},
+          "pd-layout-stage",
+          answerTheNextFileDialogWithASheet},
+         "pd-recent-open-last",
+         "pd-layout-stage",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road.slug);
+        ASSERT_NO_FATAL_FAILURE(openToolPanel(c.road));
+        closeOpenDialogs();
+        pumpTurns(20);
+        const QString canvas = QString::fromLatin1(c.canvas ? c.canvas : "");
+        const QImage before = c.canvas ? pictureOf(canvas) : QImage();
+        if (c.canvas) {
+            ASSERT_FALSE(before.isNull()) << shownKeys();
+        } else {
+            ASSERT_NE(findShown(QString::fromLatin1(c.withWork)), nullptr) << shownKeys();
+        }
+        // The tab's close button (pressed again while it only closes a panel of the tool).
+        for (int i = 0; i < 3 && tabClose(); ++i) {
+            click(tabClose());
+            pumpUntil([&] { return tabClose() == nullptr; }, 3000);
+            EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
+        }
+        ASSERT_EQ(tabClose(), nullptr) << "the tool did not close";
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.road.slug)));
+        if (c.restore) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QString::fromLatin1(c.restore)));
+        }
+        // The work shows again: the drawing as it was, or what only the work brings.
+        if (c.canvas) {
+            double share = 1;
+            EXPECT_TRUE(pumpUntil([&] {
+                return (share = differingShare(before, pictureOf(canvas))) < 0.02;
+            })) << share;
+        } else {
+            EXPECT_NE(waitShown(QString::fromLatin1(c.withWork)), nullptr) << shownKeys();
+        }
+        shoot(QString("back-%1").arg(c.road.slug));
+        closeEveryTool();
+    }
+}
+
+// How many questions about leaving work are open.
+int leaveQuestions() {
+    int open = 0;
+    for (QWidget* w :
+         programView()->findChildren<QWidget*>(QStringLiteral("unsaved-work-dialog"))) {
+        if (w->isVisible()) ++open;
+    }
+    return open;
+}
+
+TEST_F(LeavingWorkProgramTest, TheProgramsCloseAsksOnceForEveryToolWhoseWorkWouldBeLost) {
+    // Two tools with work nothing brings back: an outline over the satellite map and a control
+    // point on a map being georeferenced (the one in front).
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-screen")), nullptr) << shownKeys();
+    if (waitShown(QStringLiteral("easy-first-use-dismiss"), 3000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-first-use-dismiss")));
+    }
+    QWidget* canvas = waitShown(QStringLiteral("easy-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
+    for (QPoint corner : {QPoint(-200, -100), QPoint(-50, -100), QPoint(-50, 50)}) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, canvas->rect().center() + corner));
+    }
+    click(waitShown(QStringLiteral("desktop-tab-home")));
+    click(waitShown(QStringLiteral("dock-tools")));
+    click(waitShown(QStringLiteral("tools-card-mouza-map-on-google-map")));
+    answerFileDialog(writeSheet(QStringLiteral("close-sheet.png")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-new-project")));
+    if (waitShown(QStringLiteral("georef-source-device"), 5000)) {
+        ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("georef-source-device")));
+    }
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr) << shownKeys();
+    pumpTurns(20);
+    const QString badge = QStringLiteral("mouza-point-badge-title");
+    const QString empty = labelText(badge);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, pane->rect().center() + QPoint(100, 60)));
+    ASSERT_TRUE(pumpUntil([&] { return labelText(badge) != empty; }));
+
+    // One question for both; "থাকুন" keeps the window and both tools.
+    EXPECT_FALSE(view->close());
+    ASSERT_NE(waitShown(QStringLiteral("unsaved-work-dialog")), nullptr) << shownKeys();
+    pumpTurns(30);
+    EXPECT_EQ(leaveQuestions(), 1);
+    EXPECT_FALSE(view->close()) << "a second close while the question is open";
+    pumpTurns(30);
+    EXPECT_EQ(leaveQuestions(), 1);
+    shoot(QStringLiteral("program-close-question"));
+    click(findShown(QStringLiteral("unsaved-work-stay")));
+    ASSERT_TRUE(waitGone(QStringLiteral("unsaved-work-dialog")));
+    EXPECT_TRUE(view->isVisible());
+    int tabs = 0;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) ++tabs;
+    }
+    EXPECT_EQ(tabs, 2);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
