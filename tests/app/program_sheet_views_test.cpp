@@ -1,0 +1,291 @@
+// What the sheet tools show while the user works, in the assembled program driven with the mouse:
+// thin map lines stay whole when the view is zoomed out, the fit result says what two points can
+// and cannot tell, and dialogs keep their buttons under the pointer while the user chooses.
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// The first sheet's colour in both sheet tools: its dark ink is painted in it.
+const QColor kFirstInk(0xEF, 0x44, 0x44);
+
+void saveShot(const QString& name) {
+    const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!shots.isEmpty()) programView()->grab().save(shots + "/" + name + ".png");
+}
+
+// A scanned plot map: white paper, a thick frame, and thin plot lines of 1, 2 and 3 pixels,
+// level, upright and slanted, written as a PNG at 300 DPI.
+struct LinedSheet {
+    int width = 2000, height = 800;
+    int frame = 24;
+    // Level lines: {y, thickness}; upright lines: {x, thickness}. Odd places, so that no
+    // sampling grid of a power of two meets them all.
+    std::vector<std::pair<int, int>> level{{201, 1}, {403, 2}, {598, 3}};
+    std::vector<std::pair<int, int>> upright{{501, 1}, {1003, 2}, {1497, 3}};
+};
+
+QString writeLinedSheet(const QString& name, const LinedSheet& sheet = {}) {
+    QImage image(sheet.width, sheet.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        const int f = sheet.frame;
+        painter.fillRect(0, 0, sheet.width, f, Qt::black);
+        painter.fillRect(0, sheet.height - f, sheet.width, f, Qt::black);
+        painter.fillRect(0, 0, f, sheet.height, Qt::black);
+        painter.fillRect(sheet.width - f, 0, f, sheet.height, Qt::black);
+        for (const auto& [y, t] : sheet.level)
+            painter.fillRect(f, y, sheet.width - 2 * f, t, Qt::black);
+        for (const auto& [x, t] : sheet.upright)
+            painter.fillRect(x, f, t, sheet.height - 2 * f, Qt::black);
+    }
+    image.setDotsPerMeterX(11811);  // 300 DPI
+    image.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+bool nearColour(QRgb p, QColor colour, int tolerance) {
+    return std::abs(qRed(p) - colour.red()) < tolerance &&
+           std::abs(qGreen(p) - colour.green()) < tolerance &&
+           std::abs(qBlue(p) - colour.blue()) < tolerance;
+}
+
+// The canvas as it paints itself, in logical pixels.
+QImage canvasFrame(QWidget* canvas) {
+    QImage frame(canvas->size(), QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    canvas->render(&frame, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return frame;
+}
+
+QRect inkBox(const QImage& frame, QColor ink) {
+    int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            if (!nearColour(row[x], ink, 40)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether a pixel shows ink: redder than the paper by a clear margin (a thin line scaled down
+// with smoothing is paler than the frame, but it is there).
+bool inked(QRgb p) {
+    return qRed(p) - qGreen(p) > 40;
+}
+
+// How whole one thin line is on the painted frame: of the places along it (inside the frame,
+// away from the lines that cross it), the share where ink lies within two pixels of where the
+// line must be, and the longest run of places without ink.
+struct LineCover {
+    double share = 0;
+    int longestGap = 0;
+};
+
+LineCover coverAlong(const QImage& frame, const QRect& sheetBox, const LinedSheet& sheet, int at,
+                     bool level) {
+    const double sx = (sheetBox.width() + 1.0) / sheet.width;
+    const double sy = (sheetBox.height() + 1.0) / sheet.height;
+    const double across =
+        level ? sheetBox.top() + (at + 0.5) * sy : sheetBox.left() + (at + 0.5) * sx;
+    const int from = level ? sheetBox.left() : sheetBox.top();
+    const int length = level ? sheetBox.width() : sheetBox.height();
+    const double scale = level ? sx : sy;
+    int places = 0, hits = 0, gap = 0;
+    LineCover cover;
+    for (int i = int(std::ceil((sheet.frame + 8) * scale)); i < length - (sheet.frame + 8) * scale;
+         ++i) {
+        const int along = from + i;
+        const double imageAlong = i / scale;
+        bool nearCrossing = false;
+        for (const auto& [c, t] : level ? sheet.upright : sheet.level) {
+            if (std::abs(imageAlong - c) < t + 6 / scale) nearCrossing = true;
+        }
+        if (nearCrossing) continue;
+        bool hit = false;
+        for (int d = -2; d <= 2 && !hit; ++d) {
+            const int a = int(std::floor(across)) + d;
+            const int x = level ? along : a;
+            const int y = level ? a : along;
+            if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) continue;
+            hit = inked(frame.pixel(x, y));
+        }
+        ++places;
+        if (hit) {
+            ++hits;
+            gap = 0;
+        } else {
+            cover.longestGap = std::max(cover.longestGap, ++gap);
+        }
+    }
+    cover.share = places ? double(hits) / places : 0;
+    return cover;
+}
+
+class SheetViewsProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+
+    void typeInto(const QString& key, const QString& text) {
+        auto* field = qobject_cast<QLineEdit*>(waitShown(key));
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        pumpTurns(2);
+    }
+    void answerNamePrompt(const QString& name) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("name-prompt-field"), name));
+        click(waitShown(QStringLiteral("name-prompt-ok")));
+        ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
+    }
+    // Clicks the keyed widget until `shown` appears (a first tap may only select).
+    void clickUntilShown(const QString& key, const QString& shown) {
+        for (int i = 0; i < 3 && !findShown(shown); ++i) {
+            click(waitShown(key, 5000));
+            pumpUntil([&] { return findShown(shown) != nullptr; }, 5000);
+        }
+        ASSERT_NE(findShown(shown), nullptr) << shown.toStdString() << " among " << shownKeys();
+    }
+    void confirmScale() {
+        click(waitShown(QStringLiteral("sheet-scale-confirm")));
+        ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+        pumpTurns(10);
+    }
+    // Map Splice with its reference sheet uploaded and scaled.
+    void startSplice(const QString& path) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+        click(waitShown(QStringLiteral("spl-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
+        ASSERT_NO_FATAL_FAILURE(uploadSplice(1, path));
+        denyNoticeQuestionOnce();
+    }
+    void uploadSplice(int sheet, const QString& path) {
+        answerFileDialog(path);
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-%1").arg(sheet),
+                                                QStringLiteral("sheet-scale-dialog")));
+        ASSERT_NO_FATAL_FAILURE(confirmScale());
+    }
+    // The Rescaler with its base map uploaded and scaled.
+    void startRescaler(const QString& path) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+        click(waitShown(QStringLiteral("resc-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+        answerFileDialog(path);
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("resc-map-card-1"),
+                                                QStringLiteral("sheet-scale-dialog")));
+        ASSERT_NO_FATAL_FAILURE(confirmScale());
+    }
+};
+
+// ---- thin lines of a zoomed-out map ----
+
+struct ZoomedTool {
+    const char* name;
+    const char* canvas;
+    const char* panelClose;
+    const char* zoomOut;
+};
+const ZoomedTool kZoomedTools[] = {
+    {"map-splice", "splice-canvas", "splice-guide-close", "splice-zoom-out"},
+    {"comparative-rescaler", "resc-canvas", "resc-map-setup-close", "resc-zoom-out"},
+};
+
+class ZoomedOutLinesProgramTest : public SheetViewsProgramTest,
+                                  public ::testing::WithParamInterface<std::tuple<int, double>> {};
+
+// Zoomed out to the scale asked for (screen pixels per map pixel), every thin line of the map
+// is painted whole: ink along all of it, with no gaps, as it is on paper.
+TEST_P(ZoomedOutLinesProgramTest, ThinMapLinesStayWholeWhenZoomedOut) {
+    const ZoomedTool& tool = kZoomedTools[std::get<0>(GetParam())];
+    const double wanted = std::get<1>(GetParam());
+    SCOPED_TRACE(std::string(tool.name) + " at " + std::to_string(wanted));
+    const LinedSheet sheet;
+    const QString path = writeLinedSheet(QStringLiteral("thin-lines.png"), sheet);
+    if (std::get<0>(GetParam()) == 0) {
+        ASSERT_NO_FATAL_FAILURE(startSplice(path));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(startRescaler(path));
+    }
+    QWidget* canvas = waitShown(QString::fromLatin1(tool.canvas));
+    ASSERT_NE(canvas, nullptr);
+    if (QWidget* close = waitShown(QString::fromLatin1(tool.panelClose), 5000)) click(close);
+    pumpTurns(10);
+
+    // Zoom out with the tool's own button until the map is drawn at the scale asked for or
+    // smaller.
+    QRect box = inkBox(canvasFrame(canvas), kFirstInk);
+    ASSERT_TRUE(box.isValid()) << shownKeys();
+    for (int i = 0; i < 20 && (box.width() + 1.0) / sheet.width > wanted * 1.01; ++i) {
+        click(waitShown(QString::fromLatin1(tool.zoomOut)));
+        pumpTurns(6);
+        box = inkBox(canvasFrame(canvas), kFirstInk);
+        ASSERT_TRUE(box.isValid());
+    }
+    const double scale = (box.width() + 1.0) / sheet.width;
+    ASSERT_LE(scale, wanted * 1.01);
+    ASSERT_GT(scale, wanted / 1.3);
+
+    // The map's detail comes in its own time: the lines are judged once they are whole, or
+    // when the picture has held still without becoming so.
+    const auto judge = [&](const QImage& frame, std::string* why) {
+        bool whole = true;
+        for (const bool level : {true, false}) {
+            for (const auto& [at, t] : level ? sheet.level : sheet.upright) {
+                const LineCover cover = coverAlong(frame, box, sheet, at, level);
+                if (cover.share < 0.98 || cover.longestGap > 2) {
+                    whole = false;
+                    if (why) {
+                        *why += (level ? "level " : "upright ") + std::to_string(t) +
+                                " px line: " + std::to_string(int(cover.share * 100)) +
+                                "% inked, gap " + std::to_string(cover.longestGap) + "; ";
+                    }
+                }
+            }
+        }
+        return whole;
+    };
+    QImage frame = canvasFrame(canvas);
+    for (int still = 0, i = 0; i < 100 && still < 5 && !judge(frame, nullptr); ++i) {
+        QTest::qWait(100);
+        QImage now = canvasFrame(canvas);
+        still = now == frame ? still + 1 : 0;
+        frame = std::move(now);
+    }
+    saveShot(QStringLiteral("zoomed-%1-%2").arg(tool.name).arg(int(wanted * 100)));
+    std::string why;
+    EXPECT_TRUE(judge(frame, &why)) << "at " << scale << ": " << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolsAndScales, ZoomedOutLinesProgramTest,
+                         ::testing::Combine(::testing::Range(0, 2), ::testing::Values(0.5, 0.25)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, double>>& info) {
+                             std::string name = kZoomedTools[std::get<0>(info.param)].name;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name + "_" + std::to_string(int(std::get<1>(info.param) * 100));
+                         });
+
+}  // namespace
+}  // namespace quillmark::program_test
