@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_glyphs.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -286,6 +288,143 @@ INSTANTIATE_TEST_SUITE_P(ToolsAndScales, ZoomedOutLinesProgramTest,
                              }
                              return name + "_" + std::to_string(int(std::get<1>(info.param) * 100));
                          });
+
+// ---- the fit result of a joint ----
+
+// Bengali text in one normal form: the program writes some letters precomposed and some not.
+QString bn(const char* text) {
+    return QString::fromUtf8(text).normalized(QString::NormalizationForm_D);
+}
+
+// Every text the keyed widget shows, its own and its children's, one after another.
+QString textsOf(const QString& key) {
+    QWidget* widget = findShown(key);
+    if (!widget) return QString();
+    QStringList texts;
+    for (QWidget* w : QList<QWidget*>{widget} + widget->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const QString text = shownText(w).trimmed();
+        if (!text.isEmpty()) texts << text;
+    }
+    return texts.join(QLatin1Char(' ')).normalized(QString::NormalizationForm_D);
+}
+
+// A sheet with a thick dark frame and a dark block, as the other sheet tests scan it.
+QString writeFramedSheet(const QString& name, int width = 600, int height = 400) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(0, 0, width, 14, Qt::black);
+        painter.fillRect(0, height - 14, width, 14, Qt::black);
+        painter.fillRect(0, 0, 14, height, Qt::black);
+        painter.fillRect(width - 14, 0, 14, height, Qt::black);
+        painter.fillRect(width / 3, height / 3, width / 6, height / 6, Qt::black);
+    }
+    image.setDotsPerMeterX(11811);  // 300 DPI
+    image.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+const QString kGrades[] = {bn("অত্যন্ত নিখুঁত"), bn("ভালো"), bn("মাঝারি — আরও পয়েন্ট দিয়ে চেষ্টা করুন")};
+
+class JointResultProgramTest : public SheetViewsProgramTest {
+  protected:
+    // Two sheets, and a joint of the points at `places` (fractions of each sheet's painted box)
+    // clicked on the reference and then, each a little off by `stretch` across, on sheet 2.
+    void joinSheets(const std::vector<QPointF>& places, double stretch) {
+        ASSERT_NO_FATAL_FAILURE(startSplice(writeFramedSheet(QStringLiteral("sit-a.png"))));
+        ASSERT_NO_FATAL_FAILURE(uploadSplice(2, writeFramedSheet(QStringLiteral("sit-b.png"))));
+        QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        click(waitShown(QStringLiteral("splice-rail-joint")));
+        click(waitShown(places.size() == 2 ? QStringLiteral("align-two-points")
+                                           : QStringLiteral("align-more-points")));
+        ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+        pumpTurns(10);
+        const QColor colours[] = {kFirstInk, QColor(0x3B, 0x82, 0xF6)};
+        for (int step = 0; step < 2; ++step) {
+            const QRect box = inkBox(canvasFrame(canvas), colours[step]);
+            ASSERT_TRUE(box.isValid() && box.width() > 40) << step;
+            for (const QPointF& at : places) {
+                const double fx = step == 0 ? at.x() : 0.5 + (at.x() - 0.5) * stretch;
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(box.left() + int(std::lround(fx * box.width())),
+                                         box.top() + int(std::lround(at.y() * box.height()))));
+                pumpTurns(4);
+            }
+            click(waitShown(QStringLiteral("splice-wizard-advance")));
+            pumpTurns(10);
+        }
+        ASSERT_NE(waitShown(QStringLiteral("fit-result-dialog")), nullptr) << shownKeys();
+    }
+};
+
+// Two points under the proposed Similarity: the fit passes through both, so no error figure and
+// no grade are shown, a note says a check needs a third point, and the scale change the fit made
+// is shown. Fitted again under Rigid, the two points check the distance between them: the gap is
+// shown, the scale stays, and the grade reads the disagreement across the sheet.
+TEST_F(JointResultProgramTest, TwoPointsSayTheyCheckNothingAndShowTheScaleChange) {
+    // Sheet 2's points lie four per cent farther apart: the fit shrinks it.
+    ASSERT_NO_FATAL_FAILURE(joinSheets({{0.2, 0.25}, {0.8, 0.75}}, 1.04));
+    saveShot(QStringLiteral("joint-two-similarity"));
+    EXPECT_EQ(textsOf(QStringLiteral("fit-result-points")), bn("ব্যবহৃত পয়েন্ট ২টি"));
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-rmse")).contains(bn("মাপা যায়নি")))
+        << textsOf(QStringLiteral("fit-result-rmse")).toStdString();
+    EXPECT_TRUE(
+        textsOf(QStringLiteral("fit-result-grade")).endsWith(bn("যাচাই হয়নি — আরও পয়েন্ট দিন")));
+    for (const QString& grade : kGrades) {
+        EXPECT_FALSE(textsOf(QStringLiteral("fit-result-grade")).contains(grade));
+    }
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-check")).contains(bn("৩টি পয়েন্ট")));
+    EXPECT_EQ(findShown(QStringLiteral("fit-result-point-1")), nullptr);
+    const QString similarityScale = textsOf(QStringLiteral("fit-result-scale"));
+    EXPECT_TRUE(similarityScale.contains(bn("% ছোট"))) << similarityScale.toStdString();
+    EXPECT_FALSE(similarityScale.contains(bn("০.০০%")));
+
+    click(waitShown(QStringLiteral("fit-mode-rigid")));
+    click(waitShown(QStringLiteral("fit-result-refit")));
+    // The dialog opens again for the new fit, which is Rigid's own: nothing more to refit.
+    ASSERT_TRUE(pumpUntil([] {
+        return !findShown(QStringLiteral("fit-result-refit")) &&
+               textsOf(QStringLiteral("fit-result-scale")).contains(bn("অপরিবর্তিত"));
+    })) << shownKeys();
+    pumpTurns(20);
+    saveShot(QStringLiteral("joint-two-rigid"));
+    const QString rmse = textsOf(QStringLiteral("fit-result-rmse"));
+    EXPECT_TRUE(rmse.contains(bn(" পিক্সেল"))) << rmse.toStdString();
+    EXPECT_FALSE(rmse.contains(bn("০.০০ পিক্সেল"))) << rmse.toStdString();
+    EXPECT_NE(findShown(QStringLiteral("fit-result-point-2")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("fit-result-check")), nullptr);
+    // Four per cent across a sheet several hundred pixels wide is far more than ten pixels.
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-grade")).endsWith(kGrades[2]))
+        << textsOf(QStringLiteral("fit-result-scale")).toStdString()
+        << textsOf(QStringLiteral("fit-result-grade")).toStdString();
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+}
+
+// Three points and more leave something over to check: the error is a figure, every point has
+// its row, the grade is one of the three words, and no note says otherwise.
+TEST_F(JointResultProgramTest, ThreePointsAreMeasuredAndGraded) {
+    ASSERT_NO_FATAL_FAILURE(joinSheets({{0.2, 0.25}, {0.8, 0.3}, {0.5, 0.8}}, 1.0));
+    saveShot(QStringLiteral("joint-three"));
+    EXPECT_EQ(textsOf(QStringLiteral("fit-result-points")), bn("ব্যবহৃত পয়েন্ট ৩টি"));
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-rmse")).contains(bn(" পিক্সেল")))
+        << textsOf(QStringLiteral("fit-result-rmse")).toStdString();
+    const QString grade = textsOf(QStringLiteral("fit-result-grade"));
+    EXPECT_TRUE(std::any_of(std::begin(kGrades), std::end(kGrades), [&](const QString& word) {
+        return grade.endsWith(word);
+    })) << grade.toStdString();
+    EXPECT_EQ(findShown(QStringLiteral("fit-result-check")), nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NE(findShown(QStringLiteral("fit-result-point-%1").arg(i)), nullptr) << i;
+    }
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+}
 
 }  // namespace
 }  // namespace quillmark::program_test
