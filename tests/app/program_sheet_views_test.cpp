@@ -426,5 +426,74 @@ TEST_F(JointResultProgramTest, ThreePointsAreMeasuredAndGraded) {
     ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
 }
 
+// ---- dialogs and cards that hold still under the pointer ----
+
+[[maybe_unused]] QPoint globalCentre(QWidget* widget) {
+    return widget ? widget->mapToGlobal(widget->rect().center()) : QPoint(-1, -1);
+}
+
+// A map card that still says "আপলোড" asks for its file at the first click, for the comparable
+// map as for the base map, while another card is selected.
+TEST_F(SheetViewsProgramTest, TheFirstClickOnAnEmptyMapCardUploadsIntoIt) {
+    ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+    auto* card = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("resc-map-card-2")));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    EXPECT_FALSE(card->isChecked());
+    answerFileDialog(writeFramedSheet(QStringLiteral("hal.png")));
+    click(card);
+    ASSERT_NE(waitShown(QStringLiteral("sheet-scale-dialog"), 10000), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(confirmScale());
+    auto* loaded = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("resc-map-card-2")));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->isChecked());
+    EXPECT_TRUE(loaded->text().normalized(QString::NormalizationForm_D).endsWith(bn("লোড হয়েছে")))
+        << loaded->text().toStdString();
+}
+
+// While the user chooses in a sheet tool's export dialog, its buttons stay where they are: after
+// every format and PDF quality chosen, "সেভ / ডাউনলোড" and "পিছনে" are at the same place on the
+// screen, so a click aimed at them lands on them.
+class ExportDialogProgramTest : public SheetViewsProgramTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExportDialogProgramTest, TheExportDialogKeepsItsButtonsWhereTheyAreWhileTheUserChooses) {
+    const bool splice = GetParam();
+    const QString prefix =
+        splice ? QStringLiteral("sheet-export-") : QStringLiteral("resc-export-");
+    const QString sheet = writeFramedSheet(QStringLiteral("sabek.png"));
+    if (splice) {
+        ASSERT_NO_FATAL_FAILURE(startSplice(sheet));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(startRescaler(sheet));
+    }
+    click(waitShown(QStringLiteral("sheet-tool-header-print")));
+    click(waitShown(QStringLiteral("export-choice-full")));
+    ASSERT_NE(waitShown(prefix + "dialog"), nullptr) << shownKeys();
+    pumpTurns(20);
+    const QPoint confirm = globalCentre(waitShown(prefix + "confirm"));
+    const QPoint back = globalCentre(waitShown(prefix + "back"));
+    saveShot(prefix + "first");
+    for (const char* choice : {"format-png", "format-jpg", "format-tif", "format-pdf", "pdf-small",
+                               "pdf-high", "format-png"}) {
+        SCOPED_TRACE(choice);
+        QWidget* chip = waitShown(prefix + QString::fromLatin1(choice));
+        ASSERT_NE(chip, nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(chip, chip->rect().center()));
+        pumpTurns(20);
+        const QPoint confirmNow = globalCentre(waitShown(prefix + "confirm"));
+        EXPECT_EQ(confirmNow.y(), confirm.y());
+        EXPECT_EQ(confirmNow.x(), confirm.x());
+        EXPECT_EQ(globalCentre(waitShown(prefix + "back")), back);
+        saveShot(prefix + QString::fromLatin1(choice));
+    }
+    click(waitShown(prefix + "back"));
+    ASSERT_TRUE(waitGone(prefix + "dialog"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSheetTools, ExportDialogProgramTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "MapSplice" : "Rescaler");
+                         });
+
 }  // namespace
 }  // namespace quillmark::program_test

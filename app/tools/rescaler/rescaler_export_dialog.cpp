@@ -18,6 +18,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "tools/sheet_common/sheet_export_dialog.h"
 #include "tools/sheet_common/sheet_export_options.h"
 
 namespace quillmark::sheets {
@@ -133,6 +134,9 @@ struct RescExportDialog {
     ExportDialogValues values;
     QPointer<QWidget> holder;
     QPointer<QWidget> frame;
+    // The tallest the dialog has been while open, which it keeps so that its buttons stay under
+    // the pointer as the user chooses.
+    int keptHeight = 0;
 };
 
 void rebuildRescExport(const std::shared_ptr<RescExportDialog>& model);
@@ -310,6 +314,10 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
     content.push_back(
         rescKeyed(new NoteBox(QString::fromStdString(view.closingNote), view.closingWarning),
                   "resc-export-note"));
+    // The height kept for taller choices goes below the last row, not between the rows.
+    auto* spare = new QWidget();
+    spare->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    content.push_back(spare);
 
     auto* back =
         rescKeyed(dialogAnswerButton(QString::fromUtf8("পিছনে"), std::any()), "resc-export-back");
@@ -332,6 +340,13 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
 void rebuildRescExport(const std::shared_ptr<RescExportDialog>& model) {
     if (!model->holder) return;
     if (model->frame) {
+        // The height the dialog was given (up to the window's) is kept while it is open: the
+        // frame's content area takes any spare height above the buttons, so that a choice with
+        // fewer rows does not pull them up under the pointer.
+        if (model->holder->isVisible()) {
+            model->keptHeight = std::max(model->keptHeight, model->holder->height());
+            model->holder->setMinimumHeight(model->keptHeight);
+        }
         model->frame->hide();
         model->frame->deleteLater();
     }
@@ -357,6 +372,19 @@ framework::Future<std::optional<ExportOptions>> showExportOptionsDialog(QWidget*
         framework::setKey(holder, QStringLiteral("resc-export-dialog"));
         model->holder = holder;
         rebuildRescExport(model);
+        reserveTallestVariant(holder, [model] {
+            const ExportDialogValues chosen = model->values;
+            std::vector<QWidget*> frames;
+            for (const char* format : {"pdf", "tif", "jpg", "png"}) {
+                for (const bool lossless : {true, false}) {
+                    model->values.format = format;
+                    model->values.lossless = lossless;
+                    frames.push_back(buildRescExportFrame(model));
+                }
+            }
+            model->values = chosen;
+            return frames;
+        });
         return holder;
     };
     return showLightThemedDialogFor<ExportOptions>(context, builder);

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <memory>
@@ -53,6 +55,9 @@ struct DialogModel {
     QPointer<QWidget> holder;
     QPointer<QWidget> frame;
     bool focusCustomField = false;
+    // The tallest the dialog has been while open, which it keeps so that its buttons stay under
+    // the pointer as the user chooses.
+    int keptHeight = 0;
 };
 
 void rebuildExportDialog(const std::shared_ptr<DialogModel>& model);
@@ -193,6 +198,10 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
     }
     content.push_back(
         keyed(new NoteBox(q(preview.scaleNote)), QStringLiteral("sheet-export-scale-note")));
+    // The height kept for taller choices goes below the last row, not between the rows.
+    auto* spare = new QWidget();
+    spare->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    content.push_back(spare);
 
     auto* back = keyed(dialogAnswerButton(QString::fromUtf8("পিছনে"), std::any()),
                        QStringLiteral("sheet-export-back"));
@@ -221,6 +230,13 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
 void rebuildExportDialog(const std::shared_ptr<DialogModel>& model) {
     if (!model->holder) return;
     if (model->frame) {
+        // The height the dialog was given (up to the window's) is kept while it is open: the
+        // frame's content area takes any spare height above the buttons, so that a choice with
+        // fewer rows does not pull them up under the pointer.
+        if (model->holder->isVisible()) {
+            model->keptHeight = std::max(model->keptHeight, model->holder->height());
+            model->holder->setMinimumHeight(model->keptHeight);
+        }
         model->frame->hide();
         model->frame->deleteLater();
     }
@@ -230,6 +246,29 @@ void rebuildExportDialog(const std::shared_ptr<DialogModel>& model) {
 }
 
 }  // namespace
+
+void reserveTallestVariant(QWidget* holder, std::function<std::vector<QWidget*>()> buildVariants,
+                           int tries) {
+    if (!holder || !buildVariants) return;
+    QTimer::singleShot(0, holder, [holder, buildVariants = std::move(buildVariants), tries] {
+        if (!holder->isVisible() || holder->width() <= 0) {
+            if (tries > 0) reserveTallestVariant(holder, buildVariants, tries - 1);
+            return;
+        }
+        int tallest = holder->height();
+        for (QWidget* frame : buildVariants()) {
+            // A hidden child of the dialog: laid out with the dialog's own style and fonts.
+            frame->hide();
+            frame->setParent(holder);
+            frame->ensurePolished();
+            tallest = std::max(tallest, frame->hasHeightForWidth()
+                                            ? frame->heightForWidth(holder->width())
+                                            : frame->sizeHint().height());
+            delete frame;
+        }
+        holder->setMinimumHeight(std::max(holder->minimumHeight(), tallest));
+    });
+}
 
 framework::Future<std::optional<SheetExportChoice>> showSheetExportDialog(
     QWidget* context, const SpliceProject& project, const SheetRect& region, bool legendOffered,
@@ -245,6 +284,21 @@ framework::Future<std::optional<SheetExportChoice>> showSheetExportDialog(
         framework::setKey(holder, QStringLiteral("sheet-export-dialog"));
         model->holder = holder;
         rebuildExportDialog(model);
+        if (!model->options.printMode) {
+            reserveTallestVariant(holder, [model] {
+                const SheetExportOptions chosen = model->options;
+                std::vector<QWidget*> frames;
+                for (const char* format : {"pdf", "tif", "jpg", "png"}) {
+                    for (const bool high : {true, false}) {
+                        model->options.format = format;
+                        model->options.pdfHighQuality = high;
+                        frames.push_back(buildFrame(model));
+                    }
+                }
+                model->options = chosen;
+                return frames;
+            });
+        }
         return holder;
     };
     return showLightThemedDialogFor<SheetExportChoice>(context, builder);
