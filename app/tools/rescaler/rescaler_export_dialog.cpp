@@ -134,9 +134,7 @@ struct RescExportDialog {
     ExportDialogValues values;
     QPointer<QWidget> holder;
     QPointer<QWidget> frame;
-    // The tallest the dialog has been while open, which it keeps so that its buttons stay under
-    // the pointer as the user chooses.
-    int keptHeight = 0;
+    KeptDialogHeight kept;
 };
 
 void rebuildRescExport(const std::shared_ptr<RescExportDialog>& model);
@@ -315,9 +313,7 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
         rescKeyed(new NoteBox(QString::fromStdString(view.closingNote), view.closingWarning),
                   "resc-export-note"));
     // The height kept for taller choices goes below the last row, not between the rows.
-    auto* spare = new QWidget();
-    spare->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    content.push_back(spare);
+    content.push_back(model->kept.newSpare());
 
     auto* back =
         rescKeyed(dialogAnswerButton(QString::fromUtf8("পিছনে"), std::any()), "resc-export-back");
@@ -340,19 +336,13 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
 void rebuildRescExport(const std::shared_ptr<RescExportDialog>& model) {
     if (!model->holder) return;
     if (model->frame) {
-        // The height the dialog was given (up to the window's) is kept while it is open: the
-        // frame's content area takes any spare height above the buttons, so that a choice with
-        // fewer rows does not pull them up under the pointer.
-        if (model->holder->isVisible()) {
-            model->keptHeight = std::max(model->keptHeight, model->holder->height());
-            model->holder->setMinimumHeight(model->keptHeight);
-        }
         model->frame->hide();
         model->frame->deleteLater();
     }
     QWidget* frame = buildRescExportFrame(model);
     model->frame = frame;
     model->holder->layout()->addWidget(frame);
+    if (model->holder->isVisible()) model->kept.fit(model->holder, frame);
 }
 
 }  // namespace
@@ -372,19 +362,27 @@ framework::Future<std::optional<ExportOptions>> showExportOptionsDialog(QWidget*
         framework::setKey(holder, QStringLiteral("resc-export-dialog"));
         model->holder = holder;
         rebuildRescExport(model);
-        reserveTallestVariant(holder, [model] {
-            const ExportDialogValues chosen = model->values;
-            std::vector<QWidget*> frames;
-            for (const char* format : {"pdf", "tif", "jpg", "png"}) {
-                for (const bool lossless : {true, false}) {
-                    model->values.format = format;
-                    model->values.lossless = lossless;
-                    frames.push_back(buildRescExportFrame(model));
+        reserveTallestVariant(
+            holder,
+            [model] {
+                const ExportDialogValues chosen = model->values;
+                const QPointer<QWidget> spare = model->kept.spare;
+                std::vector<QWidget*> frames;
+                for (const char* format : {"pdf", "tif", "jpg", "png"}) {
+                    for (const bool lossless : {true, false}) {
+                        model->values.format = format;
+                        model->values.lossless = lossless;
+                        frames.push_back(buildRescExportFrame(model));
+                    }
                 }
-            }
-            model->values = chosen;
-            return frames;
-        });
+                model->values = chosen;
+                model->kept.spare = spare;
+                return frames;
+            },
+            [model](int tallest) {
+                model->kept.reserve = std::max(model->kept.reserve, tallest);
+                model->kept.fit(model->holder, model->frame);
+            });
         return holder;
     };
     return showLightThemedDialogFor<ExportOptions>(context, builder);

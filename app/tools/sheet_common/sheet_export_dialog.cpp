@@ -18,6 +18,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/wrap_layout.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 
@@ -38,13 +39,13 @@ QLabel* caption(const char* text) {
 }
 
 // A row of checkable chips; one is checked.
+// Chips side by side, wrapped onto more lines where the dialog is too narrow for them: one long
+// row would widen the content past the dialog and cut off the figures at its right edge.
 QWidget* chipRow(const std::vector<QPushButton*>& chips) {
     auto* row = new QWidget();
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new kit::WrapLayout(row, 6, 6, Qt::AlignLeft);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
     for (QPushButton* chip : chips) layout->addWidget(chip);
-    layout->addStretch(1);
     return row;
 }
 
@@ -55,9 +56,7 @@ struct DialogModel {
     QPointer<QWidget> holder;
     QPointer<QWidget> frame;
     bool focusCustomField = false;
-    // The tallest the dialog has been while open, which it keeps so that its buttons stay under
-    // the pointer as the user chooses.
-    int keptHeight = 0;
+    KeptDialogHeight kept;
 };
 
 void rebuildExportDialog(const std::shared_ptr<DialogModel>& model);
@@ -199,9 +198,7 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
     content.push_back(
         keyed(new NoteBox(q(preview.scaleNote)), QStringLiteral("sheet-export-scale-note")));
     // The height kept for taller choices goes below the last row, not between the rows.
-    auto* spare = new QWidget();
-    spare->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    content.push_back(spare);
+    content.push_back(model->kept.newSpare());
 
     auto* back = keyed(dialogAnswerButton(QString::fromUtf8("পিছনে"), std::any()),
                        QStringLiteral("sheet-export-back"));
@@ -230,44 +227,58 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
 void rebuildExportDialog(const std::shared_ptr<DialogModel>& model) {
     if (!model->holder) return;
     if (model->frame) {
-        // The height the dialog was given (up to the window's) is kept while it is open: the
-        // frame's content area takes any spare height above the buttons, so that a choice with
-        // fewer rows does not pull them up under the pointer.
-        if (model->holder->isVisible()) {
-            model->keptHeight = std::max(model->keptHeight, model->holder->height());
-            model->holder->setMinimumHeight(model->keptHeight);
-        }
         model->frame->hide();
         model->frame->deleteLater();
     }
     QWidget* frame = buildFrame(model);
     model->frame = frame;
     model->holder->layout()->addWidget(frame);
+    if (model->holder->isVisible()) model->kept.fit(model->holder, frame);
 }
 
 }  // namespace
 
+QWidget* KeptDialogHeight::newSpare() {
+    auto* space = new QWidget();
+    space->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    spare = space;
+    return space;
+}
+
+void KeptDialogHeight::fit(QWidget* holder, QWidget* frame) {
+    if (!holder || !frame || !spare || holder->width() <= 0) return;
+    spare->setFixedHeight(0);
+    frame->ensurePolished();
+    const int natural = frame->hasHeightForWidth() ? frame->heightForWidth(holder->width())
+                                                   : frame->sizeHint().height();
+    reserve = std::max(reserve, natural);
+    spare->setFixedHeight(reserve - natural);
+}
+
 void reserveTallestVariant(QWidget* holder, std::function<std::vector<QWidget*>()> buildVariants,
-                           int tries) {
-    if (!holder || !buildVariants) return;
-    QTimer::singleShot(0, holder, [holder, buildVariants = std::move(buildVariants), tries] {
-        if (!holder->isVisible() || holder->width() <= 0) {
-            if (tries > 0) reserveTallestVariant(holder, buildVariants, tries - 1);
-            return;
-        }
-        int tallest = holder->height();
-        for (QWidget* frame : buildVariants()) {
-            // A hidden child of the dialog: laid out with the dialog's own style and fonts.
-            frame->hide();
-            frame->setParent(holder);
-            frame->ensurePolished();
-            tallest = std::max(tallest, frame->hasHeightForWidth()
-                                            ? frame->heightForWidth(holder->width())
-                                            : frame->sizeHint().height());
-            delete frame;
-        }
-        holder->setMinimumHeight(std::max(holder->minimumHeight(), tallest));
-    });
+                           std::function<void(int)> onTallest, int tries) {
+    if (!holder || !buildVariants || !onTallest) return;
+    QTimer::singleShot(
+        0, holder,
+        [holder, buildVariants = std::move(buildVariants), onTallest = std::move(onTallest),
+         tries] {
+            if (!holder->isVisible() || holder->width() <= 0) {
+                if (tries > 0) reserveTallestVariant(holder, buildVariants, onTallest, tries - 1);
+                return;
+            }
+            int tallest = 0;
+            for (QWidget* frame : buildVariants()) {
+                // A hidden child of the dialog: laid out with the dialog's own style and fonts.
+                frame->hide();
+                frame->setParent(holder);
+                frame->ensurePolished();
+                tallest = std::max(tallest, frame->hasHeightForWidth()
+                                                ? frame->heightForWidth(holder->width())
+                                                : frame->sizeHint().height());
+                delete frame;
+            }
+            onTallest(tallest);
+        });
 }
 
 framework::Future<std::optional<SheetExportChoice>> showSheetExportDialog(
@@ -285,19 +296,27 @@ framework::Future<std::optional<SheetExportChoice>> showSheetExportDialog(
         model->holder = holder;
         rebuildExportDialog(model);
         if (!model->options.printMode) {
-            reserveTallestVariant(holder, [model] {
-                const SheetExportOptions chosen = model->options;
-                std::vector<QWidget*> frames;
-                for (const char* format : {"pdf", "tif", "jpg", "png"}) {
-                    for (const bool high : {true, false}) {
-                        model->options.format = format;
-                        model->options.pdfHighQuality = high;
-                        frames.push_back(buildFrame(model));
+            reserveTallestVariant(
+                holder,
+                [model] {
+                    const SheetExportOptions chosen = model->options;
+                    const QPointer<QWidget> spare = model->kept.spare;
+                    std::vector<QWidget*> frames;
+                    for (const char* format : {"pdf", "tif", "jpg", "png"}) {
+                        for (const bool high : {true, false}) {
+                            model->options.format = format;
+                            model->options.pdfHighQuality = high;
+                            frames.push_back(buildFrame(model));
+                        }
                     }
-                }
-                model->options = chosen;
-                return frames;
-            });
+                    model->options = chosen;
+                    model->kept.spare = spare;
+                    return frames;
+                },
+                [model](int tallest) {
+                    model->kept.reserve = std::max(model->kept.reserve, tallest);
+                    model->kept.fit(model->holder, model->frame);
+                });
         }
         return holder;
     };
