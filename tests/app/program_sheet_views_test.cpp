@@ -37,6 +37,8 @@ struct LinedSheet {
     // sampling grid of a power of two meets them all.
     std::vector<std::pair<int, int>> level{{201, 1}, {403, 2}, {598, 3}};
     std::vector<std::pair<int, int>> upright{{501, 1}, {1003, 2}, {1497, 3}};
+    // A slanted plot line one pixel thin, which sampling breaks into dashes.
+    QLine slanted{60, 100, 1940, 731};
 };
 
 QString writeLinedSheet(const QString& name, const LinedSheet& sheet = {}) {
@@ -53,6 +55,8 @@ QString writeLinedSheet(const QString& name, const LinedSheet& sheet = {}) {
             painter.fillRect(f, y, sheet.width - 2 * f, t, Qt::black);
         for (const auto& [x, t] : sheet.upright)
             painter.fillRect(x, f, t, sheet.height - 2 * f, Qt::black);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(sheet.slanted);
     }
     image.setDotsPerMeterX(11811);  // 300 DPI
     image.setDotsPerMeterY(11811);
@@ -131,6 +135,42 @@ LineCover coverAlong(const QImage& frame, const QRect& sheetBox, const LinedShee
             const int y = level ? a : along;
             if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) continue;
             hit = inked(frame.pixel(x, y));
+        }
+        ++places;
+        if (hit) {
+            ++hits;
+            gap = 0;
+        } else {
+            cover.longestGap = std::max(cover.longestGap, ++gap);
+        }
+    }
+    cover.share = places ? double(hits) / places : 0;
+    return cover;
+}
+
+// The same for the slanted line: the places along it, away from the lines it crosses, where ink
+// lies within two pixels of it.
+LineCover coverAlongSlanted(const QImage& frame, const QRect& sheetBox, const LinedSheet& sheet) {
+    const double sx = (sheetBox.width() + 1.0) / sheet.width;
+    const double sy = (sheetBox.height() + 1.0) / sheet.height;
+    const QLineF line(sheet.slanted);
+    const int steps = int(line.length() * sx);
+    int places = 0, hits = 0, gap = 0;
+    LineCover cover;
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF at = line.pointAt(double(i) / steps);
+        bool nearCrossing = false;
+        for (const auto& [y, t] : sheet.level) nearCrossing |= std::abs(at.y() - y) < t + 6 / sy;
+        for (const auto& [x, t] : sheet.upright) nearCrossing |= std::abs(at.x() - x) < t + 6 / sx;
+        if (nearCrossing) continue;
+        const QPoint screen(int(std::floor(sheetBox.left() + (at.x() + 0.5) * sx)),
+                            int(std::floor(sheetBox.top() + (at.y() + 0.5) * sy)));
+        bool hit = false;
+        for (int dy = -2; dy <= 2 && !hit; ++dy) {
+            for (int dx = -2; dx <= 2 && !hit; ++dx) {
+                const QPoint p = screen + QPoint(dx, dy);
+                if (frame.rect().contains(p)) hit = inked(frame.pixel(p));
+            }
         }
         ++places;
         if (hit) {
@@ -263,6 +303,14 @@ TEST_P(ZoomedOutLinesProgramTest, ThinMapLinesStayWholeWhenZoomedOut) {
                                 "% inked, gap " + std::to_string(cover.longestGap) + "; ";
                     }
                 }
+            }
+        }
+        const LineCover slanted = coverAlongSlanted(frame, box, sheet);
+        if (slanted.share < 0.98 || slanted.longestGap > 2) {
+            whole = false;
+            if (why) {
+                *why += "slanted line: " + std::to_string(int(slanted.share * 100)) +
+                        "% inked, gap " + std::to_string(slanted.longestGap) + "; ";
             }
         }
         return whole;
