@@ -2,6 +2,7 @@
 // start-up veil gives way to it as soon as it has drawn (after the veil's minimum time), instead
 // of covering it until the veil's last timer.
 #include <QImage>
+#include <QTest>
 #include <cstdlib>
 
 #include "tests/app/program_fixture.h"
@@ -57,11 +58,52 @@ TEST_F(ProgramTest, TheGoogleButtonShowsTheFourColouredMark) {
     for (const Case& c : cases) {
         const QPoint at = (c.grid * unit).toPoint();
         const QColor seen = image.pixelColor(at);
-        EXPECT_LT(std::abs(seen.red() - c.colour.red()) + std::abs(seen.green() - c.colour.green()) +
+        EXPECT_LT(std::abs(seen.red() - c.colour.red()) +
+                      std::abs(seen.green() - c.colour.green()) +
                       std::abs(seen.blue() - c.colour.blue()),
                   40)
             << c.grid.x() << "," << c.grid.y() << " " << seen.name().toStdString();
     }
+}
+
+// On the new-account form the strength meter comes with the password's first letter and goes with
+// its last, in a place kept for it: the confirmation field below stays where it is beneath the
+// password field the whole time (the page may scroll a little to keep the caret in view, which
+// moves both alike), so a click aimed at it lands in it.
+TEST_F(ProgramTest, TheStrengthMeterKeepsItsPlaceAndTheRepeatFieldStaysPut) {
+    QWidget* tab = waitShown(QStringLiteral("auth-tab-1"));
+    ASSERT_NE(tab, nullptr) << shownKeys();
+    click(tab);
+    QWidget* password = waitShown(QStringLiteral("register-password"));
+    QWidget* confirm = waitShown(QStringLiteral("register-confirm"));
+    ASSERT_NE(password, nullptr) << shownKeys();
+    ASSERT_NE(confirm, nullptr);
+    pumpTurns(20);
+    auto* input = password->findChild<QWidget*>(QStringLiteral("auth-field-input"));
+    ASSERT_NE(input, nullptr);
+    QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, input->rect().center());
+    pumpTurns(4);
+    const auto below = [&] {
+        return confirm->mapTo(password->window(), QPoint(0, 0)) -
+               password->mapTo(password->window(), QPoint(0, 0));
+    };
+    const QPoint place = below();
+
+    EXPECT_EQ(findShown(QStringLiteral("register-password-strength")), nullptr);
+    for (const QChar letter : QStringLiteral("Kh3t-2026")) {
+        QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+        pumpTurns(4);
+        EXPECT_EQ(below(), place) << "after " << letter.toLatin1();
+    }
+    EXPECT_NE(findShown(QStringLiteral("register-password-strength")), nullptr);
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        pumpTurns(4);
+        EXPECT_EQ(below(), place) << "after deleting " << i + 1;
+    }
+    EXPECT_EQ(findShown(QStringLiteral("register-password-strength")), nullptr);
+    const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!shots.isEmpty()) programView()->grab().save(shots + "/register-form.png");
 }
 
 }  // namespace

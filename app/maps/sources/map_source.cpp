@@ -88,6 +88,7 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
     const MapQuality quality = options.quality.value_or(appMeasurePreferences().value().mapQuality);
     MapNativeCall call = options.call ? std::move(options.call) : hostMapNativeCall();
     RasterCache* cache = options.cache;
+    const bool smoothDownscale = options.smoothDownscale;
     const bool isPdf = storage::fileExtensionOf(file) == "pdf";
     // Refused before the bytes are copied at all: a file the plug-in would refuse for its size
     // would otherwise be held four times over on its way there.
@@ -162,6 +163,7 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
         setup.qualityScale = tileScaleOf(quality);
         setup.call = call;
         setup.cache = cache;
+        setup.smoothDownscale = smoothDownscale;
         source->renderer_ = MapTileRenderer::create(std::move(setup));
         return source;
     });

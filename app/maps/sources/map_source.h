@@ -60,7 +60,17 @@ struct MapSourceOpenOptions {
     MapNativeCall call;
     // The process-wide raster cache when not given.
     RasterCache* cache = nullptr;
+    // Zoomed out below half size, the map is reduced here by averaging whole-pixel tiles, so
+    // that its thin lines stay whole (MapTileRenderer::Setup::smoothDownscale).
+    bool smoothDownscale = false;
 };
+
+// The same options with the map reduced smoothly when zoomed out: for views where the user reads
+// a map's thin lines below half size.
+inline MapSourceOpenOptions withSmoothDownscale(MapSourceOpenOptions options) {
+    options.smoothDownscale = true;
+    return options;
+}
 
 class MapSource : public mapfolders::MapSource {
   public:

@@ -49,6 +49,11 @@ double chooseTileLevel(bool isPdf, double wanted) {
     return std::clamp(std::pow(2.0, k / 8), kMinLevel, maxLevel);
 }
 
+namespace {
+// The most bytes of reduced tiles kept at once, a few screens' worth.
+constexpr std::size_t kMaxReducedBytes = std::size_t(64) << 20;
+}  // namespace
+
 SourceRect tileRect(const SourceSize& size, const Tile& tile) {
     const double level = tile.scale;
     return SourceRect{
@@ -286,7 +291,8 @@ MapTileRenderer::MapTileRenderer(Setup setup)
       cache_(setup.cache ? setup.cache : &RasterCache::instance()),
       qualityScale_(setup.qualityScale),
       call_(std::move(setup.call)),
-      clock_(setup.clock ? std::move(setup.clock) : [] { return TileClock::now(); }) {
+      clock_(setup.clock ? std::move(setup.clock) : [] { return TileClock::now(); }),
+      smoothDownscale_(setup.smoothDownscale) {
     ensureRasterCacheMemoryObserver();
     if (qualityScale_ > 1) cache_->raiseBudgetForFullQuality();
 }
@@ -307,6 +313,21 @@ std::optional<TilePlan> MapTileRenderer::plan(const QRectF& destination, const Q
     TilePlan plan;
     plan.wanted = pixelScale * destination.width() / size_.width * qualityScale_;
     plan.level = chooseTileLevel(isPdf_, plan.wanted);
+    plan.shownLevel = plan.level;
+    if (smoothDownscale_ && !isPdf_) {
+        // Shown at the device's own scale (a finer quality setting must not hand the painter a
+        // tile to shrink by half: its filter, too, reads only the pixels nearest each output
+        // pixel), from tiles fetched up to four times finer, reduced here keeping their ink. The
+        // native side keeps every pixel only above half size, so below an eighth, where four
+        // times finer is still not above half, the map is fetched as before: the work stays
+        // within sixteen times the pixels on the screen, whatever the map's size.
+        const double shown = chooseTileLevel(isPdf_, plan.wanted / qualityScale_);
+        const double fetched = chooseTileLevel(isPdf_, 4 * shown);
+        if (fetched > 0.5) {
+            plan.level = std::max(plan.level, fetched);
+            plan.shownLevel = std::min(plan.level, shown);
+        }
+    }
     const double sx = size_.width / destination.width();
     const double sy = size_.height / destination.height();
     plan.visibleRect = SourceRect{
@@ -314,6 +335,74 @@ std::optional<TilePlan> MapTileRenderer::plan(const QRectF& destination, const Q
         (shown.right() - destination.left()) * sx, (shown.bottom() - destination.top()) * sy};
     plan.tiles = tilesCovering(size_, plan.visibleRect, plan.level, 0);
     return plan;
+}
+
+QImage reduceKeepingInk(const QImage& image, QSize size) {
+    if (image.isNull() || size.isEmpty()) return QImage();
+    const QImage from = image.convertToFormat(QImage::Format_ARGB32);
+    const int w = from.width();
+    const int h = from.height();
+    QImage out(size, QImage::Format_ARGB32);
+    // Each output pixel reads half an output pixel beyond its own cell on every side, so that a
+    // line comes out at least two pixels wide at its full darkness: the painter's filter, which
+    // blends neighbouring pixels as it places the tile, then leaves it dark enough for the
+    // cleaning threshold wherever it falls.
+    const auto cell = [](int i, int outSide, int side) {
+        const double perOut = double(side) / outSide;
+        const int begin = std::clamp(int(std::floor((i - 0.5) * perOut)), 0, side - 1);
+        const int end = std::clamp(int(std::ceil((i + 1.5) * perOut)), begin + 1, side);
+        return std::pair{begin, end};
+    };
+    for (int oy = 0; oy < size.height(); ++oy) {
+        const auto [y0, y1] = cell(oy, size.height(), h);
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(oy));
+        for (int ox = 0; ox < size.width(); ++ox) {
+            const auto [x0, x1] = cell(ox, size.width(), w);
+            int red = 255, green = 255, blue = 255, alpha = 0;
+            for (int y = y0; y < y1; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+                for (int x = x0; x < x1; ++x) {
+                    const QRgb p = line[x];
+                    if (qAlpha(p) == 0) continue;
+                    red = std::min(red, qRed(p));
+                    green = std::min(green, qGreen(p));
+                    blue = std::min(blue, qBlue(p));
+                    alpha = std::max(alpha, qAlpha(p));
+                }
+            }
+            row[ox] = alpha == 0 ? qRgba(0, 0, 0, 0) : qRgba(red, green, blue, alpha);
+        }
+    }
+    return out;
+}
+
+std::optional<QImage> MapTileRenderer::keptReducedTile(const Tile& tile, const TilePlan& plan) {
+    if (!(plan.shownLevel < plan.level) || reducedLevel_ != plan.shownLevel) return std::nullopt;
+    const auto found = reduced_.find(tile);
+    if (found == reduced_.end()) return std::nullopt;
+    return found->second;
+}
+
+QImage MapTileRenderer::reducedTile(const Tile& tile, const QImage& image, const TilePlan& plan) {
+    if (!(plan.shownLevel < plan.level) || image.isNull()) return image;
+    if (reducedLevel_ != plan.shownLevel) {
+        reduced_.clear();
+        reducedBytes_ = 0;
+        reducedLevel_ = plan.shownLevel;
+    }
+    if (const auto found = reduced_.find(tile); found != reduced_.end()) return found->second;
+    // Kept for the tiles in view: a long pan at one level starts the set again.
+    if (reducedBytes_ >= kMaxReducedBytes) {
+        reduced_.clear();
+        reducedBytes_ = 0;
+    }
+    const double factor = plan.shownLevel / plan.level;
+    const QSize size(std::max(1, int(std::lround(image.width() * factor))),
+                     std::max(1, int(std::lround(image.height() * factor))));
+    QImage reduced = reduceKeepingInk(image, size);
+    reducedBytes_ += std::size_t(reduced.sizeInBytes());
+    reduced_.emplace(tile, reduced);
+    return reduced;
 }
 
 void MapTileRenderer::noteLevel(const TilePlan& plan, TileTime now) {
@@ -519,6 +608,7 @@ void MapTileRenderer::notifyChange() {
 void MapTileRenderer::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    reduced_.clear();
     tickTimer_.reset();
     repaintTimer_.reset();
     EncodableList ids;

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ struct TileOutputSize {
 struct TilePlan {
     double wanted = 0;
     double level = 1;
+    // The level the tiles are shown at: the level itself, or a finer fetched level reduced on
+    // this side (see `smoothDownscale`).
+    double shownLevel = 1;
     SourceRect visibleRect;
     std::vector<Tile> tiles;
 };
@@ -78,6 +82,12 @@ TileOutputSize tileOutputSize(const SourceRect& rect, double level);
 // the covering tiles first, then the ring, each group nearest the rect's centre first.
 std::vector<Tile> tilesCovering(const SourceSize& size, const SourceRect& rect, double level,
                                 int margin);
+// A map tile reduced to `size` keeping its ink: each output pixel takes the darkest colour of the
+// pixels around it (its own cell and half an output pixel beyond, transparent ones aside) and the
+// most opaque alpha. Averaging would leave a one-pixel line a quarter as dark at a quarter size,
+// lighter than the sheet tools' cleaning keeps, and sampling drops it; this keeps every line
+// whole at its full darkness.
+QImage reduceKeepingInk(const QImage& image, QSize size);
 // Horizontal runs of at most 4 neighbouring tiles of one row, in the order of their first tiles.
 std::vector<std::vector<Tile>> groupTileRuns(const std::vector<Tile>& tiles);
 
@@ -132,6 +142,10 @@ class MapTileRenderer : public std::enable_shared_from_this<MapTileRenderer> {
         RasterCache* cache = nullptr;
         // The steady clock when not given.
         std::function<TileTime()> clock;
+        // A raster source zoomed out takes its tiles up to four times finer than the device
+        // shows (whole pixels down to a quarter size) and reduces each one here keeping its ink
+        // (reduceKeepingInk), once per tile and shown level, so that thin lines stay whole.
+        bool smoothDownscale = false;
     };
 
     static std::shared_ptr<MapTileRenderer> create(Setup setup);
@@ -171,6 +185,13 @@ class MapTileRenderer : public std::enable_shared_from_this<MapTileRenderer> {
     bool isPending(const Tile& tile) const { return pendingTiles_.count(tile) != 0; }
     bool hasFailed(const Tile& tile) const { return failedTiles_.count(tile) != 0; }
     bool tickScheduled() const { return tickTimer_ != nullptr; }
+    bool smoothDownscale() const { return smoothDownscale_; }
+    // A fetched tile reduced to the plan's shown level by averaging, made once and kept while
+    // that level is shown.
+    QImage reducedTile(const Tile& tile, const QImage& image, const TilePlan& plan);
+    // The reduced copy kept for the tile at the plan's shown level, if any: it stands in for the
+    // fetched tile once the raster cache has let that go.
+    std::optional<QImage> keptReducedTile(const Tile& tile, const TilePlan& plan);
     bool repaintScheduled() const { return repaintTimer_ != nullptr; }
 
   private:
@@ -208,6 +229,10 @@ class MapTileRenderer : public std::enable_shared_from_this<MapTileRenderer> {
     std::unique_ptr<framework::Timer> repaintTimer_;
     std::int64_t requestCounter_ = 0;
     std::optional<TilePlan> lastPlan_;
+    bool smoothDownscale_ = false;
+    double reducedLevel_ = 0;
+    std::size_t reducedBytes_ = 0;
+    std::unordered_map<Tile, QImage> reduced_;
 };
 
 using MapTileRendererPtr = std::shared_ptr<MapTileRenderer>;

@@ -106,17 +106,22 @@ void paintMapSourceTiles(MapTileRenderer& renderer, QPainter& canvas, const QRec
     std::vector<std::pair<QRectF, QImage>> hits;
     std::vector<Tile> missing;
     for (const Tile& tile : plan->tiles) {
-        if (std::optional<QImage> image = renderer.cache().lookup(renderer.sourceKey(), tile)) {
+        if (std::optional<QImage> kept = renderer.keptReducedTile(tile, *plan)) {
             hits.emplace_back(
                 mapTileRectToCanvas(tileRect(renderer.size(), tile), renderer.size(), destination),
-                std::move(*image));
+                std::move(*kept));
+        } else if (std::optional<QImage> image =
+                       renderer.cache().lookup(renderer.sourceKey(), tile)) {
+            hits.emplace_back(
+                mapTileRectToCanvas(tileRect(renderer.size(), tile), renderer.size(), destination),
+                renderer.reducedTile(tile, *image, *plan));
         } else {
             missing.push_back(tile);
         }
     }
     if (!missing.empty()) fillFromOtherLevels(renderer, canvas, destination, *plan, missing);
     const TileFilterQuality quality =
-        tileFilterQuality(plan->wanted, plan->level, renderer.qualityScale());
+        tileFilterQuality(plan->wanted, plan->shownLevel, renderer.qualityScale());
     for (const auto& [rect, image] : hits) drawWhole(canvas, rect, image, quality);
     finish();
     if (requestTiles) renderer.requestMissing(now, *plan, missing);

@@ -298,6 +298,11 @@ QWidget* SignInScreenState::buildRegistrationForm() {
 
     meter_ = new PasswordStrengthMeter(PasswordStrength::weak, form);
     framework::setKey(meter_, QStringLiteral("register-password-strength"));
+    // Its place is kept while it is hidden: appearing with the first letter it would push the
+    // confirmation field down under a pointer already on its way there.
+    QSizePolicy meterPolicy = meter_->sizePolicy();
+    meterPolicy.setRetainSizeWhenHidden(true);
+    meter_->setSizePolicy(meterPolicy);
 
     column->addWidget(field(QStringLiteral("name")));
     column->addWidget(field(QStringLiteral("regEmail")));

@@ -110,7 +110,7 @@ framework::Future<std::vector<std::string>> MapSpliceState::installOpenedSpliceP
         }
         mapsources::MapSource::open(
             std::move(file), guarded([this] { repaintTick_.setValue(repaintTick_.value() + 1); }),
-            sheet.source->page, options_.mapOptions)
+            sheet.source->page, mapsources::withSmoothDownscale(options_.mapOptions))
             .onComplete([job, closeOpened, step,
                          key](const framework::Future<mapsources::MapSourcePtr>& opened) {
                 if (opened.hasError()) {

@@ -353,7 +353,7 @@ framework::Future<mapsources::MapSourcePtr> MapSpliceState::openSheetSource(
     }
     return mapsources::MapSource::open(
                picked, guarded([this] { repaintTick_.setValue(repaintTick_.value() + 1); }),
-               file.page, options_.mapOptions)
+               file.page, mapsources::withSmoothDownscale(options_.mapOptions))
         .then([this, alive = aliveCheck(), key](const mapsources::MapSourcePtr& source) {
             if (!alive()) {
                 source->close();

@@ -18,6 +18,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "tools/sheet_common/sheet_export_dialog.h"
 #include "tools/sheet_common/sheet_export_options.h"
 
 namespace quillmark::sheets {
@@ -133,6 +134,7 @@ struct RescExportDialog {
     ExportDialogValues values;
     QPointer<QWidget> holder;
     QPointer<QWidget> frame;
+    KeptDialogHeight kept;
 };
 
 void rebuildRescExport(const std::shared_ptr<RescExportDialog>& model);
@@ -310,6 +312,8 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
     content.push_back(
         rescKeyed(new NoteBox(QString::fromStdString(view.closingNote), view.closingWarning),
                   "resc-export-note"));
+    // The height kept for taller choices goes below the last row, not between the rows.
+    content.push_back(model->kept.newSpare());
 
     auto* back =
         rescKeyed(dialogAnswerButton(QString::fromUtf8("পিছনে"), std::any()), "resc-export-back");
@@ -338,6 +342,7 @@ void rebuildRescExport(const std::shared_ptr<RescExportDialog>& model) {
     QWidget* frame = buildRescExportFrame(model);
     model->frame = frame;
     model->holder->layout()->addWidget(frame);
+    if (model->holder->isVisible()) model->kept.fit(model->holder, frame);
 }
 
 }  // namespace
@@ -357,6 +362,27 @@ framework::Future<std::optional<ExportOptions>> showExportOptionsDialog(QWidget*
         framework::setKey(holder, QStringLiteral("resc-export-dialog"));
         model->holder = holder;
         rebuildRescExport(model);
+        reserveTallestVariant(
+            holder,
+            [model] {
+                const ExportDialogValues chosen = model->values;
+                const QPointer<QWidget> spare = model->kept.spare;
+                std::vector<QWidget*> frames;
+                for (const char* format : {"pdf", "tif", "jpg", "png"}) {
+                    for (const bool lossless : {true, false}) {
+                        model->values.format = format;
+                        model->values.lossless = lossless;
+                        frames.push_back(buildRescExportFrame(model));
+                    }
+                }
+                model->values = chosen;
+                model->kept.spare = spare;
+                return frames;
+            },
+            [model](int tallest) {
+                model->kept.reserve = std::max(model->kept.reserve, tallest);
+                model->kept.fit(model->holder, model->frame);
+            });
         return holder;
     };
     return showLightThemedDialogFor<ExportOptions>(context, builder);

@@ -49,7 +49,7 @@ framework::Future<bool> RescalerState::loadMapFile(std::int64_t mapId,
     const std::function<framework::Future<bool>()> action = [this, alive = guardedFlag(), mapId,
                                                              file] {
         return mapsources::MapSource::open(file, guarded([this] { onTileArrived(); }), 1,
-                                           options_.mapOptions)
+                                           mapsources::withSmoothDownscale(options_.mapOptions))
             .then([this, alive, mapId, file](const mapsources::MapSourcePtr& source) {
                 if (!alive()) {
                     source->close();
@@ -75,7 +75,7 @@ framework::Future<bool> RescalerState::loadMapFile(std::int64_t mapId,
                         // A file that reports no DPI is taken at 300 and says so; it was not
                         // detected.
                         map->dpi = source->reportedDpi().value_or(kDefaultSheetDpi);
-                        map->dpiSource = source->isPdf()           ? RescDpiSource::pdf
+                        map->dpiSource = source->isPdf()         ? RescDpiSource::pdf
                                          : source->reportedDpi() ? RescDpiSource::exif
                                                                  : RescDpiSource::defaulted;
                     }
@@ -270,7 +270,8 @@ framework::Future<std::vector<std::string>> RescalerState::installOpenedSheetPro
             file.bytes.assign(bytes->begin(), bytes->end());
         }
         mapsources::MapSource::open(std::move(file), guarded([this] { onTileArrived(); }),
-                                    map.source->page, options_.mapOptions)
+                                    map.source->page,
+                                    mapsources::withSmoothDownscale(options_.mapOptions))
             .onComplete([job, closeOpened,
                          step](const framework::Future<mapsources::MapSourcePtr>& opened) {
                 if (opened.hasError()) {

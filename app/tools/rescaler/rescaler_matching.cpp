@@ -351,7 +351,11 @@ void RescalerState::mapCardTapped(std::int64_t mapId) {
     const SheetLayer* map = project_.findSheet(mapId);
     if (!map) return;
     if (project_.selectedId != mapId) {
+        const bool empty = !map->source;
         setState([&] { project_.selectedId = mapId; });
+        // A card that still says "আপলোড" has nothing to select it for: the tap that selects it
+        // also asks for its file, so the first click is never one that seems to do nothing.
+        if (empty) uploadInto(mapId);
         return;
     }
     if (!map->source) {

@@ -83,6 +83,28 @@ int minimumFitPoints(RescAlignMode mode) {
     return mode == RescAlignMode::affine ? 3 : 2;
 }
 
+namespace {
+int freeParameters(RescAlignMode mode) {
+    switch (mode) {
+        case RescAlignMode::rigid:
+            return 3;
+        case RescAlignMode::similarity:
+            return 4;
+        case RescAlignMode::affine:
+            return 6;
+    }
+    return 4;
+}
+}  // namespace
+
+int fitRedundancy(RescAlignMode mode, std::size_t pairs) {
+    return static_cast<int>(std::min<std::size_t>(pairs, 1'000'000) * 2) - freeParameters(mode);
+}
+
+int checkedFitPoints(RescAlignMode mode) {
+    return freeParameters(mode) / 2 + 1;
+}
+
 FitResult fitControlPoints(RescAlignMode mode, std::span<const SheetPoint> source,
                            std::span<const SheetPoint> target, double nominalScale) {
     switch (mode) {
@@ -231,6 +253,25 @@ FitReport makeFitReport(RescAlignMode mode, const FitResult& result,
     }
     if (mode == RescAlignMode::affine) report.metrics = decomposeAffine(result.transform);
     return report;
+}
+
+void noteFitScale(FitReport& report, const FitResult& result, std::span<const SheetPoint> source,
+                  std::span<const SheetPoint> target, double fitScale, double imageSide) {
+    const double fitted = result.transform.scaleFactor();
+    if (std::isfinite(imageSide) && imageSide > 0 && std::isfinite(fitted) && fitted > 0) {
+        report.sheetSpan = imageSide * fitted;
+    }
+    if (!std::isfinite(fitScale) || !(fitScale > 0)) return;
+    double asked = fitted;
+    if (report.mode == RescAlignMode::rigid) {
+        // What a free scale would have taken from the same points.
+        try {
+            asked = fitSimilarity(source, target).transform.scaleFactor();
+        } catch (const FitError&) {
+            return;
+        }
+    }
+    if (std::isfinite(asked) && asked > 0) report.scaleChange = asked / fitScale - 1;
 }
 
 }  // namespace quillmark::sheets

@@ -104,7 +104,15 @@ FitResultDialog::FitResultDialog(FitResultDialogInput input, Answer answer, QWid
     addRow(texts::kFitPointsUsedLabel, content_.pointsUsed, "fit-result-points");
     addRow(texts::kFitRmseLabel, content_.rmse, "fit-result-rmse");
     addRow(texts::kFitGradeLabel, content_.grade, "fit-result-grade");
-    body.push_back(heading(texts::kFitPerPointHeading));
+    if (!content_.scaleChange.empty()) {
+        addRow(texts::kFitScaleLabel, content_.scaleChange, "fit-result-scale");
+    }
+    if (content_.checkNote) {
+        auto* note = new NoteBox(q(content_.checkNote->text), content_.checkNote->warning);
+        framework::setKey(note, "fit-result-check");
+        body.push_back(note);
+    }
+    if (!content_.residuals.empty()) body.push_back(heading(texts::kFitPerPointHeading));
     for (std::size_t i = 0; i < content_.residuals.size(); ++i) {
         auto* row = new ResidualRow(content_.residuals[i]);
         framework::setKey(row, "fit-result-point-" + QString::number(i + 1));

@@ -29,6 +29,22 @@ constexpr const char* kDistortionStart = "Affine বিকৃতি: অসম �
 constexpr const char* kDistortionShear = "%, shear ";
 constexpr const char* kDistortionMirror = ", উল্টো (mirror)";
 
+constexpr const char* kNotMeasured = "মাপা যায়নি (বাড়তি পয়েন্ট নেই)";
+constexpr const char* kNotChecked = "যাচাই হয়নি — আরও পয়েন্ট দিন";
+constexpr const char* kScaleKept = "অপরিবর্তিত";
+constexpr const char* kScalePointsAsk = "পয়েন্টে ";
+constexpr const char* kAcrossSheet = "সিটের এপার-ওপার প্রায় ";
+constexpr const char* kFeetWord = " ফুট";
+constexpr const char* kPixelsWord = " পিক্সেল";
+constexpr const char* kExactThrough = "টি পয়েন্টে ";
+constexpr const char* kExactThroughRest =
+    " মেলানো ঠিক ওই পয়েন্টগুলো দিয়েই যায়, তাই ত্রুটি ০ দেখায় — এটি নিখুঁততার প্রমাণ নয়। মেলানো যাচাই "
+    "করতে অন্তত ";
+constexpr const char* kPointsEnd = "টি পয়েন্ট দিন।";
+constexpr const char* kRigidTwo =
+    "২টি পয়েন্টে শুধু দুই পয়েন্টের মাঝের দূরত্ব যাচাই হয়; মান ধরা হয়েছে সিটের এপার-ওপার স্কেলের "
+    "পার্থক্য দিয়ে। ঘোরানো ও অবস্থান যাচাই করতে অন্তত ৩টি পয়েন্ট দিন।";
+
 constexpr const char* kRigidExplanation =
     "শুধু ঘোরানো ও সরানো — নিজস্ব স্কেল অপরিবর্তিত; পয়েন্টে ফাঁক থাকতে পারে।";
 constexpr const char* kSimilarityExplanation =
@@ -49,6 +65,18 @@ std::string fixed2(double value) {
 std::string feetText(double canvasValue, std::optional<double> feetPerUnit) {
     if (!feetPerUnit) return "";
     return " (" + formatBengaliDigits(trimNumberText(canvasValue * *feetPerUnit, 2)) + kFeetSuffix;
+}
+
+const char* modeName(RescAlignMode mode) {
+    switch (mode) {
+        case RescAlignMode::rigid:
+            return "Rigid";
+        case RescAlignMode::similarity:
+            return "Similarity";
+        case RescAlignMode::affine:
+            return "Affine";
+    }
+    return "Similarity";
 }
 
 void eraseAll(std::string& text, std::string_view what) {
@@ -104,10 +132,57 @@ FitResultContent fitResultContent(const FitReport& report, std::optional<double>
     FitResultContent out;
     out.pointsUsed =
         formatBengaliDigits(static_cast<std::int64_t>(report.residuals.size())) + kCountSuffix;
-    out.rmse = fixed2(rmsePixels) + kPixelsSuffix + feetText(report.rmse, feetPerUnit);
-    out.grade = shownGradeWord(fitGradeWord(rmsePixels));
+    const std::size_t pairs = report.residuals.size();
+    out.measured = fitRedundancy(report.mode, pairs) > 0;
+    // How far the scale change reaches across the sheet, in canvas units.
+    std::optional<double> across;
+    if (report.scaleChange && report.sheetSpan && std::isfinite(*report.scaleChange)) {
+        across = std::abs(*report.scaleChange) * *report.sheetSpan;
+    }
+    if (report.scaleChange && std::isfinite(*report.scaleChange)) {
+        const double change = *report.scaleChange;
+        std::string figure =
+            fixed2(std::abs(change) * 100) + "% " + (change >= 0 ? kLarger : kSmaller);
+        std::string reach;
+        if (across) {
+            reach =
+                std::string(kAcrossSheet) +
+                (feetPerUnit
+                     ? formatBengaliDigits(trimNumberText(*across * *feetPerUnit, 1)) + kFeetWord
+                     : formatBengaliDigits(trimNumberText(toPixels(*across), 1)) + kPixelsWord);
+        }
+        if (report.mode == RescAlignMode::rigid) {
+            out.scaleChange = std::string(kScaleKept) + " (" + kScalePointsAsk + figure +
+                              (reach.empty() ? "" : " — " + reach) + ")";
+        } else {
+            out.scaleChange = figure + (reach.empty() ? "" : " (" + reach + ")");
+        }
+    }
+    if (!out.measured) {
+        // The fit went through every point exactly: a zero error here says nothing of the joint.
+        out.rmse = kNotMeasured;
+        out.grade = kNotChecked;
+        FitNote note;
+        note.text = formatBengaliDigits(static_cast<std::int64_t>(pairs)) + kExactThrough +
+                    modeName(report.mode) + kExactThroughRest +
+                    formatBengaliDigits(static_cast<std::int64_t>(checkedFitPoints(report.mode))) +
+                    kPointsEnd;
+        note.warning = true;
+        out.checkNote = std::move(note);
+    } else {
+        out.rmse = fixed2(rmsePixels) + kPixelsSuffix + feetText(report.rmse, feetPerUnit);
+        double graded = rmsePixels;
+        if (report.mode == RescAlignMode::rigid && pairs == 2) {
+            // Two points under a kept scale check only the distance between them; what that
+            // check finds is a scale disagreement, and it is graded by how far it reaches across
+            // the sheet, not by the small gap it leaves at the two points themselves.
+            if (across) graded = std::max(graded, toPixels(*across));
+            out.checkNote = FitNote{kRigidTwo, true};
+        }
+        out.grade = shownGradeWord(fitGradeWord(graded));
+    }
     const bool highlightLargest = report.residuals.size() >= 3;
-    for (std::size_t i = 0; i < report.residuals.size(); ++i) {
+    for (std::size_t i = 0; out.measured && i < report.residuals.size(); ++i) {
         const double residual = report.residuals[i];
         FitResidualRow row;
         row.label = kPointLabel + formatBengaliDigits(static_cast<std::int64_t>(i + 1));

@@ -76,8 +76,8 @@ FitResult fitMatching(SheetProject& project, std::optional<RescAlignMode> reques
     const RescAlignMode mode = requested.value_or(m.mode);
     const std::optional<double> nominal = nominalSheetScale(project, *overlay);
     const std::vector<SheetPoint> targets = matchTargets(project);
-    FitResult result =
-        fitControlPoints(mode, m.overlayPoints, targets, nominal.value_or(overlay->scale));
+    const double fitScale = nominal.value_or(overlay->scale);
+    FitResult result = fitControlPoints(mode, m.overlayPoints, targets, fitScale);
 
     const RescAffine& t = result.transform;
     const SheetPoint centre{overlay->imageWidth() / 2, overlay->imageHeight() / 2};
@@ -95,6 +95,8 @@ FitResult fitMatching(SheetProject& project, std::optional<RescAlignMode> reques
     }
     m.mode = mode;
     m.fit = makeFitReport(mode, result, nominal);
+    noteFitScale(*m.fit, result, m.overlayPoints, targets, fitScale,
+                 std::max(overlay->imageWidth(), overlay->imageHeight()));
     return result;
 }
 

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "shell/kits/wrap_layout.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/sheet_qt_text.h"
 
@@ -36,13 +39,13 @@ QLabel* caption(const char* text) {
 }
 
 // A row of checkable chips; one is checked.
+// Chips side by side, wrapped onto more lines where the dialog is too narrow for them: one long
+// row would widen the content past the dialog and cut off the figures at its right edge.
 QWidget* chipRow(const std::vector<QPushButton*>& chips) {
     auto* row = new QWidget();
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new kit::WrapLayout(row, 6, 6, Qt::AlignLeft);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
     for (QPushButton* chip : chips) layout->addWidget(chip);
-    layout->addStretch(1);
     return row;
 }
 
@@ -53,6 +56,7 @@ struct DialogModel {
     QPointer<QWidget> holder;
     QPointer<QWidget> frame;
     bool focusCustomField = false;
+    KeptDialogHeight kept;
 };
 
 void rebuildExportDialog(const std::shared_ptr<DialogModel>& model);
@@ -193,6 +197,8 @@ QWidget* buildFrame(const std::shared_ptr<DialogModel>& model) {
     }
     content.push_back(
         keyed(new NoteBox(q(preview.scaleNote)), QStringLiteral("sheet-export-scale-note")));
+    // The height kept for taller choices goes below the last row, not between the rows.
+    content.push_back(model->kept.newSpare());
 
     auto* back = keyed(dialogAnswerButton(QString::fromUtf8("পিছনে"), std::any()),
                        QStringLiteral("sheet-export-back"));
@@ -227,9 +233,53 @@ void rebuildExportDialog(const std::shared_ptr<DialogModel>& model) {
     QWidget* frame = buildFrame(model);
     model->frame = frame;
     model->holder->layout()->addWidget(frame);
+    if (model->holder->isVisible()) model->kept.fit(model->holder, frame);
 }
 
 }  // namespace
+
+QWidget* KeptDialogHeight::newSpare() {
+    auto* space = new QWidget();
+    space->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    spare = space;
+    return space;
+}
+
+void KeptDialogHeight::fit(QWidget* holder, QWidget* frame) {
+    if (!holder || !frame || !spare || holder->width() <= 0) return;
+    spare->setFixedHeight(0);
+    frame->ensurePolished();
+    const int natural = frame->hasHeightForWidth() ? frame->heightForWidth(holder->width())
+                                                   : frame->sizeHint().height();
+    reserve = std::max(reserve, natural);
+    spare->setFixedHeight(reserve - natural);
+}
+
+void reserveTallestVariant(QWidget* holder, std::function<std::vector<QWidget*>()> buildVariants,
+                           std::function<void(int)> onTallest, int tries) {
+    if (!holder || !buildVariants || !onTallest) return;
+    QTimer::singleShot(
+        0, holder,
+        [holder, buildVariants = std::move(buildVariants), onTallest = std::move(onTallest),
+         tries] {
+            if (!holder->isVisible() || holder->width() <= 0) {
+                if (tries > 0) reserveTallestVariant(holder, buildVariants, onTallest, tries - 1);
+                return;
+            }
+            int tallest = 0;
+            for (QWidget* frame : buildVariants()) {
+                // A hidden child of the dialog: laid out with the dialog's own style and fonts.
+                frame->hide();
+                frame->setParent(holder);
+                frame->ensurePolished();
+                tallest = std::max(tallest, frame->hasHeightForWidth()
+                                                ? frame->heightForWidth(holder->width())
+                                                : frame->sizeHint().height());
+                delete frame;
+            }
+            onTallest(tallest);
+        });
+}
 
 framework::Future<std::optional<SheetExportChoice>> showSheetExportDialog(
     QWidget* context, const SpliceProject& project, const SheetRect& region, bool legendOffered,
@@ -245,6 +295,29 @@ framework::Future<std::optional<SheetExportChoice>> showSheetExportDialog(
         framework::setKey(holder, QStringLiteral("sheet-export-dialog"));
         model->holder = holder;
         rebuildExportDialog(model);
+        if (!model->options.printMode) {
+            reserveTallestVariant(
+                holder,
+                [model] {
+                    const SheetExportOptions chosen = model->options;
+                    const QPointer<QWidget> spare = model->kept.spare;
+                    std::vector<QWidget*> frames;
+                    for (const char* format : {"pdf", "tif", "jpg", "png"}) {
+                        for (const bool high : {true, false}) {
+                            model->options.format = format;
+                            model->options.pdfHighQuality = high;
+                            frames.push_back(buildFrame(model));
+                        }
+                    }
+                    model->options = chosen;
+                    model->kept.spare = spare;
+                    return frames;
+                },
+                [model](int tallest) {
+                    model->kept.reserve = std::max(model->kept.reserve, tallest);
+                    model->kept.fit(model->holder, model->frame);
+                });
+        }
         return holder;
     };
     return showLightThemedDialogFor<SheetExportChoice>(context, builder);

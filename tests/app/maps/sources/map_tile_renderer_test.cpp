@@ -30,7 +30,8 @@ struct Rig {
     MapTileRendererPtr renderer;
     QImage canvas{400, 400, QImage::Format_ARGB32_Premultiplied};
 
-    explicit Rig(SourceSize size = {4096, 4096}, QImage preview = QImage(), bool pdf = false) {
+    explicit Rig(SourceSize size = {4096, 4096}, QImage preview = QImage(), bool pdf = false,
+                 bool smoothDownscale = false, double qualityScale = 1.0) {
         testing::ensureApp();
         MapTileRenderer::Setup setup;
         setup.onChange = [this] { ++changes; };
@@ -38,7 +39,8 @@ struct Rig {
         setup.size = size;
         setup.sourceId = "src-1";
         setup.isPdf = pdf;
-        setup.qualityScale = 1.0;
+        setup.qualityScale = qualityScale;
+        setup.smoothDownscale = smoothDownscale;
         setup.call = native.call();
         setup.cache = &cache;
         setup.clock = [this] { return now; };
@@ -358,6 +360,77 @@ TEST(MapTileRenderer, DecodesRawAndPngTiles) {
               QSize(5, 4));
     EXPECT_THROW(decodeTileReply(testing::EncodableValue(std::vector<std::uint8_t>{0, 1})),
                  TileDecodeError);
+}
+
+// Zoomed out, a source that keeps its thin lines fetches up to four times finer than it shows
+// (whole pixels down to a quarter size) and shows at the device's scale, whatever the quality
+// setting; below an eighth it fetches as any other source. A PDF page is drawn by its engine at
+// any size and is never reduced here.
+TEST(MapTileRenderer, ThinLineSourcesFetchFinerAndShowAtTheDeviceScale) {
+    struct Case {
+        double deviceScale, quality;
+        bool pdf, smooth;
+        double fetched, shown;
+    };
+    const auto step = [](double wanted) { return chooseTileLevel(false, wanted); };
+    const Case cases[] = {
+        {0.5, 1, false, true, 1, 0.5},
+        {0.25, 1, false, true, 1, 0.25},
+        {0.25, 2, false, true, 1, 0.25},
+        {0.2, 1, false, true, step(0.8), step(0.2)},
+        {0.1, 1, false, true, step(0.1), step(0.1)},
+        {0.1, 2, false, true, step(0.2), step(0.2)},
+        {1.5, 1, false, true, 1, 1},
+        {0.25, 1, false, false, 0.25, 0.25},
+        {0.25, 1, true, true, 0.25, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "scale " << c.deviceScale << ", quality " << c.quality
+                     << (c.pdf ? ", pdf" : "") << (c.smooth ? ", smooth" : ""));
+        Rig rig({4096, 4096}, QImage(), c.pdf, c.smooth, c.quality);
+        const QRectF destination(0, 0, 4096, 4096);
+        const std::optional<TilePlan> plan =
+            rig.renderer->plan(destination, QRectF(0, 0, 1024, 1024), c.deviceScale);
+        ASSERT_TRUE(plan.has_value());
+        EXPECT_DOUBLE_EQ(plan->level, c.fetched);
+        EXPECT_DOUBLE_EQ(plan->shownLevel, c.shown);
+    }
+}
+
+// A one-pixel line at every place in a cell, level and upright, reduced to a half, a quarter and
+// 0.77: it stays at full darkness and at least two pixels wide, all along; the paper stays white.
+TEST(MapTileRenderer, ReducingATileKeepsEveryThinLineAtFullDarkness) {
+    for (const double factor : {0.5, 0.25, 0.77}) {
+        for (int at = 100; at < 108; ++at) {
+            for (const bool level : {true, false}) {
+                SCOPED_TRACE(::testing::Message()
+                             << factor << " at " << at << (level ? " level" : " upright"));
+                QImage tile(512, 512, QImage::Format_ARGB32_Premultiplied);
+                tile.fill(Qt::white);
+                QPainter(&tile).fillRect(level ? QRect(0, at, 512, 1) : QRect(at, 0, 1, 512),
+                                         Qt::black);
+                const int side = int(std::lround(512 * factor));
+                const QImage reduced = reduceKeepingInk(tile, QSize(side, side));
+                ASSERT_EQ(reduced.size(), QSize(side, side));
+                int fewestDark = side;
+                for (int along = 0; along < side; ++along) {
+                    int dark = 0;
+                    for (int across = 0; across < side; ++across) {
+                        const QRgb p =
+                            level ? reduced.pixel(along, across) : reduced.pixel(across, along);
+                        if (qRed(p) == 0 && qAlpha(p) == 255) ++dark;
+                        if (std::abs(across - at * factor) > 3) {
+                            EXPECT_EQ(qRed(p), 255);
+                        }
+                    }
+                    fewestDark = std::min(fewestDark, dark);
+                }
+                EXPECT_GE(fewestDark, 2);
+                EXPECT_LE(fewestDark, 4);
+            }
+        }
+    }
 }
 
 TEST(TilePainting, NarrowDestinationDrawsOnlyThePreview) {

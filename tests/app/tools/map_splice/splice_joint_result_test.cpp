@@ -95,7 +95,7 @@ TEST_F(JointResultTest, GoodWeakAndBadFitsAreGradedInReferencePixels) {
         const char* grade;
     };
     const std::vector<Case> cases = {
-        {{1, 1}, "২.০০ পিক্সেল", "অত্যন্ত নিখুঁত"},
+        {{1, 1, 1}, "২.০০ পিক্সেল", "অত্যন্ত নিখুঁত"},
         {{2, 2, 2}, "৪.০০ পিক্সেল", "ভালো"},
         {{6, 6, 6}, "১২.০০ পিক্সেল", "মাঝারি — আরও পয়েন্ট দিয়ে চেষ্টা করুন"},
     };

@@ -104,8 +104,11 @@ TEST_F(FitResultDialogTest, TwoPointsDisableAffine) {
     EXPECT_FALSE(affine->isEnabled());
     dialog->selectMode(RescAlignMode::affine);
     EXPECT_EQ(dialog->selectedMode(), RescAlignMode::similarity);
-    EXPECT_FALSE(
-        findByKey<QWidget>(dialog, "fit-result-point-2")->property("highlighted").toBool());
+    // A similarity through two points passes through both: no point rows, no grade, and a note
+    // that says how many points a check needs.
+    EXPECT_EQ(findByKey<QWidget>(dialog, "fit-result-point-1"), nullptr);
+    EXPECT_EQ(valueOf(dialog, "fit-result-grade"), QString::fromUtf8("যাচাই হয়নি — আরও পয়েন্ট দিন"));
+    EXPECT_NE(findByKey<QWidget>(dialog, "fit-result-check"), nullptr);
 }
 
 TEST_F(FitResultDialogTest, OpenedDialogAnswersTheChosenModeOrNone) {

@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "sheet_fixtures.h"
+#include "shell/common/bengali_text.h"
+#include "shell/common/number_text.h"
 #include "tools/sheet_common/sheet_texts.h"
 
 namespace quillmark::sheets {
@@ -16,6 +18,10 @@ namespace {
 const std::string kExact = "অত্যন্ত নিখুঁত";
 const std::string kGood = "ভালো";
 const std::string kFair = "মাঝারি — আরও পয়েন্ট দিয়ে চেষ্টা করুন";
+
+std::string fixed2Text(double value) {
+    return formatBengaliDigits(toStringAsFixed(value, 2));
+}
 
 TEST(FitGrade, BoundsAndShownWord) {
     const std::vector<std::pair<double, std::string>> cases = {
@@ -42,22 +48,85 @@ FitReport reportOf(std::vector<double> residuals, RescAlignMode mode = RescAlign
     return r;
 }
 
-TEST(FitResultContent, TwoExactPointsOfASimilarityFit) {
-    const std::vector<SheetPoint> source = {{0, 0}, {100, 0}};
-    const std::vector<SheetPoint> target = {{10, 10}, {10, 210}};
-    const FitReport report =
-        makeFitReport(RescAlignMode::similarity, fitSimilarity(source, target), std::nullopt);
-    const FitResultContent c =
-        fitResultContent(report, 1.0, std::nullopt, RescAlignMode::similarity);
-    EXPECT_EQ(c.pointsUsed, "২টি");
-    EXPECT_EQ(c.rmse, "০.০০ পিক্সেল");
-    EXPECT_EQ(c.grade, kExact);
-    EXPECT_FALSE(c.affineEnabled);
-    ASSERT_EQ(c.residuals.size(), 2u);
-    EXPECT_FALSE(c.residuals[0].highlighted || c.residuals[1].highlighted);
-    EXPECT_FALSE(c.offersRefit);
-    EXPECT_FALSE(c.nominalNote);
-    EXPECT_FALSE(c.distortionNote);
+const std::string kNotChecked = "যাচাই হয়নি — আরও পয়েন্ট দিন";
+
+// Two pairs fitted by a similarity (and three by an affine) pass through every point: the zero
+// error measures nothing, so no figure and no grade are shown for it, and a note says how many
+// points a check needs. The scale change the fit made is shown with how far it reaches across the
+// sheet.
+TEST(FitResultContent, AFitThroughEveryPointIsNotGraded) {
+    const std::vector<SheetPoint> source = {{0, 0}, {100, 0}, {0, 80}};
+    const std::vector<SheetPoint> target = {{10, 10}, {10, 210}, {-150, 10}};
+    struct Case {
+        RescAlignMode mode;
+        std::size_t pairs;
+        const char* note;
+    };
+    const Case cases[] = {{RescAlignMode::similarity, 2, "২টি পয়েন্টে Similarity"},
+                          {RescAlignMode::affine, 3, "৩টি পয়েন্টে Affine"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::span<const SheetPoint> from(source.data(), c.pairs);
+        const std::span<const SheetPoint> to(target.data(), c.pairs);
+        const FitResult result = fitControlPoints(c.mode, from, to, 1.0);
+        FitReport report = makeFitReport(c.mode, result, std::nullopt);
+        noteFitScale(report, result, from, to, 1.0, 1000);
+        const FitResultContent content = fitResultContent(report, 1.0, 0.5, c.mode);
+        EXPECT_EQ(content.pointsUsed, formatBengaliDigits(std::int64_t(c.pairs)) + "টি");
+        EXPECT_FALSE(content.measured);
+        EXPECT_EQ(content.rmse, "মাপা যায়নি (বাড়তি পয়েন্ট নেই)");
+        EXPECT_EQ(content.grade, kNotChecked);
+        EXPECT_TRUE(content.residuals.empty());
+        ASSERT_TRUE(content.checkNote);
+        EXPECT_TRUE(content.checkNote->warning);
+        EXPECT_EQ(content.checkNote->text.rfind(c.note, 0), 0u) << content.checkNote->text;
+        EXPECT_NE(content.checkNote->text.find(c.mode == RescAlignMode::affine ? "৪টি" : "৩টি"),
+                  std::string::npos);
+        if (c.mode == RescAlignMode::similarity) {
+            // Doubled: 100 % larger, a 2000-unit sheet 1000 units off end to end, 500 feet.
+            EXPECT_EQ(content.scaleChange, "১০০.০০% বড় (সিটের এপার-ওপার প্রায় ১০০০ ফুট)");
+        }
+    }
+    // One more point gives the fit something to check: figures and the grade come back.
+    const FitResultContent three =
+        fitResultContent(reportOf({0.5, 0.2, 0.4}), 1.0, std::nullopt, RescAlignMode::similarity);
+    EXPECT_TRUE(three.measured);
+    EXPECT_EQ(three.grade, kExact);
+    EXPECT_FALSE(three.checkNote);
+    EXPECT_EQ(three.residuals.size(), 3u);
+}
+
+// Two points under Rigid check only the distance between them; the scale disagreement they find
+// is graded by how far it reaches across the sheet, not by the gap at the two points.
+TEST(FitResultContent, TwoRigidPointsAreGradedByTheScaleTheyDisagreeOn) {
+    struct Case {
+        double stretch;  // the target pair's distance against the source pair's
+        double span;     // the sheet's longer side in image pixels
+        std::string grade;
+        std::string scale;
+    };
+    const Case cases[] = {
+        {1.0061, 2000, kFair, "অপরিবর্তিত (পয়েন্টে ০.৬১% বড় — সিটের এপার-ওপার প্রায় ১২.২ পিক্সেল)"},
+        {1.002, 2000, kGood, "অপরিবর্তিত (পয়েন্টে ০.২০% বড় — সিটের এপার-ওপার প্রায় ৪ পিক্সেল)"},
+        {0.9995, 2000, kExact, "অপরিবর্তিত (পয়েন্টে ০.০৫% ছোট — সিটের এপার-ওপার প্রায় ১ পিক্সেল)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stretch);
+        const std::vector<SheetPoint> source = {{100, 100}, {900, 100}};
+        const std::vector<SheetPoint> target = {{100, 100}, {100 + 800 * c.stretch, 100}};
+        const FitResult result = fitRigid(source, target, 1.0);
+        FitReport report = makeFitReport(RescAlignMode::rigid, result, std::nullopt);
+        noteFitScale(report, result, source, target, 1.0, c.span);
+        const FitResultContent content =
+            fitResultContent(report, 1.0, std::nullopt, RescAlignMode::rigid);
+        EXPECT_TRUE(content.measured);
+        EXPECT_EQ(content.grade, c.grade);
+        EXPECT_EQ(content.scaleChange, c.scale);
+        ASSERT_TRUE(content.checkNote);
+        // The gap at the points is still shown as what it is.
+        EXPECT_EQ(content.rmse, fixed2Text(report.rmse) + " পিক্সেল");
+        EXPECT_EQ(content.residuals.size(), 2u);
+    }
 }
 
 TEST(FitResultContent, LargestRowHighlightedFromThreePoints) {
@@ -68,8 +137,10 @@ TEST(FitResultContent, LargestRowHighlightedFromThreePoints) {
     EXPECT_FALSE(three.residuals[0].highlighted);
     EXPECT_TRUE(three.residuals[1].highlighted);
     EXPECT_FALSE(three.residuals[2].highlighted);
-    const FitResultContent two =
-        fitResultContent(reportOf({1, 4}), std::nullopt, std::nullopt, RescAlignMode::similarity);
+    // Two rigid points leave their rows (a similarity through two points shows none).
+    const FitResultContent two = fitResultContent(reportOf({1, 4}, RescAlignMode::rigid),
+                                                  std::nullopt, std::nullopt, RescAlignMode::rigid);
+    ASSERT_EQ(two.residuals.size(), 2u);
     EXPECT_FALSE(two.residuals[1].highlighted);
 }
 
@@ -94,9 +165,11 @@ TEST(FitResultContent, PixelAndFeetFigures) {
 }
 
 TEST(FitResultContent, ResidualThatIsNotANumberOrHuge) {
-    const FitReport report = reportOf({std::numeric_limits<double>::quiet_NaN(), 2e21});
+    const FitReport report =
+        reportOf({std::numeric_limits<double>::quiet_NaN(), 2e21}, RescAlignMode::rigid);
     const FitResultContent c =
-        fitResultContent(report, std::nullopt, std::nullopt, RescAlignMode::similarity);
+        fitResultContent(report, std::nullopt, std::nullopt, RescAlignMode::rigid);
+    ASSERT_EQ(c.residuals.size(), 2u);
     EXPECT_EQ(c.residuals[0].value, "NaN px");
     EXPECT_EQ(c.residuals[1].value, "২e+২১ px");
 }

@@ -1,0 +1,547 @@
+// What the sheet tools show while the user works, in the assembled program driven with the mouse:
+// thin map lines stay whole when the view is zoomed out, the fit result says what two points can
+// and cannot tell, and dialogs keep their buttons under the pointer while the user chooses.
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyphs.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// The first sheet's colour in both sheet tools: its dark ink is painted in it.
+const QColor kFirstInk(0xEF, 0x44, 0x44);
+
+void saveShot(const QString& name) {
+    const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!shots.isEmpty()) programView()->grab().save(shots + "/" + name + ".png");
+}
+
+// A scanned plot map: white paper, a thick frame, and thin plot lines of 1, 2 and 3 pixels,
+// level, upright and slanted, written as a PNG at 300 DPI.
+struct LinedSheet {
+    int width = 2000, height = 800;
+    int frame = 24;
+    // Level lines: {y, thickness}; upright lines: {x, thickness}. Odd places, so that no
+    // sampling grid of a power of two meets them all.
+    std::vector<std::pair<int, int>> level{{201, 1}, {403, 2}, {598, 3}};
+    std::vector<std::pair<int, int>> upright{{501, 1}, {1003, 2}, {1497, 3}};
+    // A slanted plot line one pixel thin, which sampling breaks into dashes.
+    QLine slanted{60, 100, 1940, 731};
+};
+
+QString writeLinedSheet(const QString& name, const LinedSheet& sheet = {}) {
+    QImage image(sheet.width, sheet.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        const int f = sheet.frame;
+        painter.fillRect(0, 0, sheet.width, f, Qt::black);
+        painter.fillRect(0, sheet.height - f, sheet.width, f, Qt::black);
+        painter.fillRect(0, 0, f, sheet.height, Qt::black);
+        painter.fillRect(sheet.width - f, 0, f, sheet.height, Qt::black);
+        for (const auto& [y, t] : sheet.level)
+            painter.fillRect(f, y, sheet.width - 2 * f, t, Qt::black);
+        for (const auto& [x, t] : sheet.upright)
+            painter.fillRect(x, f, t, sheet.height - 2 * f, Qt::black);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(sheet.slanted);
+    }
+    image.setDotsPerMeterX(11811);  // 300 DPI
+    image.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+bool nearColour(QRgb p, QColor colour, int tolerance) {
+    return std::abs(qRed(p) - colour.red()) < tolerance &&
+           std::abs(qGreen(p) - colour.green()) < tolerance &&
+           std::abs(qBlue(p) - colour.blue()) < tolerance;
+}
+
+// The canvas as it paints itself, in logical pixels.
+QImage canvasFrame(QWidget* canvas) {
+    QImage frame(canvas->size(), QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    canvas->render(&frame, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return frame;
+}
+
+QRect inkBox(const QImage& frame, QColor ink) {
+    int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            if (!nearColour(row[x], ink, 40)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether a pixel shows ink: redder than the paper by a clear margin (a thin line scaled down
+// with smoothing is paler than the frame, but it is there).
+bool inked(QRgb p) {
+    return qRed(p) - qGreen(p) > 40;
+}
+
+// How whole one thin line is on the painted frame: of the places along it (inside the frame,
+// away from the lines that cross it), the share where ink lies within two pixels of where the
+// line must be, and the longest run of places without ink.
+struct LineCover {
+    double share = 0;
+    int longestGap = 0;
+};
+
+LineCover coverAlong(const QImage& frame, const QRect& sheetBox, const LinedSheet& sheet, int at,
+                     bool level) {
+    const double sx = (sheetBox.width() + 1.0) / sheet.width;
+    const double sy = (sheetBox.height() + 1.0) / sheet.height;
+    const double across =
+        level ? sheetBox.top() + (at + 0.5) * sy : sheetBox.left() + (at + 0.5) * sx;
+    const int from = level ? sheetBox.left() : sheetBox.top();
+    const int length = level ? sheetBox.width() : sheetBox.height();
+    const double scale = level ? sx : sy;
+    int places = 0, hits = 0, gap = 0;
+    LineCover cover;
+    for (int i = int(std::ceil((sheet.frame + 8) * scale)); i < length - (sheet.frame + 8) * scale;
+         ++i) {
+        const int along = from + i;
+        const double imageAlong = i / scale;
+        bool nearCrossing = false;
+        for (const auto& [c, t] : level ? sheet.upright : sheet.level) {
+            if (std::abs(imageAlong - c) < t + 6 / scale) nearCrossing = true;
+        }
+        if (nearCrossing) continue;
+        bool hit = false;
+        for (int d = -2; d <= 2 && !hit; ++d) {
+            const int a = int(std::floor(across)) + d;
+            const int x = level ? along : a;
+            const int y = level ? a : along;
+            if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) continue;
+            hit = inked(frame.pixel(x, y));
+        }
+        ++places;
+        if (hit) {
+            ++hits;
+            gap = 0;
+        } else {
+            cover.longestGap = std::max(cover.longestGap, ++gap);
+        }
+    }
+    cover.share = places ? double(hits) / places : 0;
+    return cover;
+}
+
+// The same for the slanted line: the places along it, away from the lines it crosses, where ink
+// lies within two pixels of it.
+LineCover coverAlongSlanted(const QImage& frame, const QRect& sheetBox, const LinedSheet& sheet) {
+    const double sx = (sheetBox.width() + 1.0) / sheet.width;
+    const double sy = (sheetBox.height() + 1.0) / sheet.height;
+    const QLineF line(sheet.slanted);
+    const int steps = int(line.length() * sx);
+    int places = 0, hits = 0, gap = 0;
+    LineCover cover;
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF at = line.pointAt(double(i) / steps);
+        bool nearCrossing = false;
+        for (const auto& [y, t] : sheet.level) nearCrossing |= std::abs(at.y() - y) < t + 6 / sy;
+        for (const auto& [x, t] : sheet.upright) nearCrossing |= std::abs(at.x() - x) < t + 6 / sx;
+        if (nearCrossing) continue;
+        const QPoint screen(int(std::floor(sheetBox.left() + (at.x() + 0.5) * sx)),
+                            int(std::floor(sheetBox.top() + (at.y() + 0.5) * sy)));
+        bool hit = false;
+        for (int dy = -2; dy <= 2 && !hit; ++dy) {
+            for (int dx = -2; dx <= 2 && !hit; ++dx) {
+                const QPoint p = screen + QPoint(dx, dy);
+                if (frame.rect().contains(p)) hit = inked(frame.pixel(p));
+            }
+        }
+        ++places;
+        if (hit) {
+            ++hits;
+            gap = 0;
+        } else {
+            cover.longestGap = std::max(cover.longestGap, ++gap);
+        }
+    }
+    cover.share = places ? double(hits) / places : 0;
+    return cover;
+}
+
+class SheetViewsProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+
+    void typeInto(const QString& key, const QString& text) {
+        auto* field = qobject_cast<QLineEdit*>(waitShown(key));
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        pumpTurns(2);
+    }
+    void answerNamePrompt(const QString& name) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("name-prompt-field"), name));
+        click(waitShown(QStringLiteral("name-prompt-ok")));
+        ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
+    }
+    // Clicks the keyed widget until `shown` appears (a first tap may only select).
+    void clickUntilShown(const QString& key, const QString& shown) {
+        for (int i = 0; i < 3 && !findShown(shown); ++i) {
+            click(waitShown(key, 5000));
+            pumpUntil([&] { return findShown(shown) != nullptr; }, 5000);
+        }
+        ASSERT_NE(findShown(shown), nullptr) << shown.toStdString() << " among " << shownKeys();
+    }
+    void confirmScale() {
+        click(waitShown(QStringLiteral("sheet-scale-confirm")));
+        ASSERT_TRUE(waitGone(QStringLiteral("sheet-scale-dialog")));
+        pumpTurns(10);
+    }
+    // Map Splice with its reference sheet uploaded and scaled.
+    void startSplice(const QString& path) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+        click(waitShown(QStringLiteral("spl-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
+        ASSERT_NO_FATAL_FAILURE(uploadSplice(1, path));
+        denyNoticeQuestionOnce();
+    }
+    void uploadSplice(int sheet, const QString& path) {
+        answerFileDialog(path);
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("splice-sheet-card-%1").arg(sheet),
+                                                QStringLiteral("sheet-scale-dialog")));
+        ASSERT_NO_FATAL_FAILURE(confirmScale());
+    }
+    // The Rescaler with its base map uploaded and scaled.
+    void startRescaler(const QString& path) {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("comparative-rescaler")));
+        click(waitShown(QStringLiteral("resc-start-create")));
+        ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("tulona")));
+        answerFileDialog(path);
+        ASSERT_NO_FATAL_FAILURE(clickUntilShown(QStringLiteral("resc-map-card-1"),
+                                                QStringLiteral("sheet-scale-dialog")));
+        ASSERT_NO_FATAL_FAILURE(confirmScale());
+    }
+};
+
+// ---- thin lines of a zoomed-out map ----
+
+struct ZoomedTool {
+    const char* name;
+    const char* canvas;
+    const char* panelClose;
+    const char* zoomOut;
+};
+const ZoomedTool kZoomedTools[] = {
+    {"map-splice", "splice-canvas", "splice-guide-close", "splice-zoom-out"},
+    {"comparative-rescaler", "resc-canvas", "resc-map-setup-close", "resc-zoom-out"},
+};
+
+class ZoomedOutLinesProgramTest : public SheetViewsProgramTest,
+                                  public ::testing::WithParamInterface<std::tuple<int, double>> {};
+
+// Zoomed out to the scale asked for (screen pixels per map pixel), every thin line of the map
+// is painted whole: ink along all of it, with no gaps, as it is on paper.
+TEST_P(ZoomedOutLinesProgramTest, ThinMapLinesStayWholeWhenZoomedOut) {
+    const ZoomedTool& tool = kZoomedTools[std::get<0>(GetParam())];
+    const double wanted = std::get<1>(GetParam());
+    SCOPED_TRACE(std::string(tool.name) + " at " + std::to_string(wanted));
+    const LinedSheet sheet;
+    const QString path = writeLinedSheet(QStringLiteral("thin-lines.png"), sheet);
+    if (std::get<0>(GetParam()) == 0) {
+        ASSERT_NO_FATAL_FAILURE(startSplice(path));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(startRescaler(path));
+    }
+    QWidget* canvas = waitShown(QString::fromLatin1(tool.canvas));
+    ASSERT_NE(canvas, nullptr);
+    if (QWidget* close = waitShown(QString::fromLatin1(tool.panelClose), 5000)) click(close);
+    pumpTurns(10);
+
+    // Zoom out with the tool's own button until the map is drawn at the scale asked for or
+    // smaller.
+    QRect box = inkBox(canvasFrame(canvas), kFirstInk);
+    ASSERT_TRUE(box.isValid()) << shownKeys();
+    for (int i = 0; i < 20 && (box.width() + 1.0) / sheet.width > wanted * 1.01; ++i) {
+        click(waitShown(QString::fromLatin1(tool.zoomOut)));
+        pumpTurns(6);
+        box = inkBox(canvasFrame(canvas), kFirstInk);
+        ASSERT_TRUE(box.isValid());
+    }
+    const double scale = (box.width() + 1.0) / sheet.width;
+    ASSERT_LE(scale, wanted * 1.01);
+    ASSERT_GT(scale, wanted / 1.3);
+
+    // The map's detail comes in its own time: the lines are judged once they are whole, or
+    // when the picture has held still without becoming so.
+    const auto judge = [&](const QImage& frame, std::string* why) {
+        bool whole = true;
+        for (const bool level : {true, false}) {
+            for (const auto& [at, t] : level ? sheet.level : sheet.upright) {
+                const LineCover cover = coverAlong(frame, box, sheet, at, level);
+                if (cover.share < 0.98 || cover.longestGap > 2) {
+                    whole = false;
+                    if (why) {
+                        *why += (level ? "level " : "upright ") + std::to_string(t) +
+                                " px line: " + std::to_string(int(cover.share * 100)) +
+                                "% inked, gap " + std::to_string(cover.longestGap) + "; ";
+                    }
+                }
+            }
+        }
+        const LineCover slanted = coverAlongSlanted(frame, box, sheet);
+        if (slanted.share < 0.98 || slanted.longestGap > 2) {
+            whole = false;
+            if (why) {
+                *why += "slanted line: " + std::to_string(int(slanted.share * 100)) +
+                        "% inked, gap " + std::to_string(slanted.longestGap) + "; ";
+            }
+        }
+        return whole;
+    };
+    QImage frame = canvasFrame(canvas);
+    for (int still = 0, i = 0; i < 100 && still < 5 && !judge(frame, nullptr); ++i) {
+        QTest::qWait(100);
+        QImage now = canvasFrame(canvas);
+        still = now == frame ? still + 1 : 0;
+        frame = std::move(now);
+    }
+    saveShot(QStringLiteral("zoomed-%1-%2").arg(tool.name).arg(int(wanted * 100)));
+    std::string why;
+    EXPECT_TRUE(judge(frame, &why)) << "at " << scale << ": " << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolsAndScales, ZoomedOutLinesProgramTest,
+                         ::testing::Combine(::testing::Range(0, 2), ::testing::Values(0.5, 0.25)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, double>>& info) {
+                             std::string name = kZoomedTools[std::get<0>(info.param)].name;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name + "_" + std::to_string(int(std::get<1>(info.param) * 100));
+                         });
+
+// ---- the fit result of a joint ----
+
+// Bengali text in one normal form: the program writes some letters precomposed and some not.
+QString bn(const char* text) {
+    return QString::fromUtf8(text).normalized(QString::NormalizationForm_D);
+}
+
+// Every text the keyed widget shows, its own and its children's, one after another.
+QString textsOf(const QString& key) {
+    QWidget* widget = findShown(key);
+    if (!widget) return QString();
+    QStringList texts;
+    for (QWidget* w : QList<QWidget*>{widget} + widget->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const QString text = shownText(w).trimmed();
+        if (!text.isEmpty()) texts << text;
+    }
+    return texts.join(QLatin1Char(' ')).normalized(QString::NormalizationForm_D);
+}
+
+// A sheet with a thick dark frame and a dark block, as the other sheet tests scan it.
+QString writeFramedSheet(const QString& name, int width = 600, int height = 400) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(0, 0, width, 14, Qt::black);
+        painter.fillRect(0, height - 14, width, 14, Qt::black);
+        painter.fillRect(0, 0, 14, height, Qt::black);
+        painter.fillRect(width - 14, 0, 14, height, Qt::black);
+        painter.fillRect(width / 3, height / 3, width / 6, height / 6, Qt::black);
+    }
+    image.setDotsPerMeterX(11811);  // 300 DPI
+    image.setDotsPerMeterY(11811);
+    const QString path = Program::instance().home() + "/" + name;
+    image.save(path, "PNG");
+    return path;
+}
+
+const QString kGrades[] = {bn("অত্যন্ত নিখুঁত"), bn("ভালো"), bn("মাঝারি — আরও পয়েন্ট দিয়ে চেষ্টা করুন")};
+
+class JointResultProgramTest : public SheetViewsProgramTest {
+  protected:
+    // Two sheets, and a joint of the points at `places` (fractions of each sheet's painted box)
+    // clicked on the reference and then, each a little off by `stretch` across, on sheet 2.
+    void joinSheets(const std::vector<QPointF>& places, double stretch) {
+        ASSERT_NO_FATAL_FAILURE(startSplice(writeFramedSheet(QStringLiteral("sit-a.png"))));
+        ASSERT_NO_FATAL_FAILURE(uploadSplice(2, writeFramedSheet(QStringLiteral("sit-b.png"))));
+        QWidget* canvas = waitShown(QStringLiteral("splice-canvas"));
+        ASSERT_NE(canvas, nullptr);
+        click(waitShown(QStringLiteral("splice-rail-joint")));
+        click(waitShown(places.size() == 2 ? QStringLiteral("align-two-points")
+                                           : QStringLiteral("align-more-points")));
+        ASSERT_NE(waitShown(QStringLiteral("splice-wizard-card")), nullptr);
+        pumpTurns(10);
+        const QColor colours[] = {kFirstInk, QColor(0x3B, 0x82, 0xF6)};
+        for (int step = 0; step < 2; ++step) {
+            const QRect box = inkBox(canvasFrame(canvas), colours[step]);
+            ASSERT_TRUE(box.isValid() && box.width() > 40) << step;
+            for (const QPointF& at : places) {
+                const double fx = step == 0 ? at.x() : 0.5 + (at.x() - 0.5) * stretch;
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(box.left() + int(std::lround(fx * box.width())),
+                                         box.top() + int(std::lround(at.y() * box.height()))));
+                pumpTurns(4);
+            }
+            click(waitShown(QStringLiteral("splice-wizard-advance")));
+            pumpTurns(10);
+        }
+        ASSERT_NE(waitShown(QStringLiteral("fit-result-dialog")), nullptr) << shownKeys();
+    }
+};
+
+// Two points under the proposed Similarity: the fit passes through both, so no error figure and
+// no grade are shown, a note says a check needs a third point, and the scale change the fit made
+// is shown. Fitted again under Rigid, the two points check the distance between them: the gap is
+// shown, the scale stays, and the grade reads the disagreement across the sheet.
+TEST_F(JointResultProgramTest, TwoPointsSayTheyCheckNothingAndShowTheScaleChange) {
+    // Sheet 2's points lie four per cent farther apart: the fit shrinks it.
+    ASSERT_NO_FATAL_FAILURE(joinSheets({{0.2, 0.25}, {0.8, 0.75}}, 1.04));
+    saveShot(QStringLiteral("joint-two-similarity"));
+    EXPECT_EQ(textsOf(QStringLiteral("fit-result-points")), bn("ব্যবহৃত পয়েন্ট ২টি"));
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-rmse")).contains(bn("মাপা যায়নি")))
+        << textsOf(QStringLiteral("fit-result-rmse")).toStdString();
+    EXPECT_TRUE(
+        textsOf(QStringLiteral("fit-result-grade")).endsWith(bn("যাচাই হয়নি — আরও পয়েন্ট দিন")));
+    for (const QString& grade : kGrades) {
+        EXPECT_FALSE(textsOf(QStringLiteral("fit-result-grade")).contains(grade));
+    }
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-check")).contains(bn("৩টি পয়েন্ট")));
+    EXPECT_EQ(findShown(QStringLiteral("fit-result-point-1")), nullptr);
+    const QString similarityScale = textsOf(QStringLiteral("fit-result-scale"));
+    EXPECT_TRUE(similarityScale.contains(bn("% ছোট"))) << similarityScale.toStdString();
+    EXPECT_FALSE(similarityScale.contains(bn("০.০০%")));
+
+    click(waitShown(QStringLiteral("fit-mode-rigid")));
+    click(waitShown(QStringLiteral("fit-result-refit")));
+    // The dialog opens again for the new fit, which is Rigid's own: nothing more to refit.
+    ASSERT_TRUE(pumpUntil([] {
+        return !findShown(QStringLiteral("fit-result-refit")) &&
+               textsOf(QStringLiteral("fit-result-scale")).contains(bn("অপরিবর্তিত"));
+    })) << shownKeys();
+    pumpTurns(20);
+    saveShot(QStringLiteral("joint-two-rigid"));
+    const QString rmse = textsOf(QStringLiteral("fit-result-rmse"));
+    EXPECT_TRUE(rmse.contains(bn(" পিক্সেল"))) << rmse.toStdString();
+    EXPECT_FALSE(rmse.contains(bn("০.০০ পিক্সেল"))) << rmse.toStdString();
+    EXPECT_NE(findShown(QStringLiteral("fit-result-point-2")), nullptr);
+    EXPECT_NE(findShown(QStringLiteral("fit-result-check")), nullptr);
+    // Four per cent across a sheet several hundred pixels wide is far more than ten pixels.
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-grade")).endsWith(kGrades[2]))
+        << textsOf(QStringLiteral("fit-result-scale")).toStdString()
+        << textsOf(QStringLiteral("fit-result-grade")).toStdString();
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+}
+
+// Three points and more leave something over to check: the error is a figure, every point has
+// its row, the grade is one of the three words, and no note says otherwise.
+TEST_F(JointResultProgramTest, ThreePointsAreMeasuredAndGraded) {
+    ASSERT_NO_FATAL_FAILURE(joinSheets({{0.2, 0.25}, {0.8, 0.3}, {0.5, 0.8}}, 1.0));
+    saveShot(QStringLiteral("joint-three"));
+    EXPECT_EQ(textsOf(QStringLiteral("fit-result-points")), bn("ব্যবহৃত পয়েন্ট ৩টি"));
+    EXPECT_TRUE(textsOf(QStringLiteral("fit-result-rmse")).contains(bn(" পিক্সেল")))
+        << textsOf(QStringLiteral("fit-result-rmse")).toStdString();
+    const QString grade = textsOf(QStringLiteral("fit-result-grade"));
+    EXPECT_TRUE(std::any_of(std::begin(kGrades), std::end(kGrades), [&](const QString& word) {
+        return grade.endsWith(word);
+    })) << grade.toStdString();
+    EXPECT_EQ(findShown(QStringLiteral("fit-result-check")), nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NE(findShown(QStringLiteral("fit-result-point-%1").arg(i)), nullptr) << i;
+    }
+    click(waitShown(QStringLiteral("fit-result-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("fit-result-dialog")));
+}
+
+// ---- dialogs and cards that hold still under the pointer ----
+
+[[maybe_unused]] QPoint globalCentre(QWidget* widget) {
+    return widget ? widget->mapToGlobal(widget->rect().center()) : QPoint(-1, -1);
+}
+
+// A map card that still says "আপলোড" asks for its file at the first click, for the comparable
+// map as for the base map, while another card is selected.
+TEST_F(SheetViewsProgramTest, TheFirstClickOnAnEmptyMapCardUploadsIntoIt) {
+    ASSERT_NO_FATAL_FAILURE(startRescaler(writeFramedSheet(QStringLiteral("sabek.png"))));
+    auto* card = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("resc-map-card-2")));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    EXPECT_FALSE(card->isChecked());
+    answerFileDialog(writeFramedSheet(QStringLiteral("hal.png")));
+    click(card);
+    ASSERT_NE(waitShown(QStringLiteral("sheet-scale-dialog"), 10000), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(confirmScale());
+    auto* loaded = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("resc-map-card-2")));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->isChecked());
+    EXPECT_TRUE(loaded->text().normalized(QString::NormalizationForm_D).endsWith(bn("লোড হয়েছে")))
+        << loaded->text().toStdString();
+}
+
+// While the user chooses in a sheet tool's export dialog, its buttons stay where they are: after
+// every format and PDF quality chosen, "সেভ / ডাউনলোড" and "পিছনে" are at the same place on the
+// screen, so a click aimed at them lands on them.
+class ExportDialogProgramTest : public SheetViewsProgramTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExportDialogProgramTest, TheExportDialogKeepsItsButtonsWhereTheyAreWhileTheUserChooses) {
+    const bool splice = GetParam();
+    const QString prefix =
+        splice ? QStringLiteral("sheet-export-") : QStringLiteral("resc-export-");
+    const QString sheet = writeFramedSheet(QStringLiteral("sabek.png"));
+    if (splice) {
+        ASSERT_NO_FATAL_FAILURE(startSplice(sheet));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(startRescaler(sheet));
+    }
+    click(waitShown(QStringLiteral("sheet-tool-header-print")));
+    click(waitShown(QStringLiteral("export-choice-full")));
+    ASSERT_NE(waitShown(prefix + "dialog"), nullptr) << shownKeys();
+    pumpTurns(20);
+    const QPoint confirm = globalCentre(waitShown(prefix + "confirm"));
+    const QPoint back = globalCentre(waitShown(prefix + "back"));
+    saveShot(prefix + "first");
+    for (const char* choice : {"format-png", "format-jpg", "format-tif", "format-pdf", "pdf-small",
+                               "pdf-high", "format-png"}) {
+        SCOPED_TRACE(choice);
+        QWidget* chip = waitShown(prefix + QString::fromLatin1(choice));
+        ASSERT_NE(chip, nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(chip, chip->rect().center()));
+        pumpTurns(20);
+        const QPoint confirmNow = globalCentre(waitShown(prefix + "confirm"));
+        EXPECT_EQ(confirmNow.y(), confirm.y());
+        EXPECT_EQ(confirmNow.x(), confirm.x());
+        EXPECT_EQ(globalCentre(waitShown(prefix + "back")), back);
+        saveShot(prefix + QString::fromLatin1(choice));
+    }
+    click(waitShown(prefix + "back"));
+    ASSERT_TRUE(waitGone(prefix + "dialog"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSheetTools, ExportDialogProgramTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "MapSplice" : "Rescaler");
+                         });
+
+}  // namespace
+}  // namespace quillmark::program_test
