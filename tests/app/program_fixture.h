@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -67,6 +68,20 @@ inline QWidget* waitShown(const QString& key, int timeoutMs = 30000) {
 
 inline bool waitGone(const QString& key, int timeoutMs = 30000) {
     return pumpUntil([&] { return findShown(key) == nullptr; }, timeoutMs);
+}
+
+// Types `text` into the shown field keyed `key` as keystrokes, after a click into it (a labelled
+// input row: into its text box), replacing what it held.
+inline void typeInto(const QString& key, const QString& text) {
+    QWidget* field = waitShown(key);
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    if (!qobject_cast<QLineEdit*>(field)) {
+        if (auto* inner = field->findChild<QLineEdit*>()) field = inner;
+    }
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+    QTest::keyClicks(field, text);
+    pumpTurns(2);
 }
 
 // A left click in the middle of the widget.

@@ -257,18 +257,6 @@ QImage pictureOf(const QString& key) {
     return w ? w->grab().toImage() : QImage();
 }
 
-void typeInto(const QString& key, const QString& text) {
-    QWidget* field = waitShown(key);
-    ASSERT_NE(field, nullptr) << key.toStdString();
-    if (!qobject_cast<QLineEdit*>(field)) {
-        if (auto* inner = field->findChild<QLineEdit*>()) field = inner;
-    }
-    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
-    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
-    QTest::keyClicks(field, text);
-    pumpTurns(2);
-}
-
 // Four sides and a diagonal typed into Tetrawise, and on to its division of the plot with the
 // first owner named.
 void divideARectangle() {

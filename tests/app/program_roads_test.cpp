@@ -55,20 +55,6 @@ class ProgramRoadTest : public ProgramTest {
     QTemporaryDir dir;
 };
 
-// Types `text` into the shown field keyed `key` as keystrokes, after a click into it.
-void typeInto(const QString& key, const QString& text) {
-    QWidget* field = waitShown(key);
-    ASSERT_NE(field, nullptr) << key.toStdString();
-    // A labelled input row: its text box.
-    if (!qobject_cast<QLineEdit*>(field)) {
-        if (auto* inner = field->findChild<QLineEdit*>()) field = inner;
-    }
-    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
-    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
-    QTest::keyClicks(field, text);
-    pumpTurns(2);
-}
-
 QString shownText(const QString& key) {
     QWidget* w = findShown(key);
     return w ? w->property("text").toString() : QString();

@@ -408,6 +408,9 @@ const std::vector<Allowed>& allowed() {
          "the survey file's summary line gives \"the point count in plain digits\""},
         {"freeform-divider", "^survey-row-[0-9]+: digits: [0-9]+$",
          "the point table's point column shows \"the point's name\" as the point file spells it"},
+        {"hand-sketch-to-digital-report", "^hs-zoom: digits: [0-9]+%$",
+         "the zoom label reads \"8% at the smallest zoom (0.08) and 2000% at the largest (20), "
+         "in ASCII digits\""},
         {"pdf-to-jpg", "^scr-file-meta: digits: [0-9.]+ [KMG]?B · ",
          "the map converter's file card gives the size by formatFileSize, whose \"digits are "
          "Latin\""},

@@ -136,15 +136,6 @@ QPoint within(const QRect& box, double fx, double fy) {
                   box.top() + int(std::lround(fy * box.height())));
 }
 
-void typeInto(const QString& key, const QString& text) {
-    auto* field = qobject_cast<QLineEdit*>(waitShown(key));
-    ASSERT_NE(field, nullptr) << key.toStdString();
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    pumpTurns(2);
-}
-
 // Answers the name prompt of the sheet tools.
 void answerNamePrompt(const QString& name) {
     ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("name-prompt-field"), name));
