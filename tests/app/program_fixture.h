@@ -13,9 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
