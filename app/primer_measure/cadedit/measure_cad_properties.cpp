@@ -1,10 +1,9 @@
 #include "primer_measure/cadedit/measure_cad_properties.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -264,18 +263,17 @@ framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
     auto chosen = std::make_shared<std::int64_t>(drawingUnitStartCode(state));
     framework::ContentBuilder builder = [chosen](QWidget*) -> QWidget* {
         std::vector<QWidget*> content;
-        auto* group = new QButtonGroup;
+        // The six units in one drop-down, by name, holding their codes.
+        auto* units = new QComboBox;
+        framework::setKey(units, "cad-unit-choice");
         for (const DrawingUnitChoice& unit : offeredDrawingUnits()) {
-            auto* option = new QRadioButton(QString::fromUtf8(unit.name));
-            framework::setKey(option, QStringLiteral("cad-unit-%1").arg(unit.code));
-            option->setChecked(unit.code == *chosen);
-            group->addButton(option);
-            const std::int64_t code = unit.code;
-            QObject::connect(option, &QRadioButton::toggled, [chosen, code](bool on) {
-                if (on) *chosen = code;
-            });
-            content.push_back(option);
+            units->addItem(QString::fromUtf8(unit.name), QVariant::fromValue<qlonglong>(unit.code));
+            if (unit.code == *chosen) units->setCurrentIndex(units->count() - 1);
         }
+        QObject::connect(units, &QComboBox::currentIndexChanged, [chosen, units](int index) {
+            if (index >= 0) *chosen = units->itemData(index).toLongLong();
+        });
+        content.push_back(units);
         // Only the size changes: the user is told the coordinates stay as the drawing has them.
         QWidget* note =
             dialogText(QString::fromUtf8("টেমপ্লেটে ব্যবহৃত আসল একক বাছুন। স্থানাঙ্ক অপরিবর্তিত থাকবে; "
@@ -290,7 +288,6 @@ framework::Future<void> editDrawingUnit(MeasureEditorState& state) {
         framework::setKey(apply, "cad-unit-apply");
         auto* frame = new DialogFrame(
             {QString::fromUtf8("টেমপ্লেটের মূল একক"), {}, QIcon(), content, {cancel, apply}});
-        group->setParent(frame);
         framework::setKey(frame, "cad-unit-dialog");
         return frame;
     };

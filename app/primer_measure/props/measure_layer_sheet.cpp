@@ -129,14 +129,6 @@ void toggleItemVisibility(MeasureEditorState& state, std::size_t index) {
     changed(state);
 }
 
-void toggleMapLayerVisibility(MeasureEditorState& state, std::size_t index) {
-    auto& layers = state.editor().mapLayers;
-    if (index >= layers.size()) return;
-    pushMeasureUndo(state, kItemVisibilityUndo);
-    layers[index].visible = !layers[index].visible;
-    changed(state);
-}
-
 void setItemSideLabels(MeasureEditorState& state, std::size_t index, bool on) {
     MeasureItem* item = itemAt(state, index);
     if (!item) return;
@@ -240,15 +232,11 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
             for (std::size_t i = 0; i < editor.mapLayers.size(); ++i) {
                 const MeasureMapLayer& layer = editor.mapLayers[i];
                 const QString key = QStringLiteral("map-layer-row-%1").arg(i);
-                auto* eye =
-                    eyeButton(key + QStringLiteral("-eye"), layer.visible, text("দেখান / লুকান"));
-                QObject::connect(eye, &QToolButton::clicked, [s, i, redraw] {
-                    toggleMapLayerVisibility(*s, i);
-                    redraw();
-                });
+                // A map's visibility belongs to the map panel; here a row opens its scale.
                 const auto open = commands.editMapScale;
-                rows.push_back(sheetRow(key, QString::fromStdString(layer.name), {}, eye,
-                                        [s, i, open, closeWith](QWidget* w) {
+                rows.push_back(sheetRow(key,
+                                        QString::fromStdString(layer.name) + QStringLiteral("  ⚙"),
+                                        {}, nullptr, [s, i, open, closeWith](QWidget* w) {
                                             closeWith(w, [s, i, open] {
                                                 s->selectedMapLayer = i;
                                                 s->update();

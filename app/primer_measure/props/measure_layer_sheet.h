@@ -27,8 +27,6 @@ bool cadLayerVisible(const MeasureEditorState& state, const std::string& name);
 bool toggleCadLayerVisibility(MeasureEditorState& state, const std::string& name);
 // The eye of an item: "visible" becomes the opposite of its visibility.
 void toggleItemVisibility(MeasureEditorState& state, std::size_t index);
-// The eye of a map layer.
-void toggleMapLayerVisibility(MeasureEditorState& state, std::size_t index);
 // The all-sides switch: "showLabels" removed when `on` is the item's default (on unless a road),
 // else stored.
 void setItemSideLabels(MeasureEditorState& state, std::size_t index, bool on);

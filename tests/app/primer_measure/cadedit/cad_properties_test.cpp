@@ -187,10 +187,13 @@ TEST_F(CadProperties, UnitDialogStartsAtTheDrawingUnitAndApplies) {
     editor->document.feetPerPixel = 1 / 0.3048;
     auto done = primer::editDrawingUnit(*state);
     ASSERT_TRUE(pumpUntil([&] { return dialogPage() != nullptr; }));
-    auto* metre = framework::findByKey<QRadioButton>(dialogPage(), "cad-unit-6");
-    auto* foot = framework::findByKey<QRadioButton>(dialogPage(), "cad-unit-2");
-    ASSERT_TRUE(metre && foot);
-    EXPECT_TRUE(metre->isChecked());
+    // One drop-down of the six units by name, starting on the drawing's own.
+    auto* units = framework::findByKey<QComboBox>(dialogPage(), "cad-unit-choice");
+    ASSERT_NE(units, nullptr);
+    ASSERT_EQ(units->count(), 6);
+    EXPECT_EQ(units->currentData().toLongLong(), 6);
+    EXPECT_EQ(units->currentText(), QString::fromUtf8("মিটার"));
+    EXPECT_EQ(framework::findByKey<QRadioButton>(dialogPage(), "cad-unit-6"), nullptr);
     auto* note = framework::findByKey<QLabel>(dialogPage(), "cad-unit-note");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
@@ -199,7 +202,15 @@ TEST_F(CadProperties, UnitDialogStartsAtTheDrawingUnitAndApplies) {
         QString::fromUtf8("টেমপ্লেটে ব্যবহৃত আসল একক বাছুন। স্থানাঙ্ক অপরিবর্তিত "
                           "থাকবে; মৌজা ম্যাপের বাস্তব স্কেল মিলিয়ে আকার ঠিক হবে।")))
         << note->text().toStdString();
-    foot->setChecked(true);
+    // Chosen with the keyboard: the drop-down steps to the foot.
+    units->setFocus();
+    const int foot = units->findData(QVariant::fromValue<qlonglong>(2));
+    ASSERT_GE(foot, 0);
+    while (units->currentIndex() != foot) {
+        const int before = units->currentIndex();
+        QTest::keyClick(units, foot > before ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(units->currentIndex(), before);
+    }
     QTest::mouseClick(framework::findByKey<QPushButton>(dialogPage(), "cad-unit-apply"),
                       Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return !state->history.undoEntries.empty(); }));

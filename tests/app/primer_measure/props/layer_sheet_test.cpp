@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QToolButton>
 
 #include "primer_measure/document/measure_tools.h"
@@ -74,18 +74,19 @@ TEST_F(LayerSheet, WithoutCadDrawingOrItemsItShowsTheHint) {
     EXPECT_EQ(hint->text(), QString::fromUtf8("প্লট, লাইন বা টেক্সট তৈরি করলে এখানে পাওয়া যাবে।"));
 }
 
-TEST_F(LayerSheet, ItemAndMapLayerEyesHideAndShow) {
+TEST_F(LayerSheet, ItemEyesHideAndShowAndMapRowsOpenTheirScale) {
     openDocument();
     open();
     click("layer-item-0-eye");
     EXPECT_EQ(items()[0].data["visible"], false);
     click("layer-item-0-eye");
     EXPECT_EQ(items()[0].data["visible"], true);
-    click("map-layer-row-0-eye");
-    EXPECT_FALSE(editor->mapLayers[0].visible);
-    click("map-layer-row-0-eye");
-    EXPECT_TRUE(editor->mapLayers[0].visible);
-    EXPECT_EQ(state->history.undoLabels, std::vector<std::string>(4, "লেয়ার দৃশ্যমানতা"));
+    EXPECT_EQ(state->history.undoLabels, std::vector<std::string>(2, "লেয়ার দৃশ্যমানতা"));
+    // A map row carries its name and the tune mark, and no eye: the map panel shows and hides.
+    EXPECT_EQ(inDialog("map-layer-row-0-eye"), nullptr);
+    auto* mapRow = inDialog<QPushButton>("map-layer-row-0");
+    ASSERT_NE(mapRow, nullptr);
+    EXPECT_TRUE(mapRow->text().endsWith(QStringLiteral("⚙")));
     // The map layer's row makes it the active layer and opens its scale sheet.
     int scaleSheets = 0;
     click("map-layer-row-0");
@@ -162,7 +163,9 @@ TEST_F(LayerSheet, UnitRowChangesTheTemplateUnitKeepingMapsInFeet) {
     open();
     click("layer-sheet-unit");
     ASSERT_TRUE(pumpUntil([&] { return inDialog("cad-unit-dialog") != nullptr; }));
-    inDialog<QRadioButton>("cad-unit-6")->setChecked(true);
+    auto* units = inDialog<QComboBox>("cad-unit-choice");
+    ASSERT_NE(units, nullptr);
+    units->setCurrentIndex(units->findData(QVariant::fromValue<qlonglong>(6)));
     press("cad-unit-apply");
     ASSERT_TRUE(pumpUntil([&] { return !state->history.undoEntries.empty(); }));
     EXPECT_DOUBLE_EQ(editor->mapLayers[0].drawWidth, 1000 / 3.280839895013123);
