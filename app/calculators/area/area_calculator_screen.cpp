@@ -137,8 +137,7 @@ class ShapeTile : public PressableCard {
         auto* layout = new QVBoxLayout(content);
         layout->setContentsMargins(8, 10, 8, 8);
         layout->setSpacing(6);
-        icon_ = new ShapeIconView(shape.id, selected ? kAccent : kTileIdle, selected ? 2.0 : 1.6,
-                                  content);
+        icon_ = new ShapeIconView(shape.id, selected ? kAccent : kTileIdle, 2.0, content);
         icon_->setObjectName(QStringLiteral("area-shape-icon"));
         icon_->setFixedSize(56, 56);
         layout->addWidget(icon_, 0, Qt::AlignHCenter);
@@ -173,7 +172,6 @@ class ShapeTile : public PressableCard {
         name_->setTextFont(kitFont(this, 11, selected_ ? kitweight::semibold : kitweight::regular));
         name_->setColour(selected_ ? kAccent : kTileText);
         icon_->setColour(selected_ ? kAccent : kTileIdle);
-        icon_->setStrokeWidth(selected_ ? 2.0 : 1.6);
     }
 
   protected:
@@ -433,9 +431,9 @@ void AreaCalculatorState::createWidgets() {
     hint_->setObjectName(QStringLiteral("area-hint"));
     // The hint's text changes as fields empty and fill; its room does not, so the inputs below
     // stay under the pointer.
-    wantedSection_ = column({new ToolCard(wantedRow, QMargins(14, 4, 14, 4)),
-                             new NoticeRoom(hint_, kUnknownSideHints)},
-                            0);
+    wantedSection_ = column(
+        {new ToolCard(wantedRow, QMargins(14, 4, 14, 4)), new NoticeRoom(hint_, kUnknownSideHints)},
+        0);
     wantedSection_->setObjectName(QStringLiteral("area-wanted-section"));
 
     // Inputs.

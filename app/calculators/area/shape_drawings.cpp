@@ -48,7 +48,7 @@ void ShapeIconPainter::paint(QPainter& painter, const QRectF& area) const {
     painter.translate(area.topLeft());
     const double w = area.width(), h = area.height();
     QPen pen(colour_, strokeWidth_);
-    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(faded(colour_, 0.09));
 

@@ -189,6 +189,11 @@ TEST(AreaCalculatorScreen, SelectingAShapeEmptiesEveryFieldAndFillsItsSamples) {
     EXPECT_EQ(subtitle->text(), u("সমকোণী ত্রিভুজ"));
     EXPECT_EQ(c.find<ShapeIconView>(QStringLiteral("area-shape-preview"))->shapeId(),
               u("right_triangle"));
+    // The picker draws every shape at width 2, chosen or not; the preview at 2.4.
+    EXPECT_EQ(c.find<ShapeIconView>(QStringLiteral("area-shape-preview"))->strokeWidth(), 2.4);
+    const auto icons = c.screen->findChildren<ShapeIconView*>(QStringLiteral("area-shape-icon"));
+    ASSERT_GT(icons.size(), 2);
+    for (const ShapeIconView* icon : icons) EXPECT_EQ(icon->strokeWidth(), 2.0);
 }
 
 TEST(AreaCalculatorScreen, InputRowsFollowTheCatalogue) {
