@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
-#include <QProgressBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "framework/navigator.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/map_quality_choice.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/panels/start_panel_grid.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/saved_projects/native_project_sources.h"
@@ -153,10 +153,7 @@ MeasureEditorFrame::MeasureEditorFrame(MeasureEditorPtr editor, MeasureEditorFra
     veil_->setStyleSheet(QStringLiteral("#measure-busy { background: rgba(255, 255, 255, 190); }"));
     auto* veilLayout = new QVBoxLayout(veil_);
     veilLayout->setAlignment(Qt::AlignCenter);
-    auto* ring = new QProgressBar(veil_);
-    ring->setRange(0, 0);
-    ring->setTextVisible(false);
-    ring->setFixedSize(36, 6);
+    auto* ring = new ProgressRing(veil_, 28);
     framework::setKey(ring, "measure-busy-ring");
     veilText_ = new QLabel(veil_);
     veilText_->setAlignment(Qt::AlignCenter);

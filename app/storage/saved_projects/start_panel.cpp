@@ -22,6 +22,7 @@
 #include "shell/panels/kit_text.h"
 #include "shell/panels/panel_buttons.h"
 #include "shell/panels/panel_palette.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/panels/start_panel_grid.h"
 
 namespace quillmark {
@@ -99,32 +100,6 @@ class GoldBar : public QWidget {
         painter.setBrush(QColor::fromRgba(kPanelGold));
         painter.drawRoundedRect(QRectF(rect()), 2, 2);
     }
-};
-
-// A small progress circle that turns while motion is allowed.
-class Spinner : public QWidget {
-  public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
-        setFixedSize(22, 22);
-        timer_.setInterval(40);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 18) % 360;
-            update();
-        });
-        if (framework::motionLevelOf(this) != framework::MotionLevel::off) timer_.start();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(panelPaletteOf(this).mutedText, 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
-    }
-
-  private:
-    QTimer timer_;
-    int angle_ = 0;
 };
 
 QLabel* glyphLabel(QWidget* parent, KitGlyph glyph, const QColor& colour, int size) {
@@ -631,7 +606,7 @@ void StartPanelState::buildBody() {
         holder->setObjectName(QStringLiteral("saved-projects-loading"));
         auto* around = new QHBoxLayout(holder);
         around->setContentsMargins(18, 18, 18, 18);
-        around->addWidget(new Spinner(holder), 0, Qt::AlignCenter);
+        around->addWidget(new ProgressRing(holder), 0, Qt::AlignCenter);
         column->addWidget(holder);
         return;
     }

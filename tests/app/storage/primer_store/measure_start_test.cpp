@@ -14,6 +14,7 @@
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
 #include "shell/panels/panel_buttons.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/panels/start_panel_grid.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/files/storage_errors.h"
@@ -244,6 +245,20 @@ TEST_F(MeasureStart, BusyVeilShowsTheBusyAndDownloadTexts) {
     EXPECT_TRUE(frame->busyVeil()->isVisible());
     EXPECT_EQ(frame->busyVeil()->geometry(), frame->body()->parentWidget()->rect());
     EXPECT_EQ(byKey<QLabel>("measure-busy-text")->text(), "প্রজেক্ট খোলা হচ্ছে…");
+    // A small progress ring over the text, turning, drawn as an arc (not a bar).
+    auto* ring = dynamic_cast<ProgressRing*>(byKey("measure-busy-ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->width(), ring->height());
+    EXPECT_LT(ring->geometry().bottom(), byKey<QLabel>("measure-busy-text")->geometry().top());
+    const QImage picture = ring->grab().toImage();
+    const QRgb ground = picture.pixel(0, 0);
+    EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), ground) << "hollow";
+    const int w = picture.width() - 1, h = picture.height() - 1;
+    int arcs = 0;
+    for (const auto& [x, y] : {std::pair{w / 2, 2}, {w / 2, h - 2}, {2, h / 2}, {w - 2, h / 2}})
+        arcs += picture.pixel(x, y) != ground;
+    EXPECT_GE(arcs, 3) << "three quarters of a ring";
 
     primer::showMapDownloadProgress(*editor, 512, 1024);
     EXPECT_EQ(byKey<QLabel>("measure-busy-text")->text(), "ম্যাপ ডাউনলোড ৫০%");
