@@ -19,6 +19,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "measuring/preview_painters.h"
 #include "services/client/measure_defaults_service.h"
 #include "services/client/service_client.h"
 #include "shell/kits/compact_dialog_button.h"
@@ -76,9 +77,12 @@ class StyleTile : public QWidget {
 };
 
 // The preview of a corner marker shape.
-class MarkerPreview : public QWidget {
+// The marker-shape preview of a choice tile: the canvas's own marker of that shape on two short
+// leader lines, so that a choice looks like the marks it makes.
+class MarkerShapeSwatch : public QWidget {
   public:
-    MarkerPreview(QString shape, QColor colour) : shape_(std::move(shape)), colour_(colour) {
+    MarkerShapeSwatch(QString shape, QColor colour, QColor second)
+        : painter_(markerShapeKey(shape.toStdString()), colour, second) {
         setFixedSize(40, 28);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -86,33 +90,11 @@ class MarkerPreview : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c = QRectF(rect()).center();
-        const double r = 7;
-        p.setPen(QPen(colour_, 2));
-        p.setBrush(Qt::NoBrush);
-        if (shape_ == "dot") {
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour_);
-            p.drawEllipse(c, 3.5, 3.5);
-        } else if (shape_ == "ring") {
-            p.drawEllipse(c, r, r);
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour_);
-            p.drawEllipse(c, 2, 2);
-        } else if (shape_ == "square") {
-            p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
-        } else if (shape_ == "cross") {
-            p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
-            p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
-        } else {
-            p.drawEllipse(c, r, r);
-        }
+        painter_.paint(p, QSizeF(size()));
     }
 
   private:
-    QString shape_;
-    QColor colour_;
+    measuring::MarkerStylePreviewPainter painter_;
 };
 
 CompactDialogButton* iconButton(const QString& face, const QString& key, const QString& tooltip,
@@ -526,7 +508,8 @@ void EasyStyleSheet::rebuild() {
                     });
                 },
                 [lineColour](const QString& value, bool selected) -> QWidget* {
-                    return new MarkerPreview(value, selected ? QColor(Qt::white) : lineColour);
+                    return selected ? new MarkerShapeSwatch(value, Qt::white, lineColour)
+                                    : new MarkerShapeSwatch(value, lineColour, Qt::white);
                 })));
 
     // Corner markers: size and opacity side by side.

@@ -8,6 +8,7 @@
 
 #include "easy_measure/model/easy_view_settings.h"
 #include "easy_measure/tools/easy_tool_rail.h"
+#include "measuring/preview_painters.h"
 #include "services/client/measure_defaults_service.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "storage/primer_store/easy_restore.h"
@@ -133,6 +134,41 @@ TEST_F(EasyStyleSheetTest, ASelectedMarkerShapeTappedAgainStillCountsAsChosen) {
     EXPECT_EQ(saved, 1);
     tap("easy-style-point-cross");
     EXPECT_EQ(settings().pointRingStyle, "cross");
+}
+
+// Each point choice shows the canvas's own marker of its shape on two leader lines: what the
+// tile shows is what the canvas draws, in the line colour (white on the chosen tile).
+TEST_F(EasyStyleSheetTest, ThePointChoicesShowTheCanvassMarkersOnLeaderLines) {
+    model->settings().pointRingStyle = "square";
+    model->settings().lineColor = "#2563EB";
+    open();
+    for (const char* shape : {"dot", "ring", "square", "cross", "hollow"}) {
+        SCOPED_TRACE(shape);
+        QWidget* tile = find(QStringLiteral("easy-style-point-") + QString::fromLatin1(shape));
+        ASSERT_NE(tile, nullptr);
+        QWidget* swatch = nullptr;
+        for (QWidget* child : tile->findChildren<QWidget*>()) {
+            if (child->size() == QSize(40, 28)) swatch = child;
+        }
+        ASSERT_NE(swatch, nullptr);
+        const bool chosen = std::string(shape) == "square";
+        QImage drawn(swatch->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        swatch->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The marker drawn by the canvas's routine at the swatch's size, on its leader lines.
+        QImage expected(swatch->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            const QColor line = chosen ? QColor(Qt::white) : QColor(0x25, 0x63, 0xEB);
+            measuring::MarkerStylePreviewPainter(
+                shape, line, chosen ? QColor(0x25, 0x63, 0xEB) : QColor(Qt::white))
+                .paint(painter, QSizeF(swatch->size()));
+        }
+        EXPECT_EQ(drawn, expected);
+        // The leader line runs in from the left edge.
+        EXPECT_GT(qAlpha(drawn.pixel(4, 20)), 0);
+    }
 }
 
 TEST_F(EasyStyleSheetTest, TheOutlineChoiceFollowsTheStrokeColourInAnyCase) {
