@@ -80,6 +80,8 @@ void paintSubPlotLabelLayer(QPainter& painter, const CanvasPaintContext& context
     if (context.magnifier) return;
     auto& workspace = const_cast<FreeformWorkspace&>(*context.workspace);
     const double zoom = context.view.zoom;
+    // The block's lines are spread as far as its glyphs are enlarged, so that they stay apart.
+    const double spread = zoom * canvasGlyphScale();
     const std::optional<SubPlotToolMarks> marks = subPlotToolMarksOf(workspace);
     const QColor halo(255, 255, 255, 230);
     for (const SubPlotLabelBlock& block : labelBlocks(workspace, context.annotationSizing())) {
@@ -96,15 +98,15 @@ void paintSubPlotLabelLayer(QPainter& painter, const CanvasPaintContext& context
         const QColor colour = colorOrDefault(layout.color);
         CanvasTextOptions name;
         name.halo = halo;
-        drawCanvasText(painter, (block.name), QPointF(0, layout.nameOffset * zoom), colour,
+        drawCanvasText(painter, (block.name), QPointF(0, layout.nameOffset * spread), colour,
                        namePixels, name);
         CanvasTextOptions area;
         area.halo = halo;
         area.bold = false;
-        drawCanvasText(painter, (block.areaText), QPointF(0, layout.areaOffset * zoom), colour,
+        drawCanvasText(painter, (block.areaText), QPointF(0, layout.areaOffset * spread), colour,
                        layout.areaSize * zoom, area);
         if (!block.roadText.empty()) {
-            drawCanvasText(painter, (block.roadText), QPointF(0, layout.roadOffset * zoom),
+            drawCanvasText(painter, (block.roadText), QPointF(0, layout.roadOffset * spread),
                            colorOrDefault(block.roadColor), layout.roadSize * zoom);
         }
         painter.restore();

@@ -10,7 +10,6 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/canvas_pill_text.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
-#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
 #include "freeform/geometry/geometry_cache.h"
@@ -26,6 +25,7 @@
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -182,8 +182,8 @@ std::vector<SubPlotLabelBox> sideCaptionBoxes(const FreeformWorkspace& workspace
             if (caption.text.empty() || !(caption.pixelSize >= 1)) continue;
             const double size = std::min(caption.pixelSize, 400.0);
             boxes.push_back(textBox(caption.position * context.view.zoom,
-                                    measureTextWidth(caption.text, size, true) + 2, size * 1.15 + 2,
-                                    caption.angle));
+                                    measureTextWidth(caption.text, size, true) + 2,
+                                    size * canvasGlyphScale() * 1.15 + 2, caption.angle));
         }
     }
     return boxes;
@@ -272,9 +272,11 @@ std::vector<SubPlotLabelBox> subPlotLabelBoxes(const SubPlotLabelTexts& texts,
     const auto add = [&](const std::string& text, double size, double offset, bool bold) {
         const double pixels = std::min(size * zoom, 400.0);
         if (text.empty() || !(pixels >= 1)) return;
-        boxes.push_back(textBox(anchor + across * (offset * zoom),
-                                measureTextWidth(text, pixels, bold) + 2, pixels * 1.15 + 2,
-                                angle));
+        // The lines are spread and stand as tall as their glyphs are drawn.
+        const double glyphs = canvasGlyphScale();
+        boxes.push_back(textBox(anchor + across * (offset * zoom * glyphs),
+                                measureTextWidth(text, pixels, bold) + 2,
+                                pixels * glyphs * 1.15 + 2, angle));
     };
     add(texts.name, layout.nameSize, layout.nameOffset, true);
     add(texts.areaText, layout.areaSize, layout.areaOffset, false);
