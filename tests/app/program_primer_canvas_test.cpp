@@ -41,9 +41,9 @@ class ProgramPrimerCanvasTest : public ProgramTest {
     }
 };
 
-// A DXF plot of four lines with a text above it, in feet: a quadrilateral leaning to the right
-// with its lower left corner at the drawing's origin.
-QString writePlotDxf(const QString& path) {
+// A DXF plot of four lines with a text above it (and, when asked, a road line below it), in feet: a
+// quadrilateral leaning to the right with its lower left corner at the drawing's origin.
+QString writePlotDxf(const QString& path, bool withRoad = false) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
     QByteArray body =
@@ -57,6 +57,8 @@ QString writePlotDxf(const QString& path) {
                 QByteArray::number(ys[j]) + "\n31\n0\n";
     }
     body += "0\nTEXT\n8\n0\n10\n20\n20\n100\n30\n0\n40\n6\n1\nDAG 101 PLAN\n";
+    // The road's edge below the plot, which no plot covers.
+    if (withRoad) body += "0\nLINE\n8\n0\n10\n-10\n20\n-30\n30\n0\n11\n140\n21\n-30\n31\n0\n";
     body += "0\nENDSEC\n0\nEOF\n";
     file.write(body);
     return path;
@@ -215,6 +217,109 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
     }
     EXPECT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("৪ পয়েন্ট")); }))
         << status().toStdString();
+}
+
+// The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
+// export sheet: its page image shows the DXF's own lines dark and several pixels wide, as they
+// read on the screen, not as a hairline that the page's scale turns pale.
+TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/road-plot.dxf", true);
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    denyNoticeQuestionOnce();
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("road-plot"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
+    pumpTurns(20);
+    // The plot's corners: the ink above the road line, which is the lowest ink of the drawing.
+    std::vector<QPoint> ink = drawingInk(canvas);
+    ASSERT_GT(ink.size(), 200u);
+    int lowest = 0;
+    for (const QPoint& p : ink) lowest = std::max(lowest, p.y());
+    std::erase_if(ink, [lowest](const QPoint& p) { return p.y() > lowest - 6; });
+    const DrawingOnScreen seen = drawingOnScreen(ink);
+    for (const QPoint corner : seen.corners) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corner));
+        pumpTurns(6);
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, seen.corners.front()));
+    auto* dag = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(dag, nullptr);
+    QTest::keyClicks(dag, QStringLiteral("101"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+    pumpTurns(20);
+
+    const QStringList before = filesUnder(home);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-model")));
+    click(waitShown(QStringLiteral("print-area-all")));
+    QWidget* save = waitShown(QStringLiteral("model-output-save"), 30000);
+    ASSERT_NE(save, nullptr) << shownKeys();
+    click(save);
+    QString pdf;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pdf = newFileEndingWith(home, before, QStringLiteral("-model.pdf"));
+            return !pdf.isEmpty();
+        },
+        60000));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // The page's one image, as the Part's image PDF carries it.
+    const qsizetype filter = bytes.indexOf("/DCTDecode");
+    ASSERT_GE(filter, 0);
+    const qsizetype open = bytes.indexOf("stream\n", filter) + 7;
+    const qsizetype close = bytes.indexOf("\nendstream", open);
+    const QImage page = QImage::fromData(bytes.mid(open, close - open), "JPG");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(std::max(page.width(), page.height()), 6000);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        page.scaled(1500, 1500, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .save(dir + "/primer-model-pdf.png");
+    }
+    // Down a column left of the middle (clear of the bottom side's length): below the plot's red
+    // outline, the road line is the first ink.
+    const int x = page.width() * 38 / 100;
+    const auto red = [&](int y) {
+        const QColor c = page.pixelColor(x, y);
+        return c.red() - c.green() > 80;
+    };
+    int y = page.height() - 1;
+    while (y > 0 && !red(y)) --y;
+    ASSERT_GT(y, 0) << "the plot's outline crosses the column";
+    // Past the outline and its side label, down to the first dark run.
+    y += 1;
+    while (y < page.height() && page.pixelColor(x, y).lightness() < 200) ++y;
+    while (y < page.height() && page.pixelColor(x, y).lightness() >= 200) ++y;
+    ASSERT_LT(y, page.height()) << "the road line crosses the column";
+    int darkest = 255;
+    int thick = 0;
+    for (; y < page.height() && page.pixelColor(x, y).lightness() < 200; ++y, ++thick) {
+        darkest = std::min(darkest, page.pixelColor(x, y).lightness());
+    }
+    EXPECT_GE(thick, 3) << "the road line is a hairline on the page";
+    EXPECT_LT(darkest, 90) << "the road line is pale";
 }
 
 }  // namespace
