@@ -715,6 +715,9 @@ void MeasureCanvasView::afterPointerMove(QPointF position) {
 
 void MeasureCanvasView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
+    // From the first press on the canvas the view is the user's: it no longer follows the
+    // canvas's free area, so that what he taps stays where he tapped it.
+    state_.releaseFit();
     CanvasPointerEvent e;
     e.position = event->position();
     e.secondaryMouseButton = (event->buttons() & Qt::RightButton) != 0;
@@ -833,6 +836,7 @@ bool MeasureCanvasView::handleTouch(QTouchEvent* event) {
 }
 
 bool MeasureCanvasView::event(QEvent* event) {
+    if (event->type() == QEvent::TouchBegin) state_.releaseFit();
     switch (event->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:

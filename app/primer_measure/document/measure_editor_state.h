@@ -136,10 +136,12 @@ class MeasureEditorState {
     // Fits the view to everything drawn, clear of what covers the canvas; nothing while the
     // canvas has no size.
     void zoomToFit();
-    // Fits again when the view is still the one the last fit made, so that a drawing the user
-    // has not moved since stays whole in view when the canvas's free area changes (a panel opens
-    // under it, the step guide comes or goes).
+    // Fits again when the view is still the one the last fit made and the canvas has not been
+    // pressed since, so that a drawing the user has not touched yet stays whole in view when the
+    // canvas's free area changes (a panel opens under it, the step guide comes or goes).
     void keepFitted();
+    // Ends that: the view stays where it is until the next fit.
+    void releaseFit() { fittedView_.reset(); }
     // The rectangle fitting takes in: CAD drawing (with 40 units all round), waiting placement,
     // visible map layers (their rotated boxes), visible items' points and both drafts' points;
     // none when nothing is drawn.
