@@ -28,9 +28,28 @@ constexpr double kReferenceSize = 100;
 constexpr double kLineHeight = 1.15;
 constexpr std::size_t kWidthCacheLimit = 4000;
 
+// How much larger than its nominal size the canvas face is set so that its digits stand as tall
+// as the nominal size: a length or an area is read by its digits, and at 9 to 11 pixels the
+// Bengali face that stands in for SolaimanLipi draws them a third smaller than that, where ৩, ০
+// and ৪ can no longer be told apart. Measured once on the face the system resolves; a face whose
+// digits already fill the size is left as it is.
+double digitScale() {
+    static const double scale = [] {
+        QFont font(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(static_cast<int>(kReferenceSize));
+        font.setWeight(QFont::Bold);
+        QPainterPath digits;
+        digits.addText(QPointF(0, 0), font, QStringLiteral("০১২৩৪৫৬৭৮৯"));
+        const double ink = digits.boundingRect().height();
+        if (!(ink > 0)) return 1.0;
+        return std::clamp(kReferenceSize / ink, 1.0, 1.6);
+    }();
+    return scale;
+}
+
 QFont canvasFont(int weight) {
     QFont font(QStringLiteral("SolaimanLipi"));
-    font.setPixelSize(static_cast<int>(kReferenceSize));
+    font.setPixelSize(static_cast<int>(std::lround(kReferenceSize * digitScale())));
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
 }
@@ -67,7 +86,7 @@ void drawCanvasText(QPainter& painter, const std::string& text, QPointF position
     const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
     double w = 0;
     for (const QString& line : lines) w = std::max(w, metrics.horizontalAdvance(line));
-    const double lineHeight = kLineHeight * kReferenceSize;
+    const double lineHeight = kLineHeight * kReferenceSize * digitScale();
     const double h = lineHeight * static_cast<double>(lines.size());
 
     painter.save();
@@ -133,6 +152,10 @@ double measureTextWidth(const std::string& text, double size, bool bold) {
         if (cache.size() > kWidthCacheLimit) cache.clear();
     }
     return width * size / kReferenceSize;
+}
+
+double canvasGlyphScale() {
+    return digitScale();
 }
 
 std::size_t measureTextCacheSize() {

@@ -54,6 +54,10 @@ void drawCanvasText(QPainter& painter, const std::string& text, QPointF position
 // Widths are cached per weight and text for the program run; the cache is emptied whenever it
 // grows beyond 4,000 entries.
 double measureTextWidth(const std::string& text, double size, bool bold = false);
+
+// How much taller than its nominal size a canvas text is drawn so that its digits stand the
+// nominal size; layouts that stack lines of text space them by it.
+double canvasGlyphScale();
 // Entries now in the width cache (for tests of its bound).
 std::size_t measureTextCacheSize();
 

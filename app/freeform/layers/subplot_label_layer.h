@@ -33,6 +33,8 @@ struct SubPlotLabelBlock {
     std::string roadText;
     std::string roadColor;
     PlanePoint anchor;
+    // The scale its glyphs are drawn with, as a multiple of the layout's sizes.
+    double glyphs = 1;
     SubPlotLabelLayout layout;
 };
 

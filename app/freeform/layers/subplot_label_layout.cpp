@@ -10,7 +10,6 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/canvas_pill_text.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
-#include "shell/common/area_format.h"
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_scene.h"
 #include "freeform/geometry/geometry_cache.h"
@@ -26,6 +25,7 @@
 #include "freeform/partition/polygon_helpers.h"
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -182,18 +182,20 @@ std::vector<SubPlotLabelBox> sideCaptionBoxes(const FreeformWorkspace& workspace
             if (caption.text.empty() || !(caption.pixelSize >= 1)) continue;
             const double size = std::min(caption.pixelSize, 400.0);
             boxes.push_back(textBox(caption.position * context.view.zoom,
-                                    measureTextWidth(caption.text, size, true) + 2, size * 1.15 + 2,
-                                    caption.angle));
+                                    measureTextWidth(caption.text, size, true) + 2,
+                                    size * canvasGlyphScale() * 1.15 + 2, caption.angle));
         }
     }
     return boxes;
 }
 
 // The anchor nearest to `start` (rings of 3 pixels around it) at which the label block lies
-// inside the sub-plot, off the roads and clear of every side length; `start` itself when it
-// already is, or when no such spot is found within 90 pixels.
-PlanePoint clearOfSideCaptions(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
-                               const AnnotationSizing& sizing, PlanePoint start) {
+// inside the sub-plot, off the roads and clear of every side length, and the glyph scale its
+// lines are drawn with there: the block is tried at the canvas's full glyph scale first and, where
+// it finds no room within 90 pixels, at smaller ones down to its nominal size; `start` itself at
+// the full scale when it is already clear, and at the nominal size when no spot is.
+SubPlotLabelPlacement clearOfSideCaptions(const FreeformWorkspace& workspace, GeometryCache& cache,
+                                          int i, const AnnotationSizing& sizing, PlanePoint start) {
     const SubPlot& plot = cache.subPlots[static_cast<std::size_t>(i)];
     const PlotRecordBase* record = recordAt(workspace, i);
     const std::vector<PlanePoint>& outline = subPlotOutline(cache, i);
@@ -201,18 +203,21 @@ PlanePoint clearOfSideCaptions(const FreeformWorkspace& workspace, GeometryCache
         record ? record->labelRotation : std::nullopt, outline, sizing, plot.labelFontScale);
     const SubPlotLabelTexts texts = subPlotLabelTexts(workspace, cache, i);
     const double zoom = sizing.safeZoom();
-    // Far enough for the block where it starts, which may reach out of its sub-plot.
+    const double full = canvasGlyphScale();
+    // Far enough for the block where it starts at its full scale, which may reach out of its
+    // sub-plot.
     double reach = 0;
-    for (const SubPlotLabelBox& box : subPlotLabelBoxes(texts, layout, zoom, {0, 0})) {
+    for (const SubPlotLabelBox& box : subPlotLabelBoxes(texts, layout, zoom, {0, 0}, full)) {
         for (const PlanePoint corner : box.corners) {
             reach = std::max(reach, std::hypot(corner.x, corner.y));
         }
     }
     const std::vector<SubPlotLabelBox> captions =
         sideCaptionBoxes(workspace, cache, i, sizing, reach);
-    if (captions.empty()) return start;
-    const auto clear = [&](PlanePoint anchor, bool inside) {
-        for (const SubPlotLabelBox& box : subPlotLabelBoxes(texts, layout, zoom, anchor * zoom)) {
+    if (captions.empty()) return {start, full};
+    const auto clear = [&](PlanePoint anchor, bool inside, double glyphs) {
+        for (const SubPlotLabelBox& box :
+             subPlotLabelBoxes(texts, layout, zoom, anchor * zoom, glyphs)) {
             for (const PlanePoint corner : box.corners) {
                 const PlanePoint plan = corner * (1 / zoom);
                 if (inside && (!pointInPolygon(outline, plan) || isInsideRoadPlot(cache, plan)))
@@ -224,25 +229,37 @@ PlanePoint clearOfSideCaptions(const FreeformWorkspace& workspace, GeometryCache
         }
         return true;
     };
-    if (clear(start, false)) return start;
-    for (int k = 1; k <= 30; ++k) {
-        for (int m = 0; m < 8 * k; ++m) {
-            const double angle = static_cast<double>(m) / (8.0 * k) * 2 * std::acos(-1.0);
-            const PlanePoint p =
-                start + PlanePoint{std::cos(angle), std::sin(angle)} * (k * 3 / zoom);
-            if (clear(p, true)) return p;
+    constexpr int kSteps = 3;
+    for (int step = 0; step <= kSteps; ++step) {
+        const double glyphs = full - (full - 1) * step / kSteps;
+        if (clear(start, false, glyphs)) return {start, glyphs};
+        for (int k = 1; k <= 30; ++k) {
+            for (int m = 0; m < 8 * k; ++m) {
+                const double angle = static_cast<double>(m) / (8.0 * k) * 2 * std::acos(-1.0);
+                const PlanePoint p =
+                    start + PlanePoint{std::cos(angle), std::sin(angle)} * (k * 3 / zoom);
+                if (clear(p, true, glyphs)) return {p, glyphs};
+            }
         }
+        if (full <= 1) break;
     }
-    return start;
+    return {start, 1.0};
 }
 
 }  // namespace
 
+SubPlotLabelPlacement subPlotLabelPlacement(const FreeformWorkspace& workspace,
+                                            GeometryCache& cache, int i,
+                                            const AnnotationSizing& sizing) {
+    const LabelAnchor anchor = labelAnchor(workspace, cache, i, sizing);
+    if (anchor.placedByUser || subPlotOutline(cache, i).empty())
+        return {anchor.point, canvasGlyphScale()};
+    return clearOfSideCaptions(workspace, cache, i, sizing, anchor.point);
+}
+
 PlanePoint subPlotLabelPosition(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
                                 const AnnotationSizing& sizing) {
-    const LabelAnchor anchor = labelAnchor(workspace, cache, i, sizing);
-    if (anchor.placedByUser || subPlotOutline(cache, i).empty()) return anchor.point;
-    return clearOfSideCaptions(workspace, cache, i, sizing, anchor.point);
+    return subPlotLabelPlacement(workspace, cache, i, sizing).anchor;
 }
 
 SubPlotLabelTexts subPlotLabelTexts(const FreeformWorkspace& workspace, GeometryCache& cache,
@@ -265,16 +282,19 @@ SubPlotLabelTexts subPlotLabelTexts(const FreeformWorkspace& workspace, Geometry
 
 std::vector<SubPlotLabelBox> subPlotLabelBoxes(const SubPlotLabelTexts& texts,
                                                const SubPlotLabelLayout& layout, double zoom,
-                                               PlanePoint anchor) {
+                                               PlanePoint anchor, double glyphs) {
     std::vector<SubPlotLabelBox> boxes;
     const double angle = layout.rotation * std::acos(-1.0) / 180;
     const PlanePoint across{-std::sin(angle), std::cos(angle)};
     const auto add = [&](const std::string& text, double size, double offset, bool bold) {
         const double pixels = std::min(size * zoom, 400.0);
         if (text.empty() || !(pixels >= 1)) return;
-        boxes.push_back(textBox(anchor + across * (offset * zoom),
-                                measureTextWidth(text, pixels, bold) + 2, pixels * 1.15 + 2,
-                                angle));
+        // The lines are spread and stand as tall as their glyphs are drawn; widths are measured
+        // at the canvas's full glyph scale.
+        const double shrink = glyphs / canvasGlyphScale();
+        boxes.push_back(textBox(anchor + across * (offset * zoom * glyphs),
+                                measureTextWidth(text, pixels, bold) * shrink + 2,
+                                pixels * glyphs * 1.15 + 2, angle));
     };
     add(texts.name, layout.nameSize, layout.nameOffset, true);
     add(texts.areaText, layout.areaSize, layout.areaOffset, false);

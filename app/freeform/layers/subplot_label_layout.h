@@ -42,6 +42,17 @@ bool isInsideRoadPlot(const GeometryCache& cache, PlanePoint point);
 PlanePoint subPlotLabelPosition(const FreeformWorkspace& workspace, GeometryCache& cache, int i,
                                 const AnnotationSizing& sizing);
 
+// Where sub-plot i's label block stands and how large its glyphs are drawn there, as a multiple
+// of their nominal sizes: the canvas's full glyph scale (`canvasGlyphScale`) where the block finds
+// room at it, smaller down to 1 where only a smaller block keeps clear of the side lengths.
+struct SubPlotLabelPlacement {
+    PlanePoint anchor;
+    double glyphs = 1;
+};
+SubPlotLabelPlacement subPlotLabelPlacement(const FreeformWorkspace& workspace,
+                                            GeometryCache& cache, int i,
+                                            const AnnotationSizing& sizing);
+
 // The stored rotation, else the direction of the longest side (folded upright) for a plot at
 // least 1.6 times as long as it is wide, else 0.
 double subPlotLabelRotation(std::optional<double> labelRotation,
@@ -75,9 +86,10 @@ SubPlotLabelTexts subPlotLabelTexts(const FreeformWorkspace& workspace, Geometry
 struct SubPlotLabelBox {
     PlanePoint corners[4];
 };
+// `glyphs` is the scale the block's glyphs are drawn with (`SubPlotLabelPlacement`).
 std::vector<SubPlotLabelBox> subPlotLabelBoxes(const SubPlotLabelTexts& texts,
                                                const SubPlotLabelLayout& layout, double zoom,
-                                               PlanePoint anchor);
+                                               PlanePoint anchor, double glyphs);
 
 // The sub-plot whose label anchor lies within max(radius, 1.4 x name size) of `point` (active
 // first, then from the last to the first; roads and plots under 3 points skipped); -1 for none

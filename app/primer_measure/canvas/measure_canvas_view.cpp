@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMarginsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -253,6 +254,7 @@ MeasureCanvasView::MeasureCanvasView(MeasureEditorState& state, QWidget* parent)
     // keep being told.
     const std::weak_ptr<bool> alive = alive_;
     state_.canvasSize = CanvasSizeReader{this, alive};
+    state_.canvasCovered = [this, alive] { return alive.expired() ? QMarginsF() : covered(); };
     const auto chain = [this, alive](std::function<void()>& slot) {
         slot = [this, alive, previous = slot] {
             if (!alive.expired()) refresh();
@@ -494,6 +496,27 @@ void MeasureCanvasView::paintEvent(QPaintEvent*) {
 void MeasureCanvasView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeOverlays();
+    keepFittedLater();
+}
+
+QMarginsF MeasureCanvasView::covered() const {
+    QMarginsF margins;
+    if (!guide_->isHidden()) margins.setTop(guide_->geometry().bottom() + 1);
+    // The side annotation chips stand over the canvas's lower left, placed by the editor.
+    if (const auto* chips = findChild<QWidget*>(QStringLiteral("measure-side-annotation"),
+                                                Qt::FindDirectChildrenOnly);
+        chips && !chips->isHidden()) {
+        margins.setBottom(std::max(0, height() - chips->geometry().top()));
+    }
+    return margins;
+}
+
+void MeasureCanvasView::keepFittedLater() {
+    // After the running event, once the panels that cover the canvas stand where they go.
+    const std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (!alive.expired()) state_.keepFitted();
+    });
 }
 
 void MeasureCanvasView::refresh() {
@@ -503,8 +526,10 @@ void MeasureCanvasView::refresh() {
 
 void MeasureCanvasView::rebuildStepGuide() {
     const auto content = pointer_->gesture().multiTouch ? std::nullopt : toolStepGuide(state_);
+    const bool wasShown = !guide_->isHidden();
     if (!content) {
         guide_->hide();
+        if (wasShown) keepFittedLater();
         return;
     }
     // Rebuilt only when what it shows changed.
@@ -555,9 +580,11 @@ void MeasureCanvasView::rebuildStepGuide() {
     const int w = std::min(520, std::max(0, width() - 16));
     guide_->setFixedWidth(w);
     guide_->adjustSize();
+    const QRect before = guide_->geometry();
     guide_->move((width() - w) / 2, 8);
     guide_->show();
     guide_->raise();
+    if (!wasShown || guide_->geometry().bottom() != before.bottom()) keepFittedLater();
 }
 
 void MeasureCanvasView::rebuildBanner() {
@@ -688,6 +715,9 @@ void MeasureCanvasView::afterPointerMove(QPointF position) {
 
 void MeasureCanvasView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
+    // From the first press on the canvas the view is the user's: it no longer follows the
+    // canvas's free area, so that what he taps stays where he tapped it.
+    state_.releaseFit();
     CanvasPointerEvent e;
     e.position = event->position();
     e.secondaryMouseButton = (event->buttons() & Qt::RightButton) != 0;
@@ -806,6 +836,7 @@ bool MeasureCanvasView::handleTouch(QTouchEvent* event) {
 }
 
 bool MeasureCanvasView::event(QEvent* event) {
+    if (event->type() == QEvent::TouchBegin) state_.releaseFit();
     switch (event->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:

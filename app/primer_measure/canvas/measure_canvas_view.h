@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMarginsF>
 #include <QPointer>
 #include <QSizeF>
 #include <QTransform>
@@ -129,6 +130,10 @@ class MeasureCanvasView : public QWidget {
     void afterPointerMove(QPointF position);
     void placeOverlays();
     void rebuildStepGuide();
+    // How far in from each edge the step guide and the side annotation chips cover the canvas.
+    QMarginsF covered() const;
+    // Keeps a fitted view fitted once the running event is done.
+    void keepFittedLater();
     void rebuildBanner();
     bool handleTouch(QTouchEvent* event);
 

@@ -16,6 +16,7 @@ namespace quillmark::primer {
 namespace {
 
 constexpr double kFitMargin = 16;
+constexpr double kCadFitMargin = 40;
 constexpr double kMinFitScale = 0.000001;
 constexpr double kMaxFitScale = 12;
 constexpr double kEmptyFitSide = 1400;
@@ -115,7 +116,12 @@ std::optional<QRectF> MeasureEditorState::drawnBounds() const {
     std::optional<QRectF> bounds;
     const MeasureEditor& e = *editor_;
     if (e.cadDrawing && cadDisplayBounds) {
-        if (auto cad = cadDisplayBounds()) addRect(bounds, *cad);
+        // With 40 units all round, so that what the entities' points leave out (a text's
+        // letters above its insertion point, a wide line) stays in a fitted view.
+        if (auto cad = cadDisplayBounds()) {
+            addRect(bounds,
+                    cad->adjusted(-kCadFitMargin, -kCadFitMargin, kCadFitMargin, kCadFitMargin));
+        }
     }
     if (pendingMapPlacement) {
         addRect(bounds, QRectF(pendingMapPlacement->x, pendingMapPlacement->y,
@@ -141,16 +147,22 @@ std::optional<QRectF> MeasureEditorState::drawnBounds() const {
     return bounds;
 }
 
-QTransform measureFitTransform(const QSizeF& canvas, const std::optional<QRectF>& bounds) {
+QTransform measureFitTransform(const QSizeF& canvas, const std::optional<QRectF>& bounds,
+                               const QMarginsF& covered) {
     const QRectF b = bounds.value_or(QRectF(0, 0, kEmptyFitSide, kEmptyFitSide));
-    const double w = canvas.width();
-    const double h = canvas.height();
+    QRectF free(QPointF(0, 0), canvas);
+    const QRectF uncovered = free.marginsRemoved(covered);
+    // A canvas mostly covered shows the drawing in its whole area rather than in a sliver.
+    if (uncovered.width() >= 4 * kFitMargin && uncovered.height() >= 4 * kFitMargin)
+        free = uncovered;
+    const double w = free.width();
+    const double h = free.height();
     double s = std::min((w - 2 * kFitMargin) / std::max(b.width(), 1.0),
                         (h - 2 * kFitMargin) / std::max(b.height(), 1.0));
     s = std::clamp(s, kMinFitScale, kMaxFitScale);
     const QPointF c = b.center();
     QTransform transform;
-    transform.translate(w / 2 - c.x() * s, h / 2 - c.y() * s);
+    transform.translate(free.center().x() - c.x() * s, free.center().y() - c.y() * s);
     transform.scale(s, s);
     return transform;
 }
@@ -158,7 +170,14 @@ QTransform measureFitTransform(const QSizeF& canvas, const std::optional<QRectF>
 void MeasureEditorState::zoomToFit() {
     const std::optional<QSizeF> size = canvasSize ? canvasSize() : std::nullopt;
     if (!size || size->isEmpty()) return;
-    setViewTransform(measureFitTransform(*size, drawnBounds()));
+    const QTransform fitted =
+        measureFitTransform(*size, drawnBounds(), canvasCovered ? canvasCovered() : QMarginsF());
+    fittedView_ = fitted;
+    setViewTransform(fitted);
+}
+
+void MeasureEditorState::keepFitted() {
+    if (fittedView_ && *fittedView_ == viewTransform_) zoomToFit();
 }
 
 bool MeasureEditorState::mapPlacementPending() const {

@@ -6,6 +6,7 @@
 // store act on it directly, so both always see one state. A screen shows what this state holds
 // through the callbacks below; without them, toasts go to the editor's view.
 
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -110,6 +111,9 @@ class MeasureEditorState {
     std::function<std::optional<QSizeF>()> canvasSize;
     // The open CAD drawing's display bounds in drawing pixels (from the CAD workspace).
     std::function<std::optional<QRectF>()> cadDisplayBounds;
+    // How far in from each edge the canvas's own panels cover it (the tool's step guide at the
+    // top, the side annotation chips at the bottom): a fit keeps the drawing clear of them.
+    std::function<QMarginsF()> canvasCovered;
 
     void toast(const QString& message, bool error);
     void closeTextInput();
@@ -129,10 +133,18 @@ class MeasureEditorState {
     void setViewTransform(const QTransform& transform);
     int repaintCounter() const { return repaintCounter_; }
     void repaint();
-    // Fits the view to everything drawn; nothing while the canvas has no size.
+    // Fits the view to everything drawn, clear of what covers the canvas; nothing while the
+    // canvas has no size.
     void zoomToFit();
-    // The rectangle fitting takes in: CAD drawing, waiting placement, visible map layers (their
-    // rotated boxes), visible items' points and both drafts' points; none when nothing is drawn.
+    // Fits again when the view is still the one the last fit made and the canvas has not been
+    // pressed since, so that a drawing the user has not touched yet stays whole in view when the
+    // canvas's free area changes (a panel opens under it, the step guide comes or goes).
+    void keepFitted();
+    // Ends that: the view stays where it is until the next fit.
+    void releaseFit() { fittedView_.reset(); }
+    // The rectangle fitting takes in: CAD drawing (with 40 units all round), waiting placement,
+    // visible map layers (their rotated boxes), visible items' points and both drafts' points;
+    // none when nothing is drawn.
     std::optional<QRectF> drawnBounds() const;
 
     // --- Tool, panels, selection -----------------------------------------------------------
@@ -203,6 +215,8 @@ class MeasureEditorState {
   private:
     MeasureEditorPtr editor_;
     QTransform viewTransform_;
+    // The view the last fit made; none before the first fit.
+    std::optional<QTransform> fittedView_;
     int repaintCounter_ = 0;
     bool disposed_ = false;
     framework::ListenerHandle pauseWatch_;
@@ -212,6 +226,9 @@ class MeasureEditorState {
 
 // The view that shows `bounds` (the rectangle (0, 0) to (1400, 1400) when none) centred in a
 // canvas of `canvas` with 16 pixels to spare on each side, at a scale within [0.000001, 12].
-QTransform measureFitTransform(const QSizeF& canvas, const std::optional<QRectF>& bounds);
+// With `covered`, the part of the canvas that many pixels in from each edge is left out of the
+// area the bounds are centred in (unless too little would be left to show them).
+QTransform measureFitTransform(const QSizeF& canvas, const std::optional<QRectF>& bounds,
+                               const QMarginsF& covered = {});
 
 }  // namespace quillmark::primer

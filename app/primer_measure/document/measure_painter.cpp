@@ -49,7 +49,8 @@ QColor rgb(QRgb value) {
 }
 
 QColor atOpacity(QColor colour, double opacity) {
-    colour.setAlphaF(static_cast<float>(std::clamp(std::isfinite(opacity) ? opacity : 1.0, 0.0, 1.0)));
+    colour.setAlphaF(
+        static_cast<float>(std::clamp(std::isfinite(opacity) ? opacity : 1.0, 0.0, 1.0)));
     return colour;
 }
 
@@ -141,7 +142,8 @@ QPainterPath textPath(const LaidText& laid, QPointF topLeft) {
     const QFontMetricsF metrics(font);
     const double k = laid.size / kReferencePixels;
     const double lineBox = 1.1 * kReferencePixels;
-    const double baseline = (lineBox - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    const double baseline =
+        (lineBox - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
     for (int i = 0; i < laid.lines.size(); ++i) {
         const double x = (laid.width - laid.widths[static_cast<std::size_t>(i)]) / 2 / k;
         glyphs.addText(QPointF(x, i * lineBox + baseline), font, laid.lines[i]);
@@ -243,7 +245,9 @@ void MeasurePainter::paintDrawing(QPainter& canvas, QSizeF size) const {
     if (!in_.itemsOnly && settingsIsOn(settings(), "showMap")) {
         if (in_.cadDrawing && in_.cadDrawing->paintLayer) {
             canvas.save();
-            in_.cadDrawing->paintLayer(canvas, in_.viewport, in_.zoom);
+            // The CAD painter strokes its lines one pixel of its zoom wide.
+            in_.cadDrawing->paintLayer(canvas, in_.viewport,
+                                       in_.zoom / std::max(1.0, in_.cadStrokeScale));
             canvas.restore();
         }
         for (const MeasureMapLayer& layer : in_.mapLayers) {
@@ -320,8 +324,8 @@ void MeasurePainter::drawSelectedMapFrame(QPainter& canvas) const {
     canvas.translate(layer->x + layer->drawWidth / 2, layer->y + layer->drawHeight / 2);
     canvas.rotate(layer->rotationDeg);
     QPainterPath frame;
-    frame.addRect(QRectF(-layer->drawWidth / 2, -layer->drawHeight / 2, layer->drawWidth,
-                         layer->drawHeight));
+    frame.addRect(
+        QRectF(-layer->drawWidth / 2, -layer->drawHeight / 2, layer->drawWidth, layer->drawHeight));
     canvas.strokePath(frame, strokePen(rgb(0xFF2F80FF), 2.4 * s, Qt::FlatCap, Qt::RoundJoin));
     canvas.restore();
 }
@@ -403,8 +407,8 @@ void MeasurePainter::paintOverlays(QPainter& canvas) const {
                                                    {r.left(), r.top()}};
         drawStyledPolyline(canvas, outline, strokePen(colour, 2 * s),
                            in_.marqueeMode == "window" ? "solid" : "dashed", 1);
-        drawLabel(canvas, {r.left(), r.top() - 16 * s}, in_.marqueeCaption, colour, -1,
-                  "placement", -1, 12 * s);
+        drawLabel(canvas, {r.left(), r.top() - 16 * s}, in_.marqueeCaption, colour, -1, "placement",
+                  -1, 12 * s);
     }
 }
 
@@ -416,16 +420,15 @@ void MeasurePainter::paintItem(QPainter& canvas, const MeasureItem& item, int in
     const double s = screenUnit();
     const double f = effectiveFeetPerPixel();
     const bool selected = index >= 0 && in_.selectedItems.count(index) > 0;
-    const QColor c =
-        selected ? rgb(kSelectionRgb)
-                 : parseHexColor(entry(item.data, "color"), parseHexColor(entry(settings, "lineColor")));
+    const QColor c = selected ? rgb(kSelectionRgb)
+                              : parseHexColor(entry(item.data, "color"),
+                                              parseHexColor(entry(settings, "lineColor")));
     const double strokeWidth =
         numberOr(item.data, "lineWidthFt", numberOr(settings, "lineWidthFt", 0.25)) / f;
 
     if (item.kind == "marker") {
-        const QColor colour =
-            selected ? rgb(kSelectionRgb)
-                     : parseHexColor(entry(item.data, "color"), rgb(0xFFFFA000));
+        const QColor colour = selected ? rgb(kSelectionRgb)
+                                       : parseHexColor(entry(item.data, "color"), rgb(0xFFFFA000));
         const QPointF p = qp(item.points.front());
         const QPen pen = strokePen(colour, 1.2 * s);
         strokeCircle(canvas, p, 7 * s, pen);
@@ -466,9 +469,9 @@ void MeasurePainter::paintItem(QPainter& canvas, const MeasureItem& item, int in
             region = closedPolygon(outline);
         }
         HatchPaintContext context{in_.zoom, document().feetPerPixel, in_.viewport, &settings};
-        paintItemHatch(canvas, context, item, region,
-                       parseHexColor(entry(item.data, "color"),
-                                     parseHexColor(entry(settings, "lineColor"))));
+        paintItemHatch(
+            canvas, context, item, region,
+            parseHexColor(entry(item.data, "color"), parseHexColor(entry(settings, "lineColor"))));
     }
 
     std::string style;
@@ -491,8 +494,7 @@ void MeasurePainter::paintItem(QPainter& canvas, const MeasureItem& item, int in
             const double a = k * kPi / 64;
             ring.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a));
         }
-        drawStyledPolyline(canvas, ring, pen, style,
-                           numberOr(settings, "newLineDashSpacing", 1.0));
+        drawStyledPolyline(canvas, ring, pen, style, numberOr(settings, "newLineDashSpacing", 1.0));
         if (auto label = radiusLabel(document(), item)) drawLabelRequest(canvas, *label, index);
     } else {
         const double dashScale =
@@ -502,8 +504,7 @@ void MeasurePainter::paintItem(QPainter& canvas, const MeasureItem& item, int in
             const std::vector<Polyline> sides = sidePolylines(item);
             for (std::size_t j = 0; j < sides.size(); ++j) {
                 const Json& own = entry(edgeStyles, std::to_string(j).c_str());
-                drawStyledPolyline(canvas, sides[j], pen,
-                                   own.is_null() ? style : textOf(own),
+                drawStyledPolyline(canvas, sides[j], pen, own.is_null() ? style : textOf(own),
                                    dashScale);
             }
         } else {
@@ -519,7 +520,8 @@ void MeasurePainter::paintItem(QPainter& canvas, const MeasureItem& item, int in
             if (side < sides.size() && !sides[side].empty()) {
                 QPainterPath path;
                 path.moveTo(qp(sides[side].front()));
-                for (std::size_t k = 1; k < sides[side].size(); ++k) path.lineTo(qp(sides[side][k]));
+                for (std::size_t k = 1; k < sides[side].size(); ++k)
+                    path.lineTo(qp(sides[side][k]));
                 canvas.strokePath(path, strokePen(atOpacity(rgb(kSelectionRgb), 0.55),
                                                   std::max(1.8 * strokeWidth, 3 * s), Qt::RoundCap,
                                                   Qt::RoundJoin));
@@ -577,8 +579,8 @@ void MeasurePainter::paintItem(QPainter& canvas, const MeasureItem& item, int in
     if (index >= 0 && !selected && !settingsIsOn(settings, "showCornerDots")) return;
     for (std::size_t k = 0; k < item.points.size(); ++k) {
         if (in_.selectToolActive && index != -1 && selected) {
-            const bool active = in_.activeVertex &&
-                                *in_.activeVertex == std::make_pair(index, static_cast<int>(k));
+            const bool active =
+                in_.activeVertex && *in_.activeVertex == std::make_pair(index, static_cast<int>(k));
             drawVertexHandle(canvas, item.points[k], active);
         } else {
             drawPointMark(canvas, item.points[k], c);
@@ -736,8 +738,7 @@ void MeasurePainter::drawLabel(QPainter& canvas, MeasurePoint anchor, const std:
         const MeasureItem& item = items[static_cast<std::size_t>(itemIndex)];
         const std::string name = kind.value_or(key);
         style = resolveLabelStyle(settings(), item, name, colour, sideIndex);
-        const bool labelCategory =
-            name != "text" && name != "area" && name != "dimension";
+        const bool labelCategory = name != "text" && name != "area" && name != "dimension";
         labelBox = style.background && labelCategory;
         const Json* override = labelOverride(item, key, sideIndex);
         const Json& o = override ? *override : nullJson();
@@ -755,8 +756,7 @@ void MeasurePainter::drawLabel(QPainter& canvas, MeasurePoint anchor, const std:
     const double boxWidth = laid.width + (labelBox ? 0.3 : 0.2) * fontSize;
     const double boxHeight = laid.height + (labelBox ? 0.04 : 0.08) * fontSize;
     const double corner = (labelBox ? 0.2 : 0.12) * fontSize;
-    const double halo =
-        style.halo && !style.background ? haloFactor(settings()) * fontSize : 0;
+    const double halo = style.halo && !style.background ? haloFactor(settings()) * fontSize : 0;
 
     canvas.save();
     canvas.translate(anchor.first, anchor.second);
@@ -769,8 +769,8 @@ void MeasurePainter::drawLabel(QPainter& canvas, MeasurePoint anchor, const std:
     }
     const QPainterPath glyphs = textPath(laid, QPointF(-laid.width / 2, -laid.height / 2));
     if (halo > 0) {
-        canvas.strokePath(glyphs, strokePen(style.backgroundColor, halo, Qt::RoundCap,
-                                            Qt::RoundJoin));
+        canvas.strokePath(glyphs,
+                          strokePen(style.backgroundColor, halo, Qt::RoundCap, Qt::RoundJoin));
     }
     canvas.fillPath(glyphs, style.textColor);
     canvas.restore();

@@ -60,6 +60,8 @@ struct MeasurePainterInputs {
     const MeasureDocument* document = nullptr;
     std::span<const MeasureMapLayer> mapLayers;
     double zoom = 1;
+    // How many output pixels wide the CAD drawing's hairlines are stroked (one on the screen).
+    double cadStrokeScale = 1;
     std::set<int> selectedItems;
     std::vector<MeasurePoint> guidePoints;
     // Emptied and refilled by every paint that paints items.

@@ -30,6 +30,8 @@ using framework::Promise;
 using Json = nlohmann::ordered_json;
 
 constexpr double kBoundsMargin = 60;
+// A model print of 6000 pixels on an A4 page so strokes its CAD lines about 0.2 mm wide.
+constexpr double kCadStrokeLongSide = 1600;
 
 // A rectangle by its edges that starts empty; joining takes the smallest one holding both.
 struct Extent {
@@ -188,6 +190,19 @@ QRectF measureDrawingBounds(const MeasureDocument& document,
                   QPointF(extent.right + kBoundsMargin, extent.bottom + kBoundsMargin));
 }
 
+namespace {
+
+// How many pixels wide a print render strokes the CAD drawing's hairlines: one up to
+// kCadStrokeLongSide pixels on the longer side, proportionally more beyond, so that the lines of a
+// model print keep on the paper the weight a screen of that size shows them with.
+double cadStrokeScale(const DrawingRenderFrame& frame, const DrawingRenderOptions& options) {
+    if (!options.uncappedScale) return 1;
+    const double longSide = std::max(frame.size.width(), frame.size.height());
+    return std::max(1.0, longSide / kCadStrokeLongSide);
+}
+
+}  // namespace
+
 DrawingRenderFrame drawingRenderFrame(const QRectF& area, const DrawingRenderOptions& options) {
     const double width = area.width();
     const double height = area.height();
@@ -318,7 +333,8 @@ Future<QImage> renderDrawingImage(const MeasureDocument& document,
                                 return prepareMeasureMaps(*copy, *layers, sources, frame.area,
                                                           frame.scale);
                             })
-        .then([copy, layers, renderers, underlay, frame, transparent]() {
+        .then([copy, layers, renderers, underlay, frame, transparent,
+               cadStroke = cadStrokeScale(frame, options)]() {
             QImage image(frame.size, QImage::Format_ARGB32_Premultiplied);
             if (image.isNull()) throw std::runtime_error("image encoding");
             image.fill(transparent ? QColor(Qt::transparent) : QColor(Qt::white));
@@ -339,6 +355,7 @@ Future<QImage> renderDrawingImage(const MeasureDocument& document,
             in.transparentBackground = true;
             in.labelRegistry = &labels;
             in.cadDrawing = underlay;
+            in.cadStrokeScale = cadStroke;
             const auto dimensions = installDimensionPainting(in);
             in.paintSymbol = paintSymbol;
             const auto* first = layers->data();

@@ -1,0 +1,326 @@
+// Primer Measure's canvas over a CAD drawing in the assembled program: a DXF opened from the
+// start page, its first fit, the controls that stand over the canvas, and corners tapped on it.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyphs.h"
+
+namespace quillmark::program_test {
+namespace {
+
+void shootPrimer(const QString& name) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    programView()->grab().save(dir + "/" + name + ".png");
+}
+
+class ProgramPrimerCanvasTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        for (int i = 0; i < 12 && anyTabCloseButton(); ++i) {
+            if (QWidget* discard = findShown(QStringLiteral("measure-leave-discard"))) {
+                click(discard);
+            } else if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) {
+                click(leave);
+            } else {
+                for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                    if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                        click(w);
+                        break;
+                    }
+                }
+            }
+            pumpTurns(20);
+        }
+    }
+};
+
+// A DXF plot of four lines with a text above it (and, when asked, a road line below it), in feet: a
+// quadrilateral leaning to the right with its lower left corner at the drawing's origin.
+QString writePlotDxf(const QString& path, bool withRoad = false) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    QByteArray body =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    const double xs[] = {0, 120, 130, 10};
+    const double ys[] = {0, 5, 90, 80};
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        body += "0\nLINE\n8\n0\n10\n" + QByteArray::number(xs[i]) + "\n20\n" +
+                QByteArray::number(ys[i]) + "\n30\n0\n11\n" + QByteArray::number(xs[j]) + "\n21\n" +
+                QByteArray::number(ys[j]) + "\n31\n0\n";
+    }
+    body += "0\nTEXT\n8\n0\n10\n20\n20\n100\n30\n0\n40\n6\n1\nDAG 101 PLAN\n";
+    // The road's edge below the plot, which no plot covers.
+    if (withRoad) body += "0\nLINE\n8\n0\n10\n-10\n20\n-30\n30\n0\n11\n140\n21\n-30\n31\n0\n";
+    body += "0\nENDSEC\n0\nEOF\n";
+    file.write(body);
+    return path;
+}
+
+// The rectangle of `w` in the coordinates of `canvas`.
+QRect rectOn(QWidget* canvas, QWidget* w) {
+    return QRect(
+        w->mapTo(canvas->window(), QPoint(0, 0)) - canvas->mapTo(canvas->window(), QPoint(0, 0)),
+        w->size());
+}
+
+// The canvas's own panels that stand over it: the step guide and the side annotation chips.
+std::vector<QRect> coveringPanels(QWidget* canvas) {
+    std::vector<QRect> panels;
+    for (const char* key : {"measure-step-guide", "measure-side-annotation"}) {
+        for (QWidget* w : canvas->findChildren<QWidget*>(QString::fromLatin1(key))) {
+            if (w->isVisible()) panels.push_back(rectOn(canvas, w));
+        }
+    }
+    return panels;
+}
+
+// The canvas's light ink (the DXF's white lines and text on the dark ground) outside its panels.
+std::vector<QPoint> drawingInk(QWidget* canvas) {
+    const QImage seen = canvas->grab().toImage();
+    const std::vector<QRect> panels = coveringPanels(canvas);
+    std::vector<QPoint> ink;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QPoint p(x, y);
+            if (seen.pixelColor(p).lightness() < 170) continue;
+            bool underPanel = false;
+            for (const QRect& r : panels) underPanel = underPanel || r.contains(p);
+            if (!underPanel) ink.push_back(p);
+        }
+    }
+    return ink;
+}
+
+// The corner of the ink farthest along (dx, dy), among the points below `top`.
+QPoint inkCorner(const std::vector<QPoint>& ink, int top, int dx, int dy) {
+    QPoint best;
+    int bestValue = std::numeric_limits<int>::min();
+    for (const QPoint& p : ink) {
+        if (p.y() < top) continue;
+        const int value = p.x() * dx + p.y() * dy;
+        if (value > bestValue) {
+            bestValue = value;
+            best = p;
+        }
+    }
+    return best;
+}
+
+// The plot's corners on the screen (lower left, lower right, upper right, upper left) and the
+// drawing's text, which stands wholly above the plot's highest corner (the upper right one).
+struct DrawingOnScreen {
+    std::vector<QPoint> corners;
+    QRect text;
+    QRect all;
+};
+DrawingOnScreen drawingOnScreen(const std::vector<QPoint>& ink) {
+    DrawingOnScreen seen;
+    const QPoint highest = inkCorner(ink, std::numeric_limits<int>::min(), 1, -1);
+    const int top = highest.y() - 3;
+    for (const QPoint& p : ink) {
+        seen.all |= QRect(p, QSize(1, 1));
+        if (p.y() < top) seen.text |= QRect(p, QSize(1, 1));
+    }
+    for (const auto& [dx, dy] : {std::pair{-1, 1}, {1, 1}, {1, -1}, {-1, -1}}) {
+        seen.corners.push_back(inkCorner(ink, top, dx, dy));
+    }
+    return seen;
+}
+
+// The drawing in the fitted view: its lines and its text whole inside the canvas, none of it
+// under the canvas's panels.
+void expectTheDrawingWholeAndClear(QWidget* canvas, const char* when) {
+    const std::vector<QPoint> ink = drawingInk(canvas);
+    ASSERT_GT(ink.size(), 200u) << when;
+    const DrawingOnScreen seen = drawingOnScreen(ink);
+    EXPECT_GT(seen.text.width(), 20) << when << ": the text above the plot is in view";
+    const QRect inside = canvas->rect().adjusted(4, 4, -4, -4);
+    EXPECT_TRUE(inside.contains(seen.all)) << when << ": the drawing runs off the canvas";
+    const QImage shown = canvas->grab().toImage();
+    for (const QRect& panel : coveringPanels(canvas)) {
+        EXPECT_FALSE(panel.intersects(seen.all))
+            << when << ": a panel at " << panel.x() << "," << panel.y() << " stands on the drawing";
+        // No line runs in under a panel: the pixels all round it are the canvas's ground.
+        int lit = 0;
+        const QRect rim = panel.adjusted(-3, -3, 3, 3);
+        for (int x = rim.left(); x <= rim.right(); ++x) {
+            for (const int y : {rim.top(), rim.bottom()}) {
+                lit += shown.rect().contains(x, y) && shown.pixelColor(x, y).lightness() >= 170;
+            }
+        }
+        for (int y = rim.top(); y <= rim.bottom(); ++y) {
+            for (const int x : {rim.left(), rim.right()}) {
+                lit += shown.rect().contains(x, y) && shown.pixelColor(x, y).lightness() >= 170;
+            }
+        }
+        EXPECT_EQ(lit, 0) << when << ": a line runs under the panel at " << panel.x() << ","
+                          << panel.y();
+    }
+}
+
+// A DXF opened from the start page is fitted whole, its text too, clear of the side annotation
+// chips at the lower left and, once the plot tool shows its step guide, of the guide at the top;
+// a plot tapped on the DXF's four corners, the lower left one among them, gets all four.
+TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersTakeTaps) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/plot.dxf");
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    denyNoticeQuestionOnce();
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("plot"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-side-annotation")), nullptr);
+    pumpTurns(20);
+    shootPrimer("primer-dxf-fitted");
+    ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "opened"));
+
+    // The plot tool: its panel opens under the canvas and its step guide over the canvas's top.
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
+    pumpTurns(20);
+    shootPrimer("primer-dxf-plot-tool");
+    ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "plot tool"));
+
+    // The four corners, found where the lines meet on the screen, tapped in turn.
+    const DrawingOnScreen seen = drawingOnScreen(drawingInk(canvas));
+    // The status bar is built anew as the plot grows: its text is looked up each time.
+    const auto status = [] {
+        QWidget* text = findShown(QStringLiteral("measure-status-text"));
+        return text ? shownText(text) : QString();
+    };
+    for (const QPoint corner : seen.corners) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corner));
+        pumpTurns(6);
+    }
+    EXPECT_TRUE(pumpUntil([&] { return status().startsWith(QStringLiteral("৪ পয়েন্ট")); }))
+        << status().toStdString();
+}
+
+// The plot tapped on the DXF's corners and closed, then the model PDF saved from the print and
+// export sheet: its page image shows the DXF's own lines dark and several pixels wide, as they
+// read on the screen, not as a hairline that the page's scale turns pale.
+TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
+    const QString home = Program::instance().home();
+    const QString dxf = writePlotDxf(home + "/road-plot.dxf", true);
+    ASSERT_FALSE(dxf.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(home + "/projects"));
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr);
+    answerFileDialog(dxf);
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/projects").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    denyNoticeQuestionOnce();
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("road-plot"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    QWidget* canvas = waitShown(QStringLiteral("measure-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+    click(waitShown(QStringLiteral("measure-tool-plot")));
+    click(waitShown(QStringLiteral("ribbon-draw-plot")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
+    pumpTurns(20);
+    // The plot's corners: the ink above the road line, which is the lowest ink of the drawing.
+    std::vector<QPoint> ink = drawingInk(canvas);
+    ASSERT_GT(ink.size(), 200u);
+    int lowest = 0;
+    for (const QPoint& p : ink) lowest = std::max(lowest, p.y());
+    std::erase_if(ink, [lowest](const QPoint& p) { return p.y() > lowest - 6; });
+    const DrawingOnScreen seen = drawingOnScreen(ink);
+    for (const QPoint corner : seen.corners) {
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, corner));
+        pumpTurns(6);
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, seen.corners.front()));
+    auto* dag = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(dag, nullptr);
+    QTest::keyClicks(dag, QStringLiteral("101"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-name-field")));
+    pumpTurns(20);
+
+    const QStringList before = filesUnder(home);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-export")));
+    click(waitShown(QStringLiteral("measure-output-model")));
+    click(waitShown(QStringLiteral("print-area-all")));
+    QWidget* save = waitShown(QStringLiteral("model-output-save"), 30000);
+    ASSERT_NE(save, nullptr) << shownKeys();
+    click(save);
+    QString pdf;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pdf = newFileEndingWith(home, before, QStringLiteral("-model.pdf"));
+            return !pdf.isEmpty();
+        },
+        60000));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // The page's one image, as the Part's image PDF carries it.
+    const qsizetype filter = bytes.indexOf("/DCTDecode");
+    ASSERT_GE(filter, 0);
+    const qsizetype open = bytes.indexOf("stream\n", filter) + 7;
+    const qsizetype close = bytes.indexOf("\nendstream", open);
+    const QImage page = QImage::fromData(bytes.mid(open, close - open), "JPG");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(std::max(page.width(), page.height()), 6000);
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        page.scaled(1500, 1500, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .save(dir + "/primer-model-pdf.png");
+    }
+    // Down a column left of the middle (clear of the bottom side's length): below the plot's red
+    // outline, the road line is the first ink.
+    const int x = page.width() * 38 / 100;
+    const auto red = [&](int y) {
+        const QColor c = page.pixelColor(x, y);
+        return c.red() - c.green() > 80;
+    };
+    int y = page.height() - 1;
+    while (y > 0 && !red(y)) --y;
+    ASSERT_GT(y, 0) << "the plot's outline crosses the column";
+    // Past the outline and its side label, down to the first dark run.
+    y += 1;
+    while (y < page.height() && page.pixelColor(x, y).lightness() < 200) ++y;
+    while (y < page.height() && page.pixelColor(x, y).lightness() >= 200) ++y;
+    ASSERT_LT(y, page.height()) << "the road line crosses the column";
+    int darkest = 255;
+    int thick = 0;
+    for (; y < page.height() && page.pixelColor(x, y).lightness() < 200; ++y, ++thick) {
+        darkest = std::min(darkest, page.pixelColor(x, y).lightness());
+    }
+    EXPECT_GE(thick, 3) << "the road line is a hairline on the page";
+    EXPECT_LT(darkest, 90) << "the road line is pale";
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
