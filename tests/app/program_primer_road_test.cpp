@@ -105,7 +105,6 @@ class ProgramPrimerRoadTest : public ProgramTest {
         QWidget* device = waitShown(QStringLiteral("measure-start-device"));
         ASSERT_NE(device, nullptr) << shownKeys("measure");
         click(device);
-        denyNoticeQuestionOnce();
         ASSERT_NO_FATAL_FAILURE(nameProject(name));
         canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
         ASSERT_NE(canvas, nullptr) << shownKeys("");
