@@ -155,8 +155,9 @@ TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
     QTest::keyClicks(name, QStringLiteral("leave"));
     click(waitShown(QStringLiteral("project-name-ok")));
     ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    // The preset sets the scale and closes the panel at once.
     click(waitShown(QStringLiteral("map-scale-preset-16")));
-    click(waitShown(QStringLiteral("map-scale-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys();
     ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }));
     pumpTurns(10);
     shoot("measure-editor");

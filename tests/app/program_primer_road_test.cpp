@@ -109,11 +109,11 @@ class ProgramPrimerRoadTest : public ProgramTest {
         canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
         ASSERT_NE(canvas, nullptr) << shownKeys("");
         pumpTurns(20);
-        for (const char* scale : {"map-scale-preset-16", "map-scale-apply"}) {
-            QWidget* control = waitShown(QString::fromLatin1(scale));
-            ASSERT_NE(control, nullptr) << scale << " among " << shownKeys("");
-            click(control);
-        }
+        // The preset sets the scale and closes the panel at once.
+        QWidget* preset = waitShown(QStringLiteral("map-scale-preset-16"));
+        ASSERT_NE(preset, nullptr) << shownKeys("");
+        click(preset);
+        ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys("");
         pumpTurns(10);
     }
 
