@@ -84,6 +84,21 @@ inline void typeInto(const QString& key, const QString& text) {
     pumpTurns(2);
 }
 
+// Waits until no navigator at or above the widget moves a page or dialog in or out: what a case
+// measures or paints next is the widget at rest, however slowly the frames come.
+inline bool waitRested(QWidget* widget, int timeoutMs = 30000) {
+    QPointer<QWidget> watched(widget);
+    return pumpUntil(
+        [&] {
+            if (!watched) return false;
+            for (QWidget* w = watched; w; w = w->parentWidget()) {
+                if (w->property("transitioning").toBool()) return false;
+            }
+            return true;
+        },
+        timeoutMs);
+}
+
 // A left click in the middle of the widget.
 inline void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
@@ -212,7 +227,49 @@ class Program {
                 return shell != nullptr;
             },
             60000);
-        if (!started_) error_ = "the home shell never showed";
+        if (!started_) {
+            error_ = "the home shell never showed";
+            return;
+        }
+        // Once the start-up veil has gone, the window is the active one, as a user's is. The
+        // first start then asks once whether to show notices, on the home page once its notices
+        // are read; a loaded machine may take many seconds for that. It is answered here, as a
+        // user would: left to the cases, it would come up whenever the window first became
+        // active, over whatever page a case had reached, and take its clicks or the close meant
+        // for the tool.
+        started_ = waitGone(QStringLiteral("splash-tagline"), 60000);
+        if (!started_) {
+            error_ = "the start-up veil never went";
+            return;
+        }
+        QWidget* window = view_->window();
+        window->activateWindow();
+        started_ = QTest::qWaitForWindowActive(window, 60000);
+        if (!started_) {
+            error_ = "the program's window never became active";
+            return;
+        }
+        QWidget* deny = nullptr;
+        started_ = pumpUntil(
+            [&] { return (deny = findShown(QStringLiteral("page-notice-deny"))) != nullptr; },
+            60000);
+        if (!started_) {
+            error_ = "the question about notices never came";
+            return;
+        }
+        QTest::mouseClick(deny, Qt::LeftButton, Qt::NoModifier, deny->rect().center());
+        // Once the answer is kept (the bell marks popups as declined), the question is not asked
+        // again.
+        started_ = pumpUntil(
+            [] { return findShown(QStringLiteral("notice-permission-red-marker")) != nullptr; },
+            60000);
+        if (!started_) {
+            error_ = "the answer to the question about notices was not kept";
+            return;
+        }
+        pumpTurns(8);
+        started_ = findShown(QStringLiteral("page-notice-deny")) == nullptr;
+        if (!started_) error_ = "the question about notices came again once answered";
 #endif
         pumpTurns(4);
     }
@@ -338,21 +395,6 @@ inline void clickOnTop(QWidget* w, QPoint at) {
     }
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
     pumpTurns(4);
-}
-
-}  // namespace quillmark::program_test
-
-namespace quillmark::program_test {
-
-// The first-start question about notices, answered "no" if it comes. It comes once per program
-// start: once answered, later cases do not wait for it again.
-inline void denyNoticeQuestionOnce(int timeoutMs = 3000) {
-    static bool answered = false;
-    if (answered) return;
-    if (QWidget* deny = waitShown(QStringLiteral("page-notice-deny"), timeoutMs)) {
-        click(deny);
-        answered = true;
-    }
 }
 
 }  // namespace quillmark::program_test

@@ -2,6 +2,7 @@
 // pages draws (none comes out as a font's missing-glyph box), and numbers follow the digit style.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGlyphRun>
 #include <QKeyEvent>
@@ -13,7 +14,10 @@
 #include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "tests/app/program_glyphs.h"
 #include "tests/app/program_tool_roads.h"
@@ -230,9 +234,9 @@ TEST_F(ProgramFrameTest, TheShellsShortcutsOpenTheHelpCardTheSettingsAndTheSearc
     ASSERT_NE(openByShortcut(Qt::Key_F, Qt::ControlModifier, QStringLiteral("search-panel")),
               nullptr)
         << shownKeys();
-    ASSERT_TRUE(closeAfterTheNoticeOffer(
-        [] { click(waitShown(QStringLiteral("search-panel-close"))); },
-        QStringLiteral("search-panel")))
+    ASSERT_TRUE(
+        closeAfterTheNoticeOffer([] { click(waitShown(QStringLiteral("search-panel-close"))); },
+                                 QStringLiteral("search-panel")))
         << shownKeys();
     // The shortcuts wait while a dialog is still on its way out.
     QTest::qWait(400);
@@ -240,8 +244,8 @@ TEST_F(ProgramFrameTest, TheShellsShortcutsOpenTheHelpCardTheSettingsAndTheSearc
 
     ASSERT_NE(openByShortcut(Qt::Key_F1, Qt::NoModifier, QStringLiteral("help-card")), nullptr)
         << shownKeys();
-    ASSERT_TRUE(closeAfterTheNoticeOffer([] { pressKey(Qt::Key_Escape); },
-                                         QStringLiteral("help-card")))
+    ASSERT_TRUE(
+        closeAfterTheNoticeOffer([] { pressKey(Qt::Key_Escape); }, QStringLiteral("help-card")))
         << shownKeys();
 
     ASSERT_NE(openByShortcut(Qt::Key_Comma, Qt::ControlModifier, QStringLiteral("settings-page")),
@@ -258,8 +262,8 @@ TEST_F(ProgramFrameTest, TheShellsShortcutsOpenTheHelpCardTheSettingsAndTheSearc
                                       QStringLiteral("help-card")),
               nullptr)
         << shownKeys();
-    EXPECT_TRUE(closeAfterTheNoticeOffer([] { pressKey(Qt::Key_Escape); },
-                                         QStringLiteral("help-card")))
+    EXPECT_TRUE(
+        closeAfterTheNoticeOffer([] { pressKey(Qt::Key_Escape); }, QStringLiteral("help-card")))
         << shownKeys();
 }
 
@@ -419,6 +423,97 @@ TEST_F(ProgramFrameTest, EveryToolClosedLeavesNoWindowBehind) {
         pumpTurns(20);
         EXPECT_TRUE(strayWindows().isEmpty()) << strayWindows().join(' ').toStdString();
     }
+}
+
+// The ids of the running tools by their tabs' close buttons.
+std::set<int> runningTabIds() {
+    std::set<int> ids;
+    const QString prefix = QStringLiteral("desktop-tab-close-");
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(prefix)) {
+            ids.insert(w->objectName().mid(prefix.size()).toInt());
+        }
+    }
+    return ids;
+}
+
+// Opens a tool from the catalogue with the others left running, as a user does from the home
+// tab; answers the id of its new tab.
+int openAnotherTool(const QString& slug) {
+    const std::set<int> before = runningTabIds();
+    if (QWidget* home = findShown(QStringLiteral("desktop-tab-home"))) click(home);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* card = waitShown(QStringLiteral("tools-card-") + slug);
+    EXPECT_NE(card, nullptr) << shownKeys();
+    if (!card) return 0;
+    click(card);
+    int opened = 0;
+    pumpUntil([&] {
+        for (const int id : runningTabIds()) {
+            if (!before.count(id)) opened = id;
+        }
+        return opened != 0;
+    });
+    EXPECT_NE(opened, 0) << slug.toStdString() << " opened no tab: " << shownKeys();
+    closeOpenDialogs();
+    return opened;
+}
+
+// Six tools run at once: each one opened past them closes the one used longest ago, without a
+// question; the simple workspace closed so keeps its work, offered again when it opens next.
+TEST_F(ProgramFrameTest, EachToolPastTheSixthClosesTheOneUsedLongestAgo) {
+    const QString autosave = appDataFolder() + QStringLiteral("/measure_easy/autosave");
+    ASSERT_FALSE(appDataFolder().isEmpty());
+    ASSERT_TRUE(QDir(autosave).removeRecursively());
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+
+    // The simple workspace first, with survey points placed and not saved as a project.
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithPoints());
+    std::vector<int> ids{openAnotherTool(QStringLiteral("measure-primer-easy"))};
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    click(waitShown(QStringLiteral("easy-survey-place")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-tool-rail")), nullptr) << shownKeys();
+    closeOpenDialogs();
+
+    const QStringList others{QStringLiteral("area-calculator"),  QStringLiteral("ana-gonda"),
+                             QStringLiteral("ratio-calculator"), QStringLiteral("dag-portion"),
+                             QStringLiteral("hissa-calculator"), QStringLiteral("land-formula"),
+                             QStringLiteral("surveyor-memo")};
+    for (int i = 0; i < others.size(); ++i) {
+        SCOPED_TRACE(others[i].toStdString());
+        const int id = openAnotherTool(others[i]);
+        ASSERT_NE(id, 0);
+        ids.push_back(id);
+        // The tool shows in front of the others.
+        ASSERT_NE(waitShown(QStringLiteral("desktop-tab-%1").arg(id)), nullptr);
+        const std::size_t opened = ids.size();
+        // Up to six run; past them the first opened go, one for each.
+        const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, std::ptrdiff_t(ids.size()) - 6);
+        const std::set<int> expected(ids.begin() + first, ids.end());
+        ASSERT_TRUE(pumpUntil([&] { return runningTabIds() == expected; }))
+            << opened << " opened; tabs " << runningTabIds().size() << ": " << shownKeys();
+        EXPECT_EQ(findShown(QStringLiteral("unsaved-work-leave")), nullptr);
+        EXPECT_EQ(findShown(QStringLiteral("measure-leave-dialog")), nullptr);
+    }
+    EXPECT_EQ(runningTabIds().size(), 6u);
+
+    // The program goes on: each running tool comes to front from its tab.
+    for (const int id : runningTabIds()) {
+        QWidget* tab = waitShown(QStringLiteral("desktop-tab-%1").arg(id));
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(tab, tab->rect().center()));
+        QWidget* layer = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            layer = findShown(QStringLiteral("tool-session-%1").arg(id));
+            return layer && layer->findChild<QWidget*>(QStringLiteral("tool-scope")) != nullptr;
+        })) << id;
+    }
+
+    // The simple workspace wrote its work as it closed: opened again, it offers it back.
+    closeEveryTool();
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); })) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer-easy")));
+    EXPECT_NE(waitShown(QStringLiteral("easy-start-restore")), nullptr) << shownKeys();
 }
 
 // With more tools running than the tab strip can show, a chevron stands at each end that has tabs

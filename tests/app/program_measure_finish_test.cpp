@@ -68,10 +68,11 @@ TEST_F(ProgramMeasureFinishTest, TheStyleSheetAfterTheFirstPlotFitsTheWindowAndS
     click(waitShown(QStringLiteral("autoplot-auto")));
     click(waitShown(QStringLiteral("autoplot-accept")));
     click(waitShown(QStringLiteral("easy-dag-save")));
-    QWidget* sheet = waitShown(QStringLiteral("easy-style-sheet"), 5000);
+    QWidget* sheet = waitShown(QStringLiteral("easy-style-sheet"));
     ASSERT_NE(sheet, nullptr) << shownKeys();
     const QPointer<QWidget> route(waitShown(QStringLiteral("easy-style-route")));
-    ASSERT_TRUE(pumpUntil([&] { return !route || !route->graphicsEffect(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !route || !route->graphicsEffect(); }));
+    ASSERT_TRUE(waitRested(sheet));
     pumpTurns(20);
     shoot("easy-style-sheet");
 
@@ -150,15 +151,15 @@ TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
         EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
                                                     (home + "/projects").toStdString())}}}));
     click(device);
-    denyNoticeQuestionOnce();
     auto* name = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
     ASSERT_NE(name, nullptr) << shownKeys();
     QTest::keyClicks(name, QStringLiteral("leave"));
     click(waitShown(QStringLiteral("project-name-ok")));
-    ASSERT_NE(waitShown(QStringLiteral("measure-canvas"), 10000), nullptr) << shownKeys();
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    // The preset sets the scale and closes the panel at once.
     click(waitShown(QStringLiteral("map-scale-preset-16")));
-    click(waitShown(QStringLiteral("map-scale-apply")));
-    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }, 20000));
+    ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys();
+    ASSERT_TRUE(pumpUntil([] { return !findShown(QStringLiteral("measure-busy")); }));
     pumpTurns(10);
     shoot("measure-editor");
 
@@ -169,7 +170,8 @@ TEST_F(ProgramMeasureFinishTest, TheLeaveQuestionShowsItsWholeMessage) {
     click(close);
     QWidget* dialog = waitShown(QStringLiteral("measure-leave-dialog"));
     ASSERT_NE(dialog, nullptr) << shownKeys();
-    pumpTurns(30);
+    ASSERT_TRUE(waitRested(dialog));
+    pumpTurns(4);
     shoot("measure-leave-dialog");
     auto* content = qobject_cast<QScrollArea*>(
         dialog->findChild<QWidget*>(QStringLiteral("dialog-frame-content")));

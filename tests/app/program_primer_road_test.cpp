@@ -105,16 +105,15 @@ class ProgramPrimerRoadTest : public ProgramTest {
         QWidget* device = waitShown(QStringLiteral("measure-start-device"));
         ASSERT_NE(device, nullptr) << shownKeys("measure");
         click(device);
-        denyNoticeQuestionOnce();
         ASSERT_NO_FATAL_FAILURE(nameProject(name));
         canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
         ASSERT_NE(canvas, nullptr) << shownKeys("");
         pumpTurns(20);
-        for (const char* scale : {"map-scale-preset-16", "map-scale-apply"}) {
-            QWidget* control = waitShown(QString::fromLatin1(scale));
-            ASSERT_NE(control, nullptr) << scale << " among " << shownKeys("");
-            click(control);
-        }
+        // The preset sets the scale and closes the panel at once.
+        QWidget* preset = waitShown(QStringLiteral("map-scale-preset-16"));
+        ASSERT_NE(preset, nullptr) << shownKeys("");
+        click(preset);
+        ASSERT_TRUE(waitGone(QStringLiteral("map-scale-panel"))) << shownKeys("");
         pumpTurns(10);
     }
 

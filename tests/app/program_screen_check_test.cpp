@@ -474,8 +474,6 @@ class ProgramScreenCheckTest : public ProgramTest {
         ASSERT_TRUE(standIn().listening());
         ProgramTest::SetUp();
         ASSERT_TRUE(waitGone(QStringLiteral("splash-tagline")));
-        // The first-start question about notices is answered before any page is looked at.
-        denyNoticeQuestionOnce();
     }
 
     void TearDown() override {

@@ -92,10 +92,6 @@ QStringList filesIn(const QString& folder, const QString& name) {
 
 class SheetSavesProgramTest : public ProgramTest {
   protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        denyNoticeQuestionOnce();
-    }
     void TearDown() override {
         closeEveryTool();
         // The storage folder chosen here goes: the other cases save through the downloads save.

@@ -739,9 +739,6 @@ class MapSpliceProgramTest : public SheetToolsProgramTest {
         click(waitShown(QStringLiteral("spl-start-create")));
         ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
         ASSERT_NO_FATAL_FAILURE(uploadInto(1, path));
-        // The first-start question about notices comes over the first splice workspace of a
-        // run; left open, a tab's close button would close the question instead of the tool.
-        denyNoticeQuestionOnce();
     }
     void uploadInto(int sheet, const QString& path) {
         answerFileDialog(path);

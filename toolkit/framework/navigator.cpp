@@ -157,6 +157,11 @@ Navigator::Navigator(QWidget* parent, NavigatorKey* key) : QWidget(parent), key_
             [this](QWidget*, QWidget* now) { trapFocus(now); });
 }
 
+Navigator::Navigator(QWidget* parent, std::shared_ptr<NavigatorKey> key)
+    : Navigator(parent, key.get()) {
+    keyOwner_ = std::move(key);
+}
+
 Navigator::~Navigator() {
     // QObject drops the connection only in its own destructor, after ~QWidget has cleared the
     // focus inside this navigator and so emitted focusChanged to a half-destroyed object.

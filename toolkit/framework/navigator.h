@@ -141,6 +141,9 @@ class Navigator : public QWidget {
     Q_PROPERTY(bool transitioning READ isTransitioning)
   public:
     explicit Navigator(QWidget* parent = nullptr, NavigatorKey* key = nullptr);
+    // A navigator that shares the ownership of its key: the key it detaches from at its end is
+    // still there however the owners of the key and of the navigator's widgets go.
+    Navigator(QWidget* parent, std::shared_ptr<NavigatorKey> key);
     ~Navigator() override;
 
     // The nearest navigator at or above `widget` (the outermost one with `root`), or null.
@@ -210,6 +213,7 @@ class Navigator : public QWidget {
     void trapFocus(QWidget* now);
     int indexOf(const Route* route) const;
 
+    std::shared_ptr<NavigatorKey> keyOwner_;
     NavigatorKey* key_;
     std::vector<std::shared_ptr<Entry>> stack_;
     std::vector<std::shared_ptr<Entry>> leaving_;

@@ -232,10 +232,14 @@ void PageNoticeHost::evaluate() {
             .onComplete([this, alive, service](const framework::Future<bool>& answer) {
                 // Closing the question without a button counts as a "no".
                 const bool allowed = !answer.hasError() && answer.value();
-                service->setPopupPermission(allowed);
-                if (alive.expired()) return;
-                showing_ = false;
-                queueEvaluation();
+                // The next look waits for the answer to be kept: looking before it is would find
+                // no answer yet and ask the same question again.
+                service->setPopupPermission(allowed).onComplete(
+                    [this, alive](const framework::Future<void>&) {
+                        if (alive.expired()) return;
+                        showing_ = false;
+                        queueEvaluation();
+                    });
             });
         return;
     }

@@ -10,11 +10,24 @@ namespace quillmark {
 
 namespace {
 
+// Withdraws `value` from the widget that gives it, when that widget still gives this one. A
+// value object is a child of its widget, and Qt deletes children in the order they were made, so
+// the value goes before the screens made after it: they must find nothing, not a freed value.
+template <class T>
+void withdrawValue(T* value) {
+    QObject* holder = value->parent();
+    if (holder && framework::Scope<T>::maybeOf(holder) == value) {
+        framework::provide<T>(holder, nullptr);
+    }
+}
+
 // Owned by the holder widget: the values live exactly as long as the scope that gives them.
 struct ToolSlugHolder : QObject {
+    ~ToolSlugHolder() override { withdrawValue(this); }
     std::string slug;
 };
 struct ToolSessionHolder : QObject {
+    ~ToolSessionHolder() override { withdrawValue(this); }
     std::shared_ptr<ToolSession> session;
 };
 

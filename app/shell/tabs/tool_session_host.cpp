@@ -85,8 +85,15 @@ struct ToolSessionHost::SessionLayer {
     QPointer<QGraphicsOpacityEffect> fade;
 
     ~SessionLayer() {
+        // The layer may hold the last reference to a session that has just been closed (through
+        // its session scope): the session, and the navigator key it owns, stay until the layer
+        // is gone.
+        const std::shared_ptr<ToolSession> keep = session.lock();
         if (navigator && observer) navigator->removeObserver(observer.get());
         if (navigator && tracker) navigator->removeObserver(tracker.get());
+        // The navigator and the tool's pages on it go first, while the scopes that the layer
+        // gives them (the session, the slug) still stand: a page's tear-down may still ask them.
+        delete navigator.data();
         delete layer.data();
     }
 };
@@ -273,7 +280,7 @@ void ToolSessionHost::ensureLayer(const std::shared_ptr<ToolSession>& session) {
     framework::setKey(layer, layerKey(session->id));
     provideToolSession(layer, session);
     provideToolSlug(layer, session->slug);
-    auto* navigator = new framework::Navigator(layer, session->navigatorKey.get());
+    auto* navigator = new framework::Navigator(layer, session->navigatorKey);
     framework::setKey(navigator, QStringLiteral("tool-session-navigator-%1").arg(session->id));
     navigator->setFocusPolicy(Qt::StrongFocus);
     session->boundary = navigator;

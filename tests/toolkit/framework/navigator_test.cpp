@@ -287,3 +287,21 @@ TEST_F(NavigatorTest, KeyAndLookupFromInside) {
     EXPECT_TRUE(nav->currentRoute()->isFirst());
     EXPECT_TRUE(nav->currentRoute()->isCurrent());
 }
+
+TEST(NavigatorKeyTest, ANavigatorSharingItsKeyKeepsItUntilItsOwnEnd) {
+    ensureApp();
+    // A window whose widgets go in the order they were made: what gave the key away goes first,
+    // as a screen's scope value does under its layer.
+    auto window = std::make_unique<QWidget>();
+    auto key = std::make_shared<NavigatorKey>();
+    std::weak_ptr<NavigatorKey> watched = key;
+    auto* navigator = new Navigator(window.get(), key);
+    navigator->push(page("home"));
+    EXPECT_EQ(key->currentState(), navigator);
+    key.reset();
+    ASSERT_FALSE(watched.expired());
+    EXPECT_EQ(watched.lock()->currentState(), navigator);
+    window.reset();
+    pumpTurns();
+    EXPECT_TRUE(watched.expired());
+}
