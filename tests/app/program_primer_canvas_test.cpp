@@ -182,7 +182,6 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
         EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
                                                     (home + "/projects").toStdString())}}}));
     click(waitShown(QStringLiteral("measure-start-dxf")));
-    denyNoticeQuestionOnce();
     auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
     ASSERT_NE(field, nullptr);
     field->selectAll();
@@ -235,7 +234,6 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
         EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
                                                     (home + "/projects").toStdString())}}}));
     click(waitShown(QStringLiteral("measure-start-dxf")));
-    denyNoticeQuestionOnce();
     auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
     ASSERT_NE(field, nullptr);
     field->selectAll();

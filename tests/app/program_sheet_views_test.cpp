@@ -220,7 +220,6 @@ class SheetViewsProgramTest : public ProgramTest {
         click(waitShown(QStringLiteral("spl-start-create")));
         ASSERT_NO_FATAL_FAILURE(answerNamePrompt(QStringLiteral("jora")));
         ASSERT_NO_FATAL_FAILURE(uploadSplice(1, path));
-        denyNoticeQuestionOnce();
     }
     void uploadSplice(int sheet, const QString& path) {
         answerFileDialog(path);
