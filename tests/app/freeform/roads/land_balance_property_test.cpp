@@ -701,6 +701,10 @@ std::vector<Finding> judgeScene(const Ring& boundaryRing, const Scene& scene,
 
     GEOSGeometry* nets = geos.empty();
     double writtenSum = 0;
+    // What separate roads over a plot would take beyond all it holds.
+    double beyondPlots = 0;
+    // The land the plots hold, as drawn before the roads.
+    GEOSGeometry* held = geos.empty();
     std::vector<std::pair<std::string, GEOSGeometry*>> netShapes;
     for (std::size_t i = 0; i < plots.size(); ++i) {
         const freeform::SubPlot& p = plots[i];
@@ -716,6 +720,7 @@ std::vector<Finding> judgeScene(const Ring& boundaryRing, const Scene& scene,
         const Ring& pre =
             p.preRoadPoints && p.preRoadPoints->size() >= 3 ? *p.preRoadPoints : p.points;
         GEOSGeometry* before = geos.area(pre);
+        held = geos.unite(held, before);
         const double shapeOff = geos.apart(net, geos.minus(before, roads));
         if (shapeOff > kAreaTolerance) {
             std::ostringstream s;
@@ -724,10 +729,13 @@ std::vector<Finding> judgeScene(const Ring& boundaryRing, const Scene& scene,
             report(kCard, s.str());
         }
         // The land it keeps: the drawn plot less its roads, where separate roads that cross are
-        // each deducted in full (their crossing twice).
+        // each deducted in full (their crossing twice), and never less than nothing: where the
+        // roads over it would take more than it holds, they take what it holds, and only that
+        // counts as road land.
         double twice = -geos.size(geos.meet(before, roads));
         for (const auto& [group, band] : networks) twice += geos.size(geos.meet(before, band));
-        const double land = geos.size(net) - twice;
+        const double land = std::max(geos.size(net) - twice, 0.0);
+        beyondPlots += land - (geos.size(net) - twice);
         const double written = storedNet(p);
         writtenSum += written;
         if (!(std::abs(written - land) <= kAreaTolerance)) {
@@ -769,6 +777,11 @@ std::vector<Finding> judgeScene(const Ring& boundaryRing, const Scene& scene,
         report(kBalance, s.str());
     }
     const double whole = geos.size(boundary);
+    roadLand -= beyondPlots;
+    // Road land in no plot is nobody's to give twice: there crossing roads count once.
+    GEOSGeometry* unheld = geos.minus(boundary, held);
+    for (const auto& [group, band] : networks) roadLand -= geos.size(geos.meet(band, unheld));
+    roadLand += geos.size(geos.meet(roads, unheld));
     if (!(std::abs(writtenSum + roadLand - whole) <= kAreaTolerance)) {
         std::ostringstream s;
         s.precision(10);
@@ -834,13 +847,23 @@ std::vector<Finding> judgeStep(const Scene& before, const Scene& after, const Ou
         Judge geos;
         if (index < after.plots.size()) {
             const freeform::SubPlot& p = after.plots[index];
+            // Its land as the card check measures it: the drawn plot less the roads, separate
+            // roads that cross each deducted in full, never below nothing.
             GEOSGeometry* roads = geos.empty();
+            std::map<std::string, GEOSGeometry*> networks;
             for (const auto& q : after.plots) {
-                if (q.isRoad && q.location != "outside") {
+                if (q.isRoad && q.location != "outside" && q.points.size() >= 3) {
                     roads = geos.unite(roads, geos.area(q.points));
+                    GEOSGeometry*& net = networks[q.roadNetworkGroup.value_or("road " + q.id)];
+                    net = geos.unite(net == nullptr ? geos.empty() : net, geos.area(q.points));
                 }
             }
-            const double land = geos.size(geos.minus(geos.area(p.points), roads));
+            GEOSGeometry* before = geos.area(
+                p.preRoadPoints && p.preRoadPoints->size() >= 3 ? *p.preRoadPoints : p.points);
+            double twice = -geos.size(geos.meet(before, roads));
+            for (const auto& [group, band] : networks) twice += geos.size(geos.meet(before, band));
+            const double land =
+                std::max(geos.size(geos.minus(geos.area(p.points), roads)) - twice, 0.0);
             const double written = storedNet(p);
             if (!(std::abs(land - *outcome.target) <= kAreaTolerance) ||
                 !(std::abs(written - *outcome.target) <= kAreaTolerance)) {
