@@ -145,6 +145,8 @@ std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePo
 
 // Pieces of land this small (sq ft) left beside the main one are rounding.
 constexpr double kSliverArea = 0.001;
+// A line runs through a piece of land when it lies in it over more than this (ft).
+constexpr double kRunThroughLength = 1e-3;
 
 // The outline less the band, as one polygon turning the way the outline turns; none when the
 // two are not valid polygons or what is left is empty, in pieces or has holes.
@@ -268,6 +270,15 @@ std::optional<std::vector<PlanePoint>> bandRunOnToBoundary(const RoadNetwork& ne
         double area = 0;
         GEOSArea_r(h, piece, &area);
         if (!(area > kSliverArea) || GEOSIntersects_r(h, piece, drawn.get()) != 1) continue;
+        // Land the line only touches at a point is not the road's: behind an end on the
+        // boundary where the road runs away from the land (out over a notch and into a leg of
+        // it), the run-on reaches land the road never crosses.
+        const GeosGeometry crossed{GEOSIntersection_r(h, piece, drawn.get()), part.get_deleter()};
+        double crossedLength = 0;
+        if (!crossed || GEOSLength_r(h, crossed.get(), &crossedLength) != 1 ||
+            !(crossedLength > kRunThroughLength)) {
+            continue;
+        }
         if (chosen != nullptr) return std::nullopt;  // the line runs through more than one
         chosen = piece;
     }

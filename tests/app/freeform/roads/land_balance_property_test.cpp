@@ -167,19 +167,23 @@ class Judge {
         return length;
     }
 
-    // The polygons of `g` that the segment a-b meets.
+    // The polygons of `g` that the segment a-b runs through (or along): a piece it only touches
+    // at a point, as the land behind an end on the boundary, is not one.
     GEOSGeometry* piecesMeeting(GEOSGeometry* g, PlanePoint a, PlanePoint b) {
         GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, 2, 2);
         GEOSCoordSeq_setXY_r(h_, s, 0, a.x, a.y);
         GEOSCoordSeq_setXY_r(h_, s, 1, b.x, b.y);
-        // Within a hair of the line counts as on it: a road along the boundary runs on its side.
-        GEOSGeometry* line =
-            keep(GEOSBuffer_r(h_, keep(GEOSGeom_createLineString_r(h_, s)), 1e-6, 4));
+        GEOSGeometry* line = keep(GEOSGeom_createLineString_r(h_, s));
         GEOSGeometry* out = empty();
         const int n = GEOSGetNumGeometries_r(h_, g);
         for (int i = 0; i < n; ++i) {
             GEOSGeometry* piece = keep(GEOSGeom_clone_r(h_, GEOSGetGeometryN_r(h_, g, i)));
-            if (GEOSIntersects_r(h_, piece, line) == 1) out = unite(out, piece);
+            // Within a hair of the piece counts as in it: a road along the boundary runs on its
+            // side.
+            GEOSGeometry* near = keep(GEOSBuffer_r(h_, piece, 1e-6, 4));
+            double length = 0;
+            GEOSLength_r(h_, keep(GEOSIntersection_r(h_, line, near)), &length);
+            if (length > 1e-3) out = unite(out, piece);
         }
         return out;
     }
