@@ -958,16 +958,43 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
     const double far = 500;
     const PlanePoint s = openStart ? PlanePoint{a.x - far * u.x, a.y - far * u.y} : a;
     const PlanePoint e = openEnd ? PlanePoint{b.x + far * u.x, b.y + far * u.y} : b;
+    // A road along a whole side ends at the lines of the sides that meet it at its corners: it
+    // runs on to them at full width and no further, also where the land goes on beyond a short
+    // side there (an arm of the land behind the corner is not the road's). The half of the plane
+    // on the road's side of such a side's line; none for an end that is no corner.
+    auto withinCornerSide = [&](PlanePoint end, PlanePoint other) -> GEOSGeometry* {
+        const std::size_t count = boundaryRing.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::hypot(boundaryRing[i].x - end.x, boundaryRing[i].y - end.y) > 1e-6) continue;
+            for (const std::size_t j : {(i + count - 1) % count, (i + 1) % count}) {
+                const PlanePoint d{boundaryRing[j].x - end.x, boundaryRing[j].y - end.y};
+                const double l = std::hypot(d.x, d.y);
+                if (!(l > 0) || std::abs(d.x * u.y - d.y * u.x) / l < 0.01) continue;
+                PlanePoint n{-d.y / l, d.x / l};
+                if ((other.x - end.x) * n.x + (other.y - end.y) * n.y < 0) n = {-n.x, -n.y};
+                const PlanePoint w{d.x / l * 2000, d.y / l * 2000};
+                return geos.area({{end.x - w.x, end.y - w.y},
+                                  {end.x + w.x, end.y + w.y},
+                                  {end.x + w.x + n.x * 2000, end.y + w.y + n.y * 2000},
+                                  {end.x - w.x + n.x * 2000, end.y - w.y + n.y * 2000}});
+            }
+        }
+        return nullptr;
+    };
+    GEOSGeometry* startLimit = road.alongBoundary && openStart ? withinCornerSide(a, b) : nullptr;
+    GEOSGeometry* endLimit = road.alongBoundary && openEnd ? withinCornerSide(b, a) : nullptr;
     // Run on past an open end, the band stops where the land does: of the band inside the
     // boundary only the pieces the drawn line runs through are the road's.
     auto band = [&](double toLeft, double toRight) {
         const PlanePoint n{-u.y, u.x};
-        return geos.piecesMeeting(geos.meet(geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
-                                                       {e.x + n.x * toLeft, e.y + n.y * toLeft},
-                                                       {e.x - n.x * toRight, e.y - n.y * toRight},
-                                                       {s.x - n.x * toRight, s.y - n.y * toRight}}),
-                                            boundary),
-                                  a, b);
+        GEOSGeometry* strip = geos.meet(geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
+                                                   {e.x + n.x * toLeft, e.y + n.y * toLeft},
+                                                   {e.x - n.x * toRight, e.y - n.y * toRight},
+                                                   {s.x - n.x * toRight, s.y - n.y * toRight}}),
+                                        boundary);
+        if (startLimit != nullptr) strip = geos.meet(strip, startLimit);
+        if (endLimit != nullptr) strip = geos.meet(strip, endLimit);
+        return geos.piecesMeeting(strip, a, b);
     };
     const double width = road.left + road.right;
     // A square end inside the land is judged only where the whole square band fits in the land:
