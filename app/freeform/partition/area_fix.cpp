@@ -955,11 +955,16 @@ SubPlot withoutCorner(const SubPlot& plot, int r) {
         return v - 1;
     };
     out.points.erase(out.points.begin() + r);
-    if (at(r) < out.pointIds.size()) {
+    if (!out.pointIds.empty()) {
+        // One id per corner: a list that fell out of step with the corners (a corner added
+        // without one) is put back in step first, the missing ids none, so that no id is read
+        // or written past its end.
+        out.pointIds.resize(at(n));
         // The corner that stays keeps its id; the one dropped gives its id when the other has
         // none.
+        std::optional<std::string> dropped = std::move(out.pointIds[at(r)]);
         auto& kept = out.pointIds[at((r + 1) % n)];
-        if (!kept) kept = plot.pointIds[at(r)];
+        if (!kept) kept = std::move(dropped);
         out.pointIds.erase(out.pointIds.begin() + r);
     }
     std::vector<int> manual;

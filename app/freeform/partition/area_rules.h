@@ -36,4 +36,10 @@ double subPlotRoadDeduction(const SubPlot& plot, std::span<const SubPlot> plots,
 double subPlotAreaAfterRoads(const SubPlot& plot, std::span<const SubPlot> plots,
                              const BoundaryGeometry* boundary);
 
+// The road land the figures count, so that the nets and it make the land: what the roads take
+// from each plot (separate roads that cross each in full, but never more than the plot holds)
+// and the ground they cover in no plot, once. Undivided land: as roadAreaTotal. `plots` are the
+// plots and the roads.
+double roadLandCounted(std::span<const SubPlot> plots, const BoundaryGeometry* boundary);
+
 }  // namespace quillmark::freeform

@@ -203,7 +203,7 @@ IntegrityReport checkPartitionIntegrity(const BoundaryGeometry& boundary,
     for (const IntegrityPlot& plot : plots) {
         allocated += subPlotAreaAfterRoads(plot.subPlot, subPlots, &boundary);
     }
-    const double roadArea = roadAreaTotal(roads, &boundary);
+    const double roadArea = roadLandCounted(subPlots, &boundary);
     const double remaining = total - (allocated + roadArea);
     if (remaining < -remainingTol) {
         error("মোট জমির চেয়ে " + areaText(std::abs(remaining), unit) + " বেশি হিসাব হয়েছে।");

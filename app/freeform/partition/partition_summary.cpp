@@ -131,7 +131,7 @@ PartitionSummary computePartitionSummary(const BoundaryGeometry& boundary,
         if (!road.label.empty()) found->second.name = road.label;
         members[key].push_back(road);
     }
-    summary.roadArea = roadAreaTotal(roads, &boundary);
+    summary.roadArea = roadLandCounted(subPlots, &boundary);
 
     int number = 0;
     for (const SubPlot* plot : plots) {

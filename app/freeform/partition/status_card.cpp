@@ -89,17 +89,15 @@ PartitionTotals partitionTotals(const BoundaryGeometry& boundary, std::span<cons
                                 double total) {
     PartitionTotals totals;
     totals.total = total;
-    std::vector<SubPlot> roads;
     for (const SubPlot& plot : plots) {
         if (plot.isRoad) {
             totals.hasRoads = true;
-            if (plot.location != "outside") roads.push_back(plot);
             continue;
         }
         ++totals.plotCount;
         totals.allocated += subPlotAreaAfterRoads(plot, plots, &boundary);
     }
-    totals.roads = roadAreaTotal(roads, &boundary);
+    totals.roads = roadLandCounted(plots, &boundary);
     totals.remaining = totals.total - totals.allocated - totals.roads;
     if (totals.hasRoads) {
         for (const SubPlot& plot : plots) {

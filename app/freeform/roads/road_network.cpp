@@ -145,6 +145,8 @@ std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePo
 
 // Pieces of land this small (sq ft) left beside the main one are rounding.
 constexpr double kSliverArea = 0.001;
+// A line runs through a piece of land when it lies in it over more than this (ft).
+constexpr double kRunThroughLength = 1e-3;
 
 // The outline less the band, as one polygon turning the way the outline turns; none when the
 // two are not valid polygons or what is left is empty, in pieces or has holes.
@@ -260,7 +262,7 @@ std::optional<std::vector<PlanePoint>> bandRunOnToBoundary(const RoadNetwork& ne
     for (unsigned i = 0; i < n; ++i) GEOSCoordSeq_setXY_r(h, sequence, i, line[i].x, line[i].y);
     const GeosGeometry drawn{GEOSGeom_createLineString_r(h, sequence), part.get_deleter()};
     if (!drawn) return std::nullopt;
-    const GEOSGeometry* chosen = nullptr;
+    std::vector<const GEOSGeometry*> chosenPieces;
     const int pieces = GEOSGetNumGeometries_r(h, part.get());
     for (int i = 0; i < pieces; ++i) {
         const GEOSGeometry* piece = GEOSGetGeometryN_r(h, part.get(), i);
@@ -268,10 +270,41 @@ std::optional<std::vector<PlanePoint>> bandRunOnToBoundary(const RoadNetwork& ne
         double area = 0;
         GEOSArea_r(h, piece, &area);
         if (!(area > kSliverArea) || GEOSIntersects_r(h, piece, drawn.get()) != 1) continue;
-        if (chosen != nullptr) return std::nullopt;  // the line runs through more than one
-        chosen = piece;
+        // Land the line only touches at a point is not the road's: behind an end on the
+        // boundary where the road runs away from the land (out over a notch and into a leg of
+        // it), the run-on reaches land the road never crosses.
+        const GeosGeometry crossed{GEOSIntersection_r(h, piece, drawn.get()), part.get_deleter()};
+        double crossedLength = 0;
+        if (!crossed || GEOSLength_r(h, crossed.get(), &crossedLength) != 1 ||
+            !(crossedLength > kRunThroughLength)) {
+            continue;
+        }
+        chosenPieces.push_back(piece);
     }
-    if (chosen == nullptr) return std::nullopt;
+    if (chosenPieces.empty()) return std::nullopt;
+    const GEOSGeometry* chosen = chosenPieces.front();
+    GeosGeometry spanned{nullptr, part.get_deleter()};
+    if (chosenPieces.size() > 1) {
+        // A straight road that leaves the land and comes back (over a notch, from one leg into
+        // another): the band spans the gap between the pieces it runs through, so that one
+        // polygon holds all of them; what lies beyond the boundary takes no land.
+        if (n != 2) return std::nullopt;
+        std::vector<GEOSGeometry*> clones;
+        for (const GEOSGeometry* piece : chosenPieces) clones.push_back(GEOSGeom_clone_r(h, piece));
+        GEOSGeometry* collection = GEOSGeom_createCollection_r(
+            h, GEOS_GEOMETRYCOLLECTION, clones.data(), static_cast<unsigned>(clones.size()));
+        if (collection == nullptr) {
+            for (GEOSGeometry* g : clones) GEOSGeom_destroy_r(h, g);
+            return std::nullopt;
+        }
+        const GeosGeometry all{collection, part.get_deleter()};
+        const GeosGeometry hull{GEOSConvexHull_r(h, all.get()), part.get_deleter()};
+        const GeosGeometry strip = geosPolygon(geos, band);
+        if (!hull || !strip || GEOSisValid_r(h, strip.get()) != 1) return std::nullopt;
+        spanned = GeosGeometry{GEOSIntersection_r(h, strip.get(), hull.get()), part.get_deleter()};
+        if (!spanned) return std::nullopt;
+        chosen = spanned.get();
+    }
     std::optional<std::vector<PlanePoint>> ring = singleRingTurningAs(h, chosen, band);
     if (!ring) return std::nullopt;
     // Laid out as a band is where it can be: from the corner nearest the left side's start.

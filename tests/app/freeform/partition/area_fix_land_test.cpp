@@ -643,5 +643,47 @@ TEST_F(AreaFixLand, FixesAlongAJunctionAtBothEndsAndOverARoadReachTheirTargets) 
     }
 }
 
+// A neighbour carried along by a fix whose corner lands on its next one drops that corner and
+// keeps one id per corner, also when its ids had fallen short of its corners (a corner added
+// without one): the ids are never read or written past their end.
+TEST(CarriedNeighbour, DropsALandedCornerWithOneIdPerCorner) {
+    freeform::BoundaryGeometry boundary;
+    boundary.drawnPoints = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    boundary.exactPoints = boundary.drawnPoints;
+    freeform::SubPlot edited;
+    edited.id = "PLOT-A";
+    edited.points = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    edited.pointIds = {"A0", "A1", "A2", "A3"};
+    // The neighbour has a corner on its top side where the edited plot's corner comes to lie.
+    freeform::SubPlot neighbour;
+    neighbour.id = "PLOT-B";
+    neighbour.points = {{10, 0}, {20, 0}, {20, 10}, {12, 10}, {10, 10}};
+    struct Case {
+        const char* name;
+        std::vector<std::optional<std::string>> ids;
+        std::vector<std::optional<std::string>> kept;
+    };
+    const std::vector<Case> cases{
+        {"every corner with its id", {"B0", "B1", "B2", "B3", "B4"}, {"B0", "B1", "B2", "B4"}},
+        {"the last corner without one", {"B0", "B1", "B2", "B3"}, {"B0", "B1", "B2", "B3"}},
+        {"two corners without one", {"B0", "B1", "B2"}, {"B0", "B1", "B2", std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        neighbour.pointIds = c.ids;
+        const std::vector<PlanePoint> moved{{0, 0}, {10, 0}, {12, 10}, {0, 10}};
+        const auto carried = freeform::carryNeighbours({edited, neighbour}, 0, moved, boundary);
+        ASSERT_TRUE(carried.has_value());
+        const freeform::SubPlot& after = (*carried)[1];
+        const std::vector<PlanePoint> expected{{10, 0}, {20, 0}, {20, 10}, {12, 10}};
+        ASSERT_EQ(after.points.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_NEAR(after.points[k].x, expected[k].x, 1e-9);
+            EXPECT_NEAR(after.points[k].y, expected[k].y, 1e-9);
+        }
+        EXPECT_EQ(after.pointIds, c.kept);
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::testing

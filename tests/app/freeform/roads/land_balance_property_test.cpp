@@ -167,19 +167,23 @@ class Judge {
         return length;
     }
 
-    // The polygons of `g` that the segment a-b meets.
+    // The polygons of `g` that the segment a-b runs through (or along): a piece it only touches
+    // at a point, as the land behind an end on the boundary, is not one.
     GEOSGeometry* piecesMeeting(GEOSGeometry* g, PlanePoint a, PlanePoint b) {
         GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, 2, 2);
         GEOSCoordSeq_setXY_r(h_, s, 0, a.x, a.y);
         GEOSCoordSeq_setXY_r(h_, s, 1, b.x, b.y);
-        // Within a hair of the line counts as on it: a road along the boundary runs on its side.
-        GEOSGeometry* line =
-            keep(GEOSBuffer_r(h_, keep(GEOSGeom_createLineString_r(h_, s)), 1e-6, 4));
+        GEOSGeometry* line = keep(GEOSGeom_createLineString_r(h_, s));
         GEOSGeometry* out = empty();
         const int n = GEOSGetNumGeometries_r(h_, g);
         for (int i = 0; i < n; ++i) {
             GEOSGeometry* piece = keep(GEOSGeom_clone_r(h_, GEOSGetGeometryN_r(h_, g, i)));
-            if (GEOSIntersects_r(h_, piece, line) == 1) out = unite(out, piece);
+            // Within a hair of the piece counts as in it: a road along the boundary runs on its
+            // side.
+            GEOSGeometry* near = keep(GEOSBuffer_r(h_, piece, 1e-6, 4));
+            double length = 0;
+            GEOSLength_r(h_, keep(GEOSIntersection_r(h_, line, near)), &length);
+            if (length > 1e-3) out = unite(out, piece);
         }
         return out;
     }
@@ -701,6 +705,10 @@ std::vector<Finding> judgeScene(const Ring& boundaryRing, const Scene& scene,
 
     GEOSGeometry* nets = geos.empty();
     double writtenSum = 0;
+    // What separate roads over a plot would take beyond all it holds.
+    double beyondPlots = 0;
+    // The land the plots hold, as drawn before the roads.
+    GEOSGeometry* held = geos.empty();
     std::vector<std::pair<std::string, GEOSGeometry*>> netShapes;
     for (std::size_t i = 0; i < plots.size(); ++i) {
         const freeform::SubPlot& p = plots[i];
@@ -716,6 +724,7 @@ std::vector<Finding> judgeScene(const Ring& boundaryRing, const Scene& scene,
         const Ring& pre =
             p.preRoadPoints && p.preRoadPoints->size() >= 3 ? *p.preRoadPoints : p.points;
         GEOSGeometry* before = geos.area(pre);
+        held = geos.unite(held, before);
         const double shapeOff = geos.apart(net, geos.minus(before, roads));
         if (shapeOff > kAreaTolerance) {
             std::ostringstream s;
@@ -724,10 +733,13 @@ std::vector<Finding> judgeScene(const Ring& boundaryRing, const Scene& scene,
             report(kCard, s.str());
         }
         // The land it keeps: the drawn plot less its roads, where separate roads that cross are
-        // each deducted in full (their crossing twice).
+        // each deducted in full (their crossing twice), and never less than nothing: where the
+        // roads over it would take more than it holds, they take what it holds, and only that
+        // counts as road land.
         double twice = -geos.size(geos.meet(before, roads));
         for (const auto& [group, band] : networks) twice += geos.size(geos.meet(before, band));
-        const double land = geos.size(net) - twice;
+        const double land = std::max(geos.size(net) - twice, 0.0);
+        beyondPlots += land - (geos.size(net) - twice);
         const double written = storedNet(p);
         writtenSum += written;
         if (!(std::abs(written - land) <= kAreaTolerance)) {
@@ -769,6 +781,11 @@ std::vector<Finding> judgeScene(const Ring& boundaryRing, const Scene& scene,
         report(kBalance, s.str());
     }
     const double whole = geos.size(boundary);
+    roadLand -= beyondPlots;
+    // Road land in no plot is nobody's to give twice: there crossing roads count once.
+    GEOSGeometry* unheld = geos.minus(boundary, held);
+    for (const auto& [group, band] : networks) roadLand -= geos.size(geos.meet(band, unheld));
+    roadLand += geos.size(geos.meet(roads, unheld));
     if (!(std::abs(writtenSum + roadLand - whole) <= kAreaTolerance)) {
         std::ostringstream s;
         s.precision(10);
@@ -834,13 +851,23 @@ std::vector<Finding> judgeStep(const Scene& before, const Scene& after, const Ou
         Judge geos;
         if (index < after.plots.size()) {
             const freeform::SubPlot& p = after.plots[index];
+            // Its land as the card check measures it: the drawn plot less the roads, separate
+            // roads that cross each deducted in full, never below nothing.
             GEOSGeometry* roads = geos.empty();
+            std::map<std::string, GEOSGeometry*> networks;
             for (const auto& q : after.plots) {
-                if (q.isRoad && q.location != "outside") {
+                if (q.isRoad && q.location != "outside" && q.points.size() >= 3) {
                     roads = geos.unite(roads, geos.area(q.points));
+                    GEOSGeometry*& net = networks[q.roadNetworkGroup.value_or("road " + q.id)];
+                    net = geos.unite(net == nullptr ? geos.empty() : net, geos.area(q.points));
                 }
             }
-            const double land = geos.size(geos.minus(geos.area(p.points), roads));
+            GEOSGeometry* before = geos.area(
+                p.preRoadPoints && p.preRoadPoints->size() >= 3 ? *p.preRoadPoints : p.points);
+            double twice = -geos.size(geos.meet(before, roads));
+            for (const auto& [group, band] : networks) twice += geos.size(geos.meet(before, band));
+            const double land =
+                std::max(geos.size(geos.minus(geos.area(p.points), roads)) - twice, 0.0);
             const double written = storedNet(p);
             if (!(std::abs(land - *outcome.target) <= kAreaTolerance) ||
                 !(std::abs(written - *outcome.target) <= kAreaTolerance)) {
@@ -931,16 +958,43 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
     const double far = 500;
     const PlanePoint s = openStart ? PlanePoint{a.x - far * u.x, a.y - far * u.y} : a;
     const PlanePoint e = openEnd ? PlanePoint{b.x + far * u.x, b.y + far * u.y} : b;
+    // A road along a whole side ends at the lines of the sides that meet it at its corners: it
+    // runs on to them at full width and no further, also where the land goes on beyond a short
+    // side there (an arm of the land behind the corner is not the road's). The half of the plane
+    // on the road's side of such a side's line; none for an end that is no corner.
+    auto withinCornerSide = [&](PlanePoint end, PlanePoint other) -> GEOSGeometry* {
+        const std::size_t count = boundaryRing.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::hypot(boundaryRing[i].x - end.x, boundaryRing[i].y - end.y) > 1e-6) continue;
+            for (const std::size_t j : {(i + count - 1) % count, (i + 1) % count}) {
+                const PlanePoint d{boundaryRing[j].x - end.x, boundaryRing[j].y - end.y};
+                const double l = std::hypot(d.x, d.y);
+                if (!(l > 0) || std::abs(d.x * u.y - d.y * u.x) / l < 0.01) continue;
+                PlanePoint n{-d.y / l, d.x / l};
+                if ((other.x - end.x) * n.x + (other.y - end.y) * n.y < 0) n = {-n.x, -n.y};
+                const PlanePoint w{d.x / l * 2000, d.y / l * 2000};
+                return geos.area({{end.x - w.x, end.y - w.y},
+                                  {end.x + w.x, end.y + w.y},
+                                  {end.x + w.x + n.x * 2000, end.y + w.y + n.y * 2000},
+                                  {end.x - w.x + n.x * 2000, end.y - w.y + n.y * 2000}});
+            }
+        }
+        return nullptr;
+    };
+    GEOSGeometry* startLimit = road.alongBoundary && openStart ? withinCornerSide(a, b) : nullptr;
+    GEOSGeometry* endLimit = road.alongBoundary && openEnd ? withinCornerSide(b, a) : nullptr;
     // Run on past an open end, the band stops where the land does: of the band inside the
     // boundary only the pieces the drawn line runs through are the road's.
     auto band = [&](double toLeft, double toRight) {
         const PlanePoint n{-u.y, u.x};
-        return geos.piecesMeeting(geos.meet(geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
-                                                       {e.x + n.x * toLeft, e.y + n.y * toLeft},
-                                                       {e.x - n.x * toRight, e.y - n.y * toRight},
-                                                       {s.x - n.x * toRight, s.y - n.y * toRight}}),
-                                            boundary),
-                                  a, b);
+        GEOSGeometry* strip = geos.meet(geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
+                                                   {e.x + n.x * toLeft, e.y + n.y * toLeft},
+                                                   {e.x - n.x * toRight, e.y - n.y * toRight},
+                                                   {s.x - n.x * toRight, s.y - n.y * toRight}}),
+                                        boundary);
+        if (startLimit != nullptr) strip = geos.meet(strip, startLimit);
+        if (endLimit != nullptr) strip = geos.meet(strip, endLimit);
+        return geos.piecesMeeting(strip, a, b);
     };
     const double width = road.left + road.right;
     // A square end inside the land is judged only where the whole square band fits in the land:
