@@ -24,6 +24,7 @@
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/choices.h"
+#include "shell/panels/kit_text.h"
 #include "tools/sheet_common/map_splice_widgets.h"
 #include "tools/sheet_common/resc_affine.h"
 #include "tools/sheet_common/sheet_export_options.h"
@@ -686,9 +687,13 @@ void SheetControlPanel::buildLayersTab(QWidget* body, const SheetPanelView& view
                                                                     : QStringLiteral("↗"));
         icon->setStyleSheet(QStringLiteral("font-weight: 700; color: #4A5A70;"));
         line->addWidget(icon);
-        auto* name = new QLabel(q(a.name));
-        name->setWordWrap(true);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+        // At most two lines, a longer name cut with an ellipsis.
+        auto* name = new KitText(q(a.name));
+        framework::setKey(name, QStringLiteral("sheet-panel-layer-name-%1").arg(index));
+        name->setMaxLines(2);
+        QSizePolicy namePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        namePolicy.setHeightForWidth(true);
+        name->setSizePolicy(namePolicy);
         line->addWidget(name, 1);
 
         auto* opacity = new QSlider(Qt::Horizontal);

@@ -7,6 +7,7 @@
 
 #include "shell/kits/dialog_frame.h"
 #include "shell/panels/choices.h"
+#include "shell/panels/kit_text.h"
 #include "tests/app/tools/map_splice/map_splice_fixture.h"
 #include "tools/map_splice/map_splice_control_panel.h"
 
@@ -316,10 +317,9 @@ TEST_F(SplicePanelTest, LayersAreListedWithOpacityVisibilityLockAndRemoval) {
     // In list order; the faint layer's slider shows the lowest allowed value.
     auto labelsOf = [&](int row) {
         QStringList texts;
-        for (QLabel* l : control<QWidget>(QStringLiteral("sheet-panel-layer-%1").arg(row))
-                             ->findChildren<QLabel*>()) {
-            texts << l->text();
-        }
+        QWidget* line = control<QWidget>(QStringLiteral("sheet-panel-layer-%1").arg(row));
+        for (QLabel* l : line->findChildren<QLabel*>()) texts << l->text();
+        for (KitText* t : line->findChildren<KitText*>()) texts << t->text();
         return texts;
     };
     EXPECT_TRUE(labelsOf(0).contains(QString::fromUtf8("উত্তর")));

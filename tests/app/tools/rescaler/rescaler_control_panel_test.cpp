@@ -8,6 +8,7 @@
 #include <QSlider>
 
 #include "shell/kits/dialog_frame.h"
+#include "shell/panels/kit_text.h"
 #include "tests/app/tools/rescaler/rescaler_fixture.h"
 
 namespace quillmark::sheets {
@@ -110,6 +111,33 @@ TEST_F(RescalerPanelTest, ChipsNameTheReferenceAndTheRole) {
     EXPECT_NEAR(map(2).scale, 2, 1e-9);
     EXPECT_FALSE(control(QStringLiteral("sheet-panel-affine-note")));
     EXPECT_EQ(s.undoStack().size(), 1u);
+}
+
+// A layer's name takes at most two lines; a longer one is cut with an ellipsis.
+TEST_F(RescalerPanelTest, ALongLayerNameIsCutAtTwoLinesWithAnEllipsis) {
+    openWithTwoMaps();
+    state->updateProject([](SheetProject& p) {
+        SheetAnnotation shortOne;
+        shortOne.id = 1;
+        shortOne.name = "দাগ ১২";
+        SheetAnnotation longOne;
+        longOne.id = 2;
+        longOne.name =
+            "উত্তর পাশের রাস্তার ধারে পুরোনো সীমানা খুঁটি থেকে দক্ষিণের খাল পর্যন্ত মাপা "
+            "দীর্ঘ সীমানা রেখা এবং তার পাশের আরও অনেক কথা যা এক বা দুই লাইনে ধরে না";
+        p.annotations = {shortOne, longOne};
+    });
+    click(QStringLiteral("sheet-panel-tab-layers"));
+    pumpTurns();
+    auto* longName = control<KitText>(QStringLiteral("sheet-panel-layer-name-1"));
+    auto* shortName = control<KitText>(QStringLiteral("sheet-panel-layer-name-0"));
+    ASSERT_TRUE(longName && shortName);
+    const QStringList lines = longName->linesAt(longName->width());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(longName->isElidedAt(longName->width()));
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    EXPECT_FALSE(shortName->isElidedAt(shortName->width()));
+    EXPECT_EQ(shortName->linesAt(shortName->width()), QStringList{QStringLiteral("দাগ ১২")});
 }
 
 TEST_F(RescalerPanelTest, LayersShowTheTopmostFirstAndOnlyRemovalIsAnUndoStep) {
