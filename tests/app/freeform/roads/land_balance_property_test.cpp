@@ -1764,6 +1764,19 @@ std::vector<Drawing> drawingsThatWentWrong() {
     const Ring leg{{106.621, 80.578}, {-3.725, 185.921}, {-7.734, 181.721},
                    {98.413, 80.388},  {34.863, 13.82},   {39.063, 9.811}};
     add("thin arm", leg, {divide(5, 5, false, {20, 20, 20, 20, 20})});
+    // A road along the whole short side of a sliver, far wider than that side is long: both its
+    // far corners lie on the long sides, well behind the road's ends.
+    const Ring sliver{
+        {127.7938438, 124.5215349}, {208.1363136, 186.8552207}, {126.4767593, 131.7777554}};
+    for (const double width : {12.0, 20.0, 27.84613916}) {
+        PenRoad side{"along a side",
+                     {{{126.4767593, 131.7777554}, {127.7938438, 124.5215349}}},
+                     width / 2,
+                     width / 2};
+        side.judgedBand = side.alongBoundary = side.openStart = side.openEnd = true;
+        add("sliver", sliver, {road(side)});
+        add("sliver", sliver, {road(side), divide(3, 0, false, {})});
+    }
     return out;
 }
 
