@@ -480,6 +480,15 @@ std::vector<PlanePoint> roadBand(const RoadNetwork& network, std::span<const Pla
         }
         const std::vector<PlanePoint> outline = boundaryOutline(network);
         strip = fitBandEnds(network, strip, line, outline);
+        // Where the strip still leaves the land (wider than a short side at an end, over a notch
+        // beyond it), it is cut along the boundary so that it keeps its width everywhere it lies
+        // on the land; pulling its outside corners onto the outline would slant its far side
+        // across the land. Only where that cut is not one simple polygon are the corners pulled.
+        const bool allInside = std::ranges::all_of(
+            strip, [&](PlanePoint p) { return pointInPolygon(outline, p, 0.001, true); });
+        if (!allInside) {
+            if (auto inside = bandInsideOutline(strip, outline)) strip = std::move(*inside);
+        }
         pullInside(strip, outline);
         return soundBand(std::move(strip));
     }

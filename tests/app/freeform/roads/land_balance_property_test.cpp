@@ -1777,6 +1777,20 @@ std::vector<Drawing> drawingsThatWentWrong() {
         add("sliver", sliver, {road(side)});
         add("sliver", sliver, {road(side), divide(3, 0, false, {})});
     }
+    // A wide road along the whole side of an arm no wider than a short side at its end: beyond
+    // that side it runs over a notch of the land and on over a part of the leg.
+    const Ring arm{{64.06182433, 3.193276078},  {108.2802345, -63.99532294},
+                   {114.0870646, -60.17371033}, {72.24399505, 3.405627202},
+                   {132.5709289, 43.10821282},  {130.1955884, 46.71747431}};
+    for (const double width : {12.0, 27.64330777}) {
+        PenRoad side{"along a side",
+                     {{{130.1955884, 46.71747431}, {64.06182433, 3.193276078}}},
+                     width * 0.66,
+                     width * 0.34};
+        side.judgedBand = side.alongBoundary = side.openStart = side.openEnd = true;
+        add("L leg", arm, {road(side)});
+        add("L leg", arm, {divide(3, 1, false, {}), road(side)});
+    }
     return out;
 }
 
