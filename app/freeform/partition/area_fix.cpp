@@ -293,6 +293,24 @@ std::vector<SubPlot> keptForm(const std::vector<SubPlot>& plots, const std::vect
     return out;
 }
 
+// Below this (sq ft) a plot that followed a fix holds no land.
+constexpr double kNoLand = 0.002;
+
+// Whether a plot other than the fixed one held land before and holds none after: a plot of no
+// area is no plot (its corners fall onto one another), and its owner's share would be gone.
+bool emptiesAPlot(const std::vector<SubPlot>& before, const std::vector<SubPlot>& after,
+                  int index) {
+    for (std::size_t l = 0; l < before.size() && l < after.size(); ++l) {
+        if (l == at(index) || before[l].isRoad || before[l].points.size() < 3) continue;
+        if (!(std::abs(signedPolygonArea(before[l].points)) > kNoLand)) continue;
+        if (after[l].points.size() < 3 ||
+            !(std::abs(signedPolygonArea(after[l].points)) > kNoLand)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, const std::vector<SubPlot>& drawn,
                          int index, std::vector<PlanePoint> newPoints, double target,
                          const BoundaryGeometry& boundary, const OutcomeTexts& texts,
@@ -318,6 +336,12 @@ AreaFixOutcome outcomeOf(const std::vector<SubPlot>& plots, const std::vector<Su
             out.subPlots = plots;
             out.status = AreaFixStatus::failed;
             out.message = kAreaFixNeighboursCannotFollow;
+            return out;
+        }
+        if (emptiesAPlot(drawn, *carried, index)) {
+            out.subPlots = plots;
+            out.status = AreaFixStatus::failed;
+            out.message = kAreaFixEmptiesNeighbour;
             return out;
         }
         out.subPlots = keptForm(plots, drawn, std::move(*carried), index);

@@ -39,6 +39,14 @@ inline constexpr const char* kAreaFixAtTargetSuggestion = "ক্ষেত্র
 inline constexpr const char* kAreaFixNeighboursCannotFollow =
     "পাশের প্লটগুলো এই পরিবর্তনের সাথে মেলানো যায়নি—একই জমি দুই প্লটে পড়ে যেত। অন্য বাহু বা "
     "প্রান্ত নির্বাচন করুন।";
+// A fix that would take all the land of a neighbour (an owner's plot squeezed to a line) is not
+// made.
+inline constexpr const char* kAreaFixEmptiesNeighbour =
+    "এই পরিবর্তনে পাশের একটি প্লটের সব জমি চলে যেত। অন্য বাহু বা প্রান্ত নির্বাচন করুন।";
+// A fix whose neighbours cannot follow without leaving land in no plot is not made either.
+inline constexpr const char* kAreaFixLeavesLandToNobody =
+    "পাশের প্লটগুলো এই পরিবর্তনের সাথে মেলানো যায়নি—কিছু জমি কোনো প্লটে পড়ত না। অন্য বাহু বা "
+    "প্রান্ত নির্বাচন করুন।";
 
 // One side length change solved for a target area.
 struct LengthFixResult {

@@ -1,6 +1,7 @@
 #include "freeform/partition/area_fix_session.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "freeform/partition/area_fix.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/auto_division_run.h"
+#include "freeform/partition/status_card.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/workspace/freeform_workspace.h"
 
@@ -96,6 +98,21 @@ AreaFixStatus settleOverRoads(FreeformWorkspace& workspace, const AreaFixPick& p
         applySubPlots(workspace, again.subPlots, false);
     }
     return met ? AreaFixStatus::success : AreaFixStatus::approximate;
+}
+
+// Whether a fix, once made and its roads cut again, left land the plots and roads held between
+// them before to no plot, or put land in two: the card's remaining moved off the 0 it showed.
+// (Land the division never gave out may still be taken or given back.)
+std::optional<const char*> unsoundBalance(const PartitionTotals& before,
+                                          const PartitionTotals& after) {
+    if (!(std::abs(before.remaining) <= kLandTolerance)) return std::nullopt;
+    if (after.remaining > kLandTolerance && after.remaining > before.remaining) {
+        return kAreaFixLeavesLandToNobody;
+    }
+    if (after.remaining < -kLandTolerance && after.remaining < before.remaining) {
+        return kAreaFixNeighboursCannotFollow;
+    }
+    return std::nullopt;
 }
 
 std::vector<bool> onlyFirst(const std::vector<bool>& flags, bool sideZeroWhenNone) {
@@ -210,6 +227,7 @@ std::optional<AreaFixStatus> applyAreaFix(FreeformWorkspace& workspace,
     const AreaFixPick pick = *state;
     const auto cache = workspaceGeometryCache(workspace);
     const BoundaryGeometry boundary = cache->geometry;
+    const PartitionTotals before = partitionTotalsOf(workspace);
     AreaFixOutcome outcome = runFix(pick, *first, cache->subPlots, boundary);
 
     const bool changed =
@@ -231,6 +249,14 @@ std::optional<AreaFixStatus> applyAreaFix(FreeformWorkspace& workspace,
             } else {
                 outcome.message = offset ? kAreaFixOffsetApproximate : kAreaFixLengthApproximate;
             }
+        }
+    }
+    if (changed) {
+        if (const auto unsound = unsoundBalance(before, partitionTotalsOf(workspace))) {
+            // The plots the fix reshaped go back as they were, with their figures.
+            workspace.takeBackLastEdit();
+            outcome.status = AreaFixStatus::failed;
+            outcome.message = *unsound;
         }
     }
     if (outcome.message) {

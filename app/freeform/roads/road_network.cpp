@@ -480,6 +480,15 @@ std::vector<PlanePoint> roadBand(const RoadNetwork& network, std::span<const Pla
         }
         const std::vector<PlanePoint> outline = boundaryOutline(network);
         strip = fitBandEnds(network, strip, line, outline);
+        // Where the strip still leaves the land (wider than a short side at an end, over a notch
+        // beyond it), it is cut along the boundary so that it keeps its width everywhere it lies
+        // on the land; pulling its outside corners onto the outline would slant its far side
+        // across the land. Only where that cut is not one simple polygon are the corners pulled.
+        const bool allInside = std::ranges::all_of(
+            strip, [&](PlanePoint p) { return pointInPolygon(outline, p, 0.001, true); });
+        if (!allInside) {
+            if (auto inside = bandInsideOutline(strip, outline)) strip = std::move(*inside);
+        }
         pullInside(strip, outline);
         return soundBand(std::move(strip));
     }
@@ -590,24 +599,25 @@ void squareBandEnd(const RoadNetwork& network, std::vector<PlanePoint>& band,
     // Each corner slides along the road onto the edge line, so the band keeps its width up to
     // the edge; dropping it square onto the edge would narrow a road that meets the edge at a
     // slant. The sine test above keeps the road well off parallel to the edge.
-    // A corner that would have to slide back past the other end of the road's last segment (a
-    // short segment meeting the edge at a slant) would fold the band over itself: such an end
-    // is left alone.
+    // A corner that slides back past the other end of the road's last segment (a short segment
+    // meeting the edge at a slant) may fold the band over itself: such an end is left alone
+    // unless the band stays one simple ring (a band wider than a short segment along a side,
+    // whose far corner reaches the next side well behind the segment's start).
     const PlanePoint edge = winner->b - winner->a;
     const double meeting = cross(edge, r);
     const int size = static_cast<int>(band.size());
-    std::vector<std::pair<int, double>> slides;
+    std::vector<PlanePoint> slid = band;
+    bool slidesBack = false;
     for (const int corner : {cornerA, cornerB}) {
         if (corner < 0 || corner >= size) continue;
-        const PlanePoint p = band[static_cast<std::size_t>(corner)];
+        auto& p = slid[static_cast<std::size_t>(corner)];
         const double along = cross(edge, winner->a - p) / meeting;
-        if (!(along >= -1)) return;
-        slides.emplace_back(corner, along);
-    }
-    for (const auto& [corner, along] : slides) {
-        auto& p = band[static_cast<std::size_t>(corner)];
+        if (!std::isfinite(along)) return;
+        slidesBack = slidesBack || !(along >= -1);
         p = p + r * along;
     }
+    if (slidesBack && !isValidRing(slid)) return;
+    band = std::move(slid);
 }
 
 }  // namespace quillmark::freeform

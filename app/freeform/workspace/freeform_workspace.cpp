@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "framework/timer.h"
@@ -308,6 +309,10 @@ void FreeformWorkspace::undo() {
     if (!undo_.canUndo()) return;
     undo_.pushRedo(UndoSnapshot::take(*this));
     restoreSnapshot(std::move(*undo_.popUndo()));
+}
+
+void FreeformWorkspace::takeBackLastEdit() {
+    if (std::optional<UndoSnapshot> before = undo_.popUndo()) restoreSnapshot(std::move(*before));
 }
 
 void FreeformWorkspace::redo() {

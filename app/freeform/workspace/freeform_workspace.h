@@ -160,6 +160,9 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     bool canRedo() const { return undo_.canRedo(); }
     void undo();
     void redo();
+    // Puts back the state the last undoable edit started from and forgets that edit: no redo
+    // step is left, as for an edit that was never made (a change found unsound once made).
+    void takeBackLastEdit();
     // Puts a snapshot's state back (document fields, active sub-plot, phase) and counts a change.
     void restoreSnapshot(freeform::UndoSnapshot snapshot);
 

@@ -264,7 +264,8 @@ TEST_F(AreaFixWorkspace, RefusalsLeaveTheDocumentAlone) {
 }
 
 TEST_F(AreaFixWorkspace, ApproximateKeepsTheChangeAndReopensFresh) {
-    openHalves(12000);
+    // One plot on half the land: it can grow over the other half, no more.
+    open({lockedHalf("PLOT_a", "ক", 0, 12000)});
     ASSERT_TRUE(freeform::startAreaFix(ws(), 0));
     pick()->mode = AreaFixMode::offset;
     pick()->sides = {false, false, true, false};
@@ -279,6 +280,27 @@ TEST_F(AreaFixWorkspace, ApproximateKeepsTheChangeAndReopensFresh) {
     EXPECT_EQ(pick()->mode, AreaFixMode::offset);
     EXPECT_EQ(std::count(pick()->sides.begin(), pick()->sides.end(), true), 1);
     EXPECT_EQ(toolId(), freeform::kAreaFixTool);
+}
+
+TEST_F(AreaFixWorkspace, AFixThatWouldTakeAllOfANeighboursLandIsNotMade) {
+    // 12,000 sq ft on 10,000 of land held by two halves: the side would run on over the whole
+    // neighbour, leaving its owner a plot of no land.
+    for (const bool multi : {true, false}) {
+        openHalves(12000);
+        const auto before = storedPlots();
+        ASSERT_TRUE(freeform::startAreaFix(ws(), 0));
+        pick()->mode = AreaFixMode::offset;
+        pick()->sides = {false, false, true, false};
+        pick()->multi = multi;
+        EXPECT_EQ(freeform::applyAreaFix(ws()), AreaFixStatus::failed) << multi;
+        EXPECT_EQ(lastToast(), freeform::kAreaFixEmptiesNeighbour) << multi;
+        EXPECT_EQ(lastToastKind(), ToastKind::error) << multi;
+        EXPECT_EQ(storedPlots(), before) << multi;
+        EXPECT_FALSE(ws().canUndo()) << multi;
+        ASSERT_TRUE(pick()) << multi;
+        EXPECT_EQ(toolId(), freeform::kAreaFixTool) << multi;
+        ws().setToolMode(std::string("partition"));
+    }
 }
 
 freeform::SubPlotRecord squareRecord(const char* id, const char* label,

@@ -1764,6 +1764,33 @@ std::vector<Drawing> drawingsThatWentWrong() {
     const Ring leg{{106.621, 80.578}, {-3.725, 185.921}, {-7.734, 181.721},
                    {98.413, 80.388},  {34.863, 13.82},   {39.063, 9.811}};
     add("thin arm", leg, {divide(5, 5, false, {20, 20, 20, 20, 20})});
+    // A road along the whole short side of a sliver, far wider than that side is long: both its
+    // far corners lie on the long sides, well behind the road's ends.
+    const Ring sliver{
+        {127.7938438, 124.5215349}, {208.1363136, 186.8552207}, {126.4767593, 131.7777554}};
+    for (const double width : {12.0, 20.0, 27.84613916}) {
+        PenRoad side{"along a side",
+                     {{{126.4767593, 131.7777554}, {127.7938438, 124.5215349}}},
+                     width / 2,
+                     width / 2};
+        side.judgedBand = side.alongBoundary = side.openStart = side.openEnd = true;
+        add("sliver", sliver, {road(side)});
+        add("sliver", sliver, {road(side), divide(3, 0, false, {})});
+    }
+    // A wide road along the whole side of an arm no wider than a short side at its end: beyond
+    // that side it runs over a notch of the land and on over a part of the leg.
+    const Ring arm{{64.06182433, 3.193276078},  {108.2802345, -63.99532294},
+                   {114.0870646, -60.17371033}, {72.24399505, 3.405627202},
+                   {132.5709289, 43.10821282},  {130.1955884, 46.71747431}};
+    for (const double width : {12.0, 27.64330777}) {
+        PenRoad side{"along a side",
+                     {{{130.1955884, 46.71747431}, {64.06182433, 3.193276078}}},
+                     width * 0.66,
+                     width * 0.34};
+        side.judgedBand = side.alongBoundary = side.openStart = side.openEnd = true;
+        add("L leg", arm, {road(side)});
+        add("L leg", arm, {divide(3, 1, false, {}), road(side)});
+    }
     return out;
 }
 
