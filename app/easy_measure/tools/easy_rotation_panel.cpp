@@ -21,6 +21,7 @@
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::easy {
 
@@ -191,8 +192,10 @@ void EasyRotationPanel::rebuild() {
     }
 
     if (chosen) {
-        auto* steps = new QHBoxLayout();
-        steps->setSpacing(4);
+        // The map's label and the step buttons wrap onto more lines on a narrow canvas.
+        auto* stepRow = new QWidget(frame);
+        framework::setKey(stepRow, QStringLiteral("easy-rotation-steps"));
+        auto* steps = new kit::WrapLayout(stepRow, 4, 4, Qt::AlignLeft);
         auto* which = kit::plainLabel(
             QStringLiteral("ম্যাপ ") + formatBengaliDigits(QString::number(*selected_ + 1)), 12, 700,
             QColor(0xFD, 0xE6, 0x8A), frame);
@@ -224,8 +227,11 @@ void EasyRotationPanel::rebuild() {
                                     QColor(0x99, 0x1B, 0x1B), QColor(0x99, 0x1B, 0x1B), [this] {
                                         if (onClose_) onClose_();
                                     }));
-        steps->addStretch(1);
-        column->addLayout(steps);
+        // Each keeps its own width, so that the row wraps instead of stacking them.
+        for (QWidget* part : stepRow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            part->setSizePolicy(QSizePolicy::Fixed, part->sizePolicy().verticalPolicy());
+        }
+        column->addWidget(stepRow);
 
         auto* fineBox = new QWidget(frame);
         fineBox->setAttribute(Qt::WA_StyledBackground);

@@ -117,6 +117,38 @@ TEST_F(EasySidePanelsTest, WithTwoMapsNothingIsChosenUntilAChipIsTapped) {
     EXPECT_EQ(closed, 1);
 }
 
+// The step row wraps on a narrow band: every button stays whole inside the panel.
+TEST_F(EasySidePanelsTest, TheStepRowWrapsOnANarrowCanvas) {
+    addMap("ক");
+    addMap("খ");
+    auto* panel = rotationPanel();
+    tap(panel, "easy-rotation-map-0");
+    pumpTurns();
+    const char* keys[] = {"easy-rotation-left-90",  "easy-rotation-left-1",
+                          "easy-rotation-left-0.1", "easy-rotation-right-0.1",
+                          "easy-rotation-right-1",  "easy-rotation-right-90",
+                          "easy-rotation-close"};
+    for (const int width : {900, 240}) {
+        SCOPED_TRACE(width);
+        // Placed as the workspace places the band: its width, and the height for that width.
+        ASSERT_TRUE(panel->hasHeightForWidth());
+        panel->resize(width, panel->heightForWidth(width));
+        pumpTurns();
+        QSet<int> rows;
+        for (const char* key : keys) {
+            auto* button = framework::findByKey<QWidget>(panel, QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            const QRect inPanel(button->mapTo(panel, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(panel->rect().contains(inPanel)) << key;
+            rows.insert(inPanel.top());
+        }
+        if (width == 900)
+            EXPECT_EQ(rows.size(), 1);
+        else
+            EXPECT_GT(rows.size(), 1);
+    }
+}
+
 TEST_F(EasySidePanelsTest, TheCloseChipShowsWhileNoMapIsChosen) {
     addMap("ক");
     addMap("খ");
