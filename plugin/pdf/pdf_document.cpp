@@ -112,15 +112,11 @@ struct PdfDocument::Impl {
         throw std::runtime_error(kUnableToLoad);
     }
 
-    // Opens the document in the running host, and its current page again; false when the host
-    // was found gone on the way (not this document's doing).
-    bool reopen(PdfHostClient& host, PdfDocument& owner) {
-        remote = 0;
-        Request open;
-        open.op = fromFile ? Op::openFile : Op::openBytes;
-        open.length = length;
-        Reply reply;
-        switch (host.call(open, fd, reply)) {
+    // Sends one request of the opening: true when the host answered; false when it was found
+    // gone before the request reached it (not this document's doing); a host that ended on the
+    // request leaves this document unreadable.
+    bool answered(PdfHostClient& host, const Request& request, int fd, Reply& reply) {
+        switch (host.call(request, fd, reply)) {
             case PdfHostClient::Sent::hostGone:
                 return false;
             case PdfHostClient::Sent::hostEnded:
@@ -129,6 +125,18 @@ struct PdfDocument::Impl {
             case PdfHostClient::Sent::answered:
                 break;
         }
+        return true;
+    }
+
+    // Opens the document in the running host, and its current page again; false when the host
+    // was found gone on the way (not this document's doing).
+    bool reopen(PdfHostClient& host, PdfDocument& owner) {
+        remote = 0;
+        Request open;
+        open.op = fromFile ? Op::openFile : Op::openBytes;
+        open.length = length;
+        Reply reply;
+        if (!answered(host, open, fd, reply)) return false;
         if (reply.status != Status::ok) {
             // Opened before, so a failure now is the host's; the document cannot be read.
             if (generation != 0) broken = true;
@@ -147,15 +155,7 @@ struct PdfDocument::Impl {
         page.document = remote;
         page.index = currentPage;
         Reply loaded;
-        switch (host.call(page, -1, loaded)) {
-            case PdfHostClient::Sent::hostGone:
-                return false;
-            case PdfHostClient::Sent::hostEnded:
-                broken = true;
-                throw std::runtime_error(kUnableToLoad);
-            case PdfHostClient::Sent::answered:
-                break;
-        }
+        if (!answered(host, page, -1, loaded)) return false;
         if (loaded.status != Status::ok) {
             broken = true;
             throw std::runtime_error(kUnableToLoad);
