@@ -680,6 +680,9 @@ TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
         Ring boundary;
         PlanePoint from, to;
         double half;
+        // The line comes onto the land at its end (from over a notch): the road stops square
+        // there instead of running on over the land beyond.
+        bool squareAtEnd = false;
     };
     const Ring lLeg{{103.7113802, 121.1557466}, {168.4817523, 54.85026085},
                     {186.6109617, 72.55974037}, {136.7560516, 123.5962547},
@@ -690,7 +693,8 @@ TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
          lLeg,
          {134.3518144, 142.0552737},
          {148.8343823, 111.2316573},
-         10.88460588},
+         10.88460588,
+         true},
         {"a triangle, near a sharp corner", triangle, {66, 61.5}, {140, 59.05}, 6},
         {"a triangle, from a side to a side at a slant", triangle, {69, 54.25}, {100, 80.6154}, 8},
         // The strip is narrower than the road, so the path lies near the boundary all along:
@@ -710,7 +714,7 @@ TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
         const PlanePoint u{d.x / length, d.y / length};
         const PlanePoint n{-u.y, u.x};
         const PlanePoint s = c.from - u * 500;
-        const PlanePoint e = c.to + u * 500;
+        const PlanePoint e = c.squareAtEnd ? c.to : c.to + u * 500;
         GEOSGeometry* strip =
             judge.land({s + n * c.half, e + n * c.half, e - n * c.half, s - n * c.half});
         GEOSGeometry* truth =
