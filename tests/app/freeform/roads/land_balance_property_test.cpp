@@ -1720,6 +1720,23 @@ TEST_F(LandBalance, EveryCheckFailsOnAPlantedFault) {
     const Ring shifted{{36, 0}, {46, 0}, {46, 80}, {36, 80}};
     EXPECT_FALSE(judgeBand(across, boundary, {boundary}, {drawn}).has_value());
     EXPECT_TRUE(judgeBand(across, boundary, {boundary}, {shifted}).has_value());
+    // band: a road whose line leaves the land over a notch and comes onto it again at its end,
+    // its band run on 20 ft over the land beyond that end.
+    const Ring notched{{0, 0},  {30, 0},  {30, 40},   {50, 40},
+                       {50, 0}, {100, 0}, {100, 100}, {0, 100}};
+    PenRoad ontoLand{"across", {{{20, 0}, {40, 40}}}, 4, 4};
+    ontoLand.judgedBand = ontoLand.openStart = ontoLand.openEnd = true;
+    {
+        const PlanePoint u{1 / std::sqrt(5.0), 2 / std::sqrt(5.0)};
+        const PlanePoint n{-u.y * 4, u.x * 4};
+        const PlanePoint from{20 - 10 * u.x, -10 * u.y};
+        const PlanePoint past{40 + 20 * u.x, 40 + 20 * u.y};
+        const Ring runOn{{from.x + n.x, from.y + n.y},
+                         {past.x + n.x, past.y + n.y},
+                         {past.x - n.x, past.y - n.y},
+                         {from.x - n.x, from.y - n.y}};
+        EXPECT_TRUE(judgeBand(ontoLand, notched, {notched}, {runOn}).has_value());
+    }
 
     // frontage: the shared corner on the picked side moved along it.
     const Scene unequal = planted([&](auto& plots) {

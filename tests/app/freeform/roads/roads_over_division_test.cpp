@@ -696,6 +696,21 @@ TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
          10.88460588,
          true},
         {"a triangle, near a sharp corner", triangle, {66, 61.5}, {140, 59.05}, 6},
+        // Far wider than a thin arm, from the arm's tip to where it meets the body: the line
+        // leaves the arm over its side and comes onto the land again at its end.
+        {"a thin arm, from its tip to the body",
+         {{-26.31833739, 16.88900394},
+          {21.03320499, -50.39420849},
+          {77.57567485, -10.6016204},
+          {32.97071812, 52.77888694},
+          {77.27823036, 83.9609451},
+          {75.42138848, 86.59938685},
+          {31.11387624, 55.41732869},
+          {30.22413247, 56.68159203}},
+         {76.60889727, 84.91202035},
+         {30.41740979, 56.40695856},
+         9.5,
+         true},
         {"a triangle, from a side to a side at a slant", triangle, {69, 54.25}, {100, 80.6154}, 8},
         // The strip is narrower than the road, so the path lies near the boundary all along:
         // it still runs through the land, and takes its width evenly.
