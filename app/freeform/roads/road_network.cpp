@@ -199,22 +199,54 @@ struct EdgeCandidate {
     double sine = 0;
 };
 
-// An end of a road drawn on the boundary, meeting it at more than a slant: the road runs on to
-// the land's edge there however the sides around the end lie.
-bool endMeetsBoundary(std::span<const PlanePoint> outline, PlanePoint end, PlanePoint neighbour) {
+// How an end of a road lies on the boundary: where it meets a side there at more than a slant,
+// whether the road runs out of the land past the end or into it (drawn from beyond the boundary,
+// it ends where it comes onto the land).
+// How far behind an end (ft) the line is looked at to tell where it comes from.
+constexpr double kBehindEnd = 0.05;
+
+struct BoundaryEnd {
+    bool leaves = false;
+    bool enters = false;
+};
+
+BoundaryEnd boundaryEnd(std::span<const PlanePoint> outline, PlanePoint end, PlanePoint neighbour) {
+    BoundaryEnd found;
     const PlanePoint r = end - neighbour;
     const double roadLength = std::hypot(r.x, r.y);
-    if (!(roadLength > 0)) return false;
     const std::size_t n = outline.size();
-    double sine = -1;
+    if (!(roadLength > 0) || n < 3) return found;
+    const double turning = signedPolygonArea(outline) > 0 ? 1 : -1;
     for (std::size_t i = 0; i < n; ++i) {
         const PlanePoint a = outline[i];
         const PlanePoint b = outline[(i + 1) % n];
         if (!(projectOntoSegment(end, a, b).distance <= 0.01)) continue;
         const PlanePoint e = b - a;
-        sine = std::max(sine, std::abs(cross(e, r)) / (lengthOrOne(e.x, e.y) * roadLength));
+        const double across = cross(e, r) * turning;
+        if (!(std::abs(across) / (lengthOrOne(e.x, e.y) * roadLength) >= 0.12)) continue;
+        // The land lies to the left of a side of a ring turning anticlockwise.
+        if (across < 0) {
+            found.leaves = true;
+        } else {
+            found.enters = true;
+        }
     }
-    return sine >= 0.12;
+    // Coming onto the land, the line lies beyond the boundary just before its end; an end in a
+    // reflex corner of a road along a side has the side behind it and is open as before.
+    const PlanePoint behind = end - r * (kBehindEnd / roadLength);
+    if (found.enters && pointInPolygon(outline, behind, kBehindEnd / 10, true)) {
+        found.enters = false;
+        found.leaves = true;
+    }
+    return found;
+}
+
+// An end of a road drawn on the boundary, meeting it at more than a slant and running out of the
+// land there: the road runs on to the land's edge there however the sides around the end lie. An
+// end where the road comes onto the land stops square where it was drawn, also where the land
+// goes on beside it: the road does not run on over land its line never reaches.
+bool endMeetsBoundary(std::span<const PlanePoint> outline, PlanePoint end, PlanePoint neighbour) {
+    return boundaryEnd(outline, end, neighbour).leaves;
 }
 
 // The band of a road with an end on the boundary, run on past that end and cut along the
@@ -550,6 +582,10 @@ std::vector<PlanePoint> fitBandEnds(const RoadNetwork& network, std::span<const 
 void squareBandEnd(const RoadNetwork& network, std::vector<PlanePoint>& band,
                    std::span<const PlanePoint> polygon, PlanePoint endPoint, PlanePoint neighbour,
                    int cornerA, int cornerB) {
+    // A road drawn onto the land from beyond the boundary ends square at its drawn end: sliding
+    // its corners onto the side it comes in over would reach past the end over the land.
+    const BoundaryEnd onBoundary = boundaryEnd(polygon, endPoint, neighbour);
+    if (onBoundary.enters && !onBoundary.leaves) return;
     const double z = roadSquaringZoom(network);
     const PlanePoint r = endPoint - neighbour;
     const double roadLength = lengthOrOne(r.x, r.y);

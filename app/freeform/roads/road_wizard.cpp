@@ -30,6 +30,9 @@ constexpr int kMaxHugSamples = 4096;
 constexpr double kMostFarSideLand = 0.25;
 // A road must cover at least this much of the boundary (feet) to run along it.
 constexpr double kMinHugLength = 0.001;
+// A path laid on the boundary that lies further than this (feet) from it between its points does
+// not follow it there.
+constexpr double kOffBoundary = 0.01;
 
 constexpr const char* kChooseLocationFirst = "আগে রাস্তার অবস্থান নির্বাচন করুন।";
 constexpr const char* kPathNeedsTwoPoints = "রাস্তার পথ আঁকতে অন্তত ২টি পয়েন্ট দরকার।";
@@ -98,9 +101,26 @@ RoadWidthSplit boundaryHugSplit(const RoadNetwork& network, const std::vector<Pl
     // A path through a strip of land narrower than the road runs near the boundary on both sides:
     // it runs through the land, not along its edge, and takes its width evenly. Laid on the
     // boundary, a path along the edge has land on one side only.
-    const double leftLand = sharedLand(outline, offsetBand(projected, width, 0));
-    const double rightLand = sharedLand(outline, offsetBand(projected, 0, width));
-    if (std::min(leftLand, rightLand) > kMostFarSideLand * std::max(leftLand, rightLand)) {
+    // Land is weighed over the road's width and, for a road far wider than the strip it runs
+    // through (a thin arm that widens into the body beside one end), also within the hugging
+    // distance of the path, where the strip itself lies on both sides.
+    const auto landOnBothSides = [&](double reach) {
+        const double leftLand = sharedLand(outline, offsetBand(projected, reach, 0));
+        const double rightLand = sharedLand(outline, offsetBand(projected, 0, reach));
+        return std::min(leftLand, rightLand) > kMostFarSideLand * std::max(leftLand, rightLand);
+    };
+    // Laid on the boundary point by point, a path along an edge follows it between its points as
+    // well; one whose points lie on sides it crosses (the tip of an arm and where the arm meets
+    // the body) runs off the boundary between them.
+    double offBoundary = 0;
+    for (std::size_t i = 0; i + 1 < projected.size(); ++i) {
+        for (int k = 1; k < 8; ++k) {
+            const PlanePoint sample = projected[i] + (projected[i + 1] - projected[i]) * (k / 8.0);
+            offBoundary = std::max(offBoundary, nearestOnOutline(sample).distance);
+        }
+    }
+    if (landOnBothSides(width) ||
+        (offBoundary > kOffBoundary && tolerance < width && landOnBothSides(tolerance))) {
         return split;
     }
 

@@ -932,18 +932,72 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
             }
             return std::abs(d.x * r.y - d.y * r.x) / (std::sqrt(dd) * std::hypot(r.x, r.y)) >= 0.12;
         }
-        return true;
+        // An end on no side (a drawing shrunk to fewer corners) runs on nowhere.
+        return false;
     };
-    const bool openStart =
-        road.openStart && meetsBoundaryAtASlant(road.sections[0][0], road.sections[0][1]);
-    const bool openEnd =
-        road.openEnd && meetsBoundaryAtASlant(road.sections[0][1], road.sections[0][0]);
+    // An end on the boundary where the line comes onto the land from beyond it (a straight road
+    // along a thin arm that leaves the arm and ends where the arm meets the body): the land goes
+    // on past the end, and the band stops square at the drawn end point as the pen builds it.
+    auto comesOntoLand = [&](PlanePoint end, PlanePoint other) {
+        const PlanePoint r{end.x - other.x, end.y - other.y};
+        double twice = 0;
+        for (std::size_t i = 0; i < boundaryRing.size(); ++i) {
+            const PlanePoint p = boundaryRing[i];
+            const PlanePoint q = boundaryRing[(i + 1) % boundaryRing.size()];
+            twice += p.x * q.y - q.x * p.y;
+        }
+        bool enters = false;
+        for (std::size_t i = 0; i < boundaryRing.size(); ++i) {
+            const PlanePoint p = boundaryRing[i];
+            const PlanePoint q = boundaryRing[(i + 1) % boundaryRing.size()];
+            const PlanePoint d{q.x - p.x, q.y - p.y};
+            const double dd = d.x * d.x + d.y * d.y;
+            if (!(dd > 0)) continue;
+            const double t = ((end.x - p.x) * d.x + (end.y - p.y) * d.y) / dd;
+            if (t < 0 || t > 1 || std::hypot(end.x - p.x - d.x * t, end.y - p.y - d.y * t) > 1e-6) {
+                continue;
+            }
+            // Inward is to the left of a side of an anticlockwise ring.
+            const double inward = (d.x * r.y - d.y * r.x) * (twice > 0 ? 1 : -1);
+            if (std::abs(inward) / (std::sqrt(dd) * std::hypot(r.x, r.y)) < 0.12) continue;
+            if (inward < 0) return false;
+            enters = true;
+        }
+        if (!enters) return false;
+        // Just before the end the line lies beyond the boundary (an end in a reflex corner of a
+        // road along a side has the side behind it instead).
+        const double l = std::hypot(r.x, r.y);
+        const PlanePoint behind{end.x - r.x / l * 0.05, end.y - r.y / l * 0.05};
+        bool inside = false;
+        for (std::size_t i = 0; i < boundaryRing.size(); ++i) {
+            const PlanePoint p = boundaryRing[i];
+            const PlanePoint q = boundaryRing[(i + 1) % boundaryRing.size()];
+            const PlanePoint d{q.x - p.x, q.y - p.y};
+            const double dd = d.x * d.x + d.y * d.y;
+            const double t = std::clamp(
+                dd > 0 ? ((behind.x - p.x) * d.x + (behind.y - p.y) * d.y) / dd : 0.0, 0.0, 1.0);
+            if (std::hypot(behind.x - p.x - d.x * t, behind.y - p.y - d.y * t) <= 0.005) {
+                return false;
+            }
+            if ((p.y > behind.y) != (q.y > behind.y) &&
+                behind.x < p.x + (behind.y - p.y) * d.x / d.y) {
+                inside = !inside;
+            }
+        }
+        return !inside;
+    };
+    const bool entersAtStart = comesOntoLand(road.sections[0][0], road.sections[0][1]);
+    const bool entersAtEnd = comesOntoLand(road.sections[0][1], road.sections[0][0]);
+    const bool openStart = road.openStart && !entersAtStart &&
+                           meetsBoundaryAtASlant(road.sections[0][0], road.sections[0][1]);
+    const bool openEnd = road.openEnd && !entersAtEnd &&
+                         meetsBoundaryAtASlant(road.sections[0][1], road.sections[0][0]);
     // An end carried on to a side near it is not where the pen stopped: the band's length there
     // is the program's choice, and only a road whose both ends are known is judged.
-    if (!openStart && meetsSideNear(road.sections[0][0], road.sections[0][1])) {
+    if (!openStart && !entersAtStart && meetsSideNear(road.sections[0][0], road.sections[0][1])) {
         return std::nullopt;
     }
-    if (!openEnd && meetsSideNear(road.sections[0][1], road.sections[0][0])) {
+    if (!openEnd && !entersAtEnd && meetsSideNear(road.sections[0][1], road.sections[0][0])) {
         return std::nullopt;
     }
     Judge geos;
@@ -984,7 +1038,9 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
     GEOSGeometry* startLimit = road.alongBoundary && openStart ? withinCornerSide(a, b) : nullptr;
     GEOSGeometry* endLimit = road.alongBoundary && openEnd ? withinCornerSide(b, a) : nullptr;
     // Run on past an open end, the band stops where the land does: of the band inside the
-    // boundary only the pieces the drawn line runs through are the road's.
+    // boundary only the pieces the drawn line runs through are the road's. Square at both ends it
+    // runs on nowhere, and all the land under it is the road's, also where its line lies beyond
+    // the boundary (drawn along the outside of a notch, its ends on the sides).
     auto band = [&](double toLeft, double toRight) {
         const PlanePoint n{-u.y, u.x};
         GEOSGeometry* strip = geos.meet(geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
@@ -994,13 +1050,13 @@ std::optional<Finding> judgeBand(const PenRoad& road, const Ring& boundaryRing,
                                         boundary);
         if (startLimit != nullptr) strip = geos.meet(strip, startLimit);
         if (endLimit != nullptr) strip = geos.meet(strip, endLimit);
-        return geos.piecesMeeting(strip, a, b);
+        return openStart || openEnd ? geos.piecesMeeting(strip, a, b) : strip;
     };
     const double width = road.left + road.right;
     // A square end inside the land is judged only where the whole square band fits in the land:
     // where it would stick out past another side, how the end meets that side is the program's
     // choice.
-    if (!openStart || !openEnd) {
+    if ((!openStart && !entersAtStart) || (!openEnd && !entersAtEnd)) {
         auto square = [&](double toLeft, double toRight) {
             const PlanePoint n{-u.y, u.x};
             return geos.area({{s.x + n.x * toLeft, s.y + n.y * toLeft},
@@ -1699,6 +1755,23 @@ TEST_F(LandBalance, EveryCheckFailsOnAPlantedFault) {
     const Ring shifted{{36, 0}, {46, 0}, {46, 80}, {36, 80}};
     EXPECT_FALSE(judgeBand(across, boundary, {boundary}, {drawn}).has_value());
     EXPECT_TRUE(judgeBand(across, boundary, {boundary}, {shifted}).has_value());
+    // band: a road whose line leaves the land over a notch and comes onto it again at its end,
+    // its band run on 20 ft over the land beyond that end.
+    const Ring notched{{0, 0},  {30, 0},  {30, 40},   {50, 40},
+                       {50, 0}, {100, 0}, {100, 100}, {0, 100}};
+    PenRoad ontoLand{"across", {{{20, 0}, {40, 40}}}, 4, 4};
+    ontoLand.judgedBand = ontoLand.openStart = ontoLand.openEnd = true;
+    {
+        const PlanePoint u{1 / std::sqrt(5.0), 2 / std::sqrt(5.0)};
+        const PlanePoint n{-u.y * 4, u.x * 4};
+        const PlanePoint from{20 - 10 * u.x, -10 * u.y};
+        const PlanePoint past{40 + 20 * u.x, 40 + 20 * u.y};
+        const Ring runOn{{from.x + n.x, from.y + n.y},
+                         {past.x + n.x, past.y + n.y},
+                         {past.x - n.x, past.y - n.y},
+                         {from.x - n.x, from.y - n.y}};
+        EXPECT_TRUE(judgeBand(ontoLand, notched, {notched}, {runOn}).has_value());
+    }
 
     // frontage: the shared corner on the picked side moved along it.
     const Scene unequal = planted([&](auto& plots) {
@@ -1825,6 +1898,40 @@ std::vector<Drawing> drawingsThatWentWrong() {
         side.judgedBand = side.alongBoundary = side.openStart = side.openEnd = true;
         add("L leg", arm, {road(side)});
         add("L leg", arm, {divide(3, 1, false, {}), road(side)});
+    }
+    // A road far wider than a thin arm, drawn from the arm's tip along it; the line leaves the arm
+    // over its side and ends where the arm meets the body, coming onto the land there. It takes
+    // the whole arm and stops square at its drawn end over the body beside it.
+    const Ring thinArm{{-26.31833739, 16.88900394}, {21.03320499, -50.39420849},
+                       {77.57567485, -10.6016204},  {32.97071812, 52.77888694},
+                       {77.27823036, 83.9609451},   {75.42138848, 86.59938685},
+                       {31.11387624, 55.41732869},  {30.22413247, 56.68159203}};
+    const Ring thinArmShrunk{
+        {21.03320499, -50.39420849}, {31.11387624, 55.41732869}, {30.22413247, 56.68159203}};
+    for (const double width : {8.0, 12.76432138, 20.0}) {
+        PenRoad overArm{
+            "across", {{{76.60889727, 84.91202035}, {30.41740979, 56.40695856}}}, width, width};
+        overArm.judgedBand = overArm.openStart = overArm.openEnd = true;
+        add("thin arm", thinArm, {road(overArm)});
+        add("thin arm", thinArm, {divide(4, 6, true, {}), road(overArm)});
+        add("thin arm", thinArmShrunk, {road(overArm)});
+    }
+    // A wide road drawn along the outside of a notch, its line over no land and its ends on the
+    // notch's sides: the land under its width is the road's.
+    const Ring notched{
+        {-25.5755034, 51.42914065},  {1.23333593, 61.92548457},   {18.54092789, 84.80042756},
+        {0.8769212426, 121.4519592}, {18.28729822, 157.5887309},  {7.439724023, 173.5150394},
+        {-26.02460382, 153.1684761}, {-36.27607776, 139.4881177}, {-72.83976442, 148.3535913},
+        {-77.30231143, 129.1912814}, {-68.54993307, 79.82512189}, {-51.80173547, 59.99769733}};
+    const Ring notchedShrunk{
+        {-36.27607776, 139.4881177}, {-68.54993307, 79.82512189}, {-51.80173547, 59.99769733}};
+    for (const double width : {14.5805857, 24.0}) {
+        PenRoad overNotch{
+            "across", {{{-1.82121028, 167.8843216}, {-60.84421609, 145.4450712}}}, width, width};
+        overNotch.judgedBand = overNotch.openStart = overNotch.openEnd = true;
+        add("concave", notched, {road(overNotch)});
+        add("concave", notched, {road(overNotch), divide(3, 2, false, {})});
+        add("concave", notchedShrunk, {road(overNotch)});
     }
     return out;
 }

@@ -680,6 +680,9 @@ TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
         Ring boundary;
         PlanePoint from, to;
         double half;
+        // The line comes onto the land at its end (from over a notch): the road stops square
+        // there instead of running on over the land beyond.
+        bool squareAtEnd = false;
     };
     const Ring lLeg{{103.7113802, 121.1557466}, {168.4817523, 54.85026085},
                     {186.6109617, 72.55974037}, {136.7560516, 123.5962547},
@@ -690,8 +693,24 @@ TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
          lLeg,
          {134.3518144, 142.0552737},
          {148.8343823, 111.2316573},
-         10.88460588},
+         10.88460588,
+         true},
         {"a triangle, near a sharp corner", triangle, {66, 61.5}, {140, 59.05}, 6},
+        // Far wider than a thin arm, from the arm's tip to where it meets the body: the line
+        // leaves the arm over its side and comes onto the land again at its end.
+        {"a thin arm, from its tip to the body",
+         {{-26.31833739, 16.88900394},
+          {21.03320499, -50.39420849},
+          {77.57567485, -10.6016204},
+          {32.97071812, 52.77888694},
+          {77.27823036, 83.9609451},
+          {75.42138848, 86.59938685},
+          {31.11387624, 55.41732869},
+          {30.22413247, 56.68159203}},
+         {76.60889727, 84.91202035},
+         {30.41740979, 56.40695856},
+         9.5,
+         true},
         {"a triangle, from a side to a side at a slant", triangle, {69, 54.25}, {100, 80.6154}, 8},
         // The strip is narrower than the road, so the path lies near the boundary all along:
         // it still runs through the land, and takes its width evenly.
@@ -710,7 +729,7 @@ TEST_F(RoadsOverDivision, ARoadAcrossTheLandTakesItsWholeWidthToTheEdge) {
         const PlanePoint u{d.x / length, d.y / length};
         const PlanePoint n{-u.y, u.x};
         const PlanePoint s = c.from - u * 500;
-        const PlanePoint e = c.to + u * 500;
+        const PlanePoint e = c.squareAtEnd ? c.to : c.to + u * 500;
         GEOSGeometry* strip =
             judge.land({s + n * c.half, e + n * c.half, e - n * c.half, s - n * c.half});
         GEOSGeometry* truth =
