@@ -14,12 +14,6 @@ namespace {
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
-void shoot(const QString& name) {
-    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
-    if (dir.isEmpty()) return;
-    programView()->grab().save(dir + "/" + name + ".png");
-}
-
 class ProgramDividedLabelsTest : public ProgramTest {
   protected:
     void TearDown() override { closeEveryTool(); }

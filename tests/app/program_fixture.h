@@ -99,6 +99,15 @@ inline bool waitRested(QWidget* widget, int timeoutMs = 30000) {
         timeoutMs);
 }
 
+// Writes the program's window as a picture when QM_SHOT_DIR names a folder, to be looked at by
+// eye; a dialog that fades in is given its frames first.
+inline void shoot(const QString& name) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    pumpTurns(60);
+    programView()->grab().save(dir + "/" + name + ".png");
+}
+
 // A left click in the middle of the widget.
 inline void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);

@@ -19,15 +19,6 @@ namespace {
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
-// Screens are written as pictures when QM_SHOT_DIR names a folder, to be looked at by eye.
-void shoot(const QString& name) {
-    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
-    if (dir.isEmpty()) return;
-    // A dialog fades in: the picture is taken once it has.
-    pumpTurns(60);
-    programView()->grab().save(dir + "/" + name + ".png");
-}
-
 QString labelText(const QString& key) {
     auto* label = qobject_cast<QLabel*>(findShown(key));
     return label ? label->text() : QString();

@@ -21,13 +21,6 @@ namespace {
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
-// Screens are written as pictures when QM_SHOT_DIR names a folder, to be looked at by eye.
-void shoot(const QString& name) {
-    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
-    if (dir.isEmpty()) return;
-    programView()->grab().save(dir + "/" + name + ".png");
-}
-
 class ProgramMeasureFinishTest : public ProgramTest {
   protected:
     void TearDown() override {

@@ -1475,22 +1475,6 @@ class LandBalance : public ::testing::Test {
         return d;
     }
 
-    // Drawings whose fault is known and not mended yet. Each is still judged, and must fail with
-    // exactly its listed check: a drawing of the list that passes, or fails another check, fails
-    // the test, so the list can only shrink as the program is mended. Every other drawing must
-    // pass every check.
-    struct KnownFault {
-        std::uint32_t seed;
-        const char* check;
-        const char* what;
-    };
-    static constexpr KnownFault kKnownFaults[] = {
-        {200376, "band",
-         "a road wider than a thin arm, drawn along it to where the arm meets the land: the band "
-         "leaves out a triangle of the arm at its far end"},
-        {300254, "band", "the same kind of road, drawn before the division"},
-    };
-
     // Runs `count` drawings of `order` from `firstSeed` on; every finding fails the test with its
     // seed and its drawing shrunk, and a summary per kind of drawing and step says how many were
     // made and how many failed.
@@ -1516,7 +1500,6 @@ class LandBalance : public ::testing::Test {
         std::ostringstream findings;
         int drawings = 0;
         int failedDrawings = 0;
-        int knownFailed = 0;
         for (int k = 0; k < count; ++k) {
             const Drawing d = make(k);
             if (only && *only != d.seed) continue;
@@ -1556,22 +1539,6 @@ class LandBalance : public ::testing::Test {
                 ++byKind[kind].made;
                 if (!checks.empty()) ++byKind[kind].failed;
             }
-            const KnownFault* known = nullptr;
-            for (const KnownFault& fault : kKnownFaults) {
-                if (fault.seed == d.seed) known = &fault;
-            }
-            if (known != nullptr) {
-                if (checks == std::set<std::string>{known->check}) {
-                    ++knownFailed;
-                    continue;
-                }
-                ++failedDrawings;
-                findings << "KNOWN FAULT of seed " << d.seed << " (" << known->what << ") "
-                         << (checks.empty() ? "no longer happens: take it off the list"
-                                            : "fails other checks too")
-                         << "\n";
-                if (checks.empty()) continue;
-            }
             if (checks.empty()) continue;
             ++failedDrawings;
             for (const std::string& check : checks) ++byCheck[check];
@@ -1598,9 +1565,7 @@ class LandBalance : public ::testing::Test {
             }
         }
         std::ostringstream summary;
-        summary << drawings << " drawings, " << failedDrawings + knownFailed << " failed";
-        if (knownFailed > 0) summary << " (" << knownFailed << " of them a known fault)";
-        summary << "\n";
+        summary << drawings << " drawings, " << failedDrawings << " failed\n";
         for (const auto& [kind, t] : byKind) {
             summary << "  " << kind << ": " << t.made << " made, " << t.failed << " failed\n";
         }
