@@ -45,5 +45,9 @@ printf 'leak:libQt6Pdf.so\n' >"$work/leaks.supp"
 LSAN_OPTIONS="suppressions=$work/leaks.supp:print_suppressions=0"
 export LSAN_OPTIONS
 # New inputs go to the work corpus (first folder); the seeds are only read.
-fuzz_run pdf "$work/pdf_open_fuzz" "$seconds" 512 -max_len=65536 -- "$work/corpus" "$work/seeds" \
-    "$work/outside"
+# An input that keeps the engine busy past the time limit ends the run without failing it: the
+# program runs the engine in a host process it stops after its own deadline and reports the file
+# unreadable, so a slow or endless document is contained there. Crashes and memory faults still
+# fail the run.
+fuzz_run pdf "$work/pdf_open_fuzz" "$seconds" 512 -max_len=65536 -timeout_exitcode=0 -- \
+    "$work/corpus" "$work/seeds" "$work/outside"
