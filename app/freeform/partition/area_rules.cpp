@@ -77,6 +77,7 @@ struct RoadTaking {
     std::vector<PlanePoint> base;  // the plot's outline before the roads
     double start = 0;
     double covered = 0;
+    double deduction = 0;  // what the roads take, at most the plot's figure
     double net = 0;
     bool counted = false;  // a deduction above noise
 };
@@ -96,6 +97,7 @@ RoadTaking roadTakingOf(const SubPlot& plot, std::span<const SubPlot> plots,
     const double gross = usable(plot.grossAllocatedArea);
     const double deduction =
         std::max(0.0, std::min(std::max(std::abs(signedPolygonArea(base)), gross), taking.covered));
+    taking.deduction = deduction;
 
     const auto outline = subPlotOutlineFor(boundary, plot, plot.points);
     const double area = outline.size() >= 3 ? std::abs(signedPolygonArea(outline)) : 0.0;
@@ -121,18 +123,7 @@ RoadTaking roadTakingOf(const SubPlot& plot, std::span<const SubPlot> plots,
 
 double subPlotRoadDeduction(const SubPlot& plot, std::span<const SubPlot> plots,
                             const BoundaryGeometry* boundary) {
-    std::vector<PlanePoint> base =
-        plot.preRoadPoints && !plot.preRoadPoints->empty() ? *plot.preRoadPoints : plot.points;
-    if (auto outline = subPlotOutlineFor(boundary, plot, base); outline.size() >= 3) {
-        base = std::move(outline);
-    }
-
-    // The ground each network covers within the plot's shape before roads, a junction once
-    // wherever it lies: what the road engine takes from the plot when it stores its net.
-    const double sum = insideRoadLand(plots, &plot)->takenFrom(base);
-
-    const double gross = usable(plot.grossAllocatedArea);
-    return std::max(0.0, std::min(std::max(std::abs(signedPolygonArea(base)), gross), sum));
+    return roadTakingOf(plot, plots, boundary).deduction;
 }
 
 double subPlotAreaAfterRoads(const SubPlot& plot, std::span<const SubPlot> plots,
