@@ -129,16 +129,23 @@ GeosGeometry ofBandAndOutline(const GeosHandle& geos, std::span<const PlanePoint
     return {op(road.get(), land.get()), destroy};
 }
 
+// The part of the band that lies over the outline; none when either is no valid polygon.
+GeosGeometry bandOverOutline(const GeosHandle& geos, std::span<const PlanePoint> band,
+                             std::span<const PlanePoint> outline) {
+    const GEOSContextHandle_t h = geos.get();
+    return ofBandAndOutline(geos, band, outline,
+                            [h](const GEOSGeometry* road, const GEOSGeometry* land) {
+                                return GEOSIntersection_r(h, road, land);
+                            });
+}
+
 // The part of the band inside the outline, as one polygon turning the way the band turns; none
 // when the two are not valid polygons or the part is empty, in pieces or has holes.
 std::optional<std::vector<PlanePoint>> bandInsideOutline(std::span<const PlanePoint> band,
                                                          std::span<const PlanePoint> outline) {
     const GeosHandle& geos = threadGeos();
     const GEOSContextHandle_t h = geos.get();
-    const GeosGeometry part = ofBandAndOutline(
-        geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
-            return GEOSIntersection_r(h, road, land);
-        });
+    const GeosGeometry part = bandOverOutline(geos, band, outline);
     if (!part) return std::nullopt;
     return singleRingTurningAs(h, part.get(), band);
 }
@@ -283,10 +290,7 @@ std::optional<std::vector<PlanePoint>> bandRunOnToBoundary(const RoadNetwork& ne
     }
     const GeosHandle& geos = threadGeos();
     const GEOSContextHandle_t h = geos.get();
-    const GeosGeometry part = ofBandAndOutline(
-        geos, band, outline, [h](const GEOSGeometry* road, const GEOSGeometry* land) {
-            return GEOSIntersection_r(h, road, land);
-        });
+    const GeosGeometry part = bandOverOutline(geos, band, outline);
     if (!part) return std::nullopt;
     // The centre line as drawn, to pick the pieces it runs through.
     GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(h, static_cast<unsigned>(n), 2);
