@@ -333,16 +333,25 @@ inline bool anyTabCloseButton() {
 }
 
 // Closes every running tool by its tab's close button, leaving unsaved work when asked.
+// Each close waits until its tab has gone (or stays, when the press only closed a panel of the
+// tool), however slowly the tool tears down or asks.
 inline void closeEveryTool() {
     for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+        QPointer<QWidget> button;
         for (QWidget* w : programView()->findChildren<QWidget*>()) {
             if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
-                click(w);
+                button = w;
                 break;
             }
         }
-        if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) click(leave);
-        pumpTurns(20);
+        if (!button) break;
+        click(button);
+        pumpUntil(
+            [&] {
+                if (QWidget* leave = findShown(QStringLiteral("unsaved-work-leave"))) click(leave);
+                return !button || !button->isVisible();
+            },
+            5000);
     }
 }
 

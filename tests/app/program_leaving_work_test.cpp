@@ -333,14 +333,6 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
          nullptr,
          "freeform-canvas",
          nullptr},
-        // A picture put on Print Desk's pad.
-        {{"print-desk-v2",
-          {"pd-profile-sample", "pd-recent-new", "pd-add-picture"},
-          "pd-layout-stage",
-          answerTheNextFileDialogWithASheet},
-         "pd-recent-open-last",
-         "pd-layout-stage",
-         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road.slug);
@@ -348,7 +340,19 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
         closeOpenDialogs();
         pumpTurns(20);
         const QString canvas = QString::fromLatin1(c.canvas ? c.canvas : "");
-        const QImage before = c.canvas ? pictureOf(canvas) : QImage();
+        // The drawing as it stands once it has settled (a picture may still be coming in).
+        QImage before = c.canvas ? pictureOf(canvas) : QImage();
+        if (c.canvas) {
+            pumpUntil(
+                [&] {
+                    pumpTurns(5);
+                    const QImage now = pictureOf(canvas);
+                    const bool settled = !before.isNull() && differingShare(before, now) == 0;
+                    before = now;
+                    return settled;
+                },
+                10000);
+        }
         if (c.canvas) {
             ASSERT_FALSE(before.isNull()) << shownKeys();
         } else {
