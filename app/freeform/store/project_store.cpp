@@ -181,6 +181,7 @@ std::string FileProjectStore::blobFileFor(const std::string& key) const {
 
 std::optional<std::vector<std::uint8_t>> FileProjectStore::readBytes(const std::string& key) {
     const std::string path = blobFileFor(key);
+    waitForQueuedWritesOf(path);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
@@ -220,6 +221,7 @@ StoreFileRead FileProjectStore::readStored(const std::string& key, StoreShape sh
 
 std::optional<std::string> FileProjectStore::readText(const std::string& key) {
     const std::string path = fileFor(key);
+    waitForQueuedWritesOf(path);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -337,8 +338,17 @@ StoreFileRead readAndKeep(const std::string& path, StoreShape shape, const QStri
 
 }  // namespace
 
+namespace {
+std::atomic<void (*)(const std::string&)> storeWriteBarrier{nullptr};
+}  // namespace
+
+void setStoreWriteBarrier(void (*waitForWrites)(const std::string& path)) {
+    storeWriteBarrier.store(waitForWrites);
+}
+
 StoreFileRead readStoreFile(const std::string& path, StoreShape shape, const QString& what,
                             const std::function<std::string(std::string)>& prepare) {
+    if (auto wait = storeWriteBarrier.load()) wait(path);
     StoreFileRead read = readAndKeep(path, shape, what, prepare);
     markHeld(path, !read.mayWrite());
     return read;

@@ -56,6 +56,11 @@ StoreFileRead readStoreFile(const std::string& path, StoreShape shape, const QSt
 // the file is replaced, changed or removed by another hand it is written as any other.
 bool storeFileHeld(const std::string& path);
 
+// What readStoreFile calls before it reads a path: the program's file write queue sets it to its
+// wait for the writes of that path still queued, so a store read right after a save reads the
+// save. Empty (no wait) until the queue has had a write.
+void setStoreWriteBarrier(void (*waitForWrites)(const std::string& path));
+
 // The same for text that was already read (a store that keeps its texts in memory); nothing is
 // moved and nothing is said.
 StoreFileRead readStoreText(std::string_view text, StoreShape shape);

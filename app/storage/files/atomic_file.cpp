@@ -144,6 +144,10 @@ void replaceFileWhole(const std::string& path, std::string_view bytes,
 }
 
 void queueFileWrite(std::string path, std::string bytes, FileWriteDone done) {
+    // Store files are read in the ground floor, below this queue: it lends them its wait once it
+    // has had a write to wait for.
+    static const bool lent = (setStoreWriteBarrier(&waitForQueuedWritesOf), true);
+    (void)lent;
     if (storeFileHeld(path)) {
         // A damaged store file that could not be moved aside: what it still holds past the
         // damage would be lost under a new write.
@@ -175,6 +179,13 @@ void waitForQueuedFileWrites() {
     Queues& all = queues();
     std::unique_lock lock(all.mutex);
     all.idle.wait(lock, [&all] { return all.byPath.empty(); });
+}
+
+void waitForQueuedWritesOf(const std::string& path) {
+    const std::string key = queueKey(path);
+    Queues& all = queues();
+    std::unique_lock lock(all.mutex);
+    all.idle.wait(lock, [&all, &key] { return all.byPath.find(key) == all.byPath.end(); });
 }
 
 void writeFileNow(const std::string& path, std::string_view bytes) {

@@ -33,6 +33,10 @@ void queueFileWrite(std::string path, std::string bytes, FileWriteDone done);
 /// closed is on the disk before the process ends; writer threads do not outlive the process.
 void waitForQueuedFileWrites();
 
+/// Waits until every write of `path` queued so far has finished, so that a read right after a
+/// save (a tool closed and opened again at once) sees what was saved, not the file before it.
+void waitForQueuedWritesOf(const std::string& path);
+
 /// Queues the write and waits for it. Throws the std::system_error of the step that failed; the
 /// target then keeps its old content.
 void writeFileNow(const std::string& path, std::string_view bytes);

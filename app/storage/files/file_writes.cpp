@@ -27,6 +27,7 @@ framework::Future<void> writeFileReplacing(const std::string& target, std::strin
 }
 
 std::optional<std::vector<std::uint8_t>> readFileIfPresent(const std::string& path) {
+    waitForQueuedWritesOf(path);  // a save still on its way is what a read right after it sees
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);

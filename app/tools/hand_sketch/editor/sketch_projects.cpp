@@ -19,6 +19,7 @@
 #include "shell/common/text_forms.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/sheet_labels.h"
+#include "storage/files/atomic_file.h"
 #include "tools/hand_sketch/document/sketch_outputs.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -140,6 +141,7 @@ framework::Future<std::optional<SketchDocument>> readSketchStoreFile(HandSketchS
                                                                      const std::string& name) {
     return store.fileAt(name)
         .then([](const std::string& path) -> std::optional<SketchDocument> {
+            waitForQueuedWritesOf(path);
             QFile file(q(path));
             // Far above any sketch within the point limits; a larger file is not read at all.
             constexpr qint64 kSketchFileLimit = 15 * 1024 * 1024;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "shell/common/store_file.h"
 #include "storage/files/atomic_file.h"
 #include "storage_test_support.h"
 
@@ -149,6 +150,29 @@ TEST(OverlappingWrites, WaitingForTheQueueLeavesEveryTargetWritten) {
         EXPECT_FALSE(fs::exists(target + ".tmp"));
     }
     waitForQueuedFileWrites();  // with nothing queued it returns at once
+}
+
+// A tool closed and opened again at once reads its autosave while the save of its close may still
+// be queued: the read waits for the writes of that file, so it reads what was saved last.
+TEST(OverlappingWrites, AReadRightAfterTheSavesReadsTheLastOne) {
+    ensureCoreApp();
+    TemporaryHome home;
+    const std::string target = home.path() + "/tetrawise/autosave.json";
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 30; ++i) {
+            // Large enough that the writer is still at it when the read comes.
+            std::string text = versionText(round * 100 + i);
+            text.insert(text.size() - 1, ",\"pad\":\"" + std::string(200000, 'x') + "\"");
+            queueFileWrite(target, std::move(text), {});
+        }
+        const StoreFileRead read = readStoreFile(target, StoreShape::object, QStringLiteral("x"));
+        ASSERT_EQ(read.state, StoreFileRead::State::whole) << round;
+        EXPECT_EQ(read.value->value("version", -1), round * 100 + 29) << round;
+        const auto bytes = storage::readFileIfPresent(target);
+        ASSERT_TRUE(bytes.has_value());
+        const std::string last = "{\"version\":" + std::to_string(round * 100 + 29) + ",";
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()).rfind(last, 0), 0u) << round;
+    }
 }
 
 TEST(OverlappingWrites, BlockingWritesFromSeveralThreadsShareTheQueue) {
