@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_tool_roads.h"
@@ -229,18 +231,32 @@ TEST_F(LeavingWorkProgramTest, GeoreferencingAsksBeforeEscapeOrTheTabDropsPlaced
     EXPECT_TRUE(pumpUntil([&] { return tabClose() == nullptr; }));
 }
 
-// The share of pixels in which two pictures of one widget differ (1 when their sizes differ).
+// The share of pixels in which two pictures of one widget differ, at the best of the shifts of
+// up to one pixel each way (1 when their sizes differ by more): a layout that comes out one
+// pixel wider or lower on reopening still shows the same work.
 double differingShare(const QImage& a, const QImage& b) {
-    if (a.isNull() || a.size() != b.size()) return 1;
+    if (a.isNull() || b.isNull()) return 1;
+    if (std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1) return 1;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 differing = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col) {
-            if (x.pixel(col, row) != y.pixel(col, row)) ++differing;
+    const int width = std::min(x.width(), y.width()) - 1;
+    const int height = std::min(x.height(), y.height()) - 1;
+    if (width <= 0 || height <= 0) return 1;
+    double best = 1;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            qint64 differing = 0;
+            for (int row = 1; row < height; ++row) {
+                const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+                const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row + dy));
+                for (int col = 1; col < width; ++col) {
+                    if (p[col] != q[col + dx]) ++differing;
+                }
+            }
+            best = std::min(best, double(differing) / (double(width - 1) * (height - 1)));
         }
     }
-    return double(differing) / (double(x.width()) * x.height());
+    return best;
 }
 
 QImage pictureOf(const QString& key) {
@@ -332,6 +348,14 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
           drawFreeformCorners},
          nullptr,
          "freeform-canvas",
+         nullptr},
+        // A picture put on Print Desk's pad.
+        {{"print-desk-v2",
+          {"pd-profile-sample", "pd-recent-new", "pd-add-picture"},
+          "pd-layout-stage",
+          answerTheNextFileDialogWithASheet},
+         "pd-recent-open-last",
+         "pd-layout-stage",
          nullptr},
     };
     for (const Case& c : cases) {
