@@ -773,6 +773,8 @@ bool GeorefToolScreenState::showProjectMap(std::shared_ptr<GeorefProject> projec
     args.baseLayers = baseLayers_;
     // Leaving a map with work on it asks first (stay, leave, or save a draft).
     args.backToProjects = guarded([this] { leaveMap(); });
+    // Without a map image the placement bar's back button is the way back to the projects.
+    args.backWithoutImage = guarded([this] { leaveMap(); });
     args.saveProject = [this](nlohmann::ordered_json record) {
         return saveProject(std::move(record));
     };

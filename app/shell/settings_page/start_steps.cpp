@@ -10,44 +10,6 @@
 
 namespace quillmark {
 
-NoticeCountdown::NoticeCountdown(QWidget* popup, int minimumDisplaySeconds, bool automatic,
-                                 NoticeViewRecorder recorder, std::function<void()> onChange,
-                                 std::chrono::milliseconds tick)
-    : QObject(popup),
-      popup_(popup),
-      remaining_(automatic ? std::max(0, minimumDisplaySeconds) : 0),
-      onChange_(std::move(onChange)) {
-    QTimer::singleShot(0, this, [this, automatic, recorder = std::move(recorder)] {
-        if (!popup_) return;
-        if (automatic) {
-            if (recorder.countView) recorder.countView();
-        } else if (recorder.markSeen) {
-            recorder.markSeen();
-        }
-    });
-    if (remaining_ > 0) {
-        timer_ = new QTimer(this);
-        timer_->setInterval(tick);
-        connect(timer_, &QTimer::timeout, this, [this] {
-            if (!popup_) return;
-            --remaining_;
-            if (onChange_) onChange_();
-            if (remaining_ < 1) timer_->stop();
-        });
-        timer_->start();
-    }
-}
-
-bool NoticeCountdown::ticking() const {
-    return timer_ && timer_->isActive();
-}
-
-QString NoticeCountdown::closeLabel() const {
-    if (remaining_ <= 0) return QStringLiteral("বন্ধ করুন");
-    return QStringLiteral("বন্ধ করুন · ") + formatBengaliDigits(QString::number(remaining_)) +
-           QStringLiteral(" সেকেন্ড");
-}
-
 void startNoticesRefresh(const std::function<void(bool)>& refreshPageNotices) {
     if (refreshPageNotices) refreshPageNotices(true);
 }

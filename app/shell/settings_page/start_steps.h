@@ -1,6 +1,6 @@
 #pragma once
-// The start-up work shared by screens whose content lives in other areas: the countdown of the
-// page-notice popup, the forced refresh of the notices list, the support dialog's version label,
+// The start-up work shared by screens whose content lives in other areas (the page-notice popup
+// counts down in its own dialog, services/notices): the forced refresh of the notices list, the support dialog's version label,
 // the tutorial loads, the reviews page following the helpful marks, and the scroll hints of the
 // home shell's header strip. Each takes its sources as functions so the owning screen (and a
 // test) decides where they come from; nothing here runs once its screen is gone.
@@ -20,35 +20,6 @@ class QTimer;
 class QWidget;
 
 namespace quillmark {
-
-// How the popup records that the notice was seen.
-struct NoticeViewRecorder {
-    std::function<void()> countView;  // view count plus one and read mark
-    std::function<void()> markSeen;   // read mark only
-};
-
-// The popup's close countdown. It starts at the minimum display time when the popup opened by
-// itself, else at 0; after the first frame the notice is recorded (counted when automatic, only
-// marked seen otherwise); while above 0 a periodic tick lowers it by one and tells on-change,
-// and the timer stops once it drops below 1.
-class NoticeCountdown : public QObject {
-    Q_OBJECT
-  public:
-    NoticeCountdown(QWidget* popup, int minimumDisplaySeconds, bool automatic,
-                    NoticeViewRecorder recorder, std::function<void()> onChange,
-                    std::chrono::milliseconds tick = std::chrono::seconds(1));
-    int remaining() const { return remaining_; }
-    bool canDismiss() const { return remaining_ <= 0; }
-    // "বন্ধ করুন · <n> সেকেন্ড" while counting (n in Bengali digits), else "বন্ধ করুন".
-    QString closeLabel() const;
-    bool ticking() const;
-
-  private:
-    QPointer<QWidget> popup_;
-    int remaining_;
-    std::function<void()> onChange_;
-    QTimer* timer_ = nullptr;
-};
 
 // The notices list asks for a forced refresh when it starts.
 void startNoticesRefresh(const std::function<void(bool force)>& refreshPageNotices);

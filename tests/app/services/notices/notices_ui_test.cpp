@@ -220,6 +220,17 @@ TEST_F(NoticesUiTest, NoticeDialogCountsDownBeforeItCloses) {
     ASSERT_TRUE(pumpUntil([&] { return closed.isCompleted(); }));
 }
 
+// A popup that is gone before its first frame has been seen by nobody: nothing is recorded.
+TEST_F(NoticesUiTest, NoticeDialogGoneBeforeItsFirstFrameRecordsNothing) {
+    loadNotices({noticeRecord("n", "all", {{"close_delay", 3}})});
+    const PageNotice notice = service->notices()[0];
+    delete new NoticeDetailDialog(notice, service.get(), true, &timers, anchor);
+    pumpTurns(6);
+    EXPECT_EQ(service->viewCount(notice), 0);
+    EXPECT_FALSE(service->isRead(notice));
+    EXPECT_EQ(timers.activeCount(1s), 0);
+}
+
 TEST_F(NoticesUiTest, NoticeFromTheInboxClosesAtOnceAndOnlyMarksRead) {
     loadNotices({noticeRecord(
         "n", "all", {{"close_delay", 5}, {"images", Json::array({"https://127.0.0.1:1/a.png"})}})});

@@ -25,52 +25,6 @@ class StartStepsTest : public ::testing::Test {
     void SetUp() override { ensureApp(); }
 };
 
-TEST_F(StartStepsTest, AutomaticPopupCountsDownAndCountsTheView) {
-    QWidget popup;
-    int counted = 0, marked = 0;
-    std::vector<QString> labels;
-    NoticeCountdown* countdown = nullptr;
-    countdown = new NoticeCountdown(
-        &popup, 5, true, {[&] { ++counted; }, [&] { ++marked; }},
-        [&] { labels.push_back(countdown->closeLabel()); }, std::chrono::milliseconds(15));
-    EXPECT_FALSE(countdown->canDismiss());
-    EXPECT_EQ(countdown->closeLabel(), QStringLiteral("বন্ধ করুন · ৫ সেকেন্ড"));
-    pumpTurns();
-    EXPECT_EQ(counted, 1);
-    EXPECT_EQ(marked, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(countdown->canDismiss(), 5000);
-    EXPECT_EQ(labels,
-              (std::vector<QString>{
-                  QStringLiteral("বন্ধ করুন · ৪ সেকেন্ড"), QStringLiteral("বন্ধ করুন · ৩ সেকেন্ড"),
-                  QStringLiteral("বন্ধ করুন · ২ সেকেন্ড"), QStringLiteral("বন্ধ করুন · ১ সেকেন্ড"),
-                  QStringLiteral("বন্ধ করুন")}));
-    EXPECT_FALSE(countdown->ticking());
-    EXPECT_EQ(countdown->remaining(), 0);
-}
-
-TEST_F(StartStepsTest, PopupOpenedByTheUserClosesAtOnceAndOnlyMarksSeen) {
-    QWidget popup;
-    int counted = 0, marked = 0;
-    auto* countdown =
-        new NoticeCountdown(&popup, 5, false, {[&] { ++counted; }, [&] { ++marked; }}, {});
-    EXPECT_TRUE(countdown->canDismiss());
-    EXPECT_FALSE(countdown->ticking());
-    EXPECT_EQ(countdown->closeLabel(), QStringLiteral("বন্ধ করুন"));
-    pumpTurns();
-    EXPECT_EQ(counted, 0);
-    EXPECT_EQ(marked, 1);
-}
-
-TEST_F(StartStepsTest, PopupClosedBeforeTheFirstFrameRecordsNothing) {
-    int counted = 0;
-    {
-        QWidget popup;
-        new NoticeCountdown(&popup, 3, true, {[&] { ++counted; }, {}}, {});
-    }
-    pumpTurns();
-    EXPECT_EQ(counted, 0);
-}
-
 TEST_F(StartStepsTest, ListsAndTutorialsStartTheirLoads) {
     std::vector<bool> refreshes;
     startNoticesRefresh([&](bool force) { refreshes.push_back(force); });
