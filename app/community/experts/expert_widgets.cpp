@@ -352,20 +352,21 @@ void DirectoryFilterChip::keyPressEvent(QKeyEvent* event) {
 
 // ---- choice sheet ----
 
-framework::Future<std::optional<QString>> showChoiceSheet(QWidget* context, const QString& title,
-                                                          const std::vector<QString>& choices,
-                                                          const std::optional<QString>& selected,
-                                                          const QString& allLabel) {
+framework::Future<std::optional<QString>> showChoiceSheetAs(QWidget* context, const QString& title,
+                                                            const std::vector<QString>& choices,
+                                                            const std::optional<QString>& selected,
+                                                            const ChoiceSheetLook& look) {
     framework::BottomSheetOptions options;
-    options.key = QStringLiteral("choice-sheet");
+    options.key = look.key;
     options.extent = framework::SheetExtent{0.6, 0.35, 0.92};
-    auto builder = [title, choices, selected, allLabel](QWidget* parent) -> QWidget* {
+    auto builder = [title, choices, selected, look](QWidget* parent) -> QWidget* {
         auto* sheet = new QWidget(parent);
         const framework::AppPalette& palette = framework::themeOf(sheet).palette;
         auto* column = new QVBoxLayout(sheet);
         column->setContentsMargins(16, 12, 16, 16);
         column->setSpacing(8);
-        QLabel* heading = plain(title, 16, 800, palette.ink, sheet, 1);
+        QLabel* heading =
+            plain(title, look.titleSize, 800, palette.ink, sheet, look.titleWraps ? 0 : 1);
         framework::setKey(heading, QStringLiteral("pick-title"));
         column->addWidget(heading);
         if (choices.empty()) {
@@ -382,22 +383,29 @@ framework::Future<std::optional<QString>> showChoiceSheet(QWidget* context, cons
         auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(2);
+        rows->setSpacing(look.rowSpacing);
         const auto row = [&](const QString& text, const QString& key, bool chosen,
                              const QString& answer, const QString& mark) {
             auto* button = new QPushButton(mark + QStringLiteral("  ") + text, list);
             button->setFlat(true);
             button->setCursor(Qt::PointingHandCursor);
-            button->setMinimumHeight(44);
+            if (look.rowHeightFixed) {
+                button->setFixedHeight(look.rowHeight);
+            } else {
+                button->setMinimumHeight(look.rowHeight);
+            }
             button->setStyleSheet(
                 QStringLiteral("text-align: left; padding: 0 8px; font-weight: %1;")
-                    .arg(chosen ? 800 : 400));
+                    .arg(chosen ? 800 : look.rowWeight));
             framework::setKey(button, key);
             QObject::connect(button, &QPushButton::clicked, button,
                              [button, answer] { framework::closeModal(button, answer); });
             rows->addWidget(button);
         };
-        row(allLabel, QStringLiteral("pick-clear"), false, QString(), QStringLiteral("⌫"));
+        if (look.allLabel) {
+            row(*look.allLabel, QStringLiteral("pick-clear"), false, QString(),
+                QStringLiteral("⌫"));
+        }
         for (const QString& choice : choices) {
             const bool chosen = selected && *selected == choice;
             row(choice, QStringLiteral("pick-") + choice, chosen, choice,
@@ -418,6 +426,16 @@ framework::Future<std::optional<QString>> showChoiceSheet(QWidget* context, cons
         if (const QString* text = std::any_cast<QString>(&answer)) return *text;
         return std::nullopt;
     });
+}
+
+framework::Future<std::optional<QString>> showChoiceSheet(QWidget* context, const QString& title,
+                                                          const std::vector<QString>& choices,
+                                                          const std::optional<QString>& selected,
+                                                          const QString& allLabel) {
+    ChoiceSheetLook look;
+    look.key = QStringLiteral("choice-sheet");
+    look.allLabel = allLabel;
+    return showChoiceSheetAs(context, title, choices, selected, look);
 }
 
 void showScreenMessage(QWidget* page, const QString& text) {

@@ -84,6 +84,27 @@ class DirectoryFilterChip : public QWidget {
     std::function<void()> onTap_;
 };
 
+// How a choice sheet looks: the directory's filters and the join wizard's pickers share one
+// sheet and differ only in these.
+struct ChoiceSheetLook {
+    QString key;            // the sheet's own key
+    double titleSize = 16;  // the bold title
+    bool titleWraps = false;
+    std::optional<QString> allLabel;  // when given, the all row first ("pick-clear", answering "")
+    int rowHeight = 44;
+    bool rowHeightFixed = false;  // exactly rowHeight, else at least
+    int rowSpacing = 2;
+    int rowWeight = 400;  // the chosen row is 800
+};
+
+// The sheet as `look` gives it: the title, the all row when there is one, one row per choice
+// ("pick-<choice>", the selected one marked and bolder); "তালিকা পাওয়া যায়নি" when there are
+// none. Answers the choice, "" for the all row, none when dismissed.
+framework::Future<std::optional<QString>> showChoiceSheetAs(QWidget* context, const QString& title,
+                                                            const std::vector<QString>& choices,
+                                                            const std::optional<QString>& selected,
+                                                            const ChoiceSheetLook& look);
+
 // A sheet with the title, the all row ("pick-clear", answering "") and one row per choice
 // ("pick-<choice>", the selected one marked); "তালিকা পাওয়া যায়নি" when there are none. Answers
 // the choice, "" for the all row, none when dismissed.

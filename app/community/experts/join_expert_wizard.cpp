@@ -17,6 +17,7 @@
 #include "community/experts/area_names.h"
 #include "community/experts/expert_directory_data.h"
 #include "community/experts/expert_qt_text.h"
+#include "community/experts/expert_widgets.h"
 #include "community/experts/my_expert_section.h"
 #include "community/experts/page_bar.h"
 #include "framework/dialogs.h"
@@ -222,62 +223,15 @@ const std::vector<QString>& designationChoices() {
 framework::Future<std::optional<QString>> showJoinChoiceSheet(
     QWidget* context, const QString& title, const std::vector<QString>& texts,
     const std::optional<QString>& current) {
-    framework::BottomSheetOptions options;
-    options.key = QStringLiteral("join-choice-sheet");
-    options.extent = framework::SheetExtent{0.6, 0.35, 0.92};
-    auto builder = [title, texts, current](QWidget* parent) -> QWidget* {
-        auto* sheet = new QWidget(parent);
-        const framework::AppPalette& palette = framework::themeOf(sheet).palette;
-        auto* column = new QVBoxLayout(sheet);
-        column->setContentsMargins(16, 12, 16, 16);
-        column->setSpacing(8);
-        QLabel* heading = wizardLabel(title, 18, 800, palette.ink, sheet);
-        framework::setKey(heading, QStringLiteral("pick-title"));
-        column->addWidget(heading);
-        if (texts.empty()) {
-            auto* empty =
-                new EmptyState(CommunityGlyph::hourglass, QStringLiteral("তালিকা পাওয়া যায়নি"),
-                               QStringLiteral("একটু পরে আবার চেষ্টা করুন"), nullptr, sheet);
-            framework::setKey(empty, QStringLiteral("pick-empty"));
-            column->addWidget(empty);
-            return sheet;
-        }
-        auto* scroll = new QScrollArea(sheet);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        for (const QString& text : texts) {
-            const bool chosen = current && *current == text;
-            auto* row = new QPushButton(
-                (chosen ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + text, list);
-            row->setFlat(true);
-            row->setCursor(Qt::PointingHandCursor);
-            row->setFixedHeight(52);
-            row->setStyleSheet(QStringLiteral("text-align: left; padding: 0 8px; font-weight: %1;")
-                                   .arg(chosen ? 800 : 600));
-            framework::setKey(row, QStringLiteral("pick-") + text);
-            QObject::connect(row, &QPushButton::clicked, row,
-                             [row, text] { framework::closeModal(row, text); });
-            rows->addWidget(row);
-        }
-        rows->addStretch(1);
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
-        return sheet;
-    };
-    framework::Future<std::any> shown;
-    try {
-        shown = framework::showAppBottomSheet(context, builder, options);
-    } catch (...) {
-        return framework::readyFuture(std::optional<QString>());
-    }
-    return shown.then([](const std::any& answer) -> std::optional<QString> {
-        if (const QString* text = std::any_cast<QString>(&answer)) return *text;
-        return std::nullopt;
-    });
+    ChoiceSheetLook look;
+    look.key = QStringLiteral("join-choice-sheet");
+    look.titleSize = 18;
+    look.titleWraps = true;
+    look.rowHeight = 52;
+    look.rowHeightFixed = true;
+    look.rowSpacing = 0;
+    look.rowWeight = 600;
+    return showChoiceSheetAs(context, title, texts, current, look);
 }
 
 // ---- the wizard ----

@@ -23,6 +23,7 @@
 #include "shell/enums/enum_names.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/settings_section.h"
+#include "survey_points/point_reread.h"
 
 namespace quillmark::freeform::survey {
 namespace {
@@ -39,22 +40,6 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(freeformPanelTextStyle(14).styleSheet());
     return label;
-}
-
-SurveyLayout swappedLayout(SurveyLayout layout) {
-    switch (layout) {
-        case SurveyLayout::pnezd:
-            return SurveyLayout::penzd;
-        case SurveyLayout::penzd:
-            return SurveyLayout::pnezd;
-        case SurveyLayout::nez:
-            return SurveyLayout::enz;
-        case SurveyLayout::enz:
-            return SurveyLayout::nez;
-        case SurveyLayout::latLon:
-            return SurveyLayout::latLon;
-    }
-    return layout;
 }
 
 bool isEastFirst(SurveyLayout layout) {
@@ -291,7 +276,7 @@ void SurveyBoundaryPreview::clearPicks() {
 
 void SurveyBoundaryPreview::setSwapped(bool swapped) {
     if (file_.layout == SurveyLayout::latLon || isEastFirst(file_.layout) == swapped) return;
-    rereadFile(swappedLayout(file_.layout), file_.unit);
+    rereadFile(quillmark::survey::swappedSurveyLayout(file_.layout), file_.unit);
 }
 
 void SurveyBoundaryPreview::setUnit(SurveyUnit unit) {
