@@ -59,36 +59,26 @@ void renderNextCopy(const std::shared_ptr<CopyRun>& run) {
     });
 }
 
-Future<void> openChosenPrimer(const std::function<Future<void>(QWidget*, Json, bool)>& opener,
-                              QWidget* context, Json document, bool easy) {
-    if (opener) return opener(context, std::move(document), easy);
-    return openPrimerWithHandoff(context, std::move(document), easy);
-}
-
 }  // namespace
 
 Future<void> MapSpliceState::sendToPrimer() {
     if (!mounted()) return readyFuture();
-    if (const auto problem = primerSendProblem(project_)) {
-        return showMessage(transferProblemText(*problem));
-    }
-    const auto alive = aliveCheck();
-    return showPrimerSendDialog(screen(), project_, sheetsForPrimer(project_))
-        .then([this, alive](const std::optional<PrimerSendChoice>& choice) -> Future<void> {
-            if (!choice || !alive()) return readyFuture();
-            const PrimerSendChoice chosen = *choice;
-            if (const auto refusal =
-                    primerWorkspaceRefusal(sheetsForPrimer(project_).size(), chosen.easy)) {
-                return showMessage(*refusal);
-            }
-            return runSheetToolAction<Json>(actionHost(), kPrimerBusyText,
-                                            [this, chosen] { return primerTransferTask(chosen); })
-                .then([this, alive,
-                       easy = chosen.easy](const std::optional<Json>& document) -> Future<void> {
-                    if (!document || !alive()) return readyFuture();
-                    return openChosenPrimer(options_.openPrimer, screen(), *document, easy);
-                });
-        });
+    PrimerSendSteps steps;
+    steps.context = screen();
+    steps.host = actionHost();
+    steps.alive = aliveCheck();
+    steps.problem = [this]() -> std::optional<std::string> {
+        if (const auto problem = primerSendProblem(project_)) return transferProblemText(*problem);
+        return std::nullopt;
+    };
+    steps.mapCount = [this] { return sheetsForPrimer(project_).size(); };
+    steps.ask = [this] {
+        return showPrimerSendDialog(screen(), project_, sheetsForPrimer(project_));
+    };
+    steps.build = [this](PrimerSendChoice chosen) { return primerTransferTask(chosen); };
+    steps.say = [this](const std::string& text) { return showMessage(text); };
+    steps.open = options_.openPrimer;
+    return sendSheetsToPrimer(steps);
 }
 
 Future<Json> MapSpliceState::primerTransferTask(PrimerSendChoice choice) {

@@ -578,4 +578,25 @@ framework::Future<void> openPrimerWithHandoff(QWidget* context, Json document, b
         .then([](const std::any&) {});
 }
 
+framework::Future<void> sendSheetsToPrimer(const PrimerSendSteps& steps) {
+    if (!steps.alive()) return framework::readyFuture();
+    if (const auto problem = steps.problem()) return steps.say(*problem);
+    return steps.ask().then(
+        [steps](const std::optional<PrimerSendChoice>& choice) -> framework::Future<void> {
+            if (!choice || !steps.alive()) return framework::readyFuture();
+            const PrimerSendChoice chosen = *choice;
+            if (const auto refusal = primerWorkspaceRefusal(steps.mapCount(), chosen.easy)) {
+                return steps.say(*refusal);
+            }
+            return runSheetToolAction<Json>(steps.host, kPrimerBusyText,
+                                            [steps, chosen] { return steps.build(chosen); })
+                .then([steps, easy = chosen.easy](
+                          const std::optional<Json>& document) -> framework::Future<void> {
+                    if (!document || !steps.alive()) return framework::readyFuture();
+                    if (steps.open) return steps.open(steps.context, *document, easy);
+                    return openPrimerWithHandoff(steps.context, *document, easy);
+                });
+        });
+}
+
 }  // namespace quillmark::sheets

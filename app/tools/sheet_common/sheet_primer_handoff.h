@@ -21,6 +21,7 @@
 #include "maps/sources/map_native_call.h"
 #include "tools/sheet_common/sheet_geometry.h"
 #include "tools/sheet_common/sheet_project.h"
+#include "tools/sheet_common/sheet_tool_action.h"
 
 class QWidget;
 
@@ -133,5 +134,23 @@ std::optional<std::string> primerWorkspaceRefusal(std::size_t mapCount, bool eas
 // holds fails with the refusal text and opens nothing.
 framework::Future<void> openPrimerWithHandoff(QWidget* context, nlohmann::ordered_json document,
                                               bool easy);
+
+// The steps of a sheet tool's "পরিমাপ করুন" that differ between Map Splice and the Rescaler.
+struct PrimerSendSteps {
+    QWidget* context = nullptr;
+    SheetToolActionHost host;
+    std::function<bool()> alive;                          // the screen is still there
+    std::function<std::optional<std::string>()> problem;  // what stops it before any dialog
+    std::function<std::size_t()> mapCount;                // the maps that would go
+    std::function<framework::Future<std::optional<PrimerSendChoice>>()> ask;  // the mode dialog
+    std::function<framework::Future<nlohmann::ordered_json>(PrimerSendChoice)> build;
+    std::function<framework::Future<void>(const std::string&)> say;  // the screen's message
+    // Opens the chosen workspace; empty: openPrimerWithHandoff.
+    std::function<framework::Future<void>(QWidget*, nlohmann::ordered_json, bool easy)> open;
+};
+
+// The action: the problem (said, nothing else happens), the mode dialog, the simple workspace's
+// refusal of too many maps, the document built behind kPrimerBusyText, then the chosen workspace.
+framework::Future<void> sendSheetsToPrimer(const PrimerSendSteps& steps);
 
 }  // namespace quillmark::sheets
