@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "export/print_page/model/pd_controller.h"
-#include "framework/keys.h"
-#include "tests/app/export/print_page/model/pd_test_support.h"
-#include "tests/app/shell/kits/kit_fixture.h"
+#include "tests/app/tools/print_desk/screen/pd_controller_fixture.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_properties_sheet.h"
 
@@ -28,11 +25,7 @@ using quillmark::testing::KitFixture;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
 
-inline PdJson element(const std::string& id, const std::string& type, double x = 100,
-                      double y = 400, double w = 200, double h = 100) {
-    return PdJson{{"id", id}, {"type", type}, {"zone", "body"}, {"x", x},
-                  {"y", y},   {"w", w},       {"h", h}};
-}
+using pdtest::element;
 
 // A plot drawing whose payload is `W` × `H` with one square plot stroked 2 wide.
 inline PdJson drawing(const std::string& id, double x, double y, double w, double h, double W,
@@ -48,40 +41,16 @@ inline PdJson drawing(const std::string& id, double x, double y, double w, doubl
     return d;
 }
 
-class PropsFixture : public KitFixture {
+class PropsFixture : public pdtest::PdControllerFixture {
   protected:
     void SetUp() override {
-        KitFixture::SetUp();
-        setMotion(quillmark::framework::MotionLevel::off);
-        scheduler = std::make_shared<pdtest::ManualScheduler>();
-        PdControllerSetup setup;
-        setup.folder = dir.path().toStdString();
-        setup.scheduler = scheduler;
-        setup.confirm = [this](const std::string& message) {
-            questions.push_back(message);
-            return answer;
-        };
-        controller = std::make_unique<PdController>(std::move(setup));
-        controller->commit();
+        PdControllerFixture::SetUp();
+        clicksMustBeEnabled = true;
     }
-    void TearDown() override {
+    void closeShown() override {
         delete sheet;
         sheet = nullptr;
-        controller->dispose();
-        KitFixture::TearDown();
     }
-
-    PdElement& add(PdJson map) {
-        controller->document.elements.emplace_back(std::move(map));
-        return controller->document.elements.back();
-    }
-    PdElement* find(const std::string& id) { return controller->document.elementById(id); }
-    // Commits what the test put on the page and moves past the merge window.
-    void settle() {
-        controller->commit();
-        later();
-    }
-    void later() { scheduler->advance(2000); }
 
     // The sheet of an element on the home page; `closed` counts its close requests.
     PdPropertiesSheet& openSheet(const std::string& id, std::function<void()> link = {}) {
@@ -90,21 +59,6 @@ class PropsFixture : public KitFixture {
                       QRect(0, 0, 600, 700));
         pumpTurns();
         return *sheet;
-    }
-    template <class W = QWidget>
-    W* key(const QString& name) {
-        return quillmark::framework::findByKey<W>(window.get(), name);
-    }
-    template <class W = QWidget>
-    W* key(const char* name) {
-        return key<W>(QString::fromUtf8(name));
-    }
-    void click(const char* name) {
-        auto* b = key<QPushButton>(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        b->click();
-        pumpTurns();
     }
     // The value text of a slider row.
     QString pill(const char* row) {
@@ -123,11 +77,6 @@ class PropsFixture : public KitFixture {
         pumpTurns();
     }
 
-    QTemporaryDir dir;
-    std::shared_ptr<pdtest::ManualScheduler> scheduler;
-    std::unique_ptr<PdController> controller;
-    std::vector<std::string> questions;
-    bool answer = true;
     PdPropertiesSheet* sheet = nullptr;
     int closed = 0;
 };
