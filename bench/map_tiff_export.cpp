@@ -3,10 +3,13 @@
 // and written as the export's LZW RGBA TIFF by a process of ours, and by
 // `vips bandjoin_const in.jpg out.tif[compression=lzw,predictor=horizontal] 255` (the same
 // RGBA LZW TIFF with the same predictor), run alternately; prints the median time and peak
-// memory of each, the ratios and the target (time within 1.1 times vips'). Run it at two
-// heights to see the peak stay flat beyond the file's own bytes.
+// memory of each, the ratios and the targets (time within 1.1 times vips', peak within 1.1
+// times vips'). Without --size it climbs the heights 2,000, 4,000, 8,000 and 12,800 rows, where
+// the export's own part of the peak (beyond the file's bytes, which the source holds) must stay
+// flat: it prints that part at each height.
 //
-//   bench_map_tiff_export [--size W H] [--runs N]   the comparison (default 20000 4000, 3 runs)
+//   bench_map_tiff_export [--size W H] [--runs N]   the comparison (default the height ladder
+//                                                   at 20,000 columns, 3 runs)
 //   bench_map_tiff_export --export IN.jpg OUT.tif   one export, for /usr/bin/time -v
 
 #include "plugin/imaging/map_tiff_export.h"
@@ -61,31 +64,44 @@ int main(int argc, char** argv) {
     using namespace quillmark::bench;
     if (argc == 4 && std::strcmp(argv[1], "--export") == 0) return exportOnce(argv[2], argv[3]);
     const std::optional<SheetRunOptions> options =
-        parseSheetRunOptions(argc, argv, {20000, 4000, 3}, "--export IN OUT");
+        parseSheetRunOptions(argc, argv, {20000, 0, 3}, "--export IN OUT");
     if (!options) return 2;
-    const uint32_t width = options->width, height = options->height;
+    const uint32_t width = options->width;
     const int runs = options->runs;
+    std::vector<uint32_t> heights = {2000, 4000, 8000, 12800};
+    if (options->height != 0) heights = {options->height};
     ScratchFolder folder;
     if (!folder.ok()) return 1;
     bool ok = true;
     for (const bool halved : {false, true}) {
-        const std::string in = folder.file(halved ? "sheet420.jpg" : "sheet444.jpg");
-        if (!writeSheetJpeg(in, width, height, 90, halved)) return 1;
-        const std::string ours = folder.file("ours.tif");
-        const std::string theirs = folder.file("vips.tif");
-        // The source holds the file's bytes as the channel delivered them (vips reads them from
-        // the disk): that part of our peak grows with the file, the export's own part must not.
-        const double fileMb = double(readWholeFile(in).size()) / 1e6;
-        char size[64];
-        std::snprintf(size, sizeof size, ", the file %.1f MB", fileMb);
-        const std::string job = "map TIFF export, " + std::to_string(width) + " x " +
-                                std::to_string(height) + " JPEG " + (halved ? "4:2:0" : "4:4:4") +
-                                size;
-        ok = compareAlternating(job.c_str(), {selfPath(), "--export", in, ours}, "vips",
-                                {"/usr/bin/vips", "bandjoin_const", in,
-                                 theirs + "[compression=lzw,predictor=horizontal]", "255"},
-                                runs, {1.1, 0}) &&
-             ok;
+        std::printf("\n");
+        std::vector<std::pair<uint32_t, double>> beyondFile;
+        for (const uint32_t height : heights) {
+            const std::string in = folder.file(halved ? "sheet420.jpg" : "sheet444.jpg");
+            if (!writeSheetJpeg(in, width, height, 90, halved)) return 1;
+            const std::string ours = folder.file("ours.tif");
+            const std::string theirs = folder.file("vips.tif");
+            // The source holds the file's bytes as the channel delivered them (vips reads them
+            // from the disk): that part of our peak grows with the file, the export's own part
+            // must not.
+            const double fileMb = double(readWholeFile(in).size()) / 1e6;
+            char size[64];
+            std::snprintf(size, sizeof size, ", the file %.1f MB", fileMb);
+            const std::string job = "map TIFF export, " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " JPEG " +
+                                    (halved ? "4:2:0" : "4:4:4") + size;
+            const std::vector<std::string> self = {selfPath(), "--export", in, ours};
+            ok = compareAlternating(job.c_str(), self, "vips",
+                                    {"/usr/bin/vips", "bandjoin_const", in,
+                                     theirs + "[compression=lzw,predictor=horizontal]", "255"},
+                                    runs, {1.1, 1.1}) &&
+                 ok;
+            beyondFile.emplace_back(height, runMeasured(self).peakMb - fileMb);
+        }
+        std::printf("the export's own peak (ours less the file's bytes), %s:",
+                    halved ? "4:2:0" : "4:4:4");
+        for (const auto& [height, mb] : beyondFile) std::printf("  %u rows %.1f MB", height, mb);
+        std::printf("\n");
     }
     return ok ? 0 : 1;
 }
