@@ -132,7 +132,7 @@ struct FakeLocation {
             }
             return framework::readyFuture(georef::DevicePosition{24.5, 89.5, 5});
         };
-        s.lastKnown = [this] { return last; };
+        s.lastKnown = [this] { return framework::readyFuture(last); };
         return s;
     }
 };
