@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -233,6 +236,63 @@ TEST_F(Geolocation, SourcesThatCannotGiveAFixFail) {
                                     {EncodableValue("timeLimit"), EncodableValue(int32_t{1000})}});
     EXPECT_EQ(port.kind, Outcome::error);
     EXPECT_TRUE(port.code == "failed" || port.code == "timeout") << port.code;
+}
+
+// A receiver on a serial line, stood in for by a pseudo-terminal whose other end the test writes
+// the receiver's sentences to, with noise between them.
+TEST_F(Geolocation, AReceiverOnASerialLineGivesItsLiveFix) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString device = QString::fromLocal8Bit(ptsname(master));
+    QFile log(fixturePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray sentences = log.readAll();
+    EncodableMap serial{{EncodableValue("source"), EncodableValue("serial")},
+                        {EncodableValue("device"), EncodableValue(device.toStdString())},
+                        {EncodableValue("baud"), EncodableValue(int32_t{4800})},
+                        {EncodableValue("timeLimit"), EncodableValue(int32_t{20000})}};
+    EXPECT_EQ(call("isLocationServiceEnabled", serial).value, EncodableValue(true));
+    // The receiver starts sending once the port is open: the first request opens it, and the
+    // sentences written then reach it as a live line's would.
+    Outcome outcome;
+    MethodChannel caller(&hub.appSide(), GeolocationPlugin::kChannel);
+    caller.invokeMethod(
+        "getCurrentPosition", EncodableValue(serial),
+        std::make_unique<MethodResultFunctions>(
+            [&](const EncodableValue& v) {
+                outcome.kind = Outcome::success;
+                outcome.value = v;
+            },
+            [&](const std::string& code, const std::string&, const EncodableValue*) {
+                outcome.kind = Outcome::error;
+                outcome.code = code;
+            },
+            [&] { outcome.kind = Outcome::notImplemented; }));
+    const QByteArray noise = QByteArray(300, 'Z') + "\r\n$GPGGA,bad*00\r\n";
+    bool written = false;
+    while (outcome.kind == Outcome::none) {
+        while (!tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.pop_front();
+            task();
+        }
+        if (!written) {
+            ASSERT_EQ(::write(master, noise.constData(), static_cast<size_t>(noise.size())),
+                      noise.size());
+            ASSERT_EQ(::write(master, sentences.constData(), static_cast<size_t>(sentences.size())),
+                      sentences.size());
+            written = true;
+        }
+        if (outcome.kind == Outcome::none)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ::close(master);
+    ASSERT_EQ(outcome.kind, Outcome::success) << outcome.code;
+    EXPECT_NEAR(member(outcome.value, "latitude")->as<double>(), 23 + 44.056 / 60, 1e-6);
+    EXPECT_NEAR(member(outcome.value, "longitude")->as<double>(), 90 + 23.64 / 60, 1e-6);
+    EXPECT_NEAR(member(outcome.value, "accuracy")->as<double>(), 2 * 0.8 * kNmeaRangeError, 1e-9);
 }
 
 TEST(GeolocationArguments, ReadTheChoiceAndKeepDefaultsForWhatIsWrong) {
