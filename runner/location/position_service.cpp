@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/location/nmea_line_gate.h"
+#include "runner/location/nmea_source.h"
 
 namespace quillmark::runner {
 
@@ -172,7 +173,7 @@ PositionService::Active* PositionService::activate(const PositionSourceChoice& c
         }
         next->gate = std::make_unique<NmeaLineGate>(next->raw.get());
         next->gate->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        auto nmea = std::make_unique<QNmeaPositionInfoSource>(mode);
+        auto nmea = std::make_unique<NmeaPositionSource>(mode);
         nmea->setUserEquivalentRangeError(kNmeaRangeError);
         nmea->setDevice(next->gate.get());
         next->source = nmea.get();

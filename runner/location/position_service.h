@@ -48,7 +48,8 @@ using PositionAnswer = std::variant<PositionFix, PositionFailure>;
 
 // The NMEA source's estimate of a receiver's range error: the accuracy reported is twice it
 // times the horizontal dilution of precision the sentences give (the radius of about 95 % of the
-// fixes); 5.1 m is the usual figure for a GPS receiver.
+// fixes); 5.1 m is the usual figure for a GPS receiver. A receiver's own GST error figures take
+// its place where they come (nmea_source.h).
 inline constexpr double kNmeaRangeError = 5.1;
 
 class PositionService : public QObject {

@@ -97,14 +97,18 @@ QString locatedHint(const EasyLocationFix& fix) {
     if (!fix.accuracy || !std::isfinite(*fix.accuracy)) return QStringLiteral("আপনার অবস্থান");
     const double metres = std::min(*fix.accuracy, 1e9);
     std::string text;
-    if (const long long tenths = std::llround(metres * 10); tenths < 100) {
+    QString unit = QStringLiteral(" মিটার");
+    if (metres < 0.995) {
+        // A surveying receiver's fix: in centimetres, at least one.
+        text = std::to_string(std::max(1LL, std::llround(metres * 100)));
+        unit = QStringLiteral(" সেন্টিমিটার");
+    } else if (const long long tenths = std::llround(metres * 10); tenths < 100) {
         text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     } else {
         text = std::to_string(std::llround(metres));
     }
     const std::string digits = formatBengaliDigits(std::string_view(text));
-    return QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±") + QString::fromStdString(digits) +
-           QStringLiteral(" মিটার");
+    return QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±") + QString::fromStdString(digits) + unit;
 }
 
 framework::Future<EasyLocationFix> lookUpDeviceLocation(const EasyLocationService& service) {

@@ -57,8 +57,8 @@ struct EasyLocationService {
 };
 
 // What the hint says once the view has moved to a position found on request: the accuracy the
-// source gave, in Bengali digits and rounded to whole metres (one decimal below 10 m), so that a
-// surveyor sees whether the fix is a receiver's or a rough one.
+// source gave, in Bengali digits (centimetres below a metre, one decimal below 10 m, whole metres
+// above), so that a surveyor sees whether the fix is a receiver's or a rough one.
 QString locatedHint(const EasyLocationFix& fix);
 // The one service of the app (the desktop's stand-in unless replaced, as tests do).
 EasyLocationService& easyLocationService();

@@ -14,6 +14,7 @@
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
 #include "runner/location/nmea_line_gate.h"
+#include "runner/location/nmea_source.h"
 #include "runner/location/position_service.h"
 #include "runner/plugins/geolocation_plugin.h"
 
@@ -293,6 +294,59 @@ TEST_F(Geolocation, AReceiverOnASerialLineGivesItsLiveFix) {
     EXPECT_NEAR(member(outcome.value, "latitude")->as<double>(), 23 + 44.056 / 60, 1e-6);
     EXPECT_NEAR(member(outcome.value, "longitude")->as<double>(), 90 + 23.64 / 60, 1e-6);
     EXPECT_NEAR(member(outcome.value, "accuracy")->as<double>(), 2 * 0.8 * kNmeaRangeError, 1e-9);
+}
+
+TEST(NmeaPositionSource, ReadsTheReceiversOwnErrorFiguresFromGst) {
+    struct Case {
+        QByteArray body;
+        std::optional<double> accuracy;
+    };
+    const Case cases[] = {
+        {"GNGST,043000.00,0.5,0.02,0.01,45.0,0.012,0.009,0.030", 2 * 0.015},
+        {"GPGST,043000,1.2,2.0,1.0,10.0,3.0,4.0,6.0", 10.0},
+        {"GNGST,043000.00,0.5,0.02,0.01,45.0,,0.009,0.030", std::nullopt},
+        {"GNGST,043000.00,0.5,0.02,0.01,45.0,-1,0.009,0.030", std::nullopt},
+        {"GNGST,043000.00,0.5,0.02,0.01,45.0,nan,0.009,0.030", std::nullopt},
+        {"GNGST,043000.00,0.5,0.02,0.01,45.0,1e9,0.009,0.030", std::nullopt},
+        {"GNGST,436000.00,0.5,0.02,0.01,45.0,0.012,0.009,0.030", std::nullopt},
+        {"GNGST,043000.00,0.5", std::nullopt},
+        {"GNGGA,043000.00,0.5,0.02,0.01,45.0,0.012,0.009,0.030", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QByteArray line = sentence(c.body) + "\r\n";
+        const auto gst = NmeaPositionSource::readGst(line.constData(), int(line.size()));
+        ASSERT_EQ(gst.has_value(), c.accuracy.has_value()) << c.body.constData();
+        if (gst) {
+            EXPECT_NEAR(gst->accuracy, *c.accuracy, 1e-12) << c.body.constData();
+            EXPECT_EQ(gst->time, QTime(4, 30, 0));
+        }
+    }
+}
+
+// An RTK receiver's log: its GST figures give the accuracy, before its GGA or after it.
+TEST_F(Geolocation, AReceiversGstFiguresGiveTheAccuracyWhicheverComesFirst) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray rmc =
+        sentence("GNRMC,043000.00,A,2344.0560,N,09023.6400,E,0.0,0.0,311226,,,D");
+    const QByteArray gga =
+        sentence("GNGGA,043000.00,2344.0560,N,09023.6400,E,4,18,0.6,12.5,M,-46.0,M,1.0,0001");
+    const QByteArray gst = sentence("GNGST,043000.00,0.5,0.02,0.01,45.0,0.012,0.009,0.030");
+    const QByteArray next =
+        sentence("GNRMC,043001.00,A,2344.0560,N,09023.6400,E,0.0,0.0,311226,,,D");
+    const QList<QByteArray> orders[] = {{rmc, gga, gst, next}, {rmc, gst, gga, next}};
+    int n = 0;
+    for (const QList<QByteArray>& order : orders) {
+        const QString path = dir.filePath(QStringLiteral("rtk%1.nmea").arg(++n));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const QByteArray& line : order) file.write(line + "\r\n");
+        file.close();
+        const Outcome fix = call("getCurrentPosition", logSource(path));
+        ASSERT_EQ(fix.kind, Outcome::success) << fix.code;
+        ASSERT_NE(member(fix.value, "accuracy"), nullptr);
+        EXPECT_NEAR(member(fix.value, "accuracy")->as<double>(), 0.03, 1e-9) << n;
+    }
 }
 
 TEST(GeolocationArguments, ReadTheChoiceAndKeepDefaultsForWhatIsWrong) {

@@ -1,18 +1,21 @@
-// The NMEA log path under libFuzzer: any bytes as a log file, through the line gate into Qt's
-// NMEA reader in replay mode, as the geolocation plug-in reads a log the user chose. Every line the
-// gate hands on must be a whole checked sentence within its length, and the gate must never hold
-// more than its bound.
+// The NMEA log path under libFuzzer: any bytes as a log file, through the line gate into the
+// NMEA reader in replay mode (Qt's, with the receiver's own GST error figures), as the geolocation
+// plug-in reads a log the user chose. Every line the gate hands on must be a whole checked sentence
+// within its length, and the gate must never hold more than its bound.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QGeoPositionInfo>
 #include <QNmeaPositionInfoSource>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "runner/location/nmea_line_gate.h"
+#include "runner/location/nmea_source.h"
 
 using quillmark::runner::NmeaLineGate;
+using quillmark::runner::NmeaPositionSource;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Qt's timers and signals want an application object.
@@ -55,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         raw.open(QIODevice::ReadOnly);
         NmeaLineGate gate(&raw);
         gate.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        QNmeaPositionInfoSource source(QNmeaPositionInfoSource::SimulationMode);
+        NmeaPositionSource source(QNmeaPositionInfoSource::SimulationMode);
         source.setUserEquivalentRangeError(5.1);
         source.setDevice(&gate);
         QObject::connect(
@@ -63,9 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const QGeoCoordinate c = info.coordinate();
                 if (c.isValid() && (std::fabs(c.latitude()) > 90 || std::fabs(c.longitude()) > 180))
                     std::abort();
+                // An accuracy is a finite length, never negative.
+                if (info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)) {
+                    const double a = info.attribute(QGeoPositionInfo::HorizontalAccuracy);
+                    if (!std::isfinite(a) || a < 0) std::abort();
+                }
             });
         source.requestUpdate(1000);
         checkHeld(gate);
+    }
+    // The GST reader on the raw bytes, as a line of any content.
+    const int length = static_cast<int>(std::min<std::size_t>(size, 1 << 20));
+    if (const auto gst = NmeaPositionSource::readGst(reinterpret_cast<const char*>(data), length)) {
+        if (!std::isfinite(gst->accuracy) || gst->accuracy < 0 || !gst->time.isValid())
+            std::abort();
     }
     return 0;
 }

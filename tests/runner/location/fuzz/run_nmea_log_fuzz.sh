@@ -18,7 +18,7 @@ mkdir -p "$work/corpus" "$work/seeds"
 
 # shellcheck disable=SC2086
 fuzz_build nmea-log "$work/nmea_log_fuzz" "$src/tests/runner/location/fuzz/nmea_log_fuzz.cpp
-    $src/runner/location/nmea_line_gate.cpp" $libs
+    $src/runner/location/nmea_line_gate.cpp $src/runner/location/nmea_source.cpp" $libs
 
 cp "$src/tests/runner/location/fixtures/dhaka_receiver.nmea" "$work/seeds/receiver.nmea"
 # A fix without a date, a sentence with a bad checksum, GSA and VTG beside the position, and a
@@ -29,6 +29,9 @@ printf '$GPRMC,101500,A,2342.1,N,09024.2,E,0.1,90.0,010126,,*00\r\n$GPGSA,A,3,01
     >"$work/seeds/mixed.nmea"
 printf '$GNRMC,235959.00,A,2342.1000,N,09024.2000,E,0.0,0.0,311226,,,A*6A\r\n$GNRMC,000000.00,A,2342.1000,N,09024.2000,E,0.0,0.0,311226,,,A*65\r\n' \
     >"$work/seeds/back_in_time.nmea"
+
+printf '$GNRMC,043000.00,A,2344.0560,N,09023.6400,E,0.0,0.0,311226,,,D*7E\r\n$GNGST,043000.00,0.5,0.02,0.01,45.0,0.012,0.009,0.030*7A\r\n$GNGGA,043000.00,2344.0560,N,09023.6400,E,4,18,0.6,12.5,M,-46.0,M,1.0,0001*51\r\n' \
+    >"$work/seeds/rtk_gst.nmea"
 
 [ "$seconds" = 0 ] && exit 0
 # New inputs go to the work corpus (first folder); the seeds are only read.
