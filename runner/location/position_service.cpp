@@ -1,5 +1,8 @@
 #include "runner/location/position_service.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QFile>
 #include <QGeoPositionInfoSource>
 #include <QNmeaPositionInfoSource>
@@ -91,8 +94,27 @@ PositionService::PositionService(QObject* parent) : QObject(parent) {}
 
 PositionService::~PositionService() = default;
 
+namespace {
+
+constexpr const char* kGeoClueService = "org.freedesktop.GeoClue2";
+
+// Whether the system bus has the location service running or can start it. Asked of the bus
+// itself, which answers at once, before the service is: a desktop without it is never waited on.
+bool systemServiceOnBus() {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || !bus.interface()) return false;
+    const QString name = QString::fromLatin1(kGeoClueService);
+    if (bus.interface()->isServiceRegistered(name).value()) return true;
+    const QDBusReply<QStringList> activatable =
+        bus.interface()->call(QStringLiteral("ListActivatableNames"));
+    return activatable.isValid() && activatable.value().contains(name);
+}
+
+}  // namespace
+
 bool PositionService::systemAvailable() {
     if (qEnvironmentVariableIsSet(kNoSystemServiceVariable)) return false;
+    if (!systemTried_ && !systemServiceOnBus()) return false;
     if (!systemTried_) {
         systemTried_ = true;
         QVariantMap parameters;

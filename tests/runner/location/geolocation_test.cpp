@@ -187,6 +187,19 @@ TEST_F(Geolocation, NoSourceAndNoServiceIsServiceOff) {
     EXPECT_EQ(call("somethingElse").kind, Outcome::notImplemented);
 }
 
+// A desktop whose system bus cannot be reached has no location service: asked without the test
+// variable, the automatic choice is off at once, and a log set beside it is taken.
+TEST_F(Geolocation, ADesktopWithoutItsSystemBusHasNoLocationService) {
+    qunsetenv(PositionService::kNoSystemServiceVariable);
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quillmark-test-bus");
+    EXPECT_EQ(call("isLocationServiceEnabled").value, EncodableValue(false));
+    EXPECT_EQ(call("getCurrentPosition").code, "service-off");
+    EncodableMap arguments = logSource(fixturePath());
+    arguments[EncodableValue("source")] = EncodableValue("auto");
+    EXPECT_EQ(call("getCurrentPosition", arguments).kind, Outcome::success);
+    qputenv(PositionService::kNoSystemServiceVariable, "1");
+}
+
 TEST_F(Geolocation, ALogIsReplayedFromItsFirstFix) {
     ASSERT_TRUE(QFile::exists(fixturePath())) << fixturePath().toStdString();
     EXPECT_EQ(call("isLocationServiceEnabled", logSource(fixturePath())).value,
