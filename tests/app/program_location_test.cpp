@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "tests/app/program_fixture.h"
 
@@ -130,6 +131,14 @@ TEST_F(LocationProgramTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) 
                              "লগ ফাইল থেকে।"));
     shoot(QStringLiteral("location-settings-automatic"));
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("location-source-log")));
+    // The chosen chip is painted in the settings' indigo once its colour change has run.
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* chip = findShown(QStringLiteral("location-source-log"));
+        if (!chip) return false;
+        const QColor at = chip->grab().toImage().pixelColor(12, chip->height() / 2);
+        return std::abs(at.red() - 0x4F) < 8 && std::abs(at.green() - 0x46) < 8 &&
+               std::abs(at.blue() - 0xE5) < 8;
+    }));
     ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("location-log-pick")));
     EXPECT_EQ(findShown(QStringLiteral("location-device-row")), nullptr)
         << "a log needs no serial port";
@@ -169,6 +178,39 @@ TEST_F(LocationProgramTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) 
     EXPECT_NEAR(centre.lat, lat, 1e-4);
     EXPECT_NEAR(centre.lon, lon, 1e-4);
     EXPECT_EQ(centre.zoom, 18);
+}
+
+// A receiver's port typed in the settings that no receiver answers on: the locate button says
+// the position could not be found, and the map stays where it was.
+TEST_F(LocationProgramTest, AReceiverPortThatCannotBeOpenedIsToldAsNoPosition) {
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("dock-profile")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("quick-settings")));
+    ASSERT_NE(waitShown(QStringLiteral("settings-page")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("settings-location")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("location-source-serial")));
+    ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("location-device")));
+    EXPECT_EQ(findShown(QStringLiteral("location-log-row")), nullptr)
+        << "a receiver needs no log file";
+    const QString port = Program::instance().home() + QStringLiteral("/no-receiver");
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("location-device"), port));
+    QTest::keyClick(findShown(QStringLiteral("location-device")), Qt::Key_Return);
+    pumpTurns(4);
+    shoot(QStringLiteral("location-settings-receiver"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+
+    ASSERT_NO_FATAL_FAILURE(openSatelliteMeasure());
+    ASSERT_TRUE(pumpUntil([] { return mapCentre().has_value(); })) << shownKeys();
+    const MapCentre before = *mapCentre();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("map-ctl-locate")));
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("easy-hint")) ==
+               QStringLiteral("আপনার অবস্থান পাওয়া যায়নি, আবার চেষ্টা করুন");
+    })) << labelText(QStringLiteral("easy-hint")).toStdString();
+    const MapCentre after = *mapCentre();
+    EXPECT_EQ(after.lat, before.lat);
+    EXPECT_EQ(after.lon, before.lon);
+    EXPECT_EQ(after.zoom, before.zoom);
 }
 
 }  // namespace
