@@ -106,6 +106,18 @@ bool NmeaLineGate::pull() {
         take(chunk, static_cast<qsizetype>(got));
     }
     if (sourceEnded_) endLine();
+    // Noise stopped at the read limit with more waiting: the rest is read on the next turn, as
+    // a source with a bounded buffer tells no more readiness until it is drained.
+    if (read >= kPullLimit && !sourceEnded_ && source_->bytesAvailable() > 0 && !morePending_) {
+        morePending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                morePending_ = false;
+                sourceReady();
+            },
+            Qt::QueuedConnection);
+    }
     return accepted_ != before;
 }
 

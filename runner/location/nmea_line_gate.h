@@ -57,6 +57,7 @@ class NmeaLineGate : public QIODevice {
     QByteArray partial_;  // the line being read, at most kMaxSentence bytes
     bool overlong_ = false;
     bool sourceEnded_ = false;
+    bool morePending_ = false;
     std::uint64_t accepted_ = 0;
     std::uint64_t rejected_ = 0;
 };

@@ -179,6 +179,8 @@ PositionService::Active* PositionService::activate(const PositionSourceChoice& c
         if (kind == Kind::serial) {
             auto port = std::make_unique<QSerialPort>(choice.device);
             port->setBaudRate(choice.baud > 0 ? choice.baud : 9600);
+            // What the port keeps for the gate is bounded too; the gate drains it.
+            port->setReadBufferSize(NmeaLineGate::kPullLimit);
             if (!port->open(QIODevice::ReadOnly)) {
                 *error = port->errorString();
                 return nullptr;

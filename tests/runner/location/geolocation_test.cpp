@@ -171,6 +171,29 @@ TEST(NmeaLineGate, HoldsABoundedAmountWhileTheReaderWaits) {
     EXPECT_EQ(static_cast<qint64>(lines) * (good.size() + 2), many.size());
 }
 
+// A source that tells its readiness once, with more noise than one read takes before a
+// sentence: the gate drains the rest on the following turns by itself.
+TEST(NmeaLineGate, DrainsNoiseBeyondOneReadWithoutNewReadiness) {
+    const QByteArray good = sentence("GPGGA,043000.00,2344.0560,N,09023.6400,E,1,09,0.8,,,,,,");
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    NmeaLineGate gate(&buffer);
+    gate.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QList<QByteArray> lines;
+    QObject::connect(&gate, &QIODevice::readyRead, [&] {
+        while (gate.canReadLine()) lines << gate.readLine().trimmed();
+    });
+    const QByteArray bytes = QByteArray(5 * NmeaLineGate::kPullLimit, 'Z') + "\n" + good + "\n";
+    buffer.write(bytes);
+    buffer.seek(0);
+    // One readiness, as the buffer tells it for what was written.
+    emit buffer.readyRead();
+    for (int turn = 0; turn < 100 && lines.isEmpty(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.front(), good);
+}
+
 TEST_F(Geolocation, NoSourceAndNoServiceIsServiceOff) {
     EXPECT_EQ(call("isLocationServiceEnabled").value, EncodableValue(false));
     const Outcome outcome = call("getCurrentPosition");
