@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
+#include "framework/message_host.h"
 #include "shell/common/bengali_text.h"
 #include "shell/frame/app_style.h"
 #include "shell/settings_page/settings_page.h"
@@ -211,7 +212,11 @@ void LocationSourceCard::pickLog() {
             next.mode = LocationSourceMode::log;
             store(next);
         })
-        .catchError([](std::exception_ptr) {});
+        .catchError([this, alive](std::exception_ptr) {
+            // The file dialog could not be shown: said, and the setting stays as it was.
+            if (!alive.expired())
+                framework::showToast(this, QStringLiteral("ফাইল বাছাই করা যায়নি"), true);
+        });
 }
 
 void installLocationSourceCard() {

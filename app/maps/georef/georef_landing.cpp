@@ -17,13 +17,6 @@ namespace quillmark::georef {
 
 namespace {
 
-template <class T>
-framework::Future<T> readyFuture(T value) {
-    framework::Promise<T> promise;
-    promise.complete(std::move(value));
-    return promise.future();
-}
-
 using embedding::EncodableMap;
 using embedding::EncodableValue;
 
