@@ -152,4 +152,15 @@ qint64 NmeaLineGate::readData(char* data, qint64 maxSize) {
     return n;
 }
 
+qint64 NmeaLineGate::readLineData(char* data, qint64 maxSize) {
+    if (held_.isEmpty()) pull();
+    if (held_.isEmpty()) return (sourceEnded_ || !source_) ? -1 : 0;
+    const qsizetype end = held_.indexOf('\n');
+    qsizetype n = end < 0 ? held_.size() : end + 1;
+    n = std::min<qsizetype>(n, static_cast<qsizetype>(maxSize));
+    std::memcpy(data, held_.constData(), static_cast<std::size_t>(n));
+    held_.remove(0, n);
+    return n;
+}
+
 }  // namespace quillmark::runner

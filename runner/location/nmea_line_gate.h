@@ -43,6 +43,8 @@ class NmeaLineGate : public QIODevice {
 
   protected:
     qint64 readData(char* data, qint64 maxSize) override;
+    // A whole held line at once, rather than byte by byte.
+    qint64 readLineData(char* data, qint64 maxSize) override;
     qint64 writeData(const char*, qint64) override { return -1; }
 
   private:
