@@ -26,6 +26,7 @@
 #include "freeform/project/freeform_start_page.h"
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/archive/mouza_archive_browser.h"
+#include "maps/base_map/location_source_card.h"
 #include "maps/base_map/saved_map_images_card.h"
 #include "maps/georef/install_georef.h"
 #include "memo/install_memo.h"
@@ -144,6 +145,7 @@ void installHomeAndTabs(RootAppServices& services) {
     };
     workfolders::installWorkfolders();
     installSavedMapImagesCard();
+    installLocationSourceCard();
     // Saved-project lists kept in the storage folder ask for that folder through the same steps
     // as every save.
     setNativeProjectFolderAccess(

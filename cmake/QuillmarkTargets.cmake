@@ -332,7 +332,8 @@ function(qm_program_test)
     set(P_SHARDS 1)
   endif()
   qm_test(NAME ${P_NAME} LABEL ${P_LABEL} MAIN gui SHARDS ${P_SHARDS} SOURCES ${P_SOURCES}
-    LIBS quillmark_embedding Qt6::Core Qt6::Gui Qt6::Network Qt6::Test Qt6::Widgets)
+    LIBS quillmark_embedding qm_runner_location Qt6::Core Qt6::Gui Qt6::Network Qt6::Test
+      Qt6::Widgets)
   target_include_directories(${P_NAME} PRIVATE
     ${PROJECT_SOURCE_DIR}/toolkit ${PROJECT_SOURCE_DIR}/toolkit/embedding)
   add_dependencies(${P_NAME} app quillmark_windows_plugin)

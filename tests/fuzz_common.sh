@@ -61,6 +61,11 @@ fuzz_compile_flags() {
         for dir in $(pkg-config --cflags-only-I Qt6Core Qt6Gui 2>/dev/null); do
             qt_flags="$qt_flags -isystem ${dir#-I}"
         done
+        # The NMEA log's fuzzer reads through Qt Positioning; asked alone, so that a machine
+        # without it keeps the other fuzzers' flags.
+        for dir in $(pkg-config --cflags-only-I Qt6Positioning 2>/dev/null); do
+            case " $qt_flags " in *" -isystem ${dir#-I} "*) ;; *) qt_flags="$qt_flags -isystem ${dir#-I}" ;; esac
+        done
     fi
     echo "-fPIC -gline-tables-only -O1 -ffunction-sections -fdata-sections" \
         "-fsanitize=fuzzer-no-link,address,undefined -fsanitize-address-globals-dead-stripping" \

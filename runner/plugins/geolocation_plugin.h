@@ -1,37 +1,36 @@
 #pragma once
-// Geolocation: this platform has no location service of its own. The service counts as off
-// unless a position is configured (QUILLMARK_TEST_POSITION="lat,lon"), which it then reports.
+// Geolocation: the position from the source the user chose in the settings (the desktop's
+// location service, a GNSS receiver's NMEA over a serial line, or a recorded NMEA log), which
+// every call names in its arguments: {"source": "auto" | "serial" | "log", "device", "baud",
+// "log"}. "getCurrentPosition" also takes "timeLimit" (ms) and answers a fix, or the error
+// "service-off", "denied", "timeout" or "failed".
 
 #include <memory>
-#include <optional>
-#include <string_view>
 
 #include "embedding/method_channel.h"
 #include "embedding/plugin_registrar.h"
 
 namespace quillmark::runner {
 
-struct GeoPosition {
-    double latitude = 0;
-    double longitude = 0;
-};
+class PositionService;
+struct PositionSourceChoice;
 
 class GeolocationPlugin : public embedding::Plugin {
   public:
     static constexpr const char* kChannel = "quillmark_plugins/geolocation";
     static constexpr const char* kRegistrationName = "GeolocationPlugin";
-    static constexpr const char* kPositionVariable = "QUILLMARK_TEST_POSITION";
 
-    GeolocationPlugin(embedding::BinaryMessenger* messenger, std::optional<GeoPosition> position);
-    // The position from the environment, if one is configured.
+    explicit GeolocationPlugin(embedding::BinaryMessenger* messenger);
+    ~GeolocationPlugin() override;
     static void registerWithRegistrar(embedding::PluginRegistrar& registrar);
 
-    // "lat,lon" with latitude in [-90, 90] and longitude in [-180, 180]; nothing else.
-    static std::optional<GeoPosition> parsePosition(std::string_view text);
+    // The source a call names; what it leaves out is the automatic choice.
+    static PositionSourceChoice choiceOf(const embedding::EncodableValue& arguments);
 
   private:
     std::unique_ptr<embedding::MethodChannel> channel_;
-    std::optional<GeoPosition> position_;
+    std::unique_ptr<PositionService> service_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillmark::runner

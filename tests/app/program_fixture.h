@@ -1,6 +1,8 @@
 #pragma once
 // The program as the runner assembles it: the built application library loaded by the engine,
-// the built plug-in registered on the engine's native side, a signed-in session in the plug-in's
+// the built plug-in and the runner's geolocation plug-in registered on the engine's native side
+// (the desktop's own location service kept out, so that no case depends on where the machine
+// is), a signed-in session in the plug-in's
 // session store and the first-run storage question already answered, in a 1280 x 800 window
 // over a temporary home folder (a test program built with QM_PROGRAM_SIGNED_OUT starts with
 // nobody signed in, on the sign-in page). It starts once per test program (the library's installers
@@ -26,6 +28,9 @@
 #include "embedding/encodable_value.h"
 #include "embedding/engine.h"
 #include "embedding/method_channel.h"
+#include "embedding/plugin_registrar.h"
+#include "runner/location/position_service.h"
+#include "runner/plugins/geolocation_plugin.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::program_test {
@@ -197,6 +202,10 @@ class Program {
             return;
         }
         registerPlugin(engine_->getRegistrarForPlugin("QuillmarkWindowsPluginCApi"));
+        qputenv(runner::PositionService::kNoSystemServiceVariable, "1");
+        runner::GeolocationPlugin::registerWithRegistrar(
+            *embedding::PluginRegistrarManager::instance().getRegistrar(
+                engine_->getRegistrarForPlugin(runner::GeolocationPlugin::kRegistrationName)));
 
         // The file manager is never started by a test: its requests are only recorded.
         callNative("quillmark/windows", "explorerTestMode",

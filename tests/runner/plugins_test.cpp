@@ -6,7 +6,6 @@
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
 #include "runner/plugins/firebase_core_plugin.h"
-#include "runner/plugins/geolocation_plugin.h"
 #include "runner/plugins/package_info_plugin.h"
 #include "runner/plugins/url_launcher_plugin.h"
 
@@ -78,41 +77,6 @@ TEST_F(Channels, FirebaseCoreKeepsAndEchoesItsOptions) {
     EXPECT_EQ(outcome.code, "bad-args");
     EXPECT_EQ(plugin.options(), options);
     EXPECT_EQ(call(FirebaseCorePlugin::kChannel, "initializeApp").kind, Outcome::notImplemented);
-}
-
-TEST_F(Channels, GeolocationIsOffWithoutAPosition) {
-    GeolocationPlugin plugin(&hub.platformSide(), std::nullopt);
-    const Outcome outcome = call(GeolocationPlugin::kChannel, "getCurrentPosition");
-    EXPECT_EQ(outcome.kind, Outcome::error);
-    EXPECT_EQ(outcome.code, "service-off");
-    EXPECT_EQ(outcome.message, "service off");
-    EXPECT_EQ(call(GeolocationPlugin::kChannel, "isLocationServiceEnabled").value,
-              EncodableValue(false));
-    EXPECT_TRUE(call(GeolocationPlugin::kChannel, "getLastKnownPosition").value.isNull());
-    EXPECT_EQ(call(GeolocationPlugin::kChannel, "openLocationSettings").value,
-              EncodableValue(false));
-}
-
-TEST_F(Channels, GeolocationReportsAConfiguredPosition) {
-    GeolocationPlugin plugin(&hub.platformSide(), GeoPosition{23.8103, 90.4125});
-    const Outcome outcome = call(GeolocationPlugin::kChannel, "getCurrentPosition");
-    ASSERT_EQ(outcome.kind, Outcome::success);
-    EXPECT_EQ(*findStringKey(outcome.value, "latitude"), EncodableValue(23.8103));
-    EXPECT_EQ(*findStringKey(outcome.value, "longitude"), EncodableValue(90.4125));
-    EXPECT_EQ(call(GeolocationPlugin::kChannel, "isLocationServiceEnabled").value,
-              EncodableValue(true));
-}
-
-TEST(GeolocationPosition, ParsesLatitudeCommaLongitude) {
-    const auto p = GeolocationPlugin::parsePosition("23.81, 90.41");
-    ASSERT_TRUE(p);
-    EXPECT_DOUBLE_EQ(p->latitude, 23.81);
-    EXPECT_DOUBLE_EQ(p->longitude, 90.41);
-    EXPECT_TRUE(GeolocationPlugin::parsePosition("-90,180"));
-    for (const char* bad :
-         {"", "23.8", "23.8;90.4", "91,0", "0,181", "a,b", "1,2,3", "nan,0", "23.8x,90"}) {
-        EXPECT_FALSE(GeolocationPlugin::parsePosition(bad)) << bad;
-    }
 }
 
 TEST_F(Channels, UrlLauncherOpensOnlyWebMailAndPhoneLinks) {

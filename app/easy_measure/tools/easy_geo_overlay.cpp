@@ -14,6 +14,7 @@
 #include "easy_measure/model/easy_json_rules.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/keys.h"
+#include "shell/common/bengali_text.h"
 
 namespace quillmark::easy {
 
@@ -356,6 +357,22 @@ void EasyGeoUnderlay::dropSurface() {
     surface_ = nullptr;
 }
 
+namespace {
+
+// What a screen reader says of the map: the place at its centre and the zoom level.
+QString underlayDescription(const maps::GeoCamera& camera) {
+    const auto bengali = [](const QString& ascii) {
+        return QString::fromStdString(formatBengaliDigits(ascii.toStdString()));
+    };
+    return QStringLiteral("মানচিত্রের কেন্দ্র: অক্ষাংশ ") +
+           bengali(QString::number(camera.target.latitude, 'f', 5)) +
+           QStringLiteral(", দ্রাঘিমাংশ ") +
+           bengali(QString::number(camera.target.longitude, 'f', 5)) + QStringLiteral(", জুম ") +
+           bengali(QString::number(camera.zoom, 'f', 0));
+}
+
+}  // namespace
+
 void EasyGeoUnderlay::sync() {
     if (model_->disposed()) return;
     ++syncCount_;
@@ -370,6 +387,7 @@ void EasyGeoUnderlay::sync() {
     }
     show();
     if (auto camera = computeUnderlayCamera(*model_)) target_ = camera;
+    if (target_) setAccessibleDescription(underlayDescription(*target_));
     // The KMZ's shapes are made again only when its document or its effective opacity changed.
     const auto overlay = kmzOverlayOf(*model_);
     const std::shared_ptr<const KmlDocument> document = overlay ? overlay->document : nullptr;

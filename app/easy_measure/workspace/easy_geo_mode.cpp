@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "easy_measure/workspace/easy_measure_screen.h"
+#include "shell/common/bengali_text.h"
 #include "shell/kits/sheet_labels.h"
 #include "storage/files/file_picking.h"
 
@@ -87,36 +88,64 @@ bool reanchorGeoFrame(EasyWorkspaceModel& model, double maxDistance) {
 // ---- device location ----
 
 EasyLocationService& easyLocationService() {
-    static EasyLocationService service{georef::desktopDeviceLocation(), [] {
-                                           // The desktop keeps no earlier fix.
-                                           return std::optional<georef::DevicePosition>();
-                                       }};
+    static EasyLocationService service{georef::desktopDeviceLocation(),
+                                       &georef::desktopLastKnownPosition};
     return service;
+}
+
+QString locatedHint(const EasyLocationFix& fix) {
+    if (!fix.accuracy || !std::isfinite(*fix.accuracy)) return QStringLiteral("আপনার অবস্থান");
+    const double metres = std::min(*fix.accuracy, 1e9);
+    std::string text;
+    QString unit = QStringLiteral(" মিটার");
+    if (metres < 0.995) {
+        // A surveying receiver's fix: in centimetres, at least one.
+        text = std::to_string(std::max(1LL, std::llround(metres * 100)));
+        unit = QStringLiteral(" সেন্টিমিটার");
+    } else if (const long long tenths = std::llround(metres * 10); tenths < 100) {
+        text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    } else {
+        text = std::to_string(std::llround(metres));
+    }
+    const std::string digits = formatBengaliDigits(std::string_view(text));
+    return QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±") + QString::fromStdString(digits) + unit;
 }
 
 framework::Future<EasyLocationFix> lookUpDeviceLocation(const EasyLocationService& service) {
     using framework::Future;
+    using Last = std::optional<georef::DevicePosition>;
     const georef::DeviceLocationService device = service.device;
     const auto lastKnown = service.lastKnown;
-    const auto fix = [](EasyGeoFix status, double lat = 0, double lon = 0) {
-        return EasyLocationFix{lat, lon, status};
+    const auto fix = [](EasyGeoFix status, double lat = 0, double lon = 0,
+                        std::optional<double> accuracy = std::nullopt) {
+        return EasyLocationFix{lat, lon, status, accuracy};
     };
-    const auto position = [device, lastKnown, fix]() -> Future<EasyLocationFix> {
-        // The last known fix is taken before the current one is asked for.
-        std::optional<georef::DevicePosition> last;
-        try {
-            if (lastKnown) last = lastKnown();
-        } catch (...) {
-            last.reset();
-        }
+    const auto current = [device, fix](Last last) -> Future<EasyLocationFix> {
         return device.currentPosition(kGeoPositionTimeLimit)
             .then([fix](const georef::DevicePosition& p) {
-                return fix(EasyGeoFix::ok, p.latitude, p.longitude);
+                return fix(EasyGeoFix::ok, p.latitude, p.longitude, p.accuracy);
             })
-            .catchError([fix, last](std::exception_ptr) {
-                return last ? fix(EasyGeoFix::ok, last->latitude, last->longitude)
+            .catchError([fix, last](std::exception_ptr error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const georef::LocationDeniedError&) {
+                    return fix(EasyGeoFix::denied);
+                } catch (const georef::LocationServiceOffError&) {
+                    return fix(EasyGeoFix::serviceOff);
+                } catch (...) {
+                }
+                return last ? fix(EasyGeoFix::ok, last->latitude, last->longitude, last->accuracy)
                             : fix(EasyGeoFix::failed);
             });
+    };
+    const auto position = [lastKnown, current]() -> Future<EasyLocationFix> {
+        // The last known fix is taken before the current one is asked for.
+        if (!lastKnown) return current(Last());
+        try {
+            return lastKnown().catchError([](std::exception_ptr) { return Last(); }).then(current);
+        } catch (...) {
+            return current(Last());
+        }
     };
     return device.serviceEnabled()
         .then([device, position, fix](bool on) -> Future<EasyLocationFix> {
@@ -167,6 +196,7 @@ framework::Future<void> centreOnLocation(EasyWorkspace& workspace, bool onlyWhen
             });
             setModelGeoView(model, fix.lat, fix.lon, kGeoLocateZoom);
             reanchorGeoFrame(model);
+            if (!onlyWhenEmpty) ws->showHint(locatedHint(fix));
             return;
         }
         if (onlyWhenEmpty) return;
@@ -175,7 +205,7 @@ framework::Future<void> centreOnLocation(EasyWorkspace& workspace, bool onlyWhen
         } else if (fix.status == EasyGeoFix::denied) {
             ws->showHint(QStringLiteral("লোকেশনের অনুমতি দেওয়া হয়নি"));
         } else {
-            ws->showHint(QStringLiteral("লোকেশন পাওয়া যায়নি"));
+            ws->showHint(QStringLiteral("আপনার অবস্থান পাওয়া যায়নি, আবার চেষ্টা করুন"));
         }
     });
     return lookUpDeviceLocation(easyLocationService()).then(finish);

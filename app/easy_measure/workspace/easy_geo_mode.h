@@ -4,6 +4,7 @@
 // frame's move to where the view travelled while nothing was drawn, the device location and the
 // centring on it, and laying a KML or KMZ file over the map.
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,13 +47,19 @@ struct EasyLocationFix {
     double lat = 0;
     double lon = 0;
     EasyGeoFix status = EasyGeoFix::failed;
+    std::optional<double> accuracy;  // metres, when the source tells it
 };
 
 // The device's location service, with the last known position for when the current one fails.
 struct EasyLocationService {
     georef::DeviceLocationService device;
-    std::function<std::optional<georef::DevicePosition>()> lastKnown;
+    std::function<framework::Future<std::optional<georef::DevicePosition>>()> lastKnown;
 };
+
+// What the hint says once the view has moved to a position found on request: the accuracy the
+// source gave, in Bengali digits (centimetres below a metre, one decimal below 10 m, whole metres
+// above), so that a surveyor sees whether the fix is a receiver's or a rough one.
+QString locatedHint(const EasyLocationFix& fix);
 // The one service of the app (the desktop's stand-in unless replaced, as tests do).
 EasyLocationService& easyLocationService();
 

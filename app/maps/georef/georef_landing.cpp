@@ -3,23 +3,54 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "framework/dialogs.h"
 #include "framework/navigator.h"
+#include "maps/base_map/location_source.h"
+#include "storage/files/native_method.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::georef {
 
 namespace {
 
-template <class T>
-framework::Future<T> readyFuture(T value) {
-    framework::Promise<T> promise;
-    promise.complete(std::move(value));
-    return promise.future();
+using embedding::EncodableMap;
+using embedding::EncodableValue;
+
+// One call to the geolocation plug-in with the source the settings name, and `extra` beside it.
+framework::Future<EncodableValue> geolocationCall(const char* method, EncodableMap extra = {}) {
+    EncodableMap arguments = locationSourceArguments(readLocationSourceSetting());
+    for (auto& [key, value] : extra) arguments[key] = std::move(value);
+    return storage::invokeNativeMethod(kGeolocationChannel, method,
+                                       EncodableValue(std::move(arguments)));
+}
+
+std::optional<double> numberIn(const EncodableMap& map, const char* key) {
+    const auto it = map.find(EncodableValue(key));
+    if (it == map.end()) return std::nullopt;
+    if (it->second.is<double>()) return it->second.as<double>();
+    if (it->second.is<int32_t>()) return it->second.as<int32_t>();
+    if (it->second.is<int64_t>()) return static_cast<double>(it->second.as<int64_t>());
+    return std::nullopt;
+}
+
+// A position as the plug-in answers it; none for anything else.
+std::optional<DevicePosition> positionOf(const EncodableValue& v) {
+    if (!v.is<EncodableMap>()) return std::nullopt;
+    const auto& map = v.as<EncodableMap>();
+    const auto lat = numberIn(map, "latitude");
+    const auto lon = numberIn(map, "longitude");
+    if (!lat || !lon || !std::isfinite(*lat) || !std::isfinite(*lon) || std::fabs(*lat) > 90 ||
+        std::fabs(*lon) > 180)
+        return std::nullopt;
+    DevicePosition position{*lat, *lon, std::nullopt};
+    if (const auto accuracy = numberIn(map, "accuracy");
+        accuracy && std::isfinite(*accuracy) && *accuracy >= 0)
+        position.accuracy = *accuracy;
+    return position;
 }
 
 const QString kPermissionText = QStringLiteral("Windows সেটিংসে Quillmark-কে লোকেশনের অনুমতি দিন");
@@ -32,36 +63,60 @@ bool denied(LocationPermission p) {
 
 // --- device location ------------------------------------------------------------------------
 
-std::optional<DevicePosition> configuredDevicePosition() {
-    const QString text = QSettings().value(QStringLiteral("location/position")).toString();
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 2) return std::nullopt;
-    bool okLat = false;
-    bool okLon = false;
-    const double lat = parts[0].trimmed().toDouble(&okLat);
-    const double lon = parts[1].trimmed().toDouble(&okLon);
-    if (!okLat || !okLon || !std::isfinite(lat) || !std::isfinite(lon)) return std::nullopt;
-    return DevicePosition{lat, lon, 0};
+DeviceLocationService desktopDeviceLocation() {
+    DeviceLocationService service;
+    service.serviceEnabled = [] {
+        return geolocationCall("isLocationServiceEnabled").then([](const EncodableValue& v) {
+            return v.is<bool>() && v.as<bool>();
+        });
+    };
+    const auto permission = [](const char* method) {
+        return [method] {
+            return geolocationCall(method).then([](const EncodableValue& v) {
+                const std::string answer = v.is<std::string>() ? v.as<std::string>() : "";
+                if (answer == "always") return LocationPermission::always;
+                if (answer == "whileInUse") return LocationPermission::whileInUse;
+                if (answer == "deniedForever") return LocationPermission::deniedForever;
+                return LocationPermission::denied;
+            });
+        };
+    };
+    service.checkPermission = permission("checkPermission");
+    service.requestPermission = permission("requestPermission");
+    service.currentPosition = [](std::chrono::milliseconds timeLimit) {
+        EncodableMap extra{{EncodableValue("timeLimit"),
+                            EncodableValue(static_cast<std::int64_t>(timeLimit.count()))}};
+        return geolocationCall("getCurrentPosition", std::move(extra))
+            .then([](const EncodableValue& v) {
+                const auto position = positionOf(v);
+                if (!position) throw std::runtime_error("location: no position in the answer");
+                return *position;
+            })
+            .catchError([](std::exception_ptr error) -> DevicePosition {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const storage::NativeCallError& e) {
+                    if (e.code() == "timeout") throw LocationTimeoutError();
+                    if (e.code() == "denied") throw LocationDeniedError();
+                    if (e.code() == "service-off") throw LocationServiceOffError();
+                    throw;
+                }
+            });
+    };
+    // The desktop's location service has no settings page of its own to open here; where the
+    // position comes from is set in the app's own settings.
+    service.openLocationSettings = [] {
+        geolocationCall("openLocationSettings").catchError([](std::exception_ptr) {
+            return EncodableValue();
+        });
+    };
+    return service;
 }
 
-DeviceLocationService desktopDeviceLocation(std::optional<DevicePosition> configured) {
-    DeviceLocationService service;
-    const bool on = configured.has_value();
-    service.serviceEnabled = [on] { return readyFuture(on); };
-    const LocationPermission answer =
-        on ? LocationPermission::whileInUse : LocationPermission::denied;
-    service.checkPermission = [answer] { return readyFuture(answer); };
-    service.requestPermission = [answer] { return readyFuture(answer); };
-    service.currentPosition = [configured](std::chrono::milliseconds) {
-        if (!configured) {
-            return framework::Future<DevicePosition>::failed(
-                std::make_exception_ptr(std::runtime_error("location service off")));
-        }
-        return readyFuture(*configured);
-    };
-    // The desktop has no location settings page to open.
-    service.openLocationSettings = [] {};
-    return service;
+framework::Future<std::optional<DevicePosition>> desktopLastKnownPosition() {
+    return geolocationCall("getLastKnownPosition")
+        .then([](const EncodableValue& v) { return positionOf(v); })
+        .catchError([](std::exception_ptr) { return std::optional<DevicePosition>(); });
 }
 
 DeviceLocator::DeviceLocator(DeviceLocationService service, ShowMessage showMessage)
@@ -87,16 +142,24 @@ void DeviceLocator::locate(
     auto settings = [this] {
         if (service_.openLocationSettings) service_.openLocationSettings();
     };
-    auto fail = [this, alive](std::exception_ptr error) {
+    auto fail = [this, alive, settings](std::exception_ptr error) {
         if (alive.expired()) return;
         QString text = QStringLiteral("লোকেশন পাওয়া যায়নি");
+        std::function<void()> action;
         try {
             std::rethrow_exception(error);
         } catch (const LocationTimeoutError&) {
             text = QStringLiteral("অবস্থান পেতে দেরি হচ্ছে। Wi-Fi চালু রেখে আবার চেষ্টা করুন");
+        } catch (const LocationDeniedError&) {
+            // The service refused while the position was asked for: told as a refusal.
+            text = kPermissionText;
+            action = settings;
+        } catch (const LocationServiceOffError&) {
+            text = QStringLiteral("কম্পিউটারের লোকেশন চালু করুন");
+            action = settings;
         } catch (...) {
         }
-        showMessage_(text, {});
+        showMessage_(text, action);
         finish();
     };
     auto fetch = [this, alive, moveCamera, fail] {

@@ -1,6 +1,7 @@
 #pragma once
 // The move of the satellite view to the computer's own position: the geolocation service as the
-// georeferencing screen asks it, the desktop's stand-in for it, and the one-at-a-time request.
+// georeferencing screen asks it, the desktop's one over the geolocation plug-in, and the
+// one-at-a-time request.
 
 #include <QString>
 #include <any>
@@ -24,13 +25,23 @@ enum class LocationPermission { denied, deniedForever, whileInUse, always };
 struct DevicePosition {
     double latitude = 0;
     double longitude = 0;
-    double accuracy = 0;  // metres
+    std::optional<double> accuracy;  // horizontal, metres; none when the source does not know
 };
 
 // The position request ran out of its time limit.
 class LocationTimeoutError : public std::runtime_error {
   public:
     LocationTimeoutError() : std::runtime_error("location time-out") {}
+};
+// The location service refused this program while the position was asked for.
+class LocationDeniedError : public std::runtime_error {
+  public:
+    LocationDeniedError() : std::runtime_error("location denied") {}
+};
+// No source could be reached by the time the position was asked for.
+class LocationServiceOffError : public std::runtime_error {
+  public:
+    LocationServiceOffError() : std::runtime_error("location service off") {}
 };
 
 inline constexpr std::chrono::milliseconds kLocateTimeLimit{20000};
@@ -47,11 +58,11 @@ struct DeviceLocationService {
     std::function<void()> openLocationSettings;
 };
 
-// The desktop's service: off unless a position is configured ("location/position" of the app's
-// settings, "latitude,longitude"); with one, permission granted and that position answered.
-std::optional<DevicePosition> configuredDevicePosition();
-DeviceLocationService desktopDeviceLocation(
-    std::optional<DevicePosition> configured = configuredDevicePosition());
+// The desktop's service: the geolocation plug-in, asked for the source the user set in the
+// settings (read again at every call, so a change there holds for the next request).
+DeviceLocationService desktopDeviceLocation();
+// The last position the set source gave; none when it has none, or on any failure.
+framework::Future<std::optional<DevicePosition>> desktopLastKnownPosition();
 
 // Runs one location request at a time: service check, permission (asked once), position, and
 // the camera move; every failure becomes one message. `moveCamera` empty: no map view yet, the

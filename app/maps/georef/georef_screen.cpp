@@ -25,6 +25,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
+#include "shell/settings_page/settings_page.h"
 #include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark::georef {
@@ -645,8 +646,16 @@ void GeorefScreenState::saveGeorefWorkspace(bool draft) {
 
 void GeorefScreenState::locateDevice() {
     if (!locator_) {
+        DeviceLocationService service = args_.location ? *args_.location : desktopDeviceLocation();
+        if (!args_.location) {
+            // The message's "সেটিংস" opens the app's settings, where the position's source (the
+            // location service, a receiver or a log) is chosen.
+            service.openLocationSettings = guarded([this] {
+                if (screen()) openSettingsPage(screen()).catchError([](std::exception_ptr) {});
+            });
+        }
         locator_ = std::make_unique<DeviceLocator>(
-            args_.location ? *args_.location : desktopDeviceLocation(),
+            std::move(service),
             guarded([this](const QString& text, std::function<void()> settings) {
                 showMessage(text, std::move(settings));
             }));

@@ -145,6 +145,8 @@ void SettingsPage::buildBody() {
     }
     if (settingsPageSlots().mapCacheCard)
         if (QWidget* card = settingsPageSlots().mapCacheCard()) start.push_back(card);
+    if (settingsPageSlots().locationCard)
+        if (QWidget* card = settingsPageSlots().locationCard()) start.push_back(card);
 
     // End list: results, reading, calculation and copies, reset.
     std::vector<QWidget*> end;

@@ -33,6 +33,8 @@ struct SettingsPageSlots {
     std::function<QWidget*()> saveLocationCard;
     // The map cache card at the end of the "ম্যাপ" section.
     std::function<QWidget*()> mapCacheCard;
+    // Where "my location" comes from, after the map cache card.
+    std::function<QWidget*()> locationCard;
 };
 SettingsPageSlots& settingsPageSlots();
 

@@ -378,6 +378,41 @@ TEST_F(GeorefRoadTest, TheSatelliteStepShowsFullSizeHeaderIconsAndAReadableBackB
     EXPECT_GT(darkInk, 0);
 }
 
+// The my-location button on a computer with no location service and no receiver or log set:
+// the message asks to turn location on, and its "সেটিংস" opens the app's settings at the row
+// where the position's source is chosen.
+TEST_F(GeorefRoadTest, TheLocateButtonWithoutASourceLeadsToTheLocationSetting) {
+    const QString map = Program::instance().home() + "/mouza-locate.png";
+    {
+        QImage scan(600, 450, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        ASSERT_TRUE(scan.save(map, "PNG"));
+    }
+    QWidget* satellite = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTheMapStep(map, {QPoint(-100, -80), QPoint(100, 80)}, &satellite));
+    ASSERT_NO_FATAL_FAILURE(tapKey("mouza-gps"));
+    const auto shownWithText = [](const QString& text) -> QWidget* {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->text() == text) return w;
+            if (auto* button = qobject_cast<QPushButton*>(w); button && button->text() == text)
+                return w;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        return shownWithText(QStringLiteral("কম্পিউটারের লোকেশন চালু করুন")) != nullptr;
+    })) << shownKeys();
+    shoot(QStringLiteral("georef-location-off"));
+    QWidget* settings = shownWithText(QStringLiteral("সেটিংস"));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(settings, settings->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("settings-page")), nullptr) << shownKeys();
+    EXPECT_NE(waitShown(QStringLiteral("settings-location")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey("tool-header-back"));
+    EXPECT_TRUE(waitGone(QStringLiteral("settings-page")));
+}
+
 // The satellite step's and the preview step's floating controls keep a ground of their own over
 // any imagery: over the service's green tiles and over flat green, white and black pictures laid
 // on the map, each control's text stands out from the ground it is painted on by 4.5:1 or more,

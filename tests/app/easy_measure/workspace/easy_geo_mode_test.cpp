@@ -132,7 +132,7 @@ struct FakeLocation {
             }
             return framework::readyFuture(georef::DevicePosition{24.5, 89.5, 5});
         };
-        s.lastKnown = [this] { return last; };
+        s.lastKnown = [this] { return framework::readyFuture(last); };
         return s;
     }
 };
@@ -178,6 +178,64 @@ TEST(EasyGeoLocation, LookupGivesTheStatusOfEachStep) {
         if (c.status == EasyGeoFix::ok) {
             EXPECT_EQ(c.fake.limit, std::chrono::milliseconds(15000)) << c.name;
         }
+    }
+}
+
+TEST(EasyGeoLocation, AFailureMidRequestKeepsItsKindAndAFixItsAccuracy) {
+    quillmark::testing::ensureApp();
+    struct Case {
+        const char* name;
+        std::exception_ptr error;  // none: the position comes
+        std::optional<georef::DevicePosition> last;
+        EasyGeoFix status;
+        std::optional<double> accuracy;
+    };
+    const Case cases[] = {
+        {"a fix", nullptr, std::nullopt, EasyGeoFix::ok, 5},
+        {"refused while asked", std::make_exception_ptr(georef::LocationDeniedError()),
+         georef::DevicePosition{22.25, 91.75, 30}, EasyGeoFix::denied, std::nullopt},
+        {"gone while asked", std::make_exception_ptr(georef::LocationServiceOffError()),
+         georef::DevicePosition{22.25, 91.75, 30}, EasyGeoFix::serviceOff, std::nullopt},
+        {"time-out, the last fix", std::make_exception_ptr(georef::LocationTimeoutError()),
+         georef::DevicePosition{22.25, 91.75, 30}, EasyGeoFix::ok, 30},
+    };
+    for (const Case& c : cases) {
+        EasyLocationService s;
+        s.device.serviceEnabled = [] { return framework::readyFuture(true); };
+        s.device.checkPermission = [] {
+            return framework::readyFuture(LocationPermission::whileInUse);
+        };
+        s.device.requestPermission = s.device.checkPermission;
+        s.device.currentPosition = [error = c.error](std::chrono::milliseconds) {
+            if (error) return Future<georef::DevicePosition>::failed(error);
+            return framework::readyFuture(georef::DevicePosition{24.5, 89.5, 5});
+        };
+        s.lastKnown = [last = c.last] { return framework::readyFuture(last); };
+        const auto result = lookUpDeviceLocation(s);
+        ASSERT_TRUE(settle(result)) << c.name;
+        EXPECT_EQ(result.value().status, c.status) << c.name;
+        EXPECT_EQ(result.value().accuracy, c.accuracy) << c.name;
+    }
+}
+
+TEST(EasyGeoLocation, TheFoundHintTellsTheAccuracyInTheUnitThatReads) {
+    struct Case {
+        std::optional<double> accuracy;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {std::nullopt, "আপনার অবস্থান"},
+        {0.021, "আপনার অবস্থান · নির্ভুলতা ±২ সেন্টিমিটার"},
+        {0.001, "আপনার অবস্থান · নির্ভুলতা ±১ সেন্টিমিটার"},
+        {0.994, "আপনার অবস্থান · নির্ভুলতা ±৯৯ সেন্টিমিটার"},
+        {0.996, "আপনার অবস্থান · নির্ভুলতা ±১.০ মিটার"},
+        {8.16, "আপনার অবস্থান · নির্ভুলতা ±৮.২ মিটার"},
+        {9.96, "আপনার অবস্থান · নির্ভুলতা ±১০ মিটার"},
+        {1234.4, "আপনার অবস্থান · নির্ভুলতা ±১২৩৪ মিটার"},
+    };
+    for (const Case& c : cases) {
+        EasyLocationFix fix{23.7, 90.4, EasyGeoFix::ok, c.accuracy};
+        EXPECT_EQ(locatedHint(fix), QString::fromUtf8(c.hint)) << c.hint;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "shell/registry/tool_registry.h"
 #include "storage/files/zip_writer.h"
 #include "tests/app/easy_measure/easy_screen_fixture.h"
+#include "tests/app/maps/georef/fixed_location.h"
 
 namespace quillmark::easy {
 namespace {
@@ -55,8 +56,9 @@ class EasyGeoScreenTest : public EasyScreenFixture {
     }
     // The device answers this position (none: the location service is off).
     void locate(std::optional<georef::DevicePosition> position) {
-        easyLocationService() = {georef::desktopDeviceLocation(position),
-                                 [] { return std::optional<georef::DevicePosition>(); }};
+        easyLocationService() = {
+            georef::testing::fixedDeviceLocation(position),
+            [] { return framework::readyFuture(std::optional<georef::DevicePosition>()); }};
     }
     EasyWorkspace& openGeoScreen() {
         EasyMeasureOptions o = options();
@@ -134,7 +136,9 @@ maps::BaseMapLayersBuilder magentaTiles(int* fetched) {
     };
 }
 
-bool isMagenta(QColor c) { return c.red() > 200 && c.green() < 90 && c.blue() > 200; }
+bool isMagenta(QColor c) {
+    return c.red() > 200 && c.green() < 90 && c.blue() > 200;
+}
 
 // The JPG of the satellite-map workspace, chosen from the menu's image sheet, holds the satellite
 // picture under the drawing; the transparent PNG never does.
@@ -144,22 +148,27 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
     // After the install, which points the base map at the app's map hub.
     easyGeoBaseLayers() = magentaTiles(&fetched);
     native.reply("quillmark/app_dir", "saveToDownloads",
-                 embedding::EncodableValue(embedding::EncodableMap{
-                     {"path", "/d/map.jpg"}, {"name", "map.jpg"}, {"uri", "file:///d/map.jpg"},
-                     {"folderUri", "file:///d"}, {"kind", "downloads"}, {"fellBack", false}}));
-    screen = place(dynamic_cast<EasyMeasureScreen*>(
-                       toolRegistry().builderFor("google-map-measure")(anchor)),
-                   QRect(0, 0, width, height));
+                 embedding::EncodableValue(embedding::EncodableMap{{"path", "/d/map.jpg"},
+                                                                   {"name", "map.jpg"},
+                                                                   {"uri", "file:///d/map.jpg"},
+                                                                   {"folderUri", "file:///d"},
+                                                                   {"kind", "downloads"},
+                                                                   {"fellBack", false}}));
+    screen = place(
+        dynamic_cast<EasyMeasureScreen*>(toolRegistry().builderFor("google-map-measure")(anchor)),
+        QRect(0, 0, width, height));
     ASSERT_NE(screen, nullptr);
     state = screen->workspace();
     ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
-    auto* underlay = dynamic_cast<EasyGeoUnderlay*>(framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
+    auto* underlay = dynamic_cast<EasyGeoUnderlay*>(
+        framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
     ASSERT_NE(underlay, nullptr);
     // The map has drawn its tiles.
     ASSERT_TRUE(pumpUntil([&] {
         const auto shot = underlay->capture(QSize(200, 100));
         return fetched > 0 && shot && isMagenta(shot->pixelColor(100, shot->height() / 2));
-    })) << fetched << " "
+    })) << fetched
+        << " "
         << (underlay->capture(QSize(200, 100))
                 ? underlay->capture(QSize(200, 100))->pixelColor(100, 50).name().toStdString()
                 : std::string("no capture"));
@@ -188,7 +197,8 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
             QWidget* found = nullptr;
             pumpUntil([&] {
                 QWidget* page = nav->routeCount() > 1 ? nav->currentRoute()->page() : nullptr;
-                found = page ? framework::findByKey<QWidget>(page, QString::fromUtf8(name)) : nullptr;
+                found =
+                    page ? framework::findByKey<QWidget>(page, QString::fromUtf8(name)) : nullptr;
                 return found != nullptr;
             });
             return found;
@@ -210,7 +220,8 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
     ASSERT_FALSE(jpg.isNull()) << "the saved JPG does not decode";
     EXPECT_EQ(jpg.width(), static_cast<int>(std::lround(model().view.viewWidth)));
     // Beside the plot lies the satellite picture; the no-picture hint never showed.
-    EXPECT_TRUE(isMagenta(jpg.pixelColor(20, jpg.height() / 2))) << jpg.pixelColor(20, jpg.height() / 2).name().toStdString();
+    EXPECT_TRUE(isMagenta(jpg.pixelColor(20, jpg.height() / 2)))
+        << jpg.pixelColor(20, jpg.height() / 2).name().toStdString();
     EXPECT_TRUE(isMagenta(jpg.pixelColor(jpg.width() - 20, 20)));
     EXPECT_NE(state->hintText().value_or(QString()),
               QStringLiteral("ম্যাপের ছবি পাওয়া যায়নি, শুধু ড্রইং সেভ হলো।"));
@@ -234,7 +245,8 @@ TEST_F(EasyGeoScreenTest, AJpgWithoutTheSatellitePictureSaysSo) {
     model().drawing().plots.push_back(plot);
     model().commit("প্লট");
     // The underlay goes, and with it the capture source.
-    delete dynamic_cast<EasyGeoUnderlay*>(framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
+    delete dynamic_cast<EasyGeoUnderlay*>(
+        framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
     std::optional<std::string> savedName;
     auto done = exportJpg(model(), [&](ReportBytes, std::string name, std::string) {
         savedName = name;

@@ -1,6 +1,5 @@
 // The move to the computer's own position: each answer of the location service ends in its
-// message (or a camera move), one request runs at a time, and the desktop's stand-in answers
-// "service off" unless a position is configured.
+// message (or a camera move), and one request runs at a time.
 #include "maps/georef/georef_landing.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +107,12 @@ TEST(DeviceLocator, EachAnswerEndsInItsMessageOrAMove) {
         {"time-out", true, P::whileInUse, P::whileInUse,
          [] { return failing<DevicePosition>(std::make_exception_ptr(LocationTimeoutError())); },
          "অবস্থান পেতে দেরি হচ্ছে। Wi-Fi চালু রেখে আবার চেষ্টা করুন", false, 0},
+        {"refused while asked for the position", true, P::whileInUse, P::whileInUse,
+         [] { return failing<DevicePosition>(std::make_exception_ptr(LocationDeniedError())); },
+         "Windows সেটিংসে Quillmark-কে লোকেশনের অনুমতি দিন", true, 0},
+        {"gone while asked for the position", true, P::whileInUse, P::whileInUse,
+         [] { return failing<DevicePosition>(std::make_exception_ptr(LocationServiceOffError())); },
+         "কম্পিউটারের লোকেশন চালু করুন", true, 0},
         {"other failure", true, P::whileInUse, P::whileInUse,
          [] { return failing<DevicePosition>(std::make_exception_ptr(std::runtime_error("x"))); },
          "লোকেশন পাওয়া যায়নি", false, 0},
@@ -167,69 +172,6 @@ TEST(DeviceLocator, ASecondPressWhileRunningDoesNothing) {
     pending.complete(DevicePosition{23, 90, 1});
     ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
     EXPECT_EQ(moves, 1);
-}
-
-TEST(DeviceLocator, DesktopServiceIsOffUnlessAPositionIsConfigured) {
-    ensureApp();
-    {
-        LocateRun run;
-        DeviceLocator locator(
-            desktopDeviceLocation(std::nullopt),
-            [&run](const QString& t, std::function<void()>) { run.messages.push_back(t); });
-        locator.locate({}, {});
-        ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
-        ASSERT_EQ(run.messages.size(), 1u);
-        EXPECT_EQ(run.messages[0], QStringLiteral("কম্পিউটারের লোকেশন চালু করুন"));
-    }
-    {
-        std::optional<maps::GeoPosition> moved;
-        DeviceLocator locator(desktopDeviceLocation(DevicePosition{22.3, 91.8, 0}),
-                              [](const QString&, std::function<void()>) { ADD_FAILURE(); });
-        locator.locate(
-            [&moved]() -> std::function<void(const maps::GeoPosition&)> {
-                return [&moved](const maps::GeoPosition& p) { moved = p; };
-            },
-            {});
-        ASSERT_TRUE(pumpUntil([&] { return !locator.running(); }));
-        ASSERT_TRUE(moved);
-        EXPECT_DOUBLE_EQ(moved->latitude, 22.3);
-    }
-}
-
-TEST(DeviceLocator, ConfiguredPositionIsReadStrictly) {
-    ensureApp();
-    // The user's settings file is this test's own: the cases are written to a folder that goes
-    // with it, and the program's settings path is put back afterwards.
-    const QString userFile = QSettings().fileName();
-    QDir userFolder = QFileInfo(userFile).dir();
-    userFolder.cdUp();
-    QTemporaryDir settingsHome;
-    ASSERT_TRUE(settingsHome.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
-    struct PathBack {
-        QString folder;
-        ~PathBack() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder); }
-    } pathBack{userFolder.path()};
-    QSettings settings;
-    ASSERT_TRUE(settings.fileName().startsWith(settingsHome.path()));
-    const QVariant before = settings.value(QStringLiteral("location/position"));
-    struct Case {
-        const char* text;
-        bool valid;
-    } cases[] = {{"23.5, 90.25", true},
-                 {"23.5", false},
-                 {"a,b", false},
-                 {"1,2,3", false},
-                 {"nan,90", false}};
-    for (const Case& c : cases) {
-        settings.setValue(QStringLiteral("location/position"), QString::fromUtf8(c.text));
-        EXPECT_EQ(configuredDevicePosition().has_value(), c.valid) << c.text;
-    }
-    if (before.isValid()) {
-        settings.setValue(QStringLiteral("location/position"), before);
-    } else {
-        settings.remove(QStringLiteral("location/position"));
-    }
 }
 
 TEST(KmzExportDialogs, OpenChoiceAnswersPerEntryAndArrangingShowsItsText) {

@@ -1,0 +1,79 @@
+#include "runner/location/nmea_source.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QGeoPositionInfo>
+#include <QList>
+#include <cmath>
+
+namespace quillmark::runner {
+
+namespace {
+
+// The largest error figure taken as a measurement; beyond it the sentence is noise.
+constexpr double kLargestError = 100000;
+
+std::optional<double> errorFigure(const QByteArray& field) {
+    if (field.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double value = field.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0 || value > kLargestError) return std::nullopt;
+    return value;
+}
+
+// "hhmmss" with an optional fraction.
+QTime nmeaTime(const QByteArray& field) {
+    if (field.size() < 6) return {};
+    bool okH = false;
+    bool okM = false;
+    bool okS = false;
+    const int h = field.mid(0, 2).toInt(&okH);
+    const int m = field.mid(2, 2).toInt(&okM);
+    const double s = field.mid(4).toDouble(&okS);
+    if (!okH || !okM || !okS || !std::isfinite(s) || s < 0 || s >= 60) return {};
+    const int ms = static_cast<int>(std::lround((s - std::floor(s)) * 1000));
+    return QTime(h, m, static_cast<int>(std::floor(s)), std::min(ms, 999));
+}
+
+}  // namespace
+
+std::optional<NmeaPositionSource::ErrorEstimate> NmeaPositionSource::readGst(const char* data,
+                                                                             int size) {
+    if (!data || size < 7) return std::nullopt;
+    QByteArray line(data, size);
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r')) line.chop(1);
+    // "$xxGST," where xx names the satellite system.
+    if (line.size() < 7 || line[0] != '$' || line.mid(3, 4) != "GST,") return std::nullopt;
+    if (const qsizetype star = line.indexOf('*'); star >= 0) line.truncate(star);
+    const QList<QByteArray> fields = line.split(',');
+    // $xxGST, time, rms, major, minor, orientation, latitude error, longitude error, height error
+    if (fields.size() < 8) return std::nullopt;
+    const QTime time = nmeaTime(fields[1]);
+    const auto lat = errorFigure(fields[6]);
+    const auto lon = errorFigure(fields[7]);
+    if (!time.isValid() || !lat || !lon) return std::nullopt;
+    return ErrorEstimate{time, 2 * std::hypot(*lat, *lon)};
+}
+
+bool NmeaPositionSource::parsePosInfoFromNmeaData(const char* data, int size,
+                                                  QGeoPositionInfo* posInfo, bool* hasFix) {
+    if (const auto gst = readGst(data, size)) {
+        // Only the time and the accuracy: merged into the fix of the same moment.
+        QGeoPositionInfo info;
+        info.setTimestamp(QDateTime(QDate(), gst->time, Qt::UTC));
+        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, gst->accuracy);
+        *posInfo = info;
+        *hasFix = false;
+        lastGst_ = gst;
+        return true;
+    }
+    if (!QNmeaPositionInfoSource::parsePosInfoFromNmeaData(data, size, posInfo, hasFix))
+        return false;
+    // A position sentence after the GST of its moment keeps the receiver's own figure.
+    if (lastGst_ && posInfo->timestamp().time() == lastGst_->time &&
+        posInfo->hasAttribute(QGeoPositionInfo::HorizontalAccuracy))
+        posInfo->setAttribute(QGeoPositionInfo::HorizontalAccuracy, lastGst_->accuracy);
+    return true;
+}
+
+}  // namespace quillmark::runner

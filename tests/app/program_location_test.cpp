@@ -1,0 +1,217 @@
+// "My location" through the assembled program: the satellite measure's locate button with no
+// position source and no location service, then with an NMEA log chosen in the settings and
+// replayed by the runner's geolocation plug-in.
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QWheelEvent>
+#include <cstdlib>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+QString fixtureLog() {
+    return qEnvironmentVariable("QM_SOURCE_DIR") +
+           QStringLiteral("/tests/runner/location/fixtures/dhaka_receiver.nmea");
+}
+
+QString labelText(const QString& key) {
+    auto* label = qobject_cast<QLabel*>(findShown(key));
+    return label ? label->text() : QString();
+}
+
+QString asciiDigits(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() >= 0x09E6 && c.unicode() <= 0x09EF)
+            c = QChar(u'0' + (c.unicode() - 0x09E6));
+    }
+    return text;
+}
+
+// The centre and zoom the satellite map tells a screen reader.
+struct MapCentre {
+    double lat = 0;
+    double lon = 0;
+    double zoom = 0;
+};
+std::optional<MapCentre> mapCentre() {
+    QWidget* underlay = findShown(QStringLiteral("easy-geo-underlay"));
+    if (!underlay) return std::nullopt;
+    static const QRegularExpression form(
+        QStringLiteral("অক্ষাংশ ([-0-9.]+), দ্রাঘিমাংশ ([-0-9.]+), জুম ([0-9]+)"));
+    const auto match = form.match(asciiDigits(underlay->accessibleDescription()));
+    if (!match.hasMatch()) return std::nullopt;
+    return MapCentre{match.captured(1).toDouble(), match.captured(2).toDouble(),
+                     match.captured(3).toDouble()};
+}
+
+class LocationProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+
+    void tapKey(const QString& key) {
+        QWidget* w = waitShown(key);
+        ASSERT_NE(w, nullptr) << key.toStdString() << " not shown; shown: " << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(w, w->rect().center()));
+    }
+
+    // The satellite measure, open and past its first-use card.
+    void openSatelliteMeasure() {
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("google-map-measure")));
+        QWidget* screen = waitShown(QStringLiteral("easy-screen"));
+        ASSERT_NE(screen, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(screen));
+        if (waitShown(QStringLiteral("easy-first-use-dismiss"), 3000)) {
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-first-use-dismiss")));
+        }
+        ASSERT_NE(waitShown(QStringLiteral("map-ctl-locate")), nullptr) << shownKeys();
+    }
+
+    // Turns the wheel over the scrolling list that holds `key` until the widget lies wholly in
+    // the window.
+    void scrollTo(const QString& key) {
+        QWidget* target = waitShown(key);
+        ASSERT_NE(target, nullptr) << key.toStdString();
+        QScrollArea* scroll = nullptr;
+        for (QWidget* w = target->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea*>(w);
+        ASSERT_NE(scroll, nullptr);
+        const auto inside = [&] {
+            const QRect shown = scroll->viewport()->rect();
+            const QRect at(target->mapTo(scroll->viewport(), QPoint(0, 0)), target->size());
+            return shown.contains(at);
+        };
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                if (inside()) return true;
+                const QPointF at(scroll->viewport()->width() / 2.0, 40);
+                QWheelEvent down(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(scroll->viewport(), &down);
+                return inside();
+            },
+            10000));
+    }
+};
+
+TEST_F(LocationProgramTest, WithoutAnySourceTheLocateButtonAsksToTurnLocationOn) {
+    ASSERT_NO_FATAL_FAILURE(openSatelliteMeasure());
+    // The start view over Bangladesh stays: the silent locate on opening found nothing.
+    ASSERT_TRUE(pumpUntil([] { return mapCentre().has_value(); })) << shownKeys();
+    const MapCentre start = *mapCentre();
+    EXPECT_NEAR(start.lat, 23.69, 1e-4);
+    EXPECT_NEAR(start.lon, 90.35, 1e-4);
+    EXPECT_EQ(start.zoom, 7);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("map-ctl-locate")));
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("easy-hint")) ==
+               QStringLiteral("ফোনের লোকেশন (GPS) চালু করুন");
+    })) << labelText(QStringLiteral("easy-hint")).toStdString();
+    shoot(QStringLiteral("location-service-off"));
+    const MapCentre after = *mapCentre();
+    EXPECT_NEAR(after.lat, start.lat, 1e-9);
+    EXPECT_NEAR(after.lon, start.lon, 1e-9);
+    EXPECT_EQ(after.zoom, start.zoom);
+}
+
+TEST_F(LocationProgramTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) {
+    // The settings: the NMEA log source, its file chosen in the system's file dialog.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("dock-profile")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("quick-settings")));
+    ASSERT_NE(waitShown(QStringLiteral("settings-page")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("settings-location")));
+    EXPECT_EQ(labelText(QStringLiteral("location-source-note")),
+              QStringLiteral("কম্পিউটারের লোকেশন সার্ভিস থেকে; সেটি না থাকলে নিচের রিসিভার বা "
+                             "লগ ফাইল থেকে।"));
+    shoot(QStringLiteral("location-settings-automatic"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("location-source-log")));
+    // The chosen chip is painted in the settings' indigo once its colour change has run.
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* chip = findShown(QStringLiteral("location-source-log"));
+        if (!chip) return false;
+        const QColor at = chip->grab().toImage().pixelColor(12, chip->height() / 2);
+        return std::abs(at.red() - 0x4F) < 8 && std::abs(at.green() - 0x46) < 8 &&
+               std::abs(at.blue() - 0xE5) < 8;
+    }));
+    ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("location-log-pick")));
+    EXPECT_EQ(findShown(QStringLiteral("location-device-row")), nullptr)
+        << "a log needs no serial port";
+    answerFileDialog(fixtureLog());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("location-log-pick")));
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("location-log-path")) ==
+               QStringLiteral("dhaka_receiver.nmea");
+    })) << labelText(QStringLiteral("location-log-path")).toStdString();
+    shoot(QStringLiteral("location-settings-log"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+
+    // 23° 44.0560' N, 90° 23.6400' E in the log's first fix; the replay's later fixes lie
+    // within a few centimetres of it.
+    const double lat = 23 + 44.0560 / 60;
+    const double lon = 90 + 23.6400 / 60;
+    ASSERT_NO_FATAL_FAILURE(openSatelliteMeasure());
+    // Opening on an empty drawing already centres the map on the fix, without a word.
+    ASSERT_TRUE(pumpUntil([] {
+        const auto centre = mapCentre();
+        return centre && centre->zoom == 18;
+    })) << (mapCentre() ? mapCentre()->zoom : -1);
+    EXPECT_NEAR(mapCentre()->lat, lat, 1e-4);
+    EXPECT_NEAR(mapCentre()->lon, lon, 1e-4);
+    EXPECT_TRUE(labelText(QStringLiteral("easy-hint")).isEmpty());
+
+    // The button: the map moves there again and the hint tells how close the fix is, twice the
+    // HDOP of 0.8 times the receiver's 5.1 m.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("map-ctl-locate")));
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("easy-hint")) ==
+               QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±৮.২ মিটার");
+    })) << labelText(QStringLiteral("easy-hint")).toStdString();
+    shoot(QStringLiteral("location-replayed-fix"));
+    const MapCentre centre = *mapCentre();
+    EXPECT_NEAR(centre.lat, lat, 1e-4);
+    EXPECT_NEAR(centre.lon, lon, 1e-4);
+    EXPECT_EQ(centre.zoom, 18);
+}
+
+// A receiver's port typed in the settings that no receiver answers on: the locate button says
+// the position could not be found, and the map stays where it was.
+TEST_F(LocationProgramTest, AReceiverPortThatCannotBeOpenedIsToldAsNoPosition) {
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("dock-profile")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("quick-settings")));
+    ASSERT_NE(waitShown(QStringLiteral("settings-page")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("settings-location")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("location-source-serial")));
+    ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("location-device")));
+    EXPECT_EQ(findShown(QStringLiteral("location-log-row")), nullptr)
+        << "a receiver needs no log file";
+    const QString port = Program::instance().home() + QStringLiteral("/no-receiver");
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("location-device"), port));
+    QTest::keyClick(findShown(QStringLiteral("location-device")), Qt::Key_Return);
+    pumpTurns(4);
+    shoot(QStringLiteral("location-settings-receiver"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-back")));
+    ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
+
+    ASSERT_NO_FATAL_FAILURE(openSatelliteMeasure());
+    ASSERT_TRUE(pumpUntil([] { return mapCentre().has_value(); })) << shownKeys();
+    const MapCentre before = *mapCentre();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("map-ctl-locate")));
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("easy-hint")) ==
+               QStringLiteral("আপনার অবস্থান পাওয়া যায়নি, আবার চেষ্টা করুন");
+    })) << labelText(QStringLiteral("easy-hint")).toStdString();
+    const MapCentre after = *mapCentre();
+    EXPECT_EQ(after.lat, before.lat);
+    EXPECT_EQ(after.lon, before.lon);
+    EXPECT_EQ(after.zoom, before.zoom);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
