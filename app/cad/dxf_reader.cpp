@@ -419,7 +419,7 @@ DxfDrawing DxfReader::readDrawing() {
 namespace {
 
 std::int64_t fixedHandle(std::int64_t value, std::int64_t base) {
-    return value < 0 ? base - value : value;
+    return fixedDxfHandle(value, base);
 }
 
 Json point3Of(double x, double y, double z) {

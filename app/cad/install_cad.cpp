@@ -46,18 +46,22 @@ framework::Future<DecodedDxf> decodeCadFile(const storage::PickedFile& file) {
 }
 
 DxfPlotsAndLines dxfPlotsAndLinesFor(const DxfDrawing& drawing, std::optional<double> feetPerUnit) {
-    const CadPlotsAndLines found = cadPlotsAndLines(drawing, feetPerUnit);
-    auto convert = [](const std::vector<CadOutline>& outlines) {
+    CadPlotsAndLines found = cadPlotsAndLines(drawing, feetPerUnit);
+    // Each outline's points are freed as soon as they are copied, so that a drawing of millions
+    // of vertices is not held twice.
+    auto convert = [](std::vector<CadOutline>& outlines) {
         std::vector<DxfPolyline> out;
         out.reserve(outlines.size());
-        for (const CadOutline& outline : outlines) {
+        for (CadOutline& outline : outlines) {
             DxfPolyline polyline;
-            polyline.layer = outline.layer;
+            polyline.layer = std::move(outline.layer);
             polyline.hiddenInFile = outline.hiddenInFile;
             polyline.points.reserve(outline.points.size());
             for (const CadOffset& p : outline.points) polyline.points.push_back({p.x, p.y});
+            std::vector<CadOffset>().swap(outline.points);
             out.push_back(std::move(polyline));
         }
+        outlines = {};
         return out;
     };
     DxfPlotsAndLines result;
