@@ -12,6 +12,7 @@
 
 #include "cad/cad_packed_points.h"
 #include "cad/cad_packed_record.h"
+#include "cad/cad_record_fields.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::cad {
@@ -1204,12 +1205,12 @@ void fixHandle(Json& handle, std::int64_t base) {
 std::size_t DxfReader::append(Json record) {
     bool provisional = false;
     for (const char* key : kHandleKeys) {
-        const auto found = record.find(key);
-        if (found != record.end() && isProvisional(*found)) provisional = true;
+        const Json* found = fields::member(record, key);
+        if (found && isProvisional(*found)) provisional = true;
     }
     for (const char* key : kHandleListKeys) {
-        const auto found = record.find(key);
-        if (found == record.end() || !found->is_array()) continue;
+        const Json* found = fields::member(record, key);
+        if (!found || !found->is_array()) continue;
         for (const Json& ref : *found) provisional = provisional || isProvisional(ref);
     }
     // A record's map grows by doubling as its keys come, so a text or a block reference would
@@ -1222,9 +1223,9 @@ std::size_t DxfReader::append(Json record) {
     packFinishedText();
     bool text = false;
     if (record.is_object()) {
-        const auto kind = record.find("entity");
-        text = kind != record.end() && kind->is_string() &&
-               (*kind == "TEXT" || *kind == "MTEXT" || *kind == "ATTRIB");
+        const Json* kind = fields::member(record, "entity");
+        text =
+            kind && kind->is_string() && (*kind == "TEXT" || *kind == "MTEXT" || *kind == "ATTRIB");
     }
     objects_.push_back(std::move(record));
     if (provisional) fixups_.insert(objects_.size() - 1);
