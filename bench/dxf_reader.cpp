@@ -19,9 +19,9 @@
 // opened as the editor opens one (the object list made from the decoded drawing as the model takes
 // its records over, the document's stored form, the workspace's model): at most 6 times the file,
 // and faster than ogrinfo. With --route, each is taken as a DXF handed in from outside is taken to
-// the Freeform divider or the easy workspace (the picked file held while the worker reads its own
-// copy, plots and lines asked for without a unit and again with the user's, the divider's choice
-// holding the plots beside the answer): at most 6 times the file.
+// the Freeform divider or the easy workspace (the picked file's bytes handed to the worker, plots
+// and lines asked for without a unit and again with the user's, the divider's choice holding the
+// plots beside the answer): at most 6 times the file.
 // With --map-view, the whole object list is made as one map, as a reader that asks for it gets it.
 // With --save, each is opened in the editor as above, the document then holding the drawing as
 // the opening leaves it (the stored form shared, the source file's data URL beside it), and saved
@@ -365,16 +365,16 @@ int readFile(int argc, char** argv) {
         }
     } else if (argc > 3 && std::strcmp(argv[3], "--route") == 0) {
         // As the outside-file router takes a DXF to the Freeform divider or the easy workspace:
-        // the picked file's bytes stay with the routing while the worker reads its own copy; the
-        // drawing is asked for its plots and lines without a unit and, as for a drawing that
-        // names none, again with the user's; the divider's choice holds the plots beside the
-        // answer. (The legacy Bengali conversion, which changes texts only, is left out.)
-        const std::vector<std::uint8_t> picked(file.begin(), file.end());
+        // the picked file's bytes go over to the worker that reads them; the drawing is asked
+        // for its plots and lines without a unit and, as for a drawing that names none, again
+        // with the user's; the divider's choice holds the plots beside the answer. (The legacy
+        // Bengali conversion, which changes texts only, is left out.)
+        std::vector<std::uint8_t> picked(file.begin(), file.end());
         std::string().swap(file);
         quillmark::cad::DecodedDxf drawing;
         {
-            const std::vector<std::uint8_t> workerCopy = picked;
-            drawing = quillmark::cad::readDxfInWorker(workerCopy);
+            const std::vector<std::uint8_t> handedOver = std::move(picked);
+            drawing = quillmark::cad::readDxfInWorker(handedOver);
         }
         {
             const quillmark::DxfPlotsAndLines first =
