@@ -1213,20 +1213,22 @@ std::size_t DxfReader::append(Json record) {
         if (!found || !found->is_array()) continue;
         for (const Json& ref : *found) provisional = provisional || isProvisional(ref);
     }
-    // A record's map grows by doubling as its keys come, so a text or a block reference would
-    // keep up to twice the room it needs (a text's twenty keys take room for thirty-two): the room
-    // is given back once the record is made.
-    if (record.is_object()) {
-        Json::object_t& map = record.get_ref<Json::object_t&>();
-        if (map.capacity() > map.size()) map.shrink_to_fit();
-    }
-    packFinishedText();
     bool text = false;
     if (record.is_object()) {
         const Json* kind = fields::member(record, "entity");
         text =
             kind && kind->is_string() && (*kind == "TEXT" || *kind == "MTEXT" || *kind == "ATTRIB");
     }
+    // A record's map grows by doubling as its keys come, so a text or a block reference would
+    // keep up to twice the room it needs (a text's twenty keys take room for thirty-two): the room
+    // is given back once the record is made. A text about to be packed is spared the copy that
+    // giving it back takes (a map's keys are constant, so its entries are copied, not moved).
+    const bool packedNext = text && !provisional && !fields::member(record, "quillmarkLegacyFont");
+    if (record.is_object() && !packedNext) {
+        Json::object_t& map = record.get_ref<Json::object_t&>();
+        if (map.capacity() > map.size()) map.shrink_to_fit();
+    }
+    packFinishedText();
     objects_.push_back(std::move(record));
     if (provisional) fixups_.insert(objects_.size() - 1);
     if (text && !provisional) toPack_ = objects_.size() - 1;
