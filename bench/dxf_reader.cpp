@@ -144,7 +144,7 @@ const char* intoOf(Reading reading) {
 // from disk, as the program opens one) and by the peer, alternately; the medians, peaks, ratios
 // and targets are printed.
 bool compareCase(const char* job, std::size_t count, Reading reading, const std::string& path,
-                 double fileMb, int runs) {
+                 double fileMb, double baseMb, int runs) {
     using quillmark::bench::median;
     std::vector<std::string> ours = {selfPath(), "--read", path};
     if (reading == Reading::mapView) ours.push_back("--object-list");
@@ -174,8 +174,11 @@ bool compareCase(const char* job, std::size_t count, Reading reading, const std:
     const double seconds = median(ourSeconds), peak = median(ourPeak);
     std::printf("%s, %zu (%.1f MB), %s (median of %d alternating runs)\n", job, count, fileMb,
                 intoOf(reading), runs);
-    std::printf("  ours      %8.2f s %8.1f MB  %5.2fx the file%s\n", seconds, peak,
-                fileMb > 0 ? peak / fileMb : 0.0, ok ? "" : "  (a run FAILED)");
+    // Beside the whole process's ratio, the drawing's own: the peak above an empty drawing's.
+    std::printf("  ours      %8.2f s %8.1f MB  %5.2fx the file (%.2fx above an empty drawing)%s\n",
+                seconds, peak, fileMb > 0 ? peak / fileMb : 0.0,
+                fileMb > 0 ? std::max(0.0, peak - baseMb) / fileMb : 0.0,
+                ok ? "" : "  (a run FAILED)");
     const Target target = targetOf(reading);
     std::string verdict;
     if (target.peakPerFile > 0) {
@@ -485,6 +488,7 @@ int main(int argc, char** argv) {
     const std::string path = folder.file("drawing.dxf");
     const bool haveEzdxf = ::access("/usr/bin/python3", X_OK) == 0 &&
                            std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+    double baseMb = 0;
     {
         // What a process of ours holds before any drawing: the peak of reading an empty one.
         std::ofstream(path, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
@@ -492,8 +496,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             peaks.push_back(quillmark::bench::runMeasured({selfPath(), "--read", path}).peakMb);
         }
-        std::printf("a process of ours reading an empty drawing: %.1f MB at the peak\n",
-                    quillmark::bench::median(peaks));
+        baseMb = quillmark::bench::median(peaks);
+        std::printf("a process of ours reading an empty drawing: %.1f MB at the peak\n", baseMb);
     }
     bool ok = true;
     for (const Drawing& d : drawings) {
@@ -520,7 +524,7 @@ int main(int argc, char** argv) {
         const double fileMb =
             quillmark::bench::megabytes(double(std::filesystem::file_size(path, sizeError)));
         for (const Reading reading : readings) {
-            ok = compareCase(d.job, d.count, reading, path, fileMb, runs) && ok;
+            ok = compareCase(d.job, d.count, reading, path, fileMb, baseMb, runs) && ok;
         }
         std::remove(path.c_str());
     }
