@@ -1,30 +1,43 @@
-// Reading a large DXF: 3 million points (54 MB) as LWPOLYLINE vertices, 1 million POINT entities
-// (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and 1 million old-style POLYLINE
-// vertices (36 MB). Each file is made on the spot; a whole process of ours reads it from disk, as
-// the editor opens one, and GDAL's ogrinfo reads the same file, the two run alternately; the
-// medians of time and peak memory of both, the ratios to the peer and to the file's size, and
-// whether the targets are met are printed.
+// Reading a large DXF: drawings of our own generator (3 million points (54 MB) as LWPOLYLINE
+// vertices, 1 million POINT entities (35 MB), an AutoCAD 2004 mix of 200,000 entities (30 MB) and
+// 1 million old-style POLYLINE vertices (36 MB)) and drawings another program writes, made with
+// ezdxf by bench/dxf_inputs.py at the start (an AC1018 survey drawing of 50,000 and 200,000
+// entities, 9.5 and 38 MB, and an R12 drawing of two-thirds TEXT of 25,000 and 100,000 entities,
+// 5.4 and 21.5 MB). Each file is made on the spot and deleted after; a whole process of ours reads
+// it from disk, as the program opens one, and GDAL's ogrinfo reads the same file, the two run
+// alternately; the medians of time and peak memory of both, the ratios to the peer and to the
+// file's size, and whether the targets are met are printed.
+//
+// The peer runs as `ogrinfo -ro -al -so`: its DXF driver has no count of its own, so the summary
+// reads every entity of the file into a feature with its geometry and attributes, which is the
+// work of a full reading (ours decodes every entity too); without -so it would also print every
+// feature as text, work our reading does not do.
 //
 // Each drawing is read into the decoded drawing that the editor takes over (the records that need
 // a map as maps, the bulk of the entities as typed records over one pool of coordinates): at most
 // 4 times the file's size at the peak, and faster than ogrinfo. With --editor, each is also
 // opened as the editor opens one (the object list made from the decoded drawing as the model takes
-// its records over, the document's stored form, the workspace's model): at most 6 times the file.
+// its records over, the document's stored form, the workspace's model): at most 6 times the file,
+// and faster than ogrinfo. With --route, each is taken as a DXF handed in from outside is taken to
+// the Freeform divider or the easy workspace (the picked file's bytes handed to the worker, plots
+// and lines asked for without a unit and again with the user's, the divider's choice holding the
+// plots beside the answer): at most 6 times the file.
 // With --map-view, the whole object list is made as one map, as a reader that asks for it gets it.
 // With --save, each is opened in the editor as above, the document then holding the drawing as
 // the opening leaves it (the stored form shared, the source file's data URL beside it), and saved
 // as a save writes it (the project map, then the bundle's bytes): also at most 6 times the file.
 //
-//   bench_dxf_reader [--scale F] [--runs N] [--editor] [--map-view] [--save]
+//   bench_dxf_reader [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save]
 //       the comparison (F times the usual counts, 3 runs)
 //   bench_dxf_reader --write PATH [points] [points|polylines|ac1018|r12]   writes the file
-//   bench_dxf_reader --read PATH [--object-list|--phases|--model [--document|--save [--copied]]]
-//       one
-//       reading (the decoded drawing, the whole object list, the heap after each phase of the
-//       editor's opening and what each part of its model holds, or the editor's opening, with the
-//       document as the opening leaves it, then saved), for /usr/bin/time -v; --copied holds the
-//       drawing as the document once did, a copy of the stored form in its project map, and saves
-//       as a save once did, the whole project map made before its text, to compare with
+//   bench_dxf_reader --read PATH [--object-list|--phases|--route|--model [--document|--save
+//       [--copied]]]
+//       one reading (the decoded drawing, the whole object list, the heap after each phase of the
+//       editor's opening and what each part of its model holds, the outside-file route to the
+//       divider, or the editor's opening, with the document as the opening leaves it, then
+//       saved), for /usr/bin/time -v; --copied holds the drawing as the document once did, a copy
+//       of the stored form in its project map, and saves as a save once did, the whole project
+//       map made before its text, to compare with
 
 #include "cad/dxf_reader.h"
 
@@ -50,6 +63,7 @@
 #include "../tests/support/large_dxf.h"
 #include "bench_images.h"
 #include "cad/cad_drawing_model.h"
+#include "cad/install_cad.h"
 #include "primer_measure/document/measure_document.h"
 #include "process_cost.h"
 #include "storage/files/qmk_bundle.h"
@@ -86,14 +100,7 @@ std::vector<std::string> peerOf(const std::string& path, std::string& name) {
     return {};
 }
 
-enum class Reading { decoded, mapView, editor, editorSave };
-
-struct Case {
-    const char* job;
-    LargeDxfShape shape;
-    std::size_t count;
-    Reading reading;
-};
+enum class Reading { decoded, mapView, editor, editorSave, route };
 
 // The most our peak may be, as a multiple of the file's size; whether our time must stay below
 // the peer's.
@@ -107,7 +114,9 @@ Target targetOf(Reading reading) {
         case Reading::decoded:
             return {4.0, true};
         case Reading::editor:
+            return {6.0, true};
         case Reading::editorSave:
+        case Reading::route:
             return {6.0, false};
         case Reading::mapView:
             break;
@@ -123,30 +132,25 @@ const char* intoOf(Reading reading) {
             return "opened in the editor";
         case Reading::editorSave:
             return "opened in the editor, then saved";
+        case Reading::route:
+            return "handed in from outside to the divider's plots and lines";
         case Reading::mapView:
             break;
     }
     return "into the whole object list as one map";
 }
 
-// One reading of each file by a whole process of ours (this program with --read: the file read
-// from disk, as the editor opens one) and by the peer, alternately; the medians, peaks, ratios
+// One reading of the file by a whole process of ours (this program with --read: the file read
+// from disk, as the program opens one) and by the peer, alternately; the medians, peaks, ratios
 // and targets are printed.
-bool compareCase(const Case& c, int runs, const quillmark::bench::ScratchFolder& folder) {
+bool compareCase(const char* job, std::size_t count, Reading reading, const std::string& path,
+                 double fileMb, double baseMb, int runs) {
     using quillmark::bench::median;
-    const std::string path = folder.file("drawing.dxf");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << quillmark::testing::largeDxfText(c.count, c.shape);
-        if (!out) return false;
-    }
-    std::error_code sizeError;
-    const double fileMb =
-        quillmark::bench::megabytes(double(std::filesystem::file_size(path, sizeError)));
     std::vector<std::string> ours = {selfPath(), "--read", path};
-    if (c.reading == Reading::mapView) ours.push_back("--object-list");
-    if (c.reading == Reading::editor) ours.push_back("--model");
-    if (c.reading == Reading::editorSave) {
+    if (reading == Reading::mapView) ours.push_back("--object-list");
+    if (reading == Reading::editor) ours.push_back("--model");
+    if (reading == Reading::route) ours.push_back("--route");
+    if (reading == Reading::editorSave) {
         ours.push_back("--model");
         ours.push_back("--save");
     }
@@ -167,13 +171,15 @@ bool compareCase(const Case& c, int runs, const quillmark::bench::ScratchFolder&
             peerPeak.push_back(b.peakMb);
         }
     }
-    std::remove(path.c_str());
     const double seconds = median(ourSeconds), peak = median(ourPeak);
-    std::printf("%s, %zu (%.0f MB), %s (median of %d alternating runs)\n", c.job, c.count, fileMb,
-                intoOf(c.reading), runs);
-    std::printf("  ours      %8.2f s %8.1f MB  %5.2fx the file%s\n", seconds, peak,
-                fileMb > 0 ? peak / fileMb : 0.0, ok ? "" : "  (a run FAILED)");
-    const Target target = targetOf(c.reading);
+    std::printf("%s, %zu (%.1f MB), %s (median of %d alternating runs)\n", job, count, fileMb,
+                intoOf(reading), runs);
+    // Beside the whole process's ratio, the drawing's own: the peak above an empty drawing's.
+    std::printf("  ours      %8.2f s %8.1f MB  %5.2fx the file (%.2fx above an empty drawing)%s\n",
+                seconds, peak, fileMb > 0 ? peak / fileMb : 0.0,
+                fileMb > 0 ? std::max(0.0, peak - baseMb) / fileMb : 0.0,
+                ok ? "" : "  (a run FAILED)");
+    const Target target = targetOf(reading);
     std::string verdict;
     if (target.peakPerFile > 0) {
         char text[96];
@@ -224,6 +230,7 @@ int readFile(int argc, char** argv) {
         in.read(file.data(), static_cast<std::streamsize>(size));
         if (!in) return 1;
     }
+    const std::size_t fileBytes = file.size();
     const auto start = std::chrono::steady_clock::now();
     const std::size_t heapBefore = heapInUse();
     std::size_t heldBytes = 0;
@@ -359,6 +366,33 @@ int readFile(int argc, char** argv) {
                 std::printf("the save was refused (%s)\n", refused.what());
             }
         }
+    } else if (argc > 3 && std::strcmp(argv[3], "--route") == 0) {
+        // As the outside-file router takes a DXF to the Freeform divider or the easy workspace:
+        // the picked file's bytes go over to the worker that reads them; the drawing is asked
+        // for its plots and lines without a unit and, as for a drawing that names none, again
+        // with the user's; the divider's choice holds the plots beside the answer. (The legacy
+        // Bengali conversion, which changes texts only, is left out.)
+        std::vector<std::uint8_t> picked(file.begin(), file.end());
+        std::string().swap(file);
+        quillmark::cad::DecodedDxf drawing;
+        {
+            const std::vector<std::uint8_t> handedOver = std::move(picked);
+            drawing = quillmark::cad::readDxfInWorker(handedOver);
+        }
+        {
+            const quillmark::DxfPlotsAndLines first =
+                quillmark::cad::dxfPlotsAndLinesFor(*drawing, std::nullopt);
+            benchmark::DoNotOptimize(first.plots.size());
+        }
+        const quillmark::DxfPlotsAndLines answer =
+            quillmark::cad::dxfPlotsAndLinesFor(*drawing, 1.0);
+        const std::vector<quillmark::DxfPolyline> chosen = answer.plots;
+        heldBytes = heapInUse() - heapBefore;
+        std::size_t points = 0;
+        for (const auto& plot : chosen) points += plot.points.size();
+        for (const auto& line : answer.lines) points += line.points.size();
+        std::printf("%zu plots and %zu lines of %zu points\n", chosen.size(), answer.lines.size(),
+                    points);
     } else if (argc > 3 && std::strcmp(argv[3], "--object-list") == 0) {
         // The phases apart: the compact drawing, the list made from it, and the list freed (the
         // editor frees it when the drawing closes, so the whole reading counts it).
@@ -384,7 +418,7 @@ int readFile(int argc, char** argv) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("read in %.2f s; the result holds %.1f MB of the heap (the file %.1f MB)\n",
                 took.count(), static_cast<double>(heldBytes) / 1e6,
-                static_cast<double>(file.size()) / 1e6);
+                static_cast<double>(fileBytes) / 1e6);
     return 0;
 }
 
@@ -399,6 +433,7 @@ int main(int argc, char** argv) {
     bool editor = false;
     bool mapView = false;
     bool save = false;
+    bool route = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             scale = std::clamp(std::atof(argv[++i]), 1e-4, 10.0);
@@ -410,12 +445,15 @@ int main(int argc, char** argv) {
             mapView = true;
         } else if (std::strcmp(argv[i], "--save") == 0) {
             save = true;
+        } else if (std::strcmp(argv[i], "--route") == 0) {
+            route = true;
         } else {
             std::fprintf(
                 stderr,
-                "usage: %s [--scale F] [--runs N] [--editor] [--map-view] [--save] | "
+                "usage: %s [--scale F] [--runs N] [--editor] [--route] [--map-view] [--save] | "
                 "--write PATH [N] [SHAPE] | "
-                "--read PATH [--object-list|--phases|--model [--document|--save [--copied]]]\n",
+                "--read PATH [--object-list|--phases|--route|--model [--document|--save "
+                "[--copied]]]\n",
                 argv[0]);
             return 2;
         }
@@ -423,37 +461,72 @@ int main(int argc, char** argv) {
     const auto count = [scale](std::size_t n) {
         return std::max<std::size_t>(1, std::size_t(double(n) * scale));
     };
+    // A drawing of our own generator (`ezdxf` none) or one that ezdxf writes.
     struct Drawing {
         const char* job;
         LargeDxfShape shape;
         std::size_t count;
+        const char* ezdxf = nullptr;
     };
     const Drawing drawings[] = {
         {"LWPOLYLINE vertices", LargeDxfShape::polylineVertices, count(3'000'000)},
         {"POINT entities", LargeDxfShape::pointEntities, count(1'000'000)},
         {"AC1018 survey mix entities", LargeDxfShape::ac1018Mix, count(200'000)},
         {"R12 POLYLINE vertices", LargeDxfShape::r12Polylines, count(1'000'000)},
+        {"ezdxf AC1018 survey entities", {}, count(50'000), "ac1018"},
+        {"ezdxf AC1018 survey entities", {}, count(200'000), "ac1018"},
+        {"ezdxf R12 entities, two-thirds TEXT", {}, count(25'000), "r12text"},
+        {"ezdxf R12 entities, two-thirds TEXT", {}, count(100'000), "r12text"},
     };
-    std::vector<Case> cases;
-    for (const Drawing& d : drawings) cases.push_back({d.job, d.shape, d.count, Reading::decoded});
-    if (editor) {
-        for (const Drawing& d : drawings) {
-            cases.push_back({d.job, d.shape, d.count, Reading::editor});
-        }
-    }
-    if (save) {
-        for (const Drawing& d : drawings) {
-            cases.push_back({d.job, d.shape, d.count, Reading::editorSave});
-        }
-    }
-    if (mapView) {
-        for (const Drawing& d : drawings) {
-            cases.push_back({d.job, d.shape, d.count, Reading::mapView});
-        }
-    }
+    std::vector<Reading> readings = {Reading::decoded};
+    if (editor) readings.push_back(Reading::editor);
+    if (route) readings.push_back(Reading::route);
+    if (save) readings.push_back(Reading::editorSave);
+    if (mapView) readings.push_back(Reading::mapView);
     quillmark::bench::ScratchFolder folder;
     if (!folder.ok()) return 1;
+    const std::string path = folder.file("drawing.dxf");
+    const bool haveEzdxf = ::access("/usr/bin/python3", X_OK) == 0 &&
+                           std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+    double baseMb = 0;
+    {
+        // What a process of ours holds before any drawing: the peak of reading an empty one.
+        std::ofstream(path, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+        std::vector<double> peaks;
+        for (int i = 0; i < runs; ++i) {
+            peaks.push_back(quillmark::bench::runMeasured({selfPath(), "--read", path}).peakMb);
+        }
+        baseMb = quillmark::bench::median(peaks);
+        std::printf("a process of ours reading an empty drawing: %.1f MB at the peak\n", baseMb);
+    }
     bool ok = true;
-    for (const Case& c : cases) ok = compareCase(c, runs, folder) && ok;
+    for (const Drawing& d : drawings) {
+        if (d.ezdxf) {
+            if (!haveEzdxf) {
+                std::printf("%s, %zu: not made (python3 with ezdxf is not installed)\n", d.job,
+                            d.count);
+                continue;
+            }
+            const std::string command = std::string("/usr/bin/python3 ") + QM_BENCH_SOURCE_DIR +
+                                        "/dxf_inputs.py " + d.ezdxf + " " +
+                                        std::to_string(d.count) + " " + path;
+            if (std::system(command.c_str()) != 0) {
+                std::printf("%s, %zu: not made (%s failed)\n", d.job, d.count, command.c_str());
+                ok = false;
+                continue;
+            }
+        } else {
+            std::ofstream out(path, std::ios::binary);
+            out << quillmark::testing::largeDxfText(d.count, d.shape);
+            if (!out) return 1;
+        }
+        std::error_code sizeError;
+        const double fileMb =
+            quillmark::bench::megabytes(double(std::filesystem::file_size(path, sizeError)));
+        for (const Reading reading : readings) {
+            ok = compareCase(d.job, d.count, reading, path, fileMb, baseMb, runs) && ok;
+        }
+        std::remove(path.c_str());
+    }
     return ok ? 0 : 1;
 }

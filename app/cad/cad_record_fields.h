@@ -3,6 +3,7 @@
 // be missing, null or of an unexpected type in a damaged or unusual file; these helpers answer
 // "none" or the caller's fallback instead of throwing.
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,10 +15,20 @@ namespace quillmark::cad::fields {
 using Json = nlohmann::ordered_json;
 
 // The field `key` of a record, or none when the record is not an object or lacks it.
+// A record's map is a short list of keys in order: one pass that compares each key's length
+// before its letters finds a field in a fraction of the time of the map's own search, which
+// measures the wanted key again for every key it passes (a drawing's model looks up fields of
+// every record many times as it is built and painted).
 inline const Json* member(const Json& record, const char* key) {
     if (!record.is_object()) return nullptr;
-    const auto found = record.find(key);
-    return found == record.end() ? nullptr : &*found;
+    const std::size_t length = std::char_traits<char>::length(key);
+    for (const auto& [name, value] : record.get_ref<const Json::object_t&>()) {
+        if (name.size() == length &&
+            std::char_traits<char>::compare(name.data(), key, length) == 0) {
+            return &value;
+        }
+    }
+    return nullptr;
 }
 
 // The field `key` when it is present and not null.

@@ -12,6 +12,7 @@
 
 #include "cad/cad_packed_points.h"
 #include "cad/cad_packed_record.h"
+#include "cad/cad_record_fields.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::cad {
@@ -419,7 +420,7 @@ DxfDrawing DxfReader::readDrawing() {
 namespace {
 
 std::int64_t fixedHandle(std::int64_t value, std::int64_t base) {
-    return value < 0 ? base - value : value;
+    return fixedDxfHandle(value, base);
 }
 
 Json point3Of(double x, double y, double z) {
@@ -1204,28 +1205,30 @@ void fixHandle(Json& handle, std::int64_t base) {
 std::size_t DxfReader::append(Json record) {
     bool provisional = false;
     for (const char* key : kHandleKeys) {
-        const auto found = record.find(key);
-        if (found != record.end() && isProvisional(*found)) provisional = true;
+        const Json* found = fields::member(record, key);
+        if (found && isProvisional(*found)) provisional = true;
     }
     for (const char* key : kHandleListKeys) {
-        const auto found = record.find(key);
-        if (found == record.end() || !found->is_array()) continue;
+        const Json* found = fields::member(record, key);
+        if (!found || !found->is_array()) continue;
         for (const Json& ref : *found) provisional = provisional || isProvisional(ref);
+    }
+    bool text = false;
+    if (record.is_object()) {
+        const Json* kind = fields::member(record, "entity");
+        text =
+            kind && kind->is_string() && (*kind == "TEXT" || *kind == "MTEXT" || *kind == "ATTRIB");
     }
     // A record's map grows by doubling as its keys come, so a text or a block reference would
     // keep up to twice the room it needs (a text's twenty keys take room for thirty-two): the room
-    // is given back once the record is made.
-    if (record.is_object()) {
+    // is given back once the record is made. A text about to be packed is spared the copy that
+    // giving it back takes (a map's keys are constant, so its entries are copied, not moved).
+    const bool packedNext = text && !provisional && !fields::member(record, "quillmarkLegacyFont");
+    if (record.is_object() && !packedNext) {
         Json::object_t& map = record.get_ref<Json::object_t&>();
         if (map.capacity() > map.size()) map.shrink_to_fit();
     }
     packFinishedText();
-    bool text = false;
-    if (record.is_object()) {
-        const auto kind = record.find("entity");
-        text = kind != record.end() && kind->is_string() &&
-               (*kind == "TEXT" || *kind == "MTEXT" || *kind == "ATTRIB");
-    }
     objects_.push_back(std::move(record));
     if (provisional) fixups_.insert(objects_.size() - 1);
     if (text && !provisional) toPack_ = objects_.size() - 1;

@@ -62,6 +62,12 @@ struct DxfEntityContext {
     auto operator<=>(const DxfEntityContext&) const = default;
 };
 
+// A handle value of the drawing as its object list holds it: provisional ones (below 0) become
+// `base` minus the value.
+inline std::int64_t fixedDxfHandle(std::int64_t value, std::int64_t base) {
+    return value < 0 ? base - value : value;
+}
+
 // An entry of a block header's entity list that stands for this many compact entities of the
 // block in a row; other entries are handle values.
 inline constexpr std::int64_t kDxfCompactRun = INT64_MIN;

@@ -27,6 +27,10 @@ const std::string& notCadFileMessage() {
 }
 
 framework::Future<DecodedDxf> decodeCadFile(const storage::PickedFile& file) {
+    return decodeTakenCadFile(storage::PickedFile(file));
+}
+
+framework::Future<DecodedDxf> decodeTakenCadFile(storage::PickedFile file) {
     const std::optional<std::string> format = sniffCadFormat(file);
     if (format == "dwg") {
         return framework::Future<DecodedDxf>::failed(std::make_exception_ptr(
@@ -41,23 +45,27 @@ framework::Future<DecodedDxf> decodeCadFile(const storage::PickedFile& file) {
     // answers with the drawing in its compact form, a few times the file's size, behind a pointer
     // it keeps no hold of: the conversion changes it in place, and the object list (about a
     // kilobyte a point) is made only by the reader that needs one.
-    return framework::runInBackground(file.bytes, readDxfInWorker)
+    return framework::runInBackground(std::move(file.bytes), readDxfInWorker)
         .then([](const DecodedDxf& drawing) { return convertLegacyCadTexts(drawing); });
 }
 
 DxfPlotsAndLines dxfPlotsAndLinesFor(const DxfDrawing& drawing, std::optional<double> feetPerUnit) {
-    const CadPlotsAndLines found = cadPlotsAndLines(drawing, feetPerUnit);
-    auto convert = [](const std::vector<CadOutline>& outlines) {
+    CadPlotsAndLines found = cadPlotsAndLines(drawing, feetPerUnit);
+    // Each outline's points are freed as soon as they are copied, so that a drawing of millions
+    // of vertices is not held twice.
+    auto convert = [](std::vector<CadOutline>& outlines) {
         std::vector<DxfPolyline> out;
         out.reserve(outlines.size());
-        for (const CadOutline& outline : outlines) {
+        for (CadOutline& outline : outlines) {
             DxfPolyline polyline;
-            polyline.layer = outline.layer;
+            polyline.layer = std::move(outline.layer);
             polyline.hiddenInFile = outline.hiddenInFile;
             polyline.points.reserve(outline.points.size());
             for (const CadOffset& p : outline.points) polyline.points.push_back({p.x, p.y});
+            std::vector<CadOffset>().swap(outline.points);
             out.push_back(std::move(polyline));
         }
+        outlines = {};
         return out;
     };
     DxfPlotsAndLines result;
@@ -69,9 +77,10 @@ DxfPlotsAndLines dxfPlotsAndLinesFor(const DxfDrawing& drawing, std::optional<do
 
 void installCadFileServices() {
     ExternalFileServices& services = externalFileServices();
-    services.decodeCadFile = [](const storage::PickedFile& file) {
-        return decodeCadFile(file).then(
-            [](const DecodedDxf& drawing) { return std::any(DecodedConstDxf(drawing)); });
+    services.decodeCadFile = [](storage::PickedFile file) {
+        return decodeTakenCadFile(std::move(file)).then([](const DecodedDxf& drawing) {
+            return std::any(DecodedConstDxf(drawing));
+        });
     };
     // Asked once without a unit and again with the user's: the drawing is read, never taken over.
     services.dxfToPlotsAndLines = [](const std::any& drawing, std::optional<double> feetPerUnit) {

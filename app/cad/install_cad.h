@@ -21,6 +21,8 @@ const std::string& notCadFileMessage();
 // texts also fails when the conversion table cannot be loaded. The answer is the drawing in its
 // compact form; its object list is made where a reader needs one (DxfDrawing::toObjectList).
 framework::Future<DecodedDxf> decodeCadFile(const storage::PickedFile& file);
+// The same for a file the caller hands over: its bytes go to the worker as they are.
+framework::Future<DecodedDxf> decodeTakenCadFile(storage::PickedFile file);
 
 // The drawing's plots and lines for the hand-off, with the given feet per unit or the drawing's
 // own; `feetPerUnit` of the answer is the scale used, none when the drawing names no known unit

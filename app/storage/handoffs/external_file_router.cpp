@@ -205,26 +205,27 @@ void drainNext() {
 // The drawing as plots and lines, asking for the unit when the drawing names none; none when the
 // user gave up or the shell went away.
 Future<std::optional<DxfPlotsAndLines>> convertDxf(const QPointer<QWidget>& context,
-                                                   const PickedFile& file) {
+                                                   PickedFile file) {
     using Answer = std::optional<DxfPlotsAndLines>;
     ExternalFileServices& services = externalFileServices();
     if (!services.decodeCadFile || !services.dxfToPlotsAndLines) {
         throw StorageFormatError(handoffUnavailableMessage().toStdString());
     }
-    return services.decodeCadFile(file).then([context](const std::any& drawing) -> Future<Answer> {
-        ExternalFileServices& services = externalFileServices();
-        DxfPlotsAndLines result = services.dxfToPlotsAndLines(drawing, std::nullopt);
-        if (result.feetPerUnit) return readyFuture<Answer>(std::move(result));
-        if (!context) return readyFuture<Answer>(std::nullopt);
-        if (!services.askCadUnit) {
-            throw StorageFormatError(handoffUnavailableMessage().toStdString());
-        }
-        return services.askCadUnit(context.data())
-            .then([context, drawing](const std::optional<double>& unit) -> Answer {
-                if (!unit || !context) return std::nullopt;
-                return externalFileServices().dxfToPlotsAndLines(drawing, *unit);
-            });
-    });
+    return services.decodeCadFile(std::move(file))
+        .then([context](const std::any& drawing) -> Future<Answer> {
+            ExternalFileServices& services = externalFileServices();
+            DxfPlotsAndLines result = services.dxfToPlotsAndLines(drawing, std::nullopt);
+            if (result.feetPerUnit) return readyFuture<Answer>(std::move(result));
+            if (!context) return readyFuture<Answer>(std::nullopt);
+            if (!services.askCadUnit) {
+                throw StorageFormatError(handoffUnavailableMessage().toStdString());
+            }
+            return services.askCadUnit(context.data())
+                .then([context, drawing](const std::optional<double>& unit) -> Answer {
+                    if (!unit || !context) return std::nullopt;
+                    return externalFileServices().dxfToPlotsAndLines(drawing, *unit);
+                });
+        });
 }
 
 Future<void> sendPlotsToDivider(const QPointer<QWidget>& context, const DxfPlotsAndLines& result,
@@ -398,12 +399,15 @@ Future<void> routeDxfFile(QWidget* context, PickedFile file) {
         say(shell, handoffUnavailableMessage());
         return readyFuture();
     }
-    return services.chooseDxfTarget(context, file)
-        .then([shell, file](const std::optional<std::string>& slug) -> Future<void> {
+    return services
+        .chooseDxfTarget(context, file)
+        // The routing holds the file until the tool is chosen, then hands it on: a large
+        // drawing's bytes are not held twice while it is read.
+        .then([shell, file](const std::optional<std::string>& slug) mutable -> Future<void> {
             if (!slug || !shell) return readyFuture();
             if (*slug == kPrimerMeasureSlug) {
                 PrimerMeasureArguments arguments;
-                arguments.openedFile = file;
+                arguments.openedFile = std::move(file);
                 arguments.writable = false;
                 open(shell, kPrimerMeasureSlug, std::move(arguments));
                 return readyFuture();
@@ -413,7 +417,7 @@ Future<void> routeDxfFile(QWidget* context, PickedFile file) {
             const QString stem = fileStemOf(file.name);
             Future<std::optional<DxfPlotsAndLines>> converted;
             try {
-                converted = convertDxf(shell, file);
+                converted = convertDxf(shell, std::move(file));
             } catch (...) {
                 converted =
                     Future<std::optional<DxfPlotsAndLines>>::failed(std::current_exception());

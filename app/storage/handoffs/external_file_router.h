@@ -77,8 +77,9 @@ struct ExternalFileServices {
         importLegacyQme;
 
     // Filled in by the drawing and point-file parts of the program.
-    // Decodes a DXF into the drawing's object list (fails with a StorageFormatError message).
-    std::function<framework::Future<std::any>(const storage::PickedFile&)> decodeCadFile;
+    // Decodes a DXF into the drawing's object list (fails with a StorageFormatError message). It
+    // takes the file over, so that its bytes go to the reader without a copy of a large drawing.
+    std::function<framework::Future<std::any>(storage::PickedFile)> decodeCadFile;
     // Plots and lines of a decoded drawing, with the given feet per unit or the drawing's own.
     std::function<DxfPlotsAndLines(const std::any& drawing, std::optional<double> feetPerUnit)>
         dxfToPlotsAndLines;

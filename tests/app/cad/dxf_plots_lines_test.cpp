@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "../../support/large_dxf.h"
 #include "cad/dxf_reader.h"
 #include "dxf_test_support.h"
 
@@ -302,6 +304,133 @@ TEST(CadPlotsAndLines, PaperSpaceAndBlockEntitiesAreLeftOut) {
     ASSERT_EQ(result.lines.size(), 1u);
     EXPECT_EQ(result.lines[0].points[1].x, 3.0);
     EXPECT_EQ(result.lines[0].layer, "0");
+}
+
+// A drawing that takes every way the reader holds a record: polylines and lines held compactly
+// and as maps (a true colour or a line type keeps one a map), old-style polylines whose points
+// the decoded drawing keeps apart, texts between them held packed, paper space, a block's own
+// entities, an attribute sequence, a layer the table lacks, a switched-off and a frozen layer,
+// entities without handles and two with the same one.
+std::string everyKindOfRecordDxf(const std::string& units) {
+    std::string text = "0\nSECTION\n2\nHEADER\n" + units +
+                       "0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+                       "0\nLAYER\n5\n10\n2\nPLOTS\n70\n0\n62\n1\n"
+                       "0\nLAYER\n5\n11\n2\nOFF\n70\n0\n62\n-3\n"
+                       "0\nLAYER\n5\n12\n2\nHID\n70\n1\n62\n4\n"
+                       "0\nENDTAB\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nTREE\n70\n0\n10\n0\n20\n0\n"
+                       "0\nLWPOLYLINE\n8\nPLOTS\n70\n1\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n"
+                       "0\nLINE\n8\nPLOTS\n10\n0\n20\n0\n11\n5\n21\n5\n"
+                       "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    const auto lwpolyline = [&text](const std::string& head, int flag, double x, double bulge) {
+        text += "0\nLWPOLYLINE\n" + head + "70\n" + std::to_string(flag) + "\n";
+        const double corners[][2] = {{0, 0}, {10, 0}, {10, 8}, {0, 8}};
+        for (const auto& c : corners) {
+            text += "10\n" + std::to_string(x + c[0]) + "\n20\n" + std::to_string(c[1]) + "\n";
+            if (bulge != 0) text += "42\n" + std::to_string(bulge) + "\n";
+        }
+    };
+    lwpolyline("5\n100\n8\nPLOTS\n", 1, 0, 0);
+    lwpolyline("5\n101\n8\nPLOTS\n", 1, 20, 0.25);
+    lwpolyline("5\n102\n8\nPLOTS\n420\n16711680\n", 1, 40, 0);
+    lwpolyline("5\n103\n8\nPLOTS\n67\n1\n", 1, 60, 0);
+    lwpolyline("8\nOFF\n", 0, 80, -0.5);
+    lwpolyline("5\n104\n8\nHID\n", 129, 100, 0);
+    lwpolyline("5\n104\n8\nNEW\n", 1, 120, 0);
+    text += "0\nTEXT\n5\n105\n8\nPLOTS\n10\n1\n20\n2\n40\n2.5\n1\nP-1\n";
+    text += "0\nLINE\n5\n106\n8\nROADS\n10\n0\n20\n0\n11\n30\n21\n4\n";
+    text += "0\nLINE\n8\nROADS\n6\nDASHED\n10\n1\n20\n1\n11\n31\n21\n5\n";
+    text += "0\nTEXT\n8\nROADS\n10\n3\n20\n4\n40\n2.5\n1\nROAD\n";
+    text += "0\nPOINT\n8\nPLOTS\n10\n3\n20\n3\n0\nCIRCLE\n8\nPLOTS\n10\n3\n20\n3\n40\n2\n";
+    text += "0\nPOLYLINE\n8\nPLOTS\n66\n1\n70\n1\n10\n0\n20\n0\n30\n0\n";
+    const double ring[][3] = {{0, 20, 0}, {9, 20, 0.4}, {9, 28, 0}, {0, 28, 0}};
+    for (const auto& v : ring) {
+        text += "0\nVERTEX\n8\nPLOTS\n10\n" + std::to_string(v[0]) + "\n20\n" +
+                std::to_string(v[1]) + "\n42\n" + std::to_string(v[2]) + "\n";
+    }
+    text += "0\nSEQEND\n8\nPLOTS\n";
+    text +=
+        "0\nPOLYLINE\n8\nROADS\n66\n1\n70\n0\n0\nVERTEX\n8\nROADS\n10\n0\n20\n40\n"
+        "0\nVERTEX\n8\nROADS\n10\n50\n20\n41\n0\nVERTEX\n8\nROADS\n10\n60\n20\n45\n"
+        "0\nSEQEND\n8\nROADS\n";
+    text +=
+        "0\nPOLYLINE\n8\nROADS\n66\n1\n70\n8\n0\nVERTEX\n8\nROADS\n70\n32\n10\n0\n20\n0\n"
+        "30\n1\n0\nVERTEX\n8\nROADS\n70\n32\n10\n5\n20\n5\n30\n2\n0\nSEQEND\n8\nROADS\n";
+    text +=
+        "0\nINSERT\n8\nPLOTS\n66\n1\n2\nTREE\n10\n5\n20\n5\n"
+        "0\nATTRIB\n8\nPLOTS\n10\n5\n20\n5\n40\n1\n1\nOAK\n2\nKIND\n0\nSEQEND\n8\nPLOTS\n";
+    text += "0\nLINE\n8\nROADS\n67\n1\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    text += "0\nLINE\n8\nROADS\n10\n7\n20\n7\n11\n7\n21\n7\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    return text;
+}
+
+void expectSameOutlines(const std::vector<CadOutline>& a, const std::vector<CadOutline>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE("outline " + std::to_string(i));
+        EXPECT_EQ(a[i].layer, b[i].layer);
+        EXPECT_EQ(a[i].hiddenInFile, b[i].hiddenInFile);
+        ASSERT_EQ(a[i].points.size(), b[i].points.size());
+        for (std::size_t k = 0; k < a[i].points.size(); ++k) {
+            EXPECT_EQ(a[i].points[k].x, b[i].points[k].x) << "point " << k;
+            EXPECT_EQ(a[i].points[k].y, b[i].points[k].y) << "point " << k;
+        }
+    }
+}
+
+// The outside-file routes take plots and lines straight from the drawing as the decoder holds
+// it; they are the very ones its object list gives, in the same order, on every kind of drawing.
+TEST(CadPlotsAndLines, TheDecodedDrawingGivesWhatItsObjectListGives) {
+    using testing::LargeDxfShape;
+    using testing::largeDxfText;
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t plotsAtLeast;
+        std::size_t linesAtLeast;
+    };
+    std::vector<Case> cases = {
+        {"every_kind_no_unit", test::bytesOf(everyKindOfRecordDxf("")), 6, 5},
+        {"every_kind_in_mm", test::bytesOf(everyKindOfRecordDxf("9\n$INSUNITS\n70\n4\n")), 6, 5},
+        {"ac1018_mix", test::bytesOf(largeDxfText(400, LargeDxfShape::ac1018Mix)), 80, 160},
+        {"lwpolylines", test::bytesOf(largeDxfText(3000, LargeDxfShape::polylineVertices, 70)), 0,
+         40},
+        {"r12_polylines", test::bytesOf(largeDxfText(2000, LargeDxfShape::r12Polylines, 30)), 0,
+         60},
+        {"points", test::bytesOf(largeDxfText(500, LargeDxfShape::pointEntities)), 0, 0},
+    };
+    // More open outlines than the workspace takes.
+    std::string manyLines;
+    for (std::size_t i = 0; i < kMaxCadLines + 20; ++i) {
+        manyLines += "0\nLINE\n8\nL\n10\n" + std::to_string(i) + "\n20\n0\n11\n" +
+                     std::to_string(i) + "\n21\n1\n";
+    }
+    cases.push_back({"more_lines_than_kept",
+                     test::bytesOf("0\nSECTION\n2\nENTITIES\n" + manyLines +
+                                   "0\nLWPOLYLINE\n8\nL\n70\n1\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n"
+                                   "20\n1\n0\nENDSEC\n0\nEOF\n"),
+                     1, kMaxCadLines});
+    for (const char* fixture :
+         {"plots_feet.dxf", "plots_metres.dxf", "closed_and_open.dxf", "drawing.dxf",
+          "nothing_drawable.dxf", "twin_ascii.dxf", "twin_binary.dxf", "legacy_texts.dxf"}) {
+        cases.push_back({fixture, test::readFixture(fixture), 0, 0});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const DxfDrawing drawing = readDxfDrawing(c.bytes);
+        for (const std::optional<double> scale : {std::optional<double>(), std::optional(0.5)}) {
+            SCOPED_TRACE(scale ? "scale 0.5" : "the drawing's unit");
+            const CadPlotsAndLines fromList = cadPlotsAndLines(readDxf(c.bytes), scale);
+            const CadPlotsAndLines fromDrawing = cadPlotsAndLines(drawing, scale);
+            EXPECT_EQ(fromDrawing.insUnits, fromList.insUnits);
+            EXPECT_GE(fromList.plots.size(), c.plotsAtLeast);
+            EXPECT_GE(fromList.lines.size(), c.linesAtLeast);
+            expectSameOutlines(fromDrawing.plots, fromList.plots);
+            expectSameOutlines(fromDrawing.lines, fromList.lines);
+        }
+    }
 }
 
 }  // namespace

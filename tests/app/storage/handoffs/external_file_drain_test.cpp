@@ -345,7 +345,8 @@ class DxfRouterTest : public HandoffFixture {
         s.chooseDxfTarget = [this](QWidget*, const storage::PickedFile&) {
             return readyFuture(std::optional<std::string>(target_));
         };
-        s.decodeCadFile = [this](const storage::PickedFile&) -> Future<std::any> {
+        s.decodeCadFile = [this](storage::PickedFile file) -> Future<std::any> {
+            decoded_.push_back(std::move(file));
             if (decodeError_) return Future<std::any>::failed(decodeError_);
             return readyFuture(std::any(std::string("drawing")));
         };
@@ -380,6 +381,8 @@ class DxfRouterTest : public HandoffFixture {
 
     std::string target_ = "freeform-divider";
     std::exception_ptr decodeError_;
+    // The files the decoder was handed.
+    std::vector<storage::PickedFile> decoded_;
     DxfPlotsAndLines result_{{}, {}, 1.0};
     std::vector<std::optional<double>> units_;
     int unitQuestions_ = 0;
@@ -405,6 +408,10 @@ TEST_F(DxfRouterTest, EasyWorkspaceGetsTheDrawingAfterTheUnitQuestion) {
     ASSERT_TRUE(easy.dxfImport);
     EXPECT_EQ(easy.dxfImport->lines.size(), 1u);
     EXPECT_EQ(easy.dxfImport->feetPerUnit, 3.280839895013123);
+    // The routing handed the file over to the decoder whole, once.
+    ASSERT_EQ(decoded_.size(), 1u);
+    EXPECT_EQ(decoded_[0].name, "mouza.dxf");
+    EXPECT_EQ(decoded_[0].bytes, std::vector<std::uint8_t>(kDxf.begin(), kDxf.end()));
 }
 
 TEST_F(DxfRouterTest, GivingUpOrFailingStopsWithTheRightMessage) {
