@@ -411,7 +411,10 @@ TEST_F(CalculatorFieldsTest, TheConvertersToastLeavesItsCopyAndShareButtonsClear
             EXPECT_FALSE(onScreen(toast).intersects(onScreen(button)))
                 << button->objectName().toStdString() << " lies under the toast";
         }
-        shoot(QStringLiteral("converter-toast-%1").arg(size.width()));
+        // The window the toast is drawn in, while the toast shows.
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            toast->window()->grab().save(
+                dir + QStringLiteral("/converter-toast-%1.png").arg(size.width()));
         QWidget* view = programView();
         QWidget* top = view->childAt(view->mapFromGlobal(onScreen(share).center()));
         EXPECT_TRUE(top == share || share->isAncestorOf(top))

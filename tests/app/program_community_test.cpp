@@ -154,6 +154,9 @@ TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
         "GET", "/wp-json/quillmark/v1/admin/update-rules",
         ScriptedReply::json(200, R"({"rules":[{"enabled":true,"platform":"windows",
             "channel":"all","match":"below","below":120,"action":"block"}],"revision":2})"));
+    // The page asks the service whether the user owns it each time it comes into view.
+    click(waitShown(QStringLiteral("dock-home")));
+    pumpTurns(4);
     openProfile();
     clickInList(waitShown(QStringLiteral("row-update-rules")));
     ASSERT_NE(waitShown(QStringLiteral("update-rules-screen"), 10000), nullptr);
