@@ -640,6 +640,36 @@ TEST_F(ProgramRoadTest, HinduInheritanceNamesTheExcludedHeirsAndCountsThem) {
     }
 }
 
+// Muslim law: heirs whom nearer heirs exclude are named with the reason and counted, a father
+// excluding the grandfather and a son the full brothers alike.
+TEST_F(ProgramRoadTest, MuslimInheritanceNamesTheHeirsANearerHeirExcludes) {
+    struct Case {
+        std::vector<const char*> heirs;
+        const char* summary;
+        std::vector<const char*> excluded;
+    };
+    const Case cases[] = {
+        {{"son", "fullBrother", "fullBrother"}, "১ জন ওয়ারিশ · ২ জন বঞ্চিত", {"সহোদর ভাই (২ জন)"}},
+        {{"father", "paternalGrandfather", "daughter"},
+         "২ জন ওয়ারিশ · ১ জন বঞ্চিত",
+         {"দাদা (১ জন)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        ASSERT_NO_FATAL_FAILURE(showInheritanceResult("inheritance-muslim", c.heirs));
+        const QString summary = shownText(QStringLiteral("result-summary"));
+        EXPECT_TRUE(summary.startsWith(QString::fromUtf8(c.summary))) << summary.toStdString();
+        QWidget* notice = findShown(QStringLiteral("result-excluded"));
+        ASSERT_NE(notice, nullptr);
+        const QString text = shownTexts(notice);
+        for (const char* label : c.excluded) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("হাজব"))) << text.toStdString();
+        closeEveryTool();
+    }
+}
+
 // Muslim law: a mother's sixth beside a son shows with one precision wherever the result page
 // shows it, the person card and the later-phase card alike; and the PDF report's sheet lies in
 // the window at its first and smallest sizes, its button reached by scrolling inside it.
