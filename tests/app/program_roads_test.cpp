@@ -634,7 +634,25 @@ TEST_F(ProgramRoadTest, HinduInheritanceNamesTheExcludedHeirsAndCountsThem) {
                 }
             }
             pumpTurns(6);
-            shoot(QStringLiteral("hindu-excluded-%1").arg(c.heirs.size()));
+            shoot(QStringLiteral("hindu-excluded-%1").arg(c.summary));
+            if (&c == &cases[0] && missingTool({"pdftotext"}).isEmpty()) {
+                // The saved report names them too.
+                const QStringList before = downloadedFiles();
+                QWidget* actions = waitShown(QStringLiteral("result-actions"));
+                ASSERT_NE(actions, nullptr);
+                click(actions->findChild<QWidget*>(QStringLiteral("action-tile-0")));
+                pumpTurns(10);
+                click(waitShown(QStringLiteral("report-sheet-confirm")));
+                const QString saved = awaitNewPdf(before);
+                ASSERT_FALSE(saved.isEmpty());
+                if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+                    QFile::copy(saved, dir + QStringLiteral("/hindu-excluded.pdf"));
+                const QString printed = pdfText(saved);
+                EXPECT_TRUE(printed.contains(QStringLiteral("অবিবাহিতা কন্যা (১ জন): ০ অংশ")))
+                    << printed.toStdString();
+                EXPECT_TRUE(printed.contains(QStringLiteral("দায়ভাগের অগ্রাধিকার")))
+                    << printed.toStdString();
+            }
         }
         closeEveryTool();
     }
