@@ -2,6 +2,7 @@
 // catalogue and driven with the mouse and keyboard as a user drives them; what they write is
 // judged by outside readers.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDirIterator>
@@ -716,6 +717,20 @@ TEST_F(SheetToolsProgramTest, TheHandSketchToolBarAndPrintSaveSheetStayWholeInTh
             }
         }
         EXPECT_GT(labels, 5);
+        // The new project's toast lies clear of the tool bar and of the step bar below it.
+        QWidget* toast = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            for (QWidget* w : QApplication::allWidgets()) {
+                if (w->isVisible() && w->objectName() == QStringLiteral("app-toast")) toast = w;
+            }
+            return toast != nullptr;
+        }));
+        pumpTurns(4);
+        EXPECT_FALSE(onScreen(toast).intersects(onScreen(bar))) << "the toast covers the tool bar";
+        QWidget* steps = waitShown(QStringLiteral("hs-step-bar"));
+        ASSERT_NE(steps, nullptr);
+        EXPECT_FALSE(onScreen(toast).intersects(onScreen(steps)))
+            << "the toast covers the step bar";
         shoot(QStringLiteral("hand-sketch-bar-%1").arg(size.width()));
 
         click(waitShown(QStringLiteral("hs-step-export")));
