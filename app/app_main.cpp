@@ -178,6 +178,12 @@ void installHomeAndTabs(RootAppServices& services) {
     profile.openMessages = [](QWidget* context) { community::openMessageThreads(context); };
     profile.openNotices = [](QWidget* context) { openAppNotificationsPage(context); };
     profile.openUpdateRules = [](QWidget* context) { openUpdateRulesScreen(context); };
+    // The service lets only its owner read the rules: a plain user's request is refused.
+    profile.ownsService = [] {
+        return updateRulesRequestOf(simpleRestClient())(std::nullopt)
+            .then([](const UpdateRuleSet&) { return true; })
+            .catchError([](std::exception_ptr) { return false; });
+    };
     installHomeShell(rootGateEnvironment());
     // Nobody uses the program signed out: the sign-in screen stands in front of the home shell.
     installSignInGate(rootGateEnvironment());

@@ -2,8 +2,12 @@
 // disappears or changes its text above the fields never moves them, so a click aimed at a box
 // lands in that box. Each case clicks and types with real events and then clicks at the place a
 // field had before the notice changed.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -135,10 +139,288 @@ TEST_F(CalculatorFieldsTest, AnaGandaCellTakesTheNumberPickedInItsSheet) {
     tile = findShown(QStringLiteral("co-sharer-card-0"))
                ->findChild<QWidget*>(QStringLiteral("ana-unit-tile-1"));
     ASSERT_NE(tile, nullptr);
-    EXPECT_EQ(tile->findChild<QWidget*>(QStringLiteral("ana-unit-count"))
-                  ->property("text")
-                  .toString(),
-              QStringLiteral("১২"));
+    EXPECT_EQ(
+        tile->findChild<QWidget*>(QStringLiteral("ana-unit-count"))->property("text").toString(),
+        QStringLiteral("১২"));
+}
+
+// Every text the widget and its shown children draw: labels, boxes and kit texts.
+QString drawnTexts(QWidget* root) {
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            out << line->text();
+        } else if (w->property("text").isValid()) {
+            out << w->property("text").toString();
+        }
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+bool holdsLatinDigit(const QString& text) {
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+    }
+    return false;
+}
+
+// Types `text` as key presses: Latin keys as the keyboard's own keys, Bengali digits and the
+// danda as a Bengali keyboard layout sends them (a key event that carries the character).
+void typeKeys(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(target, QString(c));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+    }
+}
+
+struct DigitCase {
+    const char* name;
+    const char* slug;
+    // The keyed inputs typed into, in order, and what is typed into each (Latin digits, a
+    // point, the danda).
+    std::vector<std::pair<const char*, const char*>> typed;
+    // What each box then shows.
+    std::vector<const char*> shown;
+    // A keyed result and a text it holds once the typed values count.
+    const char* resultKey;
+    const char* resultText;
+};
+
+class CalculatorDigitsTest : public CalculatorFieldsTest,
+                             public ::testing::WithParamInterface<DigitCase> {};
+
+// Digits typed with the keyboard's Latin keys show as Bengali digits in the box, as every number
+// the calculator shows does, and count as the same number; Bengali digits typed stay as they are.
+TEST_P(CalculatorDigitsTest, TypedDigitsShowInBengaliAndCountAsTyped) {
+    const DigitCase& c = GetParam();
+    programView()->activateWindow();
+    pumpTurns(2);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(c.slug)));
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            if (QWidget* deny = findShown(QStringLiteral("page-notice-deny"))) click(deny);
+            QWidget* veil = findShown(QStringLiteral("startup-veil"));
+            return !veil || veil->testAttribute(Qt::WA_TransparentForMouseEvents);
+        },
+        60000));
+    std::vector<QLineEdit*> boxes;
+    for (const auto& [key, keys] : c.typed) {
+        QLineEdit* box = shownLine(QString::fromLatin1(key));
+        ASSERT_NE(box, nullptr) << key;
+        for (QWidget* up = box; up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(box, 0, 120);
+                break;
+            }
+        }
+        pumpTurns(4);
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(box, box->rect().center()));
+        box->selectAll();
+        typeKeys(box, QString::fromUtf8(keys));
+        pumpTurns(4);
+        boxes.push_back(box);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i]->text(), QString::fromUtf8(c.shown[i])) << "box " << i;
+    }
+    QWidget* result = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        result = findShown(QString::fromLatin1(c.resultKey));
+        return result && drawnTexts(result).contains(QString::fromUtf8(c.resultText));
+    })) << (result ? drawnTexts(result).toStdString() : std::string("no result shown"));
+    // No box of the screen shows a Latin digit.
+    for (QLineEdit* line : programView()->findChildren<QLineEdit*>()) {
+        if (!line->isVisible()) continue;
+        EXPECT_FALSE(holdsLatinDigit(line->text())) << line->text().toStdString();
+    }
+    shoot(QStringLiteral("digits-") + QString::fromLatin1(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryNumberCalculator, CalculatorDigitsTest,
+    ::testing::Values(
+        // 66 by 33 feet is 2,178 square feet; the second side typed in Bengali digits.
+        DigitCase{"area",
+                  "area-calculator",
+                  {{"area-input-l", "66"}, {"area-input-w", "৩৩"}},
+                  {"৬৬", "৩৩"},
+                  "area-total",
+                  "২,১৭৮"},
+        // A width with a danda as its decimal mark: 40 by 10.89 feet is 435.6 square feet.
+        DigitCase{"area-danda",
+                  "area-calculator",
+                  {{"area-input-l", "40"}, {"area-input-w", "10।89"}},
+                  {"৪০", "১০.৮৯"},
+                  "area-total",
+                  "৪৩৫.৬"},
+        // 100 given to one row of 25: it takes the whole 100.
+        DigitCase{"ratio",
+                  "ratio-calculator",
+                  {{"proportion-total", "100"}, {"row-amount", "25"}},
+                  {"১০০", "২৫"},
+                  "proportion-rows",
+                  "১০০"},
+        // 50 shatak of a dag of 200: a quarter.
+        DigitCase{"dag",
+                  "dag-portion",
+                  {{"dag-total", "200"}, {"dag-yours", "50"}},
+                  {"২০০", "৫০"},
+                  "dag-result",
+                  "২৫"},
+        // The ana-ganda converter's total land.
+        DigitCase{"ana-gonda",
+                  "ana-gonda",
+                  {{"ana-total-land", "120.5"}},
+                  {"১২০.৫"},
+                  "ana-total-land",
+                  "১২০.৫"}),
+    [](const ::testing::TestParamInfo<DigitCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// Where a widget lies on the screen.
+QRect onScreen(QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The window sizes a user works at: the program's first size and the smallest the frame allows.
+const QSize kWindowSizes[] = {QSize(1280, 800), QSize(1024, 680)};
+
+// Restores the program's window size when a case ends, however it ends.
+struct WindowSizeKeeper {
+    QSize before = programView()->size();
+    ~WindowSizeKeeper() {
+        programView()->resize(before);
+        pumpTurns(10);
+    }
+};
+
+// The scrolling list the widget lies in.
+QScrollArea* scrollOf(QWidget* w) {
+    for (QWidget* up = w ? w->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) return scroll;
+    }
+    return nullptr;
+}
+
+// The ratio calculator scrolled to its end: its total bar floats over the page, and the inline
+// calculator's keys, the last thing on the page, all lie clear of it and take a click.
+TEST_F(CalculatorFieldsTest, TheRatioTotalBarLeavesTheInlineCalculatorsKeysClear) {
+    WindowSizeKeeper keeper;
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        programView()->resize(size);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("ratio-calculator")));
+        QWidget* calculator = waitShown(QStringLiteral("proportion-inline-calculator"));
+        ASSERT_NE(calculator, nullptr);
+        QWidget* bar = waitShown(QStringLiteral("tool-page-bottom-bar"));
+        ASSERT_NE(bar, nullptr);
+        QScrollArea* list = scrollOf(calculator);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitRested(list));
+        pumpTurns(10);
+        QList<QWidget*> keys;
+        for (QWidget* w : calculator->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith(QStringLiteral("inline-calc-key-")))
+                keys << w;
+        }
+        ASSERT_FALSE(keys.isEmpty());
+        QWidget* lowest = keys.front();
+        for (QWidget* key : keys) {
+            if (onScreen(key).bottom() > onScreen(lowest).bottom()) lowest = key;
+        }
+        // Scrolled down from the top just until the keys come into sight, as a user stops
+        // scrolling once they show; and scrolled to the very end.
+        const auto bringIntoSight = [&] {
+            list->verticalScrollBar()->setValue(0);
+            pumpTurns(4);
+            list->ensureWidgetVisible(lowest, 0, 0);
+        };
+        const auto toTheEnd = [&] {
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        };
+        for (const auto& scrollThere :
+             {std::function<void()>(bringIntoSight), std::function<void()>(toTheEnd)}) {
+            scrollThere();
+            pumpTurns(10);
+            for (QWidget* key : keys) {
+                EXPECT_FALSE(onScreen(key).intersects(onScreen(bar)))
+                    << key->objectName().toStdString() << " lies under the total bar at scroll "
+                    << list->verticalScrollBar()->value();
+            }
+            // The lowest key takes a click there.
+            QWidget* view = programView();
+            QWidget* top = view->childAt(view->mapFromGlobal(onScreen(lowest).center()));
+            EXPECT_TRUE(top == lowest || lowest->isAncestorOf(top))
+                << (top ? top->objectName().toStdString() : std::string("nothing"));
+            shoot(QStringLiteral("ratio-keys-%1-at-%2")
+                      .arg(size.width())
+                      .arg(list->verticalScrollBar()->value()));
+        }
+        closeEveryTool();
+    }
+}
+
+// The shown toast bar of the program, or null.
+QWidget* shownToastBar() {
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->isVisible() && w->objectName() == QStringLiteral("app-toast")) return w;
+    }
+    return nullptr;
+}
+
+// The converter's copy and share buttons near the foot of the window: the toast that copying
+// shows rises above them, so that the share button beside takes the next click.
+TEST_F(CalculatorFieldsTest, TheConvertersToastLeavesItsCopyAndShareButtonsClear) {
+    WindowSizeKeeper keeper;
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        programView()->resize(size);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-unit-converter")));
+        QWidget* actions = waitShown(QStringLiteral("converter-output-actions"));
+        ASSERT_NE(actions, nullptr);
+        QScrollArea* list = scrollOf(actions);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitRested(list));
+        ASSERT_TRUE(waitGone(QStringLiteral("app-toast"), 20000));
+        pumpUntil([] { return shownToastBar() == nullptr; }, 20000);
+        // From the top, the buttons come into sight at the foot of the list.
+        list->verticalScrollBar()->setValue(0);
+        pumpTurns(4);
+        list->ensureWidgetVisible(actions, 0, 4);
+        pumpTurns(10);
+        QWidget* copy = actions->findChild<QWidget*>(QStringLiteral("action-tile-0"));
+        QWidget* share = actions->findChild<QWidget*>(QStringLiteral("action-tile-1"));
+        ASSERT_TRUE(copy && share);
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(copy, copy->rect().center()));
+        QWidget* toast = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (toast = shownToastBar()) != nullptr; }));
+        pumpTurns(20);
+        for (QWidget* button : {copy, share}) {
+            EXPECT_FALSE(onScreen(toast).intersects(onScreen(button)))
+                << button->objectName().toStdString() << " lies under the toast";
+        }
+        // The window the toast is drawn in, while the toast shows.
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+            toast->window()->grab().save(
+                dir + QStringLiteral("/converter-toast-%1.png").arg(size.width()));
+        QWidget* view = programView();
+        QWidget* top = view->childAt(view->mapFromGlobal(onScreen(share).center()));
+        EXPECT_TRUE(top == share || share->isAncestorOf(top))
+            << (top ? top->objectName().toStdString() : std::string("nothing"));
+        closeEveryTool();
+    }
 }
 
 struct FieldCase {
@@ -220,20 +502,21 @@ TEST_P(CalculatorFieldsCaseTest, FieldsStayUnderThePointerWhileTheNoticeChanges)
             settled = top == fields[i] || fields[i]->isAncestorOf(top);
         }
         return settled;
-    })) << [&] {
-        std::string over;
-        QWidget* view = programView();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            QWidget* top = view->childAt(view->mapFromGlobal(places[i]));
-            over += "field " + std::to_string(i) + " under " +
-                    (top ? std::string(top->metaObject()->className()) + " " +
-                               top->objectName().toStdString() + " " +
-                               top->property("text").toString().toStdString()
-                         : std::string("nothing")) +
-                    "; ";
-        }
-        return over;
-    }();
+    })) <<
+        [&] {
+            std::string over;
+            QWidget* view = programView();
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                QWidget* top = view->childAt(view->mapFromGlobal(places[i]));
+                over += "field " + std::to_string(i) + " under " +
+                        (top ? std::string(top->metaObject()->className()) + " " +
+                                   top->objectName().toStdString() + " " +
+                                   top->property("text").toString().toStdString()
+                             : std::string("nothing")) +
+                        "; ";
+            }
+            return over;
+        }();
     QString before = noticeText(findKeyed(noticeKey));
     for (const FieldCase::Step& step : c.steps) {
         SCOPED_TRACE(step.notice);
@@ -325,9 +608,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, "100", "অন্তত একটি ঘরে বর্তমান পরিমাণ লিখুন।"},
                    {1, "30", ""},
                    {0, "\b", "যত ভাগ করতে চান সেই মোট সংখ্যাটি লিখুন।"}}}),
-    [](const ::testing::TestParamInfo<FieldCase>& info) {
-        return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillmark::program_test

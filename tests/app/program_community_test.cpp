@@ -154,6 +154,9 @@ TEST_F(ProgramCommunityTest, TheOwnerReachesTheUpdateRulesFromTheProfilePage) {
         "GET", "/wp-json/quillmark/v1/admin/update-rules",
         ScriptedReply::json(200, R"({"rules":[{"enabled":true,"platform":"windows",
             "channel":"all","match":"below","below":120,"action":"block"}],"revision":2})"));
+    // The page asks the service whether the user owns it each time it comes into view.
+    click(waitShown(QStringLiteral("dock-home")));
+    pumpTurns(4);
     openProfile();
     clickInList(waitShown(QStringLiteral("row-update-rules")));
     ASSERT_NE(waitShown(QStringLiteral("update-rules-screen"), 10000), nullptr);
@@ -181,6 +184,67 @@ QString textOf(QWidget* widget) {
 }
 
 }  // namespace
+
+// The words shown on the profile page, every label and button of it that is visible.
+namespace {
+QStringList profileWords() {
+    QStringList words;
+    QWidget* page = findShown(QStringLiteral("profile-page"));
+    for (QWidget* w : page ? page->findChildren<QWidget*>() : QList<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) words << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) words << button->text();
+        if (w->property("text").isValid()) words << w->property("text").toString();
+    }
+    return words;
+}
+}  // namespace
+
+// A plain user (the service refuses the owner's rules to them) sees no owner's row on the profile
+// page, whatever the refusal; once the service answers as to its owner, the row shows on the next
+// visit. The theme that follows the desktop is named as on this system, not after Windows.
+TEST_F(ProgramCommunityTest, APlainUserSeesNoOwnersRowAndTheSystemThemeIsNamedForThisDesktop) {
+    for (const int refusal : {403, 401, 404}) {
+        SCOPED_TRACE(refusal);
+        fakeService().replaceRoute(
+            "GET", "/wp-json/quillmark/v1/admin/update-rules",
+            ScriptedReply::json(refusal, R"({"code":"rest_forbidden","message":"না"})"));
+        click(waitShown(QStringLiteral("dock-home")));
+        pumpTurns(4);
+        const std::size_t asked = requestsTo("/wp-json/quillmark/v1/admin/update-rules").size();
+        openProfile();
+        // The page has asked and had its answer.
+        EXPECT_TRUE(pumpUntil(
+            [&] { return requestsTo("/wp-json/quillmark/v1/admin/update-rules").size() > asked; },
+            10000));
+        pumpTurns(20);
+        EXPECT_EQ(findShown(QStringLiteral("row-update-rules")), nullptr);
+        EXPECT_EQ(findShown(QStringLiteral("section-update-rules")), nullptr);
+        for (const QString& word : profileWords()) {
+            EXPECT_FALSE(word.contains(QStringLiteral("সার্ভিসের মালিকের"))) << word.toStdString();
+            EXPECT_FALSE(word.contains(QStringLiteral("বাধ্যতামূলক আপডেট"))) << word.toStdString();
+            EXPECT_FALSE(word.contains(QStringLiteral("Windows"))) << word.toStdString();
+        }
+    }
+    QWidget* system = waitShown(QStringLiteral("appearance-system"));
+    ASSERT_NE(system, nullptr);
+    QStringList chipTexts;
+    for (QWidget* w : system->findChildren<QWidget*>()) {
+        if (w->property("text").isValid()) chipTexts << w->property("text").toString();
+    }
+    if (system->property("text").isValid()) chipTexts << system->property("text").toString();
+    EXPECT_TRUE(chipTexts.contains(QStringLiteral("সিস্টেম অনুযায়ী")))
+        << chipTexts.join("|").toStdString();
+    shoot(QStringLiteral("profile-plain-user"));
+
+    // The owner: the row comes on the next visit.
+    fakeService().replaceRoute("GET", "/wp-json/quillmark/v1/admin/update-rules",
+                               ScriptedReply::json(200, R"({"rules":[],"revision":1})"));
+    click(waitShown(QStringLiteral("dock-home")));
+    pumpTurns(4);
+    openProfile();
+    EXPECT_NE(waitShown(QStringLiteral("row-update-rules"), 10000), nullptr);
+}
 
 TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRefreshes) {
     const std::string reviews = kCommunity + "/reviews";
@@ -325,7 +389,6 @@ TEST_F(ProgramCommunityTest, TheServicesPagesButtonsOpenTheDirectoryTheMessagesA
     EXPECT_NE(findShown(QStringLiteral("services-landing")), nullptr);
 }
 
-
 // The home screen's "ব্যবহারবিধি" section shows the tutorial board; F5, the desktop's pull, asks
 // the service for the catalogue again, and the board shows what it answered.
 TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
@@ -364,7 +427,6 @@ TEST_F(ProgramCommunityTest, TheHomeTutorialsSectionRefreshesItsBoardOnF5) {
     EXPECT_NE(waitShown(QStringLiteral("home-tool-grid")), nullptr);
 }
 
-
 // A tool's header offers its guide videos: the button opens the sheet with the video the service
 // lists for that tool.
 TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
@@ -387,7 +449,6 @@ TEST_F(ProgramCommunityTest, AToolsHeaderOpensItsVideoGuide) {
     ASSERT_TRUE(waitGone(QStringLiteral("tool-guide-sheet")));
     closeEveryTool();
 }
-
 
 // The notifications page leads to the app's own notices: the inbox entry opens the inbox with its
 // popup switch and desktop card, and a notice opens read-only and closes at once.

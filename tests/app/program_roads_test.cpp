@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -316,6 +317,62 @@ QList<QRect> cornerLetterBoxes(QWidget* canvas) {
 
 // Corners set close above the zoom bar and beside it, at two window sizes: in the step that sets
 // the corners and in the measuring step, no corner's letter is painted under the bar.
+// The drawing step's hint and card title follow the corners placed with real clicks: they ask for
+// corners only while fewer than three stand, and name the next step once the plot can be
+// measured, for a triangle and for plots of more corners alike.
+TEST_F(ProgramRoadTest, LandMeasurementDrawingHintFollowsTheCornersPlaced) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("land-measurement")));
+    QWidget* canvas = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (canvas = findShownOfClass("quillmark::landmeasure::LandCanvas")) != nullptr;
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 200 && canvas->height() > 200; }));
+    if (QWidget* ok = findShown(QStringLiteral("lm-guide-ok"))) click(ok);
+    pumpTurns(6);
+    // The tool comes back with the last plot: back to its corners, and those cleared.
+    if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
+    if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 2000)) click(edit);
+    if (QWidget* clear = waitShown(QStringLiteral("lm-clear")); clear && clear->isEnabled())
+        click(clear);
+    ASSERT_NE(waitShown(QStringLiteral("lm-panel-drawing")), nullptr);
+    const auto hint = [] { return shownText(QStringLiteral("lm-drawing-hint")); };
+    const auto title = [] { return shownText(QStringLiteral("lm-drawing-title")); };
+    EXPECT_TRUE(pumpUntil([&] { return hint() == QStringLiteral("কমপক্ষে ৩টি কোণা বসান।"); }))
+        << hint().toStdString();
+    EXPECT_EQ(title(), QStringLiteral("প্রথমে জমি আঁকুন"));
+    shoot(QStringLiteral("lm-drawing-empty"));
+
+    struct Step {
+        QPoint offset;
+        const char* hint;
+        const char* title;
+    };
+    const Step steps[] = {
+        {{-120, -70}, "আরও ২টি কোণা বসান।", "প্রথমে জমি আঁকুন"},
+        {{110, -80}, "আরও ১টি কোণা বসান।", "প্রথমে জমি আঁকুন"},
+        {{130, 70},
+         "৩টি কোণা বসানো হয়েছে — আরও বসাতে পারেন, নয়তো 'পরিমাপ ধাপে যান' চাপুন।",
+         "জমি আঁকা হয়েছে"},
+        {{-100, 80},
+         "৪টি কোণা বসানো হয়েছে — আরও বসাতে পারেন, নয়তো 'পরিমাপ ধাপে যান' চাপুন।",
+         "জমি আঁকা হয়েছে"},
+        {{-150, 5},
+         "৫টি কোণা বসানো হয়েছে — আরও বসাতে পারেন, নয়তো 'পরিমাপ ধাপে যান' চাপুন।",
+         "জমি আঁকা হয়েছে"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.hint);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                          canvas->rect().center() + step.offset);
+        EXPECT_TRUE(pumpUntil([&] { return hint() == QString::fromUtf8(step.hint); }, 5000))
+            << hint().toStdString();
+        EXPECT_EQ(title(), QString::fromUtf8(step.title));
+        EXPECT_EQ(findShown(QStringLiteral("lm-finish"))->isEnabled(),
+                  QString::fromUtf8(step.title) != QStringLiteral("প্রথমে জমি আঁকুন"));
+    }
+    shoot(QStringLiteral("lm-drawing-five-corners"));
+}
+
 TEST_F(ProgramRoadTest, LandMeasurementCornerLettersStayClearOfTheZoomBar) {
     struct Plot {
         const char* name;
@@ -499,6 +556,189 @@ TEST_F(ProgramRoadTest, TetrawiseInheritanceTilesOpenTheCalculatorUnderTheirLaw)
         EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("inheritance-page")), nullptr) << law;
         closeEveryTool();
     }
+}
+
+// Every text a widget and its shown children draw, joined.
+QString shownTexts(QWidget* root) {
+    QStringList out;
+    for (QWidget* w : root ? root->findChildren<QWidget*>() : QList<QWidget*>()) {
+        if (w->isVisible() && w->property("text").isValid()) out << w->property("text").toString();
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+// Enters the heirs of a case by their steppers, the land, and shows the result.
+void showInheritanceResult(const char* slug, const std::vector<const char*>& heirs) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QString::fromLatin1(slug)));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-page")), nullptr);
+    for (const char* heir : heirs) {
+        QWidget* row = waitShown(QStringLiteral("heir-row-") + QString::fromLatin1(heir));
+        ASSERT_NE(row, nullptr) << heir;
+        for (QWidget* up = row->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QAbstractScrollArea*>(up)) {
+                if (auto* area = qobject_cast<QScrollArea*>(scroll)) area->ensureWidgetVisible(row);
+                break;
+            }
+        }
+        pumpTurns(4);
+        click(row->findChild<QWidget*>(QStringLiteral("stepper-plus")));
+    }
+    click(waitShown(QStringLiteral("inheritance-next")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("estate-land"), QStringLiteral("120")));
+    click(waitShown(QStringLiteral("inheritance-show-result")));
+    ASSERT_NE(waitShown(QStringLiteral("inheritance-result")), nullptr);
+    pumpTurns(10);
+}
+
+// Hindu law: every heir entered is either given a share or named as excluded with the reason,
+// and the summary counts both, whichever class takes the estate.
+TEST_F(ProgramRoadTest, HinduInheritanceNamesTheExcludedHeirsAndCountsThem) {
+    struct Case {
+        std::vector<const char*> heirs;
+        const char* summary;
+        // Labels named in the excluded notice; none when every heir takes.
+        std::vector<const char*> excluded;
+    };
+    const Case cases[] = {
+        // A son and a widow take; the unmarried daughter is excluded by the son.
+        {{"son", "widow", "unmarriedDaughter"},
+         "২ জন ওয়ারিশ · ১ জন বঞ্চিত",
+         {"অবিবাহিতা কন্যা (১ জন)"}},
+        // A daughter's class comes before the parents: the married daughter takes the whole,
+        // the father and the mother are excluded.
+        {{"marriedDaughter", "father", "mother"},
+         "১ জন ওয়ারিশ · ২ জন বঞ্চিত",
+         {"পিতা (১ জন)", "মাতা (জীবনস্বত্ব) (১ জন)"}},
+        // Two sons alone: nobody is excluded, and nothing says so.
+        {{"son", "son"}, "২ জন ওয়ারিশ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        ASSERT_NO_FATAL_FAILURE(showInheritanceResult("inheritance-hindu", c.heirs));
+        const QString summary = shownText(QStringLiteral("result-summary"));
+        EXPECT_TRUE(summary.startsWith(QString::fromUtf8(c.summary))) << summary.toStdString();
+        QWidget* notice = findShown(QStringLiteral("result-excluded"));
+        if (c.excluded.empty()) {
+            EXPECT_EQ(notice, nullptr);
+        } else {
+            ASSERT_NE(notice, nullptr);
+            const QString text = shownTexts(notice);
+            for (const char* label : c.excluded) {
+                EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << text.toStdString();
+            }
+            EXPECT_TRUE(text.contains(QStringLiteral("দায়ভাগের অগ্রাধিকার"))) << text.toStdString();
+            for (QWidget* up = notice->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                    scroll->ensureWidgetVisible(notice);
+                    break;
+                }
+            }
+            pumpTurns(6);
+            shoot(QStringLiteral("hindu-excluded-%1").arg(c.summary));
+            if (&c == &cases[0] && missingTool({"pdftotext"}).isEmpty()) {
+                // The saved report names them too.
+                const QStringList before = downloadedFiles();
+                QWidget* actions = waitShown(QStringLiteral("result-actions"));
+                ASSERT_NE(actions, nullptr);
+                click(actions->findChild<QWidget*>(QStringLiteral("action-tile-0")));
+                pumpTurns(10);
+                click(waitShown(QStringLiteral("report-sheet-confirm")));
+                const QString saved = awaitNewPdf(before);
+                ASSERT_FALSE(saved.isEmpty());
+                if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty())
+                    QFile::copy(saved, dir + QStringLiteral("/hindu-excluded.pdf"));
+                const QString printed = pdfText(saved);
+                EXPECT_TRUE(printed.contains(QStringLiteral("অবিবাহিতা কন্যা (১ জন): ০ অংশ")))
+                    << printed.toStdString();
+                EXPECT_TRUE(printed.contains(QStringLiteral("দায়ভাগের অগ্রাধিকার")))
+                    << printed.toStdString();
+            }
+        }
+        closeEveryTool();
+    }
+}
+
+// Muslim law: heirs whom nearer heirs exclude are named with the reason and counted, a father
+// excluding the grandfather and a son the full brothers alike.
+TEST_F(ProgramRoadTest, MuslimInheritanceNamesTheHeirsANearerHeirExcludes) {
+    struct Case {
+        std::vector<const char*> heirs;
+        const char* summary;
+        std::vector<const char*> excluded;
+    };
+    const Case cases[] = {
+        {{"son", "fullBrother", "fullBrother"}, "১ জন ওয়ারিশ · ২ জন বঞ্চিত", {"সহোদর ভাই (২ জন)"}},
+        {{"father", "paternalGrandfather", "daughter"},
+         "২ জন ওয়ারিশ · ১ জন বঞ্চিত",
+         {"দাদা (১ জন)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        ASSERT_NO_FATAL_FAILURE(showInheritanceResult("inheritance-muslim", c.heirs));
+        const QString summary = shownText(QStringLiteral("result-summary"));
+        EXPECT_TRUE(summary.startsWith(QString::fromUtf8(c.summary))) << summary.toStdString();
+        QWidget* notice = findShown(QStringLiteral("result-excluded"));
+        ASSERT_NE(notice, nullptr);
+        const QString text = shownTexts(notice);
+        for (const char* label : c.excluded) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("হাজব"))) << text.toStdString();
+        closeEveryTool();
+    }
+}
+
+// Muslim law: a mother's sixth beside a son shows with one precision wherever the result page
+// shows it, the person card and the later-phase card alike; and the PDF report's sheet lies in
+// the window at its first and smallest sizes, its button reached by scrolling inside it.
+TEST_F(ProgramRoadTest, MuslimInheritanceShowsOneShareOnePrecisionAndItsReportSheetFits) {
+    const QSize before = programView()->size();
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 680)}) {
+        SCOPED_TRACE(size.height());
+        programView()->resize(size);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(showInheritanceResult("inheritance-muslim", {"mother", "son"}));
+        EXPECT_EQ(shownText(QStringLiteral("person-percent-0")), QStringLiteral("১৬.৬৭%"));
+        QWidget* page = findShown(QStringLiteral("inheritance-result"));
+        ASSERT_NE(page, nullptr);
+        const QString texts = shownTexts(programView());
+        const qsizetype six = texts.indexOf(QStringLiteral("১৬.৬৬৬"));
+        EXPECT_EQ(six, -1) << texts.mid(std::max<qsizetype>(0, six - 60), 120).toStdString();
+        QWidget* candidate = findShown(QStringLiteral("candidate-0"));
+        if (candidate) {
+            EXPECT_TRUE(shownTexts(candidate).contains(QStringLiteral("মোট ১৬.৬৭%")))
+                << shownTexts(candidate).toStdString();
+        }
+
+        QWidget* actions = waitShown(QStringLiteral("result-actions"));
+        ASSERT_NE(actions, nullptr);
+        click(actions->findChild<QWidget*>(QStringLiteral("action-tile-0")));
+        QWidget* sheet = waitShown(QStringLiteral("inheritance-report-route"));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(waitRested(sheet));
+        pumpTurns(30);
+        const QRect window(programView()->mapToGlobal(QPoint(0, 0)), programView()->size());
+        const QRect box(sheet->mapToGlobal(QPoint(0, 0)), sheet->size());
+        EXPECT_TRUE(window.contains(box)) << box.top() << ".." << box.bottom() << " in "
+                                          << window.top() << ".." << window.bottom();
+        // It opens at its top: the title in sight.
+        QWidget* heading = waitShown(QStringLiteral("report-sheet-title"));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_TRUE(box.contains(QRect(heading->mapToGlobal(QPoint(0, 0)), heading->size())));
+        QWidget* confirm = waitShown(QStringLiteral("report-sheet-confirm"));
+        ASSERT_NE(confirm, nullptr);
+        if (auto* scroll = sheet->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(confirm);
+        pumpTurns(6);
+        const QRect button(confirm->mapToGlobal(QPoint(0, 0)), confirm->size());
+        EXPECT_TRUE(window.contains(button));
+        EXPECT_TRUE(box.contains(button));
+        shoot(QStringLiteral("muslim-report-sheet-%1").arg(size.height()));
+        QTest::keyClick(confirm, Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QStringLiteral("inheritance-report-route")));
+        closeEveryTool();
+    }
+    programView()->resize(before);
+    pumpTurns(10);
 }
 
 TEST_F(ProgramRoadTest, InheritanceAWifeASonAndADaughterReachTheSavedPdf) {

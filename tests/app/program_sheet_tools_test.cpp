@@ -2,6 +2,7 @@
 // catalogue and driven with the mouse and keyboard as a user drives them; what they write is
 // judged by outside readers.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDirIterator>
@@ -17,6 +18,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <cctype>
 #include <tuple>
@@ -657,6 +660,159 @@ TEST_F(SheetToolsProgramTest, PrintDeskLaysOutAPrimerMeasureDrawingAndSavesAVect
     for (const char* words : {"ROAD PLOT 42", "Kashipur", "Footer note 7"}) {
         EXPECT_TRUE(text.output.contains(QString::fromUtf8(words)))
             << words << " in " << text.output.toStdString();
+    }
+}
+
+// ---- bars that must not cover what they float over ----
+
+QRect onScreen(QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The program's first window size and the smallest the frame allows.
+const QSize kWindowSizes[] = {QSize(1280, 800), QSize(1024, 680)};
+
+struct WindowSizeKeeper {
+    QSize before = programView()->size();
+    ~WindowSizeKeeper() {
+        programView()->resize(before);
+        pumpTurns(10);
+    }
+};
+
+// The hand sketch's bottom tool bar: every button with its label lies whole inside the bar's
+// strip, clear of the scroll bar that comes when the buttons are wider than the window; the
+// Print/Save sheet lies inside the window, its last choice in reach by scrolling inside it.
+TEST_F(SheetToolsProgramTest, TheHandSketchToolBarAndPrintSaveSheetStayWholeInTheWindow) {
+    WindowSizeKeeper keeper;
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        programView()->resize(size);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+        click(waitShown(QStringLiteral("hs-start-new")));
+        QWidget* bar = waitShown(QStringLiteral("hs-toolbar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(waitRested(bar));
+        pumpTurns(10);
+        QScrollArea* strip = bar->findChild<QScrollArea*>();
+        ASSERT_NE(strip, nullptr);
+        const QRect sight = onScreen(strip->viewport());
+        QScrollBar* scroller = strip->horizontalScrollBar();
+        int labels = 0;
+        for (QWidget* tile : bar->findChildren<QWidget*>()) {
+            if (!tile->isVisible() || !tile->objectName().startsWith(QStringLiteral("hs-tool-")) ||
+                tile->objectName() == QStringLiteral("hs-tool-label"))
+                continue;
+            for (QWidget* label : tile->findChildren<QWidget*>(QStringLiteral("hs-tool-label"))) {
+                ++labels;
+                const QRect box = onScreen(label);
+                // Whole from top to bottom: a label scrolled sideways out of sight is fine.
+                EXPECT_GE(box.top(), sight.top()) << tile->objectName().toStdString();
+                EXPECT_LE(box.bottom(), sight.bottom()) << tile->objectName().toStdString();
+                if (scroller->isVisible()) {
+                    EXPECT_FALSE(box.intersects(onScreen(scroller)))
+                        << tile->objectName().toStdString() << " lies under the scroll bar";
+                }
+            }
+        }
+        EXPECT_GT(labels, 5);
+        // The new project's toast lies clear of the tool bar and of the step bar below it.
+        QWidget* toast = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            for (QWidget* w : QApplication::allWidgets()) {
+                if (w->isVisible() && w->objectName() == QStringLiteral("app-toast")) toast = w;
+            }
+            return toast != nullptr;
+        }));
+        pumpTurns(4);
+        EXPECT_FALSE(onScreen(toast).intersects(onScreen(bar))) << "the toast covers the tool bar";
+        QWidget* steps = waitShown(QStringLiteral("hs-step-bar"));
+        ASSERT_NE(steps, nullptr);
+        EXPECT_FALSE(onScreen(toast).intersects(onScreen(steps)))
+            << "the toast covers the step bar";
+        shoot(QStringLiteral("hand-sketch-bar-%1").arg(size.width()));
+
+        click(waitShown(QStringLiteral("hs-step-export")));
+        QWidget* sheet = waitShown(QStringLiteral("hs-sheet-route"));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(waitRested(sheet));
+        pumpTurns(30);
+        const QRect window = onScreen(programView());
+        EXPECT_TRUE(window.contains(onScreen(sheet)))
+            << "the sheet at " << onScreen(sheet).top() << ".." << onScreen(sheet).bottom()
+            << " in a window of " << window.top() << ".." << window.bottom();
+        // What the sheet holds scrolls inside it: its last button can be brought into sight
+        // within the sheet.
+        QScrollArea* inner = sheet->findChild<QScrollArea*>();
+        ASSERT_NE(inner, nullptr);
+        // The list inside the sheet ends inside the window too: its whole height scrolls in
+        // sight, nothing of it lies below the window's edge.
+        const auto rectText = [](const QRect& r) {
+            return std::to_string(r.top()) + ".." + std::to_string(r.bottom());
+        };
+        EXPECT_TRUE(window.contains(onScreen(inner->viewport())))
+            << "the list " << rectText(onScreen(inner->viewport())) << " of the sheet "
+            << rectText(onScreen(sheet)) << " in the window " << rectText(window);
+        QAbstractButton* last = nullptr;
+        for (QAbstractButton* b : inner->widget()->findChildren<QAbstractButton*>()) {
+            if (b->isVisibleTo(inner->widget()) &&
+                (!last || b->mapTo(inner->widget(), QPoint(0, 0)).y() >
+                              last->mapTo(inner->widget(), QPoint(0, 0)).y()))
+                last = b;
+        }
+        ASSERT_NE(last, nullptr);
+        inner->ensureWidgetVisible(last, 0, 0);
+        pumpTurns(6);
+        EXPECT_TRUE(onScreen(sheet).contains(onScreen(last).center()));
+        EXPECT_TRUE(window.contains(onScreen(last)));
+        shoot(QStringLiteral("hand-sketch-print-save-%1").arg(size.width()));
+        QTest::keyClick(programView()->focusWidget() ? programView()->focusWidget() : programView(),
+                        Qt::Key_Escape);
+        pumpTurns(10);
+        closeTabs();
+    }
+}
+
+// Print Desk with a drawing on the pad: the selected picture's bar lies clear of the page view,
+// so that it never covers the page's header with the pad's name line.
+TEST_F(SheetToolsProgramTest, PrintDesksPictureBarLeavesThePageClear) {
+    const QString project = writeMeasureProject();
+    ASSERT_FALSE(project.isEmpty());
+    WindowSizeKeeper keeper;
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        programView()->resize(size);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+        answerFileDialog(project);
+        click(waitShown(QStringLiteral("measure-start-import")));
+        ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << toolKeys();
+        pumpTurns(20);
+        click(waitShown(QStringLiteral("tool-header-more")));
+        click(waitShown(QStringLiteral("measure-menu-desk")));
+        if (QWidget* send = waitShown(QStringLiteral("print-desk-pick-send"), 3000)) click(send);
+        if (QWidget* close = waitShown(QStringLiteral("pd-profile-close"), 5000)) click(close);
+        if (QWidget* dim = waitShown(QStringLiteral("pd-dim-desk"), 5000)) {
+            click(dim);
+            ASSERT_TRUE(waitGone(QStringLiteral("pd-dim-desk")));
+        }
+        QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"));
+        ASSERT_NE(stage, nullptr) << toolKeys();
+        pumpTurns(20);
+        QWidget* quick = findShown(QStringLiteral("pd-quick-bar"));
+        if (!quick) {
+            // The drawing sits in the middle of the page: a click there selects it.
+            QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, stage->rect().center());
+            quick = waitShown(QStringLiteral("pd-quick-bar"), 5000);
+        }
+        ASSERT_NE(quick, nullptr) << toolKeys();
+        pumpTurns(10);
+        EXPECT_FALSE(onScreen(quick).intersects(onScreen(stage)))
+            << "the bar " << onScreen(quick).top() << ".." << onScreen(quick).bottom()
+            << " over the page view from " << onScreen(stage).top();
+        shoot(QStringLiteral("print-desk-picture-bar-%1").arg(size.width()));
+        closeTabs();
     }
 }
 

@@ -272,8 +272,17 @@ void MessageHost::placeBar() {
     // its content.
     std::vector<QRect> clear;
     for (QWidget* child : findChildren<QWidget*>()) {
-        if (child != bar_ && child->property(kKeepMessagesClear).toBool() && child->isVisible())
-            clear.push_back(QRect(child->mapTo(this, QPoint(0, 0)), child->size()));
+        if (child == bar_ || !child->property(kKeepMessagesClear).toBool() || !child->isVisible())
+            continue;
+        // Only the part in sight, clipped by every widget it lies in: a row of buttons scrolled
+        // out of its list asks for nothing.
+        QRect seen = child->rect();
+        for (QWidget* w = child; w && w != this && !seen.isEmpty(); w = w->parentWidget()) {
+            seen.translate(w->pos());
+            if (QWidget* up = w->parentWidget()) seen &= up->rect();
+        }
+        if (seen.isEmpty()) continue;
+        clear.push_back(seen);
     }
     std::sort(clear.begin(), clear.end(),
               [](const QRect& a, const QRect& b) { return a.bottom() > b.bottom(); });

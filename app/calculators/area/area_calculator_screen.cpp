@@ -425,6 +425,7 @@ void AreaCalculatorState::createWidgets() {
     wantedOptions.suffix = QStringLiteral("বর্গফুট");
     wantedOptions.isLast = true;
     wantedOptions.onChange = [this](const QString&) { setState(); };
+    wantedOptions.digitsAsShown = true;
     auto* wantedRow = new BadgedInputRow(&wantedArea_, wantedOptions);
     wantedRow->setObjectName(QStringLiteral("area-wanted-row"));
     hint_ = new NoticeBox(QString(), lightbulbIcon(), kHintText, kHintBackground);
@@ -516,6 +517,8 @@ void AreaCalculatorState::createWidgets() {
     config.subtitle = shape_->name;
     config.body = list;
     config.bottomBar = summary_;
+    // The summary stands below the list: a length box scrolled into sight is never under it.
+    config.listEndsAboveBar = true;
     config.onHelp = [this] { showHowTo(); };
     page_ = new ToolPage(std::move(config), host);
     auto* layout = new QVBoxLayout(host);
@@ -548,6 +551,7 @@ void AreaCalculatorState::buildInputRows() {
         }
         options.isLast = i + 1 == inputs.size();
         options.muted = samples_.showingSamples();
+        options.digitsAsShown = true;
         auto* row = new BadgedInputRow(fieldFor(inputKey), options, inputCard_);
         row->setObjectName(QStringLiteral("area-input-") + inputKey);
         inputColumn_->addWidget(row);

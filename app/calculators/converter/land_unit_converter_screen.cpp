@@ -917,6 +917,8 @@ QWidget* LandUnitConverterState::buildResultCard() {
                                       QStringLiteral("শেয়ার"), [this] { shareSummary(); }}},
                           content);
     framework::setKey(actions, QStringLiteral("converter-output-actions"));
+    // Their own "কপি হয়েছে" toast rises above them instead of covering the next press.
+    framework::keepMessagesClearOf(actions);
     layout->addWidget(actions);
     auto* print = new ToolSecondaryButton(
         QStringLiteral("প্রিন্ট / PDF"), converterIcon(ConverterIcon::pdf, kIndigo),

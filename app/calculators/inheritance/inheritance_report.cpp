@@ -220,6 +220,21 @@ void drawHeirsTable(InheritanceReportBuilder& b, const EstateInput& input,
                     kRedText, 9.5, -1, -1, true);
         b.setY(b.y() + 6);
     }
+    // The heirs entered who take nothing are named on the sheet as on the screen, with the
+    // reason, so that the printed table is not read as having forgotten them.
+    const std::string excluded = excludedHeirsNotice(computation, input);
+    if (!excluded.empty()) {
+        std::size_t start = 0;
+        while (start <= excluded.size()) {
+            const std::size_t end = excluded.find('\n', start);
+            const std::string line =
+                excluded.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!line.empty()) b.paragraph(line, kBody, 9.5, -1, -1, start == 0);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        b.setY(b.y() + 6);
+    }
 }
 
 void drawSchedule(InheritanceReportBuilder& b) {

@@ -126,6 +126,13 @@ void InheritanceScreenState::rebuildResult() {
     for (std::size_t s = 0; s < c.rows.size(); ++s) {
         resultTop_->addWidget(buildPersonCard(c.rows[s], s, n));
     }
+    // Heirs entered who take nothing are named with the reason, so that none seems forgotten.
+    if (const std::string excluded = excludedHeirsNotice(c, input_); !excluded.empty()) {
+        auto* notice =
+            new NoticeBox(q(excluded), glyphIcon(KitGlyph::info, kAmber), kAmber, kAmberBackground);
+        framework::setKey(notice, QStringLiteral("result-excluded"));
+        resultTop_->addWidget(notice);
+    }
 
     auto* total = column(
         {makeText(QStringLiteral("বণ্টিত সম্পত্তি"), 13, kitweight::semibold,
@@ -330,7 +337,8 @@ QWidget* InheritanceScreenState::buildLaterPhases() {
         const QString k = QString::number(i);
         std::vector<QWidget*> lines;
         auto* title = row({makeText(q(cand.label), 14, kitweight::bold, kitColor(kitcolor::ink)),
-                           makeText(QStringLiteral("মোট ") + q(formatSharePercent(cand.share)), 12,
+                           // The same precision as the person cards above the panel.
+                           makeText(QStringLiteral("মোট ") + fracPercentBengali(cand.share), 12,
                                     kitweight::semibold, kitColor(kitcolor::accent))});
         static_cast<QHBoxLayout*>(title->layout())->setStretch(0, 1);
         lines.push_back(title);

@@ -54,6 +54,7 @@ ReportOptionsSheet::ReportOptionsSheet(Setup setup, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget();
+    content_ = content;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(10);
@@ -147,6 +148,11 @@ ReportOptionsSheet::ReportOptionsSheet(Setup setup, QWidget* parent)
 }
 
 ReportOptionsSheet::~ReportOptionsSheet() = default;
+
+QSize ReportOptionsSheet::sizeHint() const {
+    const QSize inner = content_ ? content_->sizeHint() : QSize();
+    return QSize(inner.width(), inner.height() + 2);
+}
 
 void ReportOptionsSheet::paintEvent(QPaintEvent*) {
     // The route's background is transparent: the sheet draws its own rounded white card.

@@ -47,10 +47,15 @@ class ReportOptionsSheet : public QWidget {
     ToolPrimaryButton* confirmButton() const { return confirm_; }
     QPlainTextEdit* scheduleField() const { return schedule_; }
 
+    // As tall as its whole content, so that the sheet opens as tall as the window lets it and
+    // scrolls inside only what does not fit.
+    QSize sizeHint() const override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    QWidget* content_ = nullptr;
     Setup setup_;
     ChoiceChipRow* steps_ = nullptr;
     OptionTile* warning_ = nullptr;

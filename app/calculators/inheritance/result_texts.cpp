@@ -1,8 +1,10 @@
 #include "calculators/inheritance/result_texts.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 
+#include "calculators/inheritance/heir_catalogue.h"
 #include "calculators/inheritance/share_fractions.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
@@ -109,10 +111,55 @@ std::string distributedPercentText(const EstateComputation& computation) {
     return fracPercentText(sumFracs(shares), 2);
 }
 
+std::vector<ExcludedHeir> excludedHeirs(const EstateComputation& computation,
+                                        const EstateInput& input) {
+    std::vector<ExcludedHeir> out;
+    if (computation.hasError()) return out;
+    for (const auto& [key, count] : input.counts()) {
+        if (count <= 0) continue;
+        const HeirDefinition* heir = findHeirDefinition(input.law(), key);
+        // A person who died before or after the deceased is carried by the estate's own rows.
+        if (!heir || heir->deadEntry) continue;
+        if (computation.result.shares.contains(key)) continue;
+        out.push_back({key, heir->label, count});
+    }
+    return out;
+}
+
+std::string excludedHeirsNotice(const EstateComputation& computation, const EstateInput& input) {
+    const std::vector<ExcludedHeir> excluded = excludedHeirs(computation, input);
+    if (excluded.empty()) return {};
+    // The heirs who do take, by kind, in the result's order.
+    std::vector<std::string> takers;
+    for (const EstatePersonRow& row : computation.rows) {
+        if (std::find(takers.begin(), takers.end(), row.label) == takers.end())
+            takers.push_back(row.label);
+    }
+    std::string names;
+    for (std::size_t i = 0; i < takers.size(); ++i) names += (i > 0 ? ", " : "") + takers[i];
+    std::string text = "বঞ্চিত ওয়ারিশ (কিছু পাবেন না):";
+    for (const ExcludedHeir& heir : excluded) {
+        text += "\n• " + heir.label + " (" + formatBengaliDigits(heir.count) + " জন): ০ অংশ";
+    }
+    text += "\n";
+    if (input.law() == InheritanceLaw::hindu) {
+        text += "দায়ভাগের অগ্রাধিকার ক্রমে নিকটতর উত্তরাধিকারী (" + names +
+                ") থাকায় এঁরা সম্পত্তি পান না; নিকটতর শ্রেণী থাকলে পরের শ্রেণী বঞ্চিত হয়।";
+    } else {
+        text += "নিকটতর ওয়ারিশ (" + names + ") থাকায় এঁরা বঞ্চিত হয়েছেন (হাজব)।";
+    }
+    return text;
+}
+
 std::string resultSummaryLine(const EstateComputation& computation, const EstateInput& input) {
     std::vector<std::string> parts;
     parts.push_back(formatBengaliDigits(static_cast<std::int64_t>(computation.rows.size())) +
                     " জন ওয়ারিশ");
+    // The heirs entered who take nothing are counted beside those who take, so that the line
+    // adds up to what was entered.
+    std::int64_t excluded = 0;
+    for (const ExcludedHeir& heir : excludedHeirs(computation, input)) excluded += heir.count;
+    if (excluded > 0) parts.push_back(formatBengaliDigits(excluded) + " জন বঞ্চিত");
     if (input.land > 0) {
         parts.push_back(formatGroupedBengali(3, input.land) + " " +
                         std::string(dataOf(input.landUnit).label) + " জমি");

@@ -51,6 +51,20 @@ std::string distributedPercentText(const EstateComputation& computation);
 // The number of persons, then each amount above 0, joined by " · ".
 std::string resultSummaryLine(const EstateComputation& computation, const EstateInput& input);
 
+// An heir the user entered who receives nothing under the law (a nearer heir excludes them).
+struct ExcludedHeir {
+    std::string key;
+    std::string label;
+    std::int64_t count = 0;
+};
+
+// The living heirs entered, in the picker's order of entry, who have no share in the result.
+std::vector<ExcludedHeir> excludedHeirs(const EstateComputation& computation,
+                                        const EstateInput& input);
+
+// The notice that lists the excluded heirs and says why they take nothing; empty when none is.
+std::string excludedHeirsNotice(const EstateComputation& computation, const EstateInput& input);
+
 // "… সম্পদ বণ্টন" with the deceased's name when one is given.
 std::string resultTitle(const std::string& deceasedName);
 

@@ -148,6 +148,7 @@ ProportionRowView::ProportionRowView(TextController* amount, Actions actions, QW
     options.onFocus = [this] {
         if (actions_.onFocus) actions_.onFocus();
     };
+    options.digitsAsShown = true;
     input_ = new NumberInputField(amount, std::move(options), this);
     input_->setObjectName(QStringLiteral("row-amount"));
     // No width limit: the field and the share box share the row's free width equally.
@@ -254,6 +255,7 @@ void ProportionCalculatorState::createWidgets() {
     totalOptions.isLast = true;
     totalOptions.onChange = [this](const QString&) { markNeedsRebuild(); };
     totalOptions.onFocus = [this] { clearSamples(); };
+    totalOptions.digitsAsShown = true;
     auto* totalRow = new BadgedInputRow(total_.get(), std::move(totalOptions));
     totalRow->setObjectName(QStringLiteral("proportion-total"));
     totalInput_ = totalRow->input();
@@ -297,9 +299,10 @@ void ProportionCalculatorState::createWidgets() {
     calculator_ = new InlineCalculator(expression_.get());
     calculator_->setObjectName(QStringLiteral("proportion-inline-calculator"));
 
-    list_ = new ToolPageList({totalCard, new NoticeRoom(notice_, {kNoTotal, kNoAmounts}), amountsCaption, rowsCard, addSlot, stepsHolder,
-                              calculatorCaption, calculator_},
-                             true);
+    list_ = new ToolPageList(
+        {totalCard, new NoticeRoom(notice_, {kNoTotal, kNoAmounts}), amountsCaption, rowsCard,
+         addSlot, stepsHolder, calculatorCaption, calculator_},
+        true);
     list_->setObjectName(QStringLiteral("proportion-list"));
 
     summary_ = new SummaryTile(QStringLiteral("নতুন ভাগের মোট"), 0.0, QString(), 3, false,
@@ -311,6 +314,9 @@ void ProportionCalculatorState::createWidgets() {
     config.subtitle = QStringLiteral("একই অনুপাতে ভাগ করে দিন");
     config.body = list_;
     config.bottomBar = summary_;
+    // The inline calculator at the page's end is typed and clicked into: the total bar stands
+    // below the list, never over its keys.
+    config.listEndsAboveBar = true;
     config.onHelp = [this] { showHelp(); };
     page_ = new ToolPage(std::move(config), screen());
     screenLayout->addWidget(page_);

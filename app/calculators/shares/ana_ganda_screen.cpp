@@ -320,6 +320,7 @@ QWidget* AnaGandaScreenState::buildDistribution() {
     options.onFocus = [this] { totalLandTapped(); };
     options.isLast = true;
     options.muted = sampleArmed();
+    options.digitsAsShown = true;
     totalRow_ = new BadgedInputRow(&totalLand_, options);
     totalRow_->setObjectName(QStringLiteral("ana-total-land"));
     unitChips_ = new ChoiceChipRow(unitLabels(), unitIndex_, [this](int index) { setUnit(index); });
@@ -440,6 +441,7 @@ QWidget* AnaGandaScreenState::buildDecimal() {
     options.suffix = QStringLiteral("অংশ");
     options.onChange = [this](const QString&) { markNeedsRebuild(); };
     options.isLast = true;
+    options.digitsAsShown = true;
     auto* decimalRow = new BadgedInputRow(&decimal_, options);
     decimalRow->setObjectName(QStringLiteral("ana-decimal"));
     auto* inputCard = new ToolCard(decimalRow, QMargins(14, 8, 14, 8));

@@ -71,6 +71,7 @@ void DagShareScreenState::initState() {
     totalOptions.onChange = [this](const QString&) { markNeedsRebuild(); };
     totalOptions.onFocus = [this] { fieldTapped(Active::total); };
     totalOptions.muted = true;
+    totalOptions.digitsAsShown = true;
     totalRow_ = new BadgedInputRow(&total_, totalOptions);
     totalRow_->setObjectName(QStringLiteral("dag-total"));
 
@@ -83,6 +84,7 @@ void DagShareScreenState::initState() {
     yoursOptions.onFocus = [this] { fieldTapped(Active::applied); };
     yoursOptions.isLast = true;
     yoursOptions.muted = true;
+    yoursOptions.digitsAsShown = true;
     yoursRow_ = new BadgedInputRow(&yours_, yoursOptions);
     yoursRow_->setObjectName(QStringLiteral("dag-yours"));
 

@@ -217,6 +217,22 @@ bool ProfilePage::isWideNow() const {
            windowClass == framework::AppWindowClass::large;
 }
 
+void ProfilePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!env_.openUpdateRules || !env_.ownsService) return;
+    // A plain user never sees the owner's console; the service decides who owns it, and may
+    // change its mind between two visits of the page.
+    std::weak_ptr<bool> alive = alive_;
+    QPointer<ProfilePage> self(this);
+    env_.ownsService().onComplete([alive, self](const Future<bool>& f) {
+        if (alive.expired() || !self) return;
+        const bool owner = !f.hasError() && f.value();
+        if (owner == self->owner_) return;
+        self->owner_ = owner;
+        self->rebuild();
+    });
+}
+
 void ProfilePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool wide = isWideNow();
@@ -381,7 +397,7 @@ std::vector<QWidget*> ProfilePage::buildEndItems() {
     if (env_.updateCard) {
         if (QWidget* card = env_.updateCard(appBlock)) appLayout->addWidget(card);
     }
-    if (env_.openUpdateRules) {
+    if (env_.openUpdateRules && (owner_ || !env_.ownsService)) {
         auto* rules = new AccountSection(
             QString(), {row("row-update-rules", "tune", QStringLiteral("বাধ্যতামূলক আপডেটের নিয়ম"),
                             QStringLiteral("সার্ভিসের মালিকের জন্য: কোন সংস্করণ সতর্কতা পাবে, কোনটি "

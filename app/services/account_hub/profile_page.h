@@ -62,8 +62,12 @@ struct ProfilePageEnvironment {
     Action openExperts;
     Action openReviews;
     Action openSettings;
-    // The service owner's forced-update rules console; its row shows only when set.
+    // The service owner's forced-update rules console; its row shows only when set, and where
+    // the service is asked, only while it answers that the signed-in user may read the rules.
     Action openUpdateRules;
+    // Whether the signed-in user owns the service (may read its update rules); asked each time
+    // the page shows. Unset: the row shows whenever the console is wired.
+    std::function<framework::Future<bool>()> ownsService;
     // Pushes the account deletion page for the session; `afterDeletion` runs once the account is
     // gone.
     std::function<void(QWidget* context, const AuthSession& session,
@@ -125,6 +129,7 @@ class ProfilePage : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QWidget* buildHeader();
@@ -140,6 +145,8 @@ class ProfilePage : public QWidget {
     std::optional<std::string> localPicture_;
     bool uploading_ = false;
     bool wide_ = false;
+    // The service said the user owns it; the owner's rows show only then.
+    bool owner_ = false;
     QWidget* body_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -2,6 +2,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/entry_filters.h"
+#include "shell/panels/kit_style.h"
 
 namespace quillmark {
 
@@ -38,9 +39,19 @@ framework::InputFilter entryInputFilter(std::shared_ptr<const TextEditFilter> fi
     };
 }
 
-void attachDecimalEntry(framework::TextField* field) {
+void attachDecimalEntry(framework::TextField* field, bool digitsAsShown) {
     if (!field) return;
     field->addInputFilter(entryInputFilter(std::make_shared<DecimalEntryFilter>(false)));
+    if (!digitsAsShown) return;
+    // One digit stands for one digit in either set (both lie in the Basic Multilingual Plane),
+    // so the caret and the selection keep their offsets.
+    field->addInputFilter(
+        [](const framework::TextEditingValue&, const framework::TextEditingValue& proposed) {
+            if (proposed.composing) return proposed;
+            framework::TextEditingValue out = proposed;
+            out.text = kitNumberText(proposed.text);
+            return out;
+        });
 }
 
 std::optional<double> numberInputValue(const QString& text) {

@@ -21,8 +21,10 @@ using TextController = framework::ValueNotifier<QString>;
 framework::InputFilter entryInputFilter(std::shared_ptr<const TextEditFilter> filter);
 
 // Attaches the decimal number filter: Bengali and Latin digits and one decimal mark ("।" and
-// "." both become ".").
-void attachDecimalEntry(framework::TextField* field);
+// "." both become "."). With `digitsAsShown`, the digits typed then show in the digits the user
+// reads numbers in (the measuring preference, Bengali unless English was chosen), so that a box
+// never mixes the two sets beside results; the value read from the text is the same either way.
+void attachDecimalEntry(framework::TextField* field, bool digitsAsShown = false);
 
 // The number a field holds: Bengali or Latin digits, "।" or "." as the mark, "," ignored, blank
 // text gives no value.

@@ -80,7 +80,7 @@ NumberInputField::NumberInputField(TextController* controller, Options options, 
     field_->setAlignment(options_.alignment | Qt::AlignVCenter);
     field_->setPlaceholderText(options_.hint);
     field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    attachDecimalEntry(field_);
+    attachDecimalEntry(field_, options_.digitsAsShown);
     row->addWidget(field_, 1);
     suffix_ = new QLabel(options_.suffix, this);
     suffix_->setObjectName(QStringLiteral("number-suffix"));
@@ -237,6 +237,7 @@ BadgedInputRow::BadgedInputRow(TextController* controller, Options options, QWid
     input.onFocus = options_.onFocus;
     input.alignment = Qt::AlignRight;
     input.muted = options_.muted;
+    input.digitsAsShown = options_.digitsAsShown;
     input_ = new NumberInputField(controller, std::move(input), this);
     row->addWidget(input_, 0, Qt::AlignVCenter);
 

@@ -44,6 +44,8 @@ class NumberInputField : public KitWidget {
         QString hint;
         Qt::Alignment alignment = Qt::AlignRight;
         bool muted = false;
+        // Typed digits show in the digits of the numbers on screen (see attachDecimalEntry).
+        bool digitsAsShown = false;
     };
 
     NumberInputField(TextController* controller, Options options, QWidget* parent = nullptr);
@@ -100,6 +102,7 @@ class BadgedInputRow : public KitWidget {
         std::function<void()> onHelp;
         bool isLast = false;
         bool muted = false;
+        bool digitsAsShown = false;
     };
 
     BadgedInputRow(TextController* controller, Options options, QWidget* parent = nullptr);

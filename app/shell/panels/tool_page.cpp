@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/message_host.h"
 #include "framework/scope.h"
@@ -75,7 +76,7 @@ void ToolPageBody::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 
 ToolPageList::ToolPageList(std::vector<QWidget*> children, bool hasBottomBar, QWidget* parent)
-    : QScrollArea(parent) {
+    : QScrollArea(parent), hasBottomBar_(hasBottomBar) {
     setObjectName(QStringLiteral("tool-page-list"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -106,9 +107,19 @@ int ToolPageList::bottomPadding() const {
     return layout_->contentsMargins().bottom();
 }
 
+void ToolPageList::keepClearOfBar(int barHeight) {
+    if (!hasBottomBar_) return;
+    setViewportMargins(0, 0, 0, std::max(0, barHeight));
+    // The bar no longer lies over the list's end: the end needs only the plain page's room.
+    QMargins margins = layout_->contentsMargins();
+    margins.setBottom(kBottomInset + 28);
+    layout_->setContentsMargins(margins);
+}
+
 // ---------------------------------------------------------------------------------------------
 
-ToolPage::ToolPage(ToolPageConfig config, QWidget* parent) : KitWidget(parent) {
+ToolPage::ToolPage(ToolPageConfig config, QWidget* parent)
+    : KitWidget(parent), listEndsAboveBar_(config.listEndsAboveBar) {
     setObjectName(QStringLiteral("tool-page"));
     scale_.factor = textScaleFactor();
     framework::provide<ToolTextScale>(this, &scale_);
@@ -150,6 +161,10 @@ void ToolPage::placeBand() {
     const int bandHeight = h > 0 ? h : band_->sizeHint().height();
     band_->setGeometry(0, height() - bandHeight, width(), bandHeight);
     band_->raise();
+    if (!listEndsAboveBar_) return;
+    if (auto* list = qobject_cast<ToolPageList*>(body_)) list->keepClearOfBar(bandHeight);
+    for (ToolPageList* list : body_->findChildren<ToolPageList*>())
+        list->keepClearOfBar(bandHeight);
 }
 
 bool ToolPage::eventFilter(QObject* watched, QEvent* event) {

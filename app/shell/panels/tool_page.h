@@ -61,11 +61,15 @@ class ToolPageList : public QScrollArea {
 
     void addChild(QWidget* child);
     int bottomPadding() const;
+    // Keeps the whole list above a bar of this height at the page's foot: nothing of the list
+    // ever scrolls under the bar, so a control brought into sight is never covered by it.
+    void keepClearOfBar(int barHeight);
     QWidget* column() const { return column_; }
 
   private:
     QWidget* column_;
     QVBoxLayout* layout_;
+    bool hasBottomBar_ = false;
 };
 
 struct ToolPageConfig {
@@ -76,6 +80,9 @@ struct ToolPageConfig {
     QWidget* belowHeader = nullptr;
     std::function<void()> onHelp;
     std::vector<QWidget*> actions;
+    // The bottom bar does not float over the body's list: the list ends above it. For pages whose
+    // last content is worked with (keys pressed), not only read.
+    bool listEndsAboveBar = false;
 };
 
 class ToolPage : public KitWidget {
@@ -103,6 +110,7 @@ class ToolPage : public KitWidget {
     ToolPageHeader* header_ = nullptr;
     QWidget* body_ = nullptr;
     ToolPageBody* band_ = nullptr;
+    bool listEndsAboveBar_ = false;
     std::uint64_t prefsListener_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "framework/subscription.h"
+#include "shell/common/bengali_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_page.h"
@@ -51,6 +52,23 @@ class ListenerKeeper : public QObject {
 };
 
 }  // namespace
+
+// What the hint above the next button says: how many corners are still missing while fewer
+// than three are placed, and once the plot can be measured, how many there are and what comes
+// next, so that a hint asking for corners never stands beside a finished outline.
+QString drawingHintText(int corners) {
+    if (corners <= 0) return q("কমপক্ষে ৩টি কোণা বসান।");
+    if (corners < 3) {
+        return q("আরও ") + QString::fromStdString(bengaliDigitsOf(3 - corners)) +
+               q("টি কোণা বসান।");
+    }
+    return QString::fromStdString(bengaliDigitsOf(corners)) +
+           q("টি কোণা বসানো হয়েছে — আরও বসাতে পারেন, নয়তো 'পরিমাপ ধাপে যান' চাপুন।");
+}
+
+QString drawingTitleText(int corners) {
+    return corners >= 3 ? q("জমি আঁকা হয়েছে") : q("প্রথমে জমি আঁকুন");
+}
 
 std::array<QPointF, 4> sampleShapeCorners(QSizeF canvasSize, double zoom, QPointF pan) {
     const double width = canvasSize.width() / zoom;
@@ -94,7 +112,9 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     auto* hintRow = new QHBoxLayout(hint);
     hintRow->setContentsMargins(4, 4, 4, 0);
     hintRow->addWidget(glyphLabel("lightbulb", 18, QColor(0xF5, 0x9E, 0x0B)));
-    hintRow->addWidget(text(q("কমপক্ষে ৩টি কোণা বসান।"), 13, 600, "#475569"), 1);
+    auto* hintText = text(q("কমপক্ষে ৩টি কোণা বসান।"), 13, 600, "#475569");
+    hintText->setObjectName(QStringLiteral("lm-drawing-hint"));
+    hintRow->addWidget(hintText, 1);
 
     auto* finish = new QPushButton(q("পরিমাপ ধাপে যান"));
     finish->setIcon(glyphIcon(KitGlyph::check, Qt::white, 20));
@@ -121,6 +141,7 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     badge->setStyleSheet(QStringLiteral("background: #DBEAFE; border-radius: 28px;"));
     column->addWidget(badge, 0, Qt::AlignHCenter);
     auto* title = text(q("প্রথমে জমি আঁকুন"), 17, 700, "#0F1B2D");
+    title->setObjectName(QStringLiteral("lm-drawing-title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto* instruction = text(q("ক্যানভাসে ক্লিক করে জমির কোণাগুলো বসান। আঁকা শেষ হলে ") +
@@ -165,10 +186,12 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     auto* list = new ToolPageList({hint, finish, card}, false);
     list->setObjectName(QStringLiteral("lm-panel-drawing"));
 
-    auto refresh = [&state, finish, sample] {
+    auto refresh = [&state, finish, sample, hintText, title] {
         const int corners = state.document().cornerCount();
         finish->setEnabled(corners >= 3);
         sample->setVisible(corners == 0);
+        hintText->setText(drawingHintText(corners));
+        title->setText(drawingTitleText(corners));
     };
     refresh();
     new ListenerKeeper(state.changes().listen(refresh), list);

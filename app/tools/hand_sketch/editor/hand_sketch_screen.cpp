@@ -450,6 +450,10 @@ QWidget* HandSketchState::buildEditorPage() {
                      [this] { editor_->openPrintSave(); });
     for (QWidget* b : {home, plot, exportStep}) stepRow->addWidget(b, 1);
     column->addWidget(steps);
+    // A toast rises above the tool bar and the step bar: the sketch's own messages never lie
+    // over the buttons the user presses next.
+    framework::keepMessagesClearOf(toolBar_);
+    framework::keepMessagesClearOf(steps);
 
     auto shortcut = [page](const QKeySequence& keys, std::function<void()> action) {
         auto* s = new QShortcut(keys, page);

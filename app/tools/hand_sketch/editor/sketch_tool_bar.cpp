@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "shell/icons/font_icon.h"
@@ -145,6 +146,11 @@ std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor) {
     return buttons;
 }
 
+namespace {
+// The tiles' 56 pixels and 3 above and below.
+constexpr int kToolBarHeight = 62;
+}  // namespace
+
 QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<void()> onTap,
                                   QWidget* parent) {
     auto* tile = new QPushButton(parent);
@@ -190,7 +196,7 @@ SketchToolBar::SketchToolBar(SketchEditor& editor, QWidget* parent)
     setObjectName(QStringLiteral("hs-toolbar"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#hs-toolbar{background:white;border-top:1px solid #E0E3DE;}"));
-    setFixedHeight(62);
+    setFixedHeight(kToolBarHeight);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -206,6 +212,12 @@ SketchToolBar::SketchToolBar(SketchEditor& editor, QWidget* parent)
     row_->setSpacing(2);
     scroll->setWidget(strip);
     outer->addWidget(scroll);
+    // When the buttons are wider than the window, the scroll bar takes its own line under them
+    // instead of covering their labels.
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        setFixedHeight(kToolBarHeight + (maximum > 0 ? bar->sizeHint().height() : 0));
+    });
     refresh();
 }
 

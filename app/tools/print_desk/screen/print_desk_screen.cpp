@@ -59,12 +59,16 @@ class PdCanvasArea : public QWidget {
         bar_ = bar;
         place();
     }
+    // The selected picture's bar has a band of its own above the page view, kept whether a
+    // picture is selected or not: the bar never lies over the page (its header and the pad's
+    // name line at the top), and selecting a picture does not move the page under the pointer.
+    static constexpr int kBarBand = 60;
     void place() {
-        if (stage_) stage_->setGeometry(rect());
+        if (stage_) stage_->setGeometry(rect().adjusted(0, kBarBand, 0, 0));
         if (bar_) {
-            const int h = bar_->sizeHint().height();
+            const int h = std::min(bar_->sizeHint().height(), kBarBand - 12);
             const int w = std::min(width() - 16, bar_->sizeHint().width());
-            bar_->setGeometry((width() - w) / 2, 8, std::max(0, w), h);
+            bar_->setGeometry((width() - w) / 2, (kBarBand - h) / 2, std::max(0, w), h);
             bar_->raise();
         }
     }

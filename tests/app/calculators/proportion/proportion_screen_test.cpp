@@ -152,10 +152,10 @@ TEST(ProportionScreenTest, FocusingAnyStartingFieldEmptiesAllOfThemOnce) {
     EXPECT_FALSE(rig.state->summary()->hasValue());
     EXPECT_EQ(rig.state->summary()->prompt()->text(), QStringLiteral("উপরের ঘরগুলো পূরণ করুন"));
 
-    // Later focus changes leave typed values alone.
+    // Later focus changes leave typed values alone (the digit shown as the screen's numbers are).
     rig.type(rig.row(0)->input(), QStringLiteral("5"));
     rig.focus(rig.totalInput());
-    EXPECT_EQ(rig.state->rows()[0].amount->value(), QStringLiteral("5"));
+    EXPECT_EQ(rig.state->rows()[0].amount->value(), QStringLiteral("৫"));
 }
 
 TEST(ProportionScreenTest, SplitsLiveAndCopiesAShareInAsciiDigits) {

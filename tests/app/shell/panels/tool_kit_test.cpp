@@ -79,6 +79,36 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"-5", "5", 5.0}, EntryCase{"১,০০০", "১০০০", 1000.0},
                       EntryCase{"abc", "", std::nullopt}));
 
+// A box that shows its digits as the screen's numbers: typed digits of either set show in the
+// digits the user reads numbers in, the caret where the typing left it, the value unchanged.
+TEST(NumberEntryDigits, TypedDigitsShowInTheDigitsNumbersAreReadIn) {
+    struct Case {
+        DigitStyle digits;
+        const char* typed;
+        const char* shown;
+        double value;
+    };
+    const Case cases[] = {{DigitStyle::bengali, "12.5", "১২.৫", 12.5},
+                          {DigitStyle::bengali, "4৫6।7", "৪৫৬.৭", 456.7},
+                          {DigitStyle::english, "১২।৫", "12.5", 12.5},
+                          {DigitStyle::english, "3৪", "34", 34.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setPreferences({.digits = c.digits});
+        KitWindow w;
+        TextController controller;
+        NumberInputField::Options options;
+        options.digitsAsShown = true;
+        auto* input = w.place(new NumberInputField(&controller, options));
+        typeInto(input->field(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(input->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(controller.value(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(input->field()->cursorPosition(), QString::fromUtf8(c.shown).size());
+        EXPECT_EQ(input->value(), c.value);
+    }
+    setPreferences({.digits = DigitStyle::bengali});
+}
+
 TEST(NumberInputFieldTest, FollowsTheCallersControllerAndItsSuffix) {
     KitWindow w;
     TextController controller(QStringLiteral("৫"));

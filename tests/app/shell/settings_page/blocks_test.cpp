@@ -22,8 +22,8 @@
 #include "shell/settings_page/profile_blocks.h"
 #include "shell/settings_page/service_blocks.h"
 #include "shell/settings_page/settings_glyph.h"
-#include "tests/app/storage/files/settle_file_writes.h"
 #include "shell/settings_page/settings_rows.h"
+#include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark {
@@ -137,7 +137,7 @@ TEST_F(BlocksTest, AppearanceCardSelectsTheStoredModeAndSetsTheTappedOne) {
     AppearanceStore store(appearanceFile(fixedAppFolder(dir.path().toStdString())));
     auto* card = show(new AppearanceCard(nullptr, &store));
     const std::pair<const char*, QString> texts[] = {
-        {"appearance-system", QStringLiteral("Windows অনুযায়ী")},
+        {"appearance-system", QStringLiteral("সিস্টেম অনুযায়ী")},
         {"appearance-light", QStringLiteral("লাইট")},
         {"appearance-dark", QStringLiteral("ডার্ক")},
     };

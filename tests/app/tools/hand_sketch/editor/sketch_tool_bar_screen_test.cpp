@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "framework/navigator.h"
@@ -71,7 +73,13 @@ struct ToolBarScreenPage {
 TEST(SketchToolBarScreen, ToolButtonsSwitchTheToolAndOnlyTheCurrentOneIsHighlighted) {
     ToolBarScreenPage page;
     ASSERT_NE(page.find("hs-toolbar"), nullptr);
-    EXPECT_EQ(page.find("hs-toolbar")->height(), 62);
+    // 62 for the buttons, and a line of its own for the scroll bar when they are wider than
+    // the window, so that it never covers their labels.
+    auto* strip = page.find("hs-toolbar")->findChild<QScrollArea*>();
+    ASSERT_NE(strip, nullptr);
+    QScrollBar* scroller = strip->horizontalScrollBar();
+    EXPECT_EQ(page.find("hs-toolbar")->height(),
+              62 + (scroller->maximum() > 0 ? scroller->sizeHint().height() : 0));
     struct Case {
         const char* button;
         const char* tool;
@@ -161,9 +169,9 @@ TEST(SketchToolBarScreen, LayersRowOpensTheObjectMenuWhoseDeleteIsOneUndoEntry) 
 TEST(SketchToolBarScreen, LongPressOnAPlotOpensItsMenu) {
     ToolBarScreenPage page;
     auto& doc = page.editor().document;
-    doc.plots.push_back(SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
-                                               SketchVertex::make(200, 200),
-                                               SketchVertex::make(0, 200)}));
+    doc.plots.push_back(
+        SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
+                               SketchVertex::make(200, 200), SketchVertex::make(0, 200)}));
     tap(page.tool("select"));
     doc.zoom = 1;
     doc.panX = 40;
@@ -184,9 +192,9 @@ TEST(SketchToolBarScreen, LongPressOnAPlotOpensItsMenu) {
 TEST(SketchToolBarScreen, HatchToolTapInsideAPlotOpensItsHatchSheet) {
     ToolBarScreenPage page;
     auto& doc = page.editor().document;
-    doc.plots.push_back(SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
-                                               SketchVertex::make(200, 200),
-                                               SketchVertex::make(0, 200)}));
+    doc.plots.push_back(
+        SketchPlot::make("P", {SketchVertex::make(0, 0), SketchVertex::make(200, 0),
+                               SketchVertex::make(200, 200), SketchVertex::make(0, 200)}));
     tap(page.tool("hatch"));
     EXPECT_TRUE(page.active("hatch"));
     doc.zoom = 1;
