@@ -134,7 +134,9 @@ maps::BaseMapLayersBuilder magentaTiles(int* fetched) {
     };
 }
 
-bool isMagenta(QColor c) { return c.red() > 200 && c.green() < 90 && c.blue() > 200; }
+bool isMagenta(QColor c) {
+    return c.red() > 200 && c.green() < 90 && c.blue() > 200;
+}
 
 // The JPG of the satellite-map workspace, chosen from the menu's image sheet, holds the satellite
 // picture under the drawing; the transparent PNG never does.
@@ -144,22 +146,27 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
     // After the install, which points the base map at the app's map hub.
     easyGeoBaseLayers() = magentaTiles(&fetched);
     native.reply("quillmark/app_dir", "saveToDownloads",
-                 embedding::EncodableValue(embedding::EncodableMap{
-                     {"path", "/d/map.jpg"}, {"name", "map.jpg"}, {"uri", "file:///d/map.jpg"},
-                     {"folderUri", "file:///d"}, {"kind", "downloads"}, {"fellBack", false}}));
-    screen = place(dynamic_cast<EasyMeasureScreen*>(
-                       toolRegistry().builderFor("google-map-measure")(anchor)),
-                   QRect(0, 0, width, height));
+                 embedding::EncodableValue(embedding::EncodableMap{{"path", "/d/map.jpg"},
+                                                                   {"name", "map.jpg"},
+                                                                   {"uri", "file:///d/map.jpg"},
+                                                                   {"folderUri", "file:///d"},
+                                                                   {"kind", "downloads"},
+                                                                   {"fellBack", false}}));
+    screen = place(
+        dynamic_cast<EasyMeasureScreen*>(toolRegistry().builderFor("google-map-measure")(anchor)),
+        QRect(0, 0, width, height));
     ASSERT_NE(screen, nullptr);
     state = screen->workspace();
     ASSERT_TRUE(pumpUntil([&] { return state->startedUp().isCompleted(); }));
-    auto* underlay = dynamic_cast<EasyGeoUnderlay*>(framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
+    auto* underlay = dynamic_cast<EasyGeoUnderlay*>(
+        framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
     ASSERT_NE(underlay, nullptr);
     // The map has drawn its tiles.
     ASSERT_TRUE(pumpUntil([&] {
         const auto shot = underlay->capture(QSize(200, 100));
         return fetched > 0 && shot && isMagenta(shot->pixelColor(100, shot->height() / 2));
-    })) << fetched << " "
+    })) << fetched
+        << " "
         << (underlay->capture(QSize(200, 100))
                 ? underlay->capture(QSize(200, 100))->pixelColor(100, 50).name().toStdString()
                 : std::string("no capture"));
@@ -188,7 +195,8 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
             QWidget* found = nullptr;
             pumpUntil([&] {
                 QWidget* page = nav->routeCount() > 1 ? nav->currentRoute()->page() : nullptr;
-                found = page ? framework::findByKey<QWidget>(page, QString::fromUtf8(name)) : nullptr;
+                found =
+                    page ? framework::findByKey<QWidget>(page, QString::fromUtf8(name)) : nullptr;
                 return found != nullptr;
             });
             return found;
@@ -210,7 +218,8 @@ TEST_F(EasyGeoScreenTest, TheJpgFromTheMenuHoldsTheSatellitePicture) {
     ASSERT_FALSE(jpg.isNull()) << "the saved JPG does not decode";
     EXPECT_EQ(jpg.width(), static_cast<int>(std::lround(model().view.viewWidth)));
     // Beside the plot lies the satellite picture; the no-picture hint never showed.
-    EXPECT_TRUE(isMagenta(jpg.pixelColor(20, jpg.height() / 2))) << jpg.pixelColor(20, jpg.height() / 2).name().toStdString();
+    EXPECT_TRUE(isMagenta(jpg.pixelColor(20, jpg.height() / 2)))
+        << jpg.pixelColor(20, jpg.height() / 2).name().toStdString();
     EXPECT_TRUE(isMagenta(jpg.pixelColor(jpg.width() - 20, 20)));
     EXPECT_NE(state->hintText().value_or(QString()),
               QStringLiteral("ম্যাপের ছবি পাওয়া যায়নি, শুধু ড্রইং সেভ হলো।"));
@@ -234,7 +243,8 @@ TEST_F(EasyGeoScreenTest, AJpgWithoutTheSatellitePictureSaysSo) {
     model().drawing().plots.push_back(plot);
     model().commit("প্লট");
     // The underlay goes, and with it the capture source.
-    delete dynamic_cast<EasyGeoUnderlay*>(framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
+    delete dynamic_cast<EasyGeoUnderlay*>(
+        framework::findByKey<QWidget>(screen, QStringLiteral("easy-geo-underlay")));
     std::optional<std::string> savedName;
     auto done = exportJpg(model(), [&](ReportBytes, std::string name, std::string) {
         savedName = name;
@@ -361,6 +371,44 @@ TEST_F(EasyGeoScreenTest, MapControlsZoomTurnUprightAndFit) {
     state->setHistoryOpen(true);
     pumpTurns();
     EXPECT_FALSE(key("map-controls")->isVisible());
+}
+
+// While the device's position is looked up the locate button carries its ring and refuses
+// presses; the other controls keep working, and the answer takes the ring away.
+TEST_F(EasyGeoScreenTest, WhileLocatingTheLocateButtonShowsItsRingAndIgnoresPresses) {
+    auto pending = std::make_shared<framework::Promise<georef::DevicePosition>>();
+    auto asked = std::make_shared<int>(0);
+    georef::DeviceLocationService device =
+        georef::desktopDeviceLocation(georef::DevicePosition{22.3569, 91.7832, 10});
+    device.currentPosition = [pending, asked](std::chrono::milliseconds) {
+        ++*asked;
+        return pending->future();
+    };
+    easyLocationService() = {device, [] { return std::optional<georef::DevicePosition>(); }};
+    openGeoScreen();
+    // The mode's start looks the position up for the empty drawing.
+    ASSERT_TRUE(pumpUntil([&] { return geoLocating(*state); }));
+    auto* locate = qobject_cast<QAbstractButton*>(key("map-ctl-locate"));
+    ASSERT_NE(locate, nullptr);
+    auto* ring = framework::findByKey<QWidget>(locate, QStringLiteral("map-ctl-busy"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->size(), QSize(36, 36));
+    EXPECT_EQ(ring->geometry().center(), locate->rect().center());
+    EXPECT_FALSE(locate->isEnabled());
+    const int askedBefore = *asked;
+    QTest::mouseClick(locate, Qt::LeftButton, {}, locate->rect().center());
+    pumpTurns();
+    EXPECT_EQ(*asked, askedBefore) << "a press while locating starts no second lookup";
+    const double zoom = model().view.zoom;
+    click(screen, "map-ctl-zoom-in");
+    EXPECT_NEAR(model().view.zoom, zoom * 2, 1e-9) << "zoom still works";
+
+    pending->complete(georef::DevicePosition{22.3569, 91.7832, 10});
+    ASSERT_TRUE(pumpUntil([&] { return !geoLocating(*state); }));
+    pumpTurns();
+    EXPECT_EQ(framework::findByKey<QWidget>(locate, QStringLiteral("map-ctl-busy")), nullptr);
+    EXPECT_TRUE(locate->isEnabled());
 }
 
 TEST_F(EasyGeoScreenTest, TheProjectBarOpensAndClosesAndThePlainWorkspaceHasNoMapControls) {
