@@ -9,9 +9,11 @@
 #include <functional>
 #include <optional>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QTimer;
 class QToolButton;
+class QVariantAnimation;
 
 namespace quillmark::georef {
 
@@ -21,6 +23,31 @@ QString imageStepHintTitle(int imagePoints);
 QString imageStepHintSubtitle();
 bool imageStepHintDone(int imagePoints);
 QString imageStepHintChip(int imagePoints);
+
+// The chip at the right of the image tab's hint: "নূন্যতম ২" on a pale amber pill until two
+// points are placed, then a white check mark on the accent green; the change moves over 220 ms
+// ("image-step-chip-change"). Its "text" property reads what it shows ("✓" once done).
+class ImageStepChip : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+    Q_PROPERTY(bool done READ done)
+  public:
+    explicit ImageStepChip(QColor accent, QWidget* parent = nullptr);
+    void setPointCount(int imagePoints);
+    bool done() const { return done_; }
+    QString text() const;
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor accent_;
+    bool done_ = false;
+    bool started_ = false;
+    double level_ = 0;  // 0: the minimum, 1: the check mark
+    QVariantAnimation* change_ = nullptr;
+};
 
 // The match step's pill: what to do next (a selected point takes precedence) and the counter.
 QString matchHintText(int geoPoints, int imagePoints, std::optional<int> selected);
@@ -87,9 +114,13 @@ class TilesLoadingBadge : public QWidget {
     explicit TilesLoadingBadge(QWidget* parent = nullptr);
     void setLoadingCount(int count);
     bool shownNow() const { return count_ > 0; }
+    // The opacity it is drawn with now (0 while hidden).
+    double shownOpacity() const;
 
   private:
     int count_ = 0;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
 };
 
 }  // namespace quillmark::georef
