@@ -3,7 +3,9 @@
 // georeferencing's hint over the map picture with its count and its chip. Everything is driven
 // with real mouse and key events from the launcher on; what is checked is what shows.
 #include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
@@ -169,6 +171,72 @@ TEST_F(ProgramControlsTest, TheMapPicturesHintCountsPointsAndItsChipTurnsToAChec
         40)
         << fill.name().toStdString();
     shoot(QStringLiteral("georef-hint-three-points"));
+}
+
+// Map Splice's tool rail: every button an icon over its label, at least 56 by 46, its label as
+// tooltip; the bind button a broken link while unbound and a link once bound.
+TEST_F(ProgramControlsTest, MapSplicesRailButtonsShowAnIconOverTheirLabel) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    click(waitShown(QStringLiteral("spl-start-create"), 60000));
+    QWidget* field = waitShown(QStringLiteral("name-prompt-field"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    click(field);
+    for (const QChar c : QStringLiteral("জোড়া")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : field,
+                                &press);
+    }
+    click(waitShown(QStringLiteral("name-prompt-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
+    QWidget* rail = waitShown(QStringLiteral("splice-rail"));
+    ASSERT_NE(rail, nullptr) << shownKeys();
+    pumpTurns(10);
+    struct Row {
+        const char* key;
+        const char* label;
+    };
+    const Row rows[] = {{"splice-rail-undo", "Undo"},
+                        {"splice-rail-redo", "Redo"},
+                        {"splice-rail-joint", "জয়েন্ট করুন"},
+                        {"splice-rail-move-point", "Move Point"},
+                        {"splice-rail-seam", "সিম যাচাই"},
+                        {"splice-rail-overlap", "ওভারল্যাপ"},
+                        {"splice-rail-sheet-list", "সিট তালিকা"},
+                        {"splice-rail-measure", "পরিমাপ করুন"},
+                        {"splice-rail-legend", "সাংকেতিক"},
+                        {"splice-rail-text", "Text"},
+                        {"splice-rail-scale", "স্কেল"},
+                        {"splice-rail-sheet-crop", "সিট ক্রপ"},
+                        {"splice-rail-crop", "ক্রপ"},
+                        {"splice-rail-select", "সিলেক্ট"},
+                        {"splice-rail-erase", "ইরেজ"},
+                        {"splice-rail-bind", "আনবাইন্ড"}};
+    for (const Row& row : rows) {
+        auto* button = qobject_cast<QAbstractButton*>(findKeyed(QString::fromUtf8(row.key)));
+        ASSERT_NE(button, nullptr) << row.key;
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.label)) << row.key;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.label)) << row.key;
+        EXPECT_GE(button->width(), 56) << row.key;
+        EXPECT_GE(button->height(), 46) << row.key;
+        EXPECT_LE(button->height(), 52) << row.key;
+        // Painted, the font's glyph stands over the label's lines (at most two).
+        (void)button->grab();
+        EXPECT_TRUE(button->property("iconDrawn").toBool()) << row.key;
+        const QStringList lines = button->property("shownLines").toStringList();
+        EXPECT_GE(lines.size(), 1) << row.key;
+        EXPECT_LE(lines.size(), 2) << row.key;
+    }
+    auto* bind = findKeyed(QStringLiteral("splice-rail-bind"));
+    EXPECT_EQ(bind->property("iconName").toString(), QStringLiteral("link_off"));
+    shoot(QStringLiteral("splice-rail"));
+    click(bind);
+    ASSERT_TRUE(pumpUntil([] {
+        auto* b = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("splice-rail-bind")));
+        return b && b->text() == QStringLiteral("বাইন্ড");
+    }));
+    bind = findKeyed(QStringLiteral("splice-rail-bind"));
+    EXPECT_EQ(bind->property("iconName").toString(), QStringLiteral("link"));
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(bind)->isChecked());
 }
 
 }  // namespace
