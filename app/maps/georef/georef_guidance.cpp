@@ -80,48 +80,6 @@ PlacementStatusTexts placementStatusTexts(bool editing, bool adding, int selecte
     return t;
 }
 
-// --- BusySpinner ------------------------------------------------------------------------------
-
-BusySpinner::BusySpinner(int size, QColor colour, QWidget* parent)
-    : QWidget(parent), colour_(colour) {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_ = new QTimer(this);
-    timer_->setInterval(16);
-    QObject::connect(timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 6) % 360;
-        update();
-    });
-}
-
-bool BusySpinner::turning() const {
-    return timer_->isActive();
-}
-
-void BusySpinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = std::max(2.0, width() / 12.0);
-    const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    QPen track(QColor(colour_.red(), colour_.green(), colour_.blue(), 50), stroke);
-    p.setPen(track);
-    p.drawEllipse(ring);
-    QPen arc(colour_, stroke, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(arc);
-    // A quarter-and-a-half arc, turning clockwise.
-    p.drawArc(ring, (90 - angle_) * 16, -270 * 16 / 2);
-}
-
-void BusySpinner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    timer_->start();
-}
-
-void BusySpinner::hideEvent(QHideEvent* event) {
-    timer_->stop();
-    QWidget::hideEvent(event);
-}
-
 // --- GlassFab -------------------------------------------------------------------------------
 
 GlassFab::GlassFab(const QString& icon, const QString& key, QColor spinnerColour, QWidget* parent)
@@ -139,7 +97,7 @@ GlassFab::GlassFab(const QString& icon, const QString& key, QColor spinnerColour
                        "border-radius:14px;font-size:22px;}"));
     QObject::connect(button_, &QToolButton::clicked, this, [this] { press(); });
     layout->addWidget(button_);
-    spinner_ = new BusySpinner(24, spinnerColour, this);
+    spinner_ = new ProgressRing(this, 24, spinnerColour, 2.5);
     spinner_->setObjectName(QStringLiteral("glass-fab-busy"));
     spinner_->move(12, 12);
     setGraphicsEffect(new QGraphicsOpacityEffect(this));

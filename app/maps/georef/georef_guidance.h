@@ -63,25 +63,6 @@ struct PlacementStatusTexts {
 };
 PlacementStatusTexts placementStatusTexts(bool editing, bool adding, int selectedIndex);
 
-// The turning arc that covers a busy control ("glass-fab-busy" inside a GlassFab).
-class BusySpinner : public QWidget {
-  public:
-    BusySpinner(int size, QColor colour, QWidget* parent = nullptr);
-    // Degrees the arc has turned; it turns only while shown.
-    int angle() const { return angle_; }
-    bool turning() const;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-  private:
-    QColor colour_;
-    int angle_ = 0;
-    QTimer* timer_ = nullptr;
-};
-
 inline constexpr QRgb kGuidanceAccent = 0xFF1D9E75;
 
 // A 48 × 48 frosted rounded button with a 22 px icon; without an action it is inert at 0.4
@@ -105,7 +86,8 @@ class GlassFab : public QWidget {
     std::function<void()> action_;
     bool busy_ = false;
     QToolButton* button_ = nullptr;
-    BusySpinner* spinner_ = nullptr;
+    // The app's progress ring ("glass-fab-busy"), shown while busy.
+    QWidget* spinner_ = nullptr;
 };
 
 // "স্পষ্ট ম্যাপ লোড হচ্ছে…" while one or more detail tiles load.

@@ -16,7 +16,16 @@ ProgressRing::ProgressRing(QWidget* parent, int size, QColor colour, double stro
         angle_ = (angle_ + 18) % 360;
         update();
     });
+}
+
+void ProgressRing::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     if (framework::motionLevelOf(this) != framework::MotionLevel::off) timer_.start();
+}
+
+void ProgressRing::hideEvent(QHideEvent* event) {
+    timer_.stop();
+    QWidget::hideEvent(event);
 }
 
 void ProgressRing::paintEvent(QPaintEvent*) {

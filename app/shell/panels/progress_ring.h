@@ -7,18 +7,22 @@
 
 namespace quillmark {
 
-// A ring of three quarters that turns while motion is allowed (it stands still when motion is
-// off), drawn with round caps in `colour`, or in the panel palette's muted text when none is
-// given.
+// A ring of three quarters that turns while it is shown and motion is allowed (it stands still
+// when motion is off), drawn with round caps in `colour`, or in the panel palette's muted text
+// when none is given.
 class ProgressRing : public QWidget {
   public:
     explicit ProgressRing(QWidget* parent = nullptr, int size = 22, QColor colour = {},
                           double strokeWidth = 2.5);
 
     bool turning() const { return timer_.isActive(); }
+    // Degrees the ring has turned.
+    int angle() const { return angle_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     QTimer timer_;

@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include "framework/keys.h"
+#include "shell/panels/progress_ring.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::georef;
@@ -94,8 +95,8 @@ TEST(GlassFab, InertWithoutActionAndBusyBlocksTaps) {
 
     // Busy: the spinner covers the icon in its colour, turns, and taps do nothing.
     fab->setBusy(true);
-    auto* spinner =
-        dynamic_cast<BusySpinner*>(findByKey<QWidget>(&window, QStringLiteral("glass-fab-busy")));
+    auto* spinner = dynamic_cast<quillmark::ProgressRing*>(
+        findByKey<QWidget>(&window, QStringLiteral("glass-fab-busy")));
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isVisible());
     EXPECT_TRUE(button->text().isEmpty());
