@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 namespace quillmark {
 
@@ -16,6 +17,10 @@ class ProgressRing : public QWidget {
                           double strokeWidth = 2.5);
 
     bool turning() const { return timer_.isActive(); }
+    // A known share (held to 0..1) is drawn instead, from twelve o'clock clockwise over a faint
+    // whole ring, and the ring stands still; none turns the three quarters again.
+    void setFraction(std::optional<double> fraction);
+    std::optional<double> fraction() const { return fraction_; }
     // Degrees the ring has turned.
     int angle() const { return angle_; }
 
@@ -29,6 +34,7 @@ class ProgressRing : public QWidget {
     QColor colour_;
     double strokeWidth_;
     int angle_ = 0;
+    std::optional<double> fraction_;
 };
 
 }  // namespace quillmark
