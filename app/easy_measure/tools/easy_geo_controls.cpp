@@ -1,6 +1,8 @@
 #include "easy_measure/tools/easy_geo_controls.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -9,12 +11,14 @@
 
 #include "easy_measure/document/easy_project_zip.h"
 #include "easy_measure/tools/easy_canvas_widget.h"
+#include "easy_measure/tools/easy_side_marks.h"
 #include "easy_measure/workspace/easy_geo_mode.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::easy {
 
@@ -29,20 +33,8 @@ const GeoOverlay* geoOf(const EasyWorkspaceModel& model) {
     return model.project.geoOverlay ? &*model.project.geoOverlay : nullptr;
 }
 
-QToolButton* controlButton(const char* key, const QString& sign, const QString& tip,
-                           QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    framework::setKey(button, QString::fromUtf8(key));
-    button->setText(sign);
-    button->setToolTip(tip);
-    button->setFixedSize(42, 42);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(kit::kitFont(17, 700));
-    button->setStyleSheet(
-        QStringLiteral("QToolButton{background:white; color:#0F172A; border:1px solid #E2E8F0;"
-                       " border-radius:21px;} QToolButton:disabled{color:#94A3B8;}"));
-    return button;
-}
+// Room around the buttons for their shadows.
+constexpr int kShadowRoom = 6;
 
 }  // namespace
 
@@ -133,43 +125,112 @@ bool viewIsTurned(double rotationRadians) {
     return std::min(rest, 360.0 - rest) > 0.5;
 }
 
+MapControlButton::MapControlButton(const QString& key, const char* glyph, const QString& label,
+                                   QWidget* parent)
+    : QAbstractButton(parent), glyph_(QString::fromLatin1(glyph)) {
+    framework::setKey(this, key);
+    setToolTip(label);
+    setAccessibleName(label);
+    setCheckable(true);
+    setFixedSize(48, 48);
+    setCursor(Qt::PointingHandCursor);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(15, 23, 42, 56));
+    setGraphicsEffect(shadow);
+}
+
+void MapControlButton::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    // A busy button takes no presses; its look stays that of the button under the ring.
+    setEnabled(!busy);
+    const QString ringKey = QStringLiteral("map-ctl-busy");
+    if (busy) {
+        auto* ring = new ProgressRing(this, 36, QColor(0x0F, 0x17, 0x2A), 2.5);
+        framework::setKey(ring, ringKey);
+        ring->move((width() - ring->width()) / 2, (height() - ring->height()) / 2);
+        ring->show();
+    } else {
+        delete findChild<ProgressRing*>(ringKey, Qt::FindDirectChildrenOnly);
+    }
+    update();
+}
+
+void MapControlButton::setSelected(bool selected) {
+    setChecked(selected);
+    update();
+}
+
+void MapControlButton::setSignTurn(double degrees) {
+    if (degrees == signTurn_) return;
+    signTurn_ = degrees;
+    setProperty("signTurn", degrees);
+    update();
+}
+
+void MapControlButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    const QColor dark(0x0F, 0x17, 0x2A);
+    QColor fill = selected ? dark : QColor(255, 255, 255);
+    if (!selected) fill.setAlphaF(0.96);
+    p.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    if (busy_) return;  // the ring stands where the sign would
+    p.translate(width() / 2.0, height() / 2.0);
+    p.rotate(signTurn_);
+    paintSign(p, glyph_, QRectF(-11, -11, 22, 22), selected ? QColor(Qt::white) : dark);
+}
+
 MapControlColumn::MapControlColumn(QWidget* parent) : QWidget(parent) {
     framework::setKey(this, kControlsKey);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);
     column->setSpacing(8);
-    locate_ =
-        controlButton("map-ctl-locate", QStringLiteral("◎"), QStringLiteral("আমার অবস্থান"), this);
-    auto* zoomIn =
-        controlButton("map-ctl-zoom-in", QStringLiteral("+"), QStringLiteral("জুম ইন"), this);
-    auto* zoomOut =
-        controlButton("map-ctl-zoom-out", QStringLiteral("−"), QStringLiteral("জুম আউট"), this);
-    north_ =
-        controlButton("map-ctl-north", QStringLiteral("N"), QStringLiteral("উত্তর দিক উপরে"), this);
-    auto* fit = controlButton("map-ctl-fit", QStringLiteral("⤢"), QStringLiteral("সব দেখুন"), this);
-    for (QWidget* b : {static_cast<QWidget*>(locate_), static_cast<QWidget*>(zoomIn),
-                       static_cast<QWidget*>(zoomOut), static_cast<QWidget*>(north_),
-                       static_cast<QWidget*>(fit)}) {
-        column->addWidget(b);
-    }
+    locate_ = new MapControlButton(QStringLiteral("map-ctl-locate"), "my_location",
+                                   QStringLiteral("আমার অবস্থান"), this);
+    auto* zoomIn = new MapControlButton(QStringLiteral("map-ctl-zoom-in"), "add",
+                                        QStringLiteral("জুম ইন"), this);
+    auto* zoomOut = new MapControlButton(QStringLiteral("map-ctl-zoom-out"), "remove",
+                                         QStringLiteral("জুম আউট"), this);
+    north_ = new MapControlButton(QStringLiteral("map-ctl-north"), "navigation",
+                                  QStringLiteral("উত্তর দিক উপরে"), this);
+    auto* fit = new MapControlButton(QStringLiteral("map-ctl-fit"), "fit_screen",
+                                     QStringLiteral("সব দেখান"), this);
+    // Zoom in and out stand together, 4 px apart; the groups are 8 px apart.
+    auto* zoom = new QVBoxLayout;
+    zoom->setContentsMargins(0, 0, 0, 0);
+    zoom->setSpacing(4);
+    zoom->addWidget(zoomIn);
+    zoom->addWidget(zoomOut);
+    column->addWidget(locate_);
+    column->addLayout(zoom);
+    column->addWidget(north_);
+    column->addWidget(fit);
     const auto run = [this](std::function<void()> MapControlColumnConfig::*action) {
         return [this, action] {
             if (const auto& f = config_.*action) f();
         };
     };
-    connect(locate_, &QToolButton::clicked, this, run(&MapControlColumnConfig::locate));
-    connect(zoomIn, &QToolButton::clicked, this, run(&MapControlColumnConfig::zoomIn));
-    connect(zoomOut, &QToolButton::clicked, this, run(&MapControlColumnConfig::zoomOut));
-    connect(north_, &QToolButton::clicked, this, run(&MapControlColumnConfig::northUp));
-    connect(fit, &QToolButton::clicked, this, run(&MapControlColumnConfig::fit));
+    connect(locate_, &QAbstractButton::clicked, this, run(&MapControlColumnConfig::locate));
+    connect(zoomIn, &QAbstractButton::clicked, this, run(&MapControlColumnConfig::zoomIn));
+    connect(zoomOut, &QAbstractButton::clicked, this, run(&MapControlColumnConfig::zoomOut));
+    connect(north_, &QAbstractButton::clicked, this, run(&MapControlColumnConfig::northUp));
+    connect(fit, &QAbstractButton::clicked, this, run(&MapControlColumnConfig::fit));
 }
 
 void MapControlColumn::setConfig(MapControlColumnConfig config) {
     config_ = std::move(config);
-    // While a lookup runs the locate control waits.
-    locate_->setEnabled(!config_.locating);
-    locate_->setText(config_.locating ? QStringLiteral("…") : QStringLiteral("◎"));
+    // While a lookup runs the locate control shows its ring and waits.
+    locate_->setBusy(config_.locating);
     north_->setVisible(viewIsTurned(config_.rotation));
+    // The view's rotation turns the drawing (clockwise on the screen for a positive angle), so
+    // north is drawn turned the same way: the arrow follows it, against the camera's turn.
+    north_->setSignTurn(config_.rotation * 180 / kPi);
     adjustSize();
 }
 
@@ -269,7 +330,18 @@ void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int top) {
     }
     if (auto* controls = framework::findByKey<QWidget>(root, kControlsKey)) {
         const QSize size = controls->sizeHint();
-        controls->setGeometry(12, top + 12, size.width(), size.height());
+        // The buttons stand 6 from the left, 8 below the first free line under the header.
+        const int firstFree = std::max(0, top - 96) + 104;
+        // The side-label style box on that line pushes them 72 further down.
+        const int below = firstFree + (sideMarkPanelShown(workspace) ? 80 : 8);
+        QRect box(6 - kShadowRoom, below - kShadowRoom, size.width(), size.height());
+        // The bottom tool column shares the left edge: where its open view tools would reach
+        // the buttons, the column of map controls stands beside it instead.
+        if (auto* bottom = framework::findByKey<QWidget>(root, QStringLiteral("easy-bottom-tools"));
+            bottom && bottom->isVisible() && bottom->y() < box.bottom() - kShadowRoom + 8) {
+            box.moveLeft(bottom->geometry().right() + 8 - kShadowRoom);
+        }
+        controls->setGeometry(box);
     }
     if (auto* bar = framework::findByKey<QWidget>(root, kProjectBarKey)) {
         const QSize size = bar->sizeHint();

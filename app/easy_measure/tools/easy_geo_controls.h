@@ -3,14 +3,13 @@
 // drawing) and the small project bar (save and load the project ZIP), with the satellite map
 // under the canvas: all three are laid on the screen here.
 
+#include <QAbstractButton>
 #include <QRect>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "easy_measure/model/easy_view.h"
-
-class QToolButton;
 
 namespace quillmark::easy {
 
@@ -47,6 +46,7 @@ struct MapControlColumnConfig {
     std::function<void()> northUp;
     std::function<void()> fit;
 };
+class MapControlButton;
 class MapControlColumn : public QWidget {
   public:
     explicit MapControlColumn(QWidget* parent = nullptr);
@@ -54,8 +54,38 @@ class MapControlColumn : public QWidget {
 
   private:
     MapControlColumnConfig config_;
-    QToolButton* locate_ = nullptr;
-    QToolButton* north_ = nullptr;
+    MapControlButton* locate_ = nullptr;
+    MapControlButton* north_ = nullptr;
+};
+
+// One button of the column: 48 x 48 with corners of 14, a thin light-grey border and a soft
+// shadow, its sign at 22 px; white with a dark sign, or dark with a white sign while selected.
+// The label is its tooltip and accessible name. While busy a 36 px progress ring ("map-ctl-busy")
+// covers the sign and presses are refused.
+class MapControlButton : public QAbstractButton {
+  public:
+    MapControlButton(const QString& key, const char* glyph, const QString& label,
+                     QWidget* parent = nullptr);
+
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
+    void setSelected(bool selected);
+    bool selected() const { return isChecked(); }
+    // The sign is drawn turned by this many degrees, clockwise on the screen.
+    void setSignTurn(double degrees);
+    double signTurn() const { return signTurn_; }
+
+    QSize sizeHint() const override { return {48, 48}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The selection is the caller's to set; a press does not flip it.
+    void nextCheckState() override {}
+
+  private:
+    QString glyph_;
+    bool busy_ = false;
+    double signTurn_ = 0;
 };
 
 // Whether the view is turned more than half a degree away from a whole turn.

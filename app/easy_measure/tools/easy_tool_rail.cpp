@@ -1,19 +1,22 @@
 #include "easy_measure/tools/easy_tool_rail.h"
 
 #include <QEasingCurve>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <string>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "easy_measure/canvas/easy_canvas_rules.h"
 #include "easy_measure/canvas/easy_canvas_text.h"
@@ -22,16 +25,19 @@
 #include "easy_measure/tools/easy_mode_bar.h"
 #include "easy_measure/tools/easy_point_edit.h"
 #include "easy_measure/tools/easy_selection.h"
+#include "easy_measure/tools/easy_side_marks.h"
 #include "easy_measure/tools/easy_style_sheet.h"
 #include "easy_measure/tools/easy_survey_sheet.h"
 #include "easy_measure/tools/easy_tool_pulse.h"
 #include "easy_measure/tools/easy_undo_column.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
+#include "easy_measure/workspace/easy_project_loading.h"
 #include "easy_measure/workspace/easy_selection_actions.h"
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "framework/motion.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/home_panels/style_hint.h"
 #include "shell/icons/font_icon.h"
@@ -46,7 +52,14 @@ const QColor kAccent{0x25, 0x63, 0xEB};
 const QColor kLoadBlue{0x0E, 0xA5, 0xE9};
 const QColor kFinishGreen{0x16, 0xA3, 0x4A};
 
-// A plain tappable box: a rounded fill, a sign over a label.
+QColor blend(const QColor& from, const QColor& to, double t) {
+    const auto mixed = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+    return QColor::fromRgbF(mixed(from.redF(), to.redF()), mixed(from.greenF(), to.greenF()),
+                            mixed(from.blueF(), to.blueF()), mixed(from.alphaF(), to.alphaF()));
+}
+
+// A plain tappable box: a rounded fill, a sign over a label. A change of look (active, a fill of
+// its own, the theme) moves over 160 ms from what the button shows to the new look.
 class RailButton : public QWidget {
   public:
     RailButton(QString sign, QString label, std::function<void()> onTap, int height = 46,
@@ -60,13 +73,52 @@ class RailButton : public QWidget {
         setToolTip(label_);
         // What the button shows, readable as a label's text is.
         setProperty("text", sign_);
+        look_ = new QVariantAnimation(this);
+        look_->setObjectName(QStringLiteral("rail-button-look"));
+        look_->setStartValue(0.0);
+        look_->setEndValue(1.0);
+        connect(look_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            const double t = v.toDouble();
+            fill_ = blend(fromFill_, toFill_, t);
+            content_ = blend(fromContent_, toContent_, t);
+            update();
+        });
     }
     void setLook(bool active, std::optional<QColor> ownFill, bool dark) {
         active_ = active;
         ownFill_ = ownFill;
         dark_ = dark;
         setProperty("active", active);
-        update();
+        const QColor plain = dark ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x33, 0x41, 0x55);
+        QColor fill(0, 0, 0, 0);
+        QColor content = plain;
+        if (active || ownFill) {
+            fill = active ? kAccent : *ownFill;
+            content = Qt::white;
+        }
+        if (!started_) {
+            // The first look is shown as it is.
+            started_ = true;
+            fill_ = toFill_ = fill;
+            content_ = toContent_ = content;
+            update();
+            return;
+        }
+        if (fill == toFill_ && content == toContent_) return;
+        fromFill_ = fill_;
+        fromContent_ = content_;
+        toFill_ = fill;
+        toContent_ = content;
+        look_->stop();
+        const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(160));
+        if (!isVisible() || length.count() <= 0) {
+            fill_ = fill;
+            content_ = content;
+            update();
+            return;
+        }
+        look_->setDuration(static_cast<int>(length.count()));
+        look_->start();
     }
     bool active() const { return active_; }
 
@@ -74,17 +126,15 @@ class RailButton : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor content = dark_ ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x33, 0x41, 0x55);
-        if (active_ || ownFill_) {
+        if (fill_.alpha() > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(active_ ? kAccent : *ownFill_);
+            p.setBrush(fill_);
             p.drawRoundedRect(QRectF(rect()), 11, 11);
-            content = Qt::white;
         }
-        p.setPen(content);
+        p.setPen(content_);
         p.setFont(kit::kitFont(18, 700));
         const int labelTop = height() - 20;
-        paintSign(p, sign_, QRectF(0, 3, width(), labelTop - 4), content);
+        paintSign(p, sign_, QRectF(0, 3, width(), labelTop - 4), content_);
         p.setFont(kit::kitFont(9, active_ ? 800 : 600));
         p.drawText(QRect(1, labelTop, width() - 2, 20),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
@@ -100,7 +150,63 @@ class RailButton : public QWidget {
     bool active_ = false;
     std::optional<QColor> ownFill_;
     bool dark_ = false;
+    bool started_ = false;
+    QColor fill_{0, 0, 0, 0};
+    QColor content_;
+    QColor fromFill_;
+    QColor fromContent_;
+    QColor toFill_;
+    QColor toContent_;
+    QVariantAnimation* look_ = nullptr;
 };
+
+}  // namespace
+
+// The finish button's halo: a green glow around it that grows in (or fades out) over 300 ms.
+class FinishHalo {
+  public:
+    explicit FinishHalo(QWidget* button) : button_(button) {
+        glow_ = new QGraphicsDropShadowEffect(button);
+        glow_->setObjectName(QStringLiteral("easy-finish-halo"));
+        glow_->setOffset(0, 0);
+        apply(0);
+        button->setGraphicsEffect(glow_);
+        fade_ = new QVariantAnimation(button);
+        fade_->setObjectName(QStringLiteral("easy-finish-halo-fade"));
+        QObject::connect(fade_, &QVariantAnimation::valueChanged, button,
+                         [this](const QVariant& v) { apply(v.toDouble()); });
+    }
+    void setGlowing(bool glowing) {
+        if (glowing == glowing_) return;
+        glowing_ = glowing;
+        const double target = glowing ? 1.0 : 0.0;
+        fade_->stop();
+        const auto length = framework::motionDurationOf(button_, std::chrono::milliseconds(300));
+        if (!button_->isVisible() || length.count() <= 0) {
+            apply(target);
+            return;
+        }
+        fade_->setDuration(static_cast<int>(length.count()));
+        fade_->setStartValue(level_);
+        fade_->setEndValue(target);
+        fade_->start();
+    }
+
+  private:
+    void apply(double level) {
+        level_ = level;
+        glow_->setBlurRadius(22 * level);
+        glow_->setColor(QColor(0x22, 0xC5, 0x5E, static_cast<int>(std::lround(230 * level))));
+    }
+
+    QWidget* button_;
+    QGraphicsDropShadowEffect* glow_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
+    bool glowing_ = false;
+    double level_ = 0;
+};
+
+namespace {
 
 QWidget* divider(QWidget* parent) {
     auto* line = new QWidget(parent);
@@ -206,9 +312,8 @@ framework::Future<std::optional<QString>> showOptionSheet(QWidget* context,
         640);
 }
 
-framework::Future<std::optional<QString>> showGroupedOptionSheet(QWidget* context,
-                                                                 const QString& title,
-                                                                 std::vector<EasyOptionGroup> groups) {
+framework::Future<std::optional<QString>> showGroupedOptionSheet(
+    QWidget* context, const QString& title, std::vector<EasyOptionGroup> groups) {
     const int limit = sheetHeightLimit(context, 0.9) - 64;
     return showDarkSheet(
         context,
@@ -386,15 +491,15 @@ QWidget* buildSurveyAlignRow(EasyWorkspace& workspace) {
             ws->model().commit("সার্ভে পয়েন্ট ঘোরানো");
         };
     };
-    QWidget* text = rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
-    QWidget* bar = modeBar(
-        rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)), QIcon(),
-        {kit::plainLabel(QStringLiteral("✋"), 14, 700, Qt::white), text,
-         keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
-         keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
-         keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
-                   [ws] { ws->selectTool(toolmode::kPan); })},
-        QColor(0xD9, 0x77, 0x06, 128));
+    QWidget* text =
+        rowText(QStringLiteral("আঙুলে টেনে পয়েন্টগুলো ম্যাপে মেলান"), "easy-survey-align-hint");
+    QWidget* bar = modeBar(rowFill(QColor(0xD9, 0x77, 0x06), QColor(0xEA, 0x58, 0x0C)), QIcon(),
+                           {kit::plainLabel(QStringLiteral("✋"), 14, 700, Qt::white), text,
+                            keyedChip(QStringLiteral("↺"), "easy-survey-align-left", turn(-1)),
+                            keyedChip(QStringLiteral("↻"), "easy-survey-align-right", turn(1)),
+                            keyedChip(QStringLiteral("সম্পন্ন"), "easy-survey-align-done",
+                                      [ws] { ws->selectTool(toolmode::kPan); })},
+                           QColor(0xD9, 0x77, 0x06, 128));
     return keyedBar(bar, "easy-survey-align-row");
 }
 
@@ -673,6 +778,52 @@ EasyToolSide::EasyToolSide(EasyWorkspace& workspace, QWidget* screen)
         QStringLiteral("background: rgba(15,23,42,230); border-radius: 10px; padding: 6px 10px;"));
     static_cast<QLabel*>(calibrationChip_)->setWordWrap(true);
     calibrationChip_->hide();
+    buildRestorePrompt();
+}
+
+void EasyToolSide::buildRestorePrompt() {
+    // Over the base-map mode the start card is not shown, so the work this device kept is
+    // offered here while the drawing is still empty.
+    restorePrompt_ = new QWidget(screen_);
+    framework::setKey(restorePrompt_, QStringLiteral("easy-geo-restore"));
+    restorePrompt_->setAttribute(Qt::WA_StyledBackground);
+    restorePrompt_->setStyleSheet(QStringLiteral(
+        "#easy-geo-restore{background:white; border:1px solid #E2E8F0; border-radius:14px;}"
+        "QPushButton#easy-geo-restore-apply{background:#1D4ED8; color:white; border:none;"
+        " border-radius:10px; padding:6px 12px;}"
+        "QToolButton#easy-geo-restore-close{background:transparent; border:none;"
+        " border-radius:14px;}"
+        "QToolButton#easy-geo-restore-close:hover{background:#F1F5F9;}"));
+    auto* row = new QHBoxLayout(restorePrompt_);
+    row->setContentsMargins(12, 8, 6, 8);
+    row->setSpacing(8);
+    auto* icon = new QLabel(restorePrompt_);
+    icon->setPixmap(namedFontIcon("restore", QColor(0x1F, 0x5F, 0x3A), 20).pixmap(20, 20));
+    row->addWidget(icon);
+    auto* text = kit::plainLabel(QStringLiteral("আগের কাজ সংরক্ষিত আছে"), 13, 700,
+                                 QColor(0x0F, 0x17, 0x2A), restorePrompt_);
+    framework::setKey(text, QStringLiteral("easy-geo-restore-text"));
+    row->addWidget(text, 1);
+    EasyWorkspace* ws = &workspace_;
+    auto* apply = new QPushButton(QStringLiteral("পুনরুদ্ধার"), restorePrompt_);
+    framework::setKey(apply, QStringLiteral("easy-geo-restore-apply"));
+    apply->setFont(kit::kitFont(12, 700));
+    apply->setCursor(Qt::PointingHandCursor);
+    QObject::connect(apply, &QPushButton::clicked, restorePrompt_,
+                     [ws] { restoreAutosave(*ws).catchError([](std::exception_ptr) {}); });
+    row->addWidget(apply);
+    auto* close = new QToolButton(restorePrompt_);
+    framework::setKey(close, QStringLiteral("easy-geo-restore-close"));
+    close->setIcon(namedFontIcon("close", QColor(0x47, 0x55, 0x69), 18));
+    close->setIconSize(QSize(18, 18));
+    close->setFixedSize(32, 32);
+    close->setToolTip(QStringLiteral("বন্ধ"));
+    close->setAccessibleName(QStringLiteral("বন্ধ"));
+    close->setCursor(Qt::PointingHandCursor);
+    QObject::connect(close, &QToolButton::clicked, restorePrompt_,
+                     [ws] { deleteAutosave(*ws).catchError([](std::exception_ptr) {}); });
+    row->addWidget(close);
+    restorePrompt_->hide();
 }
 
 EasyToolSide::~EasyToolSide() = default;
@@ -823,6 +974,7 @@ void EasyToolSide::buildRail() {
         52, screen_);
     finishButton_->setFixedSize(46, 52);
     framework::setKey(finishButton_, QStringLiteral("easy-finish"));
+    finishHalo_ = std::make_unique<FinishHalo>(finishButton_);
     rail_->hide();
     showButton_->hide();
     finishButton_->hide();
@@ -906,9 +1058,12 @@ void EasyToolSide::refresh(bool content) {
     const bool glow = (m.toolMode == toolmode::kDraw || m.toolMode == toolmode::kSurveyPlot) &&
                       m.drawing().currentPoints.size() >= 3;
     finishButton_->setProperty("glowing", glow);
-    static_cast<RailButton*>(finishButton_)
-        ->setLook(false, glow ? QColor(0x22, 0xC5, 0x5E) : kFinishGreen, false);
+    static_cast<RailButton*>(finishButton_)->setLook(false, kFinishGreen, false);
+    finishHalo_->setGlowing(glow);
     calibrationChip_->setVisible(content && workspace_.calibrationHintShown());
+    restorePrompt_->setVisible(m.project.geoOverlay.has_value() &&
+                               workspace_.restoreCandidate().has_value() &&
+                               workspace_.restoreOffered().value() && m.drawing().isEmpty());
     bottom_->setVisible(content && !action);
     bottom_->refresh();
     if (content) {
@@ -942,6 +1097,10 @@ void EasyToolSide::place(const QRect& area, int topInset, int bottomInset) {
                                   calibrationChip_->heightForWidth(chipWidth) > 0
                                       ? calibrationChip_->heightForWidth(chipWidth)
                                       : calibrationChip_->sizeHint().height());
+    const int promptWidth = std::max(0, area.width() - 62 - 66);
+    // Below the side-label style box while that is shown.
+    restorePrompt_->setGeometry(62, top + (sideMarkPanelShown(workspace_) ? 72 : 0), promptWidth,
+                                restorePrompt_->sizeHint().height());
     if (modeBar_) {
         const int w = std::max(0, area.width() - 18);
         const int h = modeBar_->sizeHint().height();
@@ -955,8 +1114,8 @@ void EasyToolSide::place(const QRect& area, int topInset, int bottomInset) {
 }
 
 void EasyToolSide::raise() {
-    for (QWidget* w :
-         {static_cast<QWidget*>(bottom_), rail_, showButton_, finishButton_, calibrationChip_}) {
+    for (QWidget* w : {static_cast<QWidget*>(bottom_), restorePrompt_, rail_, showButton_,
+                       finishButton_, calibrationChip_}) {
         if (w->isVisible()) w->raise();
     }
     if (modeBar_) modeBar_->raise();

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ namespace quillmark::easy {
 
 class EasyWorkspace;
 class EasyBottomColumn;
+class FinishHalo;
 class EasyWorkspaceModel;
 
 // One row of the option sheet: the value it answers, a sign, a title and a subtitle.
@@ -51,9 +53,8 @@ struct EasyOptionGroup {
 // The same dark sheet for a longer list: the title over the groups (a group without options is
 // left out), each under its heading (key "easy-option-group-" + its title), at most 720 wide.
 // The rows keep their height; the list scrolls when it is higher than 90 % of the window.
-framework::Future<std::optional<QString>> showGroupedOptionSheet(QWidget* context,
-                                                                 const QString& title,
-                                                                 std::vector<EasyOptionGroup> groups);
+framework::Future<std::optional<QString>> showGroupedOptionSheet(
+    QWidget* context, const QString& title, std::vector<EasyOptionGroup> groups);
 
 // True when the model has a base (a map, a survey frame or the geo background); otherwise the
 // hint "আগে একটি মৌজা ম্যাপ বা টোটাল স্টেশন / RTK ফাইল লোড করুন" and false.
@@ -173,6 +174,7 @@ class EasyToolSide {
   private:
     void refreshPulse();
     void buildRail();
+    void buildRestorePrompt();
     void rebuildModeBar();
     bool actionMode() const;
 
@@ -186,7 +188,9 @@ class EasyToolSide {
     EasyToolRailScroll* scroll_ = nullptr;
     QWidget* showButton_ = nullptr;
     QWidget* finishButton_ = nullptr;
+    std::unique_ptr<FinishHalo> finishHalo_;
     QWidget* calibrationChip_ = nullptr;
+    QWidget* restorePrompt_ = nullptr;
     QPointer<QWidget> modeBar_;
     std::string modeBarFor_;
     // What the bar shows besides its mode: the calibration point count, the line tool's total.

@@ -359,6 +359,8 @@ ArchiveMapTile::ArchiveMapTile(ArchiveMapFile file, QColor accent, bool favourit
       actions_(std::move(actions)),
       hold_(std::make_unique<HoldTimer>()) {
     setCursor(Qt::PointingHandCursor);
+    // The keyboard selects a tile (the app's focus frame marks it) and opens it with Enter.
+    setFocusPolicy(Qt::StrongFocus);
     hold_->setSingleShot(true);
     hold_->setInterval(500);
     QObject::connect(hold_.get(), &QTimer::timeout, this, [this] { holdPressed(); });
@@ -768,8 +770,8 @@ void ArchiveSkeletonTile::paintEvent(QPaintEvent*) {
     const double textLeft = square.right() + 12;
     const double textWidth = std::max(0.0, width() - textLeft - 14);
     painter.drawRoundedRect(QRectF(textLeft, height() / 2.0 - 14, textWidth, 12), 6, 6);
-    painter.drawRoundedRect(QRectF(textLeft, height() / 2.0 + 4, std::min(90.0, textWidth), 9),
-                            4.5, 4.5);
+    painter.drawRoundedRect(QRectF(textLeft, height() / 2.0 + 4, std::min(90.0, textWidth), 9), 4.5,
+                            4.5);
 }
 
 }  // namespace quillmark

@@ -2,13 +2,13 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark {
 
@@ -39,61 +39,8 @@ std::optional<double> mapLoadingFraction(long long loaded, std::optional<long lo
     return static_cast<double>(loaded) / static_cast<double>(*expected);
 }
 
-MapLoadingRing::MapLoadingRing(QWidget* parent) : QWidget(parent), turn_(new QTimer(this)) {
-    setFixedSize(46, 46);
-    turn_->setInterval(16);
-    connect(turn_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 8) % 360;
-        update();
-    });
-}
-
-void MapLoadingRing::setFraction(std::optional<double> fraction) {
-    fraction_ = heldShare(fraction);
-    syncTurning();
-    update();
-}
-
-void MapLoadingRing::syncTurning() {
-    if (!fraction_ && isVisible()) {
-        turn_->start();
-    } else {
-        turn_->stop();
-    }
-}
-
-void MapLoadingRing::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    syncTurning();
-}
-
-void MapLoadingRing::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    turn_->stop();
-}
-
-void MapLoadingRing::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = 3.0;
-    const QRectF box = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    QPen pen(Qt::white, stroke, Qt::SolidLine, Qt::FlatCap);
-    if (fraction_) {
-        // The unfilled track faintly, then the loaded share from twelve o'clock, clockwise.
-        pen.setColor(QColor(255, 255, 255, 51));
-        painter.setPen(pen);
-        painter.drawEllipse(box);
-        pen.setColor(Qt::white);
-        painter.setPen(pen);
-        painter.drawArc(box, 90 * 16, -static_cast<int>(std::lround(*fraction_ * 360 * 16)));
-    } else {
-        painter.setPen(pen);
-        painter.drawArc(box, -angle_ * 16, 100 * 16);
-    }
-}
-
 MapLoadingOverlay::MapLoadingOverlay(std::optional<double> fraction, QWidget* parent)
-    : QWidget(parent), ring_(new MapLoadingRing(this)), label_(new QLabel(this)) {
+    : QWidget(parent), ring_(new ProgressRing(this, 46, Qt::white, 3)), label_(new QLabel(this)) {
     framework::setKey(ring_, QStringLiteral("map-loading-ring"));
     framework::setKey(label_, QStringLiteral("map-loading-text"));
     QFont font = label_->font();
@@ -117,8 +64,12 @@ MapLoadingOverlay::MapLoadingOverlay(std::optional<double> fraction, QWidget* pa
 }
 
 void MapLoadingOverlay::setFraction(std::optional<double> fraction) {
-    ring_->setFraction(fraction);
+    ring_->setFraction(heldShare(fraction));
     label_->setText(mapLoadingText(fraction));
+}
+
+std::optional<double> MapLoadingOverlay::fraction() const {
+    return ring_->fraction();
 }
 
 QString MapLoadingOverlay::text() const {

@@ -8,9 +8,10 @@
 #include <optional>
 
 class QLabel;
-class QTimer;
 
 namespace quillmark {
+
+class ProgressRing;
 
 // "ম্যাপ লোড হচ্ছে..."
 extern const char* const kMapLoadingText;
@@ -24,30 +25,6 @@ QString mapLoadingText(std::optional<double> fraction);
 // above 0, else none.
 std::optional<double> mapLoadingFraction(long long loaded, std::optional<long long> expected);
 
-// The circular indicator: 46 × 46, stroke 3; determinate when it has a fraction.
-class MapLoadingRing : public QWidget {
-    Q_OBJECT
-  public:
-    explicit MapLoadingRing(QWidget* parent = nullptr);
-
-    void setFraction(std::optional<double> fraction);
-    std::optional<double> fraction() const { return fraction_; }
-
-    QSize sizeHint() const override { return {46, 46}; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-  private:
-    void syncTurning();
-
-    std::optional<double> fraction_;
-    int angle_ = 0;
-    QTimer* turn_ = nullptr;
-};
-
 // The overlay, centred in its area (keys "map-loading-ring", "map-loading-text").
 class MapLoadingOverlay : public QWidget {
     Q_OBJECT
@@ -56,11 +33,12 @@ class MapLoadingOverlay : public QWidget {
                                QWidget* parent = nullptr);
 
     void setFraction(std::optional<double> fraction);
-    std::optional<double> fraction() const { return ring_->fraction(); }
+    std::optional<double> fraction() const;
     QString text() const;
 
   private:
-    MapLoadingRing* ring_;
+    // The app's progress ring, 46 across with a stroke of 3, in white.
+    ProgressRing* ring_;
     QLabel* label_;
 };
 

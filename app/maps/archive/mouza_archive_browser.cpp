@@ -1,5 +1,6 @@
 #include "maps/archive/mouza_archive_browser.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -93,10 +94,22 @@ ArchiveEmptyState* emptyCard(QStyle::StandardPixmap icon, const char* title, con
 
 // The start-up loads of the screen view: the divisions (ending on source 2's base folder), the
 // favourites and the saved maps, together.
+// A map chosen by the keyboard opens as a click on its tile does: its preview while browsing,
+// the pick when a tool asked for one.
 ArchiveServices withDivisionsLoad(ArchiveServices services, MouzaArchiveBrowser* browser) {
     services.loadListing = [browser](ArchiveScreenView&) {
         return browser->state().loadArchiveDivisions();
     };
+    if (!services.openArchiveMap) {
+        services.openArchiveMap = [browser](ArchiveScreenView&, const ArchiveMapFile& file) {
+            if (browser->pickMode()) {
+                browser->pickArchiveMap(file);
+            } else {
+                browser->previewMap(file);
+            }
+            return framework::readyFuture();
+        };
+    }
     return services;
 }
 
@@ -715,6 +728,12 @@ void MouzaArchiveBrowser::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (moveSelection(event->key()) || openSelection(event->key())) {
+            event->accept();
+            return;
+        }
+    }
     ArchiveScreenView::keyPressEvent(event);
 }
 
@@ -742,6 +761,88 @@ void installMouzaArchive() {
     setMouzaMapArchiveBuilder([](QWidget* context) -> QWidget* {
         return new MouzaArchiveBrowser(false, {}, nullptr, context);
     });
+}
+
+std::vector<ArchiveMapTile*> MouzaArchiveBrowser::shownTiles() const {
+    static const char* const kGrids[] = {"mouza-archive-tiles", "mouza-favorite-tiles",
+                                         "mouza-saved-tiles"};
+    QWidget* holder = tab_ == 0 ? listHolder_ : tab_ == 1 ? favouritesHolder_ : savedHolder_;
+    std::vector<ArchiveMapTile*> tiles;
+    if (!holder) return tiles;
+    for (QWidget* grid : holder->findChildren<QWidget*>(u8(kGrids[tab_]))) {
+        if (!grid->isVisibleTo(holder) || !grid->layout()) continue;
+        QLayout* layout = grid->layout();
+        for (int i = 0; i < layout->count(); ++i) {
+            if (auto* tile = qobject_cast<ArchiveMapTile*>(layout->itemAt(i)->widget())) {
+                tiles.push_back(tile);
+            }
+        }
+        break;
+    }
+    return tiles;
+}
+
+int MouzaArchiveBrowser::syncSelection(const std::vector<ArchiveMapTile*>& tiles) {
+    // The screen's entries are the tiles of the shown tab, in their order; the selected one is
+    // the tile that has the keyboard.
+    std::vector<ArchiveEntry> entries;
+    int selected = -1;
+    QWidget* focused = QApplication::focusWidget();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const ArchiveMapFile& file = tiles[i]->file();
+        entries.push_back(ArchiveEntry{
+            file.name, file.isFolder ? std::nullopt : std::optional<ArchiveMapFile>(file)});
+        if (focused && (focused == tiles[i] || tiles[i]->isAncestorOf(focused))) {
+            selected = static_cast<int>(i);
+        }
+    }
+    setEntries(std::move(entries));
+    setSelectedIndex(selected);
+    return selected;
+}
+
+bool MouzaArchiveBrowser::moveSelection(int key) {
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
+        return false;
+    }
+    const std::vector<ArchiveMapTile*> tiles = shownTiles();
+    if (tiles.empty()) return false;
+    const int count = static_cast<int>(tiles.size());
+    const int columns = std::max(1, shownColumns_);
+    const int current = syncSelection(tiles);
+    int next = 0;
+    if (current >= 0) {
+        const int step = key == Qt::Key_Left    ? -1
+                         : key == Qt::Key_Right ? 1
+                         : key == Qt::Key_Up    ? -columns
+                                                : columns;
+        next = std::clamp(current + step, 0, count - 1);
+    }
+    ArchiveMapTile* tile = tiles[static_cast<std::size_t>(next)];
+    tile->setFocus(Qt::OtherFocusReason);
+    // The tab's own scroll area brings the tile into view.
+    for (QWidget* up = tile->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(tile, 8, 8);
+            break;
+        }
+    }
+    setSelectedIndex(next);
+    return true;
+}
+
+bool MouzaArchiveBrowser::openSelection(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    const std::vector<ArchiveMapTile*> tiles = shownTiles();
+    const int selected = syncSelection(tiles);
+    if (selected < 0) return false;
+    const ArchiveMapFile file = tiles[static_cast<std::size_t>(selected)]->file();
+    if (file.isFolder) {
+        state_->enterArchiveFolder(file);
+        return true;
+    }
+    openSelectedArchiveMap(*this).catchError([](std::exception_ptr) { return false; });
+    return true;
 }
 
 }  // namespace quillmark

@@ -23,6 +23,7 @@ class QLabel;
 namespace quillmark {
 
 class ArchiveFilterRow;
+class ArchiveMapTile;
 class ArchiveSourceSelector;
 class ToolHeaderBar;
 
@@ -45,7 +46,8 @@ class MouzaArchiveBrowser : public ArchiveScreenView {
     // "mouza-crumb-back", "mouza-crumb-forward", "mouza-crumb-<i>"; skeleton rows
     // "archive-skeleton"; the empty and error cards "mouza-archive-empty"; tile layouts
     // "mouza-archive-tiles", "mouza-favorite-tiles", "mouza-saved-tiles" holding tiles
-    // "archive-tile-<token>"; the saved summary "saved-maps-summary".
+    // "archive-tile-<token>"; the saved summary "saved-maps-summary". The arrow keys select a
+    // tile of the shown tab; Enter opens the selected map (a folder: goes into it).
     // `client` null: the app-wide archive client.
     MouzaArchiveBrowser(bool pickMode, ArchiveServices services = {},
                         MouzaArchiveClient* client = nullptr, QWidget* parent = nullptr);
@@ -97,6 +99,14 @@ class MouzaArchiveBrowser : public ArchiveScreenView {
                                  const std::string& previewUrl) const;
     void guardRoute();
     double innerWidth() const;
+
+    // The shown tab's tiles in their order, the screen's entries and selection taken from them
+    // (the selected tile is the one with the keyboard), and the keys that move the selection
+    // over the tiles (arrows) and open the selected map (Enter; a folder is entered).
+    std::vector<ArchiveMapTile*> shownTiles() const;
+    int syncSelection(const std::vector<ArchiveMapTile*>& tiles);
+    bool moveSelection(int key);
+    bool openSelection(int key);
 
     std::unique_ptr<ArchiveBrowserState> state_;
     int tab_ = 0;

@@ -6,9 +6,14 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <algorithm>
+#include <chrono>
 
+#include "framework/motion.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/panels/progress_ring.h"
 
 namespace quillmark::georef {
 
@@ -75,48 +80,6 @@ PlacementStatusTexts placementStatusTexts(bool editing, bool adding, int selecte
     return t;
 }
 
-// --- BusySpinner ------------------------------------------------------------------------------
-
-BusySpinner::BusySpinner(int size, QColor colour, QWidget* parent)
-    : QWidget(parent), colour_(colour) {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_ = new QTimer(this);
-    timer_->setInterval(16);
-    QObject::connect(timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 6) % 360;
-        update();
-    });
-}
-
-bool BusySpinner::turning() const {
-    return timer_->isActive();
-}
-
-void BusySpinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = std::max(2.0, width() / 12.0);
-    const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    QPen track(QColor(colour_.red(), colour_.green(), colour_.blue(), 50), stroke);
-    p.setPen(track);
-    p.drawEllipse(ring);
-    QPen arc(colour_, stroke, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(arc);
-    // A quarter-and-a-half arc, turning clockwise.
-    p.drawArc(ring, (90 - angle_) * 16, -270 * 16 / 2);
-}
-
-void BusySpinner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    timer_->start();
-}
-
-void BusySpinner::hideEvent(QHideEvent* event) {
-    timer_->stop();
-    QWidget::hideEvent(event);
-}
-
 // --- GlassFab -------------------------------------------------------------------------------
 
 GlassFab::GlassFab(const QString& icon, const QString& key, QColor spinnerColour, QWidget* parent)
@@ -134,7 +97,7 @@ GlassFab::GlassFab(const QString& icon, const QString& key, QColor spinnerColour
                        "border-radius:14px;font-size:22px;}"));
     QObject::connect(button_, &QToolButton::clicked, this, [this] { press(); });
     layout->addWidget(button_);
-    spinner_ = new BusySpinner(24, spinnerColour, this);
+    spinner_ = new ProgressRing(this, 24, spinnerColour, 2.5);
     spinner_->setObjectName(QStringLiteral("glass-fab-busy"));
     spinner_->move(12, 12);
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
@@ -169,6 +132,85 @@ void GlassFab::sync() {
     static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(shownOpacity());
 }
 
+// --- ImageStepChip ---------------------------------------------------------------------------
+
+ImageStepChip::ImageStepChip(QColor accent, QWidget* parent) : QWidget(parent), accent_(accent) {
+    setObjectName(QStringLiteral("mouza-point-badge-chip"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    change_ = new QVariantAnimation(this);
+    change_->setObjectName(QStringLiteral("image-step-chip-change"));
+    QObject::connect(change_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        level_ = v.toDouble();
+        update();
+    });
+}
+
+QString ImageStepChip::text() const {
+    return done_ ? QStringLiteral("✓") : imageStepHintChip(0);
+}
+
+QSize ImageStepChip::sizeHint() const {
+    QFont font = this->font();
+    font.setFamily(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(imageStepHintChip(0));
+    return {textWidth + 20, 26};
+}
+
+void ImageStepChip::setPointCount(int imagePoints) {
+    const bool done = imageStepHintDone(imagePoints);
+    if (started_ && done == done_) return;
+    done_ = done;
+    const double target = done ? 1.0 : 0.0;
+    const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(220));
+    change_->stop();
+    if (!started_ || !isVisible() || length.count() <= 0) {
+        started_ = true;
+        level_ = target;
+        update();
+        return;
+    }
+    change_->setDuration(static_cast<int>(length.count()));
+    change_->setStartValue(level_);
+    change_->setEndValue(target);
+    change_->start();
+}
+
+void ImageStepChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor pale(0xFE, 0xF3, 0xC7);
+    const auto mix = [](const QColor& a, const QColor& b, double t) {
+        return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                                static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
+    };
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(mix(pale, accent_, level_));
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    // The minimum fades out over the first half, the check mark in over the second.
+    if (level_ < 0.5) {
+        QFont font = p.font();
+        font.setFamily(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(12);
+        font.setBold(true);
+        p.setFont(font);
+        QColor ink(0xB4, 0x53, 0x09);
+        ink.setAlphaF(static_cast<float>(1 - 2 * level_));
+        p.setPen(ink);
+        p.drawText(box, Qt::AlignCenter, imageStepHintChip(0));
+    } else {
+        QColor ink(Qt::white);
+        ink.setAlphaF(static_cast<float>(2 * level_ - 1));
+        const double side = box.height() - 8;
+        paintSign(p, QStringLiteral("check"),
+                  QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side),
+                  ink);
+    }
+}
+
 // --- TilesLoadingBadge -------------------------------------------------------------------------
 
 TilesLoadingBadge::TilesLoadingBadge(QWidget* parent) : QWidget(parent) {
@@ -178,16 +220,49 @@ TilesLoadingBadge::TilesLoadingBadge(QWidget* parent) : QWidget(parent) {
     setStyleSheet(QStringLiteral("#mouza-tiles-loading{background:white;border-radius:14px;}"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 12, 4);
-    row->addWidget(new QLabel(QStringLiteral("⟳"), this));
+    row->setSpacing(8);
+    auto* ring = new ProgressRing(this, 14, QColor::fromRgb(kGuidanceAccent), 2);
+    ring->setObjectName(QStringLiteral("mouza-tiles-loading-ring"));
+    row->addWidget(ring);
     auto* text = new QLabel(QStringLiteral("স্পষ্ট ম্যাপ লোড হচ্ছে…"), this);
     text->setStyleSheet(QStringLiteral("font-family:SolaimanLipi;"));
     row->addWidget(text);
+    opacity_ = new QGraphicsOpacityEffect(this);
+    opacity_->setOpacity(0);
+    setGraphicsEffect(opacity_);
+    fade_ = new QVariantAnimation(this);
+    fade_->setObjectName(QStringLiteral("mouza-tiles-loading-fade"));
+    QObject::connect(fade_, &QVariantAnimation::valueChanged, this,
+                     [this](const QVariant& v) { opacity_->setOpacity(v.toDouble()); });
+    QObject::connect(fade_, &QVariantAnimation::finished, this, [this] {
+        if (count_ == 0) hide();
+    });
     hide();
 }
 
+double TilesLoadingBadge::shownOpacity() const {
+    return isVisible() ? opacity_->opacity() : 0.0;
+}
+
 void TilesLoadingBadge::setLoadingCount(int count) {
+    const bool was = count_ > 0;
     count_ = std::max(0, count);
-    setVisible(count_ > 0);
+    const bool now = count_ > 0;
+    if (was == now) return;
+    // Fades in while tiles load and out once none does, over 200 ms as the motion level allows.
+    const double target = now ? 1.0 : 0.0;
+    const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(200));
+    fade_->stop();
+    if (now) show();
+    if (length.count() <= 0 || !parentWidget() || !parentWidget()->isVisible()) {
+        opacity_->setOpacity(target);
+        if (!now) hide();
+        return;
+    }
+    fade_->setDuration(static_cast<int>(length.count()));
+    fade_->setStartValue(opacity_->opacity());
+    fade_->setEndValue(target);
+    fade_->start();
 }
 
 }  // namespace quillmark::georef

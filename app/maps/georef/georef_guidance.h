@@ -9,9 +9,11 @@
 #include <functional>
 #include <optional>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QTimer;
 class QToolButton;
+class QVariantAnimation;
 
 namespace quillmark::georef {
 
@@ -21,6 +23,31 @@ QString imageStepHintTitle(int imagePoints);
 QString imageStepHintSubtitle();
 bool imageStepHintDone(int imagePoints);
 QString imageStepHintChip(int imagePoints);
+
+// The chip at the right of the image tab's hint: "নূন্যতম ২" on a pale amber pill until two
+// points are placed, then a white check mark on the accent green; the change moves over 220 ms
+// ("image-step-chip-change"). Its "text" property reads what it shows ("✓" once done).
+class ImageStepChip : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+    Q_PROPERTY(bool done READ done)
+  public:
+    explicit ImageStepChip(QColor accent, QWidget* parent = nullptr);
+    void setPointCount(int imagePoints);
+    bool done() const { return done_; }
+    QString text() const;
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor accent_;
+    bool done_ = false;
+    bool started_ = false;
+    double level_ = 0;  // 0: the minimum, 1: the check mark
+    QVariantAnimation* change_ = nullptr;
+};
 
 // The match step's pill: what to do next (a selected point takes precedence) and the counter.
 QString matchHintText(int geoPoints, int imagePoints, std::optional<int> selected);
@@ -35,25 +62,6 @@ struct PlacementStatusTexts {
     bool editingLook = false;
 };
 PlacementStatusTexts placementStatusTexts(bool editing, bool adding, int selectedIndex);
-
-// The turning arc that covers a busy control ("glass-fab-busy" inside a GlassFab).
-class BusySpinner : public QWidget {
-  public:
-    BusySpinner(int size, QColor colour, QWidget* parent = nullptr);
-    // Degrees the arc has turned; it turns only while shown.
-    int angle() const { return angle_; }
-    bool turning() const;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-  private:
-    QColor colour_;
-    int angle_ = 0;
-    QTimer* timer_ = nullptr;
-};
 
 inline constexpr QRgb kGuidanceAccent = 0xFF1D9E75;
 
@@ -78,7 +86,8 @@ class GlassFab : public QWidget {
     std::function<void()> action_;
     bool busy_ = false;
     QToolButton* button_ = nullptr;
-    BusySpinner* spinner_ = nullptr;
+    // The app's progress ring ("glass-fab-busy"), shown while busy.
+    QWidget* spinner_ = nullptr;
 };
 
 // "স্পষ্ট ম্যাপ লোড হচ্ছে…" while one or more detail tiles load.
@@ -87,9 +96,13 @@ class TilesLoadingBadge : public QWidget {
     explicit TilesLoadingBadge(QWidget* parent = nullptr);
     void setLoadingCount(int count);
     bool shownNow() const { return count_ > 0; }
+    // The opacity it is drawn with now (0 while hidden).
+    double shownOpacity() const;
 
   private:
     int count_ = 0;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
 };
 
 }  // namespace quillmark::georef

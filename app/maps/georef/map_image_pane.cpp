@@ -17,8 +17,10 @@
 #include "framework/dialogs.h"
 #include "framework/navigator.h"
 #include "maps/georef/control_point_handle.h"
+#include "maps/georef/georef_guidance.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/kits/elided_lines.h"
 
 namespace quillmark::georef {
 
@@ -129,17 +131,41 @@ MapImagePane::MapImagePane(bool embedded, QImage image, int width, int height, Q
                                      this);
     handle_->hide();
 
+    // The hint at the top of the image: the count in a round badge, what to do next and the
+    // chip that tells whether the minimum of two points is reached.
     badge_ = new QWidget(this);
     badge_->setObjectName(QStringLiteral("mouza-point-badge"));
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    badge_->setStyleSheet(QStringLiteral("background:rgba(255,255,255,235);border-radius:14px;"));
-    auto* badgeLayout = new QVBoxLayout(badge_);
-    badgeLayout->setContentsMargins(12, 8, 12, 8);
+    badge_->setAttribute(Qt::WA_StyledBackground);
+    badge_->setStyleSheet(
+        QStringLiteral("#mouza-point-badge{background:rgba(255,255,255,235);border-radius:14px;}"));
+    auto* badgeRow = new QHBoxLayout(badge_);
+    badgeRow->setContentsMargins(10, 8, 10, 8);
+    badgeRow->setSpacing(10);
+    badgeCount_ = new QLabel(badge_);
+    badgeCount_->setObjectName(QStringLiteral("mouza-point-badge-count"));
+    badgeCount_->setFixedSize(30, 30);
+    badgeCount_->setAlignment(Qt::AlignCenter);
+    badgeCount_->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:15px;"
+                                              "font-family:SolaimanLipi;font-weight:700;")
+                                   .arg(accent_.name()));
+    badgeRow->addWidget(badgeCount_, 0, Qt::AlignVCenter);
+    auto* badgeTexts = new QVBoxLayout;
+    badgeTexts->setContentsMargins(0, 0, 0, 0);
+    badgeTexts->setSpacing(2);
     badgeTitle_ = new QLabel(badge_);
     badgeTitle_->setObjectName(QStringLiteral("mouza-point-badge-title"));
-    badgeLayout->addWidget(badgeTitle_);
-    auto* subtitle = new QLabel(QStringLiteral("মিলে যাওয়া কোণায় ট্যাপ করুন"), badge_);
-    badgeLayout->addWidget(subtitle);
+    badgeTitle_->setWordWrap(true);
+    badgeTitle_->setStyleSheet(QStringLiteral("font-family:SolaimanLipi;font-weight:700;"));
+    badgeTexts->addWidget(badgeTitle_);
+    badgeSubtitle_ = new QLabel(badge_);
+    badgeSubtitle_->setObjectName(QStringLiteral("mouza-point-badge-subtitle"));
+    badgeSubtitle_->setWordWrap(true);
+    badgeSubtitle_->setStyleSheet(QStringLiteral("font-family:SolaimanLipi;color:#475569;"));
+    badgeTexts->addWidget(badgeSubtitle_);
+    badgeRow->addLayout(badgeTexts, 1);
+    badgeChip_ = new ImageStepChip(accent_, badge_);
+    badgeRow->addWidget(badgeChip_, 0, Qt::AlignVCenter);
     badge_->move(12, 12);
 
     zoomColumn_ = buildZoomColumn();
@@ -432,16 +458,19 @@ void MapImagePane::syncOverlayWidgets() {
     if (scaleLabel_) scaleLabel_->setText(paneScaleLabel(scale()));
     if (undoButton_) undoButton_->setEnabled(count > 0);
     if (badgeTitle_) {
-        QString title;
-        if (count == 0) {
-            title = QStringLiteral("ছবির উপর পয়েন্ট বসান");
-        } else if (count == 1) {
-            title = QStringLiteral("আরও ") + formatBengaliDigits(QString::number(2 - count)) +
-                    QStringLiteral("টি পয়েন্ট দিন");
-        } else {
-            title = QStringLiteral("দারুণ — আরও দিলে আরও নিখুঁত");
-        }
-        badgeTitle_->setText(title);
+        badgeCount_->setText(formatBengaliDigits(QString::number(count)));
+        const int badgeWidth = std::max(0, std::min(width() - 24 - 60, 460));
+        // Title and subtitle take at most two lines each, cut with an ellipsis.
+        const int textWidth =
+            std::max(1, badgeWidth - 20 - 30 - 20 - badgeChip_->sizeHint().width());
+        const auto twoLines = [textWidth](QLabel* label, const QString& text) {
+            const kit::ElidedLines laid = kit::elidedLines(text, label->font(), textWidth, 2);
+            label->setText(laid.cut ? laid.lines.join(QLatin1Char('\n')) : text);
+        };
+        twoLines(badgeTitle_, imageStepHintTitle(count));
+        twoLines(badgeSubtitle_, imageStepHintSubtitle());
+        badgeChip_->setPointCount(count);
+        badge_->setFixedWidth(badgeWidth);
         badge_->adjustSize();
     }
     if (bottomHint_) {

@@ -23,6 +23,7 @@ class QToolButton;
 namespace quillmark::georef {
 
 class ControlPointHandle;
+class ImageStepChip;
 
 inline constexpr double kPaneMinScale = 0.1;
 inline constexpr double kPaneMaxScale = 40.0;
@@ -140,7 +141,10 @@ class MapImagePane : public QWidget {
     QLabel* scaleLabel_ = nullptr;
     QToolButton* undoButton_ = nullptr;
     QWidget* badge_ = nullptr;
+    QLabel* badgeCount_ = nullptr;
     QLabel* badgeTitle_ = nullptr;
+    QLabel* badgeSubtitle_ = nullptr;
+    ImageStepChip* badgeChip_ = nullptr;
     QWidget* bottomCard_ = nullptr;
     QLabel* bottomHint_ = nullptr;
 };

@@ -205,7 +205,7 @@ void AccountDeletionPageState::initState() {
     deleteRow->addStretch(1);
     deleteIcon_ = new AccountIcon(AccountGlyph::deleteForever, 20, Qt::white, delete_);
     deleteRow->addWidget(deleteIcon_);
-    deleteSpinner_ = new AuthSpinner(18, Qt::white, delete_);
+    deleteSpinner_ = authSpinner(18, Qt::white, delete_);
     deleteSpinner_->hide();
     deleteRow->addWidget(deleteSpinner_);
     deleteLabel_ = new QLabel(delete_);

@@ -21,8 +21,9 @@ class QPushButton;
 
 namespace quillmark {
 
+class ProgressRing;
+
 class AccountService;
-class AuthSpinner;
 
 struct DeletionTerm {
     AccountGlyph symbol;
@@ -75,7 +76,7 @@ class AccountDeletionPageState : public framework::ScreenState {
     QPushButton* delete_ = nullptr;
     QLabel* deleteLabel_ = nullptr;
     AccountIcon* deleteIcon_ = nullptr;
-    AuthSpinner* deleteSpinner_ = nullptr;
+    ProgressRing* deleteSpinner_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QWidget* barBack_ = nullptr;
 };

@@ -22,36 +22,10 @@ const QColor kGreenBottom(0x0E, 0x3B, 0x2C);
 
 }  // namespace
 
-AuthSpinner::AuthSpinner(int size, QColor colour, QWidget* parent)
-    : QWidget(parent), colour_(colour) {
-    setObjectName(QStringLiteral("auth-spinner"));
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_ = new QTimer(this);
-    timer_->setInterval(40);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 24) % 360;
-        update();
-    });
-}
-
-void AuthSpinner::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double stroke = std::max(2.0, width() / 8.0);
-    painter.setPen(QPen(colour_, stroke, Qt::SolidLine, Qt::RoundCap));
-    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    painter.drawArc(box, -angle_ * 16, 270 * 16);
-}
-
-void AuthSpinner::showEvent(QShowEvent* event) {
-    timer_->start();
-    QWidget::showEvent(event);
-}
-
-void AuthSpinner::hideEvent(QHideEvent* event) {
-    timer_->stop();
-    QWidget::hideEvent(event);
+ProgressRing* authSpinner(int size, QColor colour, QWidget* parent) {
+    auto* ring = new ProgressRing(parent, size, colour, std::max(2.0, size / 8.0));
+    ring->setObjectName(QStringLiteral("auth-spinner"));
+    return ring;
 }
 
 GoogleMark::GoogleMark(int size, QWidget* parent) : QWidget(parent), size_(size) {
@@ -135,7 +109,7 @@ AuthPrimaryButton::AuthPrimaryButton(const QString& label, AccountGlyph icon,
     auto* busyRow = new QHBoxLayout(busy_);
     busyRow->setContentsMargins(0, 0, 0, 0);
     busyRow->setSpacing(10);
-    busyRow->addWidget(new AuthSpinner(18, Qt::white, busy_));
+    busyRow->addWidget(authSpinner(18, Qt::white, busy_));
     auto* wait = new QLabel(QStringLiteral("অপেক্ষা করুন…"), busy_);
     wait->setFont(font);
     wait->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -200,7 +174,7 @@ GoogleSignInButton::GoogleSignInButton(const QString& label, int markSize,
     circle->setContentsMargins(0, 0, 0, 0);
     circle->addWidget(new GoogleMark(markSize, markCircle_), 0, Qt::AlignCenter);
     row->addWidget(markCircle_);
-    spinner_ = new AuthSpinner(18, QColor(0x42, 0x85, 0xF4), this);
+    spinner_ = authSpinner(18, QColor(0x42, 0x85, 0xF4), this);
     spinner_->hide();
     row->addWidget(spinner_);
     label_ = new QLabel(label, this);

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/panels/progress_ring.h"
+
 class QLabel;
 class QTimer;
 
@@ -16,22 +18,9 @@ namespace quillmark {
 class AccountIcon;
 enum class AccountGlyph;
 
-// A small turning arc.
-class AuthSpinner : public QWidget {
-    Q_OBJECT
-  public:
-    AuthSpinner(int size, QColor colour, QWidget* parent = nullptr);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-  private:
-    QColor colour_;
-    int angle_ = 0;
-    QTimer* timer_ = nullptr;
-};
+// The small turning arc of a busy button: the app's progress ring, its stroke an eighth of its
+// size (at least 2), keyed "auth-spinner".
+ProgressRing* authSpinner(int size, QColor colour, QWidget* parent = nullptr);
 
 // The four-coloured Google "G" in a square of `size`.
 class GoogleMark : public QWidget {
@@ -107,7 +96,7 @@ class GoogleSignInButton : public AuthButtonBase {
 
   private:
     QWidget* markCircle_ = nullptr;
-    AuthSpinner* spinner_ = nullptr;
+    ProgressRing* spinner_ = nullptr;
     QLabel* label_ = nullptr;
 };
 

@@ -116,7 +116,7 @@ void VerifyEmailPageState::initState() {
 
     auto* resendRow = new QHBoxLayout();
     resendRow->addStretch(1);
-    resendSpinner_ = new AuthSpinner(16, palette.accentGreen, body);
+    resendSpinner_ = authSpinner(16, palette.accentGreen, body);
     resendSpinner_->hide();
     resendRow->addWidget(resendSpinner_);
     resend_ = new QPushButton(body);

@@ -16,10 +16,11 @@ class QPushButton;
 
 namespace quillmark {
 
+class ProgressRing;
+
 class AccountService;
 class AuthNoticeBanner;
 class AuthPrimaryButton;
-class AuthSpinner;
 namespace framework {
 class TextField;
 }
@@ -82,7 +83,7 @@ class VerifyEmailPageState : public framework::ScreenState {
     QLabel* codeErrorText_ = nullptr;
     AuthPrimaryButton* submit_ = nullptr;
     QPushButton* resend_ = nullptr;
-    AuthSpinner* resendSpinner_ = nullptr;
+    ProgressRing* resendSpinner_ = nullptr;
     QPushButton* back_ = nullptr;
 };
 

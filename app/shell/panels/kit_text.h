@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace quillmark {
@@ -13,6 +14,8 @@ class KitText : public QWidget {
     Q_OBJECT
     // Readable as the text of a label is (accessibility, tests that read what a page shows).
     Q_PROPERTY(QString text READ text WRITE setText)
+    // The lines as drawn at the widget's width, for what reads the screen.
+    Q_PROPERTY(QStringList shownLines READ shownLines)
   public:
     explicit KitText(const QString& text = QString(), QWidget* parent = nullptr);
 
@@ -33,6 +36,7 @@ class KitText : public QWidget {
 
     // The lines as drawn at `width` (after the line limit and the ellipsis).
     QStringList linesAt(int width) const;
+    QStringList shownLines() const { return linesAt(width()); }
     // True when the text at `width` does not fit its line limit and ends with an ellipsis.
     bool isElidedAt(int width) const;
     // The font scale a shrink-to-fit text is drawn with at its current width (1: not shrunk).

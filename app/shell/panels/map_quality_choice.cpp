@@ -6,8 +6,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <chrono>
 
 #include "framework/keys.h"
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "shell/app_services.h"
 #include "shell/enums/enum_names.h"
@@ -38,15 +41,38 @@ class MapQualityOption : public QAbstractButton {
         setAccessibleName(text());
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(40);
+        fade_ = new QVariantAnimation(this);
+        fade_->setObjectName(QStringLiteral("map-quality-fill"));
+        fade_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            fill_ = v.toDouble();
+            update();
+        });
         QFont font = bengaliTextStyle(12.5).font();
         font.setWeight(QFont::ExtraBold);
         setFont(font);
     }
     void setChosen(bool chosen) {
+        const bool changed = chosen != chosen_;
         chosen_ = chosen;
         setEnabled(!chosen);
-        update();
+        const double target = chosen ? 1.0 : 0.0;
+        const auto length = framework::motionDurationOf(this, std::chrono::milliseconds(160));
+        if (!changed || !isVisible() || length.count() <= 0) {
+            fade_->stop();
+            fill_ = target;
+            update();
+            return;
+        }
+        // The fill moves from where it stands to the new choice.
+        fade_->stop();
+        fade_->setDuration(static_cast<int>(length.count()));
+        fade_->setStartValue(fill_);
+        fade_->setEndValue(target);
+        fade_->start();
     }
+    // How far the chosen fill is laid, 0 (none) to 1 (whole).
+    double fill() const { return fill_; }
     bool chosen() const { return chosen_; }
     QSize sizeHint() const override {
         return {fontMetrics().horizontalAdvance(text()) + 44,
@@ -59,12 +85,14 @@ class MapQualityOption : public QAbstractButton {
         p.setRenderHint(QPainter::Antialiasing);
         const framework::ThemeData& theme = framework::themeOf(this);
         const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        if (chosen_) {
+        if (fill_ > 0) {
+            QColor fill = theme.primary;
+            fill.setAlphaF(fill.alphaF() * fill_);
             p.setPen(Qt::NoPen);
-            p.setBrush(theme.primary);
+            p.setBrush(fill);
             p.drawRoundedRect(box, 10, 10);
         }
-        const QColor ink = chosen_ ? theme.onPrimary : theme.palette.ink;
+        const QColor ink = mix(theme.palette.ink, theme.onPrimary, fill_);
         const QString glyph =
             quality_ == MapQuality::full ? QStringLiteral("hd") : QStringLiteral("speed");
         const int textWidth =
@@ -79,8 +107,18 @@ class MapQualityOption : public QAbstractButton {
     }
 
   private:
+    static QColor mix(const QColor& from, const QColor& to, double t) {
+        return QColor::fromRgbF(
+            static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t),
+            static_cast<float>(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+    }
+
     MapQuality quality_;
     bool chosen_ = false;
+    double fill_ = 0;
+    QVariantAnimation* fade_ = nullptr;
 };
 
 MapQualityChoice::MapQualityChoice(QWidget* parent) : QWidget(parent) {

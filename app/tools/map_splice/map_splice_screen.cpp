@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -12,6 +13,8 @@
 #include "framework/timer.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_limits.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
 #include "storage/files/storage_folders.h"
 #include "storage/saved_projects/native_project_sources.h"
 #include "storage/saved_projects/start_panel.h"
@@ -511,6 +514,85 @@ void MapSpliceState::buildStartPanel() {
     startColumn_->addStretch(1);
 }
 
+namespace {
+
+// A button of the tool rail: a 19 px icon over a 10 px label of at most two lines (cut with an
+// ellipsis), at least 56 wide and 46 high, the label as tooltip. Active: indigo on an indigo
+// tint; emphasised: a light indigo ground and a bold label; without an action: dimmed.
+class SpliceRailButton : public QPushButton {
+  public:
+    SpliceRailButton(const QString& label, const char* icon, bool active, bool emphasised)
+        : QPushButton(label), icon_(QString::fromLatin1(icon)), emphasised_(emphasised) {
+        setToolTip(label);
+        setAccessibleName(label);
+        setCheckable(true);
+        setChecked(active);
+        setMinimumSize(56, 46);
+        setCursor(Qt::PointingHandCursor);
+        setProperty("iconName", icon_);
+    }
+    QSize sizeHint() const override {
+        QFont font = labelFont();
+        const QFontMetrics metrics(font);
+        const int width = std::clamp(metrics.horizontalAdvance(text()) + 12, 56, 84);
+        // The row is 52 high: the icon and two label lines fit in 50.
+        return {width, 50};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor indigo(0x4F, 0x46, 0xE5);
+        QColor ink = isChecked() ? indigo : QColor(0x33, 0x41, 0x55);
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xE0, 0xE7, 0xFF));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        } else if (emphasised_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x4F, 0x46, 0xE5, 15));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        } else if (underMouse() && isEnabled()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x0F, 0x17, 0x2A, 10));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        }
+        if (!isEnabled()) ink.setAlphaF(0.38f);
+        const QRectF iconBox(width() / 2.0 - 9.5, 3, 19, 19);
+        const bool drawn =
+            paintFontIcon(p, ToolIcon{0, icon_.toLatin1().constData()}, iconBox, ink);
+        setProperty("iconDrawn", drawn);
+        const QFont font = labelFont();
+        p.setFont(font);
+        p.setPen(ink);
+        const double textWidth = std::max(1, width() - 6);
+        const kit::ElidedLines lines = kit::elidedLines(text(), font, textWidth, 2);
+        setProperty("shownLines", lines.lines);
+        // Lines of 1.25 times the label's size, centred under the icon.
+        const QFontMetricsF metrics(font);
+        constexpr double kLineStep = 12.5;
+        double baseline =
+            iconBox.bottom() + 2 + (kLineStep + metrics.ascent() - metrics.descent()) / 2;
+        for (const QString& line : lines.lines) {
+            const double x = 3 + (textWidth - metrics.horizontalAdvance(line)) / 2;
+            p.drawText(QPointF(x, baseline), line);
+            baseline += kLineStep;
+        }
+    }
+
+  private:
+    QFont labelFont() const {
+        QFont font = kit::kitFont(10, emphasised_ || isChecked() ? 700 : 500);
+        return font;
+    }
+
+    QString icon_;
+    bool emphasised_ = false;
+};
+
+}  // namespace
+
 void MapSpliceState::buildRail() {
     retireLayoutItems(railRow_);
     auto separator = [this] {
@@ -520,58 +602,66 @@ void MapSpliceState::buildRail() {
         railRow_->addWidget(line);
     };
     auto add = [this](const QString& label, const char* key, bool active, bool enabled,
-                      bool emphasised, std::function<void()> action) {
-        auto* b = spliceKeyedButton(label, QString::fromUtf8(key), std::move(action));
-        b->setToolTip(label);
-        b->setMinimumSize(56, 46);
-        b->setCheckable(true);
-        b->setChecked(active);
+                      bool emphasised, std::function<void()> action, const char* icon) {
+        auto* b = new SpliceRailButton(label, icon, active, emphasised);
+        framework::setKey(b, QString::fromUtf8(key));
+        QObject::connect(b, &QPushButton::clicked, b, [action] {
+            if (action) action();
+        });
         b->setEnabled(enabled);
-        QString style = QStringLiteral("QPushButton { font-size: 10px; }");
-        if (active) {
-            style += QStringLiteral("QPushButton { background: #E0E7FF; color: #4F46E5; }");
-        } else if (emphasised) {
-            style += QStringLiteral(
-                "QPushButton { background: rgba(79, 70, 229, 15); font-weight: bold; }");
-        }
-        b->setStyleSheet(style);
         railRow_->addWidget(b);
     };
-    add(QStringLiteral("Undo"), "splice-rail-undo", false, !undoStack_.empty(), false,
-        [this] { undo(); });
-    add(QStringLiteral("Redo"), "splice-rail-redo", false, !redoStack_.empty(), false,
-        [this] { redo(); });
+    add(
+        QStringLiteral("Undo"), "splice-rail-undo", false, !undoStack_.empty(), false,
+        [this] { undo(); }, "undo");
+    add(
+        QStringLiteral("Redo"), "splice-rail-redo", false, !redoStack_.empty(), false,
+        [this] { redo(); }, "redo");
     separator();
-    add(QString::fromUtf8("জয়েন্ট করুন"), "splice-rail-joint", tool_ == SplTool::wizard, true, true,
-        [this] { startJointMatching(); });
-    add(QStringLiteral("Move Point"), "splice-rail-move-point", tool_ == SplTool::refine, true,
-        false, [this] { openMovePoint(); });
-    add(QString::fromUtf8("সিম যাচাই"), "splice-rail-seam", false, true, false,
-        [this] { openSeamCheck(); });
-    add(QString::fromUtf8("ওভারল্যাপ"), "splice-rail-overlap", project_.overlapPreview, true, false,
-        [this] { toggleOverlapPreview(); });
-    add(QString::fromUtf8("সিট তালিকা"), "splice-rail-sheet-list", false, true, false,
-        [this] { showSheetList(); });
-    add(QString::fromUtf8("পরিমাপ করুন"), "splice-rail-measure", false, true, false,
-        [this] { sendToPrimer(); });
-    add(QString::fromUtf8("সাংকেতিক"), "splice-rail-legend", tool_ == SplTool::legend, true, false,
-        [this] { openLegendMenu(); });
-    add(QStringLiteral("Text"), "splice-rail-text", false, true, false,
-        [this] { addTextAnnotation(); });
-    add(QString::fromUtf8("স্কেল"), "splice-rail-scale", false, true, false,
-        [this] { scaleFromRail(); });
+    add(
+        QString::fromUtf8("জয়েন্ট করুন"), "splice-rail-joint", tool_ == SplTool::wizard, true, true,
+        [this] { startJointMatching(); }, "call_merge");
+    add(
+        QStringLiteral("Move Point"), "splice-rail-move-point", tool_ == SplTool::refine, true,
+        false, [this] { openMovePoint(); }, "open_with");
+    add(
+        QString::fromUtf8("সিম যাচাই"), "splice-rail-seam", false, true, false,
+        [this] { openSeamCheck(); }, "fact_check");
+    add(
+        QString::fromUtf8("ওভারল্যাপ"), "splice-rail-overlap", project_.overlapPreview, true, false,
+        [this] { toggleOverlapPreview(); }, "layers");
+    add(
+        QString::fromUtf8("সিট তালিকা"), "splice-rail-sheet-list", false, true, false,
+        [this] { showSheetList(); }, "format_list_numbered");
+    add(
+        QString::fromUtf8("পরিমাপ করুন"), "splice-rail-measure", false, true, false,
+        [this] { sendToPrimer(); }, "straighten");
+    add(
+        QString::fromUtf8("সাংকেতিক"), "splice-rail-legend", tool_ == SplTool::legend, true, false,
+        [this] { openLegendMenu(); }, "legend_toggle");
+    add(
+        QStringLiteral("Text"), "splice-rail-text", false, true, false,
+        [this] { addTextAnnotation(); }, "text_fields");
+    add(
+        QString::fromUtf8("স্কেল"), "splice-rail-scale", false, true, false,
+        [this] { scaleFromRail(); }, "aspect_ratio");
     separator();
-    add(QString::fromUtf8("সিট ক্রপ"), "splice-rail-sheet-crop", tool_ == SplTool::sheetCrop, true,
-        false, [this] { startSheetCrop(); });
-    add(QString::fromUtf8("ক্রপ"), "splice-rail-crop", tool_ == SplTool::crop, true, false,
-        [this] { chooseAreaTool(SplTool::crop); });
-    add(QString::fromUtf8("সিলেক্ট"), "splice-rail-select", tool_ == SplTool::select, true, false,
-        [this] { chooseAreaTool(SplTool::select); });
-    add(QString::fromUtf8("ইরেজ"), "splice-rail-erase",
+    add(
+        QString::fromUtf8("সিট ক্রপ"), "splice-rail-sheet-crop", tool_ == SplTool::sheetCrop, true,
+        false, [this] { startSheetCrop(); }, "crop_free");
+    add(
+        QString::fromUtf8("ক্রপ"), "splice-rail-crop", tool_ == SplTool::crop, true, false,
+        [this] { chooseAreaTool(SplTool::crop); }, "crop");
+    add(
+        QString::fromUtf8("সিলেক্ট"), "splice-rail-select", tool_ == SplTool::select, true, false,
+        [this] { chooseAreaTool(SplTool::select); }, "highlight_alt");
+    add(
+        QString::fromUtf8("ইরেজ"), "splice-rail-erase",
         tool_ == SplTool::brush || tool_ == SplTool::pen, true, false,
-        [this] { openEraseTargetDialog(); });
-    add(QString::fromUtf8(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), "splice-rail-bind", project_.bound,
-        true, false, [this] { toggleProjectBound(); });
+        [this] { openEraseTargetDialog(); }, "auto_fix_normal");
+    add(
+        QString::fromUtf8(project_.bound ? "বাইন্ড" : "আনবাইন্ড"), "splice-rail-bind", project_.bound,
+        true, false, [this] { toggleProjectBound(); }, project_.bound ? "link" : "link_off");
     railRow_->addStretch(1);
 }
 

@@ -1,13 +1,15 @@
 #include "tools/print_desk/screen/pd_custom_labels.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "framework/modal_route.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
@@ -141,92 +143,121 @@ std::optional<PdCustomLabelSheetStart> customLabelSheetStart(const PdController&
     return start;
 }
 
-void openCustomLabelSheet(QWidget* context, PdController& controller, const std::string& labelId) {
+framework::Future<void> openCustomLabelSheet(QWidget* context, PdController& controller,
+                                             const std::string& labelId) {
     std::optional<PdCustomLabelSheetStart> start = customLabelSheetStart(controller, labelId);
-    if (!start) return;
+    if (!start) return framework::readyFuture();
     selectElement(controller, labelId);
-    QString colour = start->colour;
-    QString linkedId = start->linkedId;
-
-    QDialog dialog(context);
-    framework::setKey(&dialog, QStringLiteral("pd-custom-label-sheet"));
-    dialog.setWindowTitle(QStringLiteral("কাস্টম লেবেল"));
-    dialog.setMaximumWidth(520);
-    dialog.setStyleSheet(QStringLiteral("QDialog{background:white;}"));
-    auto* column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(20, 18, 20, 16);
-    column->setSpacing(12);
-    auto* top = new QHBoxLayout();
-    auto* title = new QLabel(QStringLiteral("কাস্টম লেবেল"), &dialog);
-    title->setFont(printDeskFont(16, true));
-    top->addWidget(title, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), &dialog);
-    close->setToolTip(QStringLiteral("বন্ধ করুন"));
-    close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
-    framework::setKey(close, QStringLiteral("pd-custom-label-close"));
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
-    top->addWidget(close);
-    column->addLayout(top);
-
-    // The colour row shows the sheet's colour: it is made again after every choice.
-    auto* colourSlot = new QVBoxLayout();
-    column->addLayout(colourSlot);
-    std::function<void()> placeColourRow;
-    placeColourRow = [&] {
-        while (QLayoutItem* item = colourSlot->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
-        colourSlot->addWidget(new PdColourRow(
-            QStringLiteral("লেবেলের রং"), colour,
-            [&](const QString& chosen) {
-                colour = chosen;
-                placeColourRow();
-            },
-            QStringLiteral("pd-custom-label-colour"), &dialog));
+    // What the sheet holds while it is open; only "প্রয়োগ করুন" writes it.
+    struct Choice {
+        QString colour;
+        QString linkedId;
     };
-    placeColourRow();
+    auto choice = std::make_shared<Choice>(Choice{start->colour, start->linkedId});
+    auto options = std::make_shared<std::vector<std::pair<QString, QString>>>(start->options);
+    PdController* target = &controller;
 
-    PdDropdownSpec link;
-    link.label = QStringLiteral("সংশ্লিষ্ট প্লট/অবজেক্ট");
-    link.value = linkedId;
-    link.items = start->options;
-    link.key = QStringLiteral("pd-custom-label-link");
-    link.onChanged = [&linkedId](const QString& id) { linkedId = id; };
-    column->addWidget(new PdDropdownField(link, &dialog));
-    auto* note = new QLabel(
-        QStringLiteral("সংযুক্ত করলে প্লট বা অবজেক্ট সরানোর সময় লেবেলটিও তার সঙ্গে থাকবে।"), &dialog);
-    note->setWordWrap(true);
-    note->setFont(printDeskFont(12));
-    note->setStyleSheet(QStringLiteral("color:#64748B;"));
-    column->addWidget(note);
+    framework::DialogOptions dialog;
+    dialog.key = QStringLiteral("pd-custom-label-sheet");
+    dialog.maxWidth = 520;
+    dialog.minWidth = 420;
+    dialog.cornerRadius = 20;
+    dialog.background = QColor(Qt::white);
+    // A tap beside the sheet closes it without a change.
+    dialog.barrierDismissible = true;
+    const auto build = [choice, options, target, labelId](QWidget* parent) -> QWidget* {
+        auto* sheet = new QWidget(parent);
+        QPointer<QWidget> self(sheet);
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(20, 18, 20, 16);
+        column->setSpacing(12);
+        auto* top = new QHBoxLayout();
+        auto* title = new QLabel(QStringLiteral("কাস্টম লেবেল"), sheet);
+        title->setFont(printDeskFont(16, true));
+        top->addWidget(title, 1);
+        auto* close = new QPushButton(QStringLiteral("✕"), sheet);
+        close->setToolTip(QStringLiteral("বন্ধ করুন"));
+        close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+        framework::setKey(close, QStringLiteral("pd-custom-label-close"));
+        close->setFixedSize(32, 32);
+        close->setFlat(true);
+        close->setCursor(Qt::PointingHandCursor);
+        QObject::connect(close, &QPushButton::clicked, sheet, [self] {
+            if (self) framework::closeModal(self);
+        });
+        top->addWidget(close);
+        column->addLayout(top);
 
-    auto* rule = new QFrame(&dialog);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
-    column->addWidget(rule);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    PdActionButtonSpec remove;
-    remove.label = QStringLiteral("মুছুন");
-    remove.icon = QStringLiteral("🗑");
-    remove.destructive = true;
-    remove.key = QStringLiteral("pd-custom-label-delete");
-    remove.action = [&] {
-        if (deleteCustomLabel(controller, labelId) && dialog.isVisible()) dialog.reject();
+        // The colour row shows the sheet's colour: it is made again after every choice.
+        auto* colourSlot = new QVBoxLayout();
+        column->addLayout(colourSlot);
+        auto placeColourRow = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> weakPlace = placeColourRow;
+        *placeColourRow = [colourSlot, choice, sheet, weakPlace] {
+            while (QLayoutItem* item = colourSlot->takeAt(0)) {
+                if (QWidget* w = item->widget()) w->deleteLater();
+                delete item;
+            }
+            colourSlot->addWidget(new PdColourRow(
+                QStringLiteral("লেবেলের রং"), choice->colour,
+                [choice, weakPlace](const QString& chosen) {
+                    choice->colour = chosen;
+                    if (auto place = weakPlace.lock()) (*place)();
+                },
+                QStringLiteral("pd-custom-label-colour"), sheet));
+        };
+        (*placeColourRow)();
+        // The row maker lives as long as the sheet.
+        QObject::connect(sheet, &QObject::destroyed, [placeColourRow] {});
+
+        PdDropdownSpec link;
+        link.label = QStringLiteral("সংশ্লিষ্ট প্লট/অবজেক্ট");
+        link.value = choice->linkedId;
+        link.items = *options;
+        link.key = QStringLiteral("pd-custom-label-link");
+        link.onChanged = [choice](const QString& id) { choice->linkedId = id; };
+        column->addWidget(new PdDropdownField(link, sheet));
+        auto* note = new QLabel(
+            QStringLiteral("সংযুক্ত করলে প্লট বা অবজেক্ট সরানোর সময় লেবেলটিও তার সঙ্গে থাকবে।"), sheet);
+        note->setWordWrap(true);
+        note->setFont(printDeskFont(12));
+        note->setStyleSheet(QStringLiteral("color:#64748B;"));
+        column->addWidget(note);
+
+        auto* rule = new QFrame(sheet);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+        column->addWidget(rule);
+        auto* buttons = new QHBoxLayout();
+        buttons->setSpacing(8);
+        PdActionButtonSpec remove;
+        remove.label = QStringLiteral("মুছুন");
+        remove.icon = QStringLiteral("🗑");
+        remove.destructive = true;
+        remove.key = QStringLiteral("pd-custom-label-delete");
+        remove.action = [self, target, labelId] {
+            // The question comes first; once the label is gone the sheet goes too.
+            if (deleteCustomLabel(*target, labelId) && self) framework::closeModal(self);
+        };
+        PdActionButtonSpec apply;
+        apply.label = QStringLiteral("প্রয়োগ করুন");
+        apply.primary = true;
+        apply.key = QStringLiteral("pd-custom-label-apply");
+        apply.action = [self] {
+            if (self) framework::closeModal(self, std::any(true));
+        };
+        buttons->addWidget(new PdActionButton(remove, sheet), 1);
+        buttons->addWidget(new PdActionButton(apply, sheet), 1);
+        column->addLayout(buttons);
+        return sheet;
     };
-    PdActionButtonSpec apply;
-    apply.label = QStringLiteral("প্রয়োগ করুন");
-    apply.primary = true;
-    apply.key = QStringLiteral("pd-custom-label-apply");
-    apply.action = [&] { dialog.accept(); };
-    buttons->addWidget(new PdActionButton(remove, &dialog), 1);
-    buttons->addWidget(new PdActionButton(apply, &dialog), 1);
-    column->addLayout(buttons);
-
-    if (dialog.exec() == QDialog::Accepted && !controller.isDisposed()) {
-        applyCustomLabel(controller, labelId, colour.toStdString(), linkedId.toStdString());
-    }
+    return framework::showAppDialog(context, build, dialog)
+        .then([choice, target, labelId](const std::any& answer) {
+            const bool applied = std::any_cast<bool>(&answer) && std::any_cast<bool>(answer);
+            if (!applied || target->isDisposed()) return;
+            applyCustomLabel(*target, labelId, choice->colour.toStdString(),
+                             choice->linkedId.toStdString());
+        });
 }
 
 }  // namespace quillmark::printdesk

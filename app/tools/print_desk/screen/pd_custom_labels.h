@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/print_page/model/pd_controller.h"
+#include "framework/future.h"
 
 class QWidget;
 
@@ -51,8 +52,10 @@ struct PdCustomLabelSheetStart {
 std::optional<PdCustomLabelSheetStart> customLabelSheetStart(const PdController& controller,
                                                              const std::string& labelId);
 
-// Selects the label and shows the sheet over `context`; returns when it is closed. Nothing opens
-// for a label that is gone.
-void openCustomLabelSheet(QWidget* context, PdController& controller, const std::string& labelId);
+// Selects the label and shows the sheet over `context`'s page, inside the window; a tap beside it
+// or its close button closes it without a change. Completes when it is closed. Nothing opens for
+// a label that is gone.
+framework::Future<void> openCustomLabelSheet(QWidget* context, PdController& controller,
+                                             const std::string& labelId);
 
 }  // namespace quillmark::printdesk

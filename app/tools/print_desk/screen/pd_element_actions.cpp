@@ -288,7 +288,7 @@ PdElementActionHooks screenElementActionHooks(PrintDeskScreenState& state) {
         };
     }
     hooks.openCustomLabelSheet = [&state, &c](const std::string& id) {
-        openCustomLabelSheet(state.screen(), c, id);
+        (void)openCustomLabelSheet(state.screen(), c, id);
     };
     hooks.openElementSettings = [&state](const std::string& id) { state.openElementSettings(id); };
     hooks.editText = [&state](const QString& title, const std::string& initial,

@@ -375,6 +375,44 @@ TEST_F(EasyGeoScreenTest, MapControlsZoomTurnUprightAndFit) {
     EXPECT_FALSE(key("map-controls")->isVisible());
 }
 
+// While the device's position is looked up the locate button carries its ring and refuses
+// presses; the other controls keep working, and the answer takes the ring away.
+TEST_F(EasyGeoScreenTest, WhileLocatingTheLocateButtonShowsItsRingAndIgnoresPresses) {
+    auto pending = std::make_shared<framework::Promise<georef::DevicePosition>>();
+    auto asked = std::make_shared<int>(0);
+    georef::DeviceLocationService device =
+        georef::desktopDeviceLocation(georef::DevicePosition{22.3569, 91.7832, 10});
+    device.currentPosition = [pending, asked](std::chrono::milliseconds) {
+        ++*asked;
+        return pending->future();
+    };
+    easyLocationService() = {device, [] { return std::optional<georef::DevicePosition>(); }};
+    openGeoScreen();
+    // The mode's start looks the position up for the empty drawing.
+    ASSERT_TRUE(pumpUntil([&] { return geoLocating(*state); }));
+    auto* locate = qobject_cast<QAbstractButton*>(key("map-ctl-locate"));
+    ASSERT_NE(locate, nullptr);
+    auto* ring = framework::findByKey<QWidget>(locate, QStringLiteral("map-ctl-busy"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->size(), QSize(36, 36));
+    EXPECT_EQ(ring->geometry().center(), locate->rect().center());
+    EXPECT_FALSE(locate->isEnabled());
+    const int askedBefore = *asked;
+    QTest::mouseClick(locate, Qt::LeftButton, {}, locate->rect().center());
+    pumpTurns();
+    EXPECT_EQ(*asked, askedBefore) << "a press while locating starts no second lookup";
+    const double zoom = model().view.zoom;
+    click(screen, "map-ctl-zoom-in");
+    EXPECT_NEAR(model().view.zoom, zoom * 2, 1e-9) << "zoom still works";
+
+    pending->complete(georef::DevicePosition{22.3569, 91.7832, 10});
+    ASSERT_TRUE(pumpUntil([&] { return !geoLocating(*state); }));
+    pumpTurns();
+    EXPECT_EQ(framework::findByKey<QWidget>(locate, QStringLiteral("map-ctl-busy")), nullptr);
+    EXPECT_TRUE(locate->isEnabled());
+}
+
 TEST_F(EasyGeoScreenTest, TheProjectBarOpensAndClosesAndThePlainWorkspaceHasNoMapControls) {
     openGeoScreen();
     EXPECT_FALSE(key("easy-project-bar")->isVisible());

@@ -18,6 +18,7 @@
 #include "maps/archive/archive_empty_state.h"
 #include "maps/archive/archive_filter_chip.h"
 #include "maps/archive/map_loading_overlay.h"
+#include "shell/panels/progress_ring.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -78,8 +79,7 @@ TEST(ArchiveSourceSelector, TheFillMovesToTheNewSourceUnlessMotionIsOff) {
         EXPECT_LT(selector.fillOf(1), 1.0);
         EXPECT_GT(selector.fillOf(2), 0.0);
         EXPECT_DOUBLE_EQ(selector.fillOf(1) + selector.fillOf(2), 1.0);
-        ASSERT_TRUE(
-            quillmark::testing::pumpUntil([&] { return selector.fillOf(1) == 1.0; }, 3000));
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return selector.fillOf(1) == 1.0; }, 3000));
         EXPECT_DOUBLE_EQ(selector.fillOf(2), 0.0);
         EXPECT_DOUBLE_EQ(selector.fillOf(3), 0.0);
     }
@@ -124,6 +124,38 @@ TEST(MapLoadingOverlay, ThePercentIsRoundedHalfUpInBengaliDigits) {
         // The ring turns while the share is unknown and fills once it is known.
         EXPECT_EQ(overlay.fraction().has_value(), c.fraction && !std::isnan(*c.fraction));
     }
+}
+
+// The ring is the app's progress ring: 46 across, turning while the share is unknown; a known
+// share stands still and fills from twelve o'clock clockwise over a faint track.
+TEST(MapLoadingOverlay, TheRingTurnsUntilTheShareIsKnownThenFillsFromTheTop) {
+    quillmark::testing::ensureApp();
+    QWidget window;
+    window.resize(200, 200);
+    auto* overlay = new MapLoadingOverlay(std::nullopt, &window);
+    overlay->setGeometry(window.rect());
+    window.show();
+    quillmark::testing::pumpTurns();
+    auto* ring =
+        dynamic_cast<quillmark::ProgressRing*>(findByKey<QWidget>(overlay, "map-loading-ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->size(), QSize(46, 46));
+    EXPECT_TRUE(ring->turning());
+    overlay->setFraction(0.25);
+    EXPECT_FALSE(ring->turning());
+    EXPECT_EQ(overlay->fraction(), std::optional<double>(0.25));
+    QImage painted(ring->size(), QImage::Format_ARGB32);
+    painted.fill(Qt::black);
+    ring->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto whiteness = [&](int x, int y) { return painted.pixelColor(x, y).lightness(); };
+    // The loaded quarter (top to right) is white; the rest of the ring is the faint track.
+    EXPECT_GT(whiteness(38, 8), 200) << "half-way between twelve and three o'clock";
+    EXPECT_LT(whiteness(23, 44), 120) << "six o'clock";
+    EXPECT_GT(whiteness(23, 44), 10) << "the track shows";
+    overlay->setFraction(std::nullopt);
+    EXPECT_TRUE(ring->turning());
+    window.hide();
+    EXPECT_FALSE(ring->turning()) << "a hidden ring does not turn";
 }
 
 TEST(MapLoadingOverlay, TheShareIsKnownOnlyForAPositiveExpectedTotal) {

@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include "framework/keys.h"
+#include "shell/panels/progress_ring.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark::georef;
@@ -93,8 +95,8 @@ TEST(GlassFab, InertWithoutActionAndBusyBlocksTaps) {
 
     // Busy: the spinner covers the icon in its colour, turns, and taps do nothing.
     fab->setBusy(true);
-    auto* spinner =
-        dynamic_cast<BusySpinner*>(findByKey<QWidget>(&window, QStringLiteral("glass-fab-busy")));
+    auto* spinner = dynamic_cast<quillmark::ProgressRing*>(
+        findByKey<QWidget>(&window, QStringLiteral("glass-fab-busy")));
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isVisible());
     EXPECT_TRUE(button->text().isEmpty());
@@ -127,4 +129,35 @@ TEST(TilesLoadingBadge, ShownWhileTilesLoad) {
     EXPECT_FALSE(badge->isHidden());
     badge->setLoadingCount(0);
     EXPECT_TRUE(badge->isHidden());
+}
+
+// On a shown screen the badge fades in over 200 ms while tiles load, with its ring turning, and
+// fades out over the same time once none loads, then hides.
+TEST(TilesLoadingBadge, FadesInAndOutOverTwoHundredMillisecondsWithItsRing) {
+    ensureApp();
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    auto* badge = new TilesLoadingBadge(&window);
+    auto* ring = badge->findChild<QWidget*>(QStringLiteral("mouza-tiles-loading-ring"));
+    ASSERT_NE(ring, nullptr);
+    auto* fade = badge->findChild<QVariantAnimation*>(QStringLiteral("mouza-tiles-loading-fade"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(badge->shownOpacity(), 0.0);
+    badge->setLoadingCount(2);
+    EXPECT_FALSE(badge->isHidden());
+    EXPECT_EQ(fade->duration(), 200);
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+    EXPECT_LT(badge->shownOpacity(), 1.0) << "it comes in, not at once";
+    ASSERT_TRUE(pumpUntil([&] { return fade->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_DOUBLE_EQ(badge->shownOpacity(), 1.0);
+    EXPECT_TRUE(ring->isVisible());
+    // More tiles while shown change nothing.
+    badge->setLoadingCount(5);
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Stopped);
+    badge->setLoadingCount(0);
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+    EXPECT_FALSE(badge->isHidden()) << "it fades out before it goes";
+    ASSERT_TRUE(pumpUntil([&] { return badge->isHidden(); }));
+    EXPECT_EQ(badge->shownOpacity(), 0.0);
 }

@@ -291,6 +291,41 @@ TEST_F(SplicePanelTest, CropRemovalIsOfferedForACroppedSheetAndIsNoUndoStep) {
     EXPECT_TRUE(sheet(2).masks.empty());
 }
 
+// A long layer name takes two whole lines, the second cut with an ellipsis: the row is as high
+// as the two lines need, so neither is clipped.
+TEST_F(SplicePanelTest, ALongLayerNameShowsTwoWholeLinesEndingInAnEllipsis) {
+    openWithTwoSheets();
+    state->updateProject([](SpliceProject& p) {
+        SheetAnnotation longOne;
+        longOne.id = 21;
+        longOne.name =
+            "উত্তর পাশের রাস্তার ধারে পুরোনো সীমানা খুঁটি থেকে দক্ষিণের খাল পর্যন্ত মাপা "
+            "দীর্ঘ সীমানা রেখা এবং তার পাশের আরও অনেক কথা যা এক বা দুই লাইনে ধরে না";
+        SheetAnnotation shortOne;
+        shortOne.id = 22;
+        shortOne.name = "দাগ ১২";
+        p.annotations = {longOne, shortOne};
+    });
+    panel->refresh();
+    click(QStringLiteral("sheet-panel-tab-layers"));
+    pumpTurns(4);
+    for (int row = 0; row < 2; ++row) {
+        auto* name = control<KitText>(QStringLiteral("sheet-panel-layer-name-%1").arg(row));
+        ASSERT_NE(name, nullptr) << row;
+        const QStringList lines = name->linesAt(name->width());
+        ASSERT_EQ(lines.size(), row == 0 ? 2 : 1) << row;
+        EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), row == 0) << lines.last().toStdString();
+        // The widget is as high as its lines, and its row lets all of it show.
+        EXPECT_GE(name->height(), name->heightForWidth(name->width())) << row;
+        QWidget* line = control<QWidget>(QStringLiteral("sheet-panel-layer-%1").arg(row));
+        const QRect inRow(name->mapTo(line, QPoint(0, 0)), name->size());
+        EXPECT_TRUE(line->rect().contains(inRow)) << row;
+    }
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        panel->window()->grab().save(dir + "/splice-layer-names.png");
+    }
+}
+
 TEST_F(SplicePanelTest, LayersAreListedWithOpacityVisibilityLockAndRemoval) {
     openWithTwoSheets();
     MapSpliceState& s = *state;

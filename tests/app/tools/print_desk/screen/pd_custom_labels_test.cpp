@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "framework/keys.h"
+#include "framework/navigator.h"
 #include "pd_actions_support.h"
+#include "tests/toolkit/framework/test_support.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace pdacttest {
@@ -110,53 +113,103 @@ TEST_F(PdCustomLabelsTest, FollowingRelinksMissingFractionsAndDropsLinksToObject
     EXPECT_DOUBLE_EQ(looseDoubleOr(find("fresh")->at("x"), 0), 150);  // not thrown onto the plot
 }
 
-// Works on the open sheet on the next turns.
-void onSheet(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog) {
-            onSheet(act);
-            return;
-        }
-        act(dialog);
-    });
+// A window with a navigator, as the program shows Print Desk in: the sheet opens over its page.
+struct SheetHost {
+    SheetHost() {
+        window.resize(900, 700);
+        navigator = new quillmark::framework::Navigator(&window);
+        navigator->setGeometry(0, 0, 900, 700);
+        navigator->push(std::make_shared<quillmark::framework::PageRoute>([this](QWidget* parent) {
+            page = new QWidget(parent);
+            return page;
+        }));
+        window.show();
+        quillmark::testing::pumpTurns();
+    }
+    QWidget* sheet() {
+        QWidget* found = nullptr;
+        quillmark::testing::pumpUntil([&] {
+            found = quillmark::framework::findByKey<QWidget>(
+                &window, QStringLiteral("pd-custom-label-sheet"));
+            return found && found->isVisible();
+        });
+        return found;
+    }
+    template <class W>
+    W* control(const QString& key) {
+        QWidget* s = sheet();
+        return s ? quillmark::framework::findByKey<W>(s, key) : nullptr;
+    }
+    QWidget window;
+    quillmark::framework::Navigator* navigator = nullptr;
+    QWidget* page = nullptr;
+};
+
+bool closes(quillmark::framework::Future<void> shown) {
+    return quillmark::testing::pumpUntil([&] { return shown.isCompleted(); });
 }
 
 TEST_F(PdCustomLabelsTest, TheSheetLinksOnApplyAndClosesAfterADeletion) {
     add(element("plot", "drawing", "body", 100, 400, 100, 50));
     add(label("lab", 110, 410));
     controller->commit();
+    SheetHost host;
 
-    onSheet([](QWidget* sheet) {
-        auto* link = dynamic_cast<PdDropdownField*>(quillmark::framework::findByKey<QWidget>(
-            sheet, QStringLiteral("pd-custom-label-link")));
-        ASSERT_NE(link, nullptr);
-        ASSERT_EQ(link->box()->count(), 2);
-        EXPECT_EQ(link->box()->currentIndex(), 0);  // standing alone
-        link->choose(1);
-        quillmark::framework::findByKey<QPushButton>(sheet, QStringLiteral("pd-custom-label-apply"))
-            ->click();
-    });
-    openCustomLabelSheet(nullptr, *controller, "lab");
+    auto shown = openCustomLabelSheet(host.page, *controller, "lab");
+    auto* link = dynamic_cast<PdDropdownField*>(
+        host.control<QWidget>(QStringLiteral("pd-custom-label-link")));
+    ASSERT_NE(link, nullptr);
+    // Inside the program's window, not a window of its own.
+    EXPECT_FALSE(host.sheet()->isWindow());
+    if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+        QTest::qWait(400);  // the picture is for the eye: the sheet has come in
+        host.window.grab().save(dir + "/pd-custom-label-sheet.png");
+    }
+    ASSERT_EQ(link->box()->count(), 2);
+    EXPECT_EQ(link->box()->currentIndex(), 0);  // standing alone
+    link->choose(1);
+    host.control<QPushButton>(QStringLiteral("pd-custom-label-apply"))->click();
+    ASSERT_TRUE(closes(shown));
     EXPECT_EQ(find("lab")->at("linkedObjectId"), "plot");
     EXPECT_EQ(controller->selectedId, std::optional<std::string>("lab"));
 
-    // The close button changes nothing.
+    // The close button changes nothing, whatever was chosen.
     const PdJson before = controller->snapshot();
-    onSheet([](QWidget* sheet) {
-        quillmark::framework::findByKey<QPushButton>(sheet, QStringLiteral("pd-custom-label-close"))
-            ->click();
-    });
-    openCustomLabelSheet(nullptr, *controller, "lab");
+    shown = openCustomLabelSheet(host.page, *controller, "lab");
+    link = dynamic_cast<PdDropdownField*>(
+        host.control<QWidget>(QStringLiteral("pd-custom-label-link")));
+    ASSERT_NE(link, nullptr);
+    link->choose(0);
+    host.control<QPushButton>(QStringLiteral("pd-custom-label-close"))->click();
+    ASSERT_TRUE(closes(shown));
     EXPECT_TRUE(deepEqualsJson(controller->snapshot(), before));
 
-    // The deletion closes the sheet by itself: the call returns.
-    onSheet([](QWidget* sheet) {
-        quillmark::framework::findByKey<QPushButton>(sheet,
-                                                     QStringLiteral("pd-custom-label-delete"))
-            ->click();
-    });
-    openCustomLabelSheet(nullptr, *controller, "lab");
+    // A tap beside the sheet closes it without a change too.
+    shown = openCustomLabelSheet(host.page, *controller, "lab");
+    link = dynamic_cast<PdDropdownField*>(
+        host.control<QWidget>(QStringLiteral("pd-custom-label-link")));
+    ASSERT_NE(link, nullptr);
+    link->choose(0);
+    QWidget* sheet = host.sheet();
+    const QPoint outside = sheet->mapTo(&host.window, QPoint(0, 0)) - QPoint(20, 20);
+    ASSERT_FALSE(QRect(sheet->mapTo(&host.window, QPoint(0, 0)), sheet->size()).contains(outside));
+    // Once the sheet has come in, what lies beside it is its barrier.
+    ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+        for (QWidget* w = sheet; w; w = w->parentWidget()) {
+            if (w->property("transitioning").toBool()) return false;
+        }
+        return true;
+    }));
+    QWidget* hit = host.window.childAt(outside);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&host.window, outside));
+    ASSERT_TRUE(closes(shown));
+    EXPECT_TRUE(deepEqualsJson(controller->snapshot(), before));
+
+    // The deletion closes the sheet by itself.
+    shown = openCustomLabelSheet(host.page, *controller, "lab");
+    host.control<QPushButton>(QStringLiteral("pd-custom-label-delete"))->click();
+    ASSERT_TRUE(closes(shown));
     EXPECT_EQ(find("lab"), nullptr);
     EXPECT_EQ(questions.back(), "এই কাস্টম লেবেলটি মুছে ফেলবেন?");
 }

@@ -1,0 +1,243 @@
+// Small controls of the map tools as the program assembles them, against the local stand-in of
+// the maker's service: the mouza archive's selected map opened from the keyboard, and
+// georeferencing's hint over the map picture with its count and its chip. Everything is driven
+// with real mouse and key events from the launcher on; what is checked is what shows.
+#include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVariantAnimation>
+#include <memory>
+
+#include "tests/app/program_tool_roads.h"
+#include "tools/service_stand_in/service_stand_in.h"
+
+namespace quillmark::program_test {
+namespace {
+
+// The stand-in listens before the program starts so that the program's settings name it.
+struct StandIn {
+    QTemporaryDir data;
+    stand_in::ServiceStandIn service{data.path(), [](const std::string&) {}};
+};
+std::unique_ptr<StandIn>& standInSlot() {
+    static std::unique_ptr<StandIn> slot;
+    return slot;
+}
+void startStandIn() {
+    std::unique_ptr<StandIn>& slot = standInSlot();
+    if (slot) return;
+    slot = std::make_unique<StandIn>();
+    slot->service.trustAccessToken("program-test");
+    const QByteArray origin = QByteArray::fromStdString(slot->service.origin());
+    qputenv("QUILLMARK_SERVICE_HOST", origin);
+    qputenv("QUILLMARK_TILE_SERVICE_ORIGIN", origin);
+    qputenv("QUILLMARK_DRIVE_THUMBNAIL_HOST", origin);
+}
+class StandInEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { startStandIn(); }
+    void TearDown() override { standInSlot().reset(); }
+};
+// Registered before the program's environment, so set up before it and torn down after it.
+const ::testing::Environment* const kStandInEnvironment =
+    ::testing::AddGlobalTestEnvironment(new StandInEnvironment);
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+QString labelText(const QString& key) {
+    auto* label = qobject_cast<QLabel*>(findShown(key));
+    return label ? label->text() : QString();
+}
+
+// A key pressed where the keyboard is now, inside `screen` (the screen itself when nothing in
+// it has the keyboard).
+void pressKey(QWidget* screen, Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !(target == screen || screen->isAncestorOf(target))) target = screen;
+    QTest::keyClick(target, key);
+    pumpTurns(6);
+}
+
+class ProgramControlsTest : public ProgramTest {
+  public:
+    void TearDown() override {
+        closeOpenDialogs();
+        closeEveryTool();
+    }
+};
+
+TEST_F(ProgramControlsTest, TheArchivesSelectedMapOpensFromTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map")));
+    QWidget* browser = waitShown(QStringLiteral("mouza-archive-browser"), 60000);
+    ASSERT_NE(browser, nullptr) << shownKeys();
+    QWidget* folder = waitShown(QStringLiteral("archive-tile-stand-in-folder"), 60000);
+    ASSERT_NE(folder, nullptr) << shownKeys();
+    pumpTurns(10);
+    // Enter with nothing selected opens nothing.
+    pressKey(browser, Qt::Key_Return);
+    EXPECT_EQ(findShown(QStringLiteral("archive-tile-stand-in-map-1")), nullptr);
+    // An arrow selects the first tile: it takes the keyboard (and the focus frame).
+    pressKey(browser, Qt::Key_Right);
+    ASSERT_TRUE(pumpUntil([&] { return folder->hasFocus(); })) << "the folder was not selected";
+    shoot(QStringLiteral("archive-selected-folder"));
+    // Enter on a folder goes into it.
+    pressKey(browser, Qt::Key_Return);
+    QWidget* map = waitShown(QStringLiteral("archive-tile-stand-in-map-1"), 60000);
+    ASSERT_NE(map, nullptr) << shownKeys();
+    EXPECT_EQ(findShown(QStringLiteral("map-preview-page")), nullptr);
+    pressKey(browser, Qt::Key_Down);
+    ASSERT_TRUE(pumpUntil([&] { return map->hasFocus(); })) << "the map was not selected";
+    // Enter opens the selected map: its preview comes.
+    pressKey(browser, Qt::Key_Return);
+    ASSERT_NE(waitShown(QStringLiteral("map-preview-page"), 30000), nullptr) << shownKeys();
+    shoot(QStringLiteral("archive-selected-map-opened"));
+}
+
+TEST_F(ProgramControlsTest, TheMapPicturesHintCountsPointsAndItsChipTurnsToACheckFromTwo) {
+    ASSERT_NO_FATAL_FAILURE(answerTheNextFileDialogWithASheet());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("mouza-map-on-google-map")));
+    click(waitShown(QStringLiteral("georef-new-project"), 60000));
+    click(waitShown(QStringLiteral("georef-source-device")));
+    QWidget* pane = waitShown(QStringLiteral("mouza-image-pane"), 60000);
+    ASSERT_NE(pane, nullptr) << shownKeys();
+    pumpTurns(20);
+    QWidget* chip = waitShown(QStringLiteral("mouza-point-badge-chip"));
+    ASSERT_NE(chip, nullptr) << shownKeys();
+    QWidget* hint = findShown(QStringLiteral("mouza-point-badge"));
+    ASSERT_NE(hint, nullptr);
+    // The hint stands at the top of the picture with the chip at its right end.
+    EXPECT_LE(hint->y(), 16);
+    EXPECT_GT(chip->mapTo(hint, QPoint(0, 0)).x(), hint->width() / 2);
+    EXPECT_EQ(labelText(QStringLiteral("mouza-point-badge-subtitle")),
+              QStringLiteral("মিলে যাওয়া কোণায় ট্যাপ করুন"));
+
+    struct Step {
+        const char* count;
+        const char* title;
+        const char* chip;
+    };
+    const Step steps[] = {{"০", "ছবির উপর পয়েন্ট বসান", "নূন্যতম ২"},
+                          {"১", "আরও ১টি পয়েন্ট দিন", "নূন্যতম ২"},
+                          {"২", "দারুণ — আরও দিলে আরও নিখুঁত", "✓"},
+                          {"৩", "দারুণ — আরও দিলে আরও নিখুঁত", "✓"}};
+    const QPoint c(pane->width() / 2, pane->height() / 2);
+    const QPoint taps[] = {c + QPoint(-60, -45), c + QPoint(60, -45), c + QPoint(-60, 45)};
+    std::vector<int> changes;
+    for (auto* animation :
+         chip->findChildren<QVariantAnimation*>(QStringLiteral("image-step-chip-change"))) {
+        QObject::connect(
+            animation, &QAbstractAnimation::stateChanged, chip,
+            [&changes, animation](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                if (now == QAbstractAnimation::Running) {
+                    changes.push_back(animation->duration());
+                }
+            });
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            ASSERT_NO_FATAL_FAILURE(clickOnTop(pane, taps[i - 1]));
+        }
+        const Step& step = steps[i];
+        ASSERT_TRUE(pumpUntil([&] {
+            return labelText(QStringLiteral("mouza-point-badge-count")) ==
+                   QString::fromUtf8(step.count);
+        })) << i
+            << " " << labelText(QStringLiteral("mouza-point-badge-count")).toStdString();
+        EXPECT_EQ(labelText(QStringLiteral("mouza-point-badge-title")),
+                  QString::fromUtf8(step.title))
+            << i;
+        EXPECT_EQ(chip->property("text").toString(), QString::fromUtf8(step.chip)) << i;
+        if (i == 1) {
+            EXPECT_TRUE(changes.empty()) << "the chip changed before the second point";
+            shoot(QStringLiteral("georef-hint-one-point"));
+        }
+    }
+    // The chip changed once, over 220 ms, and now paints the accent green.
+    ASSERT_TRUE(pumpUntil([&] {
+        for (auto* a : chip->findChildren<QVariantAnimation*>()) {
+            if (a->state() == QAbstractAnimation::Running) return false;
+        }
+        return true;
+    }));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.front(), 220);
+    const QImage painted = chip->grab().toImage();
+    const QColor fill = painted.pixelColor(4, painted.height() / 2);
+    EXPECT_LT(
+        std::abs(fill.red() - 0x1D) + std::abs(fill.green() - 0x9E) + std::abs(fill.blue() - 0x75),
+        40)
+        << fill.name().toStdString();
+    shoot(QStringLiteral("georef-hint-three-points"));
+}
+
+// Map Splice's tool rail: every button an icon over its label, at least 56 by 46, its label as
+// tooltip; the bind button a broken link while unbound and a link once bound.
+TEST_F(ProgramControlsTest, MapSplicesRailButtonsShowAnIconOverTheirLabel) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("map-splice")));
+    click(waitShown(QStringLiteral("spl-start-create"), 60000));
+    QWidget* field = waitShown(QStringLiteral("name-prompt-field"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    click(field);
+    for (const QChar c : QStringLiteral("জোড়া")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : field,
+                                &press);
+    }
+    click(waitShown(QStringLiteral("name-prompt-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("name-prompt-dialog")));
+    QWidget* rail = waitShown(QStringLiteral("splice-rail"));
+    ASSERT_NE(rail, nullptr) << shownKeys();
+    pumpTurns(10);
+    struct Row {
+        const char* key;
+        const char* label;
+    };
+    const Row rows[] = {{"splice-rail-undo", "Undo"},
+                        {"splice-rail-redo", "Redo"},
+                        {"splice-rail-joint", "জয়েন্ট করুন"},
+                        {"splice-rail-move-point", "Move Point"},
+                        {"splice-rail-seam", "সিম যাচাই"},
+                        {"splice-rail-overlap", "ওভারল্যাপ"},
+                        {"splice-rail-sheet-list", "সিট তালিকা"},
+                        {"splice-rail-measure", "পরিমাপ করুন"},
+                        {"splice-rail-legend", "সাংকেতিক"},
+                        {"splice-rail-text", "Text"},
+                        {"splice-rail-scale", "স্কেল"},
+                        {"splice-rail-sheet-crop", "সিট ক্রপ"},
+                        {"splice-rail-crop", "ক্রপ"},
+                        {"splice-rail-select", "সিলেক্ট"},
+                        {"splice-rail-erase", "ইরেজ"},
+                        {"splice-rail-bind", "আনবাইন্ড"}};
+    for (const Row& row : rows) {
+        auto* button = qobject_cast<QAbstractButton*>(findKeyed(QString::fromUtf8(row.key)));
+        ASSERT_NE(button, nullptr) << row.key;
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.label)) << row.key;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.label)) << row.key;
+        EXPECT_GE(button->width(), 56) << row.key;
+        EXPECT_GE(button->height(), 46) << row.key;
+        EXPECT_LE(button->height(), 52) << row.key;
+        // Painted, the font's glyph stands over the label's lines (at most two).
+        (void)button->grab();
+        EXPECT_TRUE(button->property("iconDrawn").toBool()) << row.key;
+        const QStringList lines = button->property("shownLines").toStringList();
+        EXPECT_GE(lines.size(), 1) << row.key;
+        EXPECT_LE(lines.size(), 2) << row.key;
+    }
+    auto* bind = findKeyed(QStringLiteral("splice-rail-bind"));
+    EXPECT_EQ(bind->property("iconName").toString(), QStringLiteral("link_off"));
+    shoot(QStringLiteral("splice-rail"));
+    click(bind);
+    ASSERT_TRUE(pumpUntil([] {
+        auto* b = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("splice-rail-bind")));
+        return b && b->text() == QStringLiteral("বাইন্ড");
+    }));
+    bind = findKeyed(QStringLiteral("splice-rail-bind"));
+    EXPECT_EQ(bind->property("iconName").toString(), QStringLiteral("link"));
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(bind)->isChecked());
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
