@@ -381,12 +381,13 @@ TEST_F(EasyGeoScreenTest, WhileLocatingTheLocateButtonShowsItsRingAndIgnoresPres
     auto pending = std::make_shared<framework::Promise<georef::DevicePosition>>();
     auto asked = std::make_shared<int>(0);
     georef::DeviceLocationService device =
-        georef::desktopDeviceLocation(georef::DevicePosition{22.3569, 91.7832, 10});
+        georef::testing::fixedDeviceLocation(georef::DevicePosition{22.3569, 91.7832, 10});
     device.currentPosition = [pending, asked](std::chrono::milliseconds) {
         ++*asked;
         return pending->future();
     };
-    easyLocationService() = {device, [] { return std::optional<georef::DevicePosition>(); }};
+    easyLocationService() = {
+        device, [] { return framework::readyFuture(std::optional<georef::DevicePosition>()); }};
     openGeoScreen();
     // The mode's start looks the position up for the empty drawing.
     ASSERT_TRUE(pumpUntil([&] { return geoLocating(*state); }));
