@@ -26,7 +26,7 @@ std::string conversionSummaryText(const std::string& label, const KathaPreset& p
 
 std::string conversionSummaryText(const std::string& label, const KathaPreset& preset, int decimals,
                                   bool bengali, double sqft) {
-    return conversionSummaryText(label, preset, decimals, bengali, sqft, serviceWebHostName());
+    return conversionSummaryText(label, preset, decimals, bengali, sqft, makerWebAddress());
 }
 
 void copyWithToast(QWidget* context, const QString& text, const QString& message) {
