@@ -134,8 +134,11 @@ framework::Future<HttpResponse> QtHttpClient::send(HttpRequest request) {
             }
             reply->deleteLater();
             if (ownsManager) manager->deleteLater();
-            // An answer cut short for its size came all the same: it says nothing of the reach.
-            if (!*tooLarge) serviceReach().record(address, response);
+            // An answer cut short for its size came all the same, and an exchange called off
+            // here (its client going away) never asked: neither says anything of the reach.
+            const bool calledOff =
+                !*timedOut && reply->error() == QNetworkReply::OperationCanceledError;
+            if (!*tooLarge && !calledOff) serviceReach().record(address, response);
             promise.complete(std::move(response));
         });
     return promise.future();
