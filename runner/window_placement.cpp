@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "embedding/gcc_false_positive.h"
+
 namespace quillmark::runner {
 
 namespace {
@@ -126,7 +128,10 @@ std::string escapeJson(std::string_view text) {
 }
 
 std::optional<size_t> findValueStart(std::string_view text, std::string_view key) {
+    // GCC 12 takes the one-letter prefix put before the key for an overlapping copy.
+    QM_GCC_FALSE_POSITIVE("-Wrestrict")
     const std::string quoted = "\"" + std::string(key) + "\"";
+    QM_GCC_FALSE_POSITIVE_END
     const size_t at = text.find(quoted);
     if (at == std::string_view::npos || at + quoted.size() >= text.size()) return std::nullopt;
     const size_t colon = text.find(':', at + quoted.size());

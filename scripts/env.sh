@@ -20,5 +20,10 @@ export CCACHE_IGNOREOPTIONS="-fmacro-prefix-map=* -fdebug-prefix-map=*"
 # built moments before the sources that use it, which it would otherwise take for a header
 # changed during the compile (include_file_mtime,include_file_ctime).
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-QM_JOBS="$(nproc)"
+# How many compilers (and test programs) run at once: QM_JOBS when it is a positive number, else
+# one per processor.
+if [[ ! ${QM_JOBS:-} =~ ^[1-9][0-9]*$ ]]; then
+  [[ -n ${QM_JOBS:-} ]] && echo "QM_JOBS is not a positive number (\"$QM_JOBS\"); using $(nproc)" >&2
+  QM_JOBS="$(nproc)"
+fi
 export QM_JOBS

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "embedding/gcc_false_positive.h"
+
 namespace quillmark::freeform {
 namespace {
 
@@ -103,7 +105,10 @@ std::string formatCadNumber(double value, int decimals) {
         while (!text.empty() && text.back() == '0') text.pop_back();
         if (!text.empty() && text.back() == '.') text.pop_back();
     }
+    // GCC 12 takes the one-letter copy for one of unbounded length, overlapping itself.
+    QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
     if (text == "-0") text = "0";
+    QM_GCC_FALSE_POSITIVE_END
     return text;
 }
 

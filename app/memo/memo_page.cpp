@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "embedding/gcc_false_positive.h"
 #include "export/report/calculator_report_pdf.h"
 #include "memo/memo_page_draw.h"
 #include "shell/common/bengali_text.h"
@@ -171,7 +172,10 @@ double customerBox(Copy& c, double headerBottom) {
     std::vector<CustomerRow> rows = {
         {"গ্রাহক:", customer.name, true},
         {"মোবাইল:", isBlankText(customer.phone) ? "—" : customer.phone}};
+    // GCC 12 reads the row's label copied from its literal past the literal's end.
+    QM_GCC_FALSE_POSITIVE("-Warray-bounds")
     if (!isBlankText(customer.email)) rows.push_back({"ইমেইল:", customer.email});
+    QM_GCC_FALSE_POSITIVE_END
     if (!isBlankText(c.memo.reference)) rows.push_back({"রেফারেন্স:", c.memo.reference});
     const std::optional<CustomerRow> address =
         isBlankText(customer.address) ? std::nullopt
@@ -234,7 +238,10 @@ double footer(Copy& c) {
 
     std::vector<std::string> lines = nonBlank({c.profile.name, c.profile.designation});
     const bool placeholder = lines.empty();
+    // GCC 12 reads the line copied from its literal past the literal's end.
+    QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
     if (placeholder) lines.push_back("স্বাক্ষর ও সীল");
+    QM_GCC_FALSE_POSITIVE_END
     const double signatureSize = placeholder ? 0.95 * m.termsSize : m.termsSize;
     const double signatureHeight =
         static_cast<double>(lines.size()) * signatureSize * 1.4 + memoMm(1.5);

@@ -1,13 +1,13 @@
 #include "memo/memo_rich_text.h"
 
-#include "shell/common/text_forms.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
 
+#include "embedding/gcc_false_positive.h"
 #include "shell/common/json_text.h"
+#include "shell/common/text_forms.h"
 
 namespace quillmark {
 
@@ -301,7 +301,10 @@ class HtmlReader {
         }
         if (!current_ || !current_->isBlank()) {
             finishBlock();
+            // GCC 12 takes the emptied block for one still holding unset spans.
+            QM_GCC_FALSE_POSITIVE("-Wmaybe-uninitialized")
             current_ = RichBlock{type, align, {}};
+            QM_GCC_FALSE_POSITIVE_END
             return;
         }
         // A still-blank block is reused; an inner paragraph or heading keeps a list item a list
@@ -550,7 +553,10 @@ std::string writeMemoHtml(const RichDocument& document) {
     std::optional<RichBlockType> openList;
     auto closeList = [&] {
         if (!openList) return;
+        // GCC 12 misses that the list kind is read only once the check above found it set.
+        QM_GCC_FALSE_POSITIVE("-Wmaybe-uninitialized")
         out += *openList == RichBlockType::bullet ? "</ul>" : "</ol>";
+        QM_GCC_FALSE_POSITIVE_END
         openList.reset();
     };
     for (const RichBlock& block : document.blocks) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "embedding/gcc_false_positive.h"
 #include "plugin/core/channel_arguments.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/desktop/folder_entries.h"
@@ -163,7 +164,10 @@ Outcome handleListProjectDocuments(const EncodableValue& arguments) {
     if (const EncodableList* list = listArgument(map, "extensions")) {
         for (const EncodableValue& item : *list) {
             if (const auto* text = item.getIf<std::string>()) {
+                // GCC 12 takes the one-letter prefix put before the text for an overlapping copy.
+                QM_GCC_FALSE_POSITIVE("-Wrestrict")
                 extensions.push_back(u"." + utf8ToWide(*text));
+                QM_GCC_FALSE_POSITIVE_END
             }
         }
     } else {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "embedding/gcc_false_positive.h"
 #include "embedding/standard_codec.h"
 #include "plugin/core/channel_arguments.h"
 #include "plugin/core/channel_registry.h"
@@ -156,7 +157,10 @@ Outcome writeSessionFile(const std::u16string& path, const EncodableMap& map) {
     wipeBytes(plain);
     if (!blob) return Outcome::failure("could not encrypt the session");
     std::vector<uint8_t> image(kSessionFileMagic, kSessionFileMagic + kSessionFileMagicSize);
+    // GCC 12 reads the vector grown past its 8 magic bytes as still 8 bytes long.
+    QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
     image.insert(image.end(), blob->begin(), blob->end());
+    QM_GCC_FALSE_POSITIVE_END
     if (!writeFileThroughTemp(path, image)) {
         return Outcome::failure("could not write the session file");
     }

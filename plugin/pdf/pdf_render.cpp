@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "embedding/gcc_false_positive.h"
 #include "plugin/core/channel_arguments.h"
 #include "plugin/core/channel_registry.h"
 #include "plugin/pdf/pdf_image_decode.h"
@@ -471,7 +472,10 @@ void writeFileViaTemp(const std::string& path, const std::vector<uint8_t>& bytes
     const auto slash = parent.rfind('/');
     parent = slash == std::string::npos ? std::string() : parent.substr(0, slash);
     while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+    // GCC 12 takes the one-letter copy into the string for an overlapping one.
+    QM_GCC_FALSE_POSITIVE("-Wrestrict")
     if (slash == 0) parent = "/";
+    QM_GCC_FALSE_POSITIVE_END
     if (!parent.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(parent, ignored);

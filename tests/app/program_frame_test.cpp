@@ -120,8 +120,8 @@ bool isIconName(const QString& text) {
 
 // Every shown text in the window holding a Latin word the pages do not write on purpose, as
 // "key: word in text". Letters standing alone are names (the sides "N", "E", a formula's "a",
-// "A4"); what the user typed into a field and icon-font glyphs, drawn from the icon font or
-// named by their glyph's name, are left out.
+// "A4"), and so are web addresses; what the user typed into a field and icon-font glyphs, drawn
+// from the icon font or named by their glyph's name, are left out.
 QStringList textsWithLatinWords() {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
     QStringList found;
@@ -134,6 +134,10 @@ QStringList textsWithLatinWords() {
         if (isIconName(text) || latinTextsOnPurpose().contains(text.trimmed())) continue;
         for (const QString& phrase : latinPhrasesOnPurpose())
             text.replace(phrase, QStringLiteral(" "));
+        // A web address is a name (the maker's site under the splash and in the privacy row).
+        static const QRegularExpression site(
+            QStringLiteral("\\b[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*\\.[A-Za-z]{2,}(/\\S*)?"));
+        text.replace(site, QStringLiteral(" "));
         for (auto it = word.globalMatch(text); it.hasNext();) {
             const QString latin = it.next().captured();
             if (latin.size() == 1 || latinWordsOnPurpose().contains(latin)) continue;
@@ -321,6 +325,8 @@ TEST_F(ProgramFrameTest, TheLatinCheckFindsAnEnglishWordButNotTheFormatsAndNames
         {QStringLiteral("Print Desk-তে সাজান, then print"),
          {QStringLiteral("then"), QStringLiteral("print")}},
         {QStringLiteral("straighten"), {}},
+        {QStringLiteral("quillmark.app"), {}},
+        {QStringLiteral("visit quillmark.app/tools"), {QStringLiteral("visit")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

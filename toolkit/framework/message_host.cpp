@@ -53,6 +53,14 @@ class BarWidget : public QWidget {
         if (!bar.actionLabel.isEmpty()) {
             action_ = new QPushButton(bar.actionLabel, this);
             action_->setFlat(true);
+            // The action reads as part of the bar: its text colour and type, in bold.
+            QFont actionFont = font;
+            actionFont.setWeight(QFont::Bold);
+            action_->setFont(actionFont);
+            QPalette actionPalette = action_->palette();
+            actionPalette.setColor(QPalette::ButtonText, text);
+            action_->setPalette(actionPalette);
+            action_->setCursor(Qt::PointingHandCursor);
             setKey(action_, QStringLiteral("message-action"));
             layout->addWidget(action_, 0);
         }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <exception>
 
+#include "embedding/gcc_false_positive.h"
 #include "export/report/calculator_report_pdf.h"
 #include "framework/message_host.h"
 #include "shell/settings/service_links.h"
@@ -17,16 +18,19 @@ std::string conversionSummaryText(const std::string& label, const KathaPreset& p
     std::string text = "ভূমি একক রূপান্তর";
     text += "\nইনপুট: " + (label.empty() ? std::string("০") : label);
     text += "\nমাপ: " + preset.name;
+    // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+    QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
     for (LucUnit unit : kSummaryUnitOrder)
         text += "\n" + landUnitTitle(unit) + ": " +
                 formatAmountWithUnit(unit, decimals, bengali, fromSquareFeet(unit, preset, sqft));
+    QM_GCC_FALSE_POSITIVE_END
     if (!webAddress.empty()) text += "\n" + webAddress;
     return text;
 }
 
 std::string conversionSummaryText(const std::string& label, const KathaPreset& preset, int decimals,
                                   bool bengali, double sqft) {
-    return conversionSummaryText(label, preset, decimals, bengali, sqft, serviceWebHostName());
+    return conversionSummaryText(label, preset, decimals, bengali, sqft, makerWebAddress());
 }
 
 void copyWithToast(QWidget* context, const QString& text, const QString& message) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "embedding/gcc_false_positive.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 
@@ -25,7 +26,10 @@ bool isDigit(char c) {
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     std::size_t at = 0;
     while ((at = text.find(from, at)) != std::string::npos) {
+        // GCC 12 takes the replacement of a found sign for an unbounded, overlapping copy.
+        QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
         text.replace(at, from.size(), to);
+        QM_GCC_FALSE_POSITIVE_END
         at += to.size();
     }
 }

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -21,11 +20,11 @@
 #include "easy_measure/canvas/easy_dimension_layout.h"
 #include "easy_measure/model/easy_workspace_model.h"
 #include "framework/modal_route.h"
-#include "shell/app_services.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
+#include "shell/settings/service_links.h"
 
 namespace quillmark::easy {
 
@@ -221,9 +220,7 @@ std::string divisionFooterText(QDate date, const std::string& webHost) {
 }
 
 std::string divisionReportWebHost() {
-    const std::string address = appServiceSeams().webHost;
-    const QString host = QUrl(QString::fromStdString(address)).host();
-    return host.isEmpty() ? address : host.toStdString();
+    return makerWebAddress();
 }
 
 void paintDivisionReportPage(QPainter& painter, const EasyWorkspaceModel& model,

@@ -56,7 +56,7 @@ std::string divisionShareRowText(int serial, const EasyPlot& share, double feetP
                                  double mainArea);
 std::string divisionSummaryText(const std::string& mainName, double mainArea);
 std::string divisionFooterText(QDate date, const std::string& webHost);
-// The host part of the service's web address (the address itself when it has no host).
+// The maker's web address the footer names.
 std::string divisionReportWebHost();
 
 // Paints the page on a canvas whose unit is one page pixel.

@@ -16,6 +16,7 @@
 #include "easy_measure/canvas/easy_plot_layer.h"
 #include "easy_measure/canvas/easy_side_dimensions.h"
 #include "easy_measure/canvas/easy_side_labels.h"
+#include "embedding/gcc_false_positive.h"
 #include "export/drawing/pd_payload_lanes.h"
 #include "geometry/hatch_geometry.h"
 #include "geometry/polygon_overlap.h"
@@ -439,7 +440,10 @@ std::vector<std::string> splitDxfText(const std::string& escaped) {
             length = 2;
         }
         if (!open.empty() && open.size() + length > kMaxChunk) {
+            // GCC 12 reads the moved chunk past a short-string buffer it does not use.
+            QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
             chunks.push_back(std::move(open));
+            QM_GCC_FALSE_POSITIVE_END
             open.clear();
         }
         open += escaped.substr(i, length);

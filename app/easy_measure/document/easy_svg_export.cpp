@@ -12,6 +12,7 @@
 #include "easy_measure/canvas/easy_side_dimensions.h"
 #include "easy_measure/canvas/easy_side_labels.h"
 #include "easy_measure/document/easy_dxf_export.h"
+#include "embedding/gcc_false_positive.h"
 #include "export/drawing/pd_payload_lanes.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
@@ -46,7 +47,10 @@ std::string element(const std::string& name, const Attributes& attributes) {
 
 std::string pathData(const std::vector<EasyPoint>& points, bool closed) {
     if (points.empty()) return {};
+    // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+    QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
     std::string d = "M" + num(points[0].x) + " " + num(points[0].y);
+    QM_GCC_FALSE_POSITIVE_END
     for (std::size_t i = 1; i < points.size(); ++i) d += svgLineTo(points[i]);
     if (closed) d += " Z";
     return d;

@@ -105,7 +105,7 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 // ---- free helpers ----
 
 std::string reportWebAddress() {
-    return serviceWebHostName();
+    return makerWebAddress();
 }
 
 double estimateTextWidth(const std::string& text, double size) {

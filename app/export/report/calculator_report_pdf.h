@@ -71,8 +71,8 @@ inline constexpr ArgbColour white = 0xFFFFFFFF;
 inline constexpr ArgbColour watermark = 0x0D1E293B;  // #1E293B at alpha 13 of 255
 }  // namespace report_layout
 
-// The service's web address printed in report headers and footers (and passed by the calculators
-// as the watermark): the app-wide web host setting; empty while none is configured.
+// The maker's web address printed in report headers and footers (and passed by the calculators
+// as the watermark): the setting of its own, never the service's host.
 std::string reportWebAddress();
 
 class CalculatorReportPdf {

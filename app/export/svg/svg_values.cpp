@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "embedding/gcc_false_positive.h"
 #include "export/drawing/pd_vector_canvas.h"
 #include "export/svg/svg_tree.h"
 
@@ -325,7 +326,10 @@ VectorPath parseSvgPathData(std::string_view text) {
         const double oy = relative ? cy : 0;
         const auto reflected = [&]() -> std::pair<double, double> {
             if (!lastControl) return {cx, cy};
+            // GCC 12 misses that the control point is read only once it has been set just above.
+            QM_GCC_FALSE_POSITIVE("-Wmaybe-uninitialized")
             return {2 * cx - lastControl->first, 2 * cy - lastControl->second};
+            QM_GCC_FALSE_POSITIVE_END
         };
         switch (upper) {
             case 'M': {

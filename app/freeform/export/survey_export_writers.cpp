@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "cad/cad_text.h"
+#include "embedding/gcc_false_positive.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
@@ -100,7 +101,10 @@ std::string writeSurveyCsv(const SurveyExportModel& model, bool withHeader, bool
 
 std::vector<std::uint8_t> encodeCsvBytes(const std::string& text) {
     std::vector<std::uint8_t> bytes{0xEF, 0xBB, 0xBF};
+    // GCC 12 reads the vector grown past its 3 mark bytes as still 3 bytes long.
+    QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
     bytes.insert(bytes.end(), text.begin(), text.end());
+    QM_GCC_FALSE_POSITIVE_END
     return bytes;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "embedding/gcc_false_positive.h"
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/geometry/edge_curve.h"
@@ -49,8 +50,11 @@ std::string triangleAreaLabel(int index, double squareFeet, const std::string& a
 
 std::string curveSegmentLabel(CurveType type, CurveOperation operation, double squareFeet,
                               const std::string& areaUnitKey) {
+    // GCC 12 reads the literal the label starts from past its end.
+    QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overflow")
     return std::string(type == CurveType::parabolic ? "পরাবৃত্ত" : "বৃত্তাংশ") + " " +
            (operation == CurveOperation::add ? "+" : "−") + areaText(squareFeet, areaUnitKey);
+    QM_GCC_FALSE_POSITIVE_END
 }
 
 void paintMeasurementOverlay(QPainter& painter, const CanvasPaintContext& context) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "freeform/document/project_document.h"
 #include "shell/common/bengali_text.h"
@@ -90,11 +91,17 @@ std::string sideKey(int i) {
 std::string diagonalKey(int a, int b) {
     const int lo = std::min(a, b);
     const int hi = std::max(a, b);
+    // "diag_", two numbers of at most 11 characters and the "_" between fit in 32; each step
+    // still checks its room, as the "_" after a number that did not fit would land past the end.
     char text[32] = "diag_";
-    char* at = std::to_chars(text + 5, text + sizeof text, lo).ptr;
+    char* const end = text + sizeof text;
+    const auto first = std::to_chars(text + 5, end, lo);
+    if (first.ec != std::errc() || first.ptr == end) return {};
+    char* at = first.ptr;
     *at++ = '_';
-    at = std::to_chars(at, text + sizeof text, hi).ptr;
-    return std::string(text, static_cast<std::size_t>(at - text));
+    const auto second = std::to_chars(at, end, hi);
+    if (second.ec != std::errc()) return {};
+    return std::string(text, static_cast<std::size_t>(second.ptr - text));
 }
 std::string angleInputKey(int i) {
     return keyWithIndex("angle_", i);

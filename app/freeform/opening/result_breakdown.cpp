@@ -9,6 +9,7 @@
 #include <any>
 #include <cmath>
 
+#include "embedding/gcc_false_positive.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/dialogs/live_sheet.h"
@@ -84,7 +85,10 @@ std::vector<AreaUnit> breakdownAreaUnits(bool singleMode, const std::vector<std:
         if (areaUnitKey(unit) == key) units.push_back(unit);
     }
     if (units.empty()) return {AreaUnit::decimal};
+    // GCC 12 takes the shrinking of a non-empty list for a write past its end.
+    QM_GCC_FALSE_POSITIVE("-Warray-bounds")
     if (singleMode) units.resize(1);
+    QM_GCC_FALSE_POSITIVE_END
     return units;
 }
 

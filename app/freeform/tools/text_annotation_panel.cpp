@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "embedding/gcc_false_positive.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
@@ -242,9 +243,12 @@ TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
     connect(half, &QPushButton::clicked, this, [this] { setRotation(180); });
     chips->addWidget(half);
     for (double amount : {1.0, 2.0, 90.0}) {
+        // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+        QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
         QPushButton* step =
             chip(QString::fromStdString("+" + std::to_string(static_cast<int>(amount)) + "°"),
                  rotationChipKey(amount), this);
+        QM_GCC_FALSE_POSITIVE_END
         connect(step, &QPushButton::clicked, this,
                 [this, amount] { setRotation(values_.rotation + amount); });
         chips->addWidget(step);

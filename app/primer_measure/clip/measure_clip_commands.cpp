@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cad/cad_view_edits.h"
+#include "embedding/gcc_false_positive.h"
 #include "primer_measure/cadedit/measure_cad_edits.h"
 #include "primer_measure/canvas/measure_canvas_pointer.h"
 #include "primer_measure/document/measure_history.h"
@@ -89,7 +90,10 @@ std::int64_t copyStampNow() {
 }
 
 std::string newGroupId() {
+    // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+    QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
     return "g" + std::to_string(copyStampNow());
+    QM_GCC_FALSE_POSITIVE_END
 }
 
 MeasureItem deepCopyItem(const MeasureItem& item) {

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "embedding/gcc_false_positive.h"
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "shell/common/bengali_text.h"
@@ -123,8 +124,11 @@ CutPanel::CutPanel(MeasureEditorState& state, CutGesture& gesture, QWidget* pare
     const QString inch = QString::fromStdString("−" + formatBengaliDigits(1) + "″");
     auto* minus = new QPushButton(inch, fineRow_);
     minus->setObjectName(QStringLiteral("cut-fine-minus"));
+    // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+    QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
     auto* plusButton =
         new QPushButton(QString::fromStdString("+" + formatBengaliDigits(1) + "″"), fineRow_);
+    QM_GCC_FALSE_POSITIVE_END
     plusButton->setObjectName(QStringLiteral("cut-fine-plus"));
     auto* offsetColumn = new QVBoxLayout();
     offsetColumn->addWidget(new QLabel(QStringLiteral("সরেছে"), fineRow_), 0, Qt::AlignHCenter);

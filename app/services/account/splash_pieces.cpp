@@ -134,7 +134,7 @@ SplashProgress::SplashProgress(double value, QWidget* parent)
     column->setSpacing(14);
     bar_ = new Bar(this);
     column->addWidget(bar_, 0, Qt::AlignHCenter);
-    host_ = new QLabel(QString::fromStdString(serviceWebHostName()), this);
+    host_ = new QLabel(QString::fromStdString(makerWebAddress()), this);
     host_->setObjectName(QStringLiteral("splash-host"));
     QFont font(QStringLiteral("SolaimanLipi"));
     font.setPixelSize(13);

@@ -171,7 +171,7 @@ ProfilePageEnvironment withProfileDefaults(ProfilePageEnvironment env) {
     }
     if (env.privacyLink.empty()) env.privacyLink = environmentValue("QUILLMARK_PRIVACY_PAGE_LINK");
     if (env.tutorialLink.empty()) env.tutorialLink = socialLinks().tutorialPage;
-    if (env.webHostName.empty()) env.webHostName = serviceWebHostName();
+    if (env.webHostName.empty()) env.webHostName = makerWebAddress();
     if (!env.unreadMessages) env.unreadMessages = &communityRestClient().unreadMessages();
     if (!env.unreadNotices) env.unreadNotices = &communityRestClient().unreadNotices();
     return env;

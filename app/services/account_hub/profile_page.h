@@ -83,6 +83,7 @@ struct ProfilePageEnvironment {
     std::function<std::string()> versionText;
     std::string privacyLink;
     std::string tutorialLink;
+    // The privacy row's subtitle: the maker's web address.
     std::string webHostName;
 
     framework::ValueNotifier<int>* unreadMessages = nullptr;

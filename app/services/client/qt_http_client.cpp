@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "services/client/service_reach.h"
+
 namespace quillmark {
 
 namespace {
@@ -112,7 +114,8 @@ framework::Future<HttpResponse> QtHttpClient::send(HttpRequest request) {
     const bool ownsManager = connection_ == Connection::fresh;
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [reply, promise, timedOut, tooLarge, manager, ownsManager, most = request.maxBodyBytes] {
+        [reply, promise, timedOut, tooLarge, manager, ownsManager, most = request.maxBodyBytes,
+         address = std::move(request.url)] {
             HttpResponse response;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             // A connection lost after the status line leaves a cut body: that is no answer.
@@ -131,6 +134,11 @@ framework::Future<HttpResponse> QtHttpClient::send(HttpRequest request) {
             }
             reply->deleteLater();
             if (ownsManager) manager->deleteLater();
+            // An answer cut short for its size came all the same, and an exchange called off
+            // here (its client going away) never asked: neither says anything of the reach.
+            const bool calledOff =
+                !*timedOut && reply->error() == QNetworkReply::OperationCanceledError;
+            if (!*tooLarge && !calledOff) serviceReach().record(address, response);
             promise.complete(std::move(response));
         });
     return promise.future();

@@ -6,6 +6,7 @@
 #include "services/client/measure_defaults_service.h"
 #include "services/client/qt_http_client.h"
 #include "services/client/service_endpoints.h"
+#include "services/client/service_reach.h"
 #include "services/client/session_service.h"
 #include "shell/app_services.h"
 
@@ -81,6 +82,7 @@ MeasureDefaultsService& measureDefaultsService() {
 }
 
 void installServiceClient(AppServiceSeams& seams) {
+    serviceReach().watch(seams.webHost);
     if (!seams.http) {
         seams.http = std::make_shared<QtHttpClient>(QtHttpClient::Connection::persistent);
     }

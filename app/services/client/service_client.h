@@ -17,7 +17,8 @@ class ClientHeaders;
 class MeasureDefaultsService;
 
 // Fills the seams that are still empty: the persistent network client over Qt Network and the
-// session requests (renewal, logout) over a fresh connection each. Call before the first service
+// session requests (renewal, logout) over a fresh connection each; and has the service's reach
+// watched on its web host. Call before the first service
 // is used (before the root application mounts).
 void installServiceClient(AppServiceSeams& seams);
 

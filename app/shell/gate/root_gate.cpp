@@ -4,19 +4,24 @@
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
+#include "framework/message_host.h"
 #include "maps/base_map/map_hub_service.h"
 #include "services/client/app_connections_service.h"
 #include "services/client/future_steps.h"
+#include "services/client/http_client.h"
+#include "services/client/service_reach.h"
 #include "services/client/service_timers.h"
 #include "services/client/session_service.h"
 #include "services/updates/push_registration.h"
 #include "services/updates/release_status.h"
 #include "services/updates/update_check.h"
 #include "services/updates/update_checker.h"
-#include "storage/workfolders/desk_prefs.h"
+#include "shell/app_keys.h"
+#include "shell/frame/startup_veil.h"
 #include "shell/gate/notification_offer.h"
 #include "shell/gate/sign_out_hook.h"
 #include "shell/gate/update_sheet.h"
+#include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark {
 
@@ -50,6 +55,9 @@ void RootGateState::initState() {
     keep(env_.releaseWarning->listen([this] {
         if (mounted() && env_.showReleaseWarningIfDue) env_.showReleaseWarningIfDue(screen());
     }));
+    // A service that does not answer is told once the veil has gone, so the user sees it.
+    keep(serviceReach().state().listen(guarded([this] { followServiceReach(); })));
+    keep(startupVeilModel()->listen(guarded([this] { followServiceReach(); })));
     attempt([this] { env_.appConnections->load(true); });
     attempt([this] { env_.loadMeasurePreferences(); });
     // The window is drawn before the stored session is read.
@@ -98,6 +106,49 @@ void RootGateState::runStartup() {
         std::chrono::duration_cast<std::chrono::milliseconds>(kUpdateCheckPeriod),
         guarded([this] { runUpdateCheck(false); }));
     runUpdateCheck(true);
+}
+
+QString RootGateState::unreachableMessage() {
+    return QString::fromStdString(offlineMessage());
+}
+
+void RootGateState::followServiceReach() {
+    const ServiceReach reach = serviceReach().value();
+    framework::MessageHost* host = appMessengerKey().currentWidget();
+    if (!host) host = framework::MessageHost::maybeOf(screen());
+    if (reach != ServiceReach::unreachable) {
+        unreachableTold_ = false;
+        // The service answers again: a word that it cannot be reached would now mislead.
+        QWidget* bar = host ? host->currentBar() : nullptr;
+        if (reach == ServiceReach::answering && bar &&
+            bar->objectName() == QLatin1String(kUnreachableKey)) {
+            host->hideCurrentSnackBar();
+        }
+        return;
+    }
+    if (unreachableTold_ || !host) return;
+    const auto veil = startupVeilModel();
+    if (veil->started() && !veil->removed()) return;
+    unreachableTold_ = true;
+    framework::SnackBar bar;
+    bar.key = QString::fromLatin1(kUnreachableKey);
+    bar.message = unreachableMessage();
+    bar.duration = std::chrono::milliseconds(10000);
+    // In the colours of an error toast: white on red, so it reads at once over any page.
+    bar.background = QColor(0xDC, 0x26, 0x26);
+    bar.textColor = QColor(Qt::white);
+    bar.fontFamily = QStringLiteral("SolaimanLipi");
+    bar.actionLabel = QStringLiteral("আবার চেষ্টা");
+    bar.onAction = guarded([this] { retryService(); });
+    host->showSnackBar(std::move(bar));
+}
+
+void RootGateState::retryService() {
+    // A new try: its failure is a new loss, told again.
+    serviceReach().forget();
+    attempt([this] { env_.appConnections->load(true); });
+    if (env_.refreshServerRecords) attempt([this] { env_.refreshServerRecords(); });
+    attempt([this] { env_.mapHub->loadConfig(); });
 }
 
 void RootGateState::cancelRefreshTimer() {
@@ -170,8 +221,8 @@ void RootGateState::runUpdateCheck(bool force) {
     last.onComplete(guarded([this](const framework::Future<std::optional<QDateTime>>& read) {
         std::optional<QDateTime> when;
         if (!read.hasError()) when = read.value();
-        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-            env_.clock().time_since_epoch());
+        const auto now =
+            std::chrono::duration_cast<std::chrono::microseconds>(env_.clock().time_since_epoch());
         const auto then = when ? std::chrono::microseconds(when->toMSecsSinceEpoch() * 1000)
                                : std::chrono::microseconds::min();
         if (!shell_ || (when && now - then <= kUpdateCheckSpacing)) {
@@ -190,27 +241,27 @@ void RootGateState::fetchUpdate() {
         finishUpdateCheck();
         return;
     }
-    check.onComplete(
-        guarded([this](const framework::Future<std::optional<UpdateCheckResult>>& done) {
-            std::optional<UpdateCheckResult> answer;
-            if (!done.hasError()) answer = done.value();
-            // A failed or empty answer shows nothing; a store installation is updated by the
-            // store.
-            if (!answer || !mounted() || !shell_ || !answer->available || installedFromStore()) {
-                finishUpdateCheck();
-                return;
-            }
-            framework::Future<void> sheet;
-            try {
-                sheet = showUpdateSheet(screen(), promptEntryOf(*answer), answer->mandatory,
-                                        answer->windowsEntry);
-            } catch (const std::exception& e) {
-                qWarning("The update sheet could not be shown: %s", e.what());
-                finishUpdateCheck();
-                return;
-            }
-            sheet.onComplete(guarded([this](const framework::Future<void>&) { finishUpdateCheck(); }));
-        }));
+    check.onComplete(guarded([this](
+                                 const framework::Future<std::optional<UpdateCheckResult>>& done) {
+        std::optional<UpdateCheckResult> answer;
+        if (!done.hasError()) answer = done.value();
+        // A failed or empty answer shows nothing; a store installation is updated by the
+        // store.
+        if (!answer || !mounted() || !shell_ || !answer->available || installedFromStore()) {
+            finishUpdateCheck();
+            return;
+        }
+        framework::Future<void> sheet;
+        try {
+            sheet = showUpdateSheet(screen(), promptEntryOf(*answer), answer->mandatory,
+                                    answer->windowsEntry);
+        } catch (const std::exception& e) {
+            qWarning("The update sheet could not be shown: %s", e.what());
+            finishUpdateCheck();
+            return;
+        }
+        sheet.onComplete(guarded([this](const framework::Future<void>&) { finishUpdateCheck(); }));
+    }));
 }
 
 void RootGateState::onLifecycleChanged(framework::AppLifecycleState state) {

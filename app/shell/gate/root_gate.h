@@ -2,7 +2,8 @@
 // The root gate: the home of the app frame. It shows the app shell, runs the app-wide start-up
 // once after its first frame (stored session, notification offer, app connections with their
 // hourly timer, map hub, the 30-minute update-check timer and one update check), follows the
-// application lifecycle, and owns the app-wide sign-out hook.
+// application lifecycle, owns the app-wide sign-out hook, and says so when the maker's service
+// stops answering (the stored session is kept: the program goes on with what it has).
 
 #include <QPointer>
 #include <memory>
@@ -39,6 +40,13 @@ class RootGateState : public framework::ScreenState {
     void onLifecycleChanged(framework::AppLifecycleState state);
     // Cancels the 30-minute update-check timer when one is set.
     void cancelRefreshTimer();
+    // Asks the service again for what the start-up asks it for (the app connections, the server
+    // records, the map hub); what comes back, or does not, says whether it answers now.
+    void retryService();
+
+    // The snack bar that tells the service cannot be reached, its text and its action.
+    static QString unreachableMessage();
+    static constexpr const char* kUnreachableKey = "service-unreachable";
 
     bool refreshTimerActive() const;
     bool updateCheckRunning() const { return updateCheckRunning_; }
@@ -58,12 +66,17 @@ class RootGateState : public framework::ScreenState {
     void reloadSession();
     void fetchUpdate();
     void finishUpdateCheck() { updateCheckRunning_ = false; }
+    // Shows the snack bar once per loss of the service, when the start-up veil has gone; takes
+    // it away when the service answers again.
+    void followServiceReach();
 
     RootGateEnvironment env_;
     std::unique_ptr<ServiceTimer> refreshTimer_;
     bool updateCheckRunning_ = false;
     bool offerRunning_ = false;
     bool startupRan_ = false;
+    // The snack bar was shown for the loss of the service that lasts now.
+    bool unreachableTold_ = false;
     QPointer<QWidget> shell_;
 };
 

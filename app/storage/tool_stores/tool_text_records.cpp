@@ -1,5 +1,6 @@
 #include "storage/tool_stores/tool_text_records.h"
 
+#include "embedding/gcc_false_positive.h"
 #include "shell/common/number_text.h"
 #include "shell/settings_page/text_forms.h"
 
@@ -41,7 +42,10 @@ std::string plotAnnotationScaleText(const PlotAnnotationScale& scale) {
 }
 
 std::string imagePointText(QPointF point) {
+    // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+    QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
     return "(" + real(point.x()) + ", " + real(point.y()) + ")";
+    QM_GCC_FALSE_POSITIVE_END
 }
 
 std::string easySideLabelText(const EasySideLabel& label) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+#include "embedding/gcc_false_positive.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
@@ -301,7 +302,10 @@ QWidget* buildRescExportFrame(const std::shared_ptr<RescExportDialog>& model) {
         auto* reset =
             rescKeyed(dialogButton(QString::fromUtf8("মূল স্কেলে Reset"), DialogButtonKind::outlined,
                                    [model] {
+                                       // GCC 12 sees a one-letter copy as unbounded, overlapping.
+                                       QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
                                        model->values.scaleFactorText = "1";
+                                       QM_GCC_FALSE_POSITIVE_END
                                        model->values.enlarge = true;
                                        model->values.preserveScale = true;
                                        rebuildRescExport(model);

@@ -1,10 +1,9 @@
 #include "tools/sheet_common/sheet_export_flow.h"
 
-#include <QUrl>
 #include <algorithm>
 
 #include "maps/sources/map_source.h"
-#include "shell/app_services.h"
+#include "shell/settings/service_links.h"
 #include "storage/files/saved_exports.h"
 #include "tools/sheet_common/sheet_painter.h"
 #include "tools/sheet_common/sheet_tool_dialogs.h"
@@ -51,9 +50,7 @@ std::map<std::int64_t, SheetExportSource> exportSourcesOf(
 }
 
 QString exportWatermarkText() {
-    const QString web = QString::fromStdString(appServiceSeams().webHost);
-    const QString host = QUrl(web).host();
-    return host.isEmpty() ? web : host;
+    return QString::fromStdString(makerWebAddress());
 }
 
 std::string safeExportFileName(const std::string& typed) {

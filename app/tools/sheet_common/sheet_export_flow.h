@@ -48,7 +48,7 @@ std::map<std::int64_t, SheetExportSource> exportSourcesOf(
     const SpliceProject& project,
     const std::function<std::shared_ptr<mapsources::MapSource>(const SpliceSheetLayer&)>& sourceOf);
 
-// The watermark: the host name of the service's web address.
+// The watermark: the maker's web address.
 QString exportWatermarkText();
 
 // A file name as typed, made safe to save under: trimmed, with path separators and control

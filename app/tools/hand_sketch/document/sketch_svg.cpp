@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "embedding/gcc_false_positive.h"
 #include "shell/common/text_forms.h"
 #include "tools/hand_sketch/document/sketch_dxf.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
@@ -24,7 +25,10 @@ std::string pt(Vec2 p) {
 }
 
 std::string attr(std::string_view name, const std::string& value) {
+    // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+    QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
     return " " + std::string(name) + "=\"" + value + "\"";
+    QM_GCC_FALSE_POSITIVE_END
 }
 
 // C(c, f): the colour text read with the fallback, itself read with opaque black as fallback.
@@ -261,8 +265,8 @@ std::string svgTextBlock(const std::string& text, Vec2 anchor, double size,
            attr("fill", options.color) + ">";
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const double y = (static_cast<double>(k) - (n - 1) / 2) * size * 1.35 + 0.35 * size;
-        out +=
-            "<tspan" + attr("x", "0") + attr("y", N(y)) + ">" + escapeHtmlText(lines[k]) + "</tspan>";
+        out += "<tspan" + attr("x", "0") + attr("y", N(y)) + ">" + escapeHtmlText(lines[k]) +
+               "</tspan>";
     }
     return out + "</text></g>";
 }

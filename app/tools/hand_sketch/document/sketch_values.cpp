@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "embedding/gcc_false_positive.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_text.h"
 #include "shell/common/number_text.h"
@@ -147,7 +148,10 @@ void setSketchIdCounterForTest(std::uint32_t value) {
 
 std::string sketchObjectIdOf(std::uint64_t epochMicros, std::uint32_t counter,
                              std::uint32_t random) {
+    // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+    QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
     return "v" + base36(epochMicros) + base36(counter) + base36(random);
+    QM_GCC_FALSE_POSITIVE_END
 }
 
 std::string newSketchObjectId() {

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "embedding/gcc_false_positive.h"
 #include "export/drawing/svg_text.h"
 #include "export/drawing/vector_path.h"
 #include "export/print_page/render/pd_payload_painter.h"
@@ -39,7 +40,10 @@ std::string pathData(const VectorPath& path) {
                 out += 'Z';
                 return;
         }
+        // GCC 12 takes the copy of the short literal for an unbounded, overlapping one.
+        QM_GCC_FALSE_POSITIVE_2("-Wstringop-overflow", "-Wrestrict")
         for (const double n : numbers) out += " " + layoutSvgNumber(n);
+        QM_GCC_FALSE_POSITIVE_END
     });
     return out;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "embedding/gcc_false_positive.h"
 #include "framework/text_field.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/tool_buttons.h"
@@ -76,7 +77,10 @@ bool resizeOwnerArea(TwSolver& solver, int owner, double x) {
     const TwDivisionSpec& spec = solver.ensureTwDivisionSpec();
     const double usable = usableDivisionArea(solver);
     if (!validOwner(spec, owner) || !(x > 0) || !(x < usable)) {
+        // GCC 12 reads the message copied from its literal past the literal's end.
+        QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
         solver.messages.push_back(kTwNoRoomMessage);
+        QM_GCC_FALSE_POSITIVE_END
         return false;
     }
     const std::size_t count = spec.owners.size();
@@ -107,7 +111,10 @@ bool resizeOwnerArea(TwSolver& solver, int owner, double x) {
     });
     // A refused division has said why; it updated nothing.
     if (!kept) return false;
+    // GCC 12 reads the message copied from its literal past the literal's end.
+    QM_GCC_FALSE_POSITIVE_2("-Warray-bounds", "-Wstringop-overread")
     solver.messages.push_back(kTwAreaUpdatedMessage);
+    QM_GCC_FALSE_POSITIVE_END
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "calculators/inheritance/share_fractions.h"
 #include "shell/app_services.h"
+#include "shell/settings/service_links.h"
 
 using namespace quillmark;
 
@@ -60,12 +61,19 @@ std::size_t countOf(const std::vector<std::string>& strings, const std::string& 
 
 class ReportTest : public ::testing::Test {
   protected:
+    // The report prints the maker's web address, never the service's host beside it.
     void SetUp() override {
         savedHost = appServiceSeams().webHost;
-        appServiceSeams().webHost = "service.example";
+        savedAddress = serviceLinks().makerWebAddress;
+        appServiceSeams().webHost = "https://service.example:8443";
+        serviceLinks().makerWebAddress = "maker.example";
     }
-    void TearDown() override { appServiceSeams().webHost = savedHost; }
+    void TearDown() override {
+        appServiceSeams().webHost = savedHost;
+        serviceLinks().makerWebAddress = savedAddress;
+    }
     std::string savedHost;
+    std::string savedAddress;
 };
 
 // A computation of the given persons, one key each, with the shares as given.
@@ -105,13 +113,13 @@ TEST_F(ReportTest, HeaderBandWatermarkAndSectionTitle) {
     const auto texts = textsOf(pages[0]);
     ASSERT_GE(texts.size(), 5u);
     // The watermark comes first, then the band: title, calculator name, address and date.
-    EXPECT_EQ(texts[0].text, "service.example");
+    EXPECT_EQ(texts[0].text, "maker.example");
     EXPECT_EQ(texts[0].size, 44);
     EXPECT_EQ(texts[0].colour, 0x0F1E293Bu);
     EXPECT_EQ(texts[1].text, "উত্তরাধিকার বণ্টন রিপোর্ট");
     EXPECT_EQ(texts[1].colour, 0xFF2563EBu);
     EXPECT_EQ(texts[2].text, "উত্তরাধিকার ক্যালকুলেটর");
-    EXPECT_EQ(texts[3].text, "service.example");
+    EXPECT_EQ(texts[3].text, "maker.example");
     EXPECT_EQ(texts[4].text, "তারিখ: ০৫-০৩-২০২৫");
     EXPECT_EQ(texts[5].text, "রহিম-এর সম্পদ বণ্টন বিবরণী");
     EXPECT_EQ(reportAccent(InheritanceLaw::hindu), 0xFF9A3412u);
@@ -194,7 +202,7 @@ TEST_F(ReportTest, LongTablesRepeatTheirHeaderAndNumberThePages) {
     for (std::size_t j = 0; j < pages.size(); ++j) {
         const auto& strings = pages[j].strings();
         EXPECT_TRUE(has(strings, "ক্রমিক")) << j;
-        EXPECT_EQ(strings.front(), "service.example") << j;  // the watermark on every page
+        EXPECT_EQ(strings.front(), "maker.example") << j;  // the watermark on every page
         EXPECT_TRUE(has(strings, "উত্তরাধিকার (হিন্দু) · Quillmark")) << j;
     }
     EXPECT_TRUE(has(pages[0].strings(), "পৃষ্ঠা ১ / " + count));

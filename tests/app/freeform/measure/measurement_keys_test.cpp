@@ -45,6 +45,13 @@ TEST(MeasurementKeys, SegmentKeyNamesSidesClosingSideAndDiagonals) {
     }
 }
 
+// The widest numbers still make a whole key, the smaller first.
+TEST(MeasurementKeys, ADiagonalKeyHoldsTheWidestNumbers) {
+    EXPECT_EQ(diagonalKey(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()),
+              "diag_-2147483648_2147483647");
+    EXPECT_EQ(diagonalKey(12, 3), "diag_3_12");
+}
+
 TEST(MeasurementKeys, ParsesEveryKindAndKeepsDiagonalOrder) {
     struct Case {
         const char* text;

@@ -22,6 +22,7 @@
 #include "services/account/splash_pieces.h"
 #include "services/account/support_chat_row.h"
 #include "shell/app_services.h"
+#include "shell/settings/service_links.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "typing.h"
 
@@ -199,8 +200,12 @@ TEST_F(AuthElements, SplashProgressFillsAQuarterAtStartAndTheWholeBarAtTheEnd) {
     EXPECT_DOUBLE_EQ(SplashProgress::fillWidthFor(1), 120);
     EXPECT_DOUBLE_EQ(SplashProgress::fillWidthFor(0.5), 75);
     EXPECT_DOUBLE_EQ(SplashProgress::fillWidthFor(2), 120) << "values are clamped";
+    // Under the bar: the maker's web address, not the service's host.
+    const std::string savedAddress = serviceLinks().makerWebAddress;
+    serviceLinks().makerWebAddress = "maker.example";
     SplashProgress progress(0.4);
-    EXPECT_EQ(progress.hostLine()->text(), QStringLiteral("quillmark.example"));
+    serviceLinks().makerWebAddress = savedAddress;
+    EXPECT_EQ(progress.hostLine()->text(), QStringLiteral("maker.example"));
     EXPECT_EQ(splashChipTexts(),
               (QStringList{QStringLiteral("মাপ"), QStringLiteral("নকশা"), QStringLiteral("ভাগবণ্টন"),
                            QStringLiteral("রিপোর্ট")}));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_web_service.h"
+#include "services/client/service_reach.h"
 #include "test_await.h"
 
 using namespace quillmark;
@@ -122,4 +123,58 @@ TEST_F(QtHttpClientTest, PersistentClientReusesItsConnectionFreshOneDoesNot) {
     exchange(fresh, request);
     ASSERT_EQ(service.requests.size(), 4u);
     EXPECT_NE(service.requests[2].connection, service.requests[3].connection);
+}
+
+// Every exchange with the watched service says whether it answers: a reply of any status is an
+// answer, a dropped connection or a closed port is none; another host's outcome, an answer cut
+// short for its size and an address that only begins like the service's change nothing.
+TEST_F(QtHttpClientTest, ExchangesWithTheServiceRecordWhetherItAnswers) {
+    serviceReach().watch(service.origin());
+    ASSERT_EQ(serviceReach().value(), ServiceReach::unknown);
+    QtHttpClient client;
+    const auto get = [&](const std::string& url, std::optional<std::int64_t> most = {}) {
+        HttpRequest request;
+        request.url = url;
+        request.maxBodyBytes = most;
+        return exchange(client, request);
+    };
+
+    EXPECT_EQ(get(service.origin() + "/missing").status, 404);
+    EXPECT_EQ(serviceReach().value(), ServiceReach::answering);
+
+    service.route("GET", "/gone", ScriptedReply::drop());
+    EXPECT_FALSE(get(service.origin() + "/gone").arrived());
+    EXPECT_EQ(serviceReach().value(), ServiceReach::unreachable);
+
+    EXPECT_EQ(get(service.origin() + "/back").status, 404);
+    EXPECT_EQ(serviceReach().value(), ServiceReach::answering);
+    // Another host that does not answer, and a closed port elsewhere.
+    FakeWebService other;
+    other.route("GET", "/gone", ScriptedReply::drop());
+    EXPECT_FALSE(get(other.origin() + "/gone").arrived());
+    EXPECT_FALSE(get(FakeWebService::closedOrigin() + "/x").arrived());
+    EXPECT_EQ(serviceReach().value(), ServiceReach::answering);
+    // Too large for the caller: it came, but says nothing either way.
+    service.route("GET", "/big", ScriptedReply::raw(200, std::string(4096, 'x')));
+    serviceReach().forget();
+    EXPECT_FALSE(get(service.origin() + "/big", 16).arrived());
+    EXPECT_EQ(serviceReach().value(), ServiceReach::unknown);
+
+    // A service whose port has closed: no reply.
+    serviceReach().watch(FakeWebService::closedOrigin());
+    EXPECT_FALSE(get(serviceReach().origin() + "/x").arrived());
+    EXPECT_EQ(serviceReach().value(), ServiceReach::unreachable);
+    serviceReach().watch(std::string());
+}
+
+TEST(ServiceReachOrigin, AnAddressLiesOnTheOriginOnlyWhereItsPathBegins) {
+    const std::string origin = "http://127.0.0.1:8080";
+    EXPECT_TRUE(isOnOrigin(origin, origin));
+    EXPECT_TRUE(isOnOrigin(origin + "/wp-json/x", origin));
+    EXPECT_TRUE(isOnOrigin(origin + "?a=1", origin));
+    EXPECT_TRUE(isOnOrigin(origin + "/x", origin + "/"));
+    EXPECT_FALSE(isOnOrigin(origin + "0/x", origin));
+    EXPECT_FALSE(isOnOrigin("http://127.0.0.1:808/x", origin));
+    EXPECT_FALSE(isOnOrigin("https://127.0.0.1:8080/x", origin));
+    EXPECT_FALSE(isOnOrigin(origin + "/x", ""));
 }

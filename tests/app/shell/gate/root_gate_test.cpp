@@ -2,10 +2,14 @@
 // timers, the lifecycle, sign-out, tear-down and the sign-out hook.
 #include <QEvent>
 #include <QLabel>
+#include <QTest>
 
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
+#include "framework/message_host.h"
 #include "gate_fixture.h"
+#include "services/client/http_client.h"
+#include "services/client/service_reach.h"
 #include "shell/program_name_page.h"
 
 using namespace quillmark;
@@ -316,6 +320,65 @@ TEST_F(RootGateTest, ServerRecordsRefreshAfterTheAppConnectionsAtStartAndOnResum
     lifecycle.moveTo(AppLifecycleState::resumed);
     EXPECT_EQ(count("serverRecords"), 1);
     EXPECT_EQ(indexOf("serverRecords"), indexOf("appConnections.load") + 1);
+}
+
+// The service's reach as the network client records it: a loss is told once in a bar with a way
+// to try again, the try asks the service again and a new loss is told again, and the word goes
+// once the service answers.
+TEST_F(RootGateTest, AServiceGivingNoReplyIsToldOnceWithARetryAndTheWordGoesWhenItAnswers) {
+    configure(native.call());
+    start();
+    settle();
+    const std::string origin = "http://service.test:8080";
+    serviceReach().watch(origin);
+    HttpResponse lost;
+    lost.failure = HttpFailure::offline;
+    HttpResponse answered;
+    answered.status = 404;
+    const auto bars = [this] {
+        int n = 0;
+        for (QWidget* w : view->findChildren<QWidget*>(RootGateState::kUnreachableKey))
+            n += w->isVisible() ? 1 : 0;
+        return n;
+    };
+
+    // Another host's failure, or an address that only begins like the service's, says nothing.
+    serviceReach().record("http://tiles.test/1/2/3", lost);
+    serviceReach().record(origin + "0/wp-json/x", lost);
+    pumpTurns(10);
+    EXPECT_EQ(bars(), 0);
+
+    serviceReach().record(origin + "/wp-json/quillmark/v1/app-connections", lost);
+    ASSERT_TRUE(pumpUntil([&] { return bars() == 1; }));
+    QWidget* bar = view->findChild<QWidget*>(RootGateState::kUnreachableKey);
+    auto* text = bar->findChild<QLabel*>("message-text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("সার্ভারে পৌঁছানো যায়নি। ইন্টারনেট দেখে আবার চেষ্টা করুন।"));
+    // More requests without a reply are the same loss: no second bar queues behind it.
+    serviceReach().record(origin + "/wp-json/quillmark/v1/tool-status", lost);
+    pumpTurns(10);
+    auto* host = framework::MessageHost::maybeOf(bar);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->queuedCount(), 0);
+
+    // Trying again asks the service for what the start asked it for.
+    log.clear();
+    auto* action = bar->findChild<QWidget*>("message-action");
+    ASSERT_NE(action, nullptr);
+    QTest::mouseClick(action, Qt::LeftButton, Qt::NoModifier, action->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return bars() == 0; }));
+    EXPECT_EQ(count("appConnections.load(force)"), 1);
+    EXPECT_EQ(count("mapHub.loadConfig"), 1);
+    EXPECT_EQ(serviceReach().value(), ServiceReach::unknown);
+    // Its failure is told again.
+    serviceReach().record(origin + "/wp-json/quillmark/v1/app-connections", lost);
+    ASSERT_TRUE(pumpUntil([&] { return bars() == 1; }));
+    // An answer, of any status, takes the word away.
+    serviceReach().record(origin + "/wp-json/quillmark/v1/app-connections", answered);
+    EXPECT_EQ(serviceReach().value(), ServiceReach::answering);
+    ASSERT_TRUE(pumpUntil([&] { return bars() == 0; }));
+
+    serviceReach().watch(std::string());
 }
 
 #include "root_gate_test.moc"

@@ -6,6 +6,7 @@
 #include "settings_test_support.h"
 #include "shell/settings/link_launcher.h"
 #include "shell/settings/safe_links.h"
+#include "shell/settings/service_links.h"
 #include "shell/settings/update_link.h"
 
 using namespace quillmark;
@@ -40,6 +41,55 @@ TEST(SafeLinks, HttpsLinksWithAHostAndNoUserInformationOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(isSafeHttpsLink(c.link), c.safe) << c.link;
     }
+}
+
+// The maker's web address is a plain site name: a setting that names a host with a port, a path
+// or an address of numbers (a local service's, a path of this machine) is refused.
+TEST(MakerWebAddress, OnlyAPlainSiteNameIsTaken) {
+    struct Case {
+        const char* set;
+        const char* taken;  // null: refused
+    };
+    const Case cases[] = {
+        {"example.org", "example.org"},
+        {"https://example.org", "example.org"},
+        {"http://example.org/", "example.org"},
+        {"land-tools.example.com.bd", "land-tools.example.com.bd"},
+        {"Example.ORG", "Example.ORG"},
+        {"127.0.0.1:34439", nullptr},
+        {"http://127.0.0.1:34439", nullptr},
+        {"127.0.0.1", nullptr},
+        {"example.org:8080", nullptr},
+        {"example.org/tools", nullptr},
+        {"https://example.org/a?b", nullptr},
+        {"/home/user/site", nullptr},
+        {"localhost", nullptr},
+        {"example", nullptr},
+        {"exa mple.org", nullptr},
+        {"-example.org", nullptr},
+        {"example-.org", nullptr},
+        {"example..org", nullptr},
+        {".example.org", nullptr},
+        {"example.o", nullptr},
+        {"user@example.org", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> taken = plainSiteName(c.set);
+        if (c.taken) {
+            EXPECT_EQ(taken, std::optional<std::string>(c.taken)) << c.set;
+        } else {
+            EXPECT_EQ(taken, std::nullopt) << c.set;
+        }
+    }
+    // The default is such a name itself; an emptied setting falls back to it.
+    EXPECT_EQ(plainSiteName(kDefaultMakerWebAddress), std::string(kDefaultMakerWebAddress));
+    const std::string kept = serviceLinks().makerWebAddress;
+    serviceLinks().makerWebAddress.clear();
+    EXPECT_EQ(makerWebAddress(), std::string(kDefaultMakerWebAddress));
+    serviceLinks().makerWebAddress = "example.org";
+    EXPECT_EQ(makerWebAddress(), "example.org");
+    serviceLinks().makerWebAddress = kept;
 }
 
 TEST(SafeLinks, OpenableSupportLinkSchemes) {
