@@ -35,7 +35,7 @@ const QStringList& latinWordsOnPurpose() {
         QStringLiteral(
             // File formats and units.
             "PDF JPG JPEG PNG TIFF ZIP DXF DWG CSV TXT PTS XYZ KMZ KML QMK QME SVG GPS RTK CAD DPI "
-            "px "
+            "px GNSS NMEA baud "
             // Names of programs, services and systems.
             "Quillmark QUILLMARK AutoCAD Google Tetrawise WhatsApp Windows Downloads "
             // The style button's sample of letters.
