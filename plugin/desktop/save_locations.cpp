@@ -14,6 +14,7 @@
 #include "plugin/desktop/session_sealing.h"
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/files/app_folders.h"
+#include "plugin/files/file_chooser.h"
 #include "plugin/files/file_paths.h"
 #include "plugin/files/file_primitives.h"
 #include "plugin/files/file_writing.h"
@@ -99,6 +100,8 @@ Outcome saveBytesToFolder(const std::u16string& folder, const std::u16string& na
     const std::optional<std::u16string> finalName = writeIntoFolder(target, name, bytes);
     if (!finalName) return Outcome::failure("Cannot write " + wideToUtf8(target + u"/" + name));
     const std::u16string saved = target + u"/" + *finalName;
+    // The next dialog that opens this kind of file starts where the program put it.
+    rememberFileFolder(saved);
     return Outcome::success(buildResultMap({
         {"path", EncodableValue(wideToUtf8(friendlyPath(target) + u"/" + *finalName))},
         {"name", EncodableValue(wideToUtf8(*finalName))},
