@@ -176,7 +176,7 @@ TEST_F(ProgramOutputsTest, TheSavedPageNamesThePlotAndLandsWhereTheProgramSays) 
     ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-save-pdf")));
     const QString pdf = waitNewPdf(folder.path, before, QStringLiteral("-freeform.pdf"));
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << folder.path.toStdString();
-    EXPECT_EQ(QFileInfo(pdf).absolutePath(), folder.path);
+    EXPECT_EQ(QFileInfo(pdf).absolutePath().toStdString(), folder.path.toStdString());
     if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
         QFile::remove(shots + "/outputs-freeform-page.pdf");
         QFile::copy(pdf, shots + "/outputs-freeform-page.pdf");
@@ -214,7 +214,7 @@ TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
     DialogFolderWatch watch;
     click(waitShown(QStringLiteral("start-card-survey")));
     ASSERT_TRUE(pumpUntil([&] { return !watch.seen.isEmpty(); }, 20000)) << "no dialog showed";
-    EXPECT_EQ(watch.seen, earlier);
+    EXPECT_EQ(watch.seen.toStdString(), earlier.toStdString());
     closeEveryTool();
 
     ASSERT_NO_FATAL_FAILURE(openDividedPlot(writePoints(Program::instance().home() + "/desk")));
@@ -317,8 +317,8 @@ TEST_F(ProgramOutputsTest, TheFolderTheOfferNamesTakesTheSaves) {
     ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-save-pdf")));
     const QString pdf = waitNewPdf(folder.path, before, QStringLiteral("-freeform.pdf"));
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << folder.path.toStdString();
-    EXPECT_EQ(QFileInfo(pdf).absolutePath(),
-              Program::instance().home() + "/Documents/Quillmark/Exports");
+    EXPECT_EQ(QFileInfo(pdf).absolutePath().toStdString(),
+              (Program::instance().home() + "/Documents/Quillmark/Exports").toStdString());
 }
 
 }  // namespace
