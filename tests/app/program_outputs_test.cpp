@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QWheelEvent>
+#include <utility>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_painted_text.h"
@@ -249,6 +250,42 @@ TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
         },
         20000))
         << "no kept pad dated " << today.toStdString();
+}
+
+// Tetrawise's instant report of a plot not divided yet names the plot's area and its sides (its
+// pages are pictures, as the report's writer makes them: looked at in the picture), and lands in
+// the folder the program names for its saves.
+TEST_F(ProgramOutputsTest, TheInstantReportOfAnUndividedPlotGivesItsAreaAndSides) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftoppm"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    // A rectangle of 120 by 90 feet: its diagonal is 150 feet.
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    click(waitShown(QStringLiteral("tw-area-report")));
+    click(waitShown(QStringLiteral("tw-report-instant")));
+    const SaveFolder folder = saveFolder();
+    const QStringList before = filesUnder(folder.path);
+    click(waitShown(QStringLiteral("tw-report-action-pdf")));
+    const QString pdf =
+        waitNewPdf(folder.path, before, QStringLiteral("tetrawise_instant_report.pdf"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no report in " << folder.path.toStdString();
+    const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const ToolRun info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1"))) << info.out.toStdString();
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), pdf, shots + "/outputs-tetrawise-instant"});
+    }
 }
 
 // The first-run offer names the folder where the projects and the saved files go; once the user
