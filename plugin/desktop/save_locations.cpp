@@ -85,6 +85,33 @@ std::optional<std::u16string> downloadsSaveFolder() {
     return fullPath(downloads + u"/Quillmark");
 }
 
+std::optional<std::u16string> exportSaveFolder() {
+    if (readSaveMode() == kSaveModeFolder) {
+        if (const std::optional<std::u16string> storage = readProjectFolderSetting()) {
+            return fullPath(*storage + u"/Exports");
+        }
+    }
+    return downloadsSaveFolder();
+}
+
+std::optional<std::u16string> printToFileTarget(const std::u16string& jobName) {
+    const std::optional<std::u16string> folder = exportSaveFolder();
+    if (!folder || !ensureDirectoryTree(*folder)) return std::nullopt;
+    std::u16string stem = sanitizeFileName(jobName, u"Quillmark");
+    const std::u16string extension = u".pdf";
+    if (stem.size() > extension.size() &&
+        QString::fromStdU16String(stem.substr(stem.size() - extension.size()))
+                .compare(QStringLiteral(".pdf"), Qt::CaseInsensitive) == 0) {
+        stem.resize(stem.size() - extension.size());
+    }
+    // An existing file is never offered: the next free name, as the saves number them.
+    std::u16string name = stem + extension;
+    for (int n = 1; QFileInfo::exists(QString::fromStdU16String(*folder + u"/" + name)); ++n) {
+        name = stem + u" (" + QString::number(n).toStdU16String() + u")" + extension;
+    }
+    return *folder + u"/" + name;
+}
+
 std::u16string downloadsSaveLabel() {
     const std::optional<std::u16string> folder = downloadsSaveFolder();
     return folder ? friendlyPath(*folder) : u"Downloads/Quillmark";

@@ -20,6 +20,7 @@
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/executor_pool.h"
 #include "plugin/core/platform_thread_queue.h"
+#include "plugin/desktop/save_locations.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/print_device.h"
 #include "plugin/pdf/print_dialog.h"
@@ -344,7 +345,13 @@ void handlePrintPdf(const std::shared_ptr<PrintState>& state,
         job->ownerWindow = view->window();
     }
     job->testMode = state->testMode;
-    if (job->testMode != kPrintTestOff) {
+    if (job->testMode == kPrintTestOff) {
+        // A print to a PDF file is offered where the program's exports go, never into the
+        // folder the program happened to start in.
+        if (const std::optional<std::u16string> target = printToFileTarget(job->jobName)) {
+            job->outputPath = *target;
+        }
+    } else {
         job->outputPath = state->testOutput;
         job->testPages = state->testPages;
         job->testCopies = state->testCopies;

@@ -12,6 +12,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWheelEvent>
@@ -250,6 +253,39 @@ TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
         },
         20000))
         << "no kept pad dated " << today.toStdString();
+}
+
+// Quick Print shows the system's print dialog; on a machine whose only printer is the PDF file,
+// that file is offered in the folder the program names for its saves, under the page's title,
+// and not in the folder the program was started in.
+TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGo) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot(writePoints(Program::instance().home() + "/print")));
+    click(waitShown(QStringLiteral("header-print")));
+    QString offered;
+    bool hadPrinter = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QPrintDialog*>(w);
+            if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
+            offered = dialog->printer()->outputFileName();
+            hadPrinter = !QPrinterInfo::defaultPrinterName().isEmpty();
+            if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty())
+                dialog->grab().save(shots + "/outputs-quick-print-dialog.png");
+            dialog->reject();
+        }
+    });
+    watch.start();
+    ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-start-button")));
+    ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty() || hadPrinter; }, 30000))
+        << "no print dialog";
+    watch.stop();
+    if (hadPrinter) return;  // a printer of the system's is offered first, as chosen there
+    const SaveFolder folder = saveFolder();
+    EXPECT_EQ(QFileInfo(offered).absolutePath().toStdString(), folder.path.toStdString());
+    EXPECT_TRUE(offered.endsWith(QStringLiteral(".pdf"))) << offered.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(offered)) << "an existing file is never offered";
 }
 
 // Tetrawise's instant report of a plot not divided yet names the plot's area and its sides (its
