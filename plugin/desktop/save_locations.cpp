@@ -112,6 +112,20 @@ std::optional<std::u16string> printToFileTarget(const std::u16string& jobName) {
     return *folder + u"/" + name;
 }
 
+EncodableValue printedFileReply(const std::u16string& path) {
+    const std::u16string folder = parentDirectory(path);
+    const std::optional<std::u16string> storage = readProjectFolderSetting();
+    const bool inStorage = storage && samePath(folder, fullPath(*storage + u"/Exports"));
+    return buildResultMap({
+        {"path", EncodableValue(wideToUtf8(friendlyPath(path)))},
+        {"name", EncodableValue(wideToUtf8(baseName(path)))},
+        {"uri", EncodableValue(pathToFileUri(path))},
+        {"folderUri", EncodableValue(pathToFileUri(folder))},
+        {"kind", EncodableValue(inStorage ? kSaveModeFolder : kSaveModeDownloads)},
+        {"fellBack", EncodableValue(false)},
+    });
+}
+
 std::u16string downloadsSaveLabel() {
     const std::optional<std::u16string> folder = downloadsSaveFolder();
     return folder ? friendlyPath(*folder) : u"Downloads/Quillmark";

@@ -35,6 +35,9 @@ std::optional<std::u16string> exportSaveFolder();
 // `exportSaveFolder` (created when missing), as the exports go; none without such a folder.
 std::optional<std::u16string> printToFileTarget(const std::u16string& jobName);
 
+// The saved-file map of "saveToDownloads" for a file the PDF printer wrote at `path`.
+embedding::EncodableValue printedFileReply(const std::u16string& path);
+
 // Stores `bytes` in `folder` (created when missing) under a free variant of `name`; never
 // replaces a file. Success is the saved-file map of "saveToDownloads".
 Outcome saveBytesToFolder(const std::u16string& folder, const std::u16string& name,

@@ -271,6 +271,7 @@ void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
     EncodableList placed;
     std::string outcome;
     std::string message;
+    const QString file = device->targetFile();
     try {
         for (int32_t page : printOrder(job.pageSequence, job.copies, job.collate)) {
             if (p.closing()) throw std::runtime_error("app closing");
@@ -310,6 +311,10 @@ void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
     p.record("result", EncodableValue(outcome));
     if (outcome == "error") {
         p.reply.send(Outcome::failure(message));
+    } else if (outcome == "printed" && job.testMode == kPrintTestOff && !file.isEmpty()) {
+        // The user printed to a PDF file: the answer says where it went, as a save does, so
+        // that the program can tell the user.
+        p.reply.send(Outcome::success(printedFileReply(file.toStdU16String())));
     } else {
         p.reply.send(Outcome::success(EncodableValue(true)));
     }

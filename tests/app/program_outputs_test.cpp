@@ -257,35 +257,60 @@ TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
 
 // Quick Print shows the system's print dialog; on a machine whose only printer is the PDF file,
 // that file is offered in the folder the program names for its saves, under the page's title,
-// and not in the folder the program was started in.
-TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGo) {
+// and not in the folder the program was started in. Printed, the file is there, whole, and the
+// save notice says so; a dialog cancelled writes nothing and says nothing.
+TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGoAndSaysWhereItWent) {
+    const QString missing = missingTool({"qpdf", "pdfinfo"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
+        GTEST_SKIP() << "a printer of the system's is offered first, as chosen there";
+    }
     ASSERT_NO_FATAL_FAILURE(openDividedPlot(writePoints(Program::instance().home() + "/print")));
-    click(waitShown(QStringLiteral("header-print")));
-    QString offered;
-    bool hadPrinter = false;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QPrintDialog*>(w);
-            if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
-            offered = dialog->printer()->outputFileName();
-            hadPrinter = !QPrinterInfo::defaultPrinterName().isEmpty();
-            if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty())
-                dialog->grab().save(shots + "/outputs-quick-print-dialog.png");
-            dialog->reject();
-        }
-    });
-    watch.start();
-    ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-start-button")));
-    ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty() || hadPrinter; }, 30000))
-        << "no print dialog";
-    watch.stop();
-    if (hadPrinter) return;  // a printer of the system's is offered first, as chosen there
     const SaveFolder folder = saveFolder();
-    EXPECT_EQ(QFileInfo(offered).absolutePath().toStdString(), folder.path.toStdString());
-    EXPECT_TRUE(offered.endsWith(QStringLiteral(".pdf"))) << offered.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(offered)) << "an existing file is never offered";
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "printed" : "cancelled");
+        const QStringList before = filesUnder(folder.path);
+        click(waitShown(QStringLiteral("header-print")));
+        QString offered;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QPrintDialog*>(w);
+                if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
+                offered = dialog->printer()->outputFileName();
+                if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty())
+                    dialog->grab().save(shots + "/outputs-quick-print-dialog.png");
+                if (print) {
+                    dialog->accept();
+                } else {
+                    dialog->reject();
+                }
+            }
+        });
+        watch.start();
+        ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-start-button")));
+        ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty(); }, 30000)) << "no print dialog";
+        watch.stop();
+        EXPECT_EQ(QFileInfo(offered).absolutePath().toStdString(), folder.path.toStdString());
+        EXPECT_TRUE(offered.endsWith(QStringLiteral(".pdf"))) << offered.toStdString();
+        EXPECT_FALSE(before.contains(offered)) << "an existing file is never offered";
+        if (!print) {
+            EXPECT_EQ(waitShown(QStringLiteral("save-feedback"), 3000), nullptr);
+            EXPECT_FALSE(QFileInfo::exists(offered));
+            // The hub closed with the finished print; the next one opens it again.
+            ASSERT_TRUE(waitGone(QStringLiteral("print-hub-scroll")));
+            continue;
+        }
+        ASSERT_NE(waitShown(QStringLiteral("save-feedback"), 30000), nullptr) << shownKeys();
+        ASSERT_TRUE(QFileInfo::exists(offered)) << offered.toStdString();
+        const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), offered});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        const ToolRun info = runTool(QStringLiteral("pdfinfo"), {offered});
+        EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1")))
+            << info.out.toStdString();
+        shoot("outputs-quick-print-notice");
+    }
 }
 
 // Tetrawise's instant report of a plot not divided yet names the plot's area and its sides (its
