@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "plugin/core/executor_pool.h"
 #include "plugin/core/platform_thread_queue.h"
 #include "plugin/desktop/save_locations.h"
+#include "plugin/files/file_writing.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/print_device.h"
 #include "plugin/pdf/print_dialog.h"
@@ -91,6 +93,7 @@ EncodableValue pagesValue(const std::vector<int32_t>& sequence) {
 void openAndPrefill(const Pipeline& p, std::vector<uint8_t> bytes) {
     if (p.closing()) return;
     PrintJob& job = *p.job;
+    if (job.testMode == kPrintTestOff) job.sourceBytes = bytes;
     try {
         job.document = PdfDocument::openBytes(std::move(bytes));
     } catch (const std::exception& e) {
@@ -255,6 +258,40 @@ void startDocument(const Pipeline& p) {
     p.fail("error", "StartDoc failed (error " + std::to_string(error) + ")");
 }
 
+// A print by the user to the PDF file of every page once, in order, each filling its sheet
+// exactly: the file is the document itself, so that its text stays text and its lines stay
+// lines, instead of a picture of each page. Answers whether it answered the call.
+bool writeWholeDocument(const Pipeline& p, PrintDevice& device, const DeviceMetrics& metrics,
+                        const QString& file) {
+    PrintJob& job = *p.job;
+    if (job.testMode != kPrintTestOff || file.isEmpty() || job.sourceBytes.empty() ||
+        job.copies != 1) {
+        return false;
+    }
+    const int32_t pageCount = job.document->pageCount();
+    if (static_cast<int32_t>(job.pageSequence.size()) != pageCount) return false;
+    for (int32_t i = 0; i < pageCount; ++i) {
+        if (job.pageSequence[static_cast<size_t>(i)] != i) return false;
+        const auto [widthPt, heightPt] = job.document->pageSize(i);
+        const PagePlacement at = placePage(widthPt, heightPt, metrics.dpiX, metrics.dpiY,
+                                           metrics.sheetWidth, metrics.sheetHeight);
+        const auto off = [](int32_t a, int32_t b) { return std::abs(a - b) > 2; };
+        if (off(at.x, 0) || off(at.y, 0) || off(at.width, metrics.sheetWidth) ||
+            off(at.height, metrics.sheetHeight)) {
+            return false;
+        }
+    }
+    device.abortDocument();
+    p.record("passThrough", EncodableValue(true));
+    if (!writeViaPartFile(file.toStdU16String(), job.sourceBytes)) {
+        p.fail("error", "Cannot write " + file.toStdString());
+        return true;
+    }
+    p.record("result", EncodableValue("printed"));
+    p.reply.send(Outcome::success(printedFileReply(file.toStdU16String())));
+    return true;
+}
+
 // Step 5, print pool: every page at 100 %, centred on the physical sheet.
 void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
     PrintJob& job = *p.job;
@@ -272,6 +309,7 @@ void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
     std::string outcome;
     std::string message;
     const QString file = device->targetFile();
+    if (writeWholeDocument(p, *device, metrics, file)) return;
     try {
         for (int32_t page : printOrder(job.pageSequence, job.copies, job.collate)) {
             if (p.closing()) throw std::runtime_error("app closing");

@@ -257,10 +257,10 @@ TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
 
 // Quick Print shows the system's print dialog; on a machine whose only printer is the PDF file,
 // that file is offered in the folder the program names for its saves, under the page's title,
-// and not in the folder the program was started in. Printed, the file is there, whole, and the
-// save notice says so; a dialog cancelled writes nothing and says nothing.
+// and not in the folder the program was started in. Printed, the file is there, whole, with its
+// text as text, and the save notice says so; a dialog cancelled writes nothing and says nothing.
 TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGoAndSaysWhereItWent) {
-    const QString missing = missingTool({"qpdf", "pdfinfo"});
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext"});
     QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
     if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
         GTEST_SKIP() << "a printer of the system's is offered first, as chosen there";
@@ -309,6 +309,14 @@ TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGoAndSaysWhere
         const ToolRun info = runTool(QStringLiteral("pdfinfo"), {offered});
         EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1")))
             << info.out.toStdString();
+        // The whole page went to the file on its own paper: its text is text, not a picture.
+        const QString text =
+            runTool(QStringLiteral("pdftotext"), {offered, QStringLiteral("-")}).out;
+        for (const char* wanted : {"মোট জমি", "প্লট ১", "প্লট ২", "প্লট ৩"}) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(wanted)))
+                << wanted << " is not in the printed text:\n"
+                << text.toStdString();
+        }
         shoot("outputs-quick-print-notice");
     }
 }
