@@ -10,6 +10,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 #include "storage/files/native_method.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark {
 
@@ -149,7 +150,7 @@ framework::Future<void> printMemoPdf(std::vector<std::uint8_t> pdfBytes, const s
         {"landscape", landscape},
     });
     return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-        .then([](const embedding::EncodableValue&) {});
+        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
 }
 
 MemoTimerFactory uiMemoTimers() {

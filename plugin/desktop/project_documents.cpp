@@ -17,6 +17,7 @@
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/desktop/tree_removal.h"
 #include "plugin/files/chosen_file_list.h"
+#include "plugin/files/file_chooser.h"
 #include "plugin/files/file_paths.h"
 #include "plugin/files/file_primitives.h"
 #include "plugin/files/file_writing.h"
@@ -262,6 +263,7 @@ Outcome handleSaveProjectDocument(const EncodableValue& arguments) {
         if (!writeViaPartFile(path, *bytes)) {
             return Outcome::failure("Cannot write " + wideToUtf8(friendlyPath(path)));
         }
+        rememberFileFolder(path);
         return Outcome::success(savedFileReply(path));
     }
 
@@ -269,7 +271,10 @@ Outcome handleSaveProjectDocument(const EncodableValue& arguments) {
     const std::u16string safeName = sanitizeFileName(*filename, kDefaultDocumentName);
     const std::optional<std::u16string> written = writeIntoFolder(*target, safeName, *bytes);
     if (!written) return Outcome::failure("Cannot create file");
-    return Outcome::success(savedFileReply(joinPath(*target, *written)));
+    const std::u16string saved = joinPath(*target, *written);
+    // The next dialog that opens a project of this kind starts in its folder.
+    rememberFileFolder(saved);
+    return Outcome::success(savedFileReply(saved));
 }
 
 Outcome handleDeleteProjectDocument(const EncodableValue& arguments) {

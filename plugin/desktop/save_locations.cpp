@@ -14,6 +14,7 @@
 #include "plugin/desktop/session_sealing.h"
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/files/app_folders.h"
+#include "plugin/files/file_chooser.h"
 #include "plugin/files/file_paths.h"
 #include "plugin/files/file_primitives.h"
 #include "plugin/files/file_writing.h"
@@ -84,6 +85,47 @@ std::optional<std::u16string> downloadsSaveFolder() {
     return fullPath(downloads + u"/Quillmark");
 }
 
+std::optional<std::u16string> exportSaveFolder() {
+    if (readSaveMode() == kSaveModeFolder) {
+        if (const std::optional<std::u16string> storage = readProjectFolderSetting()) {
+            return fullPath(*storage + u"/Exports");
+        }
+    }
+    return downloadsSaveFolder();
+}
+
+std::optional<std::u16string> printToFileTarget(const std::u16string& jobName) {
+    const std::optional<std::u16string> folder = exportSaveFolder();
+    if (!folder || !ensureDirectoryTree(*folder)) return std::nullopt;
+    std::u16string stem = sanitizeFileName(jobName, u"Quillmark");
+    const std::u16string extension = u".pdf";
+    if (stem.size() > extension.size() &&
+        QString::fromStdU16String(stem.substr(stem.size() - extension.size()))
+                .compare(QStringLiteral(".pdf"), Qt::CaseInsensitive) == 0) {
+        stem.resize(stem.size() - extension.size());
+    }
+    // An existing file is never offered: the next free name, as the saves number them.
+    std::u16string name = stem + extension;
+    for (int n = 1; QFileInfo::exists(QString::fromStdU16String(*folder + u"/" + name)); ++n) {
+        name = stem + u" (" + QString::number(n).toStdU16String() + u")" + extension;
+    }
+    return *folder + u"/" + name;
+}
+
+EncodableValue printedFileReply(const std::u16string& path) {
+    const std::u16string folder = parentDirectory(path);
+    const std::optional<std::u16string> storage = readProjectFolderSetting();
+    const bool inStorage = storage && samePath(folder, fullPath(*storage + u"/Exports"));
+    return buildResultMap({
+        {"path", EncodableValue(wideToUtf8(friendlyPath(path)))},
+        {"name", EncodableValue(wideToUtf8(baseName(path)))},
+        {"uri", EncodableValue(pathToFileUri(path))},
+        {"folderUri", EncodableValue(pathToFileUri(folder))},
+        {"kind", EncodableValue(inStorage ? kSaveModeFolder : kSaveModeDownloads)},
+        {"fellBack", EncodableValue(false)},
+    });
+}
+
 std::u16string downloadsSaveLabel() {
     const std::optional<std::u16string> folder = downloadsSaveFolder();
     return folder ? friendlyPath(*folder) : u"Downloads/Quillmark";
@@ -99,6 +141,8 @@ Outcome saveBytesToFolder(const std::u16string& folder, const std::u16string& na
     const std::optional<std::u16string> finalName = writeIntoFolder(target, name, bytes);
     if (!finalName) return Outcome::failure("Cannot write " + wideToUtf8(target + u"/" + name));
     const std::u16string saved = target + u"/" + *finalName;
+    // The next dialog that opens this kind of file starts where the program put it.
+    rememberFileFolder(saved);
     return Outcome::success(buildResultMap({
         {"path", EncodableValue(wideToUtf8(friendlyPath(target) + u"/" + *finalName))},
         {"name", EncodableValue(wideToUtf8(*finalName))},

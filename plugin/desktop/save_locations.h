@@ -27,6 +27,17 @@ std::optional<std::u16string> downloadsSaveFolder();
 // The display form of that folder, or "Downloads/Quillmark" when there is none.
 std::u16string downloadsSaveLabel();
 
+// The folder the next export goes to under the save mode (the storage folder's "Exports" in
+// folder mode with a storage folder, else `downloadsSaveFolder`); none when there is none.
+std::optional<std::u16string> exportSaveFolder();
+
+// Where a PDF printed to a file is offered to go: a free name made from `jobName` with ".pdf" in
+// `exportSaveFolder` (created when missing), as the exports go; none without such a folder.
+std::optional<std::u16string> printToFileTarget(const std::u16string& jobName);
+
+// The saved-file map of "saveToDownloads" for a file the PDF printer wrote at `path`.
+embedding::EncodableValue printedFileReply(const std::u16string& path);
+
 // Stores `bytes` in `folder` (created when missing) under a free variant of `name`; never
 // replaces a file. Success is the saved-file map of "saveToDownloads".
 Outcome saveBytesToFolder(const std::u16string& folder, const std::u16string& name,

@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "embedding/plugin_registrar.h"
 #include "plugin/core/channel_arguments.h"
@@ -96,10 +99,76 @@ FileChooserState& fileChooserState() {
     return state;
 }
 
-std::u16string openDialogStartFolder(const FileChooserState& state,
-                                     const std::u16string& requested) {
+namespace {
+
+struct RememberedFolder {
+    std::u16string folder;
+    std::uint64_t serial = 0;
+};
+
+std::mutex& rememberedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::u16string, RememberedFolder>& rememberedFolders() {
+    static std::map<std::u16string, RememberedFolder> folders;
+    return folders;
+}
+
+std::u16string lowerAscii(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    }
+    return text;
+}
+
+// The extensions a filter's patterns name ("*.pdf;*.png" gives pdf and png); the all-files
+// pattern names none.
+std::vector<std::u16string> filterExtensions(const std::vector<FileTypeFilter>& filters) {
+    std::vector<std::u16string> out;
+    for (const FileTypeFilter& filter : filters) {
+        std::size_t start = 0;
+        while (start <= filter.spec.size()) {
+            const std::size_t end = std::min(filter.spec.find(u';', start), filter.spec.size());
+            const std::u16string pattern = filter.spec.substr(start, end - start);
+            if (pattern.size() > 2 && pattern.compare(0, 2, u"*.") == 0 &&
+                pattern.find_first_of(u"*?", 2) == std::u16string::npos) {
+                out.push_back(lowerAscii(pattern.substr(2)));
+            }
+            start = end + 1;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void rememberFileFolder(const std::u16string& path) {
+    const QFileInfo info(QString::fromStdU16String(path));
+    const std::u16string extension = lowerAscii(info.suffix().toStdU16String());
+    if (extension.empty()) return;
+    static std::uint64_t serial = 0;
+    std::lock_guard lock(rememberedMutex());
+    rememberedFolders()[extension] = {info.absolutePath().toStdU16String(), ++serial};
+}
+
+std::u16string rememberedFolderFor(const std::vector<std::u16string>& extensions) {
+    std::lock_guard lock(rememberedMutex());
+    const RememberedFolder* newest = nullptr;
+    for (const std::u16string& extension : extensions) {
+        const auto it = rememberedFolders().find(lowerAscii(extension));
+        if (it == rememberedFolders().end()) continue;
+        if (!newest || it->second.serial > newest->serial) newest = &it->second;
+    }
+    return newest ? newest->folder : std::u16string();
+}
+
+std::u16string openDialogStartFolder(const FileChooserState& state, const std::u16string& requested,
+                                     const std::vector<FileTypeFilter>& filters) {
     for (const std::u16string& folder :
-         {requested, state.lastFolder, knownFolderPath(KnownFolder::documents)}) {
+         {requested, rememberedFolderFor(filterExtensions(filters)), state.lastFolder,
+          knownFolderPath(KnownFolder::documents)}) {
         if (!folder.empty() && isDirectoryPath(folder)) return folder;
     }
     return std::u16string();
@@ -185,9 +254,9 @@ Outcome handlePickFiles(FileChooserState& state, const embedding::PluginRegistra
         }
         state.dialogOpen = true;
         // Without a folder of its own the dialog would open in the program's working folder.
-        result = showOpenFileDialog(
-            owner, filters, allowMultiple,
-            openDialogStartFolder(state, answer ? answer->startFolder : std::u16string()));
+        const std::u16string startFolder =
+            openDialogStartFolder(state, answer ? answer->startFolder : std::u16string(), filters);
+        result = showOpenFileDialog(owner, filters, allowMultiple, startFolder);
         state.dialogOpen = false;
     } else if (answer->kind == FileDialogAnswer::Kind::paths) {
         result.paths = answer->paths;
@@ -204,6 +273,8 @@ Outcome handlePickFiles(FileChooserState& state, const embedding::PluginRegistra
                                    .absolutePath()
                                    .toStdU16String();
         }
+        // A scripted answer stands for the user's pick as much as the dialog's own.
+        if (!result.paths.empty()) rememberFileFolder(result.paths.front());
         for (const std::u16string& path : result.paths) {
             rememberChosenFile(path);
             uris.emplace_back(pathToFileUri(path));

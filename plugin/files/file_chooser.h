@@ -53,10 +53,19 @@ struct FileChooserState {
     std::u16string lastFolder;
 };
 FileChooserState& fileChooserState();
-// Where the open-file dialog starts: the given folder when it is one, else the folder of the
-// last pick, else the user's Documents folder, else nothing (the dialog's own choice).
-std::u16string openDialogStartFolder(const FileChooserState& state,
-                                     const std::u16string& requested);
+// Where the open-file dialog starts: the given folder when it is one, else the folder where a
+// file of a kind the filters take was last opened or saved, else the folder of the last pick,
+// else the user's Documents folder, else nothing (the dialog's own choice).
+std::u16string openDialogStartFolder(const FileChooserState& state, const std::u16string& requested,
+                                     const std::vector<FileTypeFilter>& filters = {});
+
+// Notes the folder of a file the user opened or the program saved, under the file's extension,
+// so that the next open-file dialog for that kind of file starts there. Safe on any thread (the
+// saves run on the worker pool).
+void rememberFileFolder(const std::u16string& path);
+
+// The folder noted last for any of these extensions (lower case, without the dot), or nothing.
+std::u16string rememberedFolderFor(const std::vector<std::u16string>& extensions);
 
 struct OpenDialogResult {
     int status = 0;  // 0 picked, 1 cancelled, anything else failed

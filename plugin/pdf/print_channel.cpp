@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -20,6 +21,8 @@
 #include "plugin/core/channel_registry.h"
 #include "plugin/core/executor_pool.h"
 #include "plugin/core/platform_thread_queue.h"
+#include "plugin/desktop/save_locations.h"
+#include "plugin/files/file_writing.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/print_device.h"
 #include "plugin/pdf/print_dialog.h"
@@ -90,6 +93,7 @@ EncodableValue pagesValue(const std::vector<int32_t>& sequence) {
 void openAndPrefill(const Pipeline& p, std::vector<uint8_t> bytes) {
     if (p.closing()) return;
     PrintJob& job = *p.job;
+    if (job.testMode == kPrintTestOff) job.sourceBytes = bytes;
     try {
         job.document = PdfDocument::openBytes(std::move(bytes));
     } catch (const std::exception& e) {
@@ -254,6 +258,40 @@ void startDocument(const Pipeline& p) {
     p.fail("error", "StartDoc failed (error " + std::to_string(error) + ")");
 }
 
+// A print by the user to the PDF file of every page once, in order, each filling its sheet
+// exactly: the file is the document itself, so that its text stays text and its lines stay
+// lines, instead of a picture of each page. Answers whether it answered the call.
+bool writeWholeDocument(const Pipeline& p, PrintDevice& device, const DeviceMetrics& metrics,
+                        const QString& file) {
+    PrintJob& job = *p.job;
+    if (job.testMode != kPrintTestOff || file.isEmpty() || job.sourceBytes.empty() ||
+        job.copies != 1) {
+        return false;
+    }
+    const int32_t pageCount = job.document->pageCount();
+    if (static_cast<int32_t>(job.pageSequence.size()) != pageCount) return false;
+    for (int32_t i = 0; i < pageCount; ++i) {
+        if (job.pageSequence[static_cast<size_t>(i)] != i) return false;
+        const auto [widthPt, heightPt] = job.document->pageSize(i);
+        const PagePlacement at = placePage(widthPt, heightPt, metrics.dpiX, metrics.dpiY,
+                                           metrics.sheetWidth, metrics.sheetHeight);
+        const auto off = [](int32_t a, int32_t b) { return std::abs(a - b) > 2; };
+        if (off(at.x, 0) || off(at.y, 0) || off(at.width, metrics.sheetWidth) ||
+            off(at.height, metrics.sheetHeight)) {
+            return false;
+        }
+    }
+    device.abortDocument();
+    p.record("passThrough", EncodableValue(true));
+    if (!writeViaPartFile(file.toStdU16String(), job.sourceBytes)) {
+        p.fail("error", "Cannot write " + file.toStdString());
+        return true;
+    }
+    p.record("result", EncodableValue("printed"));
+    p.reply.send(Outcome::success(printedFileReply(file.toStdU16String())));
+    return true;
+}
+
 // Step 5, print pool: every page at 100 %, centred on the physical sheet.
 void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
     PrintJob& job = *p.job;
@@ -270,6 +308,8 @@ void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
     EncodableList placed;
     std::string outcome;
     std::string message;
+    const QString file = device->targetFile();
+    if (writeWholeDocument(p, *device, metrics, file)) return;
     try {
         for (int32_t page : printOrder(job.pageSequence, job.copies, job.collate)) {
             if (p.closing()) throw std::runtime_error("app closing");
@@ -309,6 +349,10 @@ void runPrintJob(const Pipeline& p, std::shared_ptr<PrintDevice> device) {
     p.record("result", EncodableValue(outcome));
     if (outcome == "error") {
         p.reply.send(Outcome::failure(message));
+    } else if (outcome == "printed" && job.testMode == kPrintTestOff && !file.isEmpty()) {
+        // The user printed to a PDF file: the answer says where it went, as a save does, so
+        // that the program can tell the user.
+        p.reply.send(Outcome::success(printedFileReply(file.toStdU16String())));
     } else {
         p.reply.send(Outcome::success(EncodableValue(true)));
     }
@@ -344,7 +388,13 @@ void handlePrintPdf(const std::shared_ptr<PrintState>& state,
         job->ownerWindow = view->window();
     }
     job->testMode = state->testMode;
-    if (job->testMode != kPrintTestOff) {
+    if (job->testMode == kPrintTestOff) {
+        // A print to a PDF file is offered where the program's exports go, never into the
+        // folder the program happened to start in.
+        if (const std::optional<std::u16string> target = printToFileTarget(job->jobName)) {
+            job->outputPath = *target;
+        }
+    } else {
         job->outputPath = state->testOutput;
         job->testPages = state->testPages;
         job->testCopies = state->testCopies;

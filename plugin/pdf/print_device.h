@@ -63,6 +63,8 @@ class PrintDevice {
     bool endDocument(uint32_t& error);
     void abortDocument();
     QPainter* painter() { return &painter_; }
+    // The PDF file a document for the PDF printer is written to; empty for a printer's queue.
+    QString targetFile() const { return pdfOutput_ ? targetPath_ : QString(); }
 
   private:
     PrintDevice() = default;

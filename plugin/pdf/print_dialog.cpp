@@ -102,6 +102,10 @@ PrintDialogResult runSystemPrintDialog(QWidget* owner, const std::u16string& pri
     if (hasPrefill && configurePrinter(printer, printerName, prefill) &&
         isPdfPrinter(printerName)) {
         if (!outputPath.empty()) printer.setOutputFileName(QString::fromStdU16String(outputPath));
+    } else if (printerName.empty() && !outputPath.empty()) {
+        // No printer of the system's: the PDF file is the one output, and it is offered where
+        // the caller said.
+        printer.setOutputFileName(QString::fromStdU16String(outputPath));
     }
     printer.setCopyCount(1);
     printer.setCollateCopies(true);

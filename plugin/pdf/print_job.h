@@ -56,6 +56,9 @@ struct PrintChannel {
 
     struct Job {
         std::unique_ptr<PdfDocument> document;
+        // The document as the program sent it, kept for a print by the user to the PDF file:
+        // a whole document on its own paper is written as it is, text and lines kept.
+        std::vector<uint8_t> sourceBytes;
         std::u16string jobName;
         int32_t paperWidth = 0;
         int32_t paperHeight = 0;

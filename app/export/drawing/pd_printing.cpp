@@ -2,6 +2,7 @@
 
 #include "embedding/encodable_value.h"
 #include "storage/files/native_method.h"
+#include "storage/files/saved_exports.h"
 
 namespace quillmark::printdesk {
 
@@ -14,7 +15,7 @@ framework::Future<void> printPdfWithPaper(std::vector<std::uint8_t> bytes, std::
         {"landscape", landscape},
     });
     return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-        .then([](const embedding::EncodableValue&) {});
+        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
 }
 
 framework::Future<void> sendPdfToPrinter(std::vector<std::uint8_t> bytes, std::string jobName) {

@@ -313,6 +313,10 @@ nlohmann::ordered_json buildFreeformPrintDeskHandoff(const FreeformWorkspace& wo
                            {"annotationScale", settings.annotationGlobalScale},
                            {"printFontScale", preset.fontScale},
                            {"printLineScale", preset.lineScale}};
+    // The plot's dag number, for the pad's own dag field.
+    const std::string dag =
+        QString::fromStdString(workspace.document().mainPlotDagNumber).trimmed().toStdString();
+    if (!dag.empty()) handoff["freeform"]["dagNumber"] = dag;
     return handoff;
 }
 

@@ -8,10 +8,17 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "freeform/canvas/freeform_canvas_painter.h"
 #include "freeform/canvas/painter_state_guard.h"
+#include "freeform/choice/workspace_calculation.h"
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_cache.h"
+#include "freeform/geometry/workspace_geometry.h"
+#include "freeform/layers/subplot_label_layout.h"
+#include "freeform/measure/area_display_text.h"
 #include "freeform/print/recording_canvas.h"
 #include "freeform/workspace/freeform_workspace.h"
 
@@ -70,6 +77,60 @@ void extend(std::optional<CanvasRect>& box, double x, double y) {
     box->top = std::min(box->top, y);
     box->right = std::max(box->right, x);
     box->bottom = std::max(box->bottom, y);
+}
+
+// What names the plot on paper: its dag number and total area on one line, and each share
+// with its area after it, all as text a reader of the PDF can copy.
+struct PlotFacts {
+    std::vector<QString> heading;
+    std::vector<QString> shares;
+};
+
+PlotFacts plotFactsOf(FreeformWorkspace& workspace) {
+    PlotFacts facts;
+    const QString dag = QString::fromStdString(workspace.document().mainPlotDagNumber).trimmed();
+    if (!dag.isEmpty()) facts.heading.push_back(QStringLiteral("দাগ নং: ") + dag);
+    if (const std::optional<double> area = measuredArea(workspace)) {
+        facts.heading.push_back(QStringLiteral("মোট জমি: ") +
+                                QString::fromStdString(formatLiveArea(
+                                    workspace.settings().measurementLiveAreaUnit, *area)));
+    }
+    const std::shared_ptr<GeometryCache> cache = workspaceGeometryCache(workspace);
+    if (!cache) return facts;
+    for (int i = 0; i < static_cast<int>(cache->subPlots.size()); ++i) {
+        const SubPlot& plot = cache->subPlots[static_cast<std::size_t>(i)];
+        if (plot.isRoad || plot.points.size() < 3) continue;
+        const SubPlotLabelTexts texts = subPlotLabelTexts(workspace, *cache, i);
+        QString line = QString::fromStdString(texts.name).trimmed();
+        if (!line.isEmpty()) line += QStringLiteral(": ");
+        line += QString::fromStdString(texts.areaText);
+        facts.shares.push_back(line);
+    }
+    return facts;
+}
+
+constexpr double kFactSize = 15;
+constexpr double kFactGap = 28;
+
+// Lays the items out left to right in rows across the content width, each as one line of its
+// own, and paints them from `top`; answers the height used.
+double paintFactRows(QPainter& canvas, const std::vector<QString>& items, double top, QRgb colour,
+                     int weight) {
+    if (items.empty()) return 0;
+    const double rowHeight = kFactSize * kLineHeight;
+    double x = kPrintMargin;
+    double y = top;
+    for (const QString& item : items) {
+        const PrintTextLayout laid =
+            layoutPrintText(item, kFactSize, kPrintContentWidth, colour, weight);
+        if (x > kPrintMargin && x + laid.width > kPrintRight) {
+            x = kPrintMargin;
+            y += rowHeight;
+        }
+        paintPrintText(canvas, laid, QPointF(x, y), item, kFactSize, colour, weight);
+        x += laid.width + kFactGap;
+    }
+    return y + rowHeight - top;
 }
 
 }  // namespace
@@ -155,6 +216,14 @@ void paintFreeformPrintPage(FreeformWorkspace& workspace, QPainter& canvas,
     }
     y += 10;
     drawRule(canvas, y, kPrintMargin, kPrintRight, kPrintRule);
+
+    // The plot's identity stands under the header, before the drawing takes the rest.
+    const PlotFacts facts = plotFactsOf(workspace);
+    if (!facts.heading.empty() || !facts.shares.empty()) {
+        y += 8;
+        y += paintFactRows(canvas, facts.heading, y, kPrintDarkText, 700);
+        y += paintFactRows(canvas, facts.shares, y, kPrintDarkText, 500);
+    }
 
     const QRectF area(QPointF(kPrintMargin, y + 8), QPointF(kPrintRight, kPrintAreaBottom));
     {

@@ -189,7 +189,9 @@ ModelPdfDelivery defaultModelPdfDelivery() {
     ModelPdfDelivery delivery;
     delivery.print = [](const embedding::EncodableValue& request) {
         return storage::invokeNativeMethod("quillmark/print", "printPdf", request)
-            .then([](const embedding::EncodableValue&) {});
+            .then([](const embedding::EncodableValue& reply) {
+                storage::announcePrintedFile(reply);
+            });
     };
     delivery.save = [](ExportBytes bytes, std::string fileName, std::string mime) {
         return storage::saveExportFile(std::move(bytes), std::move(fileName), std::move(mime));

@@ -84,6 +84,19 @@ void setSaveFeedback(SaveFeedback feedback) {
     slot.feedback = std::move(feedback);
 }
 
+void announcePrintedFile(const EncodableValue& printReply) {
+    if (!printReply.is<EncodableMap>() || !isSaveReplyUsable(printReply)) return;
+    const SavedFile printed =
+        savedFileFromReply(printReply, "Quillmark.pdf", "application/pdf", std::nullopt);
+    SaveFeedback feedback;
+    {
+        FeedbackSlot& slot = feedbackSlot();
+        std::lock_guard lock(slot.mutex);
+        feedback = slot.feedback;
+    }
+    if (feedback) feedback(printed);
+}
+
 framework::Future<SavedFile> saveFileToDownloads(std::vector<std::uint8_t> bytes,
                                                  std::string fileName, std::string mime,
                                                  std::optional<std::string> hint, bool announce) {

@@ -48,6 +48,11 @@ bool isSaveReplyUsable(const embedding::EncodableValue& reply);
 using SaveFeedback = std::function<void(const SavedFile&)>;
 void setSaveFeedback(SaveFeedback feedback);
 
+// Tells the user where a print went when the print channel answers that it wrote a PDF file
+// (the saved-file map of a save); a print to paper or a cancelled one answers otherwise and
+// shows nothing.
+void announcePrintedFile(const embedding::EncodableValue& printReply);
+
 // Saves `bytes` as `fileName` through "saveToDownloads" on "quillmark/app_dir". A native failure
 // passes through as NativeCallError ("save-failed"); so does a missing native side. An answer
 // that does not say where the file went fails with NativeCallError code "save-failed" as well,

@@ -95,7 +95,7 @@ SavedProjectItem nativeDocumentEntry(const NativeDocumentRecord& record) {
         const EncodableValue* inProjectFolder = field(record, "projectFolder");
         const bool* flag = inProjectFolder ? inProjectFolder->getIf<bool>() : nullptr;
         item.detail = flag != nullptr && *flag
-                          ? QStringLiteral("Quillmark\\") + QString::fromStdString(*folder)
+                          ? QStringLiteral("Quillmark/") + QString::fromStdString(*folder)
                           : QStringLiteral("Quillmark");
     }
     return item;

@@ -159,7 +159,7 @@ QWidget* SaveFolderPanel::buildStateBlock() {
         row->addWidget(iconView(FolderGlyph::error, 18, kit::kError), 0, Qt::AlignTop);
         row->addWidget(
             folderTextLabel(
-                QStringLiteral("বেছে নেওয়া ফোল্ডারটি আর পাওয়া যাচ্ছে না—এখন Downloads\\Quillmark-এ "
+                QStringLiteral("বেছে নেওয়া ফোল্ডারটি আর পাওয়া যাচ্ছে না—এখন Downloads/Quillmark-এ "
                                "সেভ হচ্ছে। ফোল্ডারটি আবার বেছে নিন।"),
                 12, 500, kit::kError, QStringLiteral("save-folder-warning-text")),
             1);

@@ -15,9 +15,9 @@ namespace quillmark::workfolders {
 
 inline constexpr const char* kNativeFilesChannel = "quillmark/native_files";
 // Where exports go while no storage folder is in use.
-inline constexpr const char* kDefaultSavePath = "Downloads\\Quillmark";
+inline constexpr const char* kDefaultSavePath = "Downloads/Quillmark";
 // The folder the set-up dialog names when the native side names none.
-inline constexpr const char* kFallbackStorageFolder = "Documents\\Quillmark";
+inline constexpr const char* kFallbackStorageFolder = "Documents/Quillmark";
 
 // The answer of "storageSetupStatus" (its "uri" is of no use to the app and not kept).
 struct StorageSetupInfo {

@@ -87,8 +87,20 @@ void step(const Run& run, const framework::Future<T>& future, F next) {
 }
 
 void finishWithFolder(const Run& run, bool set) {
-    if (set) showSnack(run, QString::fromUtf8(kStorageReadyText));
-    run->done.complete();
+    if (!set) {
+        run->done.complete();
+        return;
+    }
+    // The dialog promised the folder for everything the user saves: the exports go into its
+    // Exports sub-folder from now on, as the save-folder settings would set it. A refusal leaves
+    // the folder set for the projects; the settings panel shows where exports go.
+    setSaveLocationMode(SaveLocationKind::folder)
+        .then([](const SaveLocationInfo&) {})
+        .catchError([](std::exception_ptr) {})
+        .whenComplete([run] {
+            showSnack(run, QString::fromUtf8(kStorageReadyText));
+            run->done.complete();
+        });
 }
 
 void actOnChoice(const Run& run, const StorageSetupInfo& info, std::optional<Choice> choice) {
@@ -116,6 +128,9 @@ QString storageSetupFolderText(const StorageSetupInfo& info) {
 
 QString storageSetupBodyText(const QString& folder) {
     return QStringLiteral("নকশা ও প্রজেক্ট এই কম্পিউটারেই থাকবে, এই ফোল্ডারে:\n") + folder +
+           QStringLiteral(
+               "\nPDF, ছবি, DXF, ZIP—টুল থেকে সেভ করা ফাইল যাবে এর ভেতরের Exports "
+               "ফোল্ডারে।") +
            QStringLiteral(
                "\n\n\"ঠিক আছে\" চাপলে এখানেই রাখা হবে। অন্য জায়গায় রাখতে \"অন্য "
                "ফোল্ডার\" চাপুন—আগে থেকেই Quillmark ফোল্ডার থাকলে সেটিই বেছে নিন।") +

@@ -105,7 +105,7 @@ framework::Future<void> printPdfA4(const QByteArray& pdf, const QString& jobName
     });
     // The reply is not read: a cancelled print completes like a printed one.
     return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-        .then([](const embedding::EncodableValue&) {});
+        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
 }
 
 framework::Future<void> showLandReportSheet(LandMeasureState& state) {

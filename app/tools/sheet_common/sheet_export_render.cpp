@@ -12,6 +12,7 @@
 #include "maps/sources/map_source.h"
 #include "maps/sources/map_tile_renderer.h"
 #include "storage/files/native_method.h"
+#include "storage/files/saved_exports.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_painter.h"
 
@@ -368,7 +369,7 @@ framework::Future<void> printPdfWithPaperSize(std::vector<std::uint8_t> bytes, s
         {"paperHeightMm", heightInches * 25.4},
     });
     return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-        .then([](const embedding::EncodableValue&) {});
+        .then([](const embedding::EncodableValue& reply) { storage::announcePrintedFile(reply); });
 }
 
 }  // namespace quillmark::sheets

@@ -142,6 +142,13 @@ TEST_F(SaveLocationsTest, SaveModeAndStorageFolderChooseTheTarget) {
         const Answer dots = host_.call(kAppDir, "saveToDownloads", saveArgs("...", {1}));
         ASSERT_TRUE(dots.ok()) << dots.message;
         EXPECT_EQ(dots.at("name"), EncodableValue(c.nameForDots));
+        // A print to a PDF file is offered in the same folder under a free name of its job.
+        const std::optional<std::u16string> printed = printToFileTarget(u"জমির রিপোর্ট/১");
+        ASSERT_TRUE(printed.has_value());
+        EXPECT_EQ(QString::fromStdU16String(*printed), c.folder + "/জমির রিপোর্ট_১.pdf");
+        QFile(c.folder + "/জমির রিপোর্ট_১.pdf").open(QIODevice::WriteOnly);
+        EXPECT_EQ(QString::fromStdU16String(printToFileTarget(u"জমির রিপোর্ট/১.PDF").value()),
+                  c.folder + "/জমির রিপোর্ট_১ (1).pdf");
         QDir(c.folder).removeRecursively();
     }
 }

@@ -216,6 +216,43 @@ TEST_F(FileChooserChannels, TheDialogStartsInTheAskedTheLastOrTheDocumentsFolder
     EXPECT_EQ(QDir(dismissed("")).canonicalPath(), QDir(documents).canonicalPath());
 }
 
+// A dialog for a kind of file starts where a file of that kind was last opened or saved: a point
+// file picked in one folder and a PDF saved in another send each kind's dialog to its own folder,
+// a dialog for any file to the folder of the last pick, and a folder gone since is passed over.
+TEST_F(FileChooserChannels, EachKindOfFileOpensWhereTheLastOfItsKindWas) {
+    QTemporaryDir points;
+    QTemporaryDir saves;
+    ASSERT_TRUE(points.isValid() && saves.isValid());
+    const QString csv = points.filePath("corners.CSV");
+    QFile(csv).open(QIODevice::WriteOnly);
+    fileChooserState().lastFolder = points.path().toStdU16String();
+    ASSERT_TRUE(script(list({list({csv.toStdString()})})).ok());
+    ASSERT_EQ(chooser("pickFiles", map({{"mimeTypes", list({"text/csv"})}}))
+                  .value.as<EncodableList>()
+                  .size(),
+              1u);
+    rememberFileFolder((saves.path() + "/plot-freeform.pdf").toStdU16String());
+    auto opensIn = [&](EncodableValue types) {
+        return QDir(folderTheDialogOpensIn([&] {
+                   ASSERT_TRUE(script(list({map({})})).ok());
+                   ASSERT_TRUE(chooser("pickFiles", map({{"mimeTypes", types}})).ok());
+               }))
+            .canonicalPath();
+    };
+    EXPECT_EQ(opensIn(list({"text/*"})), QDir(points.path()).canonicalPath());
+    EXPECT_EQ(opensIn(list({"application/pdf", "image/*"})), QDir(saves.path()).canonicalPath());
+    // The newest of the kinds a dialog takes.
+    rememberFileFolder((points.path() + "/scan.png").toStdU16String());
+    EXPECT_EQ(opensIn(list({"application/pdf", "image/*"})), QDir(points.path()).canonicalPath());
+    EXPECT_EQ(opensIn(list({"*/*"})), QDir(points.path()).canonicalPath());
+    rememberFileFolder((saves.path() + "/gone/plot.pdf").toStdU16String());
+    rememberFileFolder((saves.path() + "/gone/scan.png").toStdU16String());
+    const QString documents = QString::fromStdU16String(knownFolderPath(KnownFolder::documents));
+    ASSERT_TRUE(QDir().mkpath(documents)) << documents.toStdString();
+    fileChooserState().lastFolder.clear();
+    EXPECT_EQ(opensIn(list({"application/pdf"})), QDir(documents).canonicalPath());
+}
+
 TEST_F(FileChooserChannels, ACallWhileTheDialogIsOpenGetsNothingAndTakesNoAnswer) {
     ASSERT_TRUE(script(list({map({}), list({"/kept/c.pdf"})})).ok());
     Answer nested;

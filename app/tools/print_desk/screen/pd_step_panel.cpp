@@ -28,6 +28,23 @@ namespace {
 
 const QColor kPresetHighlight(0x0d, 0x94, 0x88);
 
+// The button that takes the drawing in again names the tool it came from.
+QString reloadHandoffLabel(const std::string& source) {
+    static const std::pair<const char*, const char*> kTools[] = {
+        {"freeform_divider", "Freeform Divider"},
+        {"rescaler", "তুলনামূলক রিস্কেলার"},
+        {"map_splice", "ম্যাপ স্প্লাইস"},
+        {"hand_sketch_digital_report", "হাতে আঁকা নকশা"},
+        {"tetrawise", "Tetrawise"},
+        {"land_measurement", "জমি পরিমাপ"},
+    };
+    const char* tool = "Primer Measure";
+    for (const auto& [key, name] : kTools) {
+        if (source == key) tool = name;
+    }
+    return QString::fromUtf8(tool) + QStringLiteral(" থেকে আবার লোড করুন");
+}
+
 struct MultiplierRow {
     const char* key;
     const char* label;
@@ -239,7 +256,8 @@ void PdStepPanel::buildBodyStep() {
 
     if (actions_.reloadHandoff) {
         PdActionButtonSpec spec;
-        spec.label = QStringLiteral("Primer Measure থেকে আবার লোড করুন");
+        spec.label = reloadHandoffLabel(
+            controller.keptHandoff ? jsonText(*controller.keptHandoff, "source") : std::string());
         spec.icon = QStringLiteral("⟳");
         spec.action = actions_.reloadHandoff;
         spec.key = QStringLiteral("pd-reload-handoff");

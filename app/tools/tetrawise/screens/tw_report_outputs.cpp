@@ -49,7 +49,9 @@ TwOutputServices defaultTwOutputServices() {
             {"landscape", false},
         });
         return storage::invokeNativeMethod("quillmark/print", "printPdf", arguments)
-            .then([](const embedding::EncodableValue&) {});
+            .then([](const embedding::EncodableValue& reply) {
+                storage::announcePrintedFile(reply);
+            });
     };
     s.shareBytes = [](TwBytes bytes, const std::string& name, const std::string& mime) {
         return storage::shareFileBytes(std::move(bytes), name, mime)

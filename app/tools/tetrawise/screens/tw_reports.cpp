@@ -234,6 +234,41 @@ std::optional<QColor> measureRowColour(int kind) {
 using TextStyle = TwReportPainter::TextStyle;
 using Align = TwReportPainter::Align;
 
+// The plot's area under its heading, in a table of both units.
+void paintTwPlotArea(TwReportPainter& p, const TwWorkState& s) {
+    p.drawText(q("ক্ষেত্রফল"), kDarkText, 28, {Align::left, 8, 700});
+    TwReportPainter::TableStyle area;
+    area.fontSize = 26;
+    area.rowColours = {kTitle};
+    p.drawTable(
+        {q("শতক"), q("বর্গফুট")},
+        {{shatakText(s.areaSqft) + q(" শতক"), q(formatBengaliFixed(3, s.areaSqft)) + q(" বর্গফুট")}},
+        {1, 1}, {0, 1}, area);
+    p.setY(p.y() + 24);
+}
+
+// The plot's area table and its table of sides and diagonals, each under its heading; on a
+// page with less room (`oneLineArea`) the area is one line of its own.
+void paintTwPlotMeasures(TwReportPainter& p, const TwWorkState& s, bool oneLineArea = false) {
+    if (oneLineArea) {
+        p.drawText(q("ক্ষেত্রফল: ") + shatakText(s.areaSqft) + q(" শতক (") +
+                       q(formatBengaliFixed(3, s.areaSqft)) + q(" বর্গফুট)"),
+                   kTitle, 26, {Align::left, 16, 700});
+    } else {
+        paintTwPlotArea(p, s);
+    }
+    p.drawText(q("বাহু ও কর্ণ পরিমাপ"), kDarkText, 28, {Align::left, 8, 700});
+    TwReportPainter::TableStyle measures;
+    std::vector<QStringList> measureRows;
+    for (const TwMeasureRow& row : twMeasureRows(s)) {
+        measureRows.push_back({q(row.label), q(row.feetInches), q(row.decimal)});
+        measures.rowColours.push_back(measureRowColour(row.kind));
+    }
+    p.drawTable({q("বাহু/কর্ণ"), q("ফুট-ইঞ্চি"), q("দশমিক ফুট")}, measureRows, {1.2, 1, 1}, {1},
+                measures);
+    p.setY(p.y() + 24);
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<QPicture>> paintTwMainPlotPages(const TwSolver& solver,
@@ -248,26 +283,7 @@ std::vector<std::shared_ptr<QPicture>> paintTwMainPlotPages(const TwSolver& solv
     p.drawText(q(twMethodNote(s.diagMethod)), kGreyText, 21, {Align::left, 20, 400});
     p.drawFigure(solver, 600);
 
-    p.drawText(q("ক্ষেত্রফল"), kDarkText, 28, {Align::left, 8, 700});
-    TwReportPainter::TableStyle area;
-    area.fontSize = 26;
-    area.rowColours = {kTitle};
-    p.drawTable(
-        {q("শতক"), q("বর্গফুট")},
-        {{shatakText(s.areaSqft) + q(" শতক"), q(formatBengaliFixed(3, s.areaSqft)) + q(" বর্গফুট")}},
-        {1, 1}, {0, 1}, area);
-    p.setY(p.y() + 24);
-
-    p.drawText(q("বাহু ও কর্ণ পরিমাপ"), kDarkText, 28, {Align::left, 8, 700});
-    TwReportPainter::TableStyle measures;
-    std::vector<QStringList> measureRows;
-    for (const TwMeasureRow& row : twMeasureRows(s)) {
-        measureRows.push_back({q(row.label), q(row.feetInches), q(row.decimal)});
-        measures.rowColours.push_back(measureRowColour(row.kind));
-    }
-    p.drawTable({q("বাহু/কর্ণ"), q("ফুট-ইঞ্চি"), q("দশমিক ফুট")}, measureRows, {1.2, 1, 1}, {1},
-                measures);
-    p.setY(p.y() + 24);
+    paintTwPlotMeasures(p, s);
 
     p.drawText(q("কো-অর্ডিনেট (AutoCAD)"), kDarkText, 28, {Align::left, 8, 700});
     std::vector<QStringList> cornerRows;
@@ -300,7 +316,10 @@ std::vector<std::shared_ptr<QPicture>> paintTwInstantReportPages(const TwSolver&
     const std::vector<TwPartSummary> parts = summarizeTwParts(s);
     if (parts.empty()) {
         p.drawText(q("কোনো প্লট বন্টন করা হয়নি। শুধু মূল জমির পরিমাপ সম্পন্ন হয়েছে।"), kGreyText, 24,
-                   {Align::centre, 8, 400});
+                   {Align::centre, 24, 400});
+        // The measured plot is what the report is about: its area and its sides, as the main
+        // plot report writes them.
+        paintTwPlotMeasures(p, s, true);
     } else {
         const bool labelled = !s.division || isTwRailStripDivision(*s.division);
         const std::vector<std::string> sideLabels = twPartSideLabels(s);

@@ -9,7 +9,6 @@
 #include <QFile>
 
 #include "embedding/engine.h"
-#include "tests/support/real_plugin.h"
 #include "shell/app_host.h"
 #include "storage/files/native_method.h"
 #include "storage/files/storage_folders.h"
@@ -17,6 +16,7 @@
 #include "storage/workfolders/storage_setup.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 #include "tests/app/storage/files/storage_test_support.h"
+#include "tests/support/real_plugin.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(NativeSourcesThroughPlugin, ListsAndDeletesTheDocumentsOfTheStorageFolder
         EXPECT_FALSE(item.identifier.isEmpty());
         byName[item.detail.value_or(QString())] = item;
     }
-    ASSERT_EQ(byName.count(QStringLiteral("Quillmark\\দক্ষিণ-0123abcd")), 1u);
+    ASSERT_EQ(byName.count(QStringLiteral("Quillmark/দক্ষিণ-0123abcd")), 1u);
     ASSERT_EQ(byName.count(QStringLiteral("Quillmark")), 1u);
 
     EXPECT_TRUE(settle(source.deleteProject(byName[QStringLiteral("Quillmark")])).value());
@@ -93,7 +93,7 @@ TEST_F(NativeSourcesThroughPlugin, ListsAndDeletesTheDocumentsOfTheStorageFolder
     EXPECT_TRUE(QFile::exists(storageFolder + "/দক্ষিণ-0123abcd/PrimerMeasure-দক্ষিণ.qmk"));
     items = settle(source.listProjects()).value();
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].detail, std::optional<QString>(QStringLiteral("Quillmark\\দক্ষিণ-0123abcd")));
+    EXPECT_EQ(items[0].detail, std::optional<QString>(QStringLiteral("Quillmark/দক্ষিণ-0123abcd")));
 
     // A document that is gone cannot be deleted twice.
     EXPECT_FALSE(settle(source.deleteProject(byName[QStringLiteral("Quillmark")])).value());

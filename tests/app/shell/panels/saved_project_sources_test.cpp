@@ -82,7 +82,7 @@ TEST_F(NativeSourcesTest, ListedDocumentsBecomeRowsInTheNativeOrder) {
     EXPECT_EQ(items[0].identifier, QStringLiteral("content://b"));
     EXPECT_EQ(items[0].name, QStringLiteral("দক্ষিণ মাঠ"));
     EXPECT_EQ(items[0].savedAt, QDateTime::fromMSecsSinceEpoch(modified));
-    EXPECT_EQ(items[0].detail, std::optional<QString>(QStringLiteral("Quillmark\\Mouza-0123abcd")));
+    EXPECT_EQ(items[0].detail, std::optional<QString>(QStringLiteral("Quillmark/Mouza-0123abcd")));
     EXPECT_EQ(items[1].identifier, QStringLiteral("7"));
     EXPECT_EQ(items[1].name, QStringLiteral("PrimerMeasure-উত্তর.qmk"));
     EXPECT_FALSE(items[1].savedAt) << "a modified time of 0 shows none";

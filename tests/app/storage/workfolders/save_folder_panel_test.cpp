@@ -212,7 +212,7 @@ TEST_F(SaveFolderPanelTest, ARefusedReadShowsTheDefaultAndAMissingNativeSideSays
     auto* refused = makePanel();
     ASSERT_TRUE(pumpUntil([&] { return refused->status().has_value(); }));
     pumpTurns();
-    EXPECT_EQ(text(refused, "save-folder-path-text"), "Downloads\\Quillmark");
+    EXPECT_EQ(text(refused, "save-folder-path-text"), "Downloads/Quillmark");
     EXPECT_EQ(messageText(), QString());
     delete refused;
 

@@ -115,6 +115,14 @@ TEST_F(StorageSetupTest, AnswersOfTheOfferActOnTheNativeSide) {
         }
         pumpTurns();
         EXPECT_EQ(messageText(), c.expectedMessage);
+        // A folder set by the offer takes the exports too, as its body says; none set, none.
+        const bool set = !c.expectedMessage.isEmpty();
+        EXPECT_EQ(native.count("setSaveLocation"), set ? 1 : 0);
+        for (const auto& call : native.calls) {
+            if (call.method == "setSaveLocation") {
+                EXPECT_EQ(call.arguments, EncodableValue(EncodableMap{{"mode", "folder"}}));
+            }
+        }
         if (!c.expectedMessage.isEmpty()) {
             EXPECT_EQ(messageKey(), "storage-setup-message");
         }
@@ -142,7 +150,7 @@ TEST_F(StorageSetupTest, DialogNamesTheFolderAndFocusesTheMainAnswer) {
         {status(true, false, "/srv/Q", "/home/u/Documents/Quillmark"), "/srv/Q"},
         {status(false, false, std::nullopt, "/home/u/Documents/Quillmark"),
          "/home/u/Documents/Quillmark"},
-        {status(false, false, std::nullopt, std::nullopt), "Documents\\Quillmark"},
+        {status(false, false, std::nullopt, std::nullopt), "Documents/Quillmark"},
     };
     for (const Case& c : cases) {
         native.reply(kFiles, "storageSetupStatus", c.reply);
@@ -169,11 +177,13 @@ TEST_F(StorageSetupTest, DialogNamesTheFolderAndFocusesTheMainAnswer) {
 
 TEST(StorageSetupText, BodyIsBuiltFromItsPiecesInOrder) {
     const QString body = storageSetupBodyText("D:\\Q");
-    EXPECT_EQ(body, QString::fromUtf8(
-                        "নকশা ও প্রজেক্ট এই কম্পিউটারেই থাকবে, এই ফোল্ডারে:\nD:\\Q\n\n\"ঠিক আছে\" "
-                        "চাপলে এখানেই রাখা হবে। অন্য জায়গায় রাখতে \"অন্য ফোল্ডার\" চাপুন—আগে থেকেই "
-                        "Quillmark ফোল্ডার থাকলে সেটিই বেছে নিন।\n\nলোকাল সেভের জন্য সার্ভারে ফাইল "
-                        "পাঠানো হবে না। জায়গা বদলালে আগের ফাইল সরবে না।"));
+    EXPECT_EQ(body,
+              QString::fromUtf8(
+                  "নকশা ও প্রজেক্ট এই কম্পিউটারেই থাকবে, এই ফোল্ডারে:\nD:\\Q\nPDF, ছবি, DXF, ZIP—টুল "
+                  "থেকে সেভ করা ফাইল যাবে এর ভেতরের Exports ফোল্ডারে।\n\n\"ঠিক আছে\" "
+                  "চাপলে এখানেই রাখা হবে। অন্য জায়গায় রাখতে \"অন্য ফোল্ডার\" চাপুন—আগে থেকেই "
+                  "Quillmark ফোল্ডার থাকলে সেটিই বেছে নিন।\n\nলোকাল সেভের জন্য সার্ভারে ফাইল "
+                  "পাঠানো হবে না। জায়গা বদলালে আগের ফাইল সরবে না।"));
 }
 
 TEST_F(StorageSetupTest, RefusalsAreShownAndAMissingNativeSideIsNot) {

@@ -28,16 +28,16 @@ TEST(SaveLocationReply, IsReadStrictly) {
     const Case cases[] = {
         {"no reply",
          EncodableValue(),
-         {SaveLocationKind::downloads, false, std::nullopt, "Downloads\\Quillmark"}},
+         {SaveLocationKind::downloads, false, std::nullopt, "Downloads/Quillmark"}},
         {"not a map",
          EncodableValue("folder"),
-         {SaveLocationKind::downloads, false, std::nullopt, "Downloads\\Quillmark"}},
+         {SaveLocationKind::downloads, false, std::nullopt, "Downloads/Quillmark"}},
         {"folder mode granted",
          locationReply("folder", true, "/home/u/Q", " /home/u/Q/Exports\n"),
          {SaveLocationKind::folder, true, std::string("/home/u/Q"), "/home/u/Q/Exports"}},
         {"white space path",
          locationReply("downloads", false, EncodableValue(), "  \t"),
-         {SaveLocationKind::downloads, false, std::nullopt, "Downloads\\Quillmark"}},
+         {SaveLocationKind::downloads, false, std::nullopt, "Downloads/Quillmark"}},
         {"mode in other case",
          locationReply("Folder", true, "/q", "/d"),
          {SaveLocationKind::downloads, true, std::string("/q"), "/d"}},
@@ -46,11 +46,11 @@ TEST(SaveLocationReply, IsReadStrictly) {
          {SaveLocationKind::folder, false, std::nullopt, "/d"}},
         {"path missing",
          EncodableValue(EncodableMap{{"mode", "folder"}}),
-         {SaveLocationKind::folder, false, std::nullopt, "Downloads\\Quillmark"}},
+         {SaveLocationKind::folder, false, std::nullopt, "Downloads/Quillmark"}},
     };
     for (const Case& c : cases) EXPECT_EQ(readSaveLocationInfo(c.reply), c.expected) << c.name;
     EXPECT_EQ(defaultSaveLocation(), (SaveLocationInfo{SaveLocationKind::downloads, false,
-                                                       std::nullopt, "Downloads\\Quillmark"}));
+                                                       std::nullopt, "Downloads/Quillmark"}));
 }
 
 TEST(StorageSetupReply, TakesOnlyBooleansAndTexts) {

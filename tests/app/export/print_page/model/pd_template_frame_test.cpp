@@ -1,10 +1,12 @@
 #include "export/print_page/model/pd_template_frame.h"
 
+#include <QDateTime>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "export/print_page/model/pd_intake.h"
 #include "export/print_page/model/pd_templates.h"
 #include "frame_test_support.h"
 
@@ -362,6 +364,54 @@ TEST(PdTemplateFrame, FooterAndTitleBandDetails) {
     std::size_t headings = 0;
     for (const PdElement& e : side.elements) headings += e.id() == "pdt-sig-heading" ? 1 : 0;
     EXPECT_EQ(headings, 1u);
+}
+
+// The plot a Freeform drawing names fills the template's dag field, and the day it was sent fills
+// an empty date; a date the pad already has stays, a drawing without a dag number leaves the
+// field as it was, and the classic pad, which has no dag field, keeps its header as it was.
+TEST(PdTemplateFrame, AFreeformDrawingNamesItsPlotInTheTemplate) {
+    struct Case {
+        const char* name;
+        const char* templateId;
+        const char* freeform;  // JSON of the hand-off's freeform map
+        const char* dateBefore;
+        const char* dagBefore;
+        const char* dag;
+        const char* date;  // "" for none, "day" for the day it was sent
+    };
+    const std::int64_t sent = 1767268800000;  // 2026-01-01 12:00 UTC
+    const std::string day =
+        QDateTime::fromMSecsSinceEpoch(sent).date().toString(Qt::ISODate).toStdString();
+    const Case cases[] = {
+        {"dag and date", "bd-teal-a4", R"({"plotCount":2,"dagNumber":"১২৩"})", "", "", "১২৩",
+         "day"},
+        {"a pad's own date stays", "bd-teal-a4", R"({"dagNumber":"45"})", "2025-03-04", "", "45",
+         "2025-03-04"},
+        {"a new plot replaces the old dag", "org-a4-ruler", R"({"dagNumber":"7"})", "", "99", "7",
+         "day"},
+        {"no dag number", "bd-teal-a4", R"({"plotCount":1})", "", "99", "99", "day"},
+        {"the classic pad", "v2", R"({"dagNumber":"7"})", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdJson header = PdJson::object();
+        header["dateIso"] = c.dateBefore;
+        if (*c.dagBefore) header["tplDag"] = c.dagBefore;
+        PdDocument page = pageOn(c.templateId, header);
+        PdJson h = PdJson::parse(R"({"qm_pd_version":"2.3","source":"freeform_divider",
+            "drawing":{"W":1000,"H":500,"vectorSvg":"<svg></svg>"}})");
+        h["handoff"] = {{"token", "freeform-x"}, {"createdAt", sent}, {"serverTemporary", false}};
+        h["freeform"] = PdJson::parse(c.freeform);
+        ASSERT_EQ(importHandoffInto(page, h).kind, PdIntakeKind::vector);
+        EXPECT_EQ(page.headerText("tplDag"), c.dag);
+        EXPECT_EQ(page.headerText("dateIso"),
+                  std::string(c.date) == "day" ? day : std::string(c.date));
+        if (std::string(c.templateId) == "v2") continue;
+        // The template's header shows them.
+        const PdElement* dag = page.elementById("pdt-dag");
+        ASSERT_NE(dag, nullptr);
+        EXPECT_NE(dag->text("text").find(c.dag), std::string::npos) << dag->text("text");
+    }
 }
 
 }  // namespace

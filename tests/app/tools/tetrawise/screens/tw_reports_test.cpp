@@ -191,6 +191,28 @@ TEST_F(TwReports, InstantReportWithoutPartsSaysSo) {
     ASSERT_NE(none, nullptr);
     // Centred on the content width.
     EXPECT_NEAR(none->box.center().x(), 620, 1);
+    // Under it, on the same page, the measured plot: its area in both units and each of its
+    // sides and diagonals, as the main plot report writes them.
+    std::vector<TwDrawnText> main;
+    paintTwMainPlotPages(squareWithParts(0), u("w"), &main);
+    auto below = [&](const QString& wanted, bool whole) {
+        for (const TwDrawnText& text : drawn) {
+            const bool found = whole ? text.text == wanted : text.text.contains(wanted);
+            if (found && text.page == none->page && text.box.top() > none->box.bottom())
+                return true;
+        }
+        return false;
+    };
+    int rows = 0;
+    for (const TwDrawnText& text : main) {
+        const bool area = text.text.endsWith(u(" শতক")) || text.text.endsWith(u(" বর্গফুট"));
+        const bool side = text.text.contains(QLatin1Char('\''));
+        if (!area && !side) continue;
+        ++rows;
+        EXPECT_TRUE(below(text.text, side)) << text.text.toStdString();
+    }
+    EXPECT_GE(rows, 2 + 4) << "the area in two units and four sides at least";
+    EXPECT_TRUE(findText(drawn, u("বাহু ও কর্ণ পরিমাপ")));
 }
 
 bool installed(std::initializer_list<const char*> tools) {

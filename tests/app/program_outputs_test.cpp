@@ -1,0 +1,431 @@
+// Where the assembled program puts what the user saves and prints, and what the printed and
+// handed-over drawings say about their plot: a divided plot from a survey point file saved as the
+// Freeform page's PDF, judged by the outside PDF tools in the folder the program names; the same
+// drawing handed to Print Desk; the open-file dialog that starts where the last file of its kind
+// was; and the first-run storage offer, whose folder then takes every save.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWheelEvent>
+#include <utility>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_painted_text.h"
+#include "tests/support/outside_tools.h"
+#include "tests/support/tool_run.h"
+
+namespace quillmark::program_test {
+namespace {
+
+using quillmark::testing::missingTool;
+using quillmark::testing::runTool;
+using quillmark::testing::ToolRun;
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// Turns the wheel over the scrolled area until `target` lies whole in its view.
+void wheelUntilShown(QScrollArea* area, QWidget* target) {
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(target, nullptr);
+    const auto whole = [&] {
+        const QRect box(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
+        return area->viewport()->rect().contains(box);
+    };
+    for (int i = 0; i < 30 && !whole(); ++i) {
+        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        pumpTurns(2);
+    }
+    ASSERT_TRUE(whole()) << "the wheel never brought it into view";
+}
+
+// A hub button, scrolled into view and clicked as a pointer would.
+void clickHubButton(const QString& key) {
+    QWidget* button = waitShown(key);
+    ASSERT_NE(button, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(wheelUntilShown(
+        qobject_cast<QScrollArea*>(findShown(QStringLiteral("print-hub-scroll"))), button));
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(button, button->rect().center()));
+}
+
+// The folder the program says its exports go to, as it names it and as it lies on the disk.
+struct SaveFolder {
+    QString shown;
+    QString path;
+};
+SaveFolder saveFolder() {
+    SaveFolder folder;
+    const auto status =
+        Program::instance().callNative("quillmark/native_files", "saveLocationStatus");
+    if (!status) return folder;
+    if (const EncodableValue* path = embedding::findStringKey(*status, "path")) {
+        if (path->is<std::string>()) folder.shown = QString::fromStdString(path->as<std::string>());
+    }
+    // Its display form begins with the name of a known folder of the home folder.
+    folder.path = Program::instance().home() + "/" + folder.shown;
+    return folder;
+}
+
+// Watches for the open-file dialog while it lives and keeps the folder it showed first.
+class DialogFolderWatch {
+  public:
+    DialogFolderWatch() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (dialog && dialog->isVisible() && seen.isEmpty())
+                    seen = dialog->directory().path();
+            }
+        });
+        timer_.start();
+    }
+    QString seen;
+
+  private:
+    QTimer timer_;
+};
+
+// The next open-file dialog is shown and cancelled by the dialog driver.
+void answerDialogShownAndCancelled() {
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(
+            EncodableMap{{"answers", embedding::EncodableList{EncodableValue(EncodableMap{})}}}));
+}
+
+QString writePoints(const QString& folder) {
+    QDir().mkpath(folder);
+    const QString points = folder + "/five-corners.csv";
+    QFile file(points);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2130.000,10.0,BND\n"
+        "3,1085.000,2150.000,10.0,BND\n4,1120.000,2060.000,10.0,BND\n"
+        "5,1090.000,1995.000,10.0,BND\n");
+    return points;
+}
+
+// Freeform from the launcher with the plot of a point file, divided equally among three owners
+// from the side the user taps.
+void openDividedPlot(const QString& points) {
+    answerFileDialog(points);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    click(waitShown(QStringLiteral("start-card-survey")));
+    click(waitShown(QStringLiteral("autoplot-auto")));
+    click(waitShown(QStringLiteral("autoplot-accept")));
+    ASSERT_TRUE(waitGone(QStringLiteral("autoplot-accept")));
+    pumpTurns(30);
+    click(waitShown(QStringLiteral("part-auto")));
+    click(waitShown(QStringLiteral("auto-share-plus")));
+    click(waitShown(QStringLiteral("auto-pick-start")));
+    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(767, 190));
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("auto-pick-confirm")));
+    click(waitShown(QStringLiteral("auto-generate")));
+    ASSERT_TRUE(waitGone(QStringLiteral("auto-panel")));
+    click(waitShown(QStringLiteral("auto-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("auto-apply")));
+    pumpTurns(30);
+}
+
+// A new PDF under `folder` ending with `end`, once written whole.
+QString waitNewPdf(const QString& folder, const QStringList& before, const QString& end) {
+    QString saved;
+    pumpUntil(
+        [&] {
+            const QString file = newFileEndingWith(folder, before, end);
+            if (!file.isEmpty() && QFile(file).size() > 0) saved = file;
+            return !saved.isEmpty();
+        },
+        60000);
+    return saved;
+}
+
+class ProgramOutputsTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+};
+
+// The divided plot's page, saved from the print hub, lands in the folder the program names for
+// its saves, and carries the plot's total area and every share with its area as text that the
+// outside tools read back.
+TEST_F(ProgramOutputsTest, TheSavedPageNamesThePlotAndLandsWhereTheProgramSays) {
+    const QString missing = missingTool({"qpdf", "pdffonts", "pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    const QString pointsFolder = Program::instance().home() + "/survey-2026";
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot(writePoints(pointsFolder)));
+    shoot("outputs-freeform-divided");
+
+    const SaveFolder folder = saveFolder();
+    ASSERT_EQ(folder.shown, QStringLiteral("Downloads/Quillmark")) << "shown with / on Linux";
+    const QStringList before = filesUnder(folder.path);
+    click(waitShown(QStringLiteral("header-print")));
+    ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-save-pdf")));
+    const QString pdf = waitNewPdf(folder.path, before, QStringLiteral("-freeform.pdf"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << folder.path.toStdString();
+    EXPECT_EQ(QFileInfo(pdf).absolutePath().toStdString(), folder.path.toStdString());
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        QFile::remove(shots + "/outputs-freeform-page.pdf");
+        QFile::copy(pdf, shots + "/outputs-freeform-page.pdf");
+    }
+    // The save notice names where it went.
+    EXPECT_NE(waitShown(QStringLiteral("save-feedback"), 10000), nullptr) << shownKeys();
+
+    const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const ToolRun fonts = runTool(QStringLiteral("pdffonts"), {pdf});
+    const QStringList fontLines = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(fontLines.isEmpty()) << "no text at all: " << fonts.out.toStdString();
+    for (const QString& line : fontLines) {
+        const QStringList columns = line.split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(columns.size(), 5) << line.toStdString();
+        EXPECT_EQ(columns[columns.size() - 5], "yes") << "embedded: " << line.toStdString();
+    }
+    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out;
+    for (const char* wanted : {"মোট জমি", "প্লট ১", "প্লট ২", "প্লট ৩", "শতক"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(wanted)))
+            << wanted << " is not in the page's text:\n"
+            << text.toStdString();
+    }
+}
+
+// The drawing handed to Print Desk arrives with the day it was sent in the pad's date, and the
+// pad offers to take it in again from Freeform, not from Primer Measure.
+TEST_F(ProgramOutputsTest, TheHandedOverDrawingKeepsItsDateAndItsTool) {
+    // The last point file was opened from a folder of its own: the next point file dialog
+    // starts there, not in Documents.
+    const QString earlier = Program::instance().home() + "/survey-2026";
+    ASSERT_TRUE(QFileInfo::exists(earlier + "/five-corners.csv")) << "the case before opens it";
+    answerDialogShownAndCancelled();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    DialogFolderWatch watch;
+    click(waitShown(QStringLiteral("start-card-survey")));
+    ASSERT_TRUE(pumpUntil([&] { return !watch.seen.isEmpty(); }, 20000)) << "no dialog showed";
+    EXPECT_EQ(watch.seen.toStdString(), earlier.toStdString());
+    closeEveryTool();
+
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot(writePoints(Program::instance().home() + "/desk")));
+    click(waitShown(QStringLiteral("header-print")));
+    ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("send-print-desk-v2-button")));
+    ASSERT_TRUE(waitGone(QStringLiteral("print-hub-scroll")));
+    QWidget* desk = waitShown(QStringLiteral("print-desk-screen"));
+    ASSERT_NE(desk, nullptr) << shownKeys();
+    if (QWidget* sample = waitShown(QStringLiteral("pd-profile-sample"), 3000)) click(sample);
+    auto* reload = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-reload-handoff")));
+    ASSERT_NE(reload, nullptr) << shownKeys();
+    EXPECT_TRUE(reload->text().contains(QStringLiteral("Freeform Divider থেকে আবার লোড করুন")))
+        << reload->text().toStdString();
+    EXPECT_FALSE(reload->text().contains(QStringLiteral("Primer Measure")));
+    pumpTurns(30);
+    shoot("outputs-print-desk-pad");
+
+    // The pad keeps the day the drawing was sent as its date, which its template's title block
+    // prints ("তারিখঃ" and the date, looked at in the picture).
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString wanted = QStringLiteral("\"dateIso\":\"") + today + QStringLiteral("\"");
+    const QString folder = appDataFolder() + QStringLiteral("/print_desk");
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            for (const QString& file : filesUnder(folder)) {
+                QFile kept(file);
+                if (file.endsWith(QStringLiteral(".json")) && kept.open(QIODevice::ReadOnly) &&
+                    QString::fromUtf8(kept.readAll()).contains(wanted))
+                    return true;
+            }
+            return false;
+        },
+        20000))
+        << "no kept pad dated " << today.toStdString();
+}
+
+// Quick Print shows the system's print dialog; on a machine whose only printer is the PDF file,
+// that file is offered in the folder the program names for its saves, under the page's title,
+// and not in the folder the program was started in. Printed, the file is there, whole, with its
+// text as text, and the save notice says so; a dialog cancelled writes nothing and says nothing.
+TEST_F(ProgramOutputsTest, QuickPrintOffersItsPdfFileWhereTheSavesGoAndSaysWhereItWent) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
+        GTEST_SKIP() << "a printer of the system's is offered first, as chosen there";
+    }
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot(writePoints(Program::instance().home() + "/print")));
+    const SaveFolder folder = saveFolder();
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "printed" : "cancelled");
+        const QStringList before = filesUnder(folder.path);
+        click(waitShown(QStringLiteral("header-print")));
+        QString offered;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QPrintDialog*>(w);
+                if (!dialog || !dialog->isVisible() || !offered.isEmpty()) continue;
+                offered = dialog->printer()->outputFileName();
+                if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty())
+                    dialog->grab().save(shots + "/outputs-quick-print-dialog.png");
+                if (print) {
+                    dialog->accept();
+                } else {
+                    dialog->reject();
+                }
+            }
+        });
+        watch.start();
+        ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-start-button")));
+        ASSERT_TRUE(pumpUntil([&] { return !offered.isEmpty(); }, 30000)) << "no print dialog";
+        watch.stop();
+        EXPECT_EQ(QFileInfo(offered).absolutePath().toStdString(), folder.path.toStdString());
+        EXPECT_TRUE(offered.endsWith(QStringLiteral(".pdf"))) << offered.toStdString();
+        EXPECT_FALSE(before.contains(offered)) << "an existing file is never offered";
+        if (!print) {
+            EXPECT_EQ(waitShown(QStringLiteral("save-feedback"), 3000), nullptr);
+            EXPECT_FALSE(QFileInfo::exists(offered));
+            // The hub closed with the finished print; the next one opens it again.
+            ASSERT_TRUE(waitGone(QStringLiteral("print-hub-scroll")));
+            continue;
+        }
+        ASSERT_NE(waitShown(QStringLiteral("save-feedback"), 30000), nullptr) << shownKeys();
+        ASSERT_TRUE(QFileInfo::exists(offered)) << offered.toStdString();
+        const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), offered});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        const ToolRun info = runTool(QStringLiteral("pdfinfo"), {offered});
+        EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1")))
+            << info.out.toStdString();
+        // The whole page went to the file on its own paper: its text is text, not a picture.
+        const QString text =
+            runTool(QStringLiteral("pdftotext"), {offered, QStringLiteral("-")}).out;
+        for (const char* wanted : {"মোট জমি", "প্লট ১", "প্লট ২", "প্লট ৩"}) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(wanted)))
+                << wanted << " is not in the printed text:\n"
+                << text.toStdString();
+        }
+        shoot("outputs-quick-print-notice");
+    }
+}
+
+// Tetrawise's instant report of a plot not divided yet names the plot's area and its sides (its
+// pages are pictures, as the report's writer makes them: looked at in the picture), and lands in
+// the folder the program names for its saves.
+TEST_F(ProgramOutputsTest, TheInstantReportOfAnUndividedPlotGivesItsAreaAndSides) {
+    const QString missing = missingTool({"qpdf", "pdfinfo", "pdftoppm"});
+    QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
+    ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    // A rectangle of 120 by 90 feet: its diagonal is 150 feet.
+    for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
+                                       std::pair{"E", "90"}, std::pair{"W", "90"}}) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-") + QString::fromLatin1(side),
+                                         QString::fromLatin1(length)));
+    }
+    click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
+    click(waitShown(QStringLiteral("tw-next-area")));
+    click(waitShown(QStringLiteral("tw-area-report")));
+    click(waitShown(QStringLiteral("tw-report-instant")));
+    const SaveFolder folder = saveFolder();
+    const QStringList before = filesUnder(folder.path);
+    click(waitShown(QStringLiteral("tw-report-action-pdf")));
+    const QString pdf =
+        waitNewPdf(folder.path, before, QStringLiteral("tetrawise_instant_report.pdf"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no report in " << folder.path.toStdString();
+    const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const ToolRun info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1"))) << info.out.toStdString();
+    if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), pdf, shots + "/outputs-tetrawise-instant"});
+    }
+}
+
+// The first-run offer names the folder where the projects and the saved files go; once the user
+// keeps it, an export of a tool lands in its Exports folder, as the offer said.
+TEST_F(ProgramOutputsTest, TheFolderTheOfferNamesTakesTheSaves) {
+    const QString home = Program::instance().home();
+    const QString dxf = home + "/offer-plot.dxf";
+    {
+        QFile file(dxf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+            "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n120\n21\n0\n31\n0\n"
+            "0\nLINE\n8\n0\n10\n120\n20\n0\n30\n0\n11\n120\n21\n90\n31\n0\n"
+            "0\nLINE\n8\n0\n10\n120\n20\n90\n30\n0\n11\n0\n21\n90\n31\n0\n"
+            "0\nLINE\n8\n0\n10\n0\n20\n90\n30\n0\n11\n0\n21\n0\n31\n0\n"
+            "0\nENDSEC\n0\nEOF\n");
+    }
+    // A first Primer Measure project asks where projects live: the user's Documents folder.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-start-dxf")), nullptr) << shownKeys();
+    answerFileDialog(dxf);
+    QDir().mkpath(home + "/Documents");
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/Documents").toStdString())}}}));
+    click(waitShown(QStringLiteral("measure-start-dxf")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("project-name-field")));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("offer-plot"));
+    click(waitShown(QStringLiteral("project-name-ok")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
+
+    // The workspace menu's storage entry offers the folder again, on demand.
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-storage")));
+    auto* body = qobject_cast<QLabel*>(waitShown(QStringLiteral("storage-setup-body")));
+    ASSERT_NE(body, nullptr) << shownKeys();
+    EXPECT_TRUE(body->text().contains(QStringLiteral("Documents/Quillmark")))
+        << body->text().toStdString();
+    EXPECT_FALSE(body->text().contains(QLatin1Char('\\'))) << body->text().toStdString();
+    EXPECT_TRUE(body->text().contains(QStringLiteral("Exports"))) << body->text().toStdString();
+    shoot("outputs-storage-offer");
+    click(waitShown(QStringLiteral("storage-setup-keep")));
+    ASSERT_TRUE(waitGone(QStringLiteral("storage-setup-body")));
+    ASSERT_TRUE(pumpUntil([] { return saveFolder().shown == "Documents/Quillmark/Exports"; }))
+        << saveFolder().shown.toStdString();
+    // Primer Measure asks before it goes; the drawing is not needed.
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("desktop-tab-close-"))) {
+            click(w);
+            break;
+        }
+    }
+    if (QWidget* discard = waitShown(QStringLiteral("measure-leave-discard"), 5000)) click(discard);
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); })) << shownKeys();
+
+    // A tool's export now goes where the offer said.
+    const SaveFolder folder = saveFolder();
+    const QStringList before = filesUnder(folder.path);
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot(writePoints(Program::instance().home() + "/third")));
+    click(waitShown(QStringLiteral("header-print")));
+    ASSERT_NO_FATAL_FAILURE(clickHubButton(QStringLiteral("print-save-pdf")));
+    const QString pdf = waitNewPdf(folder.path, before, QStringLiteral("-freeform.pdf"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << folder.path.toStdString();
+    EXPECT_EQ(QFileInfo(pdf).absolutePath().toStdString(),
+              (Program::instance().home() + "/Documents/Quillmark/Exports").toStdString());
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
