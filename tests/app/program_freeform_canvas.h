@@ -140,7 +140,7 @@ inline QStringList shownToasts() {
     return texts;
 }
 
-// A text in one spelling of its letters: Bengali's য় and ড় are written both as one letter and as
+// A text in one spelling of its letters: Bengali's য় and ড় are written both as one letter and as
 // a letter with a dot below.
 inline QString oneSpelling(const QString& text) {
     return text.normalized(QString::NormalizationForm_D);

@@ -154,14 +154,14 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
         EXPECT_TRUE(pumpUntil(
             [] {
                 return buttonText(QStringLiteral("road-width-confirm")) ==
-                       oneSpelling(QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
+                       oneSpelling(QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
             },
             10000));
         ASSERT_EQ(buttonText(QStringLiteral("road-next")),
                   oneSpelling(QStringLiteral("রাস্তা তৈরি করুন")));
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
         EXPECT_TRUE(waitGone(QStringLiteral("road-wizard-bar"), 10000));
-        EXPECT_TRUE(toastShows(QStringLiteral("রাস্তা তৈরি হয়েছে।")))
+        EXPECT_TRUE(toastShows(QStringLiteral("রাস্তা তৈরি হয়েছে।")))
             << shownToasts().join(QLatin1Char('|')).toStdString();
         // The canvas is the plot's again: the palette is back and the whole plot in view.
         EXPECT_NE(waitShown(QStringLiteral("part-road"), 10000), nullptr);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QString>
+#include <variant>
 
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
@@ -45,12 +46,33 @@ void paintMainPlotCaption(QPainter& painter, const CanvasPaintContext& context) 
                    colour, areaSize, options);
 }
 
+namespace {
+
+// Whether the plot is divided: it holds a sub-plot (not a road) of three corners or more.
+bool plotDivided(const FreeformWorkspace& workspace) {
+    for (const PlotRecord& item : workspace.document().subPlots) {
+        const auto* plot = std::get_if<SubPlotRecord>(&item);
+        if (plot && plot->points.size() >= 3) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 CanvasLayer mainPlotCaptionLayer() {
     CanvasLayer layer;
     layer.id = "main-plot-caption";
     layer.order = kMainPlotCaptionLayerOrder;
     // The mouza trace layer writes its own plot captions; this one steps aside while tracing.
-    layer.visible = layerVisibilityTest(CanvasLayerKind::solvedShapeOutsideMouzaTracing);
+    // The dag number and the total stay at the plot's centre into the division step, until the
+    // plot is divided: then the plots' own names and areas hold the middle, and the total stands
+    // in the division's status card.
+    layer.visible = [result = layerVisibilityTest(CanvasLayerKind::solvedShapeOutsideMouzaTracing)](
+                        const FreeformWorkspace& workspace) {
+        if (result(workspace)) return true;
+        return workspace.phase() == FreeformWorkflow::partition && workspace.usesExactShape() &&
+               workspace.document().mouzaTraceMode != true && !plotDivided(workspace);
+    };
     layer.paint = [](QPainter& painter, const FreeformWorkspace& workspace) {
         paintMainPlotCaption(painter, activePaintContext(workspace));
     };
