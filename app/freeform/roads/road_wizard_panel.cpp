@@ -1,13 +1,10 @@
 #include "freeform/roads/road_wizard_panel.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -16,7 +13,6 @@
 #include "freeform/roads/road_wizard.h"
 #include "freeform/roads/road_wizard_elements.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "freeform/workspace/overlay_region.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 #include "shell/kits/panel_controls.h"
@@ -24,17 +20,6 @@
 namespace quillmark::freeform {
 
 namespace {
-
-// The card's width beside the drawing, its shadow margins included, and the least width of canvas
-// it must leave to the drawing there; a narrower canvas has the card across its bottom.
-constexpr int kSideCardWidth = 380;
-constexpr int kLeastDrawingWidth = 360;
-// Across the bottom the card takes at most half the canvas below the rail strip, but never less
-// than this (when the canvas has it).
-constexpr double kMostBottomShare = 0.5;
-constexpr int kLeastBottomHeight = 160;
-// Room kept between the card and the drawing fitted beside or above it.
-constexpr double kDrawingGap = 4;
 
 const QColor kViolet{0x6d, 0x28, 0xd9};
 const QColor kIndigo{0x4f, 0x46, 0xe5};
@@ -80,17 +65,8 @@ QString widthText(double value) {
 }  // namespace
 
 RoadWizardPanel::RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+    : RoadCardHost(workspace, parent), workspace_(workspace) {
     framework::setKey(this, QStringLiteral("road-wizard-panel"));
-    scroll_ = new QScrollArea(this);
-    framework::setKey(scroll_, QStringLiteral("road-wizard-scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidgetResizable(true);
-    // Only the card paints: its shadow margins show the canvas through.
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->hide();
     total_ = makeWidthField(QStringLiteral("road-width-total"), this);
     left_ = makeWidthField(QStringLiteral("road-width-left"), this);
     right_ = makeWidthField(QStringLiteral("road-width-right"), this);
@@ -107,34 +83,12 @@ RoadWizardPanel::RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent)
     workspaceListener_ = workspace_.listen([this] { rebuild(); });
     stateListener_ = roadToolStateOf(workspace_).listen([this] { rebuild(); });
     placedInHost_ = parent != nullptr;
-    if (parent) parent->installEventFilter(this);
     rebuild();
 }
 
 RoadWizardPanel::~RoadWizardPanel() {
     workspaceListener_.reset();
     stateListener_.reset();
-    if (!workspace_.isDisposed()) claimCanvas(0, 0);
-}
-
-bool RoadWizardPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-    // A new body changes the card's height.
-    if (card_ && watched == card_.data() && event->type() == QEvent::LayoutRequest) {
-        QMetaObject::invokeMethod(this, &RoadWizardPanel::place, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void RoadWizardPanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place();
-}
-
-QRect RoadWizardPanel::cardArea() const {
-    if (!card_ || !scroll_->isVisibleTo(this)) return {};
-    const QRect inner = card_->cardRect();
-    return QRect(card_->mapTo(this, inner.topLeft()), inner.size()) & scroll_->geometry();
 }
 
 void RoadWizardPanel::rebuild() {
@@ -149,88 +103,19 @@ void RoadWizardPanel::rebuild() {
         field->setParent(this);
         field->hide();
     }
-    if (card_) {
-        // Not deleted at once: the button whose tap led here may still be handling it.
-        scroll_->takeWidget();
-        card_->hide();
-        card_->setParent(nullptr);
-        card_->deleteLater();
-        card_ = nullptr;
-    }
 
     const RoadToolState& state = roadToolStateOf(workspace_);
     if (!state.penSession) {
-        scroll_->hide();
-        clearMask();
-        claimCanvas(0, 0);
-        hide();
+        showCard(nullptr);
         return;
     }
     const RoadPenSession& session = *state.penSession;
     QWidget* content = session.step == "path" && session.pathStage == "drawing"
                            ? buildDrawingBar(nullptr)
                            : buildStepBar(nullptr);
-    card_ = new RoadPanelCard(content, QStringLiteral("road-wizard-bar"));
-    scroll_->setWidget(card_);
-    // The scroll area fills what it holds; the card paints its own white face.
-    card_->setAutoFillBackground(false);
-    // A widget given to a scroll area that shows already is not shown with it.
-    card_->show();
-    card_->installEventFilter(this);
+    showCard(new RoadPanelCard(content, QStringLiteral("road-wizard-bar")));
     syncWidthFields();
-    scroll_->show();
-    show();
-    place();
     if (focused && focused->isVisibleTo(this)) focused->setFocus();
-}
-
-void RoadWizardPanel::place() {
-    QWidget* host = parentWidget();
-    if (placing_ || !host || !card_) return;
-    placing_ = true;
-    if (geometry() != host->rect()) setGeometry(host->rect());
-    const QRect area = rect();
-    const int cardInset = card_->cardRect().left();
-    // Under the rail strip: the top of the view the workspace keeps clear.
-    const int top = std::clamp(static_cast<int>(workspace_.viewportInsets().top) - cardInset, 0,
-                               std::max(0, area.height()));
-    const int room = std::max(0, area.height() - top);
-    if (card_->layout()) card_->layout()->activate();
-    // Never narrower than the card's content (a row of four tiles) needs.
-    const int sideWidth = std::max(kSideCardWidth, card_->minimumSizeHint().width());
-    const bool beside = area.width() >= sideWidth + kLeastDrawingWidth;
-    const int width = beside ? sideWidth : area.width();
-    const int wanted =
-        card_->hasHeightForWidth() ? card_->heightForWidth(width) : card_->sizeHint().height();
-    const int tallest =
-        beside ? room
-               : std::min(room,
-                          std::max(kLeastBottomHeight, static_cast<int>(kMostBottomShare * room)));
-    const int height = std::max(0, std::min(wanted, tallest));
-    scroll_->setGeometry(0, area.height() - height, width, height);
-    const QRect shown = cardArea();
-    setMask(shown.isEmpty() ? QRegion(-2, -2, 1, 1) : QRegion(scroll_->geometry()));
-    if (beside) {
-        claimCanvas(shown.isEmpty() ? 0 : shown.right() + 1 + kDrawingGap, 0);
-    } else {
-        claimCanvas(0, shown.isEmpty() ? 0 : area.height() - shown.top() + kDrawingGap);
-    }
-    raise();
-    placing_ = false;
-    announceOverlayRegion(this);
-}
-
-void RoadWizardPanel::claimCanvas(double left, double bottom) {
-    EdgeInsets insets = workspace_.viewportInsets();
-    const EdgeInsets before = insets;
-    insets.left = std::max(0.0, insets.left - claimedLeft_) + left;
-    insets.bottom = std::max(0.0, insets.bottom - claimedBottom_) + bottom;
-    claimedLeft_ = left;
-    claimedBottom_ = bottom;
-    if (insets == before) return;
-    workspace_.setViewportInsets(insets);
-    // The drawing moves out from under the card, when it lies there.
-    if (left > 0 || bottom > 0) scheduleEnsureContentVisible(workspace_);
 }
 
 void RoadWizardPanel::syncWidthFields() {
