@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QString>
-#include <variant>
 
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
@@ -48,13 +47,12 @@ void paintMainPlotCaption(QPainter& painter, const CanvasPaintContext& context) 
 
 namespace {
 
-// Whether the plot is divided: it holds a sub-plot (not a road) of three corners or more.
-bool plotDivided(const FreeformWorkspace& workspace) {
-    for (const PlotRecord& item : workspace.document().subPlots) {
-        const auto* plot = std::get_if<SubPlotRecord>(&item);
-        if (plot && plot->points.size() >= 3) return true;
-    }
-    return false;
+// Whether the division step shows the plot whole: nothing is laid on it yet (no plot, no road)
+// and no tool of the step draws its own marks over it (a cut line, a road being drawn).
+bool plotShownWhole(const FreeformWorkspace& workspace) {
+    if (!workspace.document().subPlots.empty()) return false;
+    const CanvasTool* tool = workspace.activeTool();
+    return !tool || tool->id() == "partition";
 }
 
 }  // namespace
@@ -64,14 +62,14 @@ CanvasLayer mainPlotCaptionLayer() {
     layer.id = "main-plot-caption";
     layer.order = kMainPlotCaptionLayerOrder;
     // The mouza trace layer writes its own plot captions; this one steps aside while tracing.
-    // The dag number and the total stay at the plot's centre into the division step, until the
-    // plot is divided: then the plots' own names and areas hold the middle, and the total stands
-    // in the division's status card.
+    // The dag number and the total stay at the plot's centre into the division step, until
+    // something is laid on the plot: then the plots' own names and areas and the roads hold the
+    // middle, and the total stands in the division's status card.
     layer.visible = [result = layerVisibilityTest(CanvasLayerKind::solvedShapeOutsideMouzaTracing)](
                         const FreeformWorkspace& workspace) {
         if (result(workspace)) return true;
         return workspace.phase() == FreeformWorkflow::partition && workspace.usesExactShape() &&
-               workspace.document().mouzaTraceMode != true && !plotDivided(workspace);
+               workspace.document().mouzaTraceMode != true && plotShownWhole(workspace);
     };
     layer.paint = [](QPainter& painter, const FreeformWorkspace& workspace) {
         paintMainPlotCaption(painter, activePaintContext(workspace));
