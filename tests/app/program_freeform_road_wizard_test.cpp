@@ -47,7 +47,7 @@ void expectPlotClearOfCard(QWidget* canvas, const char* step) {
         return !card.isEmpty() && !plot.isEmpty() && !card.intersects(plot) &&
                canvas->rect().adjusted(1, 1, -1, -1).contains(plot);
     };
-    pumpUntil(clear, 10000);
+    pumpUntil(clear);
     const QRect card = cardOnCanvas(canvas);
     const QRect plot = paintedPlotBox(canvas);
     ASSERT_FALSE(card.isEmpty()) << "no wizard card on the canvas: " << shownKeys();
@@ -73,16 +73,16 @@ QPoint inPlot(QWidget* canvas, double across, double down) {
 void tapPlot(QWidget* canvas, QPoint at) {
     const QImage before = canvasPicture(canvas);
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, at));
-    EXPECT_TRUE(pumpUntil([&] { return paintedChangeNear(before, canvas, at); }, 10000))
+    EXPECT_TRUE(pumpUntil([&] { return paintedChangeNear(before, canvas, at); }))
         << "nothing painted where the tap at (" << at.x() << ", " << at.y() << ") landed";
 }
 
 // The status line of the path-type card reads `points` points of the first section.
 void expectPoints(const QString& points) {
     const QString wanted = oneSpelling(QStringLiteral("Section ১ · Point ") + points);
-    EXPECT_TRUE(pumpUntil(
-        [&] { return labelText(QStringLiteral("road-section-status")) == wanted; }, 10000))
-        << labelText(QStringLiteral("road-section-status")).toStdString();
+    EXPECT_TRUE(pumpUntil([&] {
+        return labelText(QStringLiteral("road-section-status")) == wanted;
+    })) << labelText(QStringLiteral("road-section-status")).toStdString();
 }
 
 struct RoadWalk {
@@ -138,33 +138,31 @@ TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
         ASSERT_EQ(buttonText(QStringLiteral("road-next")),
                   oneSpelling(QStringLiteral("রাস্তা আঁকুন")));
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
-        ASSERT_NE(waitShown(QStringLiteral("road-confirm-path"), 10000), nullptr) << shownKeys();
+        ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
         ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "drawing"));
         ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.72, 0.3)));
         shoot(QStringLiteral("road-%1-drawing").arg(walk.window.width()));
 
         // "Confirm": the width step, its handles on the plot.
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
-        ASSERT_NE(waitShown(QStringLiteral("road-width-confirm"), 10000), nullptr) << shownKeys();
+        ASSERT_NE(waitShown(QStringLiteral("road-width-confirm")), nullptr) << shownKeys();
         ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "width"));
         shoot(QStringLiteral("road-%1-width").arg(walk.window.width()));
 
         ASSERT_NO_FATAL_FAILURE(
             pressThroughWindow(findShown(QStringLiteral("road-width-confirm"))));
-        EXPECT_TRUE(pumpUntil(
-            [] {
-                return buttonText(QStringLiteral("road-width-confirm")) ==
-                       oneSpelling(QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
-            },
-            10000));
+        EXPECT_TRUE(pumpUntil([] {
+            return buttonText(QStringLiteral("road-width-confirm")) ==
+                   oneSpelling(QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
+        }));
         ASSERT_EQ(buttonText(QStringLiteral("road-next")),
                   oneSpelling(QStringLiteral("রাস্তা তৈরি করুন")));
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
-        EXPECT_TRUE(waitGone(QStringLiteral("road-wizard-bar"), 10000));
+        EXPECT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
         EXPECT_TRUE(toastShows(QStringLiteral("রাস্তা তৈরি হয়েছে।")))
             << shownToasts().join(QLatin1Char('|')).toStdString();
         // The canvas is the plot's again: the palette is back and the whole plot in view.
-        EXPECT_NE(waitShown(QStringLiteral("part-road"), 10000), nullptr);
+        EXPECT_NE(waitShown(QStringLiteral("part-road")), nullptr);
         EXPECT_TRUE(canvas->rect().contains(paintedPlotBox(canvas)));
         shoot(QStringLiteral("road-%1-made").arg(walk.window.width()));
         closeEveryTool();

@@ -3,6 +3,7 @@
 // label moves under a drag once texts are unlocked, and the plot's dag number and total stay on
 // the canvas when the division starts.
 #include <QLabel>
+#include <algorithm>
 
 #include "tests/app/program_freeform_canvas.h"
 
@@ -109,6 +110,11 @@ TEST_F(ProgramDivisionStepTest, TheSplitPreviewNamesThePartsAsTheCutMakesThem) {
             return previewFirst && previewSecond;
         });
         ASSERT_TRUE(previewFirst && previewSecond) << "the preview names its parts";
+        // The plot's corner numbers 5 and 3 (above the cut bar) pin the view, should the canvas
+        // fit it anew once the bar under it goes.
+        const std::optional<QPointF> corner5 = paintedAt(canvas, QStringLiteral("5"));
+        const std::optional<QPointF> corner3 = paintedAt(canvas, QStringLiteral("3"));
+        ASSERT_TRUE(corner5 && corner3);
         for (const PaintedText& text : paintedTexts(canvas)) {
             EXPECT_NE(text.text.trimmed(), QStringLiteral("ক")) << "a letter for a part";
             EXPECT_NE(text.text.trimmed(), QStringLiteral("খ")) << "a letter for a part";
@@ -125,12 +131,22 @@ TEST_F(ProgramDivisionStepTest, TheSplitPreviewNamesThePartsAsTheCutMakesThem) {
             return madeFirst && madeSecond;
         });
         ASSERT_TRUE(madeFirst && madeSecond) << describe(madeFirst) << " " << describe(madeSecond);
-        // Each name lands on the part the preview gave it, far from the other part's.
-        EXPECT_LT(distanceBetween(*madeFirst, *previewFirst), 40)
+        const std::optional<QPointF> after5 = paintedAt(canvas, QStringLiteral("5"));
+        const std::optional<QPointF> after3 = paintedAt(canvas, QStringLiteral("3"));
+        ASSERT_TRUE(after5 && after3);
+        const double scale =
+            distanceBetween(*after5, *after3) / std::max(1.0, distanceBetween(*corner5, *corner3));
+        const auto inMadeView = [&](QPointF p) { return *after5 + (p - *corner5) * scale; };
+        previewFirst = inMadeView(*previewFirst);
+        previewSecond = inMadeView(*previewSecond);
+        // Each name lands on the part the preview gave it: nearer its own caption there than
+        // the other part's.
+        EXPECT_LT(2 * distanceBetween(*madeFirst, *previewFirst),
+                  distanceBetween(*madeFirst, *previewSecond))
             << describe(previewFirst) << " became " << describe(madeFirst);
-        EXPECT_LT(distanceBetween(*madeSecond, *previewSecond), 40)
+        EXPECT_LT(2 * distanceBetween(*madeSecond, *previewSecond),
+                  distanceBetween(*madeSecond, *previewFirst))
             << describe(previewSecond) << " became " << describe(madeSecond);
-        EXPECT_GT(distanceBetween(*madeFirst, *previewSecond), 80);
         EXPECT_TRUE(toastShows(QStringLiteral("জমি সোজা রেখায় দুটি প্লটে ভাগ হয়েছে: প্লট ১ ও প্লট ২।")))
             << shownToasts().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(shownToasts().join(QString()).contains(QStringLiteral("boundary")))
@@ -269,7 +285,7 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
             return at && canvas->rect().contains(at->toPoint()) &&
                    distanceBetween(*at, plot.center()) < 0.25 * plot.height() + 20;
         };
-        EXPECT_TRUE(pumpUntil([&] { return onCanvasAtCentre(dag); }, 10000))
+        EXPECT_TRUE(pumpUntil([&] { return onCanvasAtCentre(dag); }))
             << describe(paintedAt(canvas, dag));
         EXPECT_TRUE(onCanvasAtCentre(*total))
             << total->toStdString() << " " << describe(paintedAt(canvas, *total));
@@ -279,7 +295,7 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
         ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
-        EXPECT_TRUE(pumpUntil([&] { return !paintedAt(canvas, dag).has_value(); }, 10000));
+        EXPECT_TRUE(pumpUntil([&] { return !paintedAt(canvas, dag).has_value(); }));
         EXPECT_TRUE(paintedAt(canvas, QStringLiteral("প্লট ১")).has_value());
         closeEveryTool();
     }
