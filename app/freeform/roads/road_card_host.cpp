@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "framework/keys.h"
 #include "freeform/roads/road_tool_state.h"
@@ -28,6 +30,15 @@ constexpr int kLeastBottomHeight = 160;
 // Room kept between the card and the drawing fitted beside or above it.
 constexpr double kDrawingGap = 4;
 
+// What each shown card of a workspace keeps of its canvas (left, bottom). The frame builds some
+// cards anew on every rebuild, so for a moment two of them stand for one: the view keeps the
+// largest claim, and a card going gives back only its own.
+using CanvasClaims = std::map<const RoadCardHost*, std::pair<double, double>>;
+std::map<const FreeformWorkspace*, CanvasClaims>& claimsByWorkspace() {
+    static std::map<const FreeformWorkspace*, CanvasClaims> claims;
+    return claims;
+}
+
 }  // namespace
 
 RoadCardHost::RoadCardHost(FreeformWorkspace& workspace, QWidget* parent)
@@ -45,7 +56,16 @@ RoadCardHost::RoadCardHost(FreeformWorkspace& workspace, QWidget* parent)
 }
 
 RoadCardHost::~RoadCardHost() {
-    if (!workspace_.isDisposed()) claimCanvas(0, 0);
+    if (!workspace_.isDisposed()) {
+        claimCanvas(0, 0);
+        return;
+    }
+    // A workspace that is going keeps no claim of a card that went with it.
+    auto& all = claimsByWorkspace();
+    if (const auto found = all.find(&workspace_); found != all.end()) {
+        found->second.erase(this);
+        if (found->second.empty()) all.erase(found);
+    }
 }
 
 void RoadCardHost::showCard(RoadPanelCard* card) {
@@ -132,12 +152,25 @@ void RoadCardHost::place() {
 }
 
 void RoadCardHost::claimCanvas(double left, double bottom) {
+    auto& all = claimsByWorkspace();
+    CanvasClaims& claims = all[&workspace_];
+    if (left > 0 || bottom > 0) {
+        claims[this] = {left, bottom};
+    } else {
+        claims.erase(this);
+    }
+    double claimedLeft = 0;
+    double claimedBottom = 0;
+    for (const auto& [host, claim] : claims) {
+        claimedLeft = std::max(claimedLeft, claim.first);
+        claimedBottom = std::max(claimedBottom, claim.second);
+    }
+    if (claims.empty()) all.erase(&workspace_);
+    // The left and bottom of the view insets are the road cards' alone; the frame keeps the top.
     EdgeInsets insets = workspace_.viewportInsets();
     const EdgeInsets before = insets;
-    insets.left = std::max(0.0, insets.left - claimedLeft_) + left;
-    insets.bottom = std::max(0.0, insets.bottom - claimedBottom_) + bottom;
-    claimedLeft_ = left;
-    claimedBottom_ = bottom;
+    insets.left = claimedLeft;
+    insets.bottom = claimedBottom;
     if (insets == before) return;
     workspace_.setViewportInsets(insets);
     // The drawing moves out from under the card, when it lies there.

@@ -51,9 +51,6 @@ class RoadCardHost : public QWidget {
     QScrollArea* scroll_ = nullptr;
     QPointer<RoadPanelCard> card_;
     bool placing_ = false;
-    // What this host added to the workspace's view insets (left, bottom).
-    double claimedLeft_ = 0;
-    double claimedBottom_ = 0;
 };
 
 }  // namespace quillmark::freeform

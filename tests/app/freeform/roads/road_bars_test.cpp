@@ -270,5 +270,27 @@ TEST_F(RoadBarsTest, TheBarsLeaveTheRestOfTheCanvasToThePlot) {
     }
 }
 
+// The frame builds the network editor's bar anew on every rebuild and lets the old one go a
+// moment later: the canvas the card keeps is neither doubled meanwhile nor given back when the
+// old bar goes, and only the last bar going gives it back.
+TEST_F(RoadBarsTest, ABarBuiltAnewKeepsTheCanvasItsPredecessorKept) {
+    load(rectangle(roadFixtureItems()));
+    ws().setViewportInsets({0, 62, 0, 0});
+    startRoadNetworkEdit(ws(), "NET1");
+    pumpTurns();
+    QWidget host;
+    host.resize(1200, 560);
+    auto* first = new RoadNetworkEditorBar(ws(), roads(), &host);
+    const double kept = ws().viewportInsets().left;
+    ASSERT_GT(kept, 0);
+    auto* second = new RoadNetworkEditorBar(ws(), roads(), &host);
+    EXPECT_EQ(ws().viewportInsets().left, kept);
+    delete first;
+    EXPECT_EQ(ws().viewportInsets().left, kept);
+    EXPECT_EQ(ws().viewportInsets().top, 62);
+    delete second;
+    EXPECT_EQ(ws().viewportInsets(), (EdgeInsets{0, 62, 0, 0}));
+}
+
 }  // namespace
 }  // namespace quillmark::testing
