@@ -45,12 +45,32 @@ void paintMainPlotCaption(QPainter& painter, const CanvasPaintContext& context) 
                    colour, areaSize, options);
 }
 
+namespace {
+
+// Whether the division step shows the plot whole: nothing is laid on it yet (no plot, no road)
+// and no tool of the step draws its own marks over it (a cut line, a road being drawn).
+bool plotShownWhole(const FreeformWorkspace& workspace) {
+    if (!workspace.document().subPlots.empty()) return false;
+    const CanvasTool* tool = workspace.activeTool();
+    return !tool || tool->id() == "partition";
+}
+
+}  // namespace
+
 CanvasLayer mainPlotCaptionLayer() {
     CanvasLayer layer;
     layer.id = "main-plot-caption";
     layer.order = kMainPlotCaptionLayerOrder;
     // The mouza trace layer writes its own plot captions; this one steps aside while tracing.
-    layer.visible = layerVisibilityTest(CanvasLayerKind::solvedShapeOutsideMouzaTracing);
+    // The dag number and the total stay at the plot's centre into the division step, until
+    // something is laid on the plot: then the plots' own names and areas and the roads hold the
+    // middle, and the total stands in the division's status card.
+    layer.visible = [result = layerVisibilityTest(CanvasLayerKind::solvedShapeOutsideMouzaTracing)](
+                        const FreeformWorkspace& workspace) {
+        if (result(workspace)) return true;
+        return workspace.phase() == FreeformWorkflow::partition && workspace.usesExactShape() &&
+               workspace.document().mouzaTraceMode != true && plotShownWhole(workspace);
+    };
     layer.paint = [](QPainter& painter, const FreeformWorkspace& workspace) {
         paintMainPlotCaption(painter, activePaintContext(workspace));
     };

@@ -11,20 +11,16 @@ namespace quillmark::freeform {
 
 RoadExtensionBar::RoadExtensionBar(FreeformWorkspace& workspace, RoadToolState& state,
                                    QWidget* parent)
-    : QWidget(parent), workspace_(workspace), state_(state) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    : RoadCardHost(workspace, parent), workspace_(workspace), state_(state) {
     rebuild();
     listener_ = state_.listen([this] { rebuild(); });
 }
 
 void RoadExtensionBar::rebuild() {
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-        content_ = nullptr;
+    if (!state_.extensionPlacement) {
+        showCard(nullptr);
+        return;
     }
-    if (!state_.extensionPlacement) return;
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -46,8 +42,7 @@ void RoadExtensionBar::rebuild() {
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(panel_colors::kInk.name()));
     column->addWidget(hint);
 
-    content_ = new RoadPanelCard(body, QStringLiteral("road-extension-bar"), this);
-    layout()->addWidget(content_);
+    showCard(new RoadPanelCard(body, QStringLiteral("road-extension-bar")));
 }
 
 }  // namespace quillmark::freeform

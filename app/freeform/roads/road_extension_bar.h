@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "framework/listenable.h"
+#include "freeform/roads/road_card_host.h"
 
 class QLabel;
 
@@ -21,9 +22,9 @@ inline constexpr const char* kExtensionFirstTapHint =
 inline constexpr const char* kExtensionSecondTapHint =
     "যে plot-boundary পর্যন্ত রাস্তা বাড়াবেন সেখানে ট্যাপ করুন";
 
-// The bar (key "road-extension-bar") while an extension is being placed, else an empty box. It
-// follows the road tool state.
-class RoadExtensionBar : public QWidget {
+// The bar (key "road-extension-bar") while an extension is being placed, else nothing. It
+// follows the road tool state; its card stands beside the plot it asks to tap (`RoadCardHost`).
+class RoadExtensionBar : public RoadCardHost {
     Q_OBJECT
   public:
     RoadExtensionBar(FreeformWorkspace& workspace, RoadToolState& state, QWidget* parent = nullptr);
@@ -33,7 +34,6 @@ class RoadExtensionBar : public QWidget {
 
     FreeformWorkspace& workspace_;
     RoadToolState& state_;
-    QWidget* content_ = nullptr;
     framework::ListenerHandle listener_;
 };
 

@@ -146,14 +146,12 @@ QString roadNetworkWidthText(FreeformWorkspace& workspace, const RoadToolState& 
 
 RoadNetworkEditorBar::RoadNetworkEditorBar(FreeformWorkspace& workspace, RoadToolState& state,
                                            QWidget* parent)
-    : QWidget(parent), workspace_(workspace), state_(state) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    : RoadCardHost(workspace, parent), workspace_(workspace), state_(state) {
     rebuild();
     listener_ = state_.listen([this] {
         // The bar appears with an edit and disappears with it; in between only the width text
         // follows.
-        if (static_cast<bool>(state_.networkEdit) != (content_ != nullptr)) {
+        if (static_cast<bool>(state_.networkEdit) != (card() != nullptr)) {
             rebuild();
         } else {
             refresh();
@@ -162,13 +160,11 @@ RoadNetworkEditorBar::RoadNetworkEditorBar(FreeformWorkspace& workspace, RoadToo
 }
 
 void RoadNetworkEditorBar::rebuild() {
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-        content_ = nullptr;
-        width_ = nullptr;
+    width_ = nullptr;
+    if (!state_.networkEdit) {
+        showCard(nullptr);
+        return;
     }
-    if (!state_.networkEdit) return;
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -202,8 +198,7 @@ void RoadNetworkEditorBar::rebuild() {
         QStringLiteral("check"), std::nullopt, QStringLiteral("road-network-done"), body));
     column->addLayout(row);
 
-    content_ = new RoadPanelCard(body, QStringLiteral("road-network-bar"), this);
-    layout()->addWidget(content_);
+    showCard(new RoadPanelCard(body, QStringLiteral("road-network-bar")));
     refresh();
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "framework/listenable.h"
+#include "freeform/roads/road_card_host.h"
 
 class QLabel;
 
@@ -37,9 +38,9 @@ void finishRoadNetworkEdit(FreeformWorkspace& workspace, RoadToolState& state);
 // that road has none or the network has no road).
 QString roadNetworkWidthText(FreeformWorkspace& workspace, const RoadToolState& state);
 
-// The bar (key "road-network-bar") while an edit is open, else an empty box. It follows the
-// road tool state.
-class RoadNetworkEditorBar : public QWidget {
+// The bar (key "road-network-bar") while an edit is open, else nothing. It follows the road tool
+// state; its card stands beside the plot whose junctions it asks to drag (`RoadCardHost`).
+class RoadNetworkEditorBar : public RoadCardHost {
     Q_OBJECT
   public:
     RoadNetworkEditorBar(FreeformWorkspace& workspace, RoadToolState& state,
@@ -51,7 +52,6 @@ class RoadNetworkEditorBar : public QWidget {
 
     FreeformWorkspace& workspace_;
     RoadToolState& state_;
-    QWidget* content_ = nullptr;
     QLabel* width_ = nullptr;
     framework::ListenerHandle listener_;
 };

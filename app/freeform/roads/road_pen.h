@@ -1,6 +1,6 @@
 #pragma once
-// The road pen: what a tap or a drag on the canvas does to the road being drawn. A tap in the
-// drawing stage adds a point (the first point of a new branch may start on an earlier path, which
+// The road pen: what a tap or a drag on the canvas does to the road being drawn. A tap anywhere in
+// the path step adds a point (the first point of a new branch may start on an earlier path, which
 // then gets that joint as a vertex); a drag moves a point of any path or, in the width step, one
 // of the two width handles at the path's end. Only the pen session changes: the document is
 // touched by road creation alone.

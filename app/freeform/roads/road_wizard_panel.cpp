@@ -1,7 +1,6 @@
 #include "freeform/roads/road_wizard_panel.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +20,6 @@
 namespace quillmark::freeform {
 
 namespace {
-
-// The widest the bar grows over a wide canvas.
-constexpr int kMaxBarWidth = 460;
 
 const QColor kViolet{0x6d, 0x28, 0xd9};
 const QColor kIndigo{0x4f, 0x46, 0xe5};
@@ -69,13 +65,12 @@ QString widthText(double value) {
 }  // namespace
 
 RoadWizardPanel::RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+    : RoadCardHost(workspace, parent), workspace_(workspace) {
     framework::setKey(this, QStringLiteral("road-wizard-panel"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     total_ = makeWidthField(QStringLiteral("road-width-total"), this);
     left_ = makeWidthField(QStringLiteral("road-width-left"), this);
     right_ = makeWidthField(QStringLiteral("road-width-right"), this);
+    for (QLineEdit* field : {total_, left_, right_}) field->hide();
     const auto edited = [this](RoadWidthField field) {
         return [this, field](const QString& text) {
             roadWizardSetWidth(workspace_, field, text.toStdString());
@@ -88,18 +83,12 @@ RoadWizardPanel::RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent)
     workspaceListener_ = workspace_.listen([this] { rebuild(); });
     stateListener_ = roadToolStateOf(workspace_).listen([this] { rebuild(); });
     placedInHost_ = parent != nullptr;
-    if (parent) parent->installEventFilter(this);
     rebuild();
 }
 
 RoadWizardPanel::~RoadWizardPanel() {
     workspaceListener_.reset();
     stateListener_.reset();
-}
-
-bool RoadWizardPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-    return QWidget::eventFilter(watched, event);
 }
 
 void RoadWizardPanel::rebuild() {
@@ -114,39 +103,19 @@ void RoadWizardPanel::rebuild() {
         field->setParent(this);
         field->hide();
     }
-    if (card_) {
-        // Not deleted at once: the button whose tap led here may still be handling it.
-        card_->hide();
-        card_->setParent(nullptr);
-        card_->deleteLater();
-        card_ = nullptr;
-    }
 
     const RoadToolState& state = roadToolStateOf(workspace_);
     if (!state.penSession) {
-        hide();
+        showCard(nullptr);
         return;
     }
     const RoadPenSession& session = *state.penSession;
     QWidget* content = session.step == "path" && session.pathStage == "drawing"
                            ? buildDrawingBar(nullptr)
                            : buildStepBar(nullptr);
-    card_ = new RoadPanelCard(content, QStringLiteral("road-wizard-bar"), this);
-    layout()->addWidget(card_);
+    showCard(new RoadPanelCard(content, QStringLiteral("road-wizard-bar")));
     syncWidthFields();
-    show();
-    place();
     if (focused && focused->isVisibleTo(this)) focused->setFocus();
-}
-
-void RoadWizardPanel::place() {
-    QWidget* host = parentWidget();
-    if (!host) return;
-    const int width = std::max(0, std::min(kMaxBarWidth, host->width()));
-    const int height =
-        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
-    setGeometry(0, 0, width, std::max(height, sizeHint().height()));
-    raise();
 }
 
 void RoadWizardPanel::syncWidthFields() {
@@ -313,7 +282,8 @@ QWidget* RoadWizardPanel::buildGeometryBody(QWidget* parent) {
     removeLast->setFlat(true);
     removeLast->setCursor(Qt::PointingHandCursor);
     removeLast->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #DC2626; border: none; font-weight: 600; padding: 2px 6px; }"));
+        "QPushButton { color: #DC2626; border: none; font-weight: 600; padding: 2px 6px; }"
+        " QPushButton:disabled { color: #B8C0CC; }"));
     removeLast->setEnabled(!session.currentPoints.empty());
     connect(removeLast, &QPushButton::clicked, removeLast, [this] { roadWizardUndo(workspace_); });
     status->addWidget(removeLast);

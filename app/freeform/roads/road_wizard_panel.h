@@ -6,11 +6,13 @@
 //
 // The three width fields live as long as the panel: a field being typed in keeps its text and
 // focus across rebuilds, and the others follow the session's widths.
-
-#include <QPointer>
-#include <QWidget>
+//
+// The card stands beside the plot (across the canvas's bottom in a narrow window), as every road
+// tool's card does (`RoadCardHost`): taps on the rest of the canvas reach the road pen, and the
+// plot the road is drawn on stays in sight at every step.
 
 #include "framework/listenable.h"
+#include "freeform/roads/road_card_host.h"
 
 class QLineEdit;
 
@@ -20,7 +22,7 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-class RoadWizardPanel : public QWidget {
+class RoadWizardPanel : public RoadCardHost {
     Q_OBJECT
   public:
     explicit RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent = nullptr);
@@ -34,9 +36,6 @@ class RoadWizardPanel : public QWidget {
     QLineEdit* leftField() const { return left_; }
     QLineEdit* rightField() const { return right_; }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     QWidget* buildStepBar(QWidget* parent);
     QWidget* buildDrawingBar(QWidget* parent);
@@ -46,13 +45,11 @@ class RoadWizardPanel : public QWidget {
     QWidget* labelledField(QWidget* parent, QLineEdit* field, const QString& caption,
                            const QString& captionColour);
     void syncWidthFields();
-    void place();
 
     FreeformWorkspace& workspace_;
     QLineEdit* total_ = nullptr;
     QLineEdit* left_ = nullptr;
     QLineEdit* right_ = nullptr;
-    QPointer<QWidget> card_;
     int rebuilds_ = 0;
     bool placedInHost_ = false;
     framework::ListenerHandle workspaceListener_;

@@ -30,8 +30,9 @@ QString cutText(const char* key) {
     return cutBarText(cut::cutToolText(key));
 }
 
-// One part's card: a dot and the letter in the part's colour over the area.
-QWidget* partCard(const char* key, const QColor& colour, QLabel** area, QWidget* parent) {
+// One part's card: a dot and the part's name in its colour over the area.
+QWidget* partCard(const char* key, const QColor& colour, QLabel** name, QLabel** area,
+                  QWidget* parent) {
     auto* card = new QFrame(parent);
     framework::setKey(card, QStringLiteral("line-cut-") + QString::fromLatin1(key));
     QColor tint = colour;
@@ -50,7 +51,9 @@ QWidget* partCard(const char* key, const QColor& colour, QLabel** area, QWidget*
     dot->setFixedSize(10, 10);
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;").arg(colour.name()));
     head->addWidget(dot);
-    head->addWidget(partitionLabel(cutText(key), 12, 700, colour, card));
+    *name = partitionLabel(cutText(key), 12, 700, colour, card,
+                           QStringLiteral("line-cut-name-") + QString::fromLatin1(key));
+    head->addWidget(*name);
     head->addStretch(1);
     column->addLayout(head);
     *area = partitionLabel(QStringLiteral("—"), 14, 700, panel_colors::kInk, card,
@@ -120,8 +123,8 @@ CutBar::CutBar(FreeformWorkspace& workspace, QWidget* parent)
 
     auto* parts = new QHBoxLayout();
     parts->setSpacing(8);
-    parts->addWidget(partCard("cut.partA", QColor(cut::kPartAColor), &areaA_, content), 1);
-    parts->addWidget(partCard("cut.partB", QColor(cut::kPartBColor), &areaB_, content), 1);
+    parts->addWidget(partCard("cut.partA", QColor(cut::kPartAColor), &nameA_, &areaA_, content), 1);
+    parts->addWidget(partCard("cut.partB", QColor(cut::kPartBColor), &nameB_, &areaB_, content), 1);
     column->addLayout(parts);
 
     status_ =
@@ -200,6 +203,8 @@ void CutBar::refresh() {
                                     ? *preview->partA()->areaDisplayUnit
                                     : workspace_.settings().subPlotAreaUnit;
     const AreaUnit unit = areaUnitFromKey(unitKey);
+    nameA_->setText(cutBarText(valid ? preview->partName(true) : cut::cutToolText("cut.partA")));
+    nameB_->setText(cutBarText(valid ? preview->partName(false) : cut::cutToolText("cut.partB")));
     areaA_->setText(valid ? cutBarText(formatAreaWithUnit(preview->partA()->area, unit))
                           : QStringLiteral("—"));
     areaB_->setText(valid ? cutBarText(formatAreaWithUnit(preview->partB()->area, unit))

@@ -41,12 +41,14 @@ class CutBar : public QWidget {
   public:
     CutBar(FreeformWorkspace& workspace, QWidget* parent = nullptr);
     ~CutBar() override;
-    // Brings the areas, the status line, the fine control and the cut button up to date; hidden
-    // while the cut has no plot.
+    // Brings the part names and areas, the status line, the fine control and the cut button up to
+    // date; hidden while the cut has no plot.
     void refresh();
 
   private:
     FreeformWorkspace& workspace_;
+    QLabel* nameA_ = nullptr;
+    QLabel* nameB_ = nullptr;
     QLabel* areaA_ = nullptr;
     QLabel* areaB_ = nullptr;
     QLabel* status_ = nullptr;

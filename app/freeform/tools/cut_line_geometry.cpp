@@ -111,6 +111,10 @@ std::vector<PlanePoint> splitPieceOutline(const std::vector<PlanePoint>& outline
     return piece;
 }
 
+std::string straightCutDoneMessage(const std::string& first, const std::string& second) {
+    return "জমি সোজা রেখায় দুটি প্লটে ভাগ হয়েছে: " + first + " ও " + second + "।";
+}
+
 SubPlot makeSplitPiece(const SplitContext& context, std::span<const PlanePoint> points, int k) {
     SubPlot m;
     m.points.assign(points.begin(), points.end());
@@ -207,9 +211,17 @@ CutResult splitPlotByCut(const CutIdSource& ids, const BoundaryGeometry& boundar
     SubPlot partA = makeSplitPiece(context, a, 0);
     SubPlot partB = makeSplitPiece(context, b, 1);
 
+    // A part follows a curve when its outline runs along one between its corners.
+    const auto followsCurve = [&boundary](const SubPlot& part) {
+        return plotOutline(boundary, part.points, part.internalCurves,
+                           std::span<const int>(part.straightCurveEdgeIndexes))
+                   .size() > part.points.size();
+    };
     CutResult result;
     result.ok = true;
-    result.note = kCutDoneMessage;
+    result.note = followsCurve(partA) || followsCurve(partB)
+                      ? std::string(kCutDoneMessage)
+                      : straightCutDoneMessage(partA.label, partB.label);
     if (isSubPlot) {
         result.plots = plots;
         const auto at = result.plots.begin() + index;

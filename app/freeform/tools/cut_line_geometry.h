@@ -21,7 +21,10 @@ namespace quillmark::freeform {
 
 inline constexpr const char* kCutNoPlotsMessage =
     "এই দুই পয়েন্টে কার্যকর দুটি প্লট তৈরি হচ্ছে না। অন্য জায়গা নির্বাচন করুন।";
+// The note of a cut one of whose parts keeps a curved side of the plot.
 inline constexpr const char* kCutDoneMessage = "বাঁকা boundary অনুসরণ করে জমি দুটি প্লটে ভাগ হয়েছে।";
+// The note of a cut of a plot with straight sides only, naming the two parts as they were made.
+std::string straightCutDoneMessage(const std::string& first, const std::string& second);
 // A line through a corner where the outline turns inward would leave one part as two pieces
 // joined at that corner only.
 inline constexpr const char* kCutTouchesCornerMessage =
@@ -50,6 +53,7 @@ struct CutChord {
 struct CutResult {
     bool ok = false;
     std::string error;
+    // What the cut did, for its toast: whether the parts follow a curved side, and their names.
     std::string note;
     std::vector<SubPlot> plots;
     std::optional<SubPlot> partA;

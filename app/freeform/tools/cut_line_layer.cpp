@@ -104,9 +104,8 @@ void paintSideCaptions(QPainter& painter, const CanvasPaintContext& context,
             QPointF n(-d.y() / dl, d.x() / dl);
             const QPointF middle = (corner + at) / 2;
             if (!pointInPolygon(preview.outline, toPlan(context, middle + 4 * n))) n = -n;
-            const QString text =
-                QString::fromStdString(cut::cutToolText(piece.flag ? "cut.partA" : "cut.partB") +
-                                       " " + cut::formatFeetInches(piece.length));
+            const QString text = QString::fromStdString(preview.partName(piece.flag) + " " +
+                                                        cut::formatFeetInches(piece.length));
             drawCutCaption(painter, middle + 13 * n, text, Qt::white,
                            cutLineColour(piece.flag ? cut::kPartAColor : cut::kPartBColor),
                            std::atan2(d.y(), d.x()), 11.5);
@@ -127,11 +126,11 @@ void paintAreaCaptions(QPainter& painter, const CanvasPaintContext& context,
     const QPointF normal = hasNormal ? QPointF(-v.y() / vl, v.x() / vl) : QPointF();
     const struct {
         const SubPlot* part;
-        const char* key;
+        bool first;
         const char* color;
-    } parts[] = {{preview.partA(), "cut.partA", cut::kPartAColor},
-                 {preview.partB(), "cut.partB", cut::kPartBColor}};
-    for (const auto& [part, key, color] : parts) {
+    } parts[] = {{preview.partA(), true, cut::kPartAColor},
+                 {preview.partB(), false, cut::kPartBColor}};
+    for (const auto& [part, first, color] : parts) {
         const std::vector<PlanePoint> outline = partOutline(boundary, *part);
         QPointF p = toCanvas(context, polygonCentroid(outline));
         if (!pointInPolygon(outline, toPlan(context, p))) {
@@ -145,7 +144,7 @@ void paintAreaCaptions(QPainter& painter, const CanvasPaintContext& context,
             const double q = rel.x() * normal.x() + rel.y() * normal.y();
             if (std::abs(q) < 34) p += normal * ((q >= 0 ? 34 : -34) - q);
         }
-        const QString text = QString::fromStdString(cut::cutToolText(key) + "\n" +
+        const QString text = QString::fromStdString(preview.partName(first) + "\n" +
                                                     formatAreaNumber(part->area, unit) + " " +
                                                     std::string(areaUnitLabel(unit)));
         drawCutCaption(painter, p, text, cutLineColour(color), Qt::white, 0, 13);

@@ -69,6 +69,12 @@ double cutFineSign(FreeformWorkspace& workspace, const CutState& state) {
 
 }  // namespace
 
+std::string CutPreview::partName(bool first) const {
+    if (const SubPlot* part = first ? partA() : partB(); part && !part->label.empty())
+        return part->label;
+    return cut::cutToolText(first ? "cut.partA" : "cut.partB");
+}
+
 std::optional<CutState>& cutStateOf(FreeformWorkspace& workspace) {
     return workspace.attachment<std::optional<CutState>>(kCutLineAttachment);
 }

@@ -59,6 +59,10 @@ struct CutPreview {
     bool hasParts() const { return result && result->ok && result->partA && result->partB; }
     const SubPlot* partA() const { return hasParts() ? &*result->partA : nullptr; }
     const SubPlot* partB() const { return hasParts() ? &*result->partB : nullptr; }
+    // What a part is called while the line is placed: the name the cut gives it ("প্লট ১",
+    // "P3-২"), so that the preview names the plots as they will be made; the part's letter
+    // ("ক", "খ") while the preview has no parts.
+    std::string partName(bool first) const;
 };
 
 // The open cut of the workspace, none while the split tool is not in use.

@@ -55,11 +55,14 @@ void installRoadPen(const CommandGroupList& groups) {
         };
     }
     if (const auto roads = featureGroupNamed(groups, "roads")) {
+        // Kept across rebuilds of the frame: a width being typed keeps its text and focus, and the
+        // room the card takes from the fitted view stays taken.
         roads->addPanel(
             WorkspacePanel{PanelSlot::overlay, kWizardPanelOrder, wizardPanelVisible,
                            [](QWidget* parent, FreeformWorkspace& workspace) -> QWidget* {
                                return new RoadWizardPanel(workspace, parent);
-                           }});
+                           },
+                           "road-wizard-panel"});
         roads->addPhaseHook(
             [](FreeformWorkspace& workspace, FreeformWorkflow, FreeformWorkflow newPhase) {
                 if (newPhase != FreeformWorkflow::partition) clearRoadToolsForPhase(workspace);

@@ -327,7 +327,8 @@ TEST(CutGeometry, PiecesOfASplitAndTheirSubPlots) {
     const auto result = freeform::splitPlotByCut(freeform::previewIdGenerator(), boundary,
                                                  chord->start, chord->end, "decimal", {}, -1);
     ASSERT_TRUE(result.ok);
-    EXPECT_EQ(result.note, freeform::kCutDoneMessage);
+    // Straight sides: the note names the parts as they were made and speaks of no curve.
+    EXPECT_EQ(result.note, "জমি সোজা রেখায় দুটি প্লটে ভাগ হয়েছে: প্লট ১ ও প্লট ২।");
     EXPECT_EQ(result.index, 0);
     ASSERT_EQ(result.plots.size(), 2u);
     EXPECT_EQ(result.partA->label, "প্লট ১");
@@ -361,6 +362,47 @@ TEST(CutGeometry, PiecesOfASplitAndTheirSubPlots) {
     EXPECT_EQ(sub.plots[1].color, "#123456");
     EXPECT_EQ(sub.plots[1].ownerIndex, std::optional<std::int64_t>(4));
     EXPECT_EQ(sub.plots[1].directSplitParentId, std::optional<std::string>("PLOT_p"));
+}
+
+// The note of a cut follows the cut made: a part that keeps part of a curved side is told it
+// follows the curve, whichever way the line runs; a cut of straight sides only is not.
+TEST(CutGeometry, TheNoteOfACutSaysWhetherItsPartsFollowACurve) {
+    struct Case {
+        const char* name;
+        std::optional<int> curvedSide;
+        PlanePoint a;
+        PlanePoint b;
+        bool curved;
+    };
+    const Case cases[] = {
+        {"straight sides, across", std::nullopt, {30, -10}, {30, 60}, false},
+        {"straight sides, along", std::nullopt, {-10, 20}, {110, 20}, false},
+        {"curved right side, line away from it", 1, {30, -10}, {30, 60}, true},
+        {"curved right side, line through it", 1, {-10, 20}, {130, 20}, true},
+        {"curved top side", 2, {60, -10}, {60, 70}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeform::BoundaryGeometry boundary;
+        boundary.exactPoints = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+        boundary.drawnPoints = boundary.exactPoints;
+        if (c.curvedSide) {
+            freeform::EdgeCurve curve;
+            curve.sagitta = 8;
+            boundary.curves[*c.curvedSide] = curve;
+        }
+        const std::vector<PlanePoint> outline = freeform::mainCutOutline(boundary);
+        const auto chord = freeform::findCutChord(outline, c.a, c.b);
+        ASSERT_TRUE(chord.has_value());
+        const auto result = freeform::splitPlotByCut(freeform::previewIdGenerator(), boundary,
+                                                     chord->start, chord->end, "decimal", {}, -1);
+        ASSERT_TRUE(result.ok);
+        if (c.curved) {
+            EXPECT_EQ(result.note, freeform::kCutDoneMessage);
+        } else {
+            EXPECT_EQ(result.note, freeform::straightCutDoneMessage("প্লট ১", "প্লট ২"));
+        }
+    }
 }
 
 TEST(CutGeometry, SideSplitReachesTheTrueCornersOfACurvedSide) {
@@ -511,7 +553,7 @@ TEST_F(PickTools, TwoTapsDrawTheLineAndTheSplitIsOneUndoStep) {
 
         ASSERT_TRUE(freeform::confirmCut(ws()));
         EXPECT_EQ(ws().activeTool()->id(), freeform::kPartitionTool);
-        EXPECT_EQ(lastToast(), freeform::kCutDoneMessage);
+        EXPECT_EQ(lastToast(), freeform::straightCutDoneMessage("প্লট ১", "প্লট ২"));
         const std::vector<double> areas = storedAreas();
         ASSERT_EQ(areas.size(), 2u);
         EXPECT_NEAR(areas[0], c.areaA, 1e-6);
@@ -603,7 +645,7 @@ TEST_F(PickTools, ACutThroughAnInwardCornerIsRefusedAndOthersStillCut) {
             continue;
         }
         confirm->click();
-        EXPECT_EQ(lastToast(), freeform::kCutDoneMessage);
+        EXPECT_EQ(lastToast(), freeform::straightCutDoneMessage("ক-১", "ক-২"));
         ASSERT_EQ(ws().document().subPlots.size(), 2u);
         EXPECT_NEAR(storedAreas()[0], c.areaA, 1e-6);
         EXPECT_NEAR(storedAreas()[1], c.areaB, 1e-6);

@@ -209,5 +209,88 @@ TEST_F(RoadBarsTest, TheExtensionBarFollowsTheTwoTapsAndClosesWithoutChanges) {
     EXPECT_EQ(find(bar, "road-extension-bar"), nullptr);
 }
 
+// The network editor's and the extension's cards stand beside the plot on a wide canvas and
+// across the bottom of a narrow one, take pointer input only where they show, and keep what they
+// cover out of the fitted view until their road tool closes.
+TEST_F(RoadBarsTest, TheBarsLeaveTheRestOfTheCanvasToThePlot) {
+    struct Case {
+        const char* name;
+        bool network;
+        QSize host;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"network editor, wide", true, {1200, 560}, true},
+        {"network editor, narrow", true, {620, 560}, false},
+        {"extension, wide", false, {1200, 560}, true},
+        {"extension, narrow", false, {620, 560}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(rectangle(roadFixtureItems()));
+        ws().setViewportInsets({0, 62, 0, 0});
+        if (c.network) {
+            startRoadNetworkEdit(ws(), "NET1");
+        } else {
+            startRoadExtension(ws(), "NET1");
+        }
+        pumpTurns();
+        QWidget host;
+        host.resize(c.host);
+        RoadCardHost* bar =
+            c.network ? static_cast<RoadCardHost*>(new RoadNetworkEditorBar(ws(), roads(), &host))
+                      : new RoadExtensionBar(ws(), roads(), &host);
+        const QRect card = bar->cardArea();
+        ASSERT_FALSE(card.isEmpty());
+        EXPECT_TRUE(host.rect().contains(card));
+        EXPECT_GE(card.top(), 62) << "under the rail strip";
+        const EdgeInsets insets = ws().viewportInsets();
+        if (c.beside) {
+            EXPECT_GT(insets.left, card.right());
+            EXPECT_EQ(insets.bottom, 0);
+            EXPECT_LE(card.width(), c.host.width() / 2);
+        } else {
+            EXPECT_EQ(insets.left, 0);
+            EXPECT_GE(insets.bottom, c.host.height() - card.top());
+            EXPECT_LE(card.height(), c.host.height() / 2 + 1);
+        }
+        EXPECT_TRUE(bar->mask().contains(card.center()));
+        EXPECT_FALSE(bar->mask().contains(QPoint(c.host.width() - 10, 70)));
+
+        if (c.network) {
+            cancelRoadNetwork(ws());
+        } else {
+            exitRoadTools(ws());
+        }
+        pumpTurns();
+        EXPECT_TRUE(bar->cardArea().isEmpty());
+        EXPECT_EQ(ws().viewportInsets(), (EdgeInsets{0, 62, 0, 0}));
+        delete bar;
+        flushDeletes();
+    }
+}
+
+// The frame builds the network editor's bar anew on every rebuild and lets the old one go a
+// moment later: the canvas the card keeps is neither doubled meanwhile nor given back when the
+// old bar goes, and only the last bar going gives it back.
+TEST_F(RoadBarsTest, ABarBuiltAnewKeepsTheCanvasItsPredecessorKept) {
+    load(rectangle(roadFixtureItems()));
+    ws().setViewportInsets({0, 62, 0, 0});
+    startRoadNetworkEdit(ws(), "NET1");
+    pumpTurns();
+    QWidget host;
+    host.resize(1200, 560);
+    auto* first = new RoadNetworkEditorBar(ws(), roads(), &host);
+    const double kept = ws().viewportInsets().left;
+    ASSERT_GT(kept, 0);
+    auto* second = new RoadNetworkEditorBar(ws(), roads(), &host);
+    EXPECT_EQ(ws().viewportInsets().left, kept);
+    delete first;
+    EXPECT_EQ(ws().viewportInsets().left, kept);
+    EXPECT_EQ(ws().viewportInsets().top, 62);
+    delete second;
+    EXPECT_EQ(ws().viewportInsets(), (EdgeInsets{0, 62, 0, 0}));
+}
+
 }  // namespace
 }  // namespace quillmark::testing

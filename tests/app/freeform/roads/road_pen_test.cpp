@@ -198,15 +198,28 @@ TEST(JoinToEarlierPath, JoinsVerticesAndSegmentsOfTheNamedPath) {
 
 // --- pen taps ---
 
-TEST_F(RoadPen, TapsAppendPointsOnlyWhileDrawing) {
+TEST_F(RoadPen, TapsAppendPointsInEveryStageOfThePathStep) {
     open();
+    // Before the road's place is chosen, a tap takes the place the session starts with and the
+    // path-type card, which counts the points.
+    startPen("location");
+    tap(10, 10);
+    EXPECT_EQ(session().pathStage, "geometry");
+    EXPECT_EQ(session().location, "inside");
+    EXPECT_EQ(session().currentPoints, (RoadPath{{10, 10}}));
+
+    // An outside road chosen first stays outside.
+    startPen("location");
+    session().location = "outside";
+    tap(10, 10);
+    EXPECT_EQ(session().location, "outside");
+    EXPECT_EQ(session().pathStage, "geometry");
+
     startPen("geometry");
     tap(10, 10);
-    EXPECT_TRUE(session().currentPoints.empty()) << "no points before the drawing stage";
-
-    session().pathStage = "drawing";
-    tap(10, 10);
     tap(40.5, 12.25);
+    EXPECT_EQ(session().pathStage, "geometry");
+    session().pathStage = "drawing";
     tap(80, 30);
     EXPECT_EQ(session().currentPoints, (RoadPath{{10, 10}, {40.5, 12.25}, {80, 30}}));
     EXPECT_EQ(session().undoStack.size(), 3u);
@@ -544,6 +557,53 @@ TEST_F(RoadPen, WizardRebuildsOnEveryWorkspaceChangeAndHidesWithoutASession) {
     EXPECT_FALSE(state().penSession.has_value());
     EXPECT_EQ(ws().activeTool(), nullptr);
     EXPECT_FALSE(bar.isVisibleTo(host.get()));
+}
+
+// The card stands beside the drawing on a wide canvas and across the bottom of a narrow one, takes
+// pointer input only where it shows, and keeps what it covers out of the fitted view until the
+// road tools close.
+TEST_F(RoadPen, WizardCardKeepsItsPartOfTheCanvasOutOfTheFittedView) {
+    struct Case {
+        const char* name;
+        QSize host;
+        bool beside;
+    };
+    for (const Case& c : {Case{"wide", {1200, 560}, true}, Case{"narrow", {620, 560}, false},
+                          Case{"low and wide", {1000, 300}, true}}) {
+        SCOPED_TRACE(c.name);
+        open(twoHalves());
+        ws().setViewportInsets({0, 62, 0, 0});
+        for (const char* stage : {"location", "geometry", "drawing"}) {
+            SCOPED_TRACE(stage);
+            startPen(stage);
+            panel.reset();
+            host = std::make_unique<QWidget>();
+            host->resize(c.host);
+            panel.reset(new freeform::RoadWizardPanel(ws(), host.get()));
+            freeform::RoadWizardPanel& bar = *panel;
+            const QRect card = bar.cardArea();
+            ASSERT_FALSE(card.isEmpty());
+            EXPECT_TRUE(host->rect().contains(card));
+            EXPECT_GE(card.top(), 62) << "under the rail strip";
+            const freeform::EdgeInsets insets = ws().viewportInsets();
+            EXPECT_EQ(insets.top, 62);
+            if (c.beside) {
+                EXPECT_GT(insets.left, card.right());
+                EXPECT_EQ(insets.bottom, 0);
+                EXPECT_LE(card.width(), c.host.width() / 2);
+            } else {
+                EXPECT_EQ(insets.left, 0);
+                EXPECT_GE(insets.bottom, c.host.height() - card.top());
+                EXPECT_LE(card.height(), c.host.height() / 2 + 1);
+            }
+            // Input lands on the card and passes by everywhere else.
+            EXPECT_TRUE(bar.mask().contains(card.center()));
+            EXPECT_FALSE(bar.mask().contains(QPoint(c.host.width() - 10, 70)));
+        }
+        click("road-close");
+        EXPECT_EQ(ws().viewportInsets(), (freeform::EdgeInsets{0, 62, 0, 0}));
+        panel.reset();
+    }
 }
 
 TEST_F(RoadPen, APanelTakenOffTheCanvasStaysHidden) {

@@ -1,0 +1,157 @@
+#pragma once
+// The Freeform divider's canvas as a user meets it in the assembled program: a plot taken from a
+// survey point file, presses and drags that the window routes to whatever lies under the pointer,
+// the plot's place on the screen as the canvas paints it, and the toasts the workspace shows.
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWindow>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_painted_text.h"
+
+namespace quillmark::program_test {
+
+// A five-sided plot from a survey point file, taken whole into the divider's division step.
+inline void openFiveCornerPlot() {
+    const QString points = Program::instance().home() + "/canvas-five-corners.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2130.000,10.0,BND\n"
+            "3,1085.000,2150.000,10.0,BND\n4,1120.000,2060.000,10.0,BND\n"
+            "5,1090.000,1995.000,10.0,BND\n");
+    }
+    answerFileDialog(points);
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    click(waitShown(QStringLiteral("start-card-survey")));
+    click(waitShown(QStringLiteral("autoplot-auto")));
+    click(waitShown(QStringLiteral("autoplot-accept")));
+    ASSERT_TRUE(waitGone(QStringLiteral("autoplot-accept")));
+    ASSERT_NE(waitShown(QStringLiteral("part-road")), nullptr) << shownKeys();
+    pumpTurns(20);
+}
+
+inline QWidget* freeformCanvas() {
+    return findShown(QStringLiteral("freeform-canvas"));
+}
+
+// The widget's rectangle in the coordinates of `to`, another widget of the program's window.
+inline QRect rectIn(QWidget* widget, QWidget* to) {
+    const QPoint inWindow = widget->mapTo(programView(), QPoint(0, 0));
+    return QRect(to->mapFrom(programView(), inWindow), widget->size());
+}
+
+// What the window shows under `at` (window coordinates), by its chain of keys.
+inline std::string chainAt(QPoint at) {
+    std::string chain;
+    for (QWidget* h = programView()->childAt(at); h; h = h->parentWidget()) {
+        chain += h->objectName().toStdString() + "(" + h->metaObject()->className() + ") < ";
+    }
+    return chain;
+}
+
+// Whether `target` (or one of its children) is what the window shows at `at` (target coordinates).
+inline bool onTopAt(QWidget* target, QPoint at) {
+    QWidget* under = programView()->childAt(target->mapTo(programView(), at));
+    return under && (under == target || target->isAncestorOf(under));
+}
+
+// A press and release where a user's pointer lands: the window routes them to whatever lies there.
+// Fails when `target` is not what shows at that place.
+inline void pressThroughWindow(QWidget* target, QPoint at) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(onTopAt(target, at))
+        << target->objectName().toStdString() << " is covered at (" << at.x() << ", " << at.y()
+        << ") by " << chainAt(target->mapTo(programView(), at));
+    QTest::mouseClick(programView()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      target->mapTo(programView(), at));
+    pumpTurns(4);
+}
+
+inline void pressThroughWindow(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    pressThroughWindow(target, target->rect().center());
+}
+
+// A drag with the left button from `from` to `to` (target coordinates) in small steps, routed by
+// the window as a user's pointer is.
+inline void dragThroughWindow(QWidget* target, QPoint from, QPoint to) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(onTopAt(target, from)) << chainAt(target->mapTo(programView(), from));
+    QWindow* window = programView()->windowHandle();
+    const QPoint start = target->mapTo(programView(), from);
+    const QPoint end = target->mapTo(programView(), to);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+        QTest::mouseMove(window, start + (end - start) * i / kSteps);
+        pumpTurns(1);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
+    pumpTurns(6);
+}
+
+// The box of the plot's boundary as the canvas paints it: its strong red lines and corner marks.
+inline QRect paintedPlotBox(QWidget* canvas) {
+    const QImage painted = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < painted.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        for (int x = 0; x < painted.width(); ++x) {
+            const QRgb c = line[x];
+            if (qRed(c) > 190 && qGreen(c) < 110 && qBlue(c) < 110) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// Whether the canvas paints anything new within `radius` pixels of `at` compared with `before`.
+inline bool paintedChangeNear(const QImage& before, QWidget* canvas, QPoint at, int radius = 8) {
+    const QImage now = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (now.size() != before.size()) return true;
+    for (int y = at.y() - radius; y <= at.y() + radius; ++y) {
+        for (int x = at.x() - radius; x <= at.x() + radius; ++x) {
+            if (!now.rect().contains(x, y)) continue;
+            if (now.pixel(x, y) != before.pixel(x, y)) return true;
+        }
+    }
+    return false;
+}
+
+inline QImage canvasPicture(QWidget* canvas) {
+    return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The texts of the toasts the workspace shows now, as its toast layers paint them.
+inline QStringList shownToasts() {
+    QStringList texts;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (!w->isVisible() ||
+            qstrcmp(w->metaObject()->className(), "quillmark::WorkspaceToastLayer") != 0) {
+            continue;
+        }
+        for (const PaintedText& text : paintedTexts(w)) texts << text.text;
+    }
+    return texts;
+}
+
+// A text in one spelling of its letters: Bengali's য় and ড় are written both as one letter and as
+// a letter with a dot below.
+inline QString oneSpelling(const QString& text) {
+    return text.normalized(QString::NormalizationForm_D);
+}
+
+// Whether a toast shows `text` (a long one may be painted in several runs), waiting for it.
+inline bool toastShows(const QString& text) {
+    const auto bare = [](QString s) {
+        return oneSpelling(s.remove(QRegularExpression(QStringLiteral("\\s"))));
+    };
+    return pumpUntil([&] { return bare(shownToasts().join(QString())).contains(bare(text)); });
+}
+
+}  // namespace quillmark::program_test

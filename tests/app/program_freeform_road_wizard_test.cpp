@@ -1,0 +1,173 @@
+// Drawing a road by hand in the Freeform divider of the assembled program: the wizard's card over
+// the canvas leaves the plot in view at every step, a tap on the plot adds a point at every stage
+// of the path, and each press of the card moves the road on by one step.
+#include <QLabel>
+#include <QPushButton>
+
+#include "tests/app/program_freeform_canvas.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class ProgramRoadWizardTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        closeEveryTool();
+        programView()->resize(1280, 800);
+        pumpTurns(10);
+    }
+};
+
+QString labelText(const QString& key) {
+    auto* label = qobject_cast<QLabel*>(findShown(key));
+    return label ? oneSpelling(label->text()) : QString();
+}
+
+QString buttonText(const QString& key) {
+    auto* button = qobject_cast<QAbstractButton*>(findShown(key));
+    return button ? oneSpelling(button->text()) : QString();
+}
+
+// The wizard's card in canvas coordinates (its shadow margins included), or an empty one.
+QRect cardOnCanvas(QWidget* canvas) {
+    QWidget* card = findShown(QStringLiteral("road-wizard-bar"));
+    return card ? rectIn(card, canvas) & canvas->rect() : QRect();
+}
+
+// Waits until the canvas has fitted the plot clear of the wizard's card, then checks it: the card
+// shows, lies on the canvas, and the plot's painted box is whole on the canvas beside it.
+void expectPlotClearOfCard(QWidget* canvas, const char* step) {
+    SCOPED_TRACE(step);
+    const auto clear = [&] {
+        const QRect card = cardOnCanvas(canvas);
+        const QRect plot = paintedPlotBox(canvas);
+        return !card.isEmpty() && !plot.isEmpty() && !card.intersects(plot) &&
+               canvas->rect().adjusted(1, 1, -1, -1).contains(plot);
+    };
+    pumpUntil(clear);
+    const QRect card = cardOnCanvas(canvas);
+    const QRect plot = paintedPlotBox(canvas);
+    ASSERT_FALSE(card.isEmpty()) << "no wizard card on the canvas: " << shownKeys();
+    ASSERT_FALSE(plot.isEmpty()) << "no plot painted";
+    EXPECT_FALSE(card.intersects(plot))
+        << "the card (" << card.x() << ", " << card.y() << ", " << card.width() << " x "
+        << card.height() << ") covers the plot (" << plot.x() << ", " << plot.y() << ", "
+        << plot.width() << " x " << plot.height() << ")";
+    EXPECT_TRUE(canvas->rect().adjusted(1, 1, -1, -1).contains(plot)) << "the plot runs off";
+    // The card is not larger than it needs to be: the plot keeps most of the canvas.
+    EXPECT_LT(double(card.width()) * card.height(),
+              0.5 * double(canvas->width()) * canvas->height());
+}
+
+// A point of the plot's painted box, by its share across and down.
+QPoint inPlot(QWidget* canvas, double across, double down) {
+    const QRect plot = paintedPlotBox(canvas);
+    return QPoint(plot.left() + static_cast<int>(across * plot.width()),
+                  plot.top() + static_cast<int>(down * plot.height()));
+}
+
+// A tap on the plot that the canvas answers with a mark where it landed.
+void tapPlot(QWidget* canvas, QPoint at) {
+    const QImage before = canvasPicture(canvas);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, at));
+    EXPECT_TRUE(pumpUntil([&] { return paintedChangeNear(before, canvas, at); }))
+        << "nothing painted where the tap at (" << at.x() << ", " << at.y() << ") landed";
+}
+
+// The status line of the path-type card reads `points` points of the first section.
+void expectPoints(const QString& points) {
+    const QString wanted = oneSpelling(QStringLiteral("Section ১ · Point ") + points);
+    EXPECT_TRUE(pumpUntil([&] {
+        return labelText(QStringLiteral("road-section-status")) == wanted;
+    })) << labelText(QStringLiteral("road-section-status")).toStdString();
+}
+
+struct RoadWalk {
+    const char* name;
+    QSize window;
+    // The first tap lands on the plot before a place for the road is chosen.
+    bool tapBeforePlace;
+};
+
+// In a wide window the card stands beside the plot, in a narrow one across the canvas's bottom
+// with the plot above it; either way the plot stays whole in view while the road is drawn, every
+// tap on it adds a point and every press of the card takes the road one step on, from the choice
+// of place to the created road.
+TEST_F(ProgramRoadWizardTest, TheRoadIsDrawnOnThePlotInViewOnePressAStep) {
+    const RoadWalk walks[] = {
+        {"wide window, place chosen first", QSize(1280, 800), false},
+        {"narrow window, the first tap takes the place inside", QSize(700, 800), true},
+        {"low window", QSize(1100, 640), false},
+    };
+    for (const RoadWalk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        programView()->resize(walk.window);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        shoot(QStringLiteral("road-%1-plot").arg(walk.window.width()));
+
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+        ASSERT_NE(waitShown(QStringLiteral("road-wizard-bar")), nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "where the road lies"));
+        shoot(QStringLiteral("road-%1-place").arg(walk.window.width()));
+
+        if (walk.tapBeforePlace) {
+            ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.25, 0.55)));
+            ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("১")));
+            EXPECT_EQ(buttonText(QStringLiteral("road-loc-back")),
+                      oneSpelling(QStringLiteral("প্লটের ভিতরে")));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(
+                pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
+            ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("০")));
+            ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type"));
+            ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.25, 0.55)));
+            ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("১")));
+        }
+        ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "path type, one point"));
+        ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.7, 0.55)));
+        ASSERT_NO_FATAL_FAILURE(expectPoints(QStringLiteral("২")));
+        shoot(QStringLiteral("road-%1-path").arg(walk.window.width()));
+
+        // "রাস্তা আঁকুন": the drawing bar, where a tap still adds a point.
+        ASSERT_EQ(buttonText(QStringLiteral("road-next")),
+                  oneSpelling(QStringLiteral("রাস্তা আঁকুন")));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
+        ASSERT_NE(waitShown(QStringLiteral("road-confirm-path")), nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "drawing"));
+        ASSERT_NO_FATAL_FAILURE(tapPlot(canvas, inPlot(canvas, 0.72, 0.3)));
+        shoot(QStringLiteral("road-%1-drawing").arg(walk.window.width()));
+
+        // "Confirm": the width step, its handles on the plot.
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-confirm-path"))));
+        ASSERT_NE(waitShown(QStringLiteral("road-width-confirm")), nullptr) << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "width"));
+        shoot(QStringLiteral("road-%1-width").arg(walk.window.width()));
+
+        ASSERT_NO_FATAL_FAILURE(
+            pressThroughWindow(findShown(QStringLiteral("road-width-confirm"))));
+        EXPECT_TRUE(pumpUntil([] {
+            return buttonText(QStringLiteral("road-width-confirm")) ==
+                   oneSpelling(QStringLiteral("প্রস্থ নিশ্চিত হয়েছে"));
+        }));
+        ASSERT_EQ(buttonText(QStringLiteral("road-next")),
+                  oneSpelling(QStringLiteral("রাস্তা তৈরি করুন")));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(findShown(QStringLiteral("road-next"))));
+        EXPECT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
+        EXPECT_TRUE(toastShows(QStringLiteral("রাস্তা তৈরি হয়েছে।")))
+            << shownToasts().join(QLatin1Char('|')).toStdString();
+        // The canvas is the plot's again: the palette is back and the whole plot in view.
+        EXPECT_NE(waitShown(QStringLiteral("part-road")), nullptr);
+        EXPECT_TRUE(canvas->rect().contains(paintedPlotBox(canvas)));
+        shoot(QStringLiteral("road-%1-made").arg(walk.window.width()));
+        closeEveryTool();
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::program_test

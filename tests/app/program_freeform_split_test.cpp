@@ -1,0 +1,305 @@
+// The Freeform divider's division step in the assembled program: the direct split names its
+// parts in the preview as the cut then makes them and says what kind of cut it made, a plot's
+// label moves under a drag once texts are unlocked, and the plot's dag number and total stay on
+// the canvas when the division starts.
+#include <QLabel>
+#include <algorithm>
+
+#include "tests/app/program_freeform_canvas.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class ProgramDivisionStepTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+};
+
+QString labelText(const QString& key) {
+    auto* label = qobject_cast<QLabel*>(findShown(key));
+    return label ? oneSpelling(label->text()) : QString();
+}
+
+// Where the canvas paints `text` (one run of it), or none.
+std::optional<QPointF> paintedAt(QWidget* canvas, const QString& text) {
+    for (const PaintedText& painted : paintedTexts(canvas)) {
+        if (oneSpelling(painted.text.trimmed()) == oneSpelling(text)) {
+            return painted.box.boundingRect().center();
+        }
+    }
+    return std::nullopt;
+}
+
+std::string describe(const std::optional<QPointF>& at) {
+    if (!at) return "nowhere";
+    return "(" + std::to_string(int(at->x())) + ", " + std::to_string(int(at->y())) + ")";
+}
+
+double distanceBetween(QPointF a, QPointF b) {
+    return QLineF(a, b).length();
+}
+
+// A project file of one measured plot waiting in the result step, with its dag number.
+QString writeMeasuredPlot(const QString& name, const QString& dag,
+                          const std::vector<QPointF>& corners, const QString& inputs,
+                          const QString& curves = QStringLiteral("{}")) {
+    QString points;
+    for (const QPointF& c : corners) {
+        if (!points.isEmpty()) points += QLatin1Char(',');
+        points += QStringLiteral("{\"x\":%1,\"y\":%2}").arg(c.x()).arg(c.y());
+    }
+    const QString json =
+        QStringLiteral(
+            "{\"schemaVersion\":8,\"projectId\":\"%1\",\"workflowState\":\"RESULT\","
+            "\"points\":[%2],\"exactPoints\":[%2],\"inputs\":%3,\"inputUnit\":\"ftin\","
+            "\"currentTriangulationIndex\":0,\"curves\":%4,\"mainPlotDagNumber\":\"%5\"}")
+            .arg(name, points, inputs, curves, dag);
+    const QString path = Program::instance().home() + "/" + name + ".json";
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json.toUtf8());
+    return path;
+}
+
+// Opens the divider and takes the project file in through its project sheet.
+void openProjectFile(const QString& path) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("freeform-divider")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    answerFileDialog(path);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("project-import-file"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("project-import-file")));
+    ASSERT_NE(waitShown(QStringLiteral("dock-main")), nullptr) << shownKeys();
+    pumpTurns(20);
+}
+
+const std::vector<QPointF> kRectangle = {{0, 0}, {120, 0}, {120, 90}, {0, 90}};
+const QString kRectangleInputs = QStringLiteral(
+    "{\"side_0\":120,\"side_1\":90,\"side_2\":120,\"side_3\":90,\"diag_0_2\":150,"
+    "\"diag_1_3\":150}");
+
+// The cut line turned 0 to 3 times on the five-cornered plot: the two parts carry in the cut bar
+// and on the canvas the names the cut gives them, first "প্লট ১" then "প্লট ২", each on the part
+// that then bears it, and the toast of a cut through straight sides names them and speaks of no
+// curve.
+TEST_F(ProgramDivisionStepTest, TheSplitPreviewNamesThePartsAsTheCutMakesThem) {
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE("line turned " + std::to_string(turns) + " times");
+        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+        ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
+        for (int i = 0; i < turns; ++i) {
+            ASSERT_NO_FATAL_FAILURE(
+                pressThroughWindow(waitShown(QStringLiteral("line-cut-rotate"))));
+        }
+        const QString first = oneSpelling(QStringLiteral("প্লট ১"));
+        const QString second = oneSpelling(QStringLiteral("প্লট ২"));
+        EXPECT_TRUE(pumpUntil([&] {
+            return labelText(QStringLiteral("line-cut-name-cut.partA")) == first;
+        })) << labelText(QStringLiteral("line-cut-name-cut.partA")).toStdString();
+        EXPECT_EQ(labelText(QStringLiteral("line-cut-name-cut.partB")), second);
+        std::optional<QPointF> previewFirst;
+        std::optional<QPointF> previewSecond;
+        pumpUntil([&] {
+            previewFirst = paintedAt(canvas, first);
+            previewSecond = paintedAt(canvas, second);
+            return previewFirst && previewSecond;
+        });
+        ASSERT_TRUE(previewFirst && previewSecond) << "the preview names its parts";
+        // The plot's corner numbers 5 and 3 (above the cut bar) pin the view, should the canvas
+        // fit it anew once the bar under it goes.
+        const std::optional<QPointF> corner5 = paintedAt(canvas, QStringLiteral("5"));
+        const std::optional<QPointF> corner3 = paintedAt(canvas, QStringLiteral("3"));
+        ASSERT_TRUE(corner5 && corner3);
+        for (const PaintedText& text : paintedTexts(canvas)) {
+            EXPECT_NE(text.text.trimmed(), QStringLiteral("ক")) << "a letter for a part";
+            EXPECT_NE(text.text.trimmed(), QStringLiteral("খ")) << "a letter for a part";
+        }
+        if (turns == 1) shoot(QStringLiteral("split-preview"));
+
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
+        ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+        std::optional<QPointF> madeFirst;
+        std::optional<QPointF> madeSecond;
+        pumpUntil([&] {
+            madeFirst = paintedAt(canvas, first);
+            madeSecond = paintedAt(canvas, second);
+            return madeFirst && madeSecond;
+        });
+        ASSERT_TRUE(madeFirst && madeSecond) << describe(madeFirst) << " " << describe(madeSecond);
+        const std::optional<QPointF> after5 = paintedAt(canvas, QStringLiteral("5"));
+        const std::optional<QPointF> after3 = paintedAt(canvas, QStringLiteral("3"));
+        ASSERT_TRUE(after5 && after3);
+        const double scale =
+            distanceBetween(*after5, *after3) / std::max(1.0, distanceBetween(*corner5, *corner3));
+        const auto inMadeView = [&](QPointF p) { return *after5 + (p - *corner5) * scale; };
+        previewFirst = inMadeView(*previewFirst);
+        previewSecond = inMadeView(*previewSecond);
+        // Each name lands on the part the preview gave it: nearer its own caption there than
+        // the other part's.
+        EXPECT_LT(2 * distanceBetween(*madeFirst, *previewFirst),
+                  distanceBetween(*madeFirst, *previewSecond))
+            << describe(previewFirst) << " became " << describe(madeFirst);
+        EXPECT_LT(2 * distanceBetween(*madeSecond, *previewSecond),
+                  distanceBetween(*madeSecond, *previewFirst))
+            << describe(previewSecond) << " became " << describe(madeSecond);
+        EXPECT_TRUE(toastShows(QStringLiteral("জমি সোজা রেখায় দুটি প্লটে ভাগ হয়েছে: প্লট ১ ও প্লট ২।")))
+            << shownToasts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(shownToasts().join(QString()).contains(QStringLiteral("boundary")))
+            << "a straight cut of straight sides follows no curved boundary";
+        if (turns == 1) shoot(QStringLiteral("split-made"));
+        closeEveryTool();
+    }
+}
+
+// A plot with a curved side: the parts that keep part of it are told so by the toast.
+TEST_F(ProgramDivisionStepTest, TheSplitOfACurvedPlotSaysItFollowsTheCurve) {
+    const QString path = writeMeasuredPlot(
+        QStringLiteral("curved-side"), QStringLiteral("৭৮"), kRectangle, kRectangleInputs,
+        QStringLiteral("{\"1\":{\"type\":\"arc\",\"t\":0.5,\"sagitta\":12}}"));
+    ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("dock-main"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+    ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+    EXPECT_TRUE(toastShows(QStringLiteral("বাঁকা boundary অনুসরণ করে জমি দুটি প্লটে ভাগ হয়েছে।")))
+        << shownToasts().join(QLatin1Char('|')).toStdString();
+}
+
+// With texts locked a drag on a plot's label pans the canvas (label and plot move together);
+// after "Text unlock" the same drag moves the label alone and the plot stays; locked again, it
+// pans again.
+TEST_F(ProgramDivisionStepTest, AnUnlockedLabelMovesUnderADrag) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+    const QString name = QStringLiteral("প্লট ১");
+    const QString other = QStringLiteral("প্লট ২");
+    ASSERT_TRUE(pumpUntil([&] { return paintedAt(canvas, name).has_value(); }));
+
+    struct Step {
+        const char* name;
+        bool unlockFirst;  // press the rail's text lock before the drag
+        bool labelMoves;
+        QPoint shift;
+    };
+    // The pans go there and back, so that the plot stays whole on the canvas.
+    const Step steps[] = {
+        {"texts locked", false, false, QPoint(70, 45)},
+        {"texts unlocked", true, true, QPoint(70, 45)},
+        {"texts locked again", true, false, QPoint(-70, -45)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QPoint shift = step.shift;
+        if (step.unlockFirst) {
+            ASSERT_NO_FATAL_FAILURE(
+                pressThroughWindow(waitShown(QStringLiteral("rail-part-text-lock"))));
+        }
+        if (step.labelMoves) {
+            EXPECT_TRUE(toastShows(QStringLiteral("Text unlock হয়েছে—এখন লেখা সরানো যাবে।")));
+        }
+        pumpTurns(10);
+        const QPointF label = *paintedAt(canvas, name);
+        const QPointF otherLabel = *paintedAt(canvas, other);
+        // The number of the plot's third corner, which only a pan moves.
+        const std::optional<QPointF> corner = paintedAt(canvas, QStringLiteral("3"));
+        ASSERT_TRUE(corner.has_value());
+        ASSERT_NO_FATAL_FAILURE(
+            dragThroughWindow(canvas, label.toPoint(), label.toPoint() + shift));
+        std::optional<QPointF> moved;
+        pumpUntil([&] {
+            moved = paintedAt(canvas, name);
+            return moved && distanceBetween(*moved, label) > 20;
+        });
+        ASSERT_TRUE(moved.has_value());
+        EXPECT_LT(distanceBetween(*moved, label + QPointF(shift)), 12)
+            << describe(label) << " went to " << describe(moved);
+        const QPointF cornerAfter = *paintedAt(canvas, QStringLiteral("3"));
+        const QPointF otherAfter = *paintedAt(canvas, other);
+        if (step.labelMoves) {
+            EXPECT_LT(distanceBetween(cornerAfter, *corner), 2) << "the canvas panned";
+            EXPECT_LT(distanceBetween(otherAfter, otherLabel), 2) << "the other label moved";
+        } else {
+            EXPECT_LT(distanceBetween(cornerAfter, *corner + QPointF(shift)), 3)
+                << "the canvas did not pan with the drag";
+            EXPECT_LT(distanceBetween(otherAfter, otherLabel + QPointF(shift)), 3);
+        }
+        if (step.labelMoves) shoot(QStringLiteral("label-moved"));
+    }
+}
+
+struct DagCase {
+    const char* name;
+    const char* dag;
+    std::vector<QPointF> corners;
+    const char* inputs;
+};
+
+// A measured plot taken into the division step keeps its dag number and total at its centre, on
+// the canvas, until it is divided; then the plots' own names hold the middle.
+TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisionStep) {
+    const DagCase cases[] = {
+        {"rectangle", "৪৫৬", kRectangle,
+         "{\"side_0\":120,\"side_1\":90,\"side_2\":120,\"side_3\":90,\"diag_0_2\":150,"
+         "\"diag_1_3\":150}"},
+        {"triangle",
+         "১২/৩",
+         {{0, 0}, {200, 0}, {0, 150}},
+         "{\"side_0\":200,\"side_1\":250,\"side_2\":150}"},
+    };
+    for (const DagCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            writeMeasuredPlot(QString::fromLatin1(c.name), QString::fromUtf8(c.dag), c.corners,
+                              QString::fromUtf8(c.inputs));
+        ASSERT_NO_FATAL_FAILURE(openProjectFile(path));
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const QString dag = QString::fromUtf8(c.dag);
+        const std::optional<QPointF> inResult = paintedAt(canvas, dag);
+        ASSERT_TRUE(inResult.has_value()) << "the result step shows the dag number";
+        std::optional<QString> total;
+        for (const PaintedText& text : paintedTexts(canvas)) {
+            if (text.text.trimmed().endsWith(QStringLiteral("শতক")) &&
+                distanceBetween(text.box.boundingRect().center(), *inResult) < 40) {
+                total = text.text.trimmed();
+            }
+        }
+        ASSERT_TRUE(total.has_value()) << "the result step shows the total under the dag number";
+
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("dock-main"))));
+        ASSERT_NE(waitShown(QStringLiteral("part-split")), nullptr) << "the division step";
+        pumpTurns(20);
+        const auto onCanvasAtCentre = [&](const QString& text) {
+            const std::optional<QPointF> at = paintedAt(canvas, text);
+            const QRect plot = paintedPlotBox(canvas);
+            return at && canvas->rect().contains(at->toPoint()) &&
+                   distanceBetween(*at, plot.center()) < 0.25 * plot.height() + 20;
+        };
+        EXPECT_TRUE(pumpUntil([&] { return onCanvasAtCentre(dag); }))
+            << describe(paintedAt(canvas, dag));
+        EXPECT_TRUE(onCanvasAtCentre(*total))
+            << total->toStdString() << " " << describe(paintedAt(canvas, *total));
+        if (std::string(c.name) == "rectangle") shoot(QStringLiteral("dag-division-step"));
+
+        // Divided, the plot's centre is the plots' own.
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-confirm"))));
+        ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+        EXPECT_TRUE(pumpUntil([&] { return !paintedAt(canvas, dag).has_value(); }));
+        EXPECT_TRUE(paintedAt(canvas, QStringLiteral("প্লট ১")).has_value());
+        closeEveryTool();
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
