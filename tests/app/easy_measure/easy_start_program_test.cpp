@@ -424,9 +424,9 @@ TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
     EXPECT_FALSE(full->isEnabled());
     ASSERT_TRUE(fast->isEnabled());
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("map-quality-fast")));
-    // The choice is in force at once and written with the measuring preferences.
-    EXPECT_FALSE(fast->isEnabled());
-    EXPECT_TRUE(full->isEnabled());
+    // The choice is in force (the page shows it once it has rebuilt) and written with the
+    // measuring preferences.
+    EXPECT_TRUE(pumpUntil([&] { return !fast->isEnabled() && full->isEnabled(); }));
     const QString file = appDataFolder() + "/tool-settings.json";
     ASSERT_TRUE(pumpUntil([&] {
         return readObject(file).value(QStringLiteral("mapQuality")).toString() ==
