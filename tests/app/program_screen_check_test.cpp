@@ -824,6 +824,9 @@ const std::vector<ExpectedFinding>& expectedFindings() {
     static const std::vector<ExpectedFinding> list = {
         // The road tool's step panel covers the canvas while it asks for the road's first point.
         {"freeform-divider", "road step 1", "^freeform-canvas: canvas: "},
+        // The division's start-side step keeps the plot's fitted view while its panel takes the
+        // canvas's lower part, so the plot's lower corners go out of the canvas.
+        {"freeform-divider", "start side", "^freeform-canvas: canvas: the drawing runs off "},
         // The simple workspace's first-use card stands over the survey points' plot, and over the
         // step banner, while the workspace asks for the plot's corners to be tapped.
         {"measure-primer-easy", "survey points", "^easy-canvas: canvas: [0-9]+ % of the drawing "},
@@ -907,13 +910,31 @@ class SampleCanvas : public QWidget {
     double degrees_;
 };
 
+// A canvas of the check's own that paints a plot's outline in the given box.
+class SampleDrawing : public QWidget {
+  public:
+    SampleDrawing(QRect plot, QWidget* parent) : QWidget(parent), plot_(plot) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
+        painter.setPen(QPen(QColor(0xDC, 0x26, 0x26), 2));
+        painter.drawRect(plot_);
+    }
+
+  private:
+    QRect plot_;
+};
+
 bool anyStartsWith(const QStringList& faults, const QString& start) {
     return std::any_of(faults.begin(), faults.end(),
                        [&](const QString& f) { return f.startsWith(start); });
 }
 
-// The canvas rules find a panel over most of a canvas that asks for taps and a bar over its
-// drawing's corner, and a text painted too small or upside down; the canvas as the tool shows it,
+// The canvas rules find a panel over most of a canvas that asks for taps, a bar over its
+// drawing's corner and a drawing that runs off the canvas, and a text painted too small or upside
+// down; the canvas as the tool shows it,
 // and legible upright texts, pass.
 TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
     ASSERT_NO_FATAL_FAILURE(openToolPanel(canvasStates().front().road));
@@ -951,6 +972,27 @@ TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
     EXPECT_TRUE(barred.first().contains(QStringLiteral("of the drawing")) &&
                 barred.first().contains(QStringLiteral("check-sample-bar")))
         << barred.first().toStdString();
+
+    // A plot fitted inside a canvas of the check's own, and one that runs on past its bottom.
+    for (const bool runsOff : {false, true}) {
+        auto* drawing = new SampleDrawing(
+            runsOff ? QRect(60, 40, 200, 260) : QRect(60, 40, 200, 120), programView());
+        drawing->setObjectName(QStringLiteral("check-sample-drawing"));
+        drawing->setGeometry(100, 200, 320, 200);
+        drawing->show();
+        drawing->raise();
+        pumpTurns(2);
+        const QStringList faults = tapCanvasFaults(drawing);
+        delete drawing;
+        EXPECT_EQ(
+            faults.join('\n').contains(QStringLiteral(
+                "check-sample-drawing: canvas: the drawing runs off the canvas at its bottom")),
+            runsOff)
+            << faults.join('\n').toStdString();
+        if (!runsOff) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+    }
 
     // Texts painted by a canvas of the check's own, at the least size and below it, upright,
     // reading upwards and upside down.

@@ -153,6 +153,19 @@ inline QStringList tapCanvasFaults(QWidget* canvas) {
                           .arg(qRound(100 * cover.freeShare()))
                           .arg(qRound(100 * kLeastFreeCanvasShare));
     }
+    // A drawing whose ink reaches the canvas's edge goes on beyond it, out of sight and reach.
+    if (!cover.drawing.isEmpty()) {
+        QStringList edges;
+        if (cover.drawing.left() <= 1) edges << QStringLiteral("left");
+        if (cover.drawing.top() <= 1) edges << QStringLiteral("top");
+        if (cover.drawing.right() >= canvas->width() - 2) edges << QStringLiteral("right");
+        if (cover.drawing.bottom() >= canvas->height() - 2) edges << QStringLiteral("bottom");
+        if (!edges.isEmpty()) {
+            faults << keyOf(canvas) +
+                          QStringLiteral(": canvas: the drawing runs off the canvas at its %1 edge")
+                              .arg(edges.join(QStringLiteral(", ")));
+        }
+    }
     if (cover.drawingCoveredShare() > kMostCoveredDrawingShare) {
         faults << keyOf(canvas) +
                       QStringLiteral(
