@@ -725,6 +725,20 @@ void answerWithAPlotDxf() {
                                                     (home + "/check-projects").toStdString())}}}));
 }
 
+// Land measurement at its drawing with a plot of four corners: work an earlier walk left at its
+// input or result step is taken back to the drawing, as "আকৃতি পরিবর্তন" does; a fresh drawing
+// gets its four corners.
+void drawALandPlot() {
+    ASSERT_NE(waitShown(QStringLiteral("lm-canvas")), nullptr);
+    pumpTurns(10);
+    if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
+    if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 500)) {
+        click(edit);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(placeFourCorners());
+    }
+}
+
 // A canvas state of a tool: the road to it from the launcher, the canvas, and whether the tool
 // asks there for taps on the canvas (the corners of a plot, a road's points, a side to start
 // from, the control points of a map) or shows its work at the fitted view.
@@ -739,7 +753,7 @@ struct CanvasState {
 
 const std::vector<CanvasState>& canvasStates() {
     static const std::vector<CanvasState> states = {
-        {{"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, placeFourCorners},
+        {{"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, drawALandPlot},
          "corners",
          "lm-canvas",
          true},
