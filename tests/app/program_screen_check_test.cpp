@@ -800,6 +800,11 @@ const std::vector<CanvasState>& canvasStates() {
          "survey points",
          "easy-canvas",
          true},
+        // The satellite measure, its drawing tool chosen: the plot's corners are tapped on the map.
+        {{"google-map-measure", {"easy-tool-draw"}, "easy-tool-rail"},
+         "corners on the map",
+         "easy-canvas",
+         true},
         // A sheet tool's first map uploaded and given its scale: the map is dragged into place
         // on the canvas under the step's panel.
         {{"comparative-rescaler",
