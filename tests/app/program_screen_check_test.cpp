@@ -3,7 +3,11 @@
 // faults a newcomer sees at once: text cut by its widget, text too faint against what it is
 // drawn on, a sheet or panel the home screen shows through, a control too small to hit or with no
 // name, a Latin number under the Bengali digits, and a dialog's text field that does not take the
-// keyboard when it opens. Every finding names the tool, the state and the widget's key.
+// keyboard when it opens. Each tool's canvas, where it asks for taps, is looked at for panels
+// over its drawing or over most of it and for a drawing that runs off it, and at every canvas
+// state for texts too small to read or upside down; the choices of the export dialogs are pressed
+// and released for buttons that move under the pointer. Every finding names the tool, the state
+// and the widget's key.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
