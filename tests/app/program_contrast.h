@@ -34,19 +34,19 @@ inline double contrastRatio(const QColor& a, const QColor& b) {
 
 // A text as painted: the colour most of its box shows (the ground it stands on) and the pixel
 // that stands out most from it (the core of a glyph's stroke, where the ink is full).
-struct PaintedText {
+struct PaintedInk {
     QColor ground;
     QColor ink;
     double contrast = 1;
 };
 
 // The painted text in `box` (in the picture's logical pixels) of `picture`.
-inline PaintedText paintedText(const QImage& picture, const QRect& box) {
+inline PaintedInk paintedText(const QImage& picture, const QRect& box) {
     const double ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1;
     const QRect area = QRect(int(box.x() * ratio), int(box.y() * ratio), int(box.width() * ratio),
                              int(box.height() * ratio)) &
                        picture.rect();
-    PaintedText out;
+    PaintedInk out;
     if (area.isEmpty()) return out;
     QHash<QRgb, int> counts;
     for (int y = area.top(); y <= area.bottom(); ++y) {

@@ -53,7 +53,10 @@ class TextRecordingEngine : public QPaintEngine {
         if (text.trimmed().isEmpty()) return;
         const QFont font = item.font();
         const QFontMetricsF metrics(font);
-        const double fontPixels = font.pixelSize() > 0 ? font.pixelSize() : metrics.height();
+        // A font given in points stands at the device's 96 dots per inch.
+        const double fontPixels = font.pixelSize() > 0    ? font.pixelSize()
+                                  : font.pointSizeF() > 0 ? font.pointSizeF() * 96.0 / 72.0
+                                                          : metrics.height();
         const QLineF unit = transform_.map(QLineF(origin, origin + QPointF(1, 0)));
         const QLineF up = transform_.map(QLineF(origin, origin + QPointF(0, 1)));
         PaintedText painted;
@@ -114,11 +117,13 @@ class TextRecordingDevice : public QPaintDevice {
     mutable TextRecordingEngine engine_;
 };
 
-// Every text `widget` and its children paint, each once for each time it is drawn (a text with
-// a halo is drawn several times over; only the last, the text itself, is kept per place).
-inline std::vector<PaintedText> paintedTexts(QWidget* widget) {
+// Every text `widget` and its children paint (with `flags` that leave out DrawChildren: the
+// widget alone), each once for each time it is drawn (a text with a halo is drawn several times
+// over; only the last, the text itself, is kept per place).
+inline std::vector<PaintedText> paintedTexts(QWidget* widget,
+                                             QWidget::RenderFlags flags = QWidget::DrawChildren) {
     TextRecordingDevice device(widget->size());
-    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    widget->render(&device, QPoint(), QRegion(), flags);
     std::vector<PaintedText> kept;
     for (const PaintedText& text : device.texts()) {
         // A halo is the same run shifted by a pixel or so: the later run takes its place.

@@ -3,17 +3,25 @@
 // faults a newcomer sees at once: text cut by its widget, text too faint against what it is
 // drawn on, a sheet or panel the home screen shows through, a control too small to hit or with no
 // name, a Latin number under the Bengali digits, and a dialog's text field that does not take the
-// keyboard when it opens. Every finding names the tool, the state and the widget's key.
+// keyboard when it opens. Each tool's canvas, where it asks for taps, is looked at for panels
+// over its drawing or over most of it and for a drawing that runs off it, and at every canvas
+// state for texts too small to read or upside down; the choices of the export dialogs are pressed
+// and released for buttons that move under the pointer. Every finding names the tool, the state
+// and the widget's key.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,9 +33,12 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "tests/app/program_contrast.h"
+#include "tests/app/program_screen_rules.h"
 #include "tests/app/program_tool_roads.h"
 #include "tools/service_stand_in/service_stand_in.h"
 
@@ -72,20 +83,6 @@ const ::testing::Environment* const kProgramEnvironment =
 
 // The smallest control a pointer is asked to hit, in both directions.
 constexpr int kSmallestControl = 24;
-
-// The key a finding names: the widget's own, or its nearest keyed ancestor's with the class.
-QString keyOf(QWidget* widget) {
-    const QString own = widget->objectName();
-    if (!own.isEmpty() && !own.startsWith(QStringLiteral("qt_"))) return own;
-    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
-        const QString name = up->objectName();
-        if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_"))) {
-            return name + QStringLiteral(" > ") +
-                   QString::fromLatin1(widget->metaObject()->className());
-        }
-    }
-    return QString::fromLatin1(widget->metaObject()->className());
-}
 
 // Whether the widget is drawn at all: shown, of some size, and inside every ancestor's area.
 bool drawn(QWidget* widget) {
@@ -249,7 +246,7 @@ QString contrastFault(QWidget* widget, const QImage& window, const QImage& windo
     // A text under a menu, a sheet or its veil is not what the window shows there.
     QWidget* top = programView()->childAt(box.center());
     if (top != widget && !widget->isAncestorOf(top)) return {};
-    const PaintedText painted = paintedText(window, box);
+    const PaintedInk painted = paintedText(window, box);
     if (painted.contrast >= kLeastTextContrast) return {};
     // A text faint in one drawing only is one a sheet or veil is still moving over, or a fade
     // not yet ended: what the user reads is the window at rest.
@@ -671,6 +668,539 @@ TEST_F(ProgramScreenCheckTest, TheToolsFirstPanelsAndNamePromptsShowWholeOpaqueN
         look(slug, state);
         closeOpenDialogs();
         closeEveryTool();
+    }
+    EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
+                                    << findings.join('\n').toStdString();
+}
+
+// ---- canvases that ask for taps, their texts, and choices that hold still ----
+
+// A five-sided plot in a survey point file, answered to the next file dialog.
+void answerWithFiveCorners() {
+    const QString points = Program::instance().home() + "/check-five-corners.csv";
+    QFile file(points);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "1,1000.000,2000.000,10.0,BND\n2,1000.000,2130.000,10.0,BND\n"
+        "3,1085.000,2150.000,10.0,BND\n4,1120.000,2060.000,10.0,BND\n"
+        "5,1090.000,1995.000,10.0,BND\n");
+    file.close();
+    answerFileDialog(points);
+}
+
+// The divider's plot divided equally between two owners from its side from corner 4 to corner 3,
+// tapped at its middle where the fitted view shows it.
+void divideFromTheNorthSide() {
+    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, QPoint(767, 190)));
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("auto-pick-confirm")));
+    click(waitShown(QStringLiteral("auto-generate")));
+    ASSERT_TRUE(waitGone(QStringLiteral("auto-panel")));
+    click(waitShown(QStringLiteral("auto-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("auto-apply")));
+}
+
+// A CAD plot of four lines with a text above it, answered to the next file dialog, and a projects
+// folder to the folder dialog that follows.
+void answerWithAPlotDxf() {
+    const QString home = Program::instance().home();
+    ASSERT_TRUE(QDir().mkpath(home + "/check-projects"));
+    QFile file(home + "/check-plot.dxf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray body =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n2\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    const double xs[] = {0, 120, 130, 10};
+    const double ys[] = {0, 5, 90, 80};
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        body += "0\nLINE\n8\n0\n10\n" + QByteArray::number(xs[i]) + "\n20\n" +
+                QByteArray::number(ys[i]) + "\n30\n0\n11\n" + QByteArray::number(xs[j]) + "\n21\n" +
+                QByteArray::number(ys[j]) + "\n31\n0\n";
+    }
+    body += "0\nTEXT\n8\n0\n10\n20\n20\n100\n30\n0\n40\n6\n1\nDAG 101 PLAN\n0\nENDSEC\n0\nEOF\n";
+    file.write(body);
+    file.close();
+    answerFileDialog(file.fileName());
+    Program::instance().callNative(
+        "quillmark/windows", "folderDialogTestMode",
+        EncodableValue(EncodableMap{{"answers", embedding::EncodableList{EncodableValue(
+                                                    (home + "/check-projects").toStdString())}}}));
+}
+
+// Land measurement at its drawing with a plot of four corners: work an earlier walk left at its
+// input or result step is taken back to the drawing, as "আকৃতি পরিবর্তন" does; a fresh drawing
+// gets its four corners.
+void drawALandPlot() {
+    ASSERT_NE(waitShown(QStringLiteral("lm-canvas")), nullptr);
+    pumpTurns(10);
+    if (QWidget* back = findShown(QStringLiteral("lm-back-inputs"))) click(back);
+    if (QWidget* edit = waitShown(QStringLiteral("lm-edit-shape"), 500)) {
+        click(edit);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(placeFourCorners());
+    }
+}
+
+// A canvas state of a tool: the road to it from the launcher, the canvas, and whether the tool
+// asks there for taps on the canvas (the corners of a plot, a road's points, a side to start
+// from, the control points of a map) or shows its work at the fitted view.
+struct CanvasState {
+    ToolPanel road;
+    const char* state;
+    const char* canvas;
+    bool takesTaps;
+    // The road goes on from the state before in the same tool, instead of from the launcher.
+    bool goesOn = false;
+};
+
+const std::vector<CanvasState>& canvasStates() {
+    static const std::vector<CanvasState> states = {
+        {{"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, drawALandPlot},
+         "corners",
+         "lm-canvas",
+         true},
+        {{"freeform-divider",
+          {"start-card-survey", "autoplot-auto", "autoplot-accept", "part-road"},
+          "road-next",
+          answerWithFiveCorners},
+         "road step 1",
+         "freeform-canvas",
+         true},
+        // The road panel closed, the plot divided between two owners: the side to start from,
+        // then the divided plot.
+        {{"freeform-divider",
+          {"road-close", "part-auto", "auto-share-plus", "auto-pick-start"},
+          "auto-pick-confirm"},
+         "start side",
+         "freeform-canvas",
+         true,
+         true},
+        {{"freeform-divider", {}, "part-auto", nullptr, nullptr, divideFromTheNorthSide},
+         "divided",
+         "freeform-canvas",
+         false,
+         true},
+        {{"measure-primer",
+          {"measure-start-dxf", "project-name-field=plot", "project-name-ok", "measure-tool-plot",
+           "ribbon-draw-plot"},
+          "measure-step-guide",
+          answerWithAPlotDxf},
+         "plot corners",
+         "measure-canvas",
+         true},
+        {{"mouza-map-on-google-map",
+          {"georef-new-project", "georef-source-device"},
+          "mouza-image-pane",
+          answerTheNextFileDialogWithASheet},
+         "control points",
+         "mouza-image-pane",
+         true},
+        // The survey points placed, the plot to be drawn by hand on them.
+        {{"measure-primer-easy",
+          {"easy-start-survey", "easy-survey-place", "autoplot-manual"},
+          "easy-tool-rail"},
+         "survey points",
+         "easy-canvas",
+         true},
+        // The satellite measure, its drawing tool chosen: the plot's corners are tapped on the map.
+        {{"google-map-measure", {"easy-tool-draw"}, "easy-tool-rail"},
+         "corners on the map",
+         "easy-canvas",
+         true},
+        // A sheet tool's first map uploaded and given its scale: the map is dragged into place
+        // on the canvas under the step's panel.
+        {{"comparative-rescaler",
+          {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
+           "sheet-scale-confirm"},
+          "resc-map-setup-title",
+          answerTheNextFileDialogWithASheet},
+         "map setup",
+         "resc-canvas",
+         true},
+        {{"map-splice",
+          {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+           "splice-new-map-create", "sheet-scale-confirm"},
+          "splice-guide-panel",
+          answerTheNextFileDialogWithASheet},
+         "cleaning guide",
+         "splice-canvas",
+         true},
+        {{"hand-sketch-to-digital-report", {"hs-start-new"}, "hs-toolbar"},
+         "sketch",
+         "hs-canvas",
+         true},
+    };
+    return states;
+}
+
+// The faults these rules find on screens whose mending is under way, each still looked at: the
+// finding must come, and a screen that no longer shows it fails the check until it leaves this
+// list. The list only shrinks.
+struct ExpectedFinding {
+    const char* tool;
+    const char* state;
+    const char* finding;
+};
+const std::vector<ExpectedFinding>& expectedFindings() {
+    static const std::vector<ExpectedFinding> list = {
+        // The road tool's step panel covers the canvas while it asks for the road's first point.
+        {"freeform-divider", "road step 1", "^freeform-canvas: canvas: "},
+        // The division's start-side step keeps the plot's fitted view while its panel takes the
+        // canvas's lower part, so the plot's lower corners go out of the canvas.
+        {"freeform-divider", "start side", "^freeform-canvas: canvas: the drawing runs off "},
+        // The simple workspace's first-use card stands over the survey points' plot, and over the
+        // step banner, while the workspace asks for the plot's corners to be tapped.
+        {"measure-primer-easy", "survey points", "^easy-canvas: canvas: [0-9]+ % of the drawing "},
+        // Georeferencing fits the map to the whole picture pane, so the map's lower edge lies under
+        // the pane's bottom card while the pane asks for the control points to be tapped.
+        {"mouza-map-on-google-map", "control points",
+         "^mouza-image-pane: canvas: [0-9]+ % of the drawing "},
+    };
+    return list;
+}
+
+// Presses on from where the tool is to the next state of its road.
+void pressOn(const ToolPanel& road) {
+    for (const char* step : road.clicks) {
+        QWidget* control = waitShown(QString::fromLatin1(step));
+        ASSERT_NE(control, nullptr) << step << ": " << shownKeys();
+        ASSERT_NO_FATAL_FAILURE(clickOnTop(control, control->rect().center()));
+        pumpTurns(20);
+    }
+    if (road.then) {
+        ASSERT_NO_FATAL_FAILURE(road.then());
+    }
+    ASSERT_NE(waitShown(QString::fromLatin1(road.shown)), nullptr) << road.shown;
+    pumpTurns(10);
+}
+
+// Closes every tool by its tab, leaving its work, whichever question it asks on the way; each
+// close waits until its tab has gone or its question has come and been answered.
+void leaveEveryTool() {
+    // The program's own dialogs close on Escape, one at a time.
+    for (int i = 0; i < 4 && !openDialogs().isEmpty(); ++i) {
+        const auto open = openDialogs().size();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : programView(), Qt::Key_Escape);
+        pumpUntil([open] { return openDialogs().size() < open; }, 5000);
+    }
+    for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+        QPointer<QWidget> button;
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) {
+                button = w;
+                break;
+            }
+        }
+        if (!button) break;
+        click(button);
+        pumpUntil(
+            [&] {
+                for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
+                    if (QWidget* leave = findShown(QString::fromLatin1(answer))) click(leave);
+                }
+                return !button || !button->isVisible();
+            },
+            10000);
+    }
+}
+
+// A canvas of the check's own that paints one text at a size and an angle, as a tool's canvas
+// paints its labels.
+class SampleCanvas : public QWidget {
+  public:
+    SampleCanvas(QString text, double pixels, double degrees, QWidget* parent)
+        : QWidget(parent), text_(std::move(text)), pixels_(pixels), degrees_(degrees) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        QFont font = painter.font();
+        font.setPointSizeF(pixels_ * 72.0 / 96.0);
+        painter.setFont(font);
+        painter.translate(rect().center());
+        painter.rotate(degrees_);
+        painter.setPen(QColor(0x33, 0x41, 0x55));
+        painter.drawText(QPointF(-40, 0), text_);
+    }
+
+  private:
+    QString text_;
+    double pixels_;
+    double degrees_;
+};
+
+// A canvas of the check's own that paints a plot's outline in the given box.
+class SampleDrawing : public QWidget {
+  public:
+    SampleDrawing(QRect plot, QWidget* parent) : QWidget(parent), plot_(plot) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
+        painter.setPen(QPen(QColor(0xDC, 0x26, 0x26), 2));
+        painter.drawRect(plot_);
+    }
+
+  private:
+    QRect plot_;
+};
+
+bool anyStartsWith(const QStringList& faults, const QString& start) {
+    return std::any_of(faults.begin(), faults.end(),
+                       [&](const QString& f) { return f.startsWith(start); });
+}
+
+// The canvas rules find a panel over most of a canvas that asks for taps, a bar over its
+// drawing's corner and a drawing that runs off the canvas, and a text painted too small or upside
+// down; the canvas as the tool shows it,
+// and legible upright texts, pass.
+TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
+    ASSERT_NO_FATAL_FAILURE(openToolPanel(canvasStates().front().road));
+    settle();
+    QWidget* canvas = waitShown(QStringLiteral("lm-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    const QStringList clean = tapCanvasFaults(canvas);
+    EXPECT_TRUE(clean.isEmpty()) << clean.join('\n').toStdString();
+    const CanvasCover cover = canvasCover(canvas);
+    ASSERT_GT(cover.drawing.width(), 100) << "the four corners' plot is the canvas's drawing";
+    ASSERT_GT(cover.drawing.height(), 100);
+
+    // A panel over two thirds of the canvas, and a bar over the drawing's lower left corner.
+    auto* panel = new QFrame(canvas);
+    panel->setObjectName(QStringLiteral("check-sample-panel"));
+    panel->setStyleSheet(QStringLiteral("background:white;"));
+    panel->setGeometry(0, canvas->height() / 3, canvas->width(), canvas->height());
+    panel->show();
+    pumpTurns(4);
+    const QStringList covered = tapCanvasFaults(canvas);
+    delete panel;
+    auto* bar = new QFrame(canvas);
+    bar->setObjectName(QStringLiteral("check-sample-bar"));
+    bar->setStyleSheet(QStringLiteral("background:white;"));
+    bar->setGeometry(QRect(cover.drawing.bottomLeft() - QPoint(10, 50), QSize(90, 70)));
+    bar->show();
+    pumpTurns(4);
+    const QStringList barred = tapCanvasFaults(canvas);
+    delete bar;
+    pumpTurns(4);
+    EXPECT_TRUE(anyStartsWith(covered, "lm-canvas: canvas: ") &&
+                covered.join('\n').contains(QStringLiteral("takes its taps")))
+        << covered.join('\n').toStdString();
+    ASSERT_EQ(barred.size(), 1) << barred.join('\n').toStdString();
+    EXPECT_TRUE(barred.first().contains(QStringLiteral("of the drawing")) &&
+                barred.first().contains(QStringLiteral("check-sample-bar")))
+        << barred.first().toStdString();
+
+    // A plot fitted inside a canvas of the check's own, and one that runs on past its bottom.
+    for (const bool runsOff : {false, true}) {
+        auto* drawing = new SampleDrawing(
+            runsOff ? QRect(60, 40, 200, 260) : QRect(60, 40, 200, 120), programView());
+        drawing->setObjectName(QStringLiteral("check-sample-drawing"));
+        drawing->setGeometry(100, 200, 320, 200);
+        drawing->show();
+        drawing->raise();
+        pumpTurns(2);
+        const QStringList faults = tapCanvasFaults(drawing);
+        delete drawing;
+        EXPECT_EQ(
+            faults.join('\n').contains(QStringLiteral(
+                "check-sample-drawing: canvas: the drawing runs off the canvas at its bottom")),
+            runsOff)
+            << faults.join('\n').toStdString();
+        if (!runsOff) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+    }
+
+    // Texts painted by a canvas of the check's own, at the least size and below it, upright,
+    // reading upwards and upside down.
+    struct Case {
+        double pixels;
+        double degrees;
+        bool small;
+        bool upsideDown;
+    };
+    for (const Case& c :
+         {Case{12, 0, false, false}, Case{9, -90, false, false}, Case{7, 0, true, false},
+          Case{12, 180, false, true}, Case{12, 120, false, true}}) {
+        SCOPED_TRACE(c.pixels);
+        SCOPED_TRACE(c.degrees);
+        auto* sample =
+            new SampleCanvas(QStringLiteral("৪৩'-৪\" ৪৪'-৩\""), c.pixels, c.degrees, programView());
+        sample->setObjectName(QStringLiteral("check-sample-canvas"));
+        sample->setGeometry(100, 200, 300, 200);
+        sample->show();
+        const QStringList faults = canvasTextFaults(sample);
+        delete sample;
+        EXPECT_EQ(anyStartsWith(faults, "check-sample-canvas: canvas text: ") &&
+                      faults.join('\n').contains(QStringLiteral("smaller than")),
+                  c.small)
+            << faults.join('\n').toStdString();
+        EXPECT_EQ(faults.join('\n').contains(QStringLiteral("upside down")), c.upsideDown)
+            << faults.join('\n').toStdString();
+    }
+}
+
+// A dialog of the check's own whose choices move its controls: choosing the second format takes
+// away the first format's row and the dialog shrinks under its button; pressing the third shows a
+// hint above it. The rule finds both; the same dialog keeping the row's room passes.
+TEST_F(ProgramScreenCheckTest, TheHoldStillRuleFindsControlsThatMoveUnderThePointer) {
+    for (const bool keepsRoom : {false, true}) {
+        SCOPED_TRACE(keepsRoom);
+        auto* dialog = new QFrame(programView());
+        dialog->setObjectName(QStringLiteral("check-sample-dialog"));
+        dialog->setStyleSheet(QStringLiteral("background:white;"));
+        auto* column = new QVBoxLayout(dialog);
+        const auto chip = [&](const char* key, const QString& text) {
+            auto* b = new QPushButton(text, dialog);
+            b->setObjectName(QString::fromLatin1(key));
+            b->setCheckable(true);
+            b->setAutoExclusive(true);
+            b->setMinimumHeight(32);
+            column->addWidget(b);
+            return b;
+        };
+        QPushButton* first = chip("check-sample-first", QStringLiteral("PDF"));
+        first->setChecked(true);
+        auto* quality = new QLabel(QStringLiteral("PDF-এর মান"), dialog);
+        quality->setMinimumHeight(30);
+        column->addWidget(quality);
+        QSizePolicy keep = quality->sizePolicy();
+        keep.setRetainSizeWhenHidden(keepsRoom);
+        quality->setSizePolicy(keep);
+        QPushButton* second = chip("check-sample-second", QStringLiteral("PNG"));
+        auto* hint = new QLabel(QStringLiteral("ছবির মান"), dialog);
+        hint->setMinimumHeight(30);
+        hint->setSizePolicy(keep);
+        hint->hide();
+        column->addWidget(hint);
+        QPushButton* third = chip("check-sample-third", QStringLiteral("JPG"));
+        auto* save = new QPushButton(QStringLiteral("সেভ"), dialog);
+        save->setObjectName(QStringLiteral("check-sample-save"));
+        column->addWidget(save);
+        // The dialog stands centred in the window and takes the height its rows ask.
+        const auto fit = [dialog] {
+            dialog->adjustSize();
+            dialog->move(200, (programView()->height() - dialog->height()) / 2);
+        };
+        QObject::connect(second, &QPushButton::toggled, dialog, [quality, fit](bool on) {
+            quality->setVisible(!on);
+            fit();
+        });
+        QObject::connect(third, &QPushButton::pressed, dialog, [hint, fit] {
+            hint->show();
+            fit();
+        });
+        fit();
+        dialog->show();
+        dialog->raise();
+        pumpTurns(4);
+        const QStringList faults = holdStillFaults(dialog, settle);
+        delete dialog;
+        pumpTurns(4);
+        const QString all = faults.join('\n');
+        EXPECT_EQ(all.contains(QStringLiteral("check-sample-save: holds still: moved from")),
+                  !keepsRoom)
+            << all.toStdString();
+        EXPECT_EQ(all.contains(QStringLiteral("check-sample-third: holds still: pressed")),
+                  !keepsRoom)
+            << all.toStdString();
+        if (keepsRoom) {
+            EXPECT_TRUE(faults.isEmpty()) << all.toStdString();
+        }
+    }
+}
+
+// Every canvas state of the table, reached from the launcher: where the tool asks for taps the
+// canvas and its drawing are free for them, and at every one the canvas's texts are legible and
+// upright.
+TEST_F(ProgramScreenCheckTest, EveryToolsCanvasesTakeTheirTapsAndPaintLegibleTexts) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    QStringList expectedSeen;
+    const std::vector<CanvasState>& states = canvasStates();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const CanvasState& state = states[i];
+        const QString slug = QString::fromLatin1(state.road.slug);
+        const QString name = QString::fromLatin1(state.state);
+        SCOPED_TRACE(state.state);
+        if (state.goesOn) {
+            ASSERT_NO_FATAL_FAILURE(pressOn(state.road));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openToolPanel(state.road));
+        }
+        settle();
+        QWidget* canvas = waitShown(QString::fromLatin1(state.canvas));
+        ASSERT_NE(canvas, nullptr) << shownKeys();
+        const QString shots = qEnvironmentVariable("QM_SCREEN_CHECK_SHOTS");
+        if (!shots.isEmpty()) {
+            programView()->grab().save(shots + "/" + slug + "-canvas-" +
+                                       QString(name).replace(u' ', u'-') + ".png");
+        }
+        QStringList faults = canvasTextFaults(canvas);
+        if (state.takesTaps) faults << tapCanvasFaults(canvas);
+        for (const QString& fault : faults) {
+            bool expected = false;
+            for (const ExpectedFinding& e : expectedFindings()) {
+                if (slug == QLatin1String(e.tool) && name == QLatin1String(e.state) &&
+                    QRegularExpression(QString::fromUtf8(e.finding)).match(fault).hasMatch()) {
+                    expected = true;
+                    expectedSeen << slug + " · " + name;
+                }
+            }
+            if (!expected) findings << slug + " · " + name + " · " + fault;
+        }
+        if (i + 1 == states.size() || !states[i + 1].goesOn) leaveEveryTool();
+    }
+    for (const ExpectedFinding& e : expectedFindings()) {
+        const QString which = QString::fromLatin1(e.tool) + " · " + QString::fromLatin1(e.state);
+        EXPECT_TRUE(expectedSeen.contains(which))
+            << which.toStdString() << " no longer shows " << e.finding
+            << ": its mending has landed; take it off the list of expected findings";
+    }
+    EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
+                                    << findings.join('\n').toStdString();
+}
+
+// The dialogs where a user chooses among formats and sizes (the sheet tools' export dialogs),
+// reached from the launcher: every choice pressed and released holds
+// every control of the dialog where it stood.
+TEST_F(ProgramScreenCheckTest, EveryChoiceInTheToolsDialogsHoldsTheirControlsStill) {
+    ASSERT_TRUE(pumpUntil([] { return !anyTabCloseButton(); }));
+    static const std::vector<ToolPanel> dialogs = {
+        {"comparative-rescaler",
+         {"resc-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "resc-map-card-1",
+          "sheet-scale-confirm", "sheet-tool-header-print", "export-choice-full"},
+         "resc-export-dialog",
+         answerTheNextFileDialogWithASheet},
+        {"map-splice",
+         {"spl-start-create", "name-prompt-field=ফ্রেম", "name-prompt-ok", "splice-add-sheet",
+          "splice-new-map-create", "sheet-scale-confirm", "sheet-tool-header-print",
+          "export-choice-full"},
+         "sheet-export-dialog",
+         answerTheNextFileDialogWithASheet},
+    };
+    for (const ToolPanel& panel : dialogs) {
+        SCOPED_TRACE(panel.slug);
+        ASSERT_NO_FATAL_FAILURE(openToolPanel(panel));
+        settle();
+        QWidget* shown = waitShown(QString::fromLatin1(panel.shown));
+        ASSERT_NE(shown, nullptr);
+        QWidget* dialog = nullptr;
+        for (QWidget* open : openDialogs()) {
+            if (open == shown || open->isAncestorOf(shown)) dialog = open;
+        }
+        ASSERT_NE(dialog, nullptr) << panel.shown << " lies in no dialog";
+        const int offered = int(choiceKeys(dialog).size());
+        EXPECT_GE(offered, 3) << "the dialog's choices were found";
+        for (const QString& fault : holdStillFaults(dialog, settle))
+            findings << QString::fromLatin1(panel.slug) + " · " + fault;
+        closeOpenDialogs();
+        leaveEveryTool();
     }
     EXPECT_TRUE(findings.isEmpty()) << findings.size() << " findings:\n"
                                     << findings.join('\n').toStdString();

@@ -463,7 +463,7 @@ TEST_F(GeorefRoadTest, TheFloatingControlsReadOverGreenWhiteAndBlackImagery) {
             for (const char* key : keys) {
                 QWidget* control = findShown(QString::fromLatin1(key));
                 ASSERT_NE(control, nullptr) << key << " in " << state << "; shown: " << shownKeys();
-                const PaintedText text = paintedText(window, textBoxInWindow(control));
+                const PaintedInk text = paintedText(window, textBoxInWindow(control));
                 EXPECT_GE(text.contrast, 4.5)
                     << key << " " << state << " over " << imagery.name << ": ink "
                     << text.ink.name().toStdString() << " on " << text.ground.name().toStdString();
