@@ -845,8 +845,6 @@ struct ExpectedFinding {
 };
 const std::vector<ExpectedFinding>& expectedFindings() {
     static const std::vector<ExpectedFinding> list = {
-        // The road tool's step panel covers the canvas while it asks for the road's first point.
-        {"freeform-divider", "road step 1", "^freeform-canvas: canvas: "},
         // The division's start-side step keeps the plot's fitted view while its panel takes the
         // canvas's lower part, so the plot's lower corners go out of the canvas.
         {"freeform-divider", "start side", "^freeform-canvas: canvas: the drawing runs off "},
