@@ -848,8 +848,8 @@ const std::vector<ExpectedFinding>& expectedFindings() {
         // The division's start-side step keeps the plot's fitted view while its panel takes the
         // canvas's lower part, so the plot's lower corners go out of the canvas.
         {"freeform-divider", "start side", "^freeform-canvas: canvas: the drawing runs off "},
-        // The simple workspace's first-use card stands over the survey points' plot, and over the
-        // step banner, while the workspace asks for the plot's corners to be tapped.
+        // The simple workspace fits the survey points to the whole canvas, so the top of their
+        // plot lies under the survey plot's step banner while it asks for the corners to be tapped.
         {"measure-primer-easy", "survey points", "^easy-canvas: canvas: [0-9]+ % of the drawing "},
         // Georeferencing fits the map to the whole picture pane, so the map's lower edge lies under
         // the pane's bottom card while the pane asks for the control points to be tapped.

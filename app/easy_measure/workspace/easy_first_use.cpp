@@ -124,21 +124,27 @@ void EasyFirstUseHint::place(int width, int top) {
     if (shown_) raise();
 }
 
+bool workUnderFirstUseGuide(const EasyWorkspaceModel& model) {
+    // The satellite picture under the workspace's own mode is no work of the user's.
+    return !model.drawing().isEmpty() || (model.hasBase() && !model.project.geoOverlay);
+}
+
 EasyFirstUseHint* installFirstUseHint(EasyWorkspace& workspace, QWidget* screen,
                                       EasyFirstUseStore store) {
     auto* hint = new EasyFirstUseHint(screen);
     QPointer<EasyFirstUseHint> alive(hint);
-    auto show = workspace.guarded([alive, markSeen = store.markSeen](bool seen) {
-        if (seen || !alive) return;
+    EasyWorkspace* owner = &workspace;
+    auto show = workspace.guarded([alive, owner, markSeen = store.markSeen](bool seen) {
+        // The guide is for an empty workspace; over work already there it would only cover what
+        // the user taps, so it waits for a start without work.
+        if (seen || !alive || workUnderFirstUseGuide(owner->model())) return;
         alive->offer();
         // Kept at once: a hint shown is a hint seen, even when the tab closes unanswered.
         if (markSeen) markSeen().catchError([](std::exception_ptr) {});
     });
     auto readSeen = store.readSeen;
     workspace.startedUp()
-        .then([readSeen] {
-            return readSeen ? readSeen() : framework::readyFuture(true);
-        })
+        .then([readSeen] { return readSeen ? readSeen() : framework::readyFuture(true); })
         .then([show](bool seen) mutable { show(seen); })
         .catchError([](std::exception_ptr) {});
     return hint;

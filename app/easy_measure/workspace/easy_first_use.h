@@ -18,6 +18,7 @@ class QLabel;
 namespace quillmark::easy {
 
 class EasyWorkspace;
+class EasyWorkspaceModel;
 
 // "first-use.json" in the workspace's settings folder ("measure_easy" of the app data folder).
 std::string easyFirstUseFile(const std::string& appData);
@@ -60,6 +61,10 @@ class EasyFirstUseHint : public QWidget {
 
 // Puts the hint on the screen: once the workspace has started up, asks the store and, when the
 // hint was never seen and the screen is still open, shows it and keeps the mark.
+// Whether the workspace holds work of the user's (a map, survey points, anything drawn), over
+// which the first-use guide is not shown.
+bool workUnderFirstUseGuide(const EasyWorkspaceModel& model);
+
 EasyFirstUseHint* installFirstUseHint(EasyWorkspace& workspace, QWidget* screen,
                                       EasyFirstUseStore store = appEasyFirstUseStore());
 

@@ -952,6 +952,11 @@ void EasyWorkspace::withdrawRestoreOffer() {
 void EasyWorkspace::build() {
     if (!header_) createFrame();
     const bool content = model_->hasContent();
+    // Once there is work (a map, points, a plot) the first-use guide has been read or passed
+    // by: it goes, so that it never lies over what the workspace asks the user to tap.
+    if (firstUseHint_ && firstUseHint_->shown() && workUnderFirstUseGuide(*model_)) {
+        firstUseHint_->dismiss();
+    }
     startArea_->setVisible(!content);
     toolbar_->setVisible(content);
     refreshHeader();
