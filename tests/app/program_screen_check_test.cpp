@@ -850,7 +850,8 @@ const std::vector<ExpectedFinding>& expectedFindings() {
         {"freeform-divider", "start side", "^freeform-canvas: canvas: the drawing runs off "},
         // The simple workspace fits the survey points to the whole canvas, so the top of their
         // plot lies under the survey plot's step banner while it asks for the corners to be tapped.
-        {"measure-primer-easy", "survey points", "^easy-canvas: canvas: [0-9]+ % of the drawing "},
+        {"measure-primer-easy", "survey points",
+         "^easy-canvas: canvas: [0-9]+ % of the drawing .* lies under easy-survey-plot-close"},
         // Georeferencing fits the map to the whole picture pane, so the map's lower edge lies under
         // the pane's bottom card while the pane asks for the control points to be tapped.
         {"mouza-map-on-google-map", "control points",
