@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -20,6 +21,7 @@
 #include "shell/frame/app_style.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/home_panels/hero_controls.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/community_inbox_button.h"
 #include "shell/kits/hover_scope.h"
 #include "shell/settings/support_contact.h"
@@ -73,17 +75,17 @@ QWidget* expertCard(const ExpertProfile& expert, std::function<void()> open, QWi
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
     column->addWidget(
-        previewText(expert.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
+        previewText(expert.name, QStringLiteral("font-size: 14px; font-weight: 700;"), card));
     column->addWidget(
-        previewText(expert.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card));
-    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13pt;"), card));
+        previewText(expert.district, QStringLiteral("font-size: 12px; color: #5B6E64;"), card));
+    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13px;"), card));
     const QString rating =
         expert.reviewCount > 0
             ? previewDigits(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
                   previewDigits(QString::number(expert.reviewCount)) + QStringLiteral("টি রিভিউ")
             : QStringLiteral("এখনও রিভিউ নেই");
     column->addWidget(
-        previewText(rating, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1));
+        previewText(rating, QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1));
     column->addStretch(1);
     auto* button = new QPushButton(QStringLiteral("প্রোফাইল দেখুন"), card);
     framework::setKey(button, QStringLiteral("home-expert-open-%1").arg(expert.id));
@@ -103,7 +105,7 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     auto* head = new QHBoxLayout();
     head->setSpacing(10);
     auto* avatar = previewText(expert.name.left(1),
-                               QStringLiteral("font-size: 16pt; font-weight: 700;"
+                               QStringLiteral("font-size: 16px; font-weight: 700;"
                                               " background: #E4F0EA; border-radius: 21px;"),
                                card, 1);
     avatar->setFixedSize(42, 42);
@@ -111,24 +113,32 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     head->addWidget(avatar);
     auto* names = new QVBoxLayout();
     names->addWidget(
-        previewText(expert.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
+        previewText(expert.name, QStringLiteral("font-size: 14px; font-weight: 700;"), card));
     names->addWidget(
-        previewText(expert.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1));
+        previewText(expert.district, QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1));
     head->addLayout(names, 1);
     column->addLayout(head);
     column->addSpacing(10);
-    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13pt;"), card));
+    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13px;"), card));
     column->addSpacing(6);
+    // A filled gold star, then the rating and the jobs done.
+    auto* ratingRow = new QHBoxLayout();
+    ratingRow->setSpacing(4);
+    auto* star = new QLabel(card);
+    showSign(star, QStringLiteral("star"), 16, paletteOf(card).gold);
+    ratingRow->addWidget(star);
     auto* rating =
-        previewText(QStringLiteral("★ ") + previewDigits(QString::number(expert.rating, 'f', 1)) +
-                        QStringLiteral(" · ") + previewDigits(QString::number(expert.jobs)) +
-                        QStringLiteral("টি কাজ"),
-                    QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1);
+        previewText(previewDigits(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
+                        previewDigits(QString::number(expert.jobs)) + QStringLiteral("টি কাজ"),
+                    QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1);
     framework::setKey(rating, QStringLiteral("home-sample-expert-rating"));
-    column->addWidget(rating);
+    ratingRow->addWidget(rating, 1);
+    column->addLayout(ratingRow);
     column->addStretch(1);
     auto* button = new QPushButton(QStringLiteral("সহায়তা নিন"), card);
     framework::setKey(button, QStringLiteral("home-sample-expert-help-%1").arg(i));
+    button->setIcon(namedFontIcon("chat_bubble_outline", paletteOf(card).ink, 17));
+    button->setIconSize(QSize(17, 17));
     QObject::connect(button, &QPushButton::clicked, card, [help] {
         if (help) help();
     });
@@ -167,6 +177,76 @@ class ResizeWatcher : public QObject {
     std::function<void()> onResize_;
 };
 
+// The box of the two tabs, in the raised-surface colour.
+class CommunityTabBar : public QWidget {
+  public:
+    explicit CommunityTabBar(QWidget* parent) : QWidget(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(paletteOf(this).raisedSurface);
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
+// One tab: an icon of 20 and a bold label, in the ink colour on the card surface while chosen,
+// else muted on no background.
+class CommunityTabSegment : public QAbstractButton {
+  public:
+    CommunityTabSegment(const QString& label, const char* icon, QWidget* parent)
+        : QAbstractButton(parent), icon_(QString::fromLatin1(icon)) {
+        setText(label);
+        setAccessibleName(label);
+        // Checkable, so that screen readers hear which tab is chosen.
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(48);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(labelFont());
+        return {8 + 20 + 8 + metrics.horizontalAdvance(text()) + 8, 48};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& palette = paletteOf(this);
+        const bool chosen = isChecked();
+        if (chosen) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette.cardSurface);
+            p.drawRoundedRect(QRectF(rect()), 12, 12);
+        }
+        const QColor colour = chosen ? palette.ink : palette.mutedText;
+        const QFont font = labelFont();
+        const double room = std::max(0.0, width() - 16.0 - 20 - 8);
+        const QString label =
+            QFontMetricsF(font).elidedText(text(), Qt::ElideRight, static_cast<qreal>(room));
+        const double labelWidth = QFontMetricsF(font).horizontalAdvance(label);
+        const double x = (width() - (20 + 8 + labelWidth)) / 2;
+        paintSign(p, icon_, QRectF(x, (height() - 20) / 2.0, 20, 20), colour);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QRectF(x + 28, 0, labelWidth + 1, height()), Qt::AlignVCenter, label);
+    }
+
+  private:
+    QFont labelFont() const {
+        QFont font(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(std::max(
+            1, static_cast<int>(std::lround(14 * framework::mediaSettingsOf(this).textScale))));
+        font.setBold(true);
+        return font;
+    }
+
+    QString icon_;
+};
+
 QPushButton* textButton(const QString& label, const QString& key, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     framework::setKey(button, key);
@@ -187,21 +267,17 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Tab bar.
-    auto* tabs = new QWidget(this);
+    // Tab bar: two equal segments on the raised surface.
+    auto* tabs = new CommunityTabBar(this);
     auto* tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(4, 4, 4, 4);
-    auto makeTab = [&](const QString& label, const QString& key) {
-        auto* tab = new QPushButton(label, tabs);
-        framework::setKey(tab, key);
-        tab->setCheckable(true);
-        tab->setMinimumHeight(48);
-        tabRow->addWidget(tab, 1);
-        return tab;
-    };
-    reviewsTab_ = makeTab(QStringLiteral("রিভিউ"), QStringLiteral("home-community-tab-reviews"));
-    expertsTab_ =
-        makeTab(QStringLiteral("বিশেষজ্ঞ"), QStringLiteral("home-community-tab-providers"));
+    tabRow->setSpacing(0);
+    reviewsTab_ = new CommunityTabSegment(QStringLiteral("রিভিউ"), "star_outline", tabs);
+    framework::setKey(reviewsTab_, QStringLiteral("home-community-tab-reviews"));
+    expertsTab_ = new CommunityTabSegment(QStringLiteral("বিশেষজ্ঞ"), "support_agent", tabs);
+    framework::setKey(expertsTab_, QStringLiteral("home-community-tab-providers"));
+    tabRow->addWidget(reviewsTab_, 1);
+    tabRow->addWidget(expertsTab_, 1);
     connect(reviewsTab_, &QAbstractButton::clicked, this, [this] { selectExperts(false); });
     connect(expertsTab_, &QAbstractButton::clicked, this, [this] { selectExperts(true); });
     column->addWidget(tabs);
@@ -225,7 +301,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         own->setContentsMargins(0, 0, 0, 0);
         own->addStretch(1);
         lines->addLayout(own);
-        label = previewText(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), row);
+        label = previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), row);
         framework::setKey(label, key + QStringLiteral("-text"));
         layout->addWidget(label, 1);
         auto* refresh = new HeroIconButton(HeroGlyph::refresh, QStringLiteral("আবার চেষ্টা"), row);
@@ -285,9 +361,12 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     }
     reviewSkeleton_ = skeletonRow(QStringLiteral("home-review-skeleton"), cards_);
     expertSkeleton_ = skeletonRow(QStringLiteral("home-provider-skeleton"), cards_);
-    reviewRow_ = new AutoCarousel(cards_);
+    // The rows' cards start at the left edge: the card in front lines up with the summary above.
+    AutoCarousel::Options rowOptions;
+    rowOptions.padEnds = false;
+    reviewRow_ = new AutoCarousel(rowOptions, cards_);
     framework::setKey(reviewRow_, QStringLiteral("home-review-slides"));
-    expertRow_ = new AutoCarousel(cards_);
+    expertRow_ = new AutoCarousel(rowOptions, cards_);
     framework::setKey(expertRow_, QStringLiteral("home-provider-slides"));
     for (QWidget* w : {reviewSkeleton_, expertSkeleton_, static_cast<QWidget*>(reviewRow_),
                        static_cast<QWidget*>(expertRow_)}) {
@@ -305,6 +384,9 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     footerRow->setContentsMargins(0, 0, 0, 0);
     writeReview_ = textButton(QStringLiteral("রিভিউ দিন"),
                               QStringLiteral("home-community-write-review"), footer);
+    writeReview_->setIcon(namedFontIcon("rate_review", paletteOf(footer).ink, 19));
+    writeReview_->setIconSize(QSize(19, 19));
+    writeReview_->setStyleSheet(QStringLiteral("font-weight: 700; padding: 0 14px;"));
     connect(writeReview_, &QAbstractButton::clicked, this, [this] {
         if (actions_.openWriteReview) actions_.openWriteReview();
     });
@@ -313,7 +395,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     footerRow->addWidget(inbox_);
     footerRow->addStretch(1);
     position_ =
-        previewText(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), footer, 1);
+        previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), footer, 1);
     framework::setKey(position_, QStringLiteral("home-community-position"));
     footerRow->addWidget(position_);
     pausePlay_ = new HeroIconButton(HeroGlyph::pause, QStringLiteral("তালিকা স্লাইড থামান"), footer);

@@ -1,0 +1,135 @@
+// The home screen as the program assembles it: its sections, its entrance and its hero, driven with
+// real mouse events.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class HomeProgramTest : public ProgramTest {};
+
+// The icon's place in a tab segment: 20 square, left of the label, the pair centred.
+QRect iconBox(QWidget* segment) {
+    auto* button = qobject_cast<QAbstractButton*>(segment);
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    const double label = QFontMetricsF(font).horizontalAdvance(button->text());
+    const int x = static_cast<int>((segment->width() - (28 + label)) / 2);
+    return {x, (segment->height() - 20) / 2, 20, 20};
+}
+
+// The pixels of `box` that differ from the picture's colour at the box's left edge outside it.
+int inkIn(const QImage& picture, const QRect& box) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QRgb ground = picture.pixelColor(QPoint(box.left() - 3, box.center().y()) * ratio).rgb();
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (picture.pixelColor(QPoint(x, y) * ratio).rgb() != ground) ++ink;
+        }
+    }
+    return ink;
+}
+
+TEST_F(HomeProgramTest, TheHomeScreenShowsItsSections) {
+    ASSERT_NE(waitShown(QStringLiteral("home-workspace")), nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("home-measure-hero")), nullptr);
+    shoot(QStringLiteral("home-top"));
+    auto* page = qobject_cast<QScrollArea*>(findShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum() / 2);
+    shoot(QStringLiteral("home-middle"));
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    shoot(QStringLiteral("home-bottom"));
+    page->verticalScrollBar()->setValue(0);
+}
+
+// The community preview: its tabs drawn as icon segments on the raised surface, its rows' cards
+// starting at the row's left edge, the write-review button and the sample experts' marks with
+// their icons.
+TEST_F(HomeProgramTest, TheCommunityPreviewsTabsAndCardsStandWhereTheUserReadsThem) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* reviewsTab = waitShown(QStringLiteral("home-community-tab-reviews"));
+    ASSERT_NE(reviewsTab, nullptr);
+    page->ensureWidgetVisible(findShown(QStringLiteral("home-community")), 0, 0);
+    QWidget* row = waitShown(QStringLiteral("home-review-slides"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    pumpTurns(10);
+
+    // The chosen tab is a card-surface segment inside the raised box; the other tab lies on the
+    // box's own colour.
+    const QImage tabs = reviewsTab->parentWidget()->grab().toImage();
+    // The light palette's card surface, raised surface and gold.
+    const QColor cardSurface(0xFF, 0xFF, 0xFF), raisedSurface(0xE9, 0xEE, 0xEA),
+        goldInk(0xA7, 0x7A, 0x3E);
+    const QPoint inChosen = reviewsTab->geometry().topLeft() + QPoint(14, 24);
+    QWidget* expertsTab = findShown(QStringLiteral("home-community-tab-providers"));
+    ASSERT_NE(expertsTab, nullptr);
+    const QPoint inOther = expertsTab->geometry().topLeft() + QPoint(14, 24);
+    const qreal ratio = tabs.devicePixelRatio();
+    EXPECT_EQ(tabs.pixelColor(inChosen * ratio).rgb(), cardSurface.rgb());
+    EXPECT_EQ(tabs.pixelColor(inOther * ratio).rgb(), raisedSurface.rgb());
+    // Each tab draws its icon left of its label: ink in the icon's box of the chosen tab.
+    EXPECT_GT(inkIn(reviewsTab->grab().toImage(), iconBox(reviewsTab)), 0);
+    EXPECT_GT(inkIn(expertsTab->grab().toImage(), iconBox(expertsTab)), 0);
+
+    // The card in front starts at the row's left edge, under the summary's first letter.
+    QWidget* first = nullptr;
+    for (QWidget* card : row->findChildren<QWidget*>()) {
+        if (card->isVisible() && card->parentWidget() == row &&
+            card->objectName().startsWith(QStringLiteral("home-review-"))) {
+            if (!first || card->x() < first->x()) first = card;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->x(), 0);
+
+    auto* write =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("home-community-write-review")));
+    ASSERT_NE(write, nullptr);
+    EXPECT_FALSE(write->icon().isNull());
+    shoot(QStringLiteral("home-community-reviews"));
+
+    // The experts' samples show a gold star before their rating and a chat icon on their button.
+    click(expertsTab);
+    QWidget* rating = waitShown(QStringLiteral("home-sample-expert-rating"));
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(rating)->text(), QStringLiteral("৪.৯ · ২৩০টি কাজ"));
+    QLabel* star = nullptr;
+    for (QLabel* label : rating->parentWidget()->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull() && label->geometry().right() < rating->x() &&
+            std::abs(label->geometry().center().y() - rating->geometry().center().y()) < 12) {
+            star = label;
+        }
+    }
+    ASSERT_NE(star, nullptr);
+    const QImage starImage = star->pixmap().toImage();
+    bool gold = false;
+    for (int y = 0; y < starImage.height() && !gold; ++y) {
+        for (int x = 0; x < starImage.width() && !gold; ++x) {
+            const QColor c = starImage.pixelColor(x, y);
+            gold = c.alpha() > 200 && c.rgb() == goldInk.rgb();
+        }
+    }
+    EXPECT_TRUE(gold);
+    auto* help =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("home-sample-expert-help-0")));
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->icon().isNull());
+    shoot(QStringLiteral("home-community-experts"));
+    click(reviewsTab);
+    page->verticalScrollBar()->setValue(0);
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
