@@ -131,5 +131,27 @@ TEST_F(HomeProgramTest, TheCommunityPreviewsTabsAndCardsStandWhereTheUserReadsTh
     page->verticalScrollBar()->setValue(0);
 }
 
+// The body of the chosen section stands 12 below the section bar for the tool grid and 8 for the
+// tutorials view in its place; the pinned section without pins shows its empty state instead.
+TEST_F(HomeProgramTest, EachSectionsBodyStandsItsOwnGapBelowTheSectionBar) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* bar = waitShown(QStringLiteral("home-tool-tabs"));
+    ASSERT_NE(bar, nullptr);
+    auto gapTo = [bar](const QString& key) {
+        QWidget* body = waitShown(key);
+        if (!body) return -1;
+        pumpTurns(4);
+        return body->mapTo(bar->parentWidget(), QPoint(0, 0)).y() - bar->geometry().bottom() - 1;
+    };
+    EXPECT_EQ(gapTo(QStringLiteral("home-tool-grid")), 12);
+    click(waitShown(QStringLiteral("home-tools-tutorials")));
+    EXPECT_EQ(gapTo(QStringLiteral("home-tutorials")), 8);
+    shoot(QStringLiteral("home-tutorials"));
+    click(waitShown(QStringLiteral("home-tools-all")));
+    EXPECT_EQ(gapTo(QStringLiteral("home-tool-grid")), 12);
+    page->verticalScrollBar()->setValue(0);
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

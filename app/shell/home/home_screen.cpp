@@ -312,7 +312,9 @@ void HomeScreen::buildContent() {
     column_->addSpacing(16);
     bar_ = new HomeSectionBar([this](HomeTab tab) { selectSection(tab); }, content_);
     column_->addWidget(bar_);
-    column_->addSpacing(12);
+    // 12 above the tool grid, 8 above the tutorials view that stands in its place.
+    belowBar_ = new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column_->addSpacerItem(belowBar_);
 
     HomeGridActions actions;
     actions.open = [this](const ToolCatalogEntry& entry) { slots_.openTool(this, entry); };
@@ -393,6 +395,10 @@ void HomeScreen::refreshBody() {
     grid_->setVisible(!tutorials && !grid_->isEmpty());
     emptyState_->setVisible(!tutorials && grid_->isEmpty());
     tutorials_->setVisible(tutorials);
+    if (belowBar_ && belowBar_->sizeHint().height() != (tutorials ? 8 : 12)) {
+        belowBar_->changeSize(0, tutorials ? 8 : 12, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column_->invalidate();
+    }
 }
 
 void HomeScreen::selectSection(HomeTab tab) {
