@@ -94,6 +94,13 @@ TEST_F(HomeProgramTest, TheCommunityPreviewsTabsAndCardsStandWhereTheUserReadsTh
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->x(), 0);
 
+    // The see-all button carries its arrow after the label, as an icon.
+    auto* allReviews =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("home-community-all-reviews")));
+    ASSERT_NE(allReviews, nullptr);
+    EXPECT_EQ(allReviews->text(), QStringLiteral("সব রিভিউ দেখুন"));
+    EXPECT_FALSE(allReviews->icon().isNull());
+
     auto* write =
         qobject_cast<QAbstractButton*>(findShown(QStringLiteral("home-community-write-review")));
     ASSERT_NE(write, nullptr);
@@ -102,6 +109,10 @@ TEST_F(HomeProgramTest, TheCommunityPreviewsTabsAndCardsStandWhereTheUserReadsTh
 
     // The experts' samples show a gold star before their rating and a chat icon on their button.
     click(expertsTab);
+    // The experts' summary starts with the verified badge.
+    auto* verified = qobject_cast<QLabel*>(waitShown(QStringLiteral("home-experts-summary-mark")));
+    ASSERT_NE(verified, nullptr);
+    EXPECT_FALSE(verified->pixmap().isNull());
     QWidget* rating = waitShown(QStringLiteral("home-sample-expert-rating"));
     ASSERT_NE(rating, nullptr);
     EXPECT_EQ(qobject_cast<QLabel*>(rating)->text(), QStringLiteral("৪.৯ · ২৩০টি কাজ"));

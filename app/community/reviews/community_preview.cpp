@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "community/experts/expert_widgets.h"
 #include "community/messages/message_bubble.h"
 #include "community/reviews/customer_review_card.h"
 #include "framework/keys.h"
@@ -285,7 +286,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
 
     // Summary lines with their retry and see-all buttons; a button that leaves the summary too
     // little room moves to a line of its own below it.
-    auto summaryRow = [&](const QString& key, QLabel*& label, QAbstractButton*& retry,
+    auto summaryRow = [&](bool experts, const QString& key, QLabel*& label, QAbstractButton*& retry,
                           const QString& retryKey, QAbstractButton*& all, const QString& allLabel,
                           const QString& allKey, SeeAllPlacement& placement) {
         auto* row = new QWidget(this);
@@ -303,6 +304,21 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         lines->addLayout(own);
         label = previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), row);
         framework::setKey(label, key + QStringLiteral("-text"));
+        // The mark before the summary: the experts' verified badge, or the reviews' star.
+        auto* mark = new QLabel(row);
+        framework::setKey(mark, key + QStringLiteral("-mark"));
+        showSign(mark, experts ? QStringLiteral("verified") : QStringLiteral("star_outline"), 15,
+                 paletteOf(row).mutedText);
+        layout->addWidget(mark);
+        if (!experts) {
+            reviewsLoadingStar_ = mark;
+            auto* stars = new QWidget(row);
+            framework::setKey(stars, QStringLiteral("home-reviews-stars"));
+            auto* starsRow = new QHBoxLayout(stars);
+            starsRow->setContentsMargins(0, 0, 0, 0);
+            reviewsStars_ = stars;
+            layout->addWidget(stars);
+        }
         layout->addWidget(label, 1);
         auto* refresh = new HeroIconButton(HeroGlyph::refresh, QStringLiteral("আবার চেষ্টা"), row);
         framework::setKey(refresh, retryKey);
@@ -310,7 +326,11 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         refresh->setFixedSize(36, 36);
         retry = refresh;
         layout->addWidget(refresh);
-        all = textButton(allLabel + QStringLiteral(" →"), allKey, row);
+        all = textButton(allLabel, allKey, row);
+        // The arrow follows the label.
+        all->setLayoutDirection(Qt::RightToLeft);
+        all->setIcon(namedFontIcon("arrow_forward", paletteOf(row).ink, 18));
+        all->setIconSize(QSize(18, 18));
         // On wider windows, where a mouse points, the label is underlined while it is pointed at.
         auto* hover = new HoverScope(all, row);
         layout->addWidget(hover);
@@ -332,11 +352,11 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         column->addWidget(row);
         return row;
     };
-    reviewsSummary_ = summaryRow(QStringLiteral("home-reviews-summary"), reviewsSummaryText_,
+    reviewsSummary_ = summaryRow(false, QStringLiteral("home-reviews-summary"), reviewsSummaryText_,
                                  reviewsRetry_, QStringLiteral("home-reviews-retry"), allReviews_,
                                  QStringLiteral("সব রিভিউ দেখুন"),
                                  QStringLiteral("home-community-all-reviews"), seeAll_[0]);
-    expertsSummary_ = summaryRow(QStringLiteral("home-experts-summary"), expertsSummaryText_,
+    expertsSummary_ = summaryRow(true, QStringLiteral("home-experts-summary"), expertsSummaryText_,
                                  expertsRetry_, QStringLiteral("home-experts-retry"), allExperts_,
                                  QStringLiteral("সব বিশেষজ্ঞ দেখুন"),
                                  QStringLiteral("home-community-all-experts"), seeAll_[1]);
@@ -567,6 +587,13 @@ void CommunityPreview::loadReviews() {
         reviews_ = page.reviews;
         averageRating_ = page.averageRating;
         verifiedCount_ = page.verifiedCount;
+        // The stars of the average, drawn as the community draws every rating.
+        auto* starsRow = static_cast<QHBoxLayout*>(reviewsStars_->layout());
+        while (QLayoutItem* item = starsRow->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        starsRow->addWidget(new experts::StarRating(averageRating_, 15, reviewsStars_));
         reviewsLoading_ = false;
         rebuildReviews();
         refresh();
@@ -725,6 +752,8 @@ void CommunityPreview::refresh() {
     reviewsSummary_->setVisible(!showExperts_);
     expertsSummary_->setVisible(showExperts_);
 
+    reviewsLoadingStar_->setVisible(reviewsLoading_);
+    reviewsStars_->setVisible(!reviewsLoading_ && !reviewsAreSamples_);
     if (reviewsLoading_) {
         reviewsSummaryText_->setText(QStringLiteral("রিভিউ আনা হচ্ছে…"));
         reviewsRetry_->hide();
