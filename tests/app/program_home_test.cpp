@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include "tests/app/program_fixture.h"
 
@@ -162,6 +163,41 @@ TEST_F(HomeProgramTest, EachSectionsBodyStandsItsOwnGapBelowTheSectionBar) {
     click(waitShown(QStringLiteral("home-tools-all")));
     EXPECT_EQ(gapTo(QStringLiteral("home-tool-grid")), 12);
     page->verticalScrollBar()->setValue(0);
+}
+
+// The update card's subtitle cross-fades into the next state's text: right after a tap it still
+// paints the text before it, and once the fade has run only the new one.
+TEST_F(HomeProgramTest, TheUpdateCardsSubtitleCrossFadesIntoTheNextStatesText) {
+    ASSERT_NE(waitShown(QStringLiteral("home-workspace")), nullptr);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* card = waitShown(QStringLiteral("update-check-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    auto* subtitle = qobject_cast<QLabel*>(waitShown(QStringLiteral("update-check-subtitle")));
+    ASSERT_NE(subtitle, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return subtitle->property("fadingFrom").toString().isEmpty(); }));
+    const QString before = subtitle->text();
+    ASSERT_EQ(before, QStringLiteral("নতুন সংস্করণ আছে কিনা দেখুন"));
+    const QImage resting = subtitle->grab().toImage();
+
+    // The tap, without a turn of the event loop after it: the fade has not started to run.
+    QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, 20));
+    EXPECT_NE(subtitle->text(), before);
+    EXPECT_EQ(subtitle->property("fadingFrom").toString(), before);
+    const QImage fading = subtitle->grab().toImage();
+    // At the fade's first instant the old text is painted whole and the new one not at all.
+    EXPECT_EQ(fading, resting);
+    ASSERT_TRUE(pumpUntil([&] { return subtitle->property("fadingFrom").toString().isEmpty(); }));
+    // Once faded, only the new text.
+    const QString after = subtitle->text();
+    const QImage settled = subtitle->grab().toImage();
+    EXPECT_NE(fading, settled);
+    EXPECT_TRUE(after == QStringLiteral("সার্ভারে নতুন সংস্করণ খুঁজছে") ||
+                after == QStringLiteral("ক্লিক করে আবার চেষ্টা করুন") ||
+                after == QStringLiteral("কোনো নতুন সংস্করণ নেই"))
+        << after.toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return subtitle->text() == before; }, 20000));
+    click(waitShown(QStringLiteral("dock-home")));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "framework/animation_controller.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "framework/timer.h"
+#include "framework/tween.h"
 #include "services/updates/update_card_pieces.h"
 #include "shell/app_services.h"
 #include "shell/catalogue/catalogue_glyphs.h"
@@ -40,6 +42,71 @@ QColor accentFor(home::CheckState status, const framework::ThemeData& theme) {
     }
     return theme.primary;
 }
+
+// The subtitle: a new text cross-fades over the one before it (220 ms, motion-adjusted); the
+// text it fades from is kept in the "fadingFrom" property until the fade ends.
+class CrossFadeLabel : public QLabel {
+  public:
+    explicit CrossFadeLabel(QLabel* look, QWidget* parent)
+        : QLabel(parent),
+          fade_(1.0, std::chrono::milliseconds(220), framework::Curves::linear, this) {
+        setFont(look->font());
+        setPalette(look->palette());
+        setTextFormat(Qt::PlainText);
+        delete look;
+        fadeListener_ = fade_.listen([this] {
+            if (fade_.value() >= 1.0) {
+                previous_.clear();
+                setProperty("fadingFrom", QString());
+            }
+            update();
+        });
+    }
+    ~CrossFadeLabel() override {
+        fadeListener_.reset();
+        fade_.dispose();
+    }
+
+    void setTextFading(const QString& next) {
+        if (next == text()) return;
+        const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(220));
+        if (text().isEmpty() || duration.count() == 0) {
+            previous_.clear();
+            setProperty("fadingFrom", QString());
+            setText(next);
+            fade_.jumpTo(1.0);
+            return;
+        }
+        previous_ = text();
+        setProperty("fadingFrom", previous_);
+        setText(next);
+        fade_.jumpTo(0.0);
+        fade_.setDuration(duration);
+        fade_.setTarget(1.0);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        const double t = fade_.value();
+        if (previous_.isEmpty() || t >= 1.0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+        painter.setOpacity(1.0 - t);
+        painter.drawText(contentsRect(), flags, previous_);
+        painter.setOpacity(t);
+        painter.drawText(contentsRect(), flags, text());
+    }
+
+  private:
+    framework::ImplicitValue<double> fade_;
+    framework::ListenerHandle fadeListener_;
+    QString previous_;
+};
 
 }  // namespace
 
@@ -167,7 +234,8 @@ void UpdateCheckCard::build() {
     texts->setSpacing(3);
     title_ = catalogueLabel(QString(), 15, 700, theme.palette.ink, this);
     framework::setKey(title_, QStringLiteral("update-check-title"));
-    subtitle_ = catalogueLabel(QString(), 12, 400, theme.palette.mutedText, this);
+    subtitle_ = new CrossFadeLabel(
+        catalogueLabel(QString(), 12, 400, theme.palette.mutedText, nullptr), this);
     framework::setKey(subtitle_, QStringLiteral("update-check-subtitle"));
     subtitle_->setWordWrap(true);
     texts->addWidget(title_);
@@ -248,7 +316,7 @@ QString UpdateCheckCard::installedVersionText() const {
 void UpdateCheckCard::refresh() {
     const bool hasOffer = offer_.has_value();
     title_->setText(titleFor(status_, hasOffer));
-    subtitle_->setText(subtitleFor(status_, hasOffer));
+    static_cast<CrossFadeLabel*>(subtitle_)->setTextFading(subtitleFor(status_, hasOffer));
     badge_->setPhase(status_);
     badge_->setAccent(accentFor(status_, framework::themeOf(this)));
     arrow_->setVisible(!hasOffer);
