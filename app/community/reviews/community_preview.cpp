@@ -140,6 +140,14 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     framework::setKey(button, QStringLiteral("home-sample-expert-help-%1").arg(i));
     button->setIcon(namedFontIcon("chat_bubble_outline", paletteOf(card).ink, 17));
     button->setIconSize(QSize(17, 17));
+    // An outlined button in the app's button look.
+    button->setMinimumHeight(44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #E0E3DE;border-radius:16px;"
+                                         "padding:0 16px;font-size:14px;font-weight:700;color:%1;"
+                                         "background:transparent;}"
+                                         "QPushButton:hover{background:rgba(46,125,50,0.06);}")
+                              .arg(paletteOf(card).ink.name()));
     QObject::connect(button, &QPushButton::clicked, card, [help] {
         if (help) help();
     });
