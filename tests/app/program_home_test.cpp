@@ -40,14 +40,34 @@ int inkIn(const QImage& picture, const QRect& box) {
     return ink;
 }
 
-TEST_F(HomeProgramTest, TheHomeScreenShowsItsSections) {
-    ASSERT_NE(waitShown(QStringLiteral("home-workspace")), nullptr);
+// The home page's sections stand from top to bottom in their order, and once the entrance has
+// played none of them, nor any tile, is still drawn through its entrance.
+TEST_F(HomeProgramTest, TheHomeSectionsStandInTheirOrderOnceTheEntranceHasPlayed) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
     ASSERT_NE(waitShown(QStringLiteral("home-measure-hero")), nullptr);
     shoot(QStringLiteral("home-top"));
-    auto* page = qobject_cast<QScrollArea*>(findShown(QStringLiteral("home-workspace")));
-    ASSERT_NE(page, nullptr);
-    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum() / 2);
-    shoot(QStringLiteral("home-middle"));
+    int previous = -1;
+    for (const char* key : {"home-header", "home-measure-hero", "home-tool-tabs", "home-tool-grid",
+                            "home-community", "home-how-to", "home-tagline"}) {
+        QWidget* section = findShown(QString::fromLatin1(key));
+        ASSERT_NE(section, nullptr) << key;
+        const int top = section->mapTo(page->widget(), QPoint(0, 0)).y();
+        EXPECT_GT(top, previous) << key;
+        previous = top;
+    }
+    QWidget* grid = findShown(QStringLiteral("home-tool-grid"));
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : page->widget()->findChildren<QWidget*>()) {
+            if (w->property("entranceSlot").isValid() && w->graphicsEffect()) return false;
+        }
+        return true;
+    }));
+    int tiles = 0;
+    for (QWidget* cell : grid->findChildren<QWidget*>()) {
+        if (cell->parentWidget() == grid && cell->isVisible()) ++tiles;
+    }
+    EXPECT_GE(tiles, 12);
     page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
     shoot(QStringLiteral("home-bottom"));
     page->verticalScrollBar()->setValue(0);
