@@ -193,6 +193,19 @@ TEST_F(HomeProgramTest, TheUpdateCardsSubtitleCrossFadesIntoTheNextStatesText) {
     QWidget* card = waitShown(QStringLiteral("update-check-card"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(waitRested(card));
+    // A soft shadow lies under the card's lower edge: the page below it is darker than beside
+    // the shadow's reach.
+    {
+        QWidget* page = card->parentWidget();
+        const QImage picture = page->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const QPoint under = card->geometry().bottomLeft() + QPoint(card->width() / 2, 6);
+        const QPoint beyond = card->geometry().bottomLeft() + QPoint(card->width() / 2, 40);
+        const QColor shaded = picture.pixelColor(under * ratio);
+        const QColor clear = picture.pixelColor(beyond * ratio);
+        EXPECT_LT(shaded.lightness(), clear.lightness());
+        shoot(QStringLiteral("update-card"));
+    }
     auto* subtitle = qobject_cast<QLabel*>(waitShown(QStringLiteral("update-check-subtitle")));
     ASSERT_NE(subtitle, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return subtitle->property("fadingFrom").toString().isEmpty(); }));

@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -106,6 +107,52 @@ class CrossFadeLabel : public QLabel {
     framework::ImplicitValue<double> fade_;
     framework::ListenerHandle fadeListener_;
     QString previous_;
+};
+
+// The card's soft shadow: #1A2B1F at 10 %, 12 down, blurred 26, drawn as rounded rings whose
+// strength falls off towards the blur's edge.
+class CardShadow : public QWidget {
+  public:
+    static constexpr int kBlur = 26;
+    static constexpr int kDown = 12;
+    static constexpr double kRadius = 20;
+
+    explicit CardShadow(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("update-check-shadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    // The card's rectangle in this widget.
+    QRectF cardRect() const {
+        return QRectF(rect()).adjusted(kBlur / 2.0, kBlur / 2.0 - kDown, -kBlur / 2.0,
+                                       -kBlur / 2.0 - kDown);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        // Rings from the blur's outer edge inwards, each adding a little: the shade is strongest
+        // under the card and fades out over the blur.
+        // Only around the card: its frosted fill lets the page through, not a shade.
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        QPainterPath card;
+        card.addRoundedRect(cardRect(), kRadius, kRadius);
+        p.setClipPath(outside.subtracted(card));
+        const QRectF shade = cardRect().translated(0, kDown);
+        constexpr int kSteps = 13;
+        for (int i = kSteps; i >= 1; --i) {
+            const double grow = kBlur / 2.0 * i / kSteps;
+            QColor c(0x1A, 0x2B, 0x1F);
+            c.setAlphaF(static_cast<float>(0.1 / kSteps * 1.4));
+            p.setBrush(c);
+            p.drawRoundedRect(shade.adjusted(-grow, -grow, grow, grow), kRadius + grow,
+                              kRadius + grow);
+        }
+    }
 };
 
 }  // namespace
@@ -218,6 +265,7 @@ UpdateCheckCard::UpdateCheckCard(UpdateCardEnvironment environment, QWidget* par
 UpdateCheckCard::~UpdateCheckCard() {
     *alive_ = false;
     cancelReset();
+    if (shadow_) shadow_->deleteLater();
 }
 
 void UpdateCheckCard::build() {
@@ -417,6 +465,37 @@ framework::Future<void> UpdateCheckCard::checkNow() {
                 });
         });
     return done.future();
+}
+
+bool UpdateCheckCard::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            placeShadow();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+void UpdateCheckCard::placeShadow() {
+    QWidget* parent = parentWidget();
+    if (!parent) {
+        if (shadow_) shadow_->deleteLater();
+        return;
+    }
+    if (shadow_ && shadow_->parentWidget() != parent) shadow_->deleteLater();
+    if (!shadow_) shadow_ = new CardShadow(parent);
+    const int half = CardShadow::kBlur / 2;
+    shadow_->setGeometry(
+        geometry().adjusted(-half, -half + CardShadow::kDown, half, half + CardShadow::kDown));
+    shadow_->setVisible(isVisible());
+    shadow_->stackUnder(this);
 }
 
 void UpdateCheckCard::paintEvent(QPaintEvent*) {
