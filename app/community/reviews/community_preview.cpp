@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "community/experts/expert_widgets.h"
 #include "community/messages/message_bubble.h"
 #include "community/reviews/customer_review_card.h"
 #include "framework/keys.h"
@@ -20,6 +22,7 @@
 #include "shell/frame/app_style.h"
 #include "shell/frame/auto_carousel.h"
 #include "shell/home_panels/hero_controls.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/community_inbox_button.h"
 #include "shell/kits/hover_scope.h"
 #include "shell/settings/support_contact.h"
@@ -73,17 +76,17 @@ QWidget* expertCard(const ExpertProfile& expert, std::function<void()> open, QWi
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
     column->addWidget(
-        previewText(expert.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
+        previewText(expert.name, QStringLiteral("font-size: 14px; font-weight: 700;"), card));
     column->addWidget(
-        previewText(expert.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card));
-    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13pt;"), card));
+        previewText(expert.district, QStringLiteral("font-size: 12px; color: #5B6E64;"), card));
+    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13px;"), card));
     const QString rating =
         expert.reviewCount > 0
             ? previewDigits(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
                   previewDigits(QString::number(expert.reviewCount)) + QStringLiteral("টি রিভিউ")
             : QStringLiteral("এখনও রিভিউ নেই");
     column->addWidget(
-        previewText(rating, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1));
+        previewText(rating, QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1));
     column->addStretch(1);
     auto* button = new QPushButton(QStringLiteral("প্রোফাইল দেখুন"), card);
     framework::setKey(button, QStringLiteral("home-expert-open-%1").arg(expert.id));
@@ -103,7 +106,7 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     auto* head = new QHBoxLayout();
     head->setSpacing(10);
     auto* avatar = previewText(expert.name.left(1),
-                               QStringLiteral("font-size: 16pt; font-weight: 700;"
+                               QStringLiteral("font-size: 16px; font-weight: 700;"
                                               " background: #E4F0EA; border-radius: 21px;"),
                                card, 1);
     avatar->setFixedSize(42, 42);
@@ -111,24 +114,40 @@ QWidget* sampleExpertCard(const SampleExpert& expert, int i, std::function<void(
     head->addWidget(avatar);
     auto* names = new QVBoxLayout();
     names->addWidget(
-        previewText(expert.name, QStringLiteral("font-size: 14pt; font-weight: 700;"), card));
+        previewText(expert.name, QStringLiteral("font-size: 14px; font-weight: 700;"), card));
     names->addWidget(
-        previewText(expert.district, QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1));
+        previewText(expert.district, QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1));
     head->addLayout(names, 1);
     column->addLayout(head);
     column->addSpacing(10);
-    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13pt;"), card));
+    column->addWidget(previewText(expert.speciality, QStringLiteral("font-size: 13px;"), card));
     column->addSpacing(6);
+    // A filled gold star, then the rating and the jobs done.
+    auto* ratingRow = new QHBoxLayout();
+    ratingRow->setSpacing(4);
+    auto* star = new QLabel(card);
+    showSign(star, QStringLiteral("star"), 16, paletteOf(card).gold);
+    ratingRow->addWidget(star);
     auto* rating =
-        previewText(QStringLiteral("★ ") + previewDigits(QString::number(expert.rating, 'f', 1)) +
-                        QStringLiteral(" · ") + previewDigits(QString::number(expert.jobs)) +
-                        QStringLiteral("টি কাজ"),
-                    QStringLiteral("font-size: 12pt; color: #5B6E64;"), card, 1);
+        previewText(previewDigits(QString::number(expert.rating, 'f', 1)) + QStringLiteral(" · ") +
+                        previewDigits(QString::number(expert.jobs)) + QStringLiteral("টি কাজ"),
+                    QStringLiteral("font-size: 12px; color: #5B6E64;"), card, 1);
     framework::setKey(rating, QStringLiteral("home-sample-expert-rating"));
-    column->addWidget(rating);
+    ratingRow->addWidget(rating, 1);
+    column->addLayout(ratingRow);
     column->addStretch(1);
     auto* button = new QPushButton(QStringLiteral("সহায়তা নিন"), card);
     framework::setKey(button, QStringLiteral("home-sample-expert-help-%1").arg(i));
+    button->setIcon(namedFontIcon("chat_bubble_outline", paletteOf(card).ink, 17));
+    button->setIconSize(QSize(17, 17));
+    // An outlined button in the app's button look.
+    button->setMinimumHeight(44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #E0E3DE;border-radius:16px;"
+                                         "padding:0 16px;font-size:14px;font-weight:700;color:%1;"
+                                         "background:transparent;}"
+                                         "QPushButton:hover{background:rgba(46,125,50,0.06);}")
+                              .arg(paletteOf(card).ink.name()));
     QObject::connect(button, &QPushButton::clicked, card, [help] {
         if (help) help();
     });
@@ -167,6 +186,76 @@ class ResizeWatcher : public QObject {
     std::function<void()> onResize_;
 };
 
+// The box of the two tabs, in the raised-surface colour.
+class CommunityTabBar : public QWidget {
+  public:
+    explicit CommunityTabBar(QWidget* parent) : QWidget(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(paletteOf(this).raisedSurface);
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
+// One tab: an icon of 20 and a bold label, in the ink colour on the card surface while chosen,
+// else muted on no background.
+class CommunityTabSegment : public QAbstractButton {
+  public:
+    CommunityTabSegment(const QString& label, const char* icon, QWidget* parent)
+        : QAbstractButton(parent), icon_(QString::fromLatin1(icon)) {
+        setText(label);
+        setAccessibleName(label);
+        // Checkable, so that screen readers hear which tab is chosen.
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(48);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(labelFont());
+        return {8 + 20 + 8 + metrics.horizontalAdvance(text()) + 8, 48};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& palette = paletteOf(this);
+        const bool chosen = isChecked();
+        if (chosen) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette.cardSurface);
+            p.drawRoundedRect(QRectF(rect()), 12, 12);
+        }
+        const QColor colour = chosen ? palette.ink : palette.mutedText;
+        const QFont font = labelFont();
+        const double room = std::max(0.0, width() - 16.0 - 20 - 8);
+        const QString label =
+            QFontMetricsF(font).elidedText(text(), Qt::ElideRight, static_cast<qreal>(room));
+        const double labelWidth = QFontMetricsF(font).horizontalAdvance(label);
+        const double x = (width() - (20 + 8 + labelWidth)) / 2;
+        paintSign(p, icon_, QRectF(x, (height() - 20) / 2.0, 20, 20), colour);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QRectF(x + 28, 0, labelWidth + 1, height()), Qt::AlignVCenter, label);
+    }
+
+  private:
+    QFont labelFont() const {
+        QFont font(QStringLiteral("SolaimanLipi"));
+        font.setPixelSize(std::max(
+            1, static_cast<int>(std::lround(14 * framework::mediaSettingsOf(this).textScale))));
+        font.setBold(true);
+        return font;
+    }
+
+    QString icon_;
+};
+
 QPushButton* textButton(const QString& label, const QString& key, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     framework::setKey(button, key);
@@ -187,21 +276,17 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Tab bar.
-    auto* tabs = new QWidget(this);
+    // Tab bar: two equal segments on the raised surface.
+    auto* tabs = new CommunityTabBar(this);
     auto* tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(4, 4, 4, 4);
-    auto makeTab = [&](const QString& label, const QString& key) {
-        auto* tab = new QPushButton(label, tabs);
-        framework::setKey(tab, key);
-        tab->setCheckable(true);
-        tab->setMinimumHeight(48);
-        tabRow->addWidget(tab, 1);
-        return tab;
-    };
-    reviewsTab_ = makeTab(QStringLiteral("রিভিউ"), QStringLiteral("home-community-tab-reviews"));
-    expertsTab_ =
-        makeTab(QStringLiteral("বিশেষজ্ঞ"), QStringLiteral("home-community-tab-providers"));
+    tabRow->setSpacing(0);
+    reviewsTab_ = new CommunityTabSegment(QStringLiteral("রিভিউ"), "star_outline", tabs);
+    framework::setKey(reviewsTab_, QStringLiteral("home-community-tab-reviews"));
+    expertsTab_ = new CommunityTabSegment(QStringLiteral("বিশেষজ্ঞ"), "support_agent", tabs);
+    framework::setKey(expertsTab_, QStringLiteral("home-community-tab-providers"));
+    tabRow->addWidget(reviewsTab_, 1);
+    tabRow->addWidget(expertsTab_, 1);
     connect(reviewsTab_, &QAbstractButton::clicked, this, [this] { selectExperts(false); });
     connect(expertsTab_, &QAbstractButton::clicked, this, [this] { selectExperts(true); });
     column->addWidget(tabs);
@@ -209,7 +294,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
 
     // Summary lines with their retry and see-all buttons; a button that leaves the summary too
     // little room moves to a line of its own below it.
-    auto summaryRow = [&](const QString& key, QLabel*& label, QAbstractButton*& retry,
+    auto summaryRow = [&](bool experts, const QString& key, QLabel*& label, QAbstractButton*& retry,
                           const QString& retryKey, QAbstractButton*& all, const QString& allLabel,
                           const QString& allKey, SeeAllPlacement& placement) {
         auto* row = new QWidget(this);
@@ -225,8 +310,23 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         own->setContentsMargins(0, 0, 0, 0);
         own->addStretch(1);
         lines->addLayout(own);
-        label = previewText(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), row);
+        label = previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), row);
         framework::setKey(label, key + QStringLiteral("-text"));
+        // The mark before the summary: the experts' verified badge, or the reviews' star.
+        auto* mark = new QLabel(row);
+        framework::setKey(mark, key + QStringLiteral("-mark"));
+        showSign(mark, experts ? QStringLiteral("verified") : QStringLiteral("star_outline"), 15,
+                 paletteOf(row).mutedText);
+        layout->addWidget(mark);
+        if (!experts) {
+            reviewsLoadingStar_ = mark;
+            auto* stars = new QWidget(row);
+            framework::setKey(stars, QStringLiteral("home-reviews-stars"));
+            auto* starsRow = new QHBoxLayout(stars);
+            starsRow->setContentsMargins(0, 0, 0, 0);
+            reviewsStars_ = stars;
+            layout->addWidget(stars);
+        }
         layout->addWidget(label, 1);
         auto* refresh = new HeroIconButton(HeroGlyph::refresh, QStringLiteral("আবার চেষ্টা"), row);
         framework::setKey(refresh, retryKey);
@@ -234,7 +334,11 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         refresh->setFixedSize(36, 36);
         retry = refresh;
         layout->addWidget(refresh);
-        all = textButton(allLabel + QStringLiteral(" →"), allKey, row);
+        all = textButton(allLabel, allKey, row);
+        // The arrow follows the label.
+        all->setLayoutDirection(Qt::RightToLeft);
+        all->setIcon(namedFontIcon("arrow_forward", paletteOf(row).ink, 18));
+        all->setIconSize(QSize(18, 18));
         // On wider windows, where a mouse points, the label is underlined while it is pointed at.
         auto* hover = new HoverScope(all, row);
         layout->addWidget(hover);
@@ -256,11 +360,11 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
         column->addWidget(row);
         return row;
     };
-    reviewsSummary_ = summaryRow(QStringLiteral("home-reviews-summary"), reviewsSummaryText_,
+    reviewsSummary_ = summaryRow(false, QStringLiteral("home-reviews-summary"), reviewsSummaryText_,
                                  reviewsRetry_, QStringLiteral("home-reviews-retry"), allReviews_,
                                  QStringLiteral("সব রিভিউ দেখুন"),
                                  QStringLiteral("home-community-all-reviews"), seeAll_[0]);
-    expertsSummary_ = summaryRow(QStringLiteral("home-experts-summary"), expertsSummaryText_,
+    expertsSummary_ = summaryRow(true, QStringLiteral("home-experts-summary"), expertsSummaryText_,
                                  expertsRetry_, QStringLiteral("home-experts-retry"), allExperts_,
                                  QStringLiteral("সব বিশেষজ্ঞ দেখুন"),
                                  QStringLiteral("home-community-all-experts"), seeAll_[1]);
@@ -285,9 +389,12 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     }
     reviewSkeleton_ = skeletonRow(QStringLiteral("home-review-skeleton"), cards_);
     expertSkeleton_ = skeletonRow(QStringLiteral("home-provider-skeleton"), cards_);
-    reviewRow_ = new AutoCarousel(cards_);
+    // The rows' cards start at the left edge: the card in front lines up with the summary above.
+    AutoCarousel::Options rowOptions;
+    rowOptions.padEnds = false;
+    reviewRow_ = new AutoCarousel(rowOptions, cards_);
     framework::setKey(reviewRow_, QStringLiteral("home-review-slides"));
-    expertRow_ = new AutoCarousel(cards_);
+    expertRow_ = new AutoCarousel(rowOptions, cards_);
     framework::setKey(expertRow_, QStringLiteral("home-provider-slides"));
     for (QWidget* w : {reviewSkeleton_, expertSkeleton_, static_cast<QWidget*>(reviewRow_),
                        static_cast<QWidget*>(expertRow_)}) {
@@ -305,6 +412,9 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     footerRow->setContentsMargins(0, 0, 0, 0);
     writeReview_ = textButton(QStringLiteral("রিভিউ দিন"),
                               QStringLiteral("home-community-write-review"), footer);
+    writeReview_->setIcon(namedFontIcon("rate_review", paletteOf(footer).ink, 19));
+    writeReview_->setIconSize(QSize(19, 19));
+    writeReview_->setStyleSheet(QStringLiteral("font-weight: 700; padding: 0 14px;"));
     connect(writeReview_, &QAbstractButton::clicked, this, [this] {
         if (actions_.openWriteReview) actions_.openWriteReview();
     });
@@ -313,7 +423,7 @@ CommunityPreview::CommunityPreview(CommunityPreviewActions actions, CommunityPre
     footerRow->addWidget(inbox_);
     footerRow->addStretch(1);
     position_ =
-        previewText(QString(), QStringLiteral("font-size: 12pt; color: #5B6E64;"), footer, 1);
+        previewText(QString(), QStringLiteral("font-size: 12px; color: #5B6E64;"), footer, 1);
     framework::setKey(position_, QStringLiteral("home-community-position"));
     footerRow->addWidget(position_);
     pausePlay_ = new HeroIconButton(HeroGlyph::pause, QStringLiteral("তালিকা স্লাইড থামান"), footer);
@@ -485,6 +595,13 @@ void CommunityPreview::loadReviews() {
         reviews_ = page.reviews;
         averageRating_ = page.averageRating;
         verifiedCount_ = page.verifiedCount;
+        // The stars of the average, drawn as the community draws every rating.
+        auto* starsRow = static_cast<QHBoxLayout*>(reviewsStars_->layout());
+        while (QLayoutItem* item = starsRow->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        starsRow->addWidget(new experts::StarRating(averageRating_, 15, reviewsStars_));
         reviewsLoading_ = false;
         rebuildReviews();
         refresh();
@@ -643,6 +760,8 @@ void CommunityPreview::refresh() {
     reviewsSummary_->setVisible(!showExperts_);
     expertsSummary_->setVisible(showExperts_);
 
+    reviewsLoadingStar_->setVisible(reviewsLoading_);
+    reviewsStars_->setVisible(!reviewsLoading_ && !reviewsAreSamples_);
     if (reviewsLoading_) {
         reviewsSummaryText_->setText(QStringLiteral("রিভিউ আনা হচ্ছে…"));
         reviewsRetry_->hide();

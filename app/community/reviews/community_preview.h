@@ -95,6 +95,10 @@ class CommunityPreview : public QWidget {
     QAbstractButton* expertsTab_ = nullptr;
     QWidget* reviewsSummary_ = nullptr;
     QLabel* reviewsSummaryText_ = nullptr;
+    // Before the reviews' summary: a star outline while they load, the average's stars once
+    // real reviews are shown.
+    QLabel* reviewsLoadingStar_ = nullptr;
+    QWidget* reviewsStars_ = nullptr;
     QAbstractButton* reviewsRetry_ = nullptr;
     QWidget* expertsSummary_ = nullptr;
     QLabel* expertsSummaryText_ = nullptr;

@@ -6,14 +6,17 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "framework/animation_controller.h"
 #include "framework/keys.h"
 #include "framework/message_host.h"
+#include "framework/motion.h"
 #include "framework/theme.h"
 #include "framework/timer.h"
+#include "framework/tween.h"
 #include "services/updates/update_card_pieces.h"
 #include "shell/app_services.h"
 #include "shell/catalogue/catalogue_glyphs.h"
@@ -40,6 +43,117 @@ QColor accentFor(home::CheckState status, const framework::ThemeData& theme) {
     }
     return theme.primary;
 }
+
+// The subtitle: a new text cross-fades over the one before it (220 ms, motion-adjusted); the
+// text it fades from is kept in the "fadingFrom" property until the fade ends.
+class CrossFadeLabel : public QLabel {
+  public:
+    explicit CrossFadeLabel(QLabel* look, QWidget* parent)
+        : QLabel(parent),
+          fade_(1.0, std::chrono::milliseconds(220), framework::Curves::linear, this) {
+        setFont(look->font());
+        setPalette(look->palette());
+        setTextFormat(Qt::PlainText);
+        delete look;
+        fadeListener_ = fade_.listen([this] {
+            if (fade_.value() >= 1.0) {
+                previous_.clear();
+                setProperty("fadingFrom", QString());
+            }
+            update();
+        });
+    }
+    ~CrossFadeLabel() override {
+        fadeListener_.reset();
+        fade_.dispose();
+    }
+
+    void setTextFading(const QString& next) {
+        if (next == text()) return;
+        const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(220));
+        if (text().isEmpty() || duration.count() == 0) {
+            previous_.clear();
+            setProperty("fadingFrom", QString());
+            setText(next);
+            fade_.jumpTo(1.0);
+            return;
+        }
+        previous_ = text();
+        setProperty("fadingFrom", previous_);
+        setText(next);
+        fade_.jumpTo(0.0);
+        fade_.setDuration(duration);
+        fade_.setTarget(1.0);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        const double t = fade_.value();
+        if (previous_.isEmpty() || t >= 1.0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+        painter.setOpacity(1.0 - t);
+        painter.drawText(contentsRect(), flags, previous_);
+        painter.setOpacity(t);
+        painter.drawText(contentsRect(), flags, text());
+    }
+
+  private:
+    framework::ImplicitValue<double> fade_;
+    framework::ListenerHandle fadeListener_;
+    QString previous_;
+};
+
+// The card's soft shadow: #1A2B1F at 10 %, 12 down, blurred 26, drawn as rounded rings whose
+// strength falls off towards the blur's edge.
+class CardShadow : public QWidget {
+  public:
+    static constexpr int kBlur = 26;
+    static constexpr int kDown = 12;
+    static constexpr double kRadius = 20;
+
+    explicit CardShadow(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("update-check-shadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    // The card's rectangle in this widget.
+    QRectF cardRect() const {
+        return QRectF(rect()).adjusted(kBlur / 2.0, kBlur / 2.0 - kDown, -kBlur / 2.0,
+                                       -kBlur / 2.0 - kDown);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        // Rings from the blur's outer edge inwards, each adding a little: the shade is strongest
+        // under the card and fades out over the blur.
+        // Only around the card: its frosted fill lets the page through, not a shade.
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        QPainterPath card;
+        card.addRoundedRect(cardRect(), kRadius, kRadius);
+        p.setClipPath(outside.subtracted(card));
+        const QRectF shade = cardRect().translated(0, kDown);
+        constexpr int kSteps = 13;
+        for (int i = kSteps; i >= 1; --i) {
+            const double grow = kBlur / 2.0 * i / kSteps;
+            QColor c(0x1A, 0x2B, 0x1F);
+            c.setAlphaF(static_cast<float>(0.1 / kSteps * 1.4));
+            p.setBrush(c);
+            p.drawRoundedRect(shade.adjusted(-grow, -grow, grow, grow), kRadius + grow,
+                              kRadius + grow);
+        }
+    }
+};
 
 }  // namespace
 
@@ -151,6 +265,7 @@ UpdateCheckCard::UpdateCheckCard(UpdateCardEnvironment environment, QWidget* par
 UpdateCheckCard::~UpdateCheckCard() {
     *alive_ = false;
     cancelReset();
+    if (shadow_) shadow_->deleteLater();
 }
 
 void UpdateCheckCard::build() {
@@ -167,7 +282,8 @@ void UpdateCheckCard::build() {
     texts->setSpacing(3);
     title_ = catalogueLabel(QString(), 15, 700, theme.palette.ink, this);
     framework::setKey(title_, QStringLiteral("update-check-title"));
-    subtitle_ = catalogueLabel(QString(), 12, 400, theme.palette.mutedText, this);
+    subtitle_ = new CrossFadeLabel(
+        catalogueLabel(QString(), 12, 400, theme.palette.mutedText, nullptr), this);
     framework::setKey(subtitle_, QStringLiteral("update-check-subtitle"));
     subtitle_->setWordWrap(true);
     texts->addWidget(title_);
@@ -248,7 +364,7 @@ QString UpdateCheckCard::installedVersionText() const {
 void UpdateCheckCard::refresh() {
     const bool hasOffer = offer_.has_value();
     title_->setText(titleFor(status_, hasOffer));
-    subtitle_->setText(subtitleFor(status_, hasOffer));
+    static_cast<CrossFadeLabel*>(subtitle_)->setTextFading(subtitleFor(status_, hasOffer));
     badge_->setPhase(status_);
     badge_->setAccent(accentFor(status_, framework::themeOf(this)));
     arrow_->setVisible(!hasOffer);
@@ -349,6 +465,37 @@ framework::Future<void> UpdateCheckCard::checkNow() {
                 });
         });
     return done.future();
+}
+
+bool UpdateCheckCard::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            placeShadow();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+void UpdateCheckCard::placeShadow() {
+    QWidget* parent = parentWidget();
+    if (!parent) {
+        if (shadow_) shadow_->deleteLater();
+        return;
+    }
+    if (shadow_ && shadow_->parentWidget() != parent) shadow_->deleteLater();
+    if (!shadow_) shadow_ = new CardShadow(parent);
+    const int half = CardShadow::kBlur / 2;
+    shadow_->setGeometry(
+        geometry().adjusted(-half, -half + CardShadow::kDown, half, half + CardShadow::kDown));
+    shadow_->setVisible(isVisible());
+    shadow_->stackUnder(this);
 }
 
 void UpdateCheckCard::paintEvent(QPaintEvent*) {

@@ -92,6 +92,7 @@ class UpdateCheckCard : public QWidget {
     static QString subtitleFor(home::CheckState status, bool hasOffer);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -101,6 +102,9 @@ class UpdateCheckCard : public QWidget {
     void refresh();
     void cancelReset();
     void setSpinning(bool spinning);
+    // Keeps the soft shadow under the card: a sibling behind it, as large as the card and its
+    // blur, following the card's place and visibility.
+    void placeShadow();
 
     UpdateCardEnvironment env_;
     home::CheckState status_ = home::CheckState::idle;
@@ -122,6 +126,7 @@ class UpdateCheckCard : public QWidget {
     framework::ListenerHandle successListener_;
     framework::ListenerHandle foundListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    QPointer<QWidget> shadow_;
 };
 
 }  // namespace quillmark

@@ -214,7 +214,7 @@ void AutoCarousel::layoutPages() {
         for (QWidget* page : *list) page->hide();
     }
     const double pageWidth = width() * fraction_;
-    const double left = (width() - pageWidth) / 2;
+    const double left = options_.padEnds ? (width() - pageWidth) / 2 : 0.0;
     for (std::size_t i = 0; i < active.size(); ++i) {
         QWidget* page = active[i];
         const double x = left + (static_cast<double>(i) - position_) * pageWidth;

@@ -25,6 +25,9 @@ class AutoCarousel : public QWidget {
         std::chrono::milliseconds moveReduced{160};
         // The viewport fraction follows the window size class; otherwise pages fill the view.
         bool followWindowClass = true;
+        // Pages narrower than the view stand centred in it (the first and last with room beside
+        // them); otherwise the page in front starts at the view's left edge.
+        bool padEnds = true;
     };
 
     static constexpr int kPlaceholderPages = 5;

@@ -329,7 +329,7 @@ std::chrono::milliseconds HomeEntrance::totalDuration() const {
 double HomeEntrance::progress(int index) const {
     const double t = controller_.value();
     if (level_ != MotionLevel::full) return t;
-    const int slot = std::clamp(index, 0, kItems - 1);
+    const int slot = std::clamp(index, 0, kItems);
     const double elapsed = t * static_cast<double>(totalDuration().count());
     const double local = std::clamp((elapsed - 30.0 * slot) / 280.0, 0.0, 1.0);
     return framework::Curves::easeOutCubic.transform(local);

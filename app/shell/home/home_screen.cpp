@@ -312,7 +312,9 @@ void HomeScreen::buildContent() {
     column_->addSpacing(16);
     bar_ = new HomeSectionBar([this](HomeTab tab) { selectSection(tab); }, content_);
     column_->addWidget(bar_);
-    column_->addSpacing(12);
+    // 12 above the tool grid, 8 above the tutorials view that stands in its place.
+    belowBar_ = new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column_->addSpacerItem(belowBar_);
 
     HomeGridActions actions;
     actions.open = [this](const ToolCatalogEntry& entry) { slots_.openTool(this, entry); };
@@ -393,6 +395,10 @@ void HomeScreen::refreshBody() {
     grid_->setVisible(!tutorials && !grid_->isEmpty());
     emptyState_->setVisible(!tutorials && grid_->isEmpty());
     tutorials_->setVisible(tutorials);
+    if (belowBar_ && belowBar_->sizeHint().height() != (tutorials ? 8 : 12)) {
+        belowBar_->changeSize(0, tutorials ? 8 : 12, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column_->invalidate();
+    }
 }
 
 void HomeScreen::selectSection(HomeTab tab) {
@@ -478,30 +484,83 @@ bool holdsOwnEffects(const QWidget* section) {
                        [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
 }
 
+// The entrance of one section or tile: drawn at its opacity and lowered by its lift, rising into
+// its place as the lift runs to zero.
+class EntranceEffect : public QGraphicsEffect {
+  public:
+    static constexpr double kMaxLift = 8;
+
+    explicit EntranceEffect(QObject* parent) : QGraphicsEffect(parent) {}
+
+    void setState(double opacity, double lift) {
+        if (opacity == opacity_ && lift == lift_) return;
+        opacity_ = opacity;
+        lift_ = lift;
+        update();
+    }
+    double lift() const { return lift_; }
+
+    QRectF boundingRectFor(const QRectF& rect) const override {
+        return rect.adjusted(0, 0, 0, kMaxLift);
+    }
+
+  protected:
+    void draw(QPainter* painter) override {
+        if (opacity_ <= 0) return;
+        QPoint offset;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+        painter->save();
+        painter->setOpacity(painter->opacity() * opacity_);
+        painter->drawPixmap(QPointF(offset) + QPointF(0, lift_), picture);
+        painter->restore();
+    }
+
+  private:
+    double opacity_ = 0;
+    double lift_ = 0;
+};
+
 }  // namespace
 
 void HomeScreen::applyEntrance() {
     if (!entrance_) return;
-    const int last = HomeEntrance::kItems - 1;
-    const std::vector<std::pair<QWidget*, int>> slotted = {
-        {header_, 0}, {hero_, 1}, {bar_, 2}, {grid_, 3}, {community_, last}, {howTo_, last}};
-    const bool done = !entrance_->isAnimating();
+    // Slots: header 0, hero 1, section bar 2, the tile in row r and column c r + c + 3 (10 from
+    // the eighth diagonal on), the community preview 11 and the getting-started button 12.
+    std::vector<std::pair<QWidget*, int>> slotted = {
+        {header_, 0}, {hero_, 1}, {bar_, 2}, {community_, 11}, {howTo_, 12}};
+    if (grid_) {
+        const int columns = std::max(1, grid_->columns());
+        const auto& cells = grid_->cells();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const int index = static_cast<int>(i);
+            slotted.emplace_back(cells[i], homeTileEntranceSlot(index / columns, index % columns));
+        }
+    }
+    // The last slot at rest means every slot is: the controller's final tick may still report
+    // itself running.
+    const bool done = !entrance_->isAnimating() ||
+                      (entrance_->itemOpacity(12) >= 1.0 && entrance_->itemLift(12) <= 0.0);
     for (const auto& [widget, slot] : slotted) {
         if (!widget) continue;
         if (done) {
-            widget->setGraphicsEffect(nullptr);
+            if (dynamic_cast<EntranceEffect*>(widget->graphicsEffect())) {
+                widget->setGraphicsEffect(nullptr);
+            }
             continue;
         }
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        auto* effect = dynamic_cast<EntranceEffect*>(widget->graphicsEffect());
         if (!effect) {
             // Qt cannot draw a graphics effect inside another one (the inner source's painter
             // clashes with the outer one): a section holding effects of its own (shadows, its own
             // fades) shows at once instead of fading in.
-            if (holdsOwnEffects(widget)) continue;
-            effect = new QGraphicsOpacityEffect(widget);
+            if (widget->graphicsEffect() || holdsOwnEffects(widget)) continue;
+            effect = new EntranceEffect(widget);
             widget->setGraphicsEffect(effect);
         }
-        effect->setOpacity(entrance_->itemOpacity(slot));
+        effect->setState(entrance_->itemOpacity(slot), entrance_->itemLift(slot));
+        // Accessibility tools and checks read where in the entrance each part stands.
+        widget->setProperty("entranceSlot", slot);
+        widget->setProperty("entranceLift", effect->lift());
     }
     if (done) entranceSub_.reset();
 }

@@ -19,6 +19,7 @@
 class QAbstractButton;
 
 class QHBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 class QLabel;
 
@@ -139,6 +140,7 @@ class HomeScreen : public QScrollArea {
     QWidget* howTo_ = nullptr;
     QWidget* tagline_ = nullptr;
     QVBoxLayout* column_ = nullptr;
+    QSpacerItem* belowBar_ = nullptr;
     HomeEntrance* entrance_ = nullptr;
     bool dependenciesRead_ = false;
     framework::ListenerHandle entranceSub_;

@@ -67,6 +67,8 @@ class HomeToolGrid : public QWidget {
     // Switches between every visible tool and the pinned ones (rebuilds when it changes).
     void setPinnedOnly(bool pinnedOnly);
     int columns() const;
+    // The laid-out cells (a tile, or its hover-lift wrapper), in reading order.
+    const std::vector<QWidget*>& cells() const { return cells_; }
     ToolTile* tileFor(const std::string& slug) const;
     // Rebuilds from the current pins and statuses.
     void rebuild();

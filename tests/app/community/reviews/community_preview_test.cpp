@@ -134,7 +134,7 @@ TEST_F(CommunityPreviewTest, OfflineShowsSampleReviewsAndExpertsWithRetry) {
     auto* sample = framework::findByKey<QWidget>(preview, QStringLiteral("home-sample-expert-0"));
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(textOf(sample, QStringLiteral("home-sample-expert-rating")),
-              QStringLiteral("★ ৪.৯ · ২৩০টি কাজ"));
+              QStringLiteral("৪.৯ · ২৩০টি কাজ"));
     button(preview, QStringLiteral("home-sample-expert-help-0"))->click();
     EXPECT_EQ(helpCalls, 1);
 }

@@ -13,8 +13,10 @@
 
 #include "framework/keys.h"
 #include "framework/media_settings.h"
+#include "framework/scope.h"
 #include "home_test_support.h"
 #include "shell/frame/motion_elements.h"
+#include "shell/frame/motion_settings.h"
 #include "shell/home/home_header.h"
 #include "shell/home/home_tool_grid.h"
 #include "shell/home/main_navigation_shell.h"
@@ -348,6 +350,54 @@ TEST_F(HomeScreenTest, ALabelTooLongForItsSegmentFadesOutInsteadOfBeingCut) {
         EXPECT_EQ(bar->isNarrow(), c.selectedFades);
         EXPECT_FALSE(bar->labelFades(HomeTab::pinned));
     }
+}
+
+// At level full the entrance lowers every section and tile by 8 and lets each rise in its own
+// slot: the header 0, the section bar 2, the tile in row r and column c r + c + 3 (10 from the
+// eighth diagonal on), the getting-started button 12; at its end nothing stays lowered.
+TEST_F(HomeScreenTest, TheEntranceLiftsEachSectionAndTileInItsOwnSlot) {
+    framework::setPlatformDisableAnimations(false);
+    HomeEntrance::resetForTests();
+    MotionSettings::Environment quiet;
+    quiet.followLifecycle = false;
+    MotionSettings settings{{}, quiet};
+    settings.choose(MotionPreference::full);
+    QWidget window;
+    window.resize(1100, 900);
+    framework::provide<framework::MotionSource>(&window, &settings);
+    HomeScreenInputs inputs;
+    auto* home = new HomeScreen(inputs, pieces, &window);
+    home->resize(1100, 900);
+    window.show();
+    ASSERT_NE(home->entrance(), nullptr);
+
+    auto liftOf = [](const QWidget* w) { return w->property("entranceLift").toDouble(); };
+    auto slotOf = [](const QWidget* w) { return w->property("entranceSlot").toInt(); };
+    auto* header = framework::findByKey<QWidget>(home, QStringLiteral("home-header"));
+    auto* bar = framework::findByKey<QWidget>(home, QStringLiteral("home-tool-tabs"));
+    auto* howTo = framework::findByKey<QWidget>(home, QStringLiteral("home-how-to"));
+    auto* grid = framework::findByKey<HomeToolGrid>(home, QStringLiteral("home-tool-grid"));
+    ASSERT_TRUE(header && bar && howTo && grid);
+    ASSERT_GE(grid->cells().size(), 12u);
+    EXPECT_EQ(slotOf(header), 0);
+    EXPECT_EQ(slotOf(bar), 2);
+    EXPECT_EQ(slotOf(howTo), 12);
+    const int columns = grid->columns();
+    for (std::size_t i = 0; i < grid->cells().size(); ++i) {
+        const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
+        EXPECT_EQ(slotOf(grid->cells()[i]), row + column < 7 ? row + column + 3 : 10) << i;
+    }
+    // Before the first frame every part stands 8 below its place.
+    for (QWidget* w : {header, bar, howTo, grid->cells().front(), grid->cells().back()}) {
+        EXPECT_DOUBLE_EQ(liftOf(w), 8.0) << w->objectName().toStdString();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !home->entrance()->isAnimating(); }));
+    pumpTurns(2);
+    for (QWidget* w : {header, bar, howTo, grid->cells().front()}) {
+        EXPECT_EQ(w->graphicsEffect(), nullptr) << w->objectName().toStdString();
+    }
+    HomeEntrance::resetForTests();
+    framework::setPlatformDisableAnimations(true);
 }
 
 TEST_F(HomeScreenTest, TheEntrancePlaysOncePerRun) {

@@ -1,0 +1,237 @@
+// The home screen as the program assembles it: its sections, its entrance and its hero, driven with
+// real mouse events.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class HomeProgramTest : public ProgramTest {};
+
+// The icon's place in a tab segment: 20 square, left of the label, the pair centred.
+QRect iconBox(QWidget* segment) {
+    auto* button = qobject_cast<QAbstractButton*>(segment);
+    QFont font(QStringLiteral("SolaimanLipi"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    const double label = QFontMetricsF(font).horizontalAdvance(button->text());
+    const int x = static_cast<int>((segment->width() - (28 + label)) / 2);
+    return {x, (segment->height() - 20) / 2, 20, 20};
+}
+
+// The pixels of `box` that differ from the picture's colour at the box's left edge outside it.
+int inkIn(const QImage& picture, const QRect& box) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QRgb ground = picture.pixelColor(QPoint(box.left() - 3, box.center().y()) * ratio).rgb();
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (picture.pixelColor(QPoint(x, y) * ratio).rgb() != ground) ++ink;
+        }
+    }
+    return ink;
+}
+
+// The home page's sections stand from top to bottom in their order, and once the entrance has
+// played none of them, nor any tile, is still drawn through its entrance.
+TEST_F(HomeProgramTest, TheHomeSectionsStandInTheirOrderOnceTheEntranceHasPlayed) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("home-measure-hero")), nullptr);
+    shoot(QStringLiteral("home-top"));
+    int previous = -1;
+    for (const char* key : {"home-header", "home-measure-hero", "home-tool-tabs", "home-tool-grid",
+                            "home-community", "home-how-to", "home-tagline"}) {
+        QWidget* section = findShown(QString::fromLatin1(key));
+        ASSERT_NE(section, nullptr) << key;
+        const int top = section->mapTo(page->widget(), QPoint(0, 0)).y();
+        EXPECT_GT(top, previous) << key;
+        previous = top;
+    }
+    QWidget* grid = findShown(QStringLiteral("home-tool-grid"));
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : page->widget()->findChildren<QWidget*>()) {
+            if (w->property("entranceSlot").isValid() && w->graphicsEffect()) return false;
+        }
+        return true;
+    }));
+    int tiles = 0;
+    for (QWidget* cell : grid->findChildren<QWidget*>()) {
+        if (cell->parentWidget() == grid && cell->isVisible()) ++tiles;
+    }
+    EXPECT_GE(tiles, 12);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    shoot(QStringLiteral("home-bottom"));
+    page->verticalScrollBar()->setValue(0);
+}
+
+// The community preview: its tabs drawn as icon segments on the raised surface, its rows' cards
+// starting at the row's left edge, the write-review button and the sample experts' marks with
+// their icons.
+TEST_F(HomeProgramTest, TheCommunityPreviewsTabsAndCardsStandWhereTheUserReadsThem) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* reviewsTab = waitShown(QStringLiteral("home-community-tab-reviews"));
+    ASSERT_NE(reviewsTab, nullptr);
+    page->ensureWidgetVisible(findShown(QStringLiteral("home-community")), 0, 0);
+    QWidget* row = waitShown(QStringLiteral("home-review-slides"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitRested(row));
+    pumpTurns(10);
+
+    // The chosen tab is a card-surface segment inside the raised box; the other tab lies on the
+    // box's own colour.
+    const QImage tabs = reviewsTab->parentWidget()->grab().toImage();
+    // The light palette's card surface, raised surface and gold.
+    const QColor cardSurface(0xFF, 0xFF, 0xFF), raisedSurface(0xE9, 0xEE, 0xEA),
+        goldInk(0xA7, 0x7A, 0x3E);
+    const QPoint inChosen = reviewsTab->geometry().topLeft() + QPoint(14, 24);
+    QWidget* expertsTab = findShown(QStringLiteral("home-community-tab-providers"));
+    ASSERT_NE(expertsTab, nullptr);
+    const QPoint inOther = expertsTab->geometry().topLeft() + QPoint(14, 24);
+    const qreal ratio = tabs.devicePixelRatio();
+    EXPECT_EQ(tabs.pixelColor(inChosen * ratio).rgb(), cardSurface.rgb());
+    EXPECT_EQ(tabs.pixelColor(inOther * ratio).rgb(), raisedSurface.rgb());
+    // Each tab draws its icon left of its label: ink in the icon's box of the chosen tab.
+    EXPECT_GT(inkIn(reviewsTab->grab().toImage(), iconBox(reviewsTab)), 0);
+    EXPECT_GT(inkIn(expertsTab->grab().toImage(), iconBox(expertsTab)), 0);
+
+    // The card in front starts at the row's left edge, under the summary's first letter.
+    QWidget* first = nullptr;
+    for (QWidget* card : row->findChildren<QWidget*>()) {
+        if (card->isVisible() && card->parentWidget() == row &&
+            card->objectName().startsWith(QStringLiteral("home-review-"))) {
+            if (!first || card->x() < first->x()) first = card;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->x(), 0);
+
+    // The see-all button carries its arrow after the label, as an icon.
+    auto* allReviews =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("home-community-all-reviews")));
+    ASSERT_NE(allReviews, nullptr);
+    EXPECT_EQ(allReviews->text(), QStringLiteral("সব রিভিউ দেখুন"));
+    EXPECT_FALSE(allReviews->icon().isNull());
+
+    auto* write =
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("home-community-write-review")));
+    ASSERT_NE(write, nullptr);
+    EXPECT_FALSE(write->icon().isNull());
+    shoot(QStringLiteral("home-community-reviews"));
+
+    // The experts' samples show a gold star before their rating and a chat icon on their button.
+    click(expertsTab);
+    // The experts' summary starts with the verified badge.
+    auto* verified = qobject_cast<QLabel*>(waitShown(QStringLiteral("home-experts-summary-mark")));
+    ASSERT_NE(verified, nullptr);
+    EXPECT_FALSE(verified->pixmap().isNull());
+    QWidget* rating = waitShown(QStringLiteral("home-sample-expert-rating"));
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(rating)->text(), QStringLiteral("৪.৯ · ২৩০টি কাজ"));
+    QLabel* star = nullptr;
+    for (QLabel* label : rating->parentWidget()->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull() && label->geometry().right() < rating->x() &&
+            std::abs(label->geometry().center().y() - rating->geometry().center().y()) < 12) {
+            star = label;
+        }
+    }
+    ASSERT_NE(star, nullptr);
+    const QImage starImage = star->pixmap().toImage();
+    bool gold = false;
+    for (int y = 0; y < starImage.height() && !gold; ++y) {
+        for (int x = 0; x < starImage.width() && !gold; ++x) {
+            const QColor c = starImage.pixelColor(x, y);
+            gold = c.alpha() > 200 && c.rgb() == goldInk.rgb();
+        }
+    }
+    EXPECT_TRUE(gold);
+    auto* help =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("home-sample-expert-help-0")));
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->icon().isNull());
+    shoot(QStringLiteral("home-community-experts"));
+    click(reviewsTab);
+    page->verticalScrollBar()->setValue(0);
+}
+
+// The body of the chosen section stands 12 below the section bar for the tool grid and 8 for the
+// tutorials view in its place; the pinned section without pins shows its empty state instead.
+TEST_F(HomeProgramTest, EachSectionsBodyStandsItsOwnGapBelowTheSectionBar) {
+    auto* page = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("home-workspace")));
+    ASSERT_NE(page, nullptr);
+    QWidget* bar = waitShown(QStringLiteral("home-tool-tabs"));
+    ASSERT_NE(bar, nullptr);
+    auto gapTo = [bar](const QString& key) {
+        QWidget* body = waitShown(key);
+        if (!body) return -1;
+        pumpTurns(4);
+        return body->mapTo(bar->parentWidget(), QPoint(0, 0)).y() - bar->geometry().bottom() - 1;
+    };
+    EXPECT_EQ(gapTo(QStringLiteral("home-tool-grid")), 12);
+    click(waitShown(QStringLiteral("home-tools-tutorials")));
+    EXPECT_EQ(gapTo(QStringLiteral("home-tutorials")), 8);
+    shoot(QStringLiteral("home-tutorials"));
+    click(waitShown(QStringLiteral("home-tools-all")));
+    EXPECT_EQ(gapTo(QStringLiteral("home-tool-grid")), 12);
+    page->verticalScrollBar()->setValue(0);
+}
+
+// The update card's subtitle cross-fades into the next state's text: right after a tap it still
+// paints the text before it, and once the fade has run only the new one.
+TEST_F(HomeProgramTest, TheUpdateCardsSubtitleCrossFadesIntoTheNextStatesText) {
+    ASSERT_NE(waitShown(QStringLiteral("home-workspace")), nullptr);
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* card = waitShown(QStringLiteral("update-check-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitRested(card));
+    // A soft shadow lies under the card's lower edge: the page below it is darker than beside
+    // the shadow's reach.
+    {
+        QWidget* page = card->parentWidget();
+        const QImage picture = page->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const QPoint under = card->geometry().bottomLeft() + QPoint(card->width() / 2, 6);
+        const QPoint beyond = card->geometry().bottomLeft() + QPoint(card->width() / 2, 40);
+        const QColor shaded = picture.pixelColor(under * ratio);
+        const QColor clear = picture.pixelColor(beyond * ratio);
+        EXPECT_LT(shaded.lightness(), clear.lightness());
+        shoot(QStringLiteral("update-card"));
+    }
+    auto* subtitle = qobject_cast<QLabel*>(waitShown(QStringLiteral("update-check-subtitle")));
+    ASSERT_NE(subtitle, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return subtitle->property("fadingFrom").toString().isEmpty(); }));
+    const QString before = subtitle->text();
+    ASSERT_EQ(before, QStringLiteral("নতুন সংস্করণ আছে কিনা দেখুন"));
+    const QImage resting = subtitle->grab().toImage();
+
+    // The tap, without a turn of the event loop after it: the fade has not started to run.
+    QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, 20));
+    EXPECT_NE(subtitle->text(), before);
+    EXPECT_EQ(subtitle->property("fadingFrom").toString(), before);
+    const QImage fading = subtitle->grab().toImage();
+    // At the fade's first instant the old text is painted whole and the new one not at all.
+    EXPECT_EQ(fading, resting);
+    ASSERT_TRUE(pumpUntil([&] { return subtitle->property("fadingFrom").toString().isEmpty(); }));
+    // Once faded, only the new text.
+    const QString after = subtitle->text();
+    const QImage settled = subtitle->grab().toImage();
+    EXPECT_NE(fading, settled);
+    EXPECT_TRUE(after == QStringLiteral("সার্ভারে নতুন সংস্করণ খুঁজছে") ||
+                after == QStringLiteral("ক্লিক করে আবার চেষ্টা করুন") ||
+                after == QStringLiteral("কোনো নতুন সংস্করণ নেই"))
+        << after.toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return subtitle->text() == before; }, 20000));
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
