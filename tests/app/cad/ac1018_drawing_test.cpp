@@ -519,5 +519,25 @@ TEST(Ac1018Drawing, AFixedDrawingIsWrittenByteForByteAsBefore) {
                                           "tests/app/cad/fixtures/golden/ac1018_plots.dxf"));
 }
 
+// The golden check itself: the same bytes pass; one changed byte, a shorter file and a missing
+// golden file each fail, naming where the bytes part.
+TEST(Ac1018Drawing, TheGoldenCheckFailsOnAnyChangedByte) {
+    // Writing golden files would write the changed bytes over this one.
+    ASSERT_EQ(std::getenv("QM_WRITE_GOLDEN"), nullptr) << "not run while golden files are written";
+    const std::string golden = "tests/app/cad/fixtures/golden/ac1018_plots.dxf";
+    const auto bytes = test::readFile(golden::goldenPath(golden));
+    ASSERT_GT(bytes.size(), 100u);
+    const std::string same(bytes.begin(), bytes.end());
+    EXPECT_TRUE(golden::matchesGoldenFile(same, golden));
+    std::string changed = same;
+    changed[77] = changed[77] == '1' ? '2' : '1';
+    const auto failed = golden::matchesGoldenFile(changed, golden);
+    EXPECT_FALSE(failed);
+    EXPECT_NE(std::string(failed.message()).find("at byte 77"), std::string::npos)
+        << failed.message();
+    EXPECT_FALSE(golden::matchesGoldenFile(same.substr(0, same.size() - 1), golden));
+    EXPECT_FALSE(golden::matchesGoldenFile(same, golden + ".missing"));
+}
+
 }  // namespace
 }  // namespace quillmark::cad
