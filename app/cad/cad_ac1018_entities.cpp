@@ -16,8 +16,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-using fields::member;
 using fields::kindOf;
+using fields::member;
 
 std::optional<double> realOf(const Json& map, const char* key) {
     const Json* v = member(map, key);
@@ -44,16 +44,16 @@ std::string textOf(const Json& value) {
     return value.dump();
 }
 
-void writeThickness(DxfGroupBuffer& out, const Json& entity) {
+void writeThickness(DxfTagWriter& out, const Json& entity) {
     const auto t = realOf(entity, "thickness");
-    if (t && *t != 0) out.writeReal(39, *t);
+    if (t && *t != 0) out.real(39, *t);
 }
 
-void writeExtrusion(DxfGroupBuffer& out, const Json& entity) {
+void writeExtrusion(DxfTagWriter& out, const Json& entity) {
     const auto p = dxfPointOf(member(entity, "extrusion"));
     if (!p) return;
     if (p->x == 0 && p->y == 0 && (p->z == 1 || p->z == 0)) return;
-    out.writePoint3(210, p->x, p->y, p->z);
+    out.point(210, p->x, p->y, p->z);
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -89,15 +89,15 @@ bool isSkippedDxfEntity(const Json& entity) {
            kind.starts_with("VERTEX");
 }
 
-void DxfWriter::writeDxfEntityHead(DxfGroupBuffer& out, const std::string& kind,
+void DxfWriter::writeDxfEntityHead(DxfTagWriter& out, const std::string& kind,
                                    const std::string& handle, const std::string& owner,
                                    const Json& entity, bool paper) {
-    out.writeGroup(0, kind);
-    out.writeRaw(5, handle);
-    out.writeRaw(330, owner);
-    out.writeGroup(100, "AcDbEntity");
-    if (paper) out.writeInt(67, 1);
-    out.writeGroup(8, dxfLayerNameOf(entity));
+    out.text(0, kind);
+    out.tag(5, handle);
+    out.tag(330, owner);
+    out.text(100, "AcDbEntity");
+    if (paper) out.integer(67, 1);
+    out.text(8, dxfLayerNameOf(entity));
     std::optional<std::string> linetype;
     const auto flags = wholeOf(entity, "ltype_flags");
     if (flags == 1)
@@ -108,7 +108,7 @@ void DxfWriter::writeDxfEntityHead(DxfGroupBuffer& out, const std::string& kind,
              it != linetypeNameByHandle.end()) {
         linetype = it->second;
     }
-    if (linetype && upperDxfText(*linetype) != "BYLAYER") out.writeGroup(6, *linetype);
+    if (linetype && upperDxfText(*linetype) != "BYLAYER") out.text(6, *linetype);
 
     const std::string key = dxfHandleKey(member(entity, "handle"));
     std::optional<std::int64_t> overrideColor;
@@ -116,33 +116,33 @@ void DxfWriter::writeDxfEntityHead(DxfGroupBuffer& out, const std::string& kind,
         overrideColor = hexColorToRgb(it->second);
     }
     if (overrideColor) {
-        out.writeInt(62, nearestAciIndex(*overrideColor));
-        out.writeInt(420, *overrideColor);
+        out.integer(62, nearestAciIndex(*overrideColor));
+        out.integer(420, *overrideColor);
     } else {
         const auto [index, trueColor] = parseDxfColor(member(entity, "color"));
-        if (index != 256) out.writeInt(62, std::abs(index));
-        if (trueColor) out.writeInt(420, *trueColor);
+        if (index != 256) out.integer(62, std::abs(index));
+        if (trueColor) out.integer(420, *trueColor);
     }
     const auto scale = realOf(entity, "ltype_scale");
-    if (scale && *scale > 0 && *scale != 1) out.writeReal(48, *scale);
+    if (scale && *scale > 0 && *scale != 1) out.real(48, *scale);
     const Json* invisible = member(entity, "invisible");
     if (invisible && ((invisible->is_boolean() && invisible->get<bool>()) ||
                       (invisible->is_number() && invisible->get<double>() == 1))) {
-        out.writeInt(60, 1);
+        out.integer(60, 1);
     }
 }
 
-void DxfWriter::writeDxfSeqend(DxfGroupBuffer& out, const std::string& parentHandle,
+void DxfWriter::writeDxfSeqend(DxfTagWriter& out, const std::string& parentHandle,
                                const Json& parent, bool paper) {
-    out.writeGroup(0, "SEQEND");
-    out.writeRaw(5, nextHandle());
-    out.writeRaw(330, parentHandle);
-    out.writeGroup(100, "AcDbEntity");
-    if (paper) out.writeInt(67, 1);
-    out.writeGroup(8, dxfLayerNameOf(parent));
+    out.text(0, "SEQEND");
+    out.tag(5, nextHandle());
+    out.tag(330, parentHandle);
+    out.text(100, "AcDbEntity");
+    if (paper) out.integer(67, 1);
+    out.text(8, dxfLayerNameOf(parent));
 }
 
-bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const std::string& owner,
+bool DxfWriter::writeDxfEntity(DxfTagWriter& out, const Json& entity, const std::string& owner,
                                bool extents, bool paper) {
     const std::string kind = kindOf(entity);
     const auto extend = [&](double x, double y) {
@@ -158,10 +158,10 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
         const auto end = dxfPointOf(member(entity, "end"));
         if (!start || !end) return false;
         writeDxfEntityHead(out, "LINE", nextHandle(), owner, entity, paper);
-        out.writeGroup(100, "AcDbLine");
+        out.text(100, "AcDbLine");
         writeThickness(out, entity);
-        out.writePoint3(10, start->x, start->y, start->z);
-        out.writePoint3(11, end->x, end->y, end->z);
+        out.point(10, start->x, start->y, start->z);
+        out.point(11, end->x, end->y, end->z);
         writeExtrusion(out, entity);
         extend(start->x, start->y);
         extend(end->x, end->y);
@@ -176,8 +176,8 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
         }
         if (!point) return false;
         writeDxfEntityHead(out, "POINT", nextHandle(), owner, entity, paper);
-        out.writeGroup(100, "AcDbPoint");
-        out.writePoint3(10, point->x, point->y, point->z);
+        out.text(100, "AcDbPoint");
+        out.point(10, point->x, point->y, point->z);
         writeThickness(out, entity);
         writeExtrusion(out, entity);
         extend(point->x, point->y);
@@ -190,15 +190,15 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
         const bool arc = kind == "ARC";
         if (arc && (!realOf(entity, "start_angle") || !realOf(entity, "end_angle"))) return false;
         writeDxfEntityHead(out, kind, nextHandle(), owner, entity, paper);
-        out.writeGroup(100, "AcDbCircle");
+        out.text(100, "AcDbCircle");
         writeThickness(out, entity);
-        out.writePoint3(10, center->x, center->y, center->z);
-        out.writeReal(40, *radius);
+        out.point(10, center->x, center->y, center->z);
+        out.real(40, *radius);
         writeExtrusion(out, entity);
         if (arc) {
-            out.writeGroup(100, "AcDbArc");
-            out.writeReal(50, radiansToDegrees(member(entity, "start_angle")));
-            out.writeReal(51, radiansToDegrees(member(entity, "end_angle")));
+            out.text(100, "AcDbArc");
+            out.real(50, radiansToDegrees(member(entity, "start_angle")));
+            out.real(51, radiansToDegrees(member(entity, "end_angle")));
         }
         extend(center->x - *radius, center->y - *radius);
         extend(center->x + *radius, center->y + *radius);
@@ -213,13 +213,13 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
             return false;
         }
         writeDxfEntityHead(out, "ELLIPSE", nextHandle(), owner, entity, paper);
-        out.writeGroup(100, "AcDbEllipse");
-        out.writePoint3(10, center->x, center->y, center->z);
-        out.writePoint3(11, axis->x, axis->y, axis->z);
+        out.text(100, "AcDbEllipse");
+        out.point(10, center->x, center->y, center->z);
+        out.point(11, axis->x, axis->y, axis->z);
         writeExtrusion(out, entity);
-        out.writeReal(40, *ratio);
-        out.writeReal(41, realOf(entity, "start_angle").value_or(0));
-        out.writeReal(42, realOf(entity, "end_angle").value_or(6.283185307179586));
+        out.real(40, *ratio);
+        out.real(41, realOf(entity, "start_angle").value_or(0));
+        out.real(42, realOf(entity, "end_angle").value_or(6.283185307179586));
         const double length = std::hypot(axis->x, axis->y);
         extend(center->x - length, center->y - length);
         extend(center->x + length, center->y + length);
@@ -233,11 +233,11 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
         const auto c4 = dxfPointOf(member(entity, "corner4")).value_or(*c3);
         const double elevation = realOf(entity, "elevation").value_or(c1->z);
         writeDxfEntityHead(out, "SOLID", nextHandle(), owner, entity, paper);
-        out.writeGroup(100, "AcDbTrace");
+        out.text(100, "AcDbTrace");
         writeThickness(out, entity);
         int code = 10;
         for (const DxfPoint& c : {*c1, *c2, *c3, c4}) {
-            out.writePoint3(code++, c.x, c.y, elevation);
+            out.point(code++, c.x, c.y, elevation);
             extend(c.x, c.y);
         }
         writeExtrusion(out, entity);
@@ -267,11 +267,11 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
         const double constWidth = realOf(entity, "const_width").value_or(0);
         const double elevation = realOf(entity, "elevation").value_or(0);
         writeDxfEntityHead(out, "LWPOLYLINE", nextHandle(), owner, entity, paper);
-        out.writeGroup(100, "AcDbPolyline");
-        out.writeInt(90, static_cast<std::int64_t>(vertices.size()));
-        out.writeInt(70, ((flag & 512) ? 1 : 0) + ((flag & 256) ? 128 : 0));
-        if (constWidth != 0) out.writeReal(43, constWidth);
-        if (elevation != 0) out.writeReal(38, elevation);
+        out.text(100, "AcDbPolyline");
+        out.integer(90, static_cast<std::int64_t>(vertices.size()));
+        out.integer(70, ((flag & 512) ? 1 : 0) + ((flag & 256) ? 128 : 0));
+        if (constWidth != 0) out.real(43, constWidth);
+        if (elevation != 0) out.real(38, elevation);
         writeThickness(out, entity);
         const auto widthAt = [](const Json& item, bool end) -> double {
             const Json* v = nullptr;
@@ -283,19 +283,19 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
             return r.value_or(0);
         };
         for (std::size_t i = 0; i < vertices.size(); ++i) {
-            out.writePoint2(10, vertices[i].x, vertices[i].y);
+            out.point(10, vertices[i].x, vertices[i].y);
             if (constWidth == 0 && widths && i < widths->size()) {
                 // An item with no start width (an empty list) reads as zero widths.
                 const double start = widthAt((*widths)[i], false);
                 const double end = widthAt((*widths)[i], true);
                 if (start != 0 || end != 0) {
-                    out.writeReal(40, start);
-                    out.writeReal(41, end);
+                    out.real(40, start);
+                    out.real(41, end);
                 }
             }
             const double bulge =
                 bulges && i < bulges->size() ? finiteReal((*bulges)[i]).value_or(0) : 0;
-            if (bulge != 0) out.writeReal(42, bulge);
+            if (bulge != 0) out.real(42, bulge);
             extend(vertices[i].x, vertices[i].y);
         }
         writeExtrusion(out, entity);
@@ -328,33 +328,33 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
         }
         const std::string polyline = nextHandle();
         writeDxfEntityHead(out, "POLYLINE", polyline, owner, entity, paper);
-        out.writeGroup(100, "AcDb2dPolyline");
-        out.writeInt(66, 1);
-        out.writePoint3(10, 0, 0, realOf(entity, "elevation").value_or(0));
+        out.text(100, "AcDb2dPolyline");
+        out.integer(66, 1);
+        out.point(10, 0, 0, realOf(entity, "elevation").value_or(0));
         writeThickness(out, entity);
-        out.writeInt(70, wholeOf(entity, "flag").value_or(0) & 0x87);
+        out.integer(70, wholeOf(entity, "flag").value_or(0) & 0x87);
         for (const auto& [key2, code] :
              {std::pair{"start_width", 40}, std::pair{"end_width", 41}}) {
             const auto w = realOf(entity, key2);
-            if (w && *w != 0) out.writeReal(code, *w);
+            if (w && *w != 0) out.real(code, *w);
         }
         const auto curve = wholeOf(entity, "curve_type");
-        if (curve == 5 || curve == 6 || curve == 8) out.writeInt(75, *curve);
+        if (curve == 5 || curve == 6 || curve == 8) out.integer(75, *curve);
         writeExtrusion(out, entity);
         const Json layer = entity.value("layer", Json());
         for (std::size_t i = 0; i < vertices.size(); ++i) {
             Json head = *vertices[i];
             head["layer"] = layer;
             writeDxfEntityHead(out, "VERTEX", nextHandle(), polyline, head, paper);
-            out.writeGroup(100, "AcDbVertex");
-            out.writeGroup(100, "AcDb2dVertex");
-            out.writePoint3(10, points[i].x, points[i].y, points[i].z);
+            out.text(100, "AcDbVertex");
+            out.text(100, "AcDb2dVertex");
+            out.point(10, points[i].x, points[i].y, points[i].z);
             for (const auto& [key2, code] : {std::pair{"start_width", 40},
                                              std::pair{"end_width", 41}, std::pair{"bulge", 42}}) {
                 const auto v = realOf(*vertices[i], key2);
-                if (v && *v != 0) out.writeReal(code, *v);
+                if (v && *v != 0) out.real(code, *v);
             }
-            out.writeInt(70, wholeOf(*vertices[i], "flag").value_or(0) & 0x1B);
+            out.integer(70, wholeOf(*vertices[i], "flag").value_or(0) & 0x1B);
             extend(points[i].x, points[i].y);
         }
         writeDxfSeqend(out, polyline, entity, paper);
@@ -384,17 +384,17 @@ bool DxfWriter::writeDxfEntity(DxfGroupBuffer& out, const Json& entity, const st
         const std::string name = block->name;
         const std::string insert = nextHandle();
         writeDxfEntityHead(out, "INSERT", insert, owner, entity, paper);
-        out.writeGroup(100, "AcDbBlockReference");
-        if (!attributes.empty()) out.writeInt(66, 1);
-        out.writeGroup(2, name);
-        out.writePoint3(10, insertion->x, insertion->y, insertion->z);
+        out.text(100, "AcDbBlockReference");
+        if (!attributes.empty()) out.integer(66, 1);
+        out.text(2, name);
+        out.point(10, insertion->x, insertion->y, insertion->z);
         for (int i = 0; i < 3; ++i) {
             if (scale[static_cast<std::size_t>(i)] != 1) {
-                out.writeReal(41 + i, scale[static_cast<std::size_t>(i)]);
+                out.real(41 + i, scale[static_cast<std::size_t>(i)]);
             }
         }
         const auto rotation = realOf(entity, "rotation");
-        if (rotation && *rotation != 0) out.writeReal(50, *rotation * 180 / std::numbers::pi);
+        if (rotation && *rotation != 0) out.real(50, *rotation * 180 / std::numbers::pi);
         writeExtrusion(out, entity);
         extend(insertion->x, insertion->y);
         if (!attributes.empty()) {
@@ -465,7 +465,7 @@ std::optional<double> propertyRotation(const std::unordered_map<std::string, Jso
 
 }  // namespace
 
-bool DxfWriter::writeDxfText(DxfGroupBuffer& out, const Json& entity, const std::string& owner,
+bool DxfWriter::writeDxfText(DxfTagWriter& out, const Json& entity, const std::string& owner,
                              bool extents, bool paper) {
     std::string kind = kindOf(entity);
     if (kind == "ATTRIB") {
@@ -493,44 +493,43 @@ bool DxfWriter::writeDxfText(DxfGroupBuffer& out, const Json& entity, const std:
     if (valign < 0 || valign > 3) valign = 0;
 
     writeDxfEntityHead(out, kind, nextHandle(), owner, entity, paper);
-    out.writeGroup(100, "AcDbText");
+    out.text(100, "AcDbText");
     writeThickness(out, entity);
-    out.writePoint3(10, insertion->x, insertion->y, insertion->z);
-    out.writeReal(40, height);
-    out.writeGroup(1, text);
-    if (rotation != 0) out.writeReal(50, rotation * 180 / std::numbers::pi);
-    if (const auto w = realOf(entity, "width_factor"); w && *w > 0 && *w != 1)
-        out.writeReal(41, *w);
+    out.point(10, insertion->x, insertion->y, insertion->z);
+    out.real(40, height);
+    out.text(1, text);
+    if (rotation != 0) out.real(50, rotation * 180 / std::numbers::pi);
+    if (const auto w = realOf(entity, "width_factor"); w && *w > 0 && *w != 1) out.real(41, *w);
     if (const auto o = realOf(entity, "oblique_angle"); o && *o != 0) {
-        out.writeReal(51, *o * 180 / std::numbers::pi);
+        out.real(51, *o * 180 / std::numbers::pi);
     }
-    out.writeGroup(7, style);
+    out.text(7, style);
     if (const std::int64_t g = wholeOf(entity, "generation").value_or(0) & 6; g != 0) {
-        out.writeInt(71, g);
+        out.integer(71, g);
     }
-    if (halign != 0) out.writeInt(72, halign);
+    if (halign != 0) out.integer(72, halign);
     std::optional<DxfPoint> alignment;
     if (halign != 0 || valign != 0) {
         alignment = dxfPointOf(member(entity, "alignment_pt"), insertion->z).value_or(*insertion);
-        out.writePoint3(11, alignment->x, alignment->y, alignment->z);
+        out.point(11, alignment->x, alignment->y, alignment->z);
     }
     writeExtrusion(out, entity);
     const bool attribute = kind == "ATTDEF" || kind == "ATTRIB";
-    if (kind == "TEXT") out.writeGroup(100, "AcDbText");
+    if (kind == "TEXT") out.text(100, "AcDbText");
     if (kind == "ATTDEF") {
-        out.writeGroup(100, "AcDbAttributeDefinition");
-        out.writeGroup(3, cleanDxfName(member(entity, "prompt")));
+        out.text(100, "AcDbAttributeDefinition");
+        out.text(3, cleanDxfName(member(entity, "prompt")));
     }
-    if (kind == "ATTRIB") out.writeGroup(100, "AcDbAttribute");
+    if (kind == "ATTRIB") out.text(100, "AcDbAttribute");
     if (attribute) {
         std::string tag = cleanDxfName(member(entity, "tag"));
         std::replace(tag.begin(), tag.end(), ' ', '_');
-        out.writeGroup(2, tag.empty() ? std::string("TAG") : tag);
+        out.text(2, tag.empty() ? std::string("TAG") : tag);
         const auto flags =
             member(entity, "flags") ? wholeOf(entity, "flags") : wholeOf(entity, "flag");
-        out.writeInt(70, flags.value_or(0) & 0xF);
+        out.integer(70, flags.value_or(0) & 0xF);
     }
-    if (valign != 0) out.writeInt(attribute ? 74 : 73, valign);
+    if (valign != 0) out.integer(attribute ? 74 : 73, valign);
     if (extents) {
         if (alignment) extendExtents(alignment->x, alignment->y);
         extendExtents(insertion->x, insertion->y);
@@ -538,7 +537,7 @@ bool DxfWriter::writeDxfText(DxfGroupBuffer& out, const Json& entity, const std:
     return true;
 }
 
-bool DxfWriter::writeDxfMText(DxfGroupBuffer& out, const Json& entity, const std::string& owner,
+bool DxfWriter::writeDxfMText(DxfTagWriter& out, const Json& entity, const std::string& owner,
                               bool extents, bool paper) {
     const Json* insValue = member(entity, "ins_pt");
     if (!insValue) insValue = member(entity, "insertion_pt");
@@ -555,16 +554,16 @@ bool DxfWriter::writeDxfMText(DxfGroupBuffer& out, const Json& entity, const std
         height = *own;
 
     writeDxfEntityHead(out, "MTEXT", nextHandle(), owner, entity, paper);
-    out.writeGroup(100, "AcDbMText");
-    out.writePoint3(10, insertion->x, insertion->y, insertion->z);
-    out.writeReal(40, height);
-    if (const auto w = realOf(entity, "rect_width"); w && *w > 0) out.writeReal(41, *w);
+    out.text(100, "AcDbMText");
+    out.point(10, insertion->x, insertion->y, insertion->z);
+    out.real(40, height);
+    if (const auto w = realOf(entity, "rect_width"); w && *w > 0) out.real(41, *w);
     std::int64_t attachment = wholeOf(entity, "attachment").value_or(1);
     if (attachment < 1 || attachment > 9) attachment = 1;
-    out.writeInt(71, attachment);
+    out.integer(71, attachment);
     const auto direction =
         member(entity, "flow_dir") ? wholeOf(entity, "flow_dir") : wholeOf(entity, "drawing_dir");
-    out.writeInt(72, direction == 1 || direction == 3 || direction == 5 ? *direction : 1);
+    out.integer(72, direction == 1 || direction == 3 || direction == 5 ? *direction : 1);
 
     // Chunks of at most 250 characters; an escape starting in a chunk's last six places moves
     // whole into the next chunk.
@@ -572,22 +571,22 @@ bool DxfWriter::writeDxfMText(DxfGroupBuffer& out, const Json& entity, const std
     while (rest.size() > 250) {
         const std::size_t slash = rest.rfind('\\', 249);
         const std::size_t cut = slash != std::string::npos && slash >= 244 ? slash : 250;
-        out.writeRaw(3, rest.substr(0, cut));
+        out.tag(3, rest.substr(0, cut));
         rest.erase(0, cut);
     }
-    out.writeRaw(1, rest);
-    out.writeGroup(7, style);
+    out.tag(1, rest);
+    out.text(7, style);
     writeExtrusion(out, entity);
     if (const auto r = propertyRotation(textProperties, key)) {
-        out.writePoint3(11, std::cos(*r), std::sin(*r), 0);
+        out.point(11, std::cos(*r), std::sin(*r), 0);
     } else if (const auto d = dxfPointOf(member(entity, "x_axis_dir"));
                d && (d->x != 0 || d->y != 0)) {
-        out.writePoint3(11, d->x, d->y, d->z);
+        out.point(11, d->x, d->y, d->z);
     }
     const auto spacing = wholeOf(entity, "linespace_style");
-    if (spacing == 1 || spacing == 2) out.writeInt(73, *spacing);
+    if (spacing == 1 || spacing == 2) out.integer(73, *spacing);
     if (const auto f = realOf(entity, "linespace_factor"); f && *f >= 0.25 && *f <= 4) {
-        out.writeReal(44, *f);
+        out.real(44, *f);
     }
     if (extents) extendExtents(insertion->x, insertion->y);
     return true;

@@ -16,8 +16,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-using fields::member;
 using fields::kindOf;
+using fields::member;
 
 }  // namespace
 
@@ -72,30 +72,30 @@ void DxfWriter::readRasterReferences() {
 void DxfWriter::writeDxfImage(const DxfRasterEntry& raster) {
     const std::string layer = ensureDxfLayer("MAP_IMAGES");
     const auto& t = raster.placement;
-    DxfGroupBuffer& out = modelSpace;
-    out.writeGroup(0, "IMAGE");
-    out.writeRaw(5, raster.imageHandle);
-    out.writeRaw(330, fixed(DxfFixed::ModelSpaceRecord));
-    out.writeGroup(100, "AcDbEntity");
-    out.writeGroup(8, layer);
-    out.writeGroup(100, "AcDbRasterImage");
-    out.writeInt(90, 0);
-    out.writePoint3(10, t[0], t[1], 0);
-    out.writePoint3(11, t[2], t[3], 0);
-    out.writePoint3(12, t[4], t[5], 0);
-    out.writePoint2(13, t[6], t[7]);
-    out.writeRaw(340, raster.imageDefHandle);
-    out.writeInt(70, t[8] > 0 ? 3 : 0);
-    out.writeInt(280, 0);
-    out.writeInt(281, 50);
-    out.writeInt(282, 50);
+    DxfTagWriter& out = modelSpace;
+    out.text(0, "IMAGE");
+    out.tag(5, raster.imageHandle);
+    out.tag(330, fixed(DxfFixed::ModelSpaceRecord));
+    out.text(100, "AcDbEntity");
+    out.text(8, layer);
+    out.text(100, "AcDbRasterImage");
+    out.integer(90, 0);
+    out.point(10, t[0], t[1], 0);
+    out.point(11, t[2], t[3], 0);
+    out.point(12, t[4], t[5], 0);
+    out.point(13, t[6], t[7]);
+    out.tag(340, raster.imageDefHandle);
+    out.integer(70, t[8] > 0 ? 3 : 0);
+    out.integer(280, 0);
+    out.integer(281, 50);
+    out.integer(282, 50);
     // Halves round away from zero.
-    out.writeInt(283, static_cast<std::int64_t>(std::round(std::clamp(t[9], 0.0, 100.0))));
-    out.writeRaw(360, raster.reactorHandle);
-    out.writeInt(71, 1);
-    out.writeInt(91, 2);
-    out.writePoint2(14, -0.5, -0.5);
-    out.writePoint2(14, t[6] - 0.5, t[7] - 0.5);
+    out.integer(283, static_cast<std::int64_t>(std::round(std::clamp(t[9], 0.0, 100.0))));
+    out.tag(360, raster.reactorHandle);
+    out.integer(71, 1);
+    out.integer(91, 2);
+    out.point(14, -0.5, -0.5);
+    out.point(14, t[6] - 0.5, t[7] - 0.5);
     for (const auto& [cx, cy] :
          {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
         extendExtents(t[0] - (t[2] + t[4]) / 2 + t[2] * t[6] * cx + t[4] * t[7] * cy,
@@ -105,7 +105,7 @@ void DxfWriter::writeDxfImage(const DxfRasterEntry& raster) {
 
 // ---- routing ----
 
-void DxfWriter::writeRoutedEntity(const Json& entity, DxfGroupBuffer& buffer,
+void DxfWriter::writeRoutedEntity(const Json& entity, DxfTagWriter& buffer,
                                   const std::string& owner, bool paper) {
     if (isSkippedDxfEntity(entity)) return;
     if (deletedHandles.contains(dxfHandleKey(member(entity, "handle")))) return;
@@ -165,10 +165,10 @@ void DxfWriter::mergeAnnotationEntities(const std::string& text) {
     std::vector<std::pair<int, std::string>> pairs;
     const auto flush = [&] {
         if (!kind) return;
-        DxfGroupBuffer& out = modelSpace;
-        out.writeGroup(0, *kind);
-        out.writeRaw(5, nextHandle());
-        out.writeRaw(330, fixed(DxfFixed::ModelSpaceRecord));
+        DxfTagWriter& out = modelSpace;
+        out.text(0, *kind);
+        out.tag(5, nextHandle());
+        out.tag(330, fixed(DxfFixed::ModelSpaceRecord));
         bool hasX = false;
         double pendingX = 0;
         std::optional<double> centerX, centerY, radius;
@@ -176,13 +176,13 @@ void DxfWriter::mergeAnnotationEntities(const std::string& text) {
             if (code == 5 || code == 67 || code == 102 || code == 330 || code == 360) continue;
             if (code == 8) {
                 const Json raw = value;
-                out.writeGroup(8, ensureDxfLayer(cleanDxfName(&raw)));
+                out.text(8, ensureDxfLayer(cleanDxfName(&raw)));
             } else if (code == 7) {
-                out.writeGroup(7, textStyles.find(upperDxfText(trimDxfText(value)))
-                                      ? value
-                                      : std::string("Standard"));
+                out.text(7, textStyles.find(upperDxfText(trimDxfText(value)))
+                                ? value
+                                : std::string("Standard"));
             } else {
-                out.writeGroup(code, value);
+                out.text(code, value);
             }
             const std::string trimmed = trimDxfText(value);
             char* end = nullptr;

@@ -155,38 +155,6 @@ int nearestAciIndex(std::int64_t rgb) {
     return best;
 }
 
-// ---- line writer ----
-
-void DxfGroupBuffer::writeRaw(int code, const std::string& encoded) {
-    text_ += std::to_string(code);
-    text_ += "\r\n";
-    text_ += encoded;
-    text_ += "\r\n";
-}
-
-void DxfGroupBuffer::writeGroup(int code, const std::string& text) {
-    writeRaw(code, encodeDxfText(text));
-}
-
-void DxfGroupBuffer::writeReal(int code, double value) {
-    writeRaw(code, formatDxfReal(value));
-}
-
-void DxfGroupBuffer::writeInt(int code, std::int64_t value) {
-    writeRaw(code, std::to_string(value));
-}
-
-void DxfGroupBuffer::writePoint2(int code, double x, double y) {
-    writeReal(code, x);
-    writeReal(code + 10, y);
-}
-
-void DxfGroupBuffer::writePoint3(int code, double x, double y, double z) {
-    writeReal(code, x);
-    writeReal(code + 10, y);
-    writeReal(code + 20, z);
-}
-
 // ---- writer frame ----
 
 std::string DxfWriter::nextHandle() {
@@ -263,28 +231,28 @@ DxfExportResult DxfWriter::writeDxfAc1018() {
     if (drawing) routeDrawingEntities();
     if (annotations) mergeAnnotationEntities(*annotations);
 
-    DxfGroupBuffer tables;
+    DxfTagWriter tables(kAc1018TagForm);
     writeTablesSection(tables);
-    DxfGroupBuffer blocksSection;
+    DxfTagWriter blocksSection(kAc1018TagForm);
     writeBlocksSection(blocksSection);
-    DxfGroupBuffer objectsSection;
+    DxfTagWriter objectsSection(kAc1018TagForm);
     writeObjectsSection(objectsSection);
 
-    DxfGroupBuffer out;
+    DxfTagWriter out(kAc1018TagForm);
     writeHeaderSection(out);
     writeClassesSection(out);
     out.append(tables);
     out.append(blocksSection);
-    out.writeGroup(0, "SECTION");
-    out.writeGroup(2, "ENTITIES");
+    out.text(0, "SECTION");
+    out.text(2, "ENTITIES");
     out.append(modelSpace);
     out.append(paperSpace);
-    out.writeGroup(0, "ENDSEC");
+    out.text(0, "ENDSEC");
     out.append(objectsSection);
-    out.writeGroup(0, "EOF");
+    out.text(0, "EOF");
 
     // The buffers already hold one Windows-1252 byte per character.
-    const std::string& text = out.text();
+    const std::string& text = out.written();
     return {std::vector<std::uint8_t>(text.begin(), text.end()), skipped};
 }
 
@@ -307,37 +275,37 @@ bool isImperialUnit(std::int64_t code) {
 
 }  // namespace
 
-void DxfWriter::writeHeaderSection(DxfGroupBuffer& out) {
-    out.writeGroup(0, "SECTION");
-    out.writeGroup(2, "HEADER");
-    const auto variable = [&](const char* name) { out.writeGroup(9, name); };
+void DxfWriter::writeHeaderSection(DxfTagWriter& out) {
+    out.text(0, "SECTION");
+    out.text(2, "HEADER");
+    const auto variable = [&](const char* name) { out.text(9, name); };
     variable("$ACADVER");
-    out.writeGroup(1, "AC1018");
+    out.text(1, "AC1018");
     variable("$DWGCODEPAGE");
-    out.writeGroup(3, "ANSI_1252");
+    out.text(3, "ANSI_1252");
     variable("$INSBASE");
-    out.writePoint3(10, 0, 0, 0);
+    out.point(10, 0, 0, 0);
     const bool extents = hasExtents();
     variable("$EXTMIN");
     if (extents)
-        out.writePoint3(10, *minX, *minY, 0);
+        out.point(10, *minX, *minY, 0);
     else
-        out.writePoint3(10, 1e20, 1e20, 1e20);
+        out.point(10, 1e20, 1e20, 1e20);
     variable("$EXTMAX");
     if (extents)
-        out.writePoint3(10, *maxX, *maxY, 0);
+        out.point(10, *maxX, *maxY, 0);
     else
-        out.writePoint3(10, -1e20, -1e20, -1e20);
+        out.point(10, -1e20, -1e20, -1e20);
     variable("$LIMMIN");
     if (extents)
-        out.writePoint2(10, *minX, *minY);
+        out.point(10, *minX, *minY);
     else
-        out.writePoint2(10, 0, 0);
+        out.point(10, 0, 0);
     variable("$LIMMAX");
     if (extents)
-        out.writePoint2(10, *maxX, *maxY);
+        out.point(10, *maxX, *maxY);
     else
-        out.writePoint2(10, 12, 9);
+        out.point(10, 12, 9);
     const auto positive = [&](const char* name, double fallback) {
         const auto v = headerReal(sourceHeader, name);
         return v && *v > 0 ? *v : fallback;
@@ -350,32 +318,32 @@ void DxfWriter::writeHeaderSection(DxfGroupBuffer& out) {
         return t >= low && t <= high ? static_cast<std::int64_t>(t) : fallback;
     };
     variable("$LTSCALE");
-    out.writeReal(40, positive("LTSCALE", 1.0));
+    out.real(40, positive("LTSCALE", 1.0));
     variable("$TEXTSIZE");
-    out.writeReal(40, positive("TEXTSIZE", 2.5));
+    out.real(40, positive("TEXTSIZE", 2.5));
     variable("$TEXTSTYLE");
-    out.writeGroup(7, "Standard");
+    out.text(7, "Standard");
     variable("$CLAYER");
-    out.writeGroup(8, "0");
+    out.text(8, "0");
     variable("$CELTYPE");
-    out.writeGroup(6, "ByLayer");
+    out.text(6, "ByLayer");
     variable("$CECOLOR");
-    out.writeInt(62, 256);
+    out.integer(62, 256);
     variable("$DIMSTYLE");
-    out.writeGroup(2, "Standard");
+    out.text(2, "Standard");
     variable("$LUNITS");
-    out.writeInt(70, truncatedIn("LUNITS", 1, 5, 2));
+    out.integer(70, truncatedIn("LUNITS", 1, 5, 2));
     variable("$LUPREC");
-    out.writeInt(70, truncatedIn("LUPREC", 0, 8, 4));
+    out.integer(70, truncatedIn("LUPREC", 0, 8, 4));
     variable("$PDMODE");
-    out.writeInt(70, truncatedIn("PDMODE", -1e15, 1e15, 0));
+    out.integer(70, truncatedIn("PDMODE", -1e15, 1e15, 0));
     variable("$PDSIZE");
-    out.writeReal(40, headerReal(sourceHeader, "PDSIZE").value_or(0.0));
+    out.real(40, headerReal(sourceHeader, "PDSIZE").value_or(0.0));
     variable("$CMLSTYLE");
-    out.writeGroup(2, "Standard");
+    out.text(2, "Standard");
     const std::int64_t insUnits = unitCode >= 0 && unitCode <= 24 ? unitCode : 0;
     variable("$INSUNITS");
-    out.writeInt(70, insUnits);
+    out.integer(70, insUnits);
     int measurement = 0;
     if (isMetricUnit(insUnits))
         measurement = 1;
@@ -384,34 +352,34 @@ void DxfWriter::writeHeaderSection(DxfGroupBuffer& out) {
     else
         measurement = truncatedIn("MEASUREMENT", 1, 1, 0) == 1 ? 1 : 0;
     variable("$MEASUREMENT");
-    out.writeInt(70, measurement);
+    out.integer(70, measurement);
     variable("$PSTYLEMODE");
-    out.writeInt(290, 1);
+    out.integer(290, 1);
     variable("$HANDSEED");
-    out.writeRaw(5, upperHex(handleCounter));
-    out.writeGroup(0, "ENDSEC");
+    out.tag(5, upperHex(handleCounter));
+    out.text(0, "ENDSEC");
 }
 
 namespace {
 
-void writeClassRecord(DxfGroupBuffer& out, const char* dxfName, const char* className,
+void writeClassRecord(DxfTagWriter& out, const char* dxfName, const char* className,
                       const char* application, int proxyFlags, std::int64_t instances,
                       bool isEntity) {
-    out.writeGroup(0, "CLASS");
-    out.writeGroup(1, dxfName);
-    out.writeGroup(2, className);
-    out.writeGroup(3, application);
-    out.writeInt(90, proxyFlags);
-    out.writeInt(91, instances);
-    out.writeInt(280, 0);
-    out.writeInt(281, isEntity ? 1 : 0);
+    out.text(0, "CLASS");
+    out.text(1, dxfName);
+    out.text(2, className);
+    out.text(3, application);
+    out.integer(90, proxyFlags);
+    out.integer(91, instances);
+    out.integer(280, 0);
+    out.integer(281, isEntity ? 1 : 0);
 }
 
 }  // namespace
 
-void DxfWriter::writeClassesSection(DxfGroupBuffer& out) {
-    out.writeGroup(0, "SECTION");
-    out.writeGroup(2, "CLASSES");
+void DxfWriter::writeClassesSection(DxfTagWriter& out) {
+    out.text(0, "SECTION");
+    out.text(2, "CLASSES");
     writeClassRecord(out, "ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "ObjectDBX Classes",
                      0, 1, false);
     writeClassRecord(out, "ACDBPLACEHOLDER", "AcDbPlaceHolder", "ObjectDBX Classes", 0, 1, false);
@@ -423,37 +391,37 @@ void DxfWriter::writeClassesSection(DxfGroupBuffer& out) {
         writeClassRecord(out, "IMAGEDEF_REACTOR", "AcDbRasterImageDefReactor", "ISM", 1, n, false);
         writeClassRecord(out, "RASTERVARIABLES", "AcDbRasterVariables", "ISM", 0, 1, false);
     }
-    out.writeGroup(0, "ENDSEC");
+    out.text(0, "ENDSEC");
 }
 
 // ---- TABLES and BLOCKS ----
 
 namespace {
 
-void writeTableHead(DxfGroupBuffer& out, const char* name, const std::string& handle,
+void writeTableHead(DxfTagWriter& out, const char* name, const std::string& handle,
                     std::size_t count) {
-    out.writeGroup(0, "TABLE");
-    out.writeGroup(2, name);
-    out.writeRaw(5, handle);
-    out.writeRaw(330, "0");
-    out.writeGroup(100, "AcDbSymbolTable");
-    out.writeInt(70, static_cast<std::int64_t>(count));
+    out.text(0, "TABLE");
+    out.text(2, name);
+    out.tag(5, handle);
+    out.tag(330, "0");
+    out.text(100, "AcDbSymbolTable");
+    out.integer(70, static_cast<std::int64_t>(count));
 }
 
-void writeRecordHead(DxfGroupBuffer& out, const char* kind, const std::string& handle,
+void writeRecordHead(DxfTagWriter& out, const char* kind, const std::string& handle,
                      const std::string& table, const char* subclass, int handleCode = 5) {
-    out.writeGroup(0, kind);
-    out.writeRaw(handleCode, handle);
-    out.writeRaw(330, table);
-    out.writeGroup(100, "AcDbSymbolTableRecord");
-    out.writeGroup(100, subclass);
+    out.text(0, kind);
+    out.tag(handleCode, handle);
+    out.tag(330, table);
+    out.text(100, "AcDbSymbolTableRecord");
+    out.text(100, subclass);
 }
 
 }  // namespace
 
-void DxfWriter::writeTablesSection(DxfGroupBuffer& out) {
-    out.writeGroup(0, "SECTION");
-    out.writeGroup(2, "TABLES");
+void DxfWriter::writeTablesSection(DxfTagWriter& out) {
+    out.text(0, "SECTION");
+    out.text(2, "TABLES");
 
     // VPORT
     {
@@ -466,29 +434,29 @@ void DxfWriter::writeTablesSection(DxfGroupBuffer& out) {
             cy = (*minY + *maxY) / 2;
             height = std::max({*maxY - *minY, (*maxX - *minX) / 1.5, 0.000001}) * 1.1;
         }
-        out.writeGroup(2, "*Active");
-        out.writeInt(70, 0);
-        out.writePoint2(10, 0, 0);
-        out.writePoint2(11, 1, 1);
-        out.writePoint2(12, cx, cy);
-        out.writePoint2(13, 0, 0);
-        out.writePoint2(14, 1, 1);
-        out.writePoint2(15, 1, 1);
-        out.writePoint3(16, 0, 0, 1);
-        out.writePoint3(17, 0, 0, 0);
-        out.writeReal(40, height);
-        out.writeReal(41, 1.5);
-        out.writeReal(42, 50.0);
-        out.writeReal(43, 0);
-        out.writeReal(44, 0);
-        out.writeReal(50, 0);
-        out.writeReal(51, 0);
-        out.writeInt(71, 0);
-        out.writeInt(72, 1000);
-        out.writeInt(73, 1);
-        out.writeInt(74, 3);
-        for (int code = 75; code <= 78; ++code) out.writeInt(code, 0);
-        out.writeGroup(0, "ENDTAB");
+        out.text(2, "*Active");
+        out.integer(70, 0);
+        out.point(10, 0, 0);
+        out.point(11, 1, 1);
+        out.point(12, cx, cy);
+        out.point(13, 0, 0);
+        out.point(14, 1, 1);
+        out.point(15, 1, 1);
+        out.point(16, 0, 0, 1);
+        out.point(17, 0, 0, 0);
+        out.real(40, height);
+        out.real(41, 1.5);
+        out.real(42, 50.0);
+        out.real(43, 0);
+        out.real(44, 0);
+        out.real(50, 0);
+        out.real(51, 0);
+        out.integer(71, 0);
+        out.integer(72, 1000);
+        out.integer(73, 1);
+        out.integer(74, 3);
+        for (int code = 75; code <= 78; ++code) out.integer(code, 0);
+        out.text(0, "ENDTAB");
     }
     // LTYPE
     {
@@ -496,20 +464,20 @@ void DxfWriter::writeTablesSection(DxfGroupBuffer& out) {
         writeTableHead(out, "LTYPE", table, linetypes.size());
         for (const DxfLinetypeEntry& entry : linetypes.entries) {
             writeRecordHead(out, "LTYPE", nextHandle(), table, "AcDbLinetypeTableRecord");
-            out.writeGroup(2, entry.name);
-            out.writeInt(70, 0);
-            out.writeGroup(3, entry.description);
-            out.writeInt(72, 65);
-            out.writeInt(73, static_cast<std::int64_t>(entry.dashes.size()));
+            out.text(2, entry.name);
+            out.integer(70, 0);
+            out.text(3, entry.description);
+            out.integer(72, 65);
+            out.integer(73, static_cast<std::int64_t>(entry.dashes.size()));
             double total = 0;
             for (const double dash : entry.dashes) total += std::fabs(dash);
-            out.writeReal(40, total);
+            out.real(40, total);
             for (const double dash : entry.dashes) {
-                out.writeReal(49, dash);
-                out.writeInt(74, 0);
+                out.real(49, dash);
+                out.integer(74, 0);
             }
         }
-        out.writeGroup(0, "ENDTAB");
+        out.text(0, "ENDTAB");
     }
     // LAYER
     {
@@ -517,16 +485,16 @@ void DxfWriter::writeTablesSection(DxfGroupBuffer& out) {
         writeTableHead(out, "LAYER", table, layers.size());
         for (const DxfLayerEntry& entry : layers.entries) {
             writeRecordHead(out, "LAYER", nextHandle(), table, "AcDbLayerTableRecord");
-            out.writeGroup(2, entry.name);
-            out.writeInt(70, entry.frozen && entry.name != "0" ? 1 : 0);
-            out.writeInt(62, entry.off ? -entry.colorIndex : entry.colorIndex);
-            if (entry.trueColor) out.writeInt(420, *entry.trueColor);
+            out.text(2, entry.name);
+            out.integer(70, entry.frozen && entry.name != "0" ? 1 : 0);
+            out.integer(62, entry.off ? -entry.colorIndex : entry.colorIndex);
+            if (entry.trueColor) out.integer(420, *entry.trueColor);
             const DxfLinetypeEntry* linetype = linetypes.find(upperDxfText(entry.linetype));
-            out.writeGroup(6, linetype ? entry.linetype : std::string("Continuous"));
-            out.writeInt(370, -3);
-            out.writeRaw(390, fixed(DxfFixed::NormalPlaceholder));
+            out.text(6, linetype ? entry.linetype : std::string("Continuous"));
+            out.integer(370, -3);
+            out.tag(390, fixed(DxfFixed::NormalPlaceholder));
         }
-        out.writeGroup(0, "ENDTAB");
+        out.text(0, "ENDTAB");
     }
     // STYLE
     std::optional<std::string> standardStyleHandle;
@@ -537,45 +505,45 @@ void DxfWriter::writeTablesSection(DxfGroupBuffer& out) {
             const std::string handle = nextHandle();
             if (entry.name == "Standard" && !standardStyleHandle) standardStyleHandle = handle;
             writeRecordHead(out, "STYLE", handle, table, "AcDbTextStyleTableRecord");
-            out.writeGroup(2, entry.name);
-            out.writeInt(70, entry.flags);
-            out.writeReal(40, entry.fixedHeight);
-            out.writeReal(41, entry.widthFactor);
-            out.writeReal(50, entry.obliqueAngle);
-            out.writeInt(71, entry.generationFlags);
-            out.writeReal(42, entry.lastHeight);
-            out.writeGroup(3, entry.fontFile);
-            out.writeGroup(4, entry.bigFontFile);
+            out.text(2, entry.name);
+            out.integer(70, entry.flags);
+            out.real(40, entry.fixedHeight);
+            out.real(41, entry.widthFactor);
+            out.real(50, entry.obliqueAngle);
+            out.integer(71, entry.generationFlags);
+            out.real(42, entry.lastHeight);
+            out.text(3, entry.fontFile);
+            out.text(4, entry.bigFontFile);
         }
-        out.writeGroup(0, "ENDTAB");
+        out.text(0, "ENDTAB");
     }
     for (const auto& [role, name] :
          {std::pair{DxfFixed::ViewTable, "VIEW"}, std::pair{DxfFixed::UcsTable, "UCS"}}) {
         writeTableHead(out, name, fixed(role), 0);
-        out.writeGroup(0, "ENDTAB");
+        out.text(0, "ENDTAB");
     }
     // APPID
     {
         const std::string table = fixed(DxfFixed::AppidTable);
         writeTableHead(out, "APPID", table, 1);
         writeRecordHead(out, "APPID", nextHandle(), table, "AcDbRegAppTableRecord");
-        out.writeGroup(2, "ACAD");
-        out.writeInt(70, 0);
-        out.writeGroup(0, "ENDTAB");
+        out.text(2, "ACAD");
+        out.integer(70, 0);
+        out.text(0, "ENDTAB");
     }
     // DIMSTYLE: the record's handle is drawn before the table's.
     {
         const std::string record = nextHandle();
         const std::string table = fixed(DxfFixed::DimstyleTable);
         writeTableHead(out, "DIMSTYLE", table, 1);
-        out.writeGroup(100, "AcDbDimStyleTable");
-        out.writeInt(71, 1);
-        out.writeRaw(340, record);
+        out.text(100, "AcDbDimStyleTable");
+        out.integer(71, 1);
+        out.tag(340, record);
         writeRecordHead(out, "DIMSTYLE", record, table, "AcDbDimStyleTableRecord", 105);
-        out.writeGroup(2, "Standard");
-        out.writeInt(70, 0);
-        if (standardStyleHandle) out.writeRaw(340, *standardStyleHandle);
-        out.writeGroup(0, "ENDTAB");
+        out.text(2, "Standard");
+        out.integer(70, 0);
+        if (standardStyleHandle) out.tag(340, *standardStyleHandle);
+        out.text(0, "ENDTAB");
     }
     // BLOCK_RECORD
     {
@@ -586,54 +554,54 @@ void DxfWriter::writeTablesSection(DxfGroupBuffer& out) {
         const std::string paper = fixed(DxfFixed::PaperSpaceRecord);
         const std::string paperLayout = fixed(DxfFixed::PaperLayout);
         writeRecordHead(out, "BLOCK_RECORD", model, table, "AcDbBlockTableRecord");
-        out.writeGroup(2, "*Model_Space");
-        out.writeRaw(340, modelLayout);
+        out.text(2, "*Model_Space");
+        out.tag(340, modelLayout);
         writeRecordHead(out, "BLOCK_RECORD", paper, table, "AcDbBlockTableRecord");
-        out.writeGroup(2, "*Paper_Space");
-        out.writeRaw(340, paperLayout);
+        out.text(2, "*Paper_Space");
+        out.tag(340, paperLayout);
         for (const DxfBlockEntry& block : blocks.entries) {
             writeRecordHead(out, "BLOCK_RECORD", block.recordHandle, table, "AcDbBlockTableRecord");
-            out.writeGroup(2, block.name);
-            out.writeRaw(340, "0");
+            out.text(2, block.name);
+            out.tag(340, "0");
         }
-        out.writeGroup(0, "ENDTAB");
+        out.text(0, "ENDTAB");
     }
-    out.writeGroup(0, "ENDSEC");
+    out.text(0, "ENDSEC");
 }
 
 namespace {
 
-void writeBlockDefinition(DxfGroupBuffer& out, const std::string& begin, const std::string& end,
+void writeBlockDefinition(DxfTagWriter& out, const std::string& begin, const std::string& end,
                           const std::string& record, const std::string& name, int flags,
                           const std::array<double, 3>& base, bool paperSpace,
-                          const DxfGroupBuffer* entities) {
-    out.writeGroup(0, "BLOCK");
-    out.writeRaw(5, begin);
-    out.writeRaw(330, record);
-    out.writeGroup(100, "AcDbEntity");
-    if (paperSpace) out.writeInt(67, 1);
-    out.writeGroup(8, "0");
-    out.writeGroup(100, "AcDbBlockBegin");
-    out.writeGroup(2, name);
-    out.writeInt(70, flags);
-    out.writePoint3(10, base[0], base[1], base[2]);
-    out.writeGroup(3, name);
-    out.writeGroup(1, "");
+                          const DxfTagWriter* entities) {
+    out.text(0, "BLOCK");
+    out.tag(5, begin);
+    out.tag(330, record);
+    out.text(100, "AcDbEntity");
+    if (paperSpace) out.integer(67, 1);
+    out.text(8, "0");
+    out.text(100, "AcDbBlockBegin");
+    out.text(2, name);
+    out.integer(70, flags);
+    out.point(10, base[0], base[1], base[2]);
+    out.text(3, name);
+    out.text(1, "");
     if (entities) out.append(*entities);
-    out.writeGroup(0, "ENDBLK");
-    out.writeRaw(5, end);
-    out.writeRaw(330, record);
-    out.writeGroup(100, "AcDbEntity");
-    if (paperSpace) out.writeInt(67, 1);
-    out.writeGroup(8, "0");
-    out.writeGroup(100, "AcDbBlockEnd");
+    out.text(0, "ENDBLK");
+    out.tag(5, end);
+    out.tag(330, record);
+    out.text(100, "AcDbEntity");
+    if (paperSpace) out.integer(67, 1);
+    out.text(8, "0");
+    out.text(100, "AcDbBlockEnd");
 }
 
 }  // namespace
 
-void DxfWriter::writeBlocksSection(DxfGroupBuffer& out) {
-    out.writeGroup(0, "SECTION");
-    out.writeGroup(2, "BLOCKS");
+void DxfWriter::writeBlocksSection(DxfTagWriter& out) {
+    out.text(0, "SECTION");
+    out.text(2, "BLOCKS");
     {
         const std::string begin = fixed(DxfFixed::ModelSpaceBlock);
         const std::string end = fixed(DxfFixed::ModelSpaceEnd);
@@ -650,38 +618,38 @@ void DxfWriter::writeBlocksSection(DxfGroupBuffer& out) {
         writeBlockDefinition(out, block.beginHandle, block.endHandle, block.recordHandle,
                              block.name, block.flags, block.basePoint, false, &block.entities);
     }
-    out.writeGroup(0, "ENDSEC");
+    out.text(0, "ENDSEC");
 }
 
 // ---- OBJECTS ----
 
 namespace {
 
-void writeReactors(DxfGroupBuffer& out, const std::string& owner) {
-    out.writeGroup(102, "{ACAD_REACTORS");
-    out.writeRaw(330, owner);
-    out.writeGroup(102, "}");
+void writeReactors(DxfTagWriter& out, const std::string& owner) {
+    out.text(102, "{ACAD_REACTORS");
+    out.tag(330, owner);
+    out.text(102, "}");
 }
 
-void writeDictionary(DxfGroupBuffer& out, const std::string& handle, const std::string& owner,
+void writeDictionary(DxfTagWriter& out, const std::string& handle, const std::string& owner,
                      const std::vector<std::pair<std::string, std::string>>& entries) {
-    out.writeGroup(0, "DICTIONARY");
-    out.writeRaw(5, handle);
+    out.text(0, "DICTIONARY");
+    out.tag(5, handle);
     if (owner != "0") writeReactors(out, owner);
-    out.writeRaw(330, owner);
-    out.writeGroup(100, "AcDbDictionary");
-    out.writeInt(281, 1);
+    out.tag(330, owner);
+    out.text(100, "AcDbDictionary");
+    out.integer(281, 1);
     for (const auto& [name, target] : entries) {
-        out.writeGroup(3, name);
-        out.writeRaw(350, target);
+        out.text(3, name);
+        out.tag(350, target);
     }
 }
 
 }  // namespace
 
-void DxfWriter::writeObjectsSection(DxfGroupBuffer& out) {
-    out.writeGroup(0, "SECTION");
-    out.writeGroup(2, "OBJECTS");
+void DxfWriter::writeObjectsSection(DxfTagWriter& out) {
+    out.text(0, "SECTION");
+    out.text(2, "OBJECTS");
     const bool withRasters = !rasters.empty();
     const std::string root = fixed(DxfFixed::RootDictionary);
     std::vector<std::pair<std::string, std::string>> rootEntries;
@@ -706,89 +674,89 @@ void DxfWriter::writeObjectsSection(DxfGroupBuffer& out) {
 
     const std::string plotStyles = fixed(DxfFixed::PlotStyleNameDictionary);
     const std::string placeholder = fixed(DxfFixed::NormalPlaceholder);
-    out.writeGroup(0, "ACDBDICTIONARYWDFLT");
-    out.writeRaw(5, plotStyles);
+    out.text(0, "ACDBDICTIONARYWDFLT");
+    out.tag(5, plotStyles);
     writeReactors(out, root);
-    out.writeRaw(330, root);
-    out.writeGroup(100, "AcDbDictionary");
-    out.writeInt(281, 1);
-    out.writeGroup(3, "Normal");
-    out.writeRaw(350, placeholder);
-    out.writeGroup(100, "AcDbDictionaryWithDefault");
-    out.writeRaw(340, placeholder);
+    out.tag(330, root);
+    out.text(100, "AcDbDictionary");
+    out.integer(281, 1);
+    out.text(3, "Normal");
+    out.tag(350, placeholder);
+    out.text(100, "AcDbDictionaryWithDefault");
+    out.tag(340, placeholder);
 
-    out.writeGroup(0, "ACDBPLACEHOLDER");
-    out.writeRaw(5, placeholder);
+    out.text(0, "ACDBPLACEHOLDER");
+    out.tag(5, placeholder);
     writeReactors(out, plotStyles);
-    out.writeRaw(330, plotStyles);
+    out.tag(330, plotStyles);
 
-    out.writeGroup(0, "MLINESTYLE");
-    out.writeRaw(5, fixed(DxfFixed::StandardMlineStyle));
+    out.text(0, "MLINESTYLE");
+    out.tag(5, fixed(DxfFixed::StandardMlineStyle));
     writeReactors(out, mlineDict);
-    out.writeRaw(330, mlineDict);
-    out.writeGroup(100, "AcDbMlineStyle");
-    out.writeGroup(2, "Standard");
-    out.writeInt(70, 0);
-    out.writeGroup(3, "");
-    out.writeInt(62, 256);
-    out.writeReal(51, 90.0);
-    out.writeReal(52, 90.0);
-    out.writeInt(71, 2);
+    out.tag(330, mlineDict);
+    out.text(100, "AcDbMlineStyle");
+    out.text(2, "Standard");
+    out.integer(70, 0);
+    out.text(3, "");
+    out.integer(62, 256);
+    out.real(51, 90.0);
+    out.real(52, 90.0);
+    out.integer(71, 2);
     for (const double offset : {0.5, -0.5}) {
-        out.writeReal(49, offset);
-        out.writeInt(62, 256);
-        out.writeGroup(6, "BYLAYER");
+        out.real(49, offset);
+        out.integer(62, 256);
+        out.text(6, "BYLAYER");
     }
 
     const auto layout = [&](const std::string& handle, const std::string& name, int tab,
                             const std::string& record) {
         const bool model = tab == 0;
-        out.writeGroup(0, "LAYOUT");
-        out.writeRaw(5, handle);
+        out.text(0, "LAYOUT");
+        out.tag(5, handle);
         writeReactors(out, layoutDict);
-        out.writeRaw(330, layoutDict);
-        out.writeGroup(100, "AcDbPlotSettings");
-        out.writeGroup(1, "");
-        out.writeGroup(2, "none_device");
-        out.writeGroup(4, "");
-        out.writeGroup(6, "");
+        out.tag(330, layoutDict);
+        out.text(100, "AcDbPlotSettings");
+        out.text(1, "");
+        out.text(2, "none_device");
+        out.text(4, "");
+        out.text(6, "");
         for (const int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 140, 141}) {
-            out.writeReal(code, 0);
+            out.real(code, 0);
         }
-        out.writeReal(142, 1);
-        out.writeReal(143, 1);
-        out.writeInt(70, model ? 1712 : 688);
-        out.writeInt(72, 0);
-        out.writeInt(73, 0);
-        out.writeInt(74, 5);
-        out.writeGroup(7, "");
-        out.writeInt(75, 16);
-        out.writeReal(147, 1);
-        out.writeInt(76, 0);
-        out.writeInt(77, 2);
-        out.writeInt(78, 300);
-        out.writeReal(148, 0);
-        out.writeReal(149, 0);
-        out.writeGroup(100, "AcDbLayout");
-        out.writeGroup(1, name);
-        out.writeInt(70, 1);
-        out.writeInt(71, tab);
-        out.writePoint2(10, 0, 0);
-        out.writePoint2(11, 12, 9);
-        out.writePoint3(12, 0, 0, 0);
+        out.real(142, 1);
+        out.real(143, 1);
+        out.integer(70, model ? 1712 : 688);
+        out.integer(72, 0);
+        out.integer(73, 0);
+        out.integer(74, 5);
+        out.text(7, "");
+        out.integer(75, 16);
+        out.real(147, 1);
+        out.integer(76, 0);
+        out.integer(77, 2);
+        out.integer(78, 300);
+        out.real(148, 0);
+        out.real(149, 0);
+        out.text(100, "AcDbLayout");
+        out.text(1, name);
+        out.integer(70, 1);
+        out.integer(71, tab);
+        out.point(10, 0, 0);
+        out.point(11, 12, 9);
+        out.point(12, 0, 0, 0);
         if (model && hasExtents()) {
-            out.writePoint3(14, *minX, *minY, 0);
-            out.writePoint3(15, *maxX, *maxY, 0);
+            out.point(14, *minX, *minY, 0);
+            out.point(15, *maxX, *maxY, 0);
         } else {
-            out.writePoint3(14, 1e20, 1e20, 1e20);
-            out.writePoint3(15, -1e20, -1e20, -1e20);
+            out.point(14, 1e20, 1e20, 1e20);
+            out.point(15, -1e20, -1e20, -1e20);
         }
-        out.writeReal(146, 0);
-        out.writePoint3(13, 0, 0, 0);
-        out.writePoint3(16, 1, 0, 0);
-        out.writePoint3(17, 0, 1, 0);
-        out.writeInt(76, 0);
-        out.writeRaw(330, record);
+        out.real(146, 0);
+        out.point(13, 0, 0, 0);
+        out.point(16, 1, 0, 0);
+        out.point(17, 0, 1, 0);
+        out.integer(76, 0);
+        out.tag(330, record);
     };
     layout(fixed(DxfFixed::ModelLayout), "Model", 0, fixed(DxfFixed::ModelSpaceRecord));
     layout(fixed(DxfFixed::PaperLayout), paperLayoutName, 1, fixed(DxfFixed::PaperSpaceRecord));
@@ -800,41 +768,41 @@ void DxfWriter::writeObjectsSection(DxfGroupBuffer& out) {
             images.emplace_back("QUILLMARK_" + raster.imageDefHandle, raster.imageDefHandle);
         }
         writeDictionary(out, imageDict, root, images);
-        out.writeGroup(0, "RASTERVARIABLES");
-        out.writeRaw(5, fixed(DxfFixed::RasterVariables));
+        out.text(0, "RASTERVARIABLES");
+        out.tag(5, fixed(DxfFixed::RasterVariables));
         writeReactors(out, root);
-        out.writeRaw(330, root);
-        out.writeGroup(100, "AcDbRasterVariables");
-        out.writeInt(90, 0);
-        out.writeInt(70, 1);
-        out.writeInt(71, 1);
-        out.writeInt(72, 0);
+        out.tag(330, root);
+        out.text(100, "AcDbRasterVariables");
+        out.integer(90, 0);
+        out.integer(70, 1);
+        out.integer(71, 1);
+        out.integer(72, 0);
         for (const DxfRasterEntry& raster : rasters) {
-            out.writeGroup(0, "IMAGEDEF");
-            out.writeRaw(5, raster.imageDefHandle);
-            out.writeGroup(102, "{ACAD_REACTORS");
-            out.writeRaw(330, imageDict);
-            out.writeRaw(330, raster.reactorHandle);
-            out.writeGroup(102, "}");
-            out.writeRaw(330, imageDict);
-            out.writeGroup(100, "AcDbRasterImageDef");
-            out.writeInt(90, 0);
-            out.writeGroup(1, raster.path);
-            out.writeReal(10, raster.placement[6]);
-            out.writeReal(20, raster.placement[7]);
-            out.writeReal(11, 1.0);
-            out.writeReal(21, 1.0);
-            out.writeInt(280, 1);
-            out.writeInt(281, 0);
-            out.writeGroup(0, "IMAGEDEF_REACTOR");
-            out.writeRaw(5, raster.reactorHandle);
-            out.writeRaw(330, raster.imageHandle);
-            out.writeGroup(100, "AcDbRasterImageDefReactor");
-            out.writeInt(90, 2);
-            out.writeRaw(330, raster.imageHandle);
+            out.text(0, "IMAGEDEF");
+            out.tag(5, raster.imageDefHandle);
+            out.text(102, "{ACAD_REACTORS");
+            out.tag(330, imageDict);
+            out.tag(330, raster.reactorHandle);
+            out.text(102, "}");
+            out.tag(330, imageDict);
+            out.text(100, "AcDbRasterImageDef");
+            out.integer(90, 0);
+            out.text(1, raster.path);
+            out.real(10, raster.placement[6]);
+            out.real(20, raster.placement[7]);
+            out.real(11, 1.0);
+            out.real(21, 1.0);
+            out.integer(280, 1);
+            out.integer(281, 0);
+            out.text(0, "IMAGEDEF_REACTOR");
+            out.tag(5, raster.reactorHandle);
+            out.tag(330, raster.imageHandle);
+            out.text(100, "AcDbRasterImageDefReactor");
+            out.integer(90, 2);
+            out.tag(330, raster.imageHandle);
         }
     }
-    out.writeGroup(0, "ENDSEC");
+    out.text(0, "ENDSEC");
 }
 
 }  // namespace quillmark::cad

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cad/dxf_tag_writer.h"
+
 namespace quillmark::cad {
 
 // A request or drawing value of the wrong kind (a list where a map belongs, ...). The write ends
@@ -46,7 +48,7 @@ DxfExportResult exportCadDxf(
     const std::optional<std::string>& annotations, const nlohmann::ordered_json& drawing,
     double unitCode, const nlohmann::ordered_json& rasters = nlohmann::ordered_json::array());
 
-// ---- line writer and value encoding ----
+// ---- value encoding ----
 
 // The shortest text that reads back as the same double, ".0" on whole values in plain notation;
 // zero of either sign, NaN and the infinities give "0.0".
@@ -70,23 +72,8 @@ int nearestAciIndex(std::int64_t rgb);
 // segment.
 bool isSafeRasterPath(const std::string& path);
 
-class DxfGroupBuffer {
-  public:
-    void writeGroup(int code, const std::string& text);  // text (UTF-8, encoded here)
-    void writeGroup(int code, const char* text) { writeGroup(code, std::string(text)); }
-    void writeReal(int code, double value);
-    void writeInt(int code, std::int64_t value);
-    // A value already in the writer's encoding (handles, encoded chunks).
-    void writeRaw(int code, const std::string& encoded);
-    void writePoint2(int code, double x, double y);
-    void writePoint3(int code, double x, double y, double z);
-    void append(const DxfGroupBuffer& other) { text_ += other.text_; }
-    const std::string& text() const { return text_; }
-    bool empty() const { return text_.empty(); }
-
-  private:
-    std::string text_;
-};
+// The tags of the file: reals in their shortest form, texts in Windows-1252, CR LF line ends.
+inline constexpr DxfTagForm kAc1018TagForm{formatDxfReal, encodeDxfText, "\r\n"};
 
 // ---- writer state ----
 
@@ -123,7 +110,7 @@ struct DxfBlockEntry {
     std::string beginHandle;
     std::string endHandle;
     std::array<double, 3> basePoint{0, 0, 0};
-    DxfGroupBuffer entities;
+    DxfTagWriter entities{kAc1018TagForm};
     int flags = 0;
 };
 
@@ -220,8 +207,8 @@ class DxfWriter {
     DxfTable<DxfBlockEntry> blocks;  // keyed by the source block header's handle key
     std::set<std::string> usedBlockNames;
     std::vector<DxfRasterEntry> rasters;
-    DxfGroupBuffer modelSpace;
-    DxfGroupBuffer paperSpace;
+    DxfTagWriter modelSpace{kAc1018TagForm};
+    DxfTagWriter paperSpace{kAc1018TagForm};
     std::string paperLayoutName = "Layout1";
     std::optional<double> minX, minY, maxX, maxY;
 
@@ -247,32 +234,32 @@ class DxfWriter {
     void writeDxfImage(const DxfRasterEntry& raster);
 
     // Entities.
-    bool writeDxfEntity(DxfGroupBuffer& buffer, const Json& entity, const std::string& owner,
+    bool writeDxfEntity(DxfTagWriter& buffer, const Json& entity, const std::string& owner,
                         bool extents, bool paperSpace);
-    void writeDxfEntityHead(DxfGroupBuffer& buffer, const std::string& kind,
+    void writeDxfEntityHead(DxfTagWriter& buffer, const std::string& kind,
                             const std::string& handle, const std::string& owner, const Json& entity,
                             bool paperSpace);
-    void writeDxfSeqend(DxfGroupBuffer& buffer, const std::string& parentHandle, const Json& parent,
+    void writeDxfSeqend(DxfTagWriter& buffer, const std::string& parentHandle, const Json& parent,
                         bool paperSpace);
-    bool writeDxfText(DxfGroupBuffer& buffer, const Json& entity, const std::string& owner,
+    bool writeDxfText(DxfTagWriter& buffer, const Json& entity, const std::string& owner,
                       bool extents, bool paperSpace);
-    bool writeDxfMText(DxfGroupBuffer& buffer, const Json& entity, const std::string& owner,
+    bool writeDxfMText(DxfTagWriter& buffer, const Json& entity, const std::string& owner,
                        bool extents, bool paperSpace);
     std::pair<std::string, std::string> dxfTextAndStyle(const Json& entity, bool paragraph) const;
     std::string dxfTextStyleName(const Json& entity) const;
 
     // Routing and the annotation merge.
     void routeDrawingEntities();
-    void writeRoutedEntity(const Json& entity, DxfGroupBuffer& buffer, const std::string& owner,
+    void writeRoutedEntity(const Json& entity, DxfTagWriter& buffer, const std::string& owner,
                            bool paperSpace = false);
     void mergeAnnotationEntities(const std::string& text);
 
     // Sections.
-    void writeHeaderSection(DxfGroupBuffer& out);
-    void writeClassesSection(DxfGroupBuffer& out);
-    void writeTablesSection(DxfGroupBuffer& out);
-    void writeBlocksSection(DxfGroupBuffer& out);
-    void writeObjectsSection(DxfGroupBuffer& out);
+    void writeHeaderSection(DxfTagWriter& out);
+    void writeClassesSection(DxfTagWriter& out);
+    void writeTablesSection(DxfTagWriter& out);
+    void writeBlocksSection(DxfTagWriter& out);
+    void writeObjectsSection(DxfTagWriter& out);
 
   private:
     std::array<std::string, static_cast<std::size_t>(DxfFixed::Count)> fixed_;

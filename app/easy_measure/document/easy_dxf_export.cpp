@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 
+#include "cad/dxf_tag_writer.h"
 #include "easy_measure/canvas/easy_canvas_geometry.h"
 #include "easy_measure/canvas/easy_canvas_painter.h"
 #include "easy_measure/canvas/easy_dimension_layout.h"
@@ -47,9 +48,8 @@ constexpr std::array<Aci, 27> kPalette{{
     {230, 255, 0, 63},  {252, 83, 83, 83},  {253, 178, 178, 178},
 }};
 
-std::string num(double value) {
-    return jsNumberText(value);
-}
+// Reals in the script-number form, texts as escapeDxfText gives them, LF line ends.
+constexpr cad::DxfTagForm kEasyTags{jsNumberText, nullptr, "\n"};
 
 // Feet, rounded to four decimals through their fixed text.
 double feet(double pixels, double fpp) {
@@ -64,7 +64,7 @@ struct DxfPoint {
 struct Writer {
     const EasyWorkspaceModel& model;
     double fpp;
-    std::vector<std::string> entities;
+    cad::DxfTagWriter entities{kEasyTags};
     bool hatchUsed = false;
 
     DxfPoint point(EasyPoint p) const {
@@ -73,113 +73,88 @@ struct Writer {
         return {x == 0 ? 0.0 : x, y == 0 ? 0.0 : y};
     }
 
-    static void group(std::string& out, int code, const std::string& value) {
-        out += std::to_string(code);
-        out += '\n';
-        out += value;
-        out += '\n';
-    }
-    void push(std::string text) {
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        entities.push_back(std::move(text));
-    }
-
     void polyline(const std::vector<DxfPoint>& points, bool closed, const char* layer,
                   const std::string& colour) {
-        std::string head;
-        group(head, 0, "POLYLINE");
-        group(head, 8, layer);
-        group(head, 62, std::to_string(nearestAci(colour)));
-        group(head, 10, "0");
-        group(head, 20, "0");
-        group(head, 30, "0");
-        group(head, 66, "1");
-        group(head, 70, closed ? "1" : "0");
-        push(std::move(head));
+        entities.tag(0, "POLYLINE");
+        entities.tag(8, layer);
+        entities.integer(62, nearestAci(colour));
+        entities.tag(10, "0");
+        entities.tag(20, "0");
+        entities.tag(30, "0");
+        entities.tag(66, "1");
+        entities.tag(70, closed ? "1" : "0");
         for (const DxfPoint& p : points) {
-            std::string vertex;
-            group(vertex, 0, "VERTEX");
-            group(vertex, 8, layer);
-            group(vertex, 10, num(p.x));
-            group(vertex, 20, num(p.y));
-            group(vertex, 30, "0");
-            group(vertex, 70, "0");
-            push(std::move(vertex));
+            entities.tag(0, "VERTEX");
+            entities.tag(8, layer);
+            entities.real(10, p.x);
+            entities.real(20, p.y);
+            entities.tag(30, "0");
+            entities.tag(70, "0");
         }
-        std::string end;
-        group(end, 0, "SEQEND");
-        group(end, 8, layer);
-        push(std::move(end));
+        entities.tag(0, "SEQEND");
+        entities.tag(8, layer);
     }
 
     void line(DxfPoint a, DxfPoint b, const char* layer, const std::string& colour,
               const char* linetype = "CONTINUOUS") {
-        std::string out;
-        group(out, 0, "LINE");
-        group(out, 8, layer);
-        group(out, 62, std::to_string(nearestAci(colour)));
-        group(out, 6, linetype);
-        group(out, 10, num(a.x));
-        group(out, 20, num(a.y));
-        group(out, 30, "0");
-        group(out, 11, num(b.x));
-        group(out, 21, num(b.y));
-        group(out, 31, "0");
-        push(std::move(out));
+        entities.tag(0, "LINE");
+        entities.tag(8, layer);
+        entities.integer(62, nearestAci(colour));
+        entities.tag(6, linetype);
+        entities.real(10, a.x);
+        entities.real(20, a.y);
+        entities.tag(30, "0");
+        entities.real(11, b.x);
+        entities.real(21, b.y);
+        entities.tag(31, "0");
     }
 
     void circle(DxfPoint c, double radius, const char* layer, const std::string& colour) {
-        std::string out;
-        group(out, 0, "CIRCLE");
-        group(out, 8, layer);
-        group(out, 62, std::to_string(nearestAci(colour)));
-        group(out, 10, num(c.x));
-        group(out, 20, num(c.y));
-        group(out, 30, "0");
-        group(out, 40, num(radius));
-        push(std::move(out));
+        entities.tag(0, "CIRCLE");
+        entities.tag(8, layer);
+        entities.integer(62, nearestAci(colour));
+        entities.real(10, c.x);
+        entities.real(20, c.y);
+        entities.tag(30, "0");
+        entities.real(40, radius);
     }
 
     void solid(const std::vector<DxfPoint>& points, const char* layer, const std::string& colour) {
         if (points.size() < 3) return;
-        std::string out;
-        group(out, 0, "SOLID");
-        group(out, 8, layer);
-        group(out, 62, std::to_string(nearestAci(colour)));
+        entities.tag(0, "SOLID");
+        entities.tag(8, layer);
+        entities.integer(62, nearestAci(colour));
         const DxfPoint corners[4] = {points[0], points[1], points[2], points[2]};
         for (int i = 0; i < 4; ++i) {
-            group(out, 10 + i, num(corners[i].x));
-            group(out, 20 + i, num(corners[i].y));
-            group(out, 30 + i, "0");
+            entities.real(10 + i, corners[i].x);
+            entities.real(20 + i, corners[i].y);
+            entities.tag(30 + i, "0");
         }
-        push(std::move(out));
     }
 
     void text(const std::string& raw, DxfPoint at, double height, double rotationDeg,
               const char* layer, const std::string& colour) {
         const std::string escaped = escapeDxfText(raw);
         if (escaped.empty()) return;
-        const std::string rotation = std::isfinite(rotationDeg) ? num(rotationDeg) : "0";
+        const std::string rotation = std::isfinite(rotationDeg) ? jsNumberText(rotationDeg) : "0";
         const auto chunks = splitDxfText(escaped);
         for (std::size_t j = 0; j < chunks.size(); ++j) {
             const double y = at.y - static_cast<double>(j) * height * 1.3;
-            std::string out;
-            group(out, 0, "TEXT");
-            group(out, 8, layer);
-            group(out, 62, std::to_string(nearestAci(colour)));
-            group(out, 10, num(at.x));
-            group(out, 20, num(y));
-            group(out, 30, "0");
-            group(out, 40, num(height));
-            group(out, 1, chunks[j]);
-            group(out, 50, rotation);
-            group(out, 7, "BENGALI");
-            group(out, 72, "1");
-            group(out, 11, num(at.x));
-            group(out, 21, num(y));
-            group(out, 31, "0");
-            group(out, 73, "2");
-            push(std::move(out));
+            entities.tag(0, "TEXT");
+            entities.tag(8, layer);
+            entities.integer(62, nearestAci(colour));
+            entities.real(10, at.x);
+            entities.real(20, y);
+            entities.tag(30, "0");
+            entities.real(40, height);
+            entities.tag(1, chunks[j]);
+            entities.tag(50, rotation);
+            entities.tag(7, "BENGALI");
+            entities.tag(72, "1");
+            entities.real(11, at.x);
+            entities.real(21, y);
+            entities.tag(31, "0");
+            entities.tag(73, "2");
         }
     }
 
@@ -366,12 +341,12 @@ std::string replaceUnsafe(QString text) {
     return text.trimmed().toStdString();
 }
 
-void layerRecord(std::string& out, const char* name, int colour, const char* linetype) {
-    Writer::group(out, 0, "LAYER");
-    Writer::group(out, 2, name);
-    Writer::group(out, 70, "0");
-    Writer::group(out, 62, std::to_string(colour));
-    Writer::group(out, 6, linetype);
+void layerRecord(cad::DxfTagWriter& out, const char* name, int colour, const char* linetype) {
+    out.tag(0, "LAYER");
+    out.tag(2, name);
+    out.tag(70, "0");
+    out.integer(62, colour);
+    out.tag(6, linetype);
 }
 
 }  // namespace
@@ -459,15 +434,15 @@ std::string easyDimensionLabel(const EasyWorkspaceModel& model, const EasyDimens
 }
 
 std::string writeEasyMeasureDxf(const EasyWorkspaceModel& model) {
-    Writer writer{model, model.drawing().feetPerPixel, {}, false};
+    Writer writer{model, model.drawing().feetPerPixel};
     writer.hatches();
     writer.plots();
     writer.savedLines();
     writer.freeTexts();
     writer.dimensions();
 
-    std::string out;
-    const auto g = [&out](int code, const std::string& value) { Writer::group(out, code, value); };
+    cad::DxfTagWriter out(kEasyTags);
+    const auto g = [&out](int code, std::string_view value) { out.tag(code, value); };
     g(0, "SECTION");
     g(2, "HEADER");
     g(9, "$ACADVER");
@@ -540,13 +515,10 @@ std::string writeEasyMeasureDxf(const EasyWorkspaceModel& model) {
     g(0, "ENDSEC");
     g(0, "SECTION");
     g(2, "ENTITIES");
-    for (const std::string& entity : writer.entities) {
-        out += entity;
-        out += '\n';
-    }
+    out.append(writer.entities);
     g(0, "ENDSEC");
-    out += "0\nEOF";
-    return out;
+    g(0, "EOF");
+    return out.writtenWithoutLastLineEnd();
 }
 
 std::string easyDxfFileName(const EasyWorkspaceModel& model) {

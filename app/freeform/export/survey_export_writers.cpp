@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "cad/cad_text.h"
+#include "cad/dxf_tag_writer.h"
 #include "embedding/gcc_false_positive.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
@@ -33,44 +34,30 @@ std::string csvField(const std::string& value) {
     return quoted;
 }
 
-class R12Out {
-  public:
-    void pair(int code, const std::string& value) {
-        lines_.push_back(std::to_string(code));
-        lines_.push_back(value);
-    }
-    void number(int code, double value) { pair(code, formatCadNumber(value, 4)); }
-    void integer(int code, int value) { pair(code, std::to_string(value)); }
-    std::string text() const {
-        std::string out;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (i != 0) out += "\r\n";
-            out += lines_[i];
-        }
-        return out;
-    }
+std::string fourDecimals(double value) {
+    return formatCadNumber(value, 4);
+}
 
-  private:
-    std::vector<std::string> lines_;
-};
+// Reals with four decimals at most, texts as cleanCadText gives them, CR LF between lines.
+constexpr cad::DxfTagForm kR12Tags{fourDecimals, nullptr, "\r\n"};
 
-void addR12Text(R12Out& out, const std::string& text, PlanePoint position, double height,
+void addR12Text(cad::DxfTagWriter& out, const std::string& text, PlanePoint position, double height,
                 double rotation, const char* layer) {
     const std::string cleaned = cleanCadText(text);
     if (cleaned.empty()) return;
-    out.pair(0, "TEXT");
-    out.pair(8, layer);
-    out.number(10, position.x);
-    out.number(20, position.y);
-    out.number(30, 0);
-    out.number(40, height);
-    out.pair(1, cleaned);
-    if (rotation != 0) out.number(50, rotation);
-    out.pair(7, "FREEFORM");
+    out.tag(0, "TEXT");
+    out.tag(8, layer);
+    out.real(10, position.x);
+    out.real(20, position.y);
+    out.real(30, 0);
+    out.real(40, height);
+    out.tag(1, cleaned);
+    if (rotation != 0) out.real(50, rotation);
+    out.tag(7, "FREEFORM");
     out.integer(72, 1);
-    out.number(11, position.x);
-    out.number(21, position.y);
-    out.number(31, 0);
+    out.real(11, position.x);
+    out.real(21, position.y);
+    out.real(31, 0);
     out.integer(73, 2);
 }
 
@@ -144,94 +131,94 @@ std::string writeDxfR12(const SurveyExportModel& model, bool writeSideLengths) {
     if (!std::isfinite(minX)) minX = minY = maxX = maxY = 0;
     const double h = std::clamp(std::max(maxX - minX, maxY - minY) / 45, 0.5, 8.0);
 
-    R12Out out;
-    out.pair(0, "SECTION");
-    out.pair(2, "HEADER");
-    out.pair(9, "$ACADVER");
-    out.pair(1, "AC1009");
-    out.pair(9, "$INSUNITS");
+    cad::DxfTagWriter out(kR12Tags);
+    out.tag(0, "SECTION");
+    out.tag(2, "HEADER");
+    out.tag(9, "$ACADVER");
+    out.tag(1, "AC1009");
+    out.tag(9, "$INSUNITS");
     out.integer(70, 2);
-    out.pair(9, "$EXTMIN");
-    out.number(10, minX);
-    out.number(20, minY);
-    out.number(30, 0);
-    out.pair(9, "$EXTMAX");
-    out.number(10, maxX);
-    out.number(20, maxY);
-    out.number(30, 0);
-    out.pair(9, "$PDMODE");
+    out.tag(9, "$EXTMIN");
+    out.real(10, minX);
+    out.real(20, minY);
+    out.real(30, 0);
+    out.tag(9, "$EXTMAX");
+    out.real(10, maxX);
+    out.real(20, maxY);
+    out.real(30, 0);
+    out.tag(9, "$PDMODE");
     out.integer(70, 3);
-    out.pair(9, "$PDSIZE");
-    out.number(40, h * 0.5);
-    out.pair(0, "ENDSEC");
+    out.tag(9, "$PDSIZE");
+    out.real(40, h * 0.5);
+    out.tag(0, "ENDSEC");
 
-    out.pair(0, "SECTION");
-    out.pair(2, "TABLES");
-    out.pair(0, "TABLE");
-    out.pair(2, "LTYPE");
+    out.tag(0, "SECTION");
+    out.tag(2, "TABLES");
+    out.tag(0, "TABLE");
+    out.tag(2, "LTYPE");
     out.integer(70, 1);
-    out.pair(0, "LTYPE");
-    out.pair(2, "CONTINUOUS");
+    out.tag(0, "LTYPE");
+    out.tag(2, "CONTINUOUS");
     out.integer(70, 0);
-    out.pair(3, "Solid line");
+    out.tag(3, "Solid line");
     out.integer(72, 65);
     out.integer(73, 0);
-    out.pair(40, "0.0");
-    out.pair(0, "ENDTAB");
-    out.pair(0, "TABLE");
-    out.pair(2, "LAYER");
+    out.tag(40, "0.0");
+    out.tag(0, "ENDTAB");
+    out.tag(0, "TABLE");
+    out.tag(2, "LAYER");
     out.integer(70, 6);
     const std::pair<const char*, int> layers[] = {{"0", 7},     {"BOUNDARY", 1}, {"PLOTS", 3},
                                                   {"ROADS", 8}, {"LABELS", 7},   {"POINTS", 5}};
     for (const auto& [name, colour] : layers) {
-        out.pair(0, "LAYER");
-        out.pair(2, name);
+        out.tag(0, "LAYER");
+        out.tag(2, name);
         out.integer(70, 0);
         out.integer(62, colour);
-        out.pair(6, "CONTINUOUS");
+        out.tag(6, "CONTINUOUS");
     }
-    out.pair(0, "ENDTAB");
-    out.pair(0, "TABLE");
-    out.pair(2, "STYLE");
+    out.tag(0, "ENDTAB");
+    out.tag(0, "TABLE");
+    out.tag(2, "STYLE");
     out.integer(70, 1);
-    out.pair(0, "STYLE");
-    out.pair(2, "FREEFORM");
+    out.tag(0, "STYLE");
+    out.tag(2, "FREEFORM");
     out.integer(70, 0);
-    out.pair(40, "0.0");
-    out.pair(41, "1.0");
-    out.pair(50, "0.0");
+    out.tag(40, "0.0");
+    out.tag(41, "1.0");
+    out.tag(50, "0.0");
     out.integer(71, 0);
-    out.pair(42, "1.0");
-    out.pair(3, "nirmala.ttf");
-    out.pair(4, "");
-    out.pair(0, "ENDTAB");
-    out.pair(0, "ENDSEC");
-    out.pair(0, "SECTION");
-    out.pair(2, "BLOCKS");
-    out.pair(0, "ENDSEC");
+    out.tag(42, "1.0");
+    out.tag(3, "nirmala.ttf");
+    out.tag(4, "");
+    out.tag(0, "ENDTAB");
+    out.tag(0, "ENDSEC");
+    out.tag(0, "SECTION");
+    out.tag(2, "BLOCKS");
+    out.tag(0, "ENDSEC");
 
-    out.pair(0, "SECTION");
-    out.pair(2, "ENTITIES");
+    out.tag(0, "SECTION");
+    out.tag(2, "ENTITIES");
     for (const ExportPart& part : model.parts) {
         if (part.outline.size() < 2) continue;
         const char* layer = layerOf(part.kind);
-        out.pair(0, "POLYLINE");
-        out.pair(8, layer);
+        out.tag(0, "POLYLINE");
+        out.tag(8, layer);
         out.integer(66, 1);
-        out.number(10, 0);
-        out.number(20, 0);
-        out.number(30, 0);
+        out.real(10, 0);
+        out.real(20, 0);
+        out.real(30, 0);
         out.integer(70, 1);
         for (const PlanePoint& p : part.outline) {
-            out.pair(0, "VERTEX");
-            out.pair(8, layer);
-            out.number(10, p.x);
-            out.number(20, p.y);
-            out.number(30, 0);
+            out.tag(0, "VERTEX");
+            out.tag(8, layer);
+            out.real(10, p.x);
+            out.real(20, p.y);
+            out.real(30, 0);
             out.integer(70, 0);
         }
-        out.pair(0, "SEQEND");
-        out.pair(8, layer);
+        out.tag(0, "SEQEND");
+        out.tag(8, layer);
     }
     for (const ExportPart& part : model.parts) {
         if (part.outline.size() < 3) continue;
@@ -273,16 +260,16 @@ std::string writeDxfR12(const SurveyExportModel& model, bool writeSideLengths) {
         }
     }
     for (const SurveyExportPoint& p : model.points) {
-        out.pair(0, "POINT");
-        out.pair(8, "POINTS");
-        out.number(10, p.x);
-        out.number(20, p.y);
-        out.number(30, p.elevation.value_or(0));
+        out.tag(0, "POINT");
+        out.tag(8, "POINTS");
+        out.real(10, p.x);
+        out.real(20, p.y);
+        out.real(30, p.elevation.value_or(0));
         addR12Text(out, p.id, {p.x + 0.55 * h, p.y + 0.55 * h}, 0.7 * h, 0, "POINTS");
     }
-    out.pair(0, "ENDSEC");
-    out.pair(0, "EOF");
-    return out.text();
+    out.tag(0, "ENDSEC");
+    out.tag(0, "EOF");
+    return out.writtenWithoutLastLineEnd();
 }
 
 }  // namespace quillmark::freeform

@@ -13,6 +13,7 @@
 #include "cad/cad_ac1018_map_reference.h"
 #include "cad/cad_ac1018_writer.h"
 #include "cad/cad_drawing_model.h"
+#include "cad/dxf_tag_writer.h"
 #include "export/drawing/pd_payload_geometry.h"
 #include "geometry/hatch_geometry.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
@@ -74,6 +75,9 @@ std::string storedValueText(const Json& value) {
     return oneLine(jsonValueText(value));
 }
 
+// Reals in their shortest form, texts on one line as the records give them, LF line ends.
+constexpr cad::DxfTagForm kAnnotationTags{runtimeDoubleText, nullptr, "\n"};
+
 struct DxfColour {
     int index = 7;
     std::int64_t rgb = 0;
@@ -112,9 +116,9 @@ class Writer {
         for (std::size_t i = 0; i < doc_.items.size(); ++i)
             item(doc_.items[i], static_cast<int>(i));
         labels();
-        group(0, "ENDSEC");
-        group(0, "EOF");
-        return std::move(out_);
+        out_.tag(0, "ENDSEC");
+        out_.tag(0, "EOF");
+        return out_.written();
     }
 
   private:
@@ -134,27 +138,19 @@ class Writer {
     }
 
     // ---- groups ----
-    void group(int code, const std::string& value) {
-        out_ += std::to_string(code);
-        out_ += '\n';
-        out_ += value;
-        out_ += '\n';
-    }
-    void whole(int code, std::int64_t value) { group(code, std::to_string(value)); }
-    void real(int code, double value) { group(code, runtimeDoubleText(value)); }
     void colour(const DxfColour& c) {
-        whole(62, c.index);
-        whole(420, c.rgb);
+        out_.integer(62, c.index);
+        out_.integer(420, c.rgb);
     }
     void entity(const char* type, const std::string& layer) {
-        group(0, type);
-        group(100, "AcDbEntity");
-        group(8, layer);
+        out_.tag(0, type);
+        out_.tag(100, "AcDbEntity");
+        out_.tag(8, layer);
     }
     void xyz(int code, Point p) {
-        real(code, p.first);
-        real(code + 10, p.second);
-        group(code + 20, "0");
+        out_.real(code, p.first);
+        out_.real(code + 10, p.second);
+        out_.tag(code + 20, "0");
     }
 
     // ---- coordinates ----
@@ -177,63 +173,63 @@ class Writer {
 
     // ---- records ----
     void frame() {
-        group(0, "SECTION");
-        group(2, "HEADER");
-        group(9, "$ACADVER");
-        group(1, "AC1027");
-        group(9, "$INSUNITS");
-        whole(70, unitCode_);
-        group(0, "ENDSEC");
-        group(0, "SECTION");
-        group(2, "TABLES");
-        group(0, "TABLE");
-        group(2, "LTYPE");
-        group(5, "F000");
-        whole(70, 1);
-        group(0, "LTYPE");
-        group(100, "AcDbSymbolTableRecord");
-        group(100, "AcDbLinetypeTableRecord");
-        group(2, "CONTINUOUS");
-        whole(70, 0);
-        group(3, "Solid line");
-        whole(72, 65);
-        whole(73, 0);
-        whole(40, 0);
-        group(0, "ENDTAB");
-        group(0, "TABLE");
-        group(2, "LAYER");
-        group(5, "F100");
-        whole(70, static_cast<std::int64_t>(std::size(kLayers)));
+        out_.tag(0, "SECTION");
+        out_.tag(2, "HEADER");
+        out_.tag(9, "$ACADVER");
+        out_.tag(1, "AC1027");
+        out_.tag(9, "$INSUNITS");
+        out_.integer(70, unitCode_);
+        out_.tag(0, "ENDSEC");
+        out_.tag(0, "SECTION");
+        out_.tag(2, "TABLES");
+        out_.tag(0, "TABLE");
+        out_.tag(2, "LTYPE");
+        out_.tag(5, "F000");
+        out_.integer(70, 1);
+        out_.tag(0, "LTYPE");
+        out_.tag(100, "AcDbSymbolTableRecord");
+        out_.tag(100, "AcDbLinetypeTableRecord");
+        out_.tag(2, "CONTINUOUS");
+        out_.integer(70, 0);
+        out_.tag(3, "Solid line");
+        out_.integer(72, 65);
+        out_.integer(73, 0);
+        out_.integer(40, 0);
+        out_.tag(0, "ENDTAB");
+        out_.tag(0, "TABLE");
+        out_.tag(2, "LAYER");
+        out_.tag(5, "F100");
+        out_.integer(70, static_cast<std::int64_t>(std::size(kLayers)));
         for (const char* name : kLayers) {
-            group(0, "LAYER");
-            group(100, "AcDbSymbolTableRecord");
-            group(100, "AcDbLayerTableRecord");
-            group(2, name);
-            whole(70, 0);
-            whole(62, 7);
-            group(6, "CONTINUOUS");
+            out_.tag(0, "LAYER");
+            out_.tag(100, "AcDbSymbolTableRecord");
+            out_.tag(100, "AcDbLayerTableRecord");
+            out_.tag(2, name);
+            out_.integer(70, 0);
+            out_.integer(62, 7);
+            out_.tag(6, "CONTINUOUS");
         }
-        group(0, "ENDTAB");
-        group(0, "TABLE");
-        group(2, "STYLE");
-        group(5, "F200");
-        whole(70, 1);
-        group(0, "STYLE");
-        group(100, "AcDbSymbolTableRecord");
-        group(100, "AcDbTextStyleTableRecord");
-        group(2, "QUILLMARK_UNICODE");
-        whole(70, 0);
-        whole(40, 0);
-        whole(41, 1);
-        whole(50, 0);
-        whole(71, 0);
-        real(42, 2.5);
-        group(3, "Nirmala.ttf");
-        group(4, "");
-        group(0, "ENDTAB");
-        group(0, "ENDSEC");
-        group(0, "SECTION");
-        group(2, "ENTITIES");
+        out_.tag(0, "ENDTAB");
+        out_.tag(0, "TABLE");
+        out_.tag(2, "STYLE");
+        out_.tag(5, "F200");
+        out_.integer(70, 1);
+        out_.tag(0, "STYLE");
+        out_.tag(100, "AcDbSymbolTableRecord");
+        out_.tag(100, "AcDbTextStyleTableRecord");
+        out_.tag(2, "QUILLMARK_UNICODE");
+        out_.integer(70, 0);
+        out_.integer(40, 0);
+        out_.integer(41, 1);
+        out_.integer(50, 0);
+        out_.integer(71, 0);
+        out_.real(42, 2.5);
+        out_.tag(3, "Nirmala.ttf");
+        out_.tag(4, "");
+        out_.tag(0, "ENDTAB");
+        out_.tag(0, "ENDSEC");
+        out_.tag(0, "SECTION");
+        out_.tag(2, "ENTITIES");
     }
 
     // Mapped points.
@@ -241,13 +237,13 @@ class Writer {
                   bool closed, std::optional<double> width) {
         entity("LWPOLYLINE", layer);
         colour(c);
-        group(100, "AcDbPolyline");
-        whole(90, static_cast<std::int64_t>(points.size()));
-        whole(70, closed ? 1 : 0);
-        if (width) real(43, *width);
+        out_.tag(100, "AcDbPolyline");
+        out_.integer(90, static_cast<std::int64_t>(points.size()));
+        out_.integer(70, closed ? 1 : 0);
+        if (width) out_.real(43, *width);
         for (const Point& p : points) {
-            real(10, p.first);
-            real(20, p.second);
+            out_.real(10, p.first);
+            out_.real(20, p.second);
         }
     }
     // Mapped corners; a triangle repeats its third corner.
@@ -255,8 +251,8 @@ class Writer {
                std::optional<std::int64_t> transparency = std::nullopt) {
         entity("SOLID", layer);
         colour(c);
-        if (transparency) whole(440, *transparency);
-        group(100, "AcDbTrace");
+        if (transparency) out_.integer(440, *transparency);
+        out_.tag(100, "AcDbTrace");
         for (int i = 0; i < 4; ++i) xyz(10 + i, corners[static_cast<std::size_t>(i)]);
     }
     void triangle(const std::string& layer, const DxfColour& c, const Triangle& t,
@@ -270,7 +266,7 @@ class Writer {
         entity("LINE", layer);
         colour(c ? *c
                  : colourOf(settingsValue(layer == "DIMENSIONS" ? "dimensionColor" : "lineColor")));
-        group(100, "AcDbLine");
+        out_.tag(100, "AcDbLine");
         xyz(10, map(a));
         xyz(11, map(b));
     }
@@ -278,16 +274,16 @@ class Writer {
               const std::string& value, double angleDegrees) {
         entity("TEXT", layer);
         colour(c);
-        group(100, "AcDbText");
+        out_.tag(100, "AcDbText");
         xyz(10, at);
-        real(40, height);
-        group(7, "QUILLMARK_UNICODE");
-        group(1, oneLine(value));
-        real(50, angleDegrees);
-        whole(72, 1);
+        out_.real(40, height);
+        out_.tag(7, "QUILLMARK_UNICODE");
+        out_.tag(1, oneLine(value));
+        out_.real(50, angleDegrees);
+        out_.integer(72, 1);
         xyz(11, at);
-        group(100, "AcDbText");
-        whole(73, 2);
+        out_.tag(100, "AcDbText");
+        out_.integer(73, 2);
     }
 
     // ---- survey points ----
@@ -304,22 +300,22 @@ class Writer {
                 throw MeasureTypeError("a survey point's easting or northing is not a number");
             }
             entity("POINT", "SURVEY_POINTS");
-            group(100, "AcDbPoint");
-            group(10, storedValueText(*easting));
-            group(20, storedValueText(*northing));
+            out_.tag(100, "AcDbPoint");
+            out_.tag(10, storedValueText(*easting));
+            out_.tag(20, storedValueText(*northing));
             const Json* elevation = present(point, "elevation");
-            group(30, elevation ? storedValueText(*elevation) : "0");
+            out_.tag(30, elevation ? storedValueText(*elevation) : "0");
             const Json* id = present(point, "id");
             const std::string label = id ? storedValueText(*id) : "";
             if (label.empty()) continue;
             const double e = easting->get<double>(), n = northing->get<double>();
             entity("TEXT", "SURVEY_LABELS");
-            group(100, "AcDbText");
+            out_.tag(100, "AcDbText");
             xyz(10, {e + 0.3 * h, n + 0.3 * h});
-            real(40, h);
-            group(7, "QUILLMARK_UNICODE");
-            group(1, label);
-            group(100, "AcDbText");
+            out_.real(40, h);
+            out_.tag(7, "QUILLMARK_UNICODE");
+            out_.tag(1, label);
+            out_.tag(100, "AcDbText");
         }
     }
 
@@ -347,9 +343,9 @@ class Writer {
         hatch(item);
         entity("CIRCLE", "PLOTS");
         colour(itemColour(item));
-        group(100, "AcDbCircle");
+        out_.tag(100, "AcDbCircle");
         xyz(10, map(centre));
-        real(40, circleRadiusPx(item) * fpp_ * k_);
+        out_.real(40, circleRadiusPx(item) * fpp_ * k_);
     }
 
     void dimension(const MeasureItem& item) {
@@ -449,7 +445,7 @@ class Writer {
             for (const auto& p : freeform::hatchDotPoints(polygon, spacing, kDotCellLimit)) {
                 entity("POINT", "HATCH");
                 colour(c);
-                group(100, "AcDbPoint");
+                out_.tag(100, "AcDbPoint");
                 xyz(10, map({p.x, p.y}));
             }
         } else {
@@ -526,7 +522,7 @@ class Writer {
     double k_ = 1;
     std::int64_t unitCode_ = 2;
     std::optional<SideDimensionMap> layout_;
-    std::string out_;
+    cad::DxfTagWriter out_{kAnnotationTags};
 };
 
 // The label's kind from what the painter recorded: text items and dimension texts by their own

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cad/cad_text.h"
+#include "cad/dxf_tag_writer.h"
 
 namespace quillmark::plotreport {
 
@@ -30,48 +31,28 @@ ReportPoint unit(ReportPoint v) {
     return {v.x / length, v.y / length};
 }
 
-class PlotDxf {
-  public:
-    void pair(int code, const std::string& value) {
-        lines_.push_back(std::to_string(code));
-        lines_.push_back(value);
-    }
-    void pair(int code, const char* value) { pair(code, std::string(value)); }
-    void pair(int code, double value) { pair(code, formatDxfNumber(value)); }
-    void pair(int code, int value) { pair(code, std::to_string(value)); }
+// Reals in the file's number form, texts as cleanDxfText gives them, CR LF between lines.
+constexpr cad::DxfTagForm kPlotTags{formatDxfNumber, nullptr, "\r\n"};
 
-    void text(const std::string& raw, ReportPoint at, double height, double rotation,
-              const char* layer) {
-        const std::string cleaned = cleanDxfText(raw);
-        if (cleaned.empty()) return;
-        pair(0, "TEXT");
-        pair(8, layer);
-        pair(10, at.x);
-        pair(20, at.y);
-        pair(30, 0.0);
-        pair(40, height);
-        pair(1, cleaned);
-        pair(50, rotation);
-        pair(7, "BENGALI");
-        pair(72, 1);
-        pair(11, at.x);
-        pair(21, at.y);
-        pair(31, 0.0);
-        pair(73, 2);
-    }
-
-    std::string joined() const {
-        std::string out;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (i != 0) out += "\r\n";
-            out += lines_[i];
-        }
-        return out;
-    }
-
-  private:
-    std::vector<std::string> lines_;
-};
+void writePlotText(cad::DxfTagWriter& dxf, const std::string& raw, ReportPoint at, double height,
+                   double rotation, const char* layer) {
+    const std::string cleaned = cleanDxfText(raw);
+    if (cleaned.empty()) return;
+    dxf.tag(0, "TEXT");
+    dxf.tag(8, layer);
+    dxf.real(10, at.x);
+    dxf.real(20, at.y);
+    dxf.real(30, 0.0);
+    dxf.real(40, height);
+    dxf.tag(1, cleaned);
+    dxf.real(50, rotation);
+    dxf.tag(7, "BENGALI");
+    dxf.integer(72, 1);
+    dxf.real(11, at.x);
+    dxf.real(21, at.y);
+    dxf.real(31, 0.0);
+    dxf.integer(73, 2);
+}
 
 struct Extents {
     double minX = std::numeric_limits<double>::infinity();
@@ -86,47 +67,47 @@ struct Extents {
     }
 };
 
-void writeCircle(PlotDxf& dxf, const PlotReportEntry& entry, double th,
+void writeCircle(cad::DxfTagWriter& dxf, const PlotReportEntry& entry, double th,
                  const ReportValueText& areaText, const ReportValueText& lengthText) {
     const ReportPoint c = *entry.centre;
     const double r = entry.radius;
-    dxf.pair(0, "CIRCLE");
-    dxf.pair(8, "PLOT");
-    dxf.pair(10, c.x);
-    dxf.pair(20, c.y);
-    dxf.pair(30, 0.0);
-    dxf.pair(40, r);
-    dxf.text("ব্যাস " + lengthText(2 * r), {c.x, c.y - r - 1.2 * th}, th, 0, "SIDES");
+    dxf.tag(0, "CIRCLE");
+    dxf.tag(8, "PLOT");
+    dxf.real(10, c.x);
+    dxf.real(20, c.y);
+    dxf.real(30, 0.0);
+    dxf.real(40, r);
+    writePlotText(dxf, "ব্যাস " + lengthText(2 * r), {c.x, c.y - r - 1.2 * th}, th, 0, "SIDES");
     const std::string title = plotDxfLabel(entry);
-    if (!title.empty()) dxf.text(title, {c.x, c.y + 0.75 * th}, 1.2 * th, 0, "AREA");
+    if (!title.empty()) writePlotText(dxf, title, {c.x, c.y + 0.75 * th}, 1.2 * th, 0, "AREA");
     const double area = entry.area ? *entry.area : kPi * r * r;
-    dxf.text(areaText(area), {c.x, c.y - 0.75 * th}, th, 0, "AREA");
+    writePlotText(dxf, areaText(area), {c.x, c.y - 0.75 * th}, th, 0, "AREA");
 }
 
-void writePolygon(PlotDxf& dxf, const PlotReportEntry& entry, double th,
+void writePolygon(cad::DxfTagWriter& dxf, const PlotReportEntry& entry, double th,
                   const ReportValueText& areaText, const ReportValueText& lengthText) {
     const ReportGeometry g = computeReportGeometry(entry);
     const std::vector<ReportPoint>& corners = g.corners;
     const std::size_t n = corners.size();
     if (n < 2) return;
 
-    dxf.pair(0, "POLYLINE");
-    dxf.pair(8, "PLOT");
-    dxf.pair(66, 1);
-    dxf.pair(10, 0.0);
-    dxf.pair(20, 0.0);
-    dxf.pair(30, 0.0);
-    dxf.pair(70, 1);
+    dxf.tag(0, "POLYLINE");
+    dxf.tag(8, "PLOT");
+    dxf.integer(66, 1);
+    dxf.real(10, 0.0);
+    dxf.real(20, 0.0);
+    dxf.real(30, 0.0);
+    dxf.integer(70, 1);
     for (std::size_t k = 0; k < n; ++k) {
-        dxf.pair(0, "VERTEX");
-        dxf.pair(8, "PLOT");
-        dxf.pair(10, corners[k].x);
-        dxf.pair(20, corners[k].y);
-        dxf.pair(30, 0.0);
-        if (g.sideBulges[k] != 0) dxf.pair(42, g.sideBulges[k]);
+        dxf.tag(0, "VERTEX");
+        dxf.tag(8, "PLOT");
+        dxf.real(10, corners[k].x);
+        dxf.real(20, corners[k].y);
+        dxf.real(30, 0.0);
+        if (g.sideBulges[k] != 0) dxf.real(42, g.sideBulges[k]);
     }
-    dxf.pair(0, "SEQEND");
-    dxf.pair(8, "PLOT");
+    dxf.tag(0, "SEQEND");
+    dxf.tag(8, "PLOT");
 
     const double s = g.signedArea >= 0 ? 1.0 : -1.0;  // NaN compares false: −1
     for (std::size_t k = 0; k < n; ++k) {
@@ -145,7 +126,7 @@ void writePolygon(PlotDxf& dxf, const PlotReportEntry& entry, double th,
             rotation -= 180;
         else if (rotation <= -90)
             rotation += 180;
-        dxf.text(lengthText(g.sideLengths[k]), at, th, rotation, "SIDES");
+        writePlotText(dxf, lengthText(g.sideLengths[k]), at, th, rotation, "SIDES");
     }
 
     for (std::size_t k = 0; k < n; ++k) {
@@ -161,19 +142,20 @@ void writePolygon(PlotDxf& dxf, const PlotReportEntry& entry, double th,
         }
         if (n >= 3 && outlineContains({c.x + 0.5 * th * w.x, c.y + 0.5 * th * w.y}, corners))
             w = {-w.x, -w.y};
-        dxf.pair(0, "POINT");
-        dxf.pair(8, "VERTEX");
-        dxf.pair(10, c.x);
-        dxf.pair(20, c.y);
-        dxf.pair(30, 0.0);
-        dxf.text(cornerLetter(static_cast<long long>(k + 1)),
-                 {c.x + 1.1 * th * w.x, c.y + 1.1 * th * w.y}, th, 0, "VERTEX");
+        dxf.tag(0, "POINT");
+        dxf.tag(8, "VERTEX");
+        dxf.real(10, c.x);
+        dxf.real(20, c.y);
+        dxf.real(30, 0.0);
+        writePlotText(dxf, cornerLetter(static_cast<long long>(k + 1)),
+                      {c.x + 1.1 * th * w.x, c.y + 1.1 * th * w.y}, th, 0, "VERTEX");
     }
 
     const ReportPoint anchor = labelAnchorPoint(corners);
     const std::string title = plotDxfLabel(entry);
-    if (!title.empty()) dxf.text(title, {anchor.x, anchor.y + 0.75 * th}, 1.2 * th, 0, "AREA");
-    dxf.text(areaText(g.area), {anchor.x, anchor.y - 0.75 * th}, th, 0, "AREA");
+    if (!title.empty())
+        writePlotText(dxf, title, {anchor.x, anchor.y + 0.75 * th}, 1.2 * th, 0, "AREA");
+    writePlotText(dxf, areaText(g.area), {anchor.x, anchor.y - 0.75 * th}, th, 0, "AREA");
 }
 
 }  // namespace
@@ -204,79 +186,79 @@ std::string writePlotDxfR12(const std::vector<PlotReportEntry>& entries,
     if (!std::isfinite(e.minX)) e = Extents{0, 0, 0, 0};
     const double th = std::clamp(std::max(e.maxX - e.minX, e.maxY - e.minY) / 40, 0.5, 6.0);
 
-    PlotDxf dxf;
-    dxf.pair(0, "SECTION");
-    dxf.pair(2, "HEADER");
-    dxf.pair(9, "$ACADVER");
-    dxf.pair(1, "AC1009");
-    dxf.pair(9, "$INSUNITS");
-    dxf.pair(70, 2);
-    dxf.pair(9, "$EXTMIN");
-    dxf.pair(10, e.minX);
-    dxf.pair(20, e.minY);
-    dxf.pair(30, 0.0);
-    dxf.pair(9, "$EXTMAX");
-    dxf.pair(10, e.maxX);
-    dxf.pair(20, e.maxY);
-    dxf.pair(30, 0.0);
-    dxf.pair(0, "ENDSEC");
+    cad::DxfTagWriter dxf(kPlotTags);
+    dxf.tag(0, "SECTION");
+    dxf.tag(2, "HEADER");
+    dxf.tag(9, "$ACADVER");
+    dxf.tag(1, "AC1009");
+    dxf.tag(9, "$INSUNITS");
+    dxf.integer(70, 2);
+    dxf.tag(9, "$EXTMIN");
+    dxf.real(10, e.minX);
+    dxf.real(20, e.minY);
+    dxf.real(30, 0.0);
+    dxf.tag(9, "$EXTMAX");
+    dxf.real(10, e.maxX);
+    dxf.real(20, e.maxY);
+    dxf.real(30, 0.0);
+    dxf.tag(0, "ENDSEC");
 
-    dxf.pair(0, "SECTION");
-    dxf.pair(2, "TABLES");
-    dxf.pair(0, "TABLE");
-    dxf.pair(2, "LTYPE");
-    dxf.pair(70, 1);
-    dxf.pair(0, "LTYPE");
-    dxf.pair(2, "CONTINUOUS");
-    dxf.pair(70, 0);
-    dxf.pair(3, "Solid line");
-    dxf.pair(72, 65);
-    dxf.pair(73, 0);
-    dxf.pair(40, "0.0");
-    dxf.pair(0, "ENDTAB");
-    dxf.pair(0, "TABLE");
-    dxf.pair(2, "LAYER");
-    dxf.pair(70, 5);
+    dxf.tag(0, "SECTION");
+    dxf.tag(2, "TABLES");
+    dxf.tag(0, "TABLE");
+    dxf.tag(2, "LTYPE");
+    dxf.integer(70, 1);
+    dxf.tag(0, "LTYPE");
+    dxf.tag(2, "CONTINUOUS");
+    dxf.integer(70, 0);
+    dxf.tag(3, "Solid line");
+    dxf.integer(72, 65);
+    dxf.integer(73, 0);
+    dxf.tag(40, "0.0");
+    dxf.tag(0, "ENDTAB");
+    dxf.tag(0, "TABLE");
+    dxf.tag(2, "LAYER");
+    dxf.integer(70, 5);
     const std::pair<const char*, int> layers[] = {
         {"0", 7}, {"PLOT", 1}, {"SIDES", 7}, {"VERTEX", 5}, {"AREA", 3}};
     for (const auto& [name, colour] : layers) {
-        dxf.pair(0, "LAYER");
-        dxf.pair(2, name);
-        dxf.pair(70, 0);
-        dxf.pair(62, colour);
-        dxf.pair(6, "CONTINUOUS");
+        dxf.tag(0, "LAYER");
+        dxf.tag(2, name);
+        dxf.integer(70, 0);
+        dxf.integer(62, colour);
+        dxf.tag(6, "CONTINUOUS");
     }
-    dxf.pair(0, "ENDTAB");
-    dxf.pair(0, "TABLE");
-    dxf.pair(2, "STYLE");
-    dxf.pair(70, 1);
-    dxf.pair(0, "STYLE");
-    dxf.pair(2, "BENGALI");
-    dxf.pair(70, 0);
-    dxf.pair(40, "0.0");
-    dxf.pair(41, "1.0");
-    dxf.pair(50, "0.0");
-    dxf.pair(71, 0);
-    dxf.pair(42, "1.0");
-    dxf.pair(3, "Nirmala UI");
-    dxf.pair(0, "ENDTAB");
-    dxf.pair(0, "ENDSEC");
+    dxf.tag(0, "ENDTAB");
+    dxf.tag(0, "TABLE");
+    dxf.tag(2, "STYLE");
+    dxf.integer(70, 1);
+    dxf.tag(0, "STYLE");
+    dxf.tag(2, "BENGALI");
+    dxf.integer(70, 0);
+    dxf.tag(40, "0.0");
+    dxf.tag(41, "1.0");
+    dxf.tag(50, "0.0");
+    dxf.integer(71, 0);
+    dxf.tag(42, "1.0");
+    dxf.tag(3, "Nirmala UI");
+    dxf.tag(0, "ENDTAB");
+    dxf.tag(0, "ENDSEC");
 
-    dxf.pair(0, "SECTION");
-    dxf.pair(2, "BLOCKS");
-    dxf.pair(0, "ENDSEC");
+    dxf.tag(0, "SECTION");
+    dxf.tag(2, "BLOCKS");
+    dxf.tag(0, "ENDSEC");
 
-    dxf.pair(0, "SECTION");
-    dxf.pair(2, "ENTITIES");
+    dxf.tag(0, "SECTION");
+    dxf.tag(2, "ENTITIES");
     for (const PlotReportEntry& entry : entries) {
         if (entry.isCircle())
             writeCircle(dxf, entry, th, areaText, lengthText);
         else
             writePolygon(dxf, entry, th, areaText, lengthText);
     }
-    dxf.pair(0, "ENDSEC");
-    dxf.pair(0, "EOF");
-    return dxf.joined();
+    dxf.tag(0, "ENDSEC");
+    dxf.tag(0, "EOF");
+    return dxf.writtenWithoutLastLineEnd();
 }
 
 ReportExportFile plotDxfFile(std::vector<PlotReportEntry> entries, const std::string& stem,

@@ -5,6 +5,7 @@
 #include "ac1018_test_support.h"
 #include "cad/cad_point_list.h"
 #include "cad/cad_view_edits.h"
+#include "tests/support/golden_file.h"
 
 namespace quillmark::cad {
 namespace {
@@ -482,6 +483,60 @@ TEST(Ac1018Drawing, BlocksStylesAndEntityChainsFromStoredDrawings) {
     EXPECT_EQ(texts[0].get(7), "Standard");
     EXPECT_EQ(texts[1].get(7), "STANDARD");
     EXPECT_EQ(w.in("OBJECTS", "LAYOUT").at(1).get(1, 1), "Layout1");
+}
+
+}  // namespace
+}  // namespace quillmark::cad
+
+namespace quillmark::cad {
+namespace {
+
+using test::Json;
+
+// A small drawing with its view edits, annotations and one map raster, written as it was before:
+// the whole file byte for byte.
+TEST(Ac1018Drawing, AFixedDrawingIsWrittenByteForByteAsBefore) {
+    Json stored = test::storedDrawingOf(test::readFile(test::fixturePath("plots_feet.dxf")));
+    stored["textOverrides"]["35"] = "\u09AA\u09CD\u09B2\u099F \u09E7";
+    stored["layerColors"]["ROADS"] = "#0000FF";
+    stored["deletedHandles"] = Json::array({"33"});
+    const std::string annotations =
+        "0\r\nSECTION\r\n2\r\nENTITIES\r\n"
+        "0\r\nLWPOLYLINE\r\n8\r\nPLOT_LABELS\r\n100\r\nAcDbEntity\r\n100\r\nAcDbPolyline\r\n"
+        "90\r\n2\r\n70\r\n0\r\n10\r\n0\r\n20\r\n0\r\n10\r\n4.25\r\n20\r\n-1e-7\r\n"
+        "0\r\nTEXT\r\n8\r\nPLOT_LABELS\r\n100\r\nAcDbEntity\r\n100\r\nAcDbText\r\n"
+        "10\r\n1\r\n20\r\n2\r\n30\r\n0\r\n40\r\n0.75\r\n1\r\n\u099C\u09AE\u09BF \u2013 "
+        "caf\u00E9\r\n"
+        "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    const Json request = {
+        {"drawing", stored},
+        {"annotations", annotations},
+        {"rasters",
+         Json::array({Json{{"path", "maps/sheet-1.png"},
+                           {"transform", {-1, -1, 0.05, 0, 0, 0.05, 200, 100, 1.0, 0.0}}}})},
+        {"unitCode", 2}};
+    EXPECT_TRUE(golden::matchesGoldenFile(writeCadDxf(request).bytes,
+                                          "tests/app/cad/fixtures/golden/ac1018_plots.dxf"));
+}
+
+// The golden check itself: the same bytes pass; one changed byte, a shorter file and a missing
+// golden file each fail, naming where the bytes part.
+TEST(Ac1018Drawing, TheGoldenCheckFailsOnAnyChangedByte) {
+    // Writing golden files would write the changed bytes over this one.
+    ASSERT_EQ(std::getenv("QM_WRITE_GOLDEN"), nullptr) << "not run while golden files are written";
+    const std::string golden = "tests/app/cad/fixtures/golden/ac1018_plots.dxf";
+    const auto bytes = test::readFile(golden::goldenPath(golden));
+    ASSERT_GT(bytes.size(), 100u);
+    const std::string same(bytes.begin(), bytes.end());
+    EXPECT_TRUE(golden::matchesGoldenFile(same, golden));
+    std::string changed = same;
+    changed[77] = changed[77] == '1' ? '2' : '1';
+    const auto failed = golden::matchesGoldenFile(changed, golden);
+    EXPECT_FALSE(failed);
+    EXPECT_NE(std::string(failed.message()).find("at byte 77"), std::string::npos)
+        << failed.message();
+    EXPECT_FALSE(golden::matchesGoldenFile(same.substr(0, same.size() - 1), golden));
+    EXPECT_FALSE(golden::matchesGoldenFile(same, golden + ".missing"));
 }
 
 }  // namespace

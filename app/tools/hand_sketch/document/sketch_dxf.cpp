@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/dxf_tag_writer.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
@@ -13,57 +14,39 @@
 namespace quillmark::sketch {
 namespace {
 
-class DxfLines {
-  public:
-    void add(std::string line) { m_lines.push_back(std::move(line)); }
-    void pair(const char* code, std::string value) {
-        add(code);
-        add(std::move(value));
-    }
+// Reals with three decimals at most, texts as dxfEscapeText gives them, CR LF between lines.
+constexpr cad::DxfTagForm kSketchTags{formatSketchNumber, nullptr, "\r\n"};
 
-    void line(Vec2 a, Vec2 b, const std::string& layer) {
-        pair("0", "LINE");
-        pair("8", layer);
-        pair("10", formatSketchNumber(a.x));
-        pair("20", formatSketchNumber(-a.y));
-        pair("30", "0");
-        pair("11", formatSketchNumber(b.x));
-        pair("21", formatSketchNumber(-b.y));
-        pair("31", "0");
-    }
+void writeLine(cad::DxfTagWriter& out, Vec2 a, Vec2 b, const std::string& layer) {
+    out.tag(0, "LINE");
+    out.tag(8, layer);
+    out.real(10, a.x);
+    out.real(20, -a.y);
+    out.tag(30, "0");
+    out.real(11, b.x);
+    out.real(21, -b.y);
+    out.tag(31, "0");
+}
 
-    void text(const std::string& text, Vec2 at, double height, double angle,
-              const std::string& layer) {
-        if (trimmedText(text).empty()) return;
-        double d = angle * 180 / std::numbers::pi;
-        if (d > 90 || d < -90) d += 180;
-        pair("0", "TEXT");
-        pair("8", layer);
-        pair("10", formatSketchNumber(at.x));
-        pair("20", formatSketchNumber(-at.y));
-        pair("30", "0");
-        pair("40", formatSketchNumber(height));
-        pair("1", dxfEscapeText(text));
-        pair("50", formatSketchNumber(-d));
-        pair("72", "1");
-        pair("11", formatSketchNumber(at.x));
-        pair("21", formatSketchNumber(-at.y));
-        pair("31", "0");
-        pair("73", "2");
-    }
-
-    std::string joined() const {
-        std::string out;
-        for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            if (i > 0) out += "\r\n";
-            out += m_lines[i];
-        }
-        return out;
-    }
-
-  private:
-    std::vector<std::string> m_lines;
-};
+void writeText(cad::DxfTagWriter& out, const std::string& text, Vec2 at, double height,
+               double angle, const std::string& layer) {
+    if (trimmedText(text).empty()) return;
+    double d = angle * 180 / std::numbers::pi;
+    if (d > 90 || d < -90) d += 180;
+    out.tag(0, "TEXT");
+    out.tag(8, layer);
+    out.real(10, at.x);
+    out.real(20, -at.y);
+    out.tag(30, "0");
+    out.real(40, height);
+    out.tag(1, dxfEscapeText(text));
+    out.real(50, -d);
+    out.tag(72, "1");
+    out.real(11, at.x);
+    out.real(21, -at.y);
+    out.tag(31, "0");
+    out.tag(73, "2");
+}
 
 const char* unitCode(const std::string& unit) {
     if (unit == "inch") return "1";
@@ -137,10 +120,14 @@ std::vector<ClippedPiece> clipSegmentToOutline(Vec2 a, Vec2 b, const std::vector
 }
 
 std::string writeSketchDxf(const SketchDocument& document) {
-    DxfLines out;
-    for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70"}) out.add(line);
-    out.add(unitCode(document.unit));
-    for (const char* line : {"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"}) out.add(line);
+    cad::DxfTagWriter out(kSketchTags);
+    out.tag(0, "SECTION");
+    out.tag(2, "HEADER");
+    out.tag(9, "$INSUNITS");
+    out.tag(70, unitCode(document.unit));
+    out.tag(0, "ENDSEC");
+    out.tag(0, "SECTION");
+    out.tag(2, "ENTITIES");
 
     const double sideHeight = 13 * 0.75 * document.fontScaleFor("side");
     for (std::size_t p = 0; p < document.plots.size(); ++p) {
@@ -157,16 +144,16 @@ std::string writeSketchDxf(const SketchDocument& document) {
                 Vec2 previous = a;
                 for (int m = 1; m <= 32; ++m) {
                     const Vec2 q = pointOnSketchEdge(a, b, curve, m / 32.0);
-                    out.line(previous, q, "PLOT_" + number);
+                    writeLine(out, previous, q, "PLOT_" + number);
                     previous = q;
                 }
             } else {
-                out.line(a, b, "PLOT_" + number);
+                writeLine(out, a, b, "PLOT_" + number);
             }
             const auto label = plot.labels.find(j);
             if (label != plot.labels.end()) {
-                out.text(label->second, pointOnSketchEdge(a, b, curve, 0.5), sideHeight,
-                         std::atan2(b.y - a.y, b.x - a.x), "LABEL");
+                writeText(out, label->second, pointOnSketchEdge(a, b, curve, 0.5), sideHeight,
+                          std::atan2(b.y - a.y, b.x - a.x), "LABEL");
             }
         }
         if (plot.hatch && plot.hatch->style != "none" && plot.hiddenEdges.empty()) {
@@ -175,15 +162,16 @@ std::string writeSketchDxf(const SketchDocument& document) {
             for (const HatchSegment& segment : geometry.lines) {
                 for (const ClippedPiece& piece :
                      clipSegmentToOutline(segment.a, segment.b, outline)) {
-                    out.line(piece.a, piece.b, "HATCH_" + number);
+                    writeLine(out, piece.a, piece.b, "HATCH_" + number);
                 }
             }
             for (const Vec2 dot : geometry.dots) {
-                out.line({dot.x - 0.4, dot.y}, {dot.x + 0.4, dot.y}, "HATCH_" + number);
+                writeLine(out, {dot.x - 0.4, dot.y}, {dot.x + 0.4, dot.y}, "HATCH_" + number);
             }
         }
         if (plot.showName && n >= 3) {
-            out.text(sketchPlotTitle(plot), polygonCentroid(plot.corners()), 11.25, 0, "LABEL");
+            writeText(out, sketchPlotTitle(plot), polygonCentroid(plot.corners()), 11.25, 0,
+                      "LABEL");
         }
     }
 
@@ -192,10 +180,10 @@ std::string writeSketchDxf(const SketchDocument& document) {
         if (!line.visible || line.points.size() < 2) continue;
         const Vec2 a = line.points[0].pos();
         const Vec2 b = line.points[1].pos();
-        out.line(a, b, "LINE_" + std::to_string(k + 1));
+        writeLine(out, a, b, "LINE_" + std::to_string(k + 1));
         if (!line.text.empty()) {
-            out.text(line.text, lerpPoint(a, b, 0.5), 9.75, std::atan2(b.y - a.y, b.x - a.x),
-                     "LABEL");
+            writeText(out, line.text, lerpPoint(a, b, 0.5), 9.75, std::atan2(b.y - a.y, b.x - a.x),
+                      "LABEL");
         }
     }
 
@@ -203,31 +191,32 @@ std::string writeSketchDxf(const SketchDocument& document) {
         if (!dim.visible || dim.points.size() < 2) continue;
         if (dim.kind == "angular" && dim.points.size() >= 3) {
             const Vec2 vertex = document.resolvePoint(dim.points[1]);
-            out.line(vertex, document.resolvePoint(dim.points[0]), "DIM");
-            out.line(vertex, document.resolvePoint(dim.points[2]), "DIM");
+            writeLine(out, vertex, document.resolvePoint(dim.points[0]), "DIM");
+            writeLine(out, vertex, document.resolvePoint(dim.points[2]), "DIM");
         } else {
             const Vec2 a = document.resolvePoint(dim.points.front());
             const Vec2 b = document.resolvePoint(dim.points.back());
             const OffsetSegment g = offsetSegment(a, b, dim.kind == "diagonal" ? 0 : dim.offset);
-            out.line(g.aOffset, g.bOffset, "DIM");
+            writeLine(out, g.aOffset, g.bOffset, "DIM");
             if (dim.kind == "dimension" && dim.extensionLines) {
-                out.line(g.a, g.aOffset, "DIM");
-                out.line(g.b, g.bOffset, "DIM");
+                writeLine(out, g.a, g.aOffset, "DIM");
+                writeLine(out, g.b, g.bOffset, "DIM");
             }
         }
         const LabelPlacement place = dimensionLabelPlacement(document, dim, 1);
-        out.text(dim.text, place.anchor, dim.fontSize * 0.75, place.angle, "DIM");
+        writeText(out, dim.text, place.anchor, dim.fontSize * 0.75, place.angle, "DIM");
     }
 
     for (const SketchText& text : document.texts) {
         if (!text.visible) continue;
-        if (text.leader) out.line(*text.leader, {text.x, text.y}, "TEXT");
-        out.text(text.text, {text.x, text.y}, text.size * 0.75,
-                 text.rotation * std::numbers::pi / 180, "TEXT");
+        if (text.leader) writeLine(out, *text.leader, {text.x, text.y}, "TEXT");
+        writeText(out, text.text, {text.x, text.y}, text.size * 0.75,
+                  text.rotation * std::numbers::pi / 180, "TEXT");
     }
 
-    for (const char* line : {"0", "ENDSEC", "0", "EOF"}) out.add(line);
-    return out.joined();
+    out.tag(0, "ENDSEC");
+    out.tag(0, "EOF");
+    return out.writtenWithoutLastLineEnd();
 }
 
 }  // namespace quillmark::sketch

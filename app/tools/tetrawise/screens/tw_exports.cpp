@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "cad/dxf_tag_writer.h"
 #include "shell/common/number_text.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/solver/tw_figure_painter.h"
@@ -13,16 +14,12 @@ namespace quillmark::tetrawise {
 
 namespace {
 
-void appendPair(std::string& out, const char* code, const std::string& value) {
-    out += code;
-    out += '\n';
-    out += value;
-    out += '\n';
-}
-
 std::string coordinate(double value) {
     return toStringAsFixed(value, 4);
 }
+
+// Reals with four decimals, part names on one line, LF after every line.
+constexpr cad::DxfTagForm kTetrawiseTags{coordinate, nullptr, "\n"};
 
 std::string singleLine(std::string text) {
     for (char& c : text) {
@@ -34,52 +31,52 @@ std::string singleLine(std::string text) {
 }  // namespace
 
 std::string writeTwDxf(const TwWorkState& state) {
-    std::string out;
+    cad::DxfTagWriter out(kTetrawiseTags);
     for (const char* section : {"HEADER", "TABLES", "BLOCKS"}) {
-        appendPair(out, "0", "SECTION");
-        appendPair(out, "2", section);
-        appendPair(out, "0", "ENDSEC");
+        out.tag(0, "SECTION");
+        out.tag(2, section);
+        out.tag(0, "ENDSEC");
     }
-    appendPair(out, "0", "SECTION");
-    appendPair(out, "2", "ENTITIES");
+    out.tag(0, "SECTION");
+    out.tag(2, "ENTITIES");
 
-    appendPair(out, "0", "LWPOLYLINE");
-    appendPair(out, "8", "MainBoundary");
-    appendPair(out, "90", "4");
-    appendPair(out, "70", "1");
+    out.tag(0, "LWPOLYLINE");
+    out.tag(8, "MainBoundary");
+    out.tag(90, "4");
+    out.tag(70, "1");
     for (const char* corner : {"A", "B", "C", "D"}) {
         const TwPt& p = state.coords.at(corner);
-        appendPair(out, "10", coordinate(p.x));
-        appendPair(out, "20", coordinate(p.y));
+        out.real(10, p.x);
+        out.real(20, p.y);
     }
 
     for (std::size_t i = 0; i < state.partitions.size(); ++i) {
         const TwPart& part = state.partitions[i];
         if (!part.geometry || part.geometry->size() < 3) continue;
         const TwPolygon& points = *part.geometry;
-        appendPair(out, "0", "LWPOLYLINE");
-        appendPair(out, "8", "Plot_" + std::to_string(i + 1));
-        appendPair(out, "90", std::to_string(points.size()));
-        appendPair(out, "70", "1");
+        out.tag(0, "LWPOLYLINE");
+        out.tag(8, "Plot_" + std::to_string(i + 1));
+        out.integer(90, static_cast<std::int64_t>(points.size()));
+        out.tag(70, "1");
         double sumX = 0, sumY = 0;
         for (const TwPt& p : points) {
-            appendPair(out, "10", coordinate(p.x));
-            appendPair(out, "20", coordinate(p.y));
+            out.real(10, p.x);
+            out.real(20, p.y);
             sumX += p.x;
             sumY += p.y;
         }
         const double count = static_cast<double>(points.size());
-        appendPair(out, "0", "TEXT");
-        appendPair(out, "8", "Labels");
-        appendPair(out, "10", coordinate(sumX / count));
-        appendPair(out, "20", coordinate(sumY / count));
-        appendPair(out, "40", "1.2");
-        appendPair(out, "1", singleLine(part.name));
+        out.tag(0, "TEXT");
+        out.tag(8, "Labels");
+        out.real(10, sumX / count);
+        out.real(20, sumY / count);
+        out.tag(40, "1.2");
+        out.tag(1, singleLine(part.name));
     }
 
-    appendPair(out, "0", "ENDSEC");
-    appendPair(out, "0", "EOF");
-    return out;
+    out.tag(0, "ENDSEC");
+    out.tag(0, "EOF");
+    return out.written();
 }
 
 QByteArray renderTwPng(const TwSolver& solver, const QSizeF& canvasSize) {

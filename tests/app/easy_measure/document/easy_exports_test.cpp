@@ -13,6 +13,7 @@
 #include "easy_measure/document/easy_image_export.h"
 #include "easy_measure/document/easy_svg_export.h"
 #include "easy_measure/workspace/easy_main_menu.h"
+#include "tests/support/golden_file.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
@@ -229,6 +230,45 @@ TEST_F(ExportsTest, DxfTextsLinesAndDimensions) {
     EXPECT_EQ(countEntity(dxf, "LINE"), linesWithoutDiagonal + 1);
     // Its text stands at the plain midpoint (50, 0).
     EXPECT_NE(dxf.find("8\nDIMENSIONS\n62\n140\n10\n50\n20\n0\n"), std::string::npos);
+}
+
+// Plots with line, dot and solid hatches, saved lines of each style, texts and dimensions,
+// written as they were before: the whole file byte for byte.
+TEST_F(ExportsTest, DxfOfEveryKindIsWrittenByteForByteAsBefore) {
+    model.drawing().feetPerPixel = 0.8;
+    EasyPlot hatched = rectPlot(0, 0, 200, 100, "১২");
+    hatched.name = "রহিম";
+    hatched.hatch = Json{{"pattern", "cross"}, {"spacingFt", 40}};
+    model.drawing().plots.push_back(hatched);
+    EasyPlot dotted = rectPlot(300, 0, 400, 100, "১৩");
+    dotted.hatch = Json{{"pattern", "dots"}, {"spacingFt", 30}};
+    model.drawing().plots.push_back(dotted);
+    EasyPlot road = rectPlot(0, 120, 90, 135);
+    road.role = "road";
+    model.drawing().plots.push_back(road);
+    EasyLine line;
+    line.points = {{0, 150}, {100, 150}, {100, 250}};
+    line.lineStyle = "dotted";
+    model.drawing().savedLines.push_back(line);
+    EasyLine dashed;
+    dashed.points = {{-20, 0}, {-20, 77.7}};
+    dashed.lineStyle = "dashed";
+    model.drawing().savedLines.push_back(dashed);
+    EasyText text;
+    text.text = "খাল & <পাড়>\\ok";
+    text.x = 12.5;
+    text.y = -3;
+    model.drawing().textObjects.push_back(text);
+    EasyDimension total;
+    total.kind = "total";
+    total.points = {{0, 0}, {200, 0}, {200, 100}};
+    model.drawing().dimensions.push_back(total);
+    EasyDimension straight;
+    straight.points = {{300, 0}, {400, 100}};
+    model.drawing().dimensions.push_back(straight);
+    setView(model);
+    EXPECT_TRUE(golden::matchesGoldenFile(writeEasyMeasureDxf(model),
+                                          "tests/app/easy_measure/document/golden/easy.dxf"));
 }
 
 TEST_F(ExportsTest, DxfOfEveryKindPassesAnOutsideAudit) {

@@ -9,6 +9,7 @@
 
 #include "cad/cad_text.h"
 #include "freeform/export/autocad_export_drawing.h"
+#include "tests/support/golden_file.h"
 
 namespace quillmark::testing {
 namespace {
@@ -143,6 +144,33 @@ TEST(AutocadDxf, EntitiesSkippedColouredAndEscaped) {
     }
     std::sort(handles.begin(), handles.end());
     EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end());
+}
+
+// Every kind of entity with colours, bulges, escaped and turned texts and an elevation, written
+// as it was before: the whole file byte for byte.
+TEST(AutocadDxf, AFixedDrawingIsWrittenByteForByteAsBefore) {
+    AutocadExportDrawing drawing;
+    drawing.textHeight = 1.75;
+    drawing.polylines.push_back(
+        {"SUBPLOTS", {{{0, 0}, -0.5}, {{10, 0}, 0}, {{10, 7.125}, 0}}, true, 0x22C55Eu});
+    drawing.polylines.push_back({"ROADS", {{{-3, 1}, 0}, {{-3, 9.5}, 0.25}}, false, std::nullopt});
+    drawing.lines.push_back({"CAD_LINES", {0, 0}, {1.5, -0.0000001}, 0xEF4444u});
+    drawing.triangles.push_back({"DIMENSIONS", {{{0, 0}, {1, 0}, {0, 1}}}, 0x0F172Au});
+    drawing.texts.push_back(
+        {"LABELS", "মূল\nজমি", {2, 3}, 1.5, 0, freeform::TextAlign::right, std::nullopt});
+    drawing.texts.push_back(
+        {"TEXT", "x 1/3", {2, 3}, 1.5, 30, freeform::TextAlign::left, 0x3B82F6u});
+    drawing.texts.push_back({"LABELS",
+                             "centre",
+                             {-1e-9, 123456.789},
+                             0.8,
+                             -45.5,
+                             freeform::TextAlign::center,
+                             std::nullopt});
+    drawing.points.push_back({"POINTS", {4, 5}, 12.25});
+    drawing.points.push_back({"POINTS", {-4, 0.1}, std::nan("")});
+    EXPECT_TRUE(golden::matchesGoldenFile(drawing.toDxf(),
+                                          "tests/app/freeform/export/golden/autocad_kinds.dxf"));
 }
 
 TEST(AutocadDxf, NumberAndTextForms) {

@@ -7,6 +7,7 @@
 #include "freeform/export/export_file.h"
 #include "freeform/export/survey_export_model.h"
 #include "freeform/export/survey_export_writers.h"
+#include "tests/support/golden_file.h"
 
 namespace quillmark::testing {
 namespace {
@@ -192,6 +193,28 @@ TEST(SurveyExport, FileNamesPerFormatAndPart) {
         EXPECT_EQ(file.mime, c.mime);
         EXPECT_FALSE(file.bytes.empty());
     }
+}
+
+}  // namespace
+}  // namespace quillmark::testing
+
+namespace quillmark::testing {
+namespace {
+
+// The fixture's plots, side lengths and survey points, and the AutoCAD drawing of the same
+// fixture, each written as it was before: the whole file byte for byte.
+TEST(SurveyExport, TheFixturesDxfFilesAreWrittenByteForByteAsBefore) {
+    const auto scene = sceneOf(fixtureWithPoints());
+    freeform::ExportOptions options;
+    options.includePoints = true;
+    const auto r12 =
+        freeform::exportFreeformFile(*scene, freeform::ExportFormat::dxf, options, "দাগ ১২");
+    EXPECT_TRUE(
+        golden::matchesGoldenFile(r12.bytes, "tests/app/freeform/export/golden/survey_r12.dxf"));
+    const auto acad =
+        freeform::exportFreeformFile(*scene, freeform::ExportFormat::acad, options, "দাগ ১২");
+    EXPECT_TRUE(
+        golden::matchesGoldenFile(acad.bytes, "tests/app/freeform/export/golden/autocad.dxf"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "dxf_test_support.h"
 #include "storage/files/storage_errors.h"
 #include "tests/app/cad/cad_model_support.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::primer {
@@ -50,6 +51,13 @@ MeasureDocument fixtureDrawing() {
         Json::array({Json{{"id", "P1"}, {"easting", 1000.5}, {"northing", 2000}, {"elevation", 12}},
                      Json{{"easting", 1}, {"northing", 2}}});
     return d;
+}
+
+// The fixture drawing with every kind of record, written as it was before: the whole file byte
+// for byte.
+TEST(AnnotationDxf, TheFixtureIsWrittenByteForByteAsBefore) {
+    EXPECT_TRUE(golden::matchesGoldenFile(writeAnnotationDxf(fixtureDrawing()),
+                                          "tests/app/primer_measure/dxf/golden/annotation.dxf"));
 }
 
 TEST(AnnotationDxf, AnEmptyDrawingIsTheFrameAlone) {

@@ -15,6 +15,7 @@
 #include "primer_measure/report/plot_report_entries.h"
 #include "report_fixture.h"
 #include "shell/common/bengali_text.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/outside_tools.h"
 
 namespace quillmark::plotreport {
@@ -185,6 +186,13 @@ TEST(PlotDxf, EzdxfAuditFindsNoErrors) {
                                 "[0.0, 1.0, 0.0, 0.0] 1 4"),
               std::string::npos)
         << audit.output;
+}
+
+// The fixture's plots and circle, written as they were before: the whole file byte for byte.
+TEST(PlotDxf, TheFixtureIsWrittenByteForByteAsBefore) {
+    EXPECT_TRUE(
+        golden::matchesGoldenFile(writePlotDxfR12(testing::fixtureEntries(), areaText, lengthText),
+                                  "tests/app/primer_measure/report/golden/plot.dxf"));
 }
 
 TEST(PlotDxf, FileProducesTheText) {

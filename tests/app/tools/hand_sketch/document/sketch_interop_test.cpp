@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/golden_file.h"
 #include "tools/hand_sketch/document/sketch_dxf.h"
 #include "tools/hand_sketch/document/sketch_svg.h"
 
@@ -79,6 +80,13 @@ TEST(SketchSvgInterop, WellFormedAndRenders) {
     const SketchToolRun render = runOutsideTool("rsvg-convert", {"-o", png, path});
     EXPECT_EQ(render.exitCode, 0) << render.output.toStdString();
     EXPECT_GT(QFile(png).size(), 0);
+}
+
+// The fixture sketch (curved side, hatch, labels, line, dimension, text with a leader), written
+// as it was before: the whole file byte for byte.
+TEST(SketchDxfInterop, TheFixtureIsWrittenByteForByteAsBefore) {
+    EXPECT_TRUE(quillmark::golden::matchesGoldenFile(
+        writeSketchDxf(fixture()), "tests/app/tools/hand_sketch/document/golden/sketch.dxf"));
 }
 
 TEST(SketchDxfInterop, OpensInGdalAndPassesEzdxfAudit) {

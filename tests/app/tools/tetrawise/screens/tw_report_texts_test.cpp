@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "tests/support/golden_file.h"
 #include "tests/support/outside_tools.h"
 #include "tools/tetrawise/screens/tw_exports.h"
 #include "tools/tetrawise/screens/tw_html_report.h"
@@ -295,6 +296,19 @@ TEST(TwDxf, ABoundaryOnlyDrawing) {
     EXPECT_EQ(lines(dxf), expected);
     EXPECT_EQ(dxf.back(), '\n');
     EXPECT_EQ(dxf.find('\r'), std::string::npos);
+}
+
+// The sample plot with its parts, one of them unnamed and one at negative coordinates, written
+// as it was before: the whole file byte for byte.
+TEST(TwDxf, TheSamplePlotIsWrittenByteForByteAsBefore) {
+    TwWorkState s = samplePlot();
+    s.coords["D"] = {-3.14159, 43.56};
+    TwPart third = s.partitions[0];
+    third.name = "";
+    third.geometry = TwPolygon{{-1, -2}, {0.00004, -2}, {0.5, 7.25}};
+    s.partitions.push_back(third);
+    EXPECT_TRUE(golden::matchesGoldenFile(
+        writeTwDxf(s), "tests/app/tools/tetrawise/screens/golden/tetrawise.dxf"));
 }
 
 TEST(TwDxf, PartsKeepTheirNumberWhenOneIsSkipped) {
