@@ -426,7 +426,14 @@ TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("map-quality-fast")));
     // The choice is in force (the page shows it once it has rebuilt) and written with the
     // measuring preferences.
-    EXPECT_TRUE(pumpUntil([&] { return !fast->isEnabled() && full->isEnabled(); }));
+    EXPECT_TRUE(pumpUntil([&] {
+        // Found again each time: the page may build its options anew.
+        auto* nowFull =
+            qobject_cast<QAbstractButton*>(findShown(QStringLiteral("map-quality-full")));
+        auto* nowFast =
+            qobject_cast<QAbstractButton*>(findShown(QStringLiteral("map-quality-fast")));
+        return nowFull && nowFast && !nowFast->isEnabled() && nowFull->isEnabled();
+    }));
     const QString file = appDataFolder() + "/tool-settings.json";
     ASSERT_TRUE(pumpUntil([&] {
         return readObject(file).value(QStringLiteral("mapQuality")).toString() ==
