@@ -389,6 +389,47 @@ TEST_F(ProgramDivisionStepTest, TheCutBarLeavesThePlotAndItsHandlesInView) {
     pumpTurns(10);
 }
 
+// A fixed plot made and its area fix opened from the rail: the fix's bar stands beside the plot
+// too, the plot whole, clear of it and of every other bar, in both windows.
+TEST_F(ProgramDivisionStepTest, TheAreaFixBarLeavesThePlotInView) {
+    const BarWindow windows[] = {
+        {"1280 x 800", QSize(1280, 800)},
+        {"1024 x 680", QSize(1024, 680)},
+    };
+    for (const BarWindow& w : windows) {
+        SCOPED_TRACE(w.name);
+        programView()->resize(w.window);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-fixed"))));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("fixed-plot-save"))));
+        ASSERT_TRUE(waitGone(QStringLiteral("fixed-plot-save")));
+        // The fixed plot is picked by a tap on its area label, the one area the canvas writes.
+        std::optional<QPointF> label;
+        pumpUntil([&] {
+            for (const PaintedText& text : paintedTexts(canvas)) {
+                if (text.text.trimmed().endsWith(QStringLiteral("শতক"))) {
+                    label = text.box.boundingRect().center();
+                }
+            }
+            return label.has_value();
+        });
+        ASSERT_TRUE(label.has_value()) << "the fixed plot's area is written on the canvas";
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, label->toPoint()));
+        ASSERT_NO_FATAL_FAILURE(
+            pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
+        ASSERT_NE(waitShown(QStringLiteral("area-fix-bar")), nullptr) << shownKeys();
+        std::string why;
+        EXPECT_TRUE(pumpUntil([&] { return plotClearOfBars(canvas, &why); })) << why;
+        shoot(QStringLiteral("area-fix-%1").arg(w.window.height()));
+        closeEveryTool();
+    }
+    programView()->resize(1280, 800);
+    pumpTurns(10);
+}
+
 struct DagCase {
     const char* name;
     const char* dag;
@@ -397,7 +438,8 @@ struct DagCase {
 };
 
 // A measured plot taken into the division step keeps its dag number and total at its centre, on
-// the canvas, until it is divided; then the plots' own names hold the middle.
+// the canvas, until it is divided; then the plots' own names hold the middle, and the result
+// step shows the dag number and total again.
 TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisionStep) {
     const DagCase cases[] = {
         {"rectangle", "৪৫৬", kRectangle,
@@ -449,6 +491,16 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
         ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
         EXPECT_TRUE(pumpUntil([&] { return !paintedAt(canvas, dag).has_value(); }));
         EXPECT_TRUE(paintedAt(canvas, QStringLiteral("প্লট ১")).has_value());
+        if (std::string(c.name) == "rectangle") shoot(QStringLiteral("dag-divided"));
+
+        // Back in the result step the divided plot shows its dag number and total again.
+        ASSERT_NO_FATAL_FAILURE(
+            pressThroughWindow(waitShown(QStringLiteral("rail-part-area-view"))));
+        EXPECT_TRUE(pumpUntil([&] { return onCanvasAtCentre(dag); }))
+            << describe(paintedAt(canvas, dag));
+        EXPECT_TRUE(onCanvasAtCentre(*total))
+            << total->toStdString() << " " << describe(paintedAt(canvas, *total));
+        if (std::string(c.name) == "rectangle") shoot(QStringLiteral("dag-result-again"));
         closeEveryTool();
     }
 }
