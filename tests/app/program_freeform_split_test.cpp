@@ -389,42 +389,65 @@ TEST_F(ProgramDivisionStepTest, TheCutBarLeavesThePlotAndItsHandlesInView) {
     pumpTurns(10);
 }
 
-// A fixed plot made and its area fix opened from the rail: the fix's bar stands beside the plot
-// too, the plot whole, clear of it and of every other bar, in both windows.
-TEST_F(ProgramDivisionStepTest, TheAreaFixBarLeavesThePlotInView) {
+// Opens the area fix of a fixed plot made for it: the plot is picked by a tap on its area label
+// (the one area the canvas writes) and the fix started from the rail.
+void openAreaFix(QWidget* canvas) {
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-fixed"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("fixed-plot-save"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("fixed-plot-save")));
+    std::optional<QPointF> label;
+    pumpUntil([&] {
+        for (const PaintedText& text : paintedTexts(canvas)) {
+            if (text.text.trimmed().endsWith(QStringLiteral("শতক"))) {
+                label = text.box.boundingRect().center();
+            }
+        }
+        return label.has_value();
+    });
+    ASSERT_TRUE(label.has_value()) << "the fixed plot's area is written on the canvas";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, label->toPoint()));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
+}
+
+// The automatic division's panel, then its pick of the side the division starts from.
+void openAutomaticPick(QWidget*) {
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("auto-pick-start"))));
+}
+
+struct DivisionBar {
+    const char* name;
+    void (*open)(QWidget* canvas);
+    const char* key;
+};
+
+// The area fix of a fixed plot and the automatic division's pick of its start side ask for taps
+// on the plot: their bars stand beside it too, the plot whole, clear of them and of
+// every other bar, in both windows.
+TEST_F(ProgramDivisionStepTest, TheAreaFixAndPickBarsLeaveThePlotInView) {
+    const DivisionBar bars[] = {
+        {"area fix", openAreaFix, "area-fix-bar"},
+        {"automatic pick", openAutomaticPick, "auto-edge-picker"},
+    };
     const BarWindow windows[] = {
         {"1280 x 800", QSize(1280, 800)},
         {"1024 x 680", QSize(1024, 680)},
     };
-    for (const BarWindow& w : windows) {
-        SCOPED_TRACE(w.name);
-        programView()->resize(w.window);
-        pumpTurns(10);
-        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
-        QWidget* canvas = freeformCanvas();
-        ASSERT_NE(canvas, nullptr);
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-fixed"))));
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("fixed-plot-save"))));
-        ASSERT_TRUE(waitGone(QStringLiteral("fixed-plot-save")));
-        // The fixed plot is picked by a tap on its area label, the one area the canvas writes.
-        std::optional<QPointF> label;
-        pumpUntil([&] {
-            for (const PaintedText& text : paintedTexts(canvas)) {
-                if (text.text.trimmed().endsWith(QStringLiteral("শতক"))) {
-                    label = text.box.boundingRect().center();
-                }
-            }
-            return label.has_value();
-        });
-        ASSERT_TRUE(label.has_value()) << "the fixed plot's area is written on the canvas";
-        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, label->toPoint()));
-        ASSERT_NO_FATAL_FAILURE(
-            pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
-        ASSERT_NE(waitShown(QStringLiteral("area-fix-bar")), nullptr) << shownKeys();
-        std::string why;
-        EXPECT_TRUE(pumpUntil([&] { return plotClearOfBars(canvas, &why); })) << why;
-        shoot(QStringLiteral("area-fix-%1").arg(w.window.height()));
-        closeEveryTool();
+    for (const DivisionBar& b : bars) {
+        for (const BarWindow& w : windows) {
+            SCOPED_TRACE(std::string(b.name) + ", " + w.name);
+            programView()->resize(w.window);
+            pumpTurns(10);
+            ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+            QWidget* canvas = freeformCanvas();
+            ASSERT_NE(canvas, nullptr);
+            ASSERT_NO_FATAL_FAILURE(b.open(canvas));
+            ASSERT_NE(waitShown(QString::fromLatin1(b.key)), nullptr) << shownKeys();
+            std::string why;
+            EXPECT_TRUE(pumpUntil([&] { return plotClearOfBars(canvas, &why); })) << why;
+            shoot(QStringLiteral("%1-%2").arg(QString::fromLatin1(b.key)).arg(w.window.height()));
+            closeEveryTool();
+        }
     }
     programView()->resize(1280, 800);
     pumpTurns(10);

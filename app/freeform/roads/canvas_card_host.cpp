@@ -124,10 +124,14 @@ QRect CanvasCardHost::cardFace() const {
         return road->cardRect();
     if (const auto* bar = qobject_cast<const PartitionBarFrame*>(card_.data()))
         return bar->cardRect();
-    if (const auto* bar = card_->findChild<const PartitionBarFrame*>()) {
-        const QRect face = bar->cardRect();
-        return QRect(bar->mapTo(card_.data(), face.topLeft()), face.size());
+    // A bar of several forms (the automatic pick's plot and side forms) shows one at a time.
+    QRect face;
+    for (const PartitionBarFrame* bar : card_->findChildren<const PartitionBarFrame*>()) {
+        if (!bar->isVisibleTo(card_.data())) continue;
+        const QRect inner = bar->cardRect();
+        face |= QRect(bar->mapTo(card_.data(), inner.topLeft()), inner.size());
     }
+    if (!face.isEmpty()) return face;
     return card_->rect();
 }
 
