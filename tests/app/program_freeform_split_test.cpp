@@ -4,6 +4,7 @@
 // the canvas when the division starts.
 #include <QLabel>
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/app/program_freeform_canvas.h"
 
@@ -237,6 +238,221 @@ TEST_F(ProgramDivisionStepTest, AnUnlockedLabelMovesUnderADrag) {
     }
 }
 
+// The bars and cards the window shows over the canvas, in canvas coordinates: every partition
+// bar, road card and the rail strip, each by its class.
+std::vector<std::pair<std::string, QRect>> barsOverCanvas(QWidget* canvas) {
+    std::vector<std::pair<std::string, QRect>> bars;
+    for (QWidget* w : programView()->findChildren<QWidget*>()) {
+        if (!w->isVisible() || canvas->isAncestorOf(w)) continue;
+        if (!w->inherits("quillmark::freeform::PartitionBarFrame") &&
+            !w->inherits("quillmark::freeform::RoadPanelCard") &&
+            !w->inherits("quillmark::freeform::WorkspaceRailBar")) {
+            continue;
+        }
+        const QRect on = rectIn(w, canvas) & canvas->rect();
+        if (!on.isEmpty()) bars.emplace_back(w->objectName().toStdString(), on);
+    }
+    return bars;
+}
+
+std::string describe(const QRect& r) {
+    return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " +
+           std::to_string(r.width()) + " x " + std::to_string(r.height()) + ")";
+}
+
+// The plot painted whole on the canvas, clear of every bar over it, and not shrunk to a corner
+// of it: it spans at least 40 % of the canvas's width or height.
+bool plotClearOfBars(QWidget* canvas, std::string* why = nullptr) {
+    const QRect plot = paintedPlotBox(canvas);
+    std::string found = "the plot " + describe(plot);
+    bool clear = !plot.isEmpty() && canvas->rect().adjusted(1, 1, -1, -1).contains(plot);
+    if (!clear) found += " is not whole on the canvas " + describe(canvas->rect());
+    for (const auto& [name, bar] : barsOverCanvas(canvas)) {
+        if (bar.intersects(plot)) {
+            clear = false;
+            found += " lies under " + name + " " + describe(bar);
+        }
+    }
+    if (plot.width() < 0.4 * canvas->width() && plot.height() < 0.4 * canvas->height()) {
+        clear = false;
+        found += " is tiny on the canvas " + describe(canvas->rect());
+    }
+    if (why) *why = found;
+    return clear;
+}
+
+// The centres of the cut line's two end handles as the canvas paints them: a dark green dot in a
+// white disc, the two farthest apart (the middle handle carries arrows instead of a dot). The
+// canvas paints them whether a bar covers them or not.
+std::vector<QPoint> cutEndHandles(QWidget* canvas) {
+    const QImage painted = canvasPicture(canvas);
+    const auto handleGreen = [](QRgb c) {
+        return std::abs(qRed(c) - 0x10) < 16 && std::abs(qGreen(c) - 0x3D) < 16 &&
+               std::abs(qBlue(c) - 0x32) < 16;
+    };
+    const auto white = [](QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; };
+    std::vector<std::pair<QPoint, int>> sums;  // sum of the dot's pixels, their count
+    constexpr int kRing = 7;
+    for (int y = kRing; y < painted.height() - kRing; ++y) {
+        for (int x = kRing; x < painted.width() - kRing; ++x) {
+            if (!handleGreen(painted.pixel(x, y))) continue;
+            if (!white(painted.pixel(x + kRing, y)) || !white(painted.pixel(x - kRing, y)) ||
+                !white(painted.pixel(x, y + kRing)) || !white(painted.pixel(x, y - kRing))) {
+                continue;
+            }
+            bool joined = false;
+            for (auto& [sum, count] : sums) {
+                if (QLineF(QPointF(sum) / count, QPointF(x, y)).length() < 8) {
+                    sum += QPoint(x, y);
+                    ++count;
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) sums.push_back({QPoint(x, y), 1});
+        }
+    }
+    std::vector<QPoint> centres;
+    for (const auto& [sum, count] : sums) centres.push_back((QPointF(sum) / count).toPoint());
+    // The middle handle may pass for one; the ends are the two farthest apart.
+    std::pair<QPoint, QPoint> ends;
+    double apart = -1;
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        for (std::size_t j = i + 1; j < centres.size(); ++j) {
+            const double d = QLineF(centres[i], centres[j]).length();
+            if (d > apart) {
+                apart = d;
+                ends = {centres[i], centres[j]};
+            }
+        }
+    }
+    if (apart < 0) return centres;
+    return {ends.first, ends.second};
+}
+
+struct BarWindow {
+    const char* name;
+    QSize window;
+};
+
+// In a window 800 or 680 px high the cut bar stands beside the plot: the plot is whole, clear of
+// every bar over the canvas and not tiny, and the line's bottom handle, which the user drags to
+// set the cut, lies on the canvas and moves under a drag.
+TEST_F(ProgramDivisionStepTest, TheCutBarLeavesThePlotAndItsHandlesInView) {
+    const BarWindow windows[] = {
+        {"1280 x 800", QSize(1280, 800)},
+        {"1024 x 680", QSize(1024, 680)},
+    };
+    for (const BarWindow& w : windows) {
+        SCOPED_TRACE(w.name);
+        programView()->resize(w.window);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+        ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
+        std::string why;
+        EXPECT_TRUE(pumpUntil([&] { return plotClearOfBars(canvas, &why); })) << why;
+        const QWidget* bar = findShown(QStringLiteral("line-cut-bar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(canvas->rect().intersects(rectIn(const_cast<QWidget*>(bar), canvas)))
+            << "the cut bar stands over the canvas";
+        shoot(QStringLiteral("cut-bar-%1").arg(w.window.height()));
+
+        std::vector<QPoint> ends = cutEndHandles(canvas);
+        std::string found;
+        for (const QPoint end : ends) found += describe(QPointF(end)) + " ";
+        ASSERT_EQ(ends.size(), 2u) << "the cut line's two end handles are painted: " << found;
+        const QPoint bottom =
+            std::max(ends[0], ends[1], [](QPoint a, QPoint b) { return a.y() < b.y(); });
+        EXPECT_GT(bottom.y(), paintedPlotBox(canvas).center().y()) << "the line crosses the plot";
+        const QString status = labelText(QStringLiteral("line-cut-status"));
+        const QPoint to = bottom + QPoint(-40, 0);
+        ASSERT_NO_FATAL_FAILURE(dragThroughWindow(canvas, bottom, to));
+        EXPECT_TRUE(pumpUntil([&] {
+            for (const QPoint end : cutEndHandles(canvas)) {
+                if (QLineF(end, to).length() < 6) return true;
+            }
+            return false;
+        })) << "the bottom handle did not follow the drag";
+        EXPECT_NE(labelText(QStringLiteral("line-cut-status")), status)
+            << "the cut kept its length";
+        EXPECT_TRUE(plotClearOfBars(canvas, &why)) << why;
+        shoot(QStringLiteral("cut-bar-%1-dragged").arg(w.window.height()));
+
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-cancel"))));
+        ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+        closeEveryTool();
+    }
+    programView()->resize(1280, 800);
+    pumpTurns(10);
+}
+
+// Opens the area fix of a fixed plot made for it: the plot is picked by a tap on its area label
+// (the one area the canvas writes) and the fix started from the rail.
+void openAreaFix(QWidget* canvas) {
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-fixed"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("fixed-plot-save"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("fixed-plot-save")));
+    std::optional<QPointF> label;
+    pumpUntil([&] {
+        for (const PaintedText& text : paintedTexts(canvas)) {
+            if (text.text.trimmed().endsWith(QStringLiteral("শতক"))) {
+                label = text.box.boundingRect().center();
+            }
+        }
+        return label.has_value();
+    });
+    ASSERT_TRUE(label.has_value()) << "the fixed plot's area is written on the canvas";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, label->toPoint()));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
+}
+
+// The automatic division's panel, then its pick of the side the division starts from.
+void openAutomaticPick(QWidget*) {
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("auto-pick-start"))));
+}
+
+struct DivisionBar {
+    const char* name;
+    void (*open)(QWidget* canvas);
+    const char* key;
+};
+
+// The area fix of a fixed plot and the automatic division's pick of its start side ask for taps
+// on the plot: their bars stand beside it too, the plot whole, clear of them and of
+// every other bar, in both windows.
+TEST_F(ProgramDivisionStepTest, TheAreaFixAndPickBarsLeaveThePlotInView) {
+    const DivisionBar bars[] = {
+        {"area fix", openAreaFix, "area-fix-bar"},
+        {"automatic pick", openAutomaticPick, "auto-edge-picker"},
+    };
+    const BarWindow windows[] = {
+        {"1280 x 800", QSize(1280, 800)},
+        {"1024 x 680", QSize(1024, 680)},
+    };
+    for (const DivisionBar& b : bars) {
+        for (const BarWindow& w : windows) {
+            SCOPED_TRACE(std::string(b.name) + ", " + w.name);
+            programView()->resize(w.window);
+            pumpTurns(10);
+            ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+            QWidget* canvas = freeformCanvas();
+            ASSERT_NE(canvas, nullptr);
+            ASSERT_NO_FATAL_FAILURE(b.open(canvas));
+            ASSERT_NE(waitShown(QString::fromLatin1(b.key)), nullptr) << shownKeys();
+            std::string why;
+            EXPECT_TRUE(pumpUntil([&] { return plotClearOfBars(canvas, &why); })) << why;
+            shoot(QStringLiteral("%1-%2").arg(QString::fromLatin1(b.key)).arg(w.window.height()));
+            closeEveryTool();
+        }
+    }
+    programView()->resize(1280, 800);
+    pumpTurns(10);
+}
+
 struct DagCase {
     const char* name;
     const char* dag;
@@ -245,7 +461,8 @@ struct DagCase {
 };
 
 // A measured plot taken into the division step keeps its dag number and total at its centre, on
-// the canvas, until it is divided; then the plots' own names hold the middle.
+// the canvas, until it is divided; then the plots' own names hold the middle, and the result
+// step shows the dag number and total again.
 TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisionStep) {
     const DagCase cases[] = {
         {"rectangle", "৪৫৬", kRectangle,
@@ -297,6 +514,16 @@ TEST_F(ProgramDivisionStepTest, TheDagNumberAndTotalStayOnTheCanvasIntoTheDivisi
         ASSERT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
         EXPECT_TRUE(pumpUntil([&] { return !paintedAt(canvas, dag).has_value(); }));
         EXPECT_TRUE(paintedAt(canvas, QStringLiteral("প্লট ১")).has_value());
+        if (std::string(c.name) == "rectangle") shoot(QStringLiteral("dag-divided"));
+
+        // Back in the result step the divided plot shows its dag number and total again.
+        ASSERT_NO_FATAL_FAILURE(
+            pressThroughWindow(waitShown(QStringLiteral("rail-part-area-view"))));
+        EXPECT_TRUE(pumpUntil([&] { return onCanvasAtCentre(dag); }))
+            << describe(paintedAt(canvas, dag));
+        EXPECT_TRUE(onCanvasAtCentre(*total))
+            << total->toStdString() << " " << describe(paintedAt(canvas, *total));
+        if (std::string(c.name) == "rectangle") shoot(QStringLiteral("dag-result-again"));
         closeEveryTool();
     }
 }

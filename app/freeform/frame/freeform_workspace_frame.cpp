@@ -22,6 +22,7 @@
 #include "freeform/frame/step_header.h"
 #include "freeform/frame/workspace_rail_bar.h"
 #include "freeform/project/freeform_start_page.h"
+#include "freeform/roads/canvas_card_host.h"
 #include "freeform/wizard/step_bar_dock.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/overlay_region.h"
@@ -443,9 +444,18 @@ void FreeformWorkspaceFrame::rebuildBottomStack(FreeformWorkspace& ws) {
         if (!panel.keepKey.empty()) keptBottom_.push_back({panel.keepKey, built});
     }
     for (KeptPanel& entry : previous) retire(entry.widget.data(), retired_);
-    if (CanvasTool* tool = ws.activeTool()) {
+    // The division step's tool bars ask for taps and drags on the plot: they stand over the
+    // canvas and keep the plot in view beside them, instead of squeezing the canvas from below.
+    CanvasTool* tool = ws.activeTool();
+    const bool barOverCanvas = ws.phase() == FreeformWorkflow::partition;
+    QWidget* toolBar = nullptr;
+    if (tool != nullptr && barOverCanvas) {
+        if (toolCardHost_ == nullptr) toolCardHost_ = new CanvasCardHost(ws, canvasArea_);
+        toolBar = tool->bottomPanel(toolCardHost_, ws);
+    } else if (tool != nullptr) {
         if (QWidget* built = tool->bottomPanel(content, ws)) add(built);
     }
+    if (toolCardHost_ != nullptr) toolCardHost_->showCard(toolBar);
     if (pieces == 0) {
         keptBottom_.clear();
         if (bottomStack_ != nullptr) {

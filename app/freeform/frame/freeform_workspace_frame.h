@@ -3,7 +3,9 @@
 // strip (while a tab is open), the top panels, the canvas area (canvas, rail strip, overlay
 // panels, the start page in the start phase, toasts), the bottom stack (the bottom panels and
 // the active tool's panel, scrolling, at most clamp(0.48 x window height, 160, 520) high) and
-// the dock.
+// the dock. In the division step the active tool's bar asks for taps and drags on the plot: it
+// stands over the canvas instead, beside the plot or across the canvas's bottom, and keeps what
+// it covers out of the fitted view (`CanvasCardHost`), so the plot stays whole in sight.
 //
 // The frame keeps no state of its own: every notification of the workspace rebuilds what it
 // shows from the workspace. The canvas, the dock, the start page and the toast layer are kept
@@ -37,6 +39,7 @@ class WorkspaceToastLayer;
 
 namespace quillmark::freeform {
 
+class CanvasCardHost;
 class FreeformCanvasWidget;
 class FreeformStartPage;
 class StepBarDock;
@@ -79,6 +82,8 @@ class FreeformWorkspaceFrame : public QWidget {
     QWidget* tabStrip() const { return tabStrip_; }
     QScrollArea* bottomStack() const { return bottomStack_; }
     const std::vector<QPointer<QWidget>>& overlayPanels() const { return overlays_; }
+    // The host of the division step's tool bar over the canvas; null until one was shown.
+    CanvasCardHost* toolCardHost() const { return toolCardHost_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -123,6 +128,7 @@ class FreeformWorkspaceFrame : public QWidget {
     WorkspaceToastLayer* toasts_ = nullptr;
     int toastOffset_ = -1;
     QScrollArea* bottomStack_ = nullptr;
+    CanvasCardHost* toolCardHost_ = nullptr;
     StepBarDock* dock_ = nullptr;
     bool headerShowsLabel_ = false;
     int rebuilds_ = 0;

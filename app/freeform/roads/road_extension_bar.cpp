@@ -11,7 +11,7 @@ namespace quillmark::freeform {
 
 RoadExtensionBar::RoadExtensionBar(FreeformWorkspace& workspace, RoadToolState& state,
                                    QWidget* parent)
-    : RoadCardHost(workspace, parent), workspace_(workspace), state_(state) {
+    : CanvasCardHost(workspace, parent), workspace_(workspace), state_(state) {
     rebuild();
     listener_ = state_.listen([this] { rebuild(); });
 }

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "framework/listenable.h"
-#include "freeform/roads/road_card_host.h"
+#include "freeform/roads/canvas_card_host.h"
 
 class QLabel;
 
@@ -23,8 +23,8 @@ inline constexpr const char* kExtensionSecondTapHint =
     "যে plot-boundary পর্যন্ত রাস্তা বাড়াবেন সেখানে ট্যাপ করুন";
 
 // The bar (key "road-extension-bar") while an extension is being placed, else nothing. It
-// follows the road tool state; its card stands beside the plot it asks to tap (`RoadCardHost`).
-class RoadExtensionBar : public RoadCardHost {
+// follows the road tool state; its card stands beside the plot it asks to tap (`CanvasCardHost`).
+class RoadExtensionBar : public CanvasCardHost {
     Q_OBJECT
   public:
     RoadExtensionBar(FreeformWorkspace& workspace, RoadToolState& state, QWidget* parent = nullptr);

@@ -146,7 +146,7 @@ QString roadNetworkWidthText(FreeformWorkspace& workspace, const RoadToolState& 
 
 RoadNetworkEditorBar::RoadNetworkEditorBar(FreeformWorkspace& workspace, RoadToolState& state,
                                            QWidget* parent)
-    : RoadCardHost(workspace, parent), workspace_(workspace), state_(state) {
+    : CanvasCardHost(workspace, parent), workspace_(workspace), state_(state) {
     rebuild();
     listener_ = state_.listen([this] {
         // The bar appears with an edit and disappears with it; in between only the width text

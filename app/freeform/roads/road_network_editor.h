@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "framework/listenable.h"
-#include "freeform/roads/road_card_host.h"
+#include "freeform/roads/canvas_card_host.h"
 
 class QLabel;
 
@@ -39,8 +39,8 @@ void finishRoadNetworkEdit(FreeformWorkspace& workspace, RoadToolState& state);
 QString roadNetworkWidthText(FreeformWorkspace& workspace, const RoadToolState& state);
 
 // The bar (key "road-network-bar") while an edit is open, else nothing. It follows the road tool
-// state; its card stands beside the plot whose junctions it asks to drag (`RoadCardHost`).
-class RoadNetworkEditorBar : public RoadCardHost {
+// state; its card stands beside the plot whose junctions it asks to drag (`CanvasCardHost`).
+class RoadNetworkEditorBar : public CanvasCardHost {
     Q_OBJECT
   public:
     RoadNetworkEditorBar(FreeformWorkspace& workspace, RoadToolState& state,

@@ -65,7 +65,7 @@ QString widthText(double value) {
 }  // namespace
 
 RoadWizardPanel::RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent)
-    : RoadCardHost(workspace, parent), workspace_(workspace) {
+    : CanvasCardHost(workspace, parent), workspace_(workspace) {
     framework::setKey(this, QStringLiteral("road-wizard-panel"));
     total_ = makeWidthField(QStringLiteral("road-width-total"), this);
     left_ = makeWidthField(QStringLiteral("road-width-left"), this);

@@ -8,11 +8,11 @@
 // focus across rebuilds, and the others follow the session's widths.
 //
 // The card stands beside the plot (across the canvas's bottom in a narrow window), as every road
-// tool's card does (`RoadCardHost`): taps on the rest of the canvas reach the road pen, and the
+// tool's card does (`CanvasCardHost`): taps on the rest of the canvas reach the road pen, and the
 // plot the road is drawn on stays in sight at every step.
 
 #include "framework/listenable.h"
-#include "freeform/roads/road_card_host.h"
+#include "freeform/roads/canvas_card_host.h"
 
 class QLineEdit;
 
@@ -22,7 +22,7 @@ class FreeformWorkspace;
 
 namespace quillmark::freeform {
 
-class RoadWizardPanel : public RoadCardHost {
+class RoadWizardPanel : public CanvasCardHost {
     Q_OBJECT
   public:
     explicit RoadWizardPanel(FreeformWorkspace& workspace, QWidget* parent = nullptr);

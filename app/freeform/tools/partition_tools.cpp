@@ -512,10 +512,21 @@ std::set<FreeformWorkflow> PartitionSplitTool::allowedPhases() const {
 
 void PartitionSplitTool::activate(FreeformWorkspace& workspace) {
     startCut(workspace);
+    // The line's end handles stand past the plot's edge; the view keeps them in reach.
+    workspace.setReachSource([target = &workspace](const FreeformWorkspace&) {
+        std::vector<CanvasPoint> ends;
+        const std::optional<CutState>& cut = cutStateOf(*target);
+        if (cut && cut->target) {
+            ends.push_back(CanvasPoint{cut->p1.x, cut->p1.y});
+            ends.push_back(CanvasPoint{cut->p2.x, cut->p2.y});
+        }
+        return ends;
+    });
 }
 
 void PartitionSplitTool::deactivate(FreeformWorkspace& workspace) {
     cutStateOf(workspace).reset();
+    workspace.setReachSource({});
 }
 
 void PartitionSplitTool::onTap(FreeformWorkspace& workspace, const CanvasPointer& pointer) {

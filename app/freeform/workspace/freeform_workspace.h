@@ -68,6 +68,10 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     // layer; without it the corners alone bound the content.
     using OutlineSource = std::function<std::vector<freeform::CanvasPoint>(
         const FreeformWorkspace&, const std::vector<freeform::CanvasPoint>&, bool measured)>;
+    // Points the open tool asks the user to reach beyond the drawing (the cut line's handles past
+    // the plot's edge), kept in view by every fit to content with the drawing itself. Set by the
+    // tool while it is open.
+    using ReachSource = std::function<std::vector<freeform::CanvasPoint>(const FreeformWorkspace&)>;
 
     FreeformWorkspace(freeform::CommandGroupList groups,
                       std::shared_ptr<freeform::ProjectStore> store,
@@ -224,6 +228,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     // The phase is result or partition and the exact points are usable.
     bool usesExactShape() const;
     void setOutlineSource(OutlineSource source) { outlineSource_ = std::move(source); }
+    void setReachSource(ReachSource source) { reachSource_ = std::move(source); }
 
     // --- derived values ---
     // A value computed from the workspace, rebuilt when the revision differs from the one it was
@@ -310,6 +315,7 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     bool lastSaveFailed_ = false;
     bool fitPending_ = false;
     OutlineSource outlineSource_;
+    ReachSource reachSource_;
     std::map<std::string, DerivedSlot> derived_;
     std::map<std::string, std::any> attachments_;
     // Outlives the workspace for saves and timers still under way.

@@ -102,6 +102,9 @@ std::optional<CanvasRect> FreeformWorkspace::contentBounds() const {
         auto outline = outlineSource_(*this, points, exact);
         if (!outline.empty()) points = std::move(outline);
     }
+    if (reachSource_) {
+        for (const CanvasPoint& p : reachSource_(*this)) points.push_back(p);
+    }
     CanvasRect r{points[0].x, points[0].y, points[0].x, points[0].y};
     for (const auto& p : points) {
         r.left = std::min(r.left, p.x);

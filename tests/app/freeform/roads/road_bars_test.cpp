@@ -237,8 +237,8 @@ TEST_F(RoadBarsTest, TheBarsLeaveTheRestOfTheCanvasToThePlot) {
         pumpTurns();
         QWidget host;
         host.resize(c.host);
-        RoadCardHost* bar =
-            c.network ? static_cast<RoadCardHost*>(new RoadNetworkEditorBar(ws(), roads(), &host))
+        CanvasCardHost* bar =
+            c.network ? static_cast<CanvasCardHost*>(new RoadNetworkEditorBar(ws(), roads(), &host))
                       : new RoadExtensionBar(ws(), roads(), &host);
         const QRect card = bar->cardArea();
         ASSERT_FALSE(card.isEmpty());

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QTest>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -351,6 +352,7 @@ TEST(SubPlotPoints, SharedSidesGainAndLoseCornersTogether) {
 TEST_F(CanvasEditingPage, ADiagonalDrawnWithTheToolIsStoredAndPainted) {
     ASSERT_NO_FATAL_FAILURE(openWith(dividedPlot()));
     const QImage before = painted();
+    const std::array<double, 3> beforeView{ws->zoom(), ws->panX(), ws->panY()};
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("rail-part-diags")));
     ASSERT_EQ(toolId(), "partition-diag");
     ASSERT_NE(findShown<QWidget>(QStringLiteral("diag-bar")), nullptr);
@@ -370,6 +372,9 @@ TEST_F(CanvasEditingPage, ADiagonalDrawnWithTheToolIsStoredAndPainted) {
     EXPECT_EQ(toolId(), "partition");
     EXPECT_TRUE(testing::toastShown(*ws, "১টি manual কর্ণ সংরক্ষিত—মাপ অটোমেটিক বসেছে।"));
 
+    // The tool's bar stood beside the plot and the view moved the plot out from under it: the
+    // pictures are compared in the view the first was painted in.
+    ws->setView(beforeView[0], beforeView[1], beforeView[2]);
     const QImage after = painted();
     EXPECT_TRUE(changedNear(before, after, screenAt(7.5, 10), 3)) << "no diagonal painted";
     EXPECT_TRUE(changedNear(before, after, screenAt(22.5, 30), 3)) << "no diagonal painted";
@@ -385,6 +390,7 @@ TEST_F(CanvasEditingPage, ADiagonalDrawnWithTheToolIsStoredAndPainted) {
     EXPECT_EQ(model(1).diagonalMode, std::optional<std::string>("x"));
     EXPECT_TRUE(model(0).manualDiagonalPairs.empty());
     EXPECT_TRUE(testing::toastShown(*ws, "X pattern-এ বহুভুজের প্রয়োজনীয় সব কর্ণ দেখানো হয়েছে।"));
+    ws->setView(beforeView[0], beforeView[1], beforeView[2]);
     const QImage both = painted();
     EXPECT_TRUE(changedNear(after, both, screenAt(37.5, 10), 3)) << "no diagonal in the right plot";
 

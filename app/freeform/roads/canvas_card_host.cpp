@@ -1,4 +1,4 @@
-#include "freeform/roads/road_card_host.h"
+#include "freeform/roads/canvas_card_host.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -33,7 +33,7 @@ constexpr double kDrawingGap = 4;
 // What each shown card of a workspace keeps of its canvas (left, bottom). The frame builds some
 // cards anew on every rebuild, so for a moment two of them stand for one: the view keeps the
 // largest claim, and a card going gives back only its own.
-using CanvasClaims = std::map<const RoadCardHost*, std::pair<double, double>>;
+using CanvasClaims = std::map<const CanvasCardHost*, std::pair<double, double>>;
 std::map<const FreeformWorkspace*, CanvasClaims>& claimsByWorkspace() {
     static std::map<const FreeformWorkspace*, CanvasClaims> claims;
     return claims;
@@ -41,8 +41,9 @@ std::map<const FreeformWorkspace*, CanvasClaims>& claimsByWorkspace() {
 
 }  // namespace
 
-RoadCardHost::RoadCardHost(FreeformWorkspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+CanvasCardHost::CanvasCardHost(FreeformWorkspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), retired_(new QWidget()) {
+    retired_->setAttribute(Qt::WA_DontShowOnScreen, true);
     scroll_ = new QScrollArea(this);
     framework::setKey(scroll_, QStringLiteral("road-card-scroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -55,7 +56,8 @@ RoadCardHost::RoadCardHost(FreeformWorkspace& workspace, QWidget* parent)
     if (parent) parent->installEventFilter(this);
 }
 
-RoadCardHost::~RoadCardHost() {
+CanvasCardHost::~CanvasCardHost() {
+    delete retired_;
     if (!workspace_.isDisposed()) {
         claimCanvas(0, 0);
         return;
@@ -68,11 +70,13 @@ RoadCardHost::~RoadCardHost() {
     }
 }
 
-void RoadCardHost::showCard(RoadPanelCard* card) {
+void CanvasCardHost::showCard(QWidget* card) {
     if (card_) {
         scroll_->takeWidget();
         card_->hide();
-        card_->setParent(nullptr);
+        // It waits for its deletion under a holder that never shows: a bar that follows the
+        // workspace may show itself again meanwhile, and must not become a window of its own.
+        card_->setParent(retired_);
         card_->deleteLater();
         card_ = nullptr;
     }
@@ -83,45 +87,67 @@ void RoadCardHost::showCard(RoadPanelCard* card) {
         hide();
         return;
     }
+    // A bar with nothing to show yet (the cut bar before a plot is aimed at) keeps itself hidden.
+    const bool keptHidden = card->testAttribute(Qt::WA_WState_ExplicitShowHide) && card->isHidden();
     card_ = card;
     scroll_->setWidget(card_);
     // The scroll area fills what it holds; the card paints its own white face.
     card_->setAutoFillBackground(false);
     // A widget given to a scroll area that shows already is not shown with it.
-    card_->show();
+    card_->setVisible(!keptHidden);
     card_->installEventFilter(this);
     scroll_->show();
     show();
     place();
 }
 
-bool RoadCardHost::eventFilter(QObject* watched, QEvent* event) {
+bool CanvasCardHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-    // A new body changes the card's height.
-    if (card_ && watched == card_.data() && event->type() == QEvent::LayoutRequest) {
-        QMetaObject::invokeMethod(this, &RoadCardHost::place, Qt::QueuedConnection);
+    // A new body changes the card's height; a bar showing or hiding itself takes or gives back
+    // the canvas.
+    if (card_ && watched == card_.data() &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ShowToParent ||
+         event->type() == QEvent::HideToParent)) {
+        QMetaObject::invokeMethod(this, &CanvasCardHost::place, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void RoadCardHost::resizeEvent(QResizeEvent* event) {
+void CanvasCardHost::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     place();
 }
 
-QRect RoadCardHost::cardArea() const {
-    if (!card_ || !scroll_->isVisibleTo(this)) return {};
-    const QRect inner = card_->cardRect();
+QRect CanvasCardHost::cardFace() const {
+    if (!card_) return {};
+    if (const auto* road = qobject_cast<const RoadPanelCard*>(card_.data()))
+        return road->cardRect();
+    if (const auto* bar = qobject_cast<const PartitionBarFrame*>(card_.data()))
+        return bar->cardRect();
+    // A bar of several forms (the automatic pick's plot and side forms) shows one at a time.
+    QRect face;
+    for (const PartitionBarFrame* bar : card_->findChildren<const PartitionBarFrame*>()) {
+        if (!bar->isVisibleTo(card_.data())) continue;
+        const QRect inner = bar->cardRect();
+        face |= QRect(bar->mapTo(card_.data(), inner.topLeft()), inner.size());
+    }
+    if (!face.isEmpty()) return face;
+    return card_->rect();
+}
+
+QRect CanvasCardHost::cardArea() const {
+    if (!card_ || card_->isHidden() || !scroll_->isVisibleTo(this)) return {};
+    const QRect inner = cardFace();
     return QRect(card_->mapTo(this, inner.topLeft()), inner.size()) & scroll_->geometry();
 }
 
-void RoadCardHost::place() {
+void CanvasCardHost::place() {
     QWidget* host = parentWidget();
     if (placing_ || !host || !card_) return;
     placing_ = true;
     if (geometry() != host->rect()) setGeometry(host->rect());
     const QRect area = rect();
-    const int cardInset = card_->cardRect().left();
+    const int cardInset = cardFace().left();
     // Under the rail strip: the top of the view the workspace keeps clear.
     const int top = std::clamp(static_cast<int>(workspace_.viewportInsets().top) - cardInset, 0,
                                std::max(0, area.height()));
@@ -151,7 +177,7 @@ void RoadCardHost::place() {
     announceOverlayRegion(this);
 }
 
-void RoadCardHost::claimCanvas(double left, double bottom) {
+void CanvasCardHost::claimCanvas(double left, double bottom) {
     auto& all = claimsByWorkspace();
     CanvasClaims& claims = all[&workspace_];
     if (left > 0 || bottom > 0) {
