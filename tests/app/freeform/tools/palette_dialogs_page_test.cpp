@@ -1,0 +1,135 @@
+// The CAD Tools palette and the drawing panel's thickness and font dialogs of the assembled
+// Freeform page, driven with the mouse, judged by what they paint and store.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "freeform/partition/palette_tool_button.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using testing::AssembledDividerPage;
+using testing::findShown;
+using testing::toastShown;
+using testing::waitShown;
+using P = FreeformWorkflow;
+
+class FreeformPaletteDialogs : public AssembledDividerPage {
+  protected:
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+        if (dir.isEmpty()) return;
+        quillmark::testing::pumpUntil([] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (framework::Navigator* nav : top->findChildren<framework::Navigator*>())
+                    if (nav->isTransitioning()) return false;
+            return true;
+        });
+        quillmark::testing::pumpTurns(4);
+        screen->window()->grab().save(dir + "/" + name + ".png");
+    }
+};
+
+// The palette's rows in a window too low for them: each row keeps its height and its place, the
+// rows scroll, and a pin switched at the bottom leaves them scrolled where they were.
+TEST_F(FreeformPaletteDialogs, ThePaletteRowsKeepTheirHeightAndScrollInALowWindow) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    for (const int windowHeight : {760, 560}) {
+        resizeTo(1100, windowHeight);
+        screen->resize(1100, windowHeight);
+        quillmark::testing::pumpTurns(4);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+        auto* palette = waitShown<QWidget>(QStringLiteral("cad-tools-palette"));
+        ASSERT_NE(palette, nullptr);
+        auto* rows = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+        ASSERT_NE(rows, nullptr);
+        EXPECT_LE(palette->height(), int(0.64 * windowHeight) + 1);
+        // Every label, tile and pin of the rows, where it is in the rows.
+        std::vector<std::pair<QString, QRect>> parts;
+        for (QWidget* part : rows->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible()) continue;
+            const QString name = part->objectName().isEmpty()
+                                     ? QString::fromLatin1(part->metaObject()->className())
+                                     : part->objectName();
+            if (qobject_cast<QAbstractButton*>(part)) {
+                EXPECT_GE(part->height(), part->sizeHint().height()) << name.toStdString();
+            }
+            EXPECT_LE(part->geometry().right(), rows->viewport()->width())
+                << name.toStdString() << " runs under the scroll bar or out of the dialog";
+            parts.emplace_back(name, part->geometry());
+        }
+        EXPECT_GE(parts.size(), 14u + 7u + 4u);
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i].second.intersects(parts[j].second))
+                    << parts[i].first.toStdString() << " overlaps " << parts[j].first.toStdString();
+
+        ASSERT_GT(rows->verticalScrollBar()->maximum(), 0)
+            << "the rows fit; the window is not low enough";
+        // The wheel takes the rows to their end, where the last pin and the note are. The palette
+        // may be built anew meanwhile (an autosave's note, say): the rows are looked up each turn.
+        const auto atEnd = [] {
+            auto* now = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+            return now && now->verticalScrollBar()->value() == now->verticalScrollBar()->maximum();
+        };
+        for (int turn = 0; turn < 20 && !atEnd(); ++turn) {
+            auto* now = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+            ASSERT_NE(now, nullptr);
+            const QPointF at = QPointF(now->viewport()->rect().center());
+            QWheelEvent wheel(at, now->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(now->viewport(), &wheel);
+            quillmark::testing::pumpTurns(1);
+        }
+        ASSERT_TRUE(atEnd());
+        const QPointer<QScrollArea> before =
+            findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+        const int scrolled = before->verticalScrollBar()->value();
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-text")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return findShown<QWidget>(QStringLiteral("cad-card-text")) == nullptr; }));
+        auto* again = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(before.isNull()) << "the palette was not built anew";
+        EXPECT_GE(again->verticalScrollBar()->value(), scrolled - 70)
+            << "the rows went back to the top";
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-text")));
+        EXPECT_NE(waitShown<QWidget>(QStringLiteral("cad-card-text")), nullptr);
+        closeDialogs();
+    }
+}
+
+TEST_F(FreeformPaletteDialogs, ShowsThePaletteAndDialogs) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-tools-palette")), nullptr);
+    shoot(QStringLiteral("palette"));
+    if (auto* rows = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"))) {
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+        shoot(QStringLiteral("palette-end"));
+    }
+    closeDialogs();
+    ws->setPhase(P::inputting);
+    quillmark::testing::pumpTurns(4);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
+    shoot(QStringLiteral("thickness"));
+    closeDialogs();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-font")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("font-size-dialog")), nullptr);
+    shoot(QStringLiteral("font"));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
