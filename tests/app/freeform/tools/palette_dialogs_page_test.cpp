@@ -109,6 +109,43 @@ TEST_F(FreeformPaletteDialogs, ThePaletteRowsKeepTheirHeightAndScrollInALowWindo
     }
 }
 
+// The thickness dialog's bar is drawn in the outline's colour, read from every colour text the
+// settings store, and as thick as the factor makes the lines.
+TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ws->setPhase(P::inputting);
+    quillmark::testing::pumpTurns(4);
+    struct Case {
+        const char* text;
+        double factor;
+        QColor shown;
+        int height;
+    };
+    const Case cases[] = {
+        {"rgb(30, 90, 200)", 1.0, QColor(30, 90, 200), 3},
+        {"#0a0", 2.0, QColor(0, 170, 0), 6},
+        {"RGBA(200,100,0,1)", 3.0, QColor(200, 100, 0), 9},
+        {"not a colour", 0.5, QColor(0xEF, 0x44, 0x44), 2},
+    };
+    for (const Case& c : cases) {
+        ws->updateSettings([&c](WorkspaceSettings& s) {
+            s.mainLineColor = c.text;
+            s.lineThicknessScale = c.factor;
+        });
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
+        auto* bar = waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
+        ASSERT_NE(bar, nullptr);
+        quillmark::testing::pumpTurns(3);
+        EXPECT_EQ(bar->height(), c.height) << c.text;
+        const QImage drawn = bar->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), c.shown.rgb())
+            << c.text;
+        closeDialogs();
+    }
+}
+
 TEST_F(FreeformPaletteDialogs, ShowsThePaletteAndDialogs) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
