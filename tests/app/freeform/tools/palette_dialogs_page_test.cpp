@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "freeform/partition/palette_tool_button.h"
+#include "freeform/tools/dimension_tool.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 
 namespace quillmark::freeform {
@@ -144,6 +145,46 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness)
             << c.text;
         closeDialogs();
     }
+}
+
+// Placing a dimension from the palette: the preview under the pointer stands where the third
+// tap puts the dimension line, on either side of the measured line and near it too, where the
+// line is pushed out to 28 pixels on the hovered side.
+TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    const double zoom = ws->zoom();
+    ASSERT_GT(zoom, 0);
+    for (const int pixels : {-40, -11, -4, 4, 11, 40}) {
+        SCOPED_TRACE(pixels);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-dimension")));
+        closeDialogs();
+        const std::size_t count = ws->document().dimensions.size();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(260, 560));
+        quillmark::testing::pumpTurns(2);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(460, 560));
+        quillmark::testing::pumpTurns(2);
+        const QPoint hover(360, 560 + pixels);
+        QTest::mouseMove(canvas, hover);
+        quillmark::testing::pumpTurns(2);
+        const std::optional<DimensionPreview> preview = previewDimension(*ws);
+        ASSERT_TRUE(preview.has_value());
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, hover);
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return ws->document().dimensions.size() == count + 1; }));
+        const double placed = ws->document().dimensions.back().offset.value_or(0);
+        EXPECT_NEAR(preview->offset, placed, 1e-9);
+        const double expected = std::abs(pixels) < 12 ? 28 : std::abs(pixels);
+        EXPECT_NEAR(std::abs(placed) * zoom, expected, 0.5);
+    }
+    // The two sides of the line give offsets of opposite signs.
+    const auto& dimensions = ws->document().dimensions;
+    ASSERT_EQ(dimensions.size(), 6u);
+    EXPECT_LT(dimensions[1].offset.value_or(0) * dimensions[4].offset.value_or(0), 0)
+        << "11 px either side";
+    EXPECT_LT(dimensions[2].offset.value_or(0) * dimensions[3].offset.value_or(0), 0)
+        << "4 px either side";
 }
 
 TEST_F(FreeformPaletteDialogs, ShowsThePaletteAndDialogs) {
