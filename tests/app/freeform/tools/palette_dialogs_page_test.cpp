@@ -13,6 +13,7 @@
 
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/tools/dimension_tool.h"
+#include "freeform/workspace/workspace_attachments.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 
 namespace quillmark::freeform {
@@ -185,6 +186,49 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
         << "11 px either side";
     EXPECT_LT(dimensions[2].offset.value_or(0) * dimensions[3].offset.value_or(0), 0)
         << "4 px either side";
+}
+
+// Each annotation command started from the palette drops the unfinished ones: at most one of a
+// line chain, a boundary command and a dimension being placed is open, and nothing half-made is
+// added to the plan.
+TEST_F(FreeformPaletteDialogs, AnAnnotationCommandDropsTheUnfinishedOnes) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    const WorkspaceUiState& ui = workspaceUiStateOf(*ws);
+    const auto start = [&](const char* card) {
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-") + QString::fromLatin1(card)));
+        closeDialogs();
+    };
+    const auto open = [&] {
+        return int(ui.lineCommand.has_value()) + int(ui.boundaryCommand.has_value()) +
+               int(pendingDimensionStage(*ws).has_value());
+    };
+    // Line, boundary, dimension, auto boundary, line: each after a first tap of the one before.
+    for (const char* card : {"boundary", "dimension", "autoBoundary", "dimension", "boundary"}) {
+        SCOPED_TRACE(card);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(260, 560));
+        quillmark::testing::pumpTurns(2);
+        ASSERT_TRUE(ui.lineCommand.has_value());
+        ASSERT_NO_FATAL_FAILURE(start(card));
+        EXPECT_FALSE(ui.lineCommand.has_value()) << "the open line chain stayed";
+        EXPECT_EQ(open(), 1);
+        EXPECT_TRUE(ws->document().cadLines.empty());
+        if (std::string(card) == "dimension") {
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 600));
+            quillmark::testing::pumpTurns(2);
+            ASSERT_NO_FATAL_FAILURE(start("autoBoundary"));
+            EXPECT_FALSE(pendingDimensionStage(*ws).has_value()) << "the dimension stayed";
+            EXPECT_EQ(open(), 1);
+        }
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+        EXPECT_FALSE(ui.boundaryCommand.has_value()) << "the boundary command stayed";
+        EXPECT_EQ(open(), 1);
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        quillmark::testing::pumpTurns(2);
+    }
+    EXPECT_TRUE(ws->document().dimensions.empty());
 }
 
 TEST_F(FreeformPaletteDialogs, ShowsThePaletteAndDialogs) {
