@@ -18,7 +18,6 @@
 #include "freeform/tools/action_availability.h"
 #include "freeform/wizard/drawing_commands.h"
 #include "freeform/workspace/freeform_workspace.h"
-#include "freeform/workspace/workspace_attachments.h"
 
 namespace quillmark::freeform {
 
@@ -292,18 +291,11 @@ std::shared_ptr<FeatureGroup> annotationsGroup() {
     edit.onKey = annotationEditToolKey;
     edit.onDeactivate = leaveAnnotationEditTool;
     group->addTool(std::make_shared<FeatureTool>(std::move(edit)));
-    // Starting a line chain or a boundary command ends every unfinished annotation command first
-    // (an open chain, a boundary command, a dimension being placed, with their picks and snap
-    // marks), so that only the one started is open.
+    // Starting a line chain or a boundary command ends the unfinished annotation commands first.
     for (auto& [id, handler] : cadCommandHandlers()) {
         group->addCommand(id, [handler](QWidget* context, FreeformWorkspace& workspace,
                                         const std::any& argument) {
-            WorkspaceUiState& ui = workspaceUiStateOf(workspace);
-            ui.lineCommand.reset();
-            ui.boundaryCommand.reset();
-            ui.pendingPick.reset();
-            ui.pendingFirstPoint.reset();
-            dimensionStepOf(workspace).reset();
+            releaseAnnotationSteps(workspace);
             return handler(context, workspace, argument);
         });
     }

@@ -30,6 +30,7 @@
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/groups/group_tear_downs.h"
 #include "freeform/panel/panel_kit.h"
 #include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/partition_phase_state.h"
@@ -469,6 +470,7 @@ CommandHandler simple(std::function<void(FreeformWorkspace&)> run) {
 }  // namespace
 
 void startPolylineTool(FreeformWorkspace& workspace) {
+    releaseAnnotationSteps(workspace);
     if (workspace.phase() != FreeformWorkflow::drawing) {
         workspace.showToast("Polyline আঁকার জন্য অঙ্কন workspace-এ আসুন।");
         return;
@@ -483,6 +485,7 @@ void startPolylineTool(FreeformWorkspace& workspace) {
 }
 
 void startArcTool(FreeformWorkspace& workspace) {
+    releaseAnnotationSteps(workspace);
     if (workspace.phase() != FreeformWorkflow::drawing) {
         workspace.showToast("Arc আঁকার জন্য অঙ্কন workspace-এ আসুন।");
         return;
@@ -498,6 +501,7 @@ void startArcTool(FreeformWorkspace& workspace) {
 }
 
 void startMoveTool(FreeformWorkspace& workspace) {
+    releaseAnnotationSteps(workspace);
     if (workspace.phase() != FreeformWorkflow::drawing) {
         workspace.showToast("এই view-তে object/label সরাতে canvas item select করুন।");
         return;

@@ -204,18 +204,21 @@ TEST_F(FreeformPaletteDialogs, AnAnnotationCommandDropsTheUnfinishedOnes) {
         return int(ui.lineCommand.has_value()) + int(ui.boundaryCommand.has_value()) +
                int(pendingDimensionStage(*ws).has_value());
     };
-    // Line, boundary, dimension, auto boundary, line: each after a first tap of the one before.
-    for (const char* card : {"boundary", "dimension", "autoBoundary", "dimension", "boundary"}) {
+    // Each command after the first tap of a line chain; a dimension's first tap before a boundary.
+    for (const char* card : {"boundary", "dimension", "autoBoundary", "dimension", "boundary",
+                             "move", "arc", "polyline", "text"}) {
         SCOPED_TRACE(card);
+        const std::string id = card;
+        const int started = id == "boundary" || id == "autoBoundary" || id == "dimension" ? 1 : 0;
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(260, 560));
         quillmark::testing::pumpTurns(2);
         ASSERT_TRUE(ui.lineCommand.has_value());
         ASSERT_NO_FATAL_FAILURE(start(card));
         EXPECT_FALSE(ui.lineCommand.has_value()) << "the open line chain stayed";
-        EXPECT_EQ(open(), 1);
+        EXPECT_EQ(open(), started);
         EXPECT_TRUE(ws->document().cadLines.empty());
-        if (std::string(card) == "dimension") {
+        if (id == "dimension") {
             QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 600));
             quillmark::testing::pumpTurns(2);
             ASSERT_NO_FATAL_FAILURE(start("autoBoundary"));
