@@ -206,6 +206,8 @@ QPushButton* stepButton(const QString& caption, const QString& key, const QStrin
     auto* button = new QPushButton(caption, parent);
     framework::setKey(button, key);
     button->setToolTip(tip);
+    // The glyph stands for the button's name; the name is what a screen reader says.
+    button->setAccessibleName(tip);
     button->setFixedSize(40, 36);
     button->setStyleSheet(
         QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;"

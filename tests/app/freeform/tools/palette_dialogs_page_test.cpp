@@ -141,6 +141,13 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness)
         ASSERT_NE(bar, nullptr);
         quillmark::testing::pumpTurns(3);
         EXPECT_EQ(bar->height(), c.height) << c.text;
+        for (const auto& [key, name] : {std::pair{"line-dialog-minus", "Thickness কমান"},
+                                        std::pair{"line-dialog-plus", "Thickness বা\u09DCান"}}) {
+            auto* step = findShown<QAbstractButton>(QString::fromLatin1(key));
+            ASSERT_NE(step, nullptr) << key;
+            EXPECT_EQ(step->accessibleName(), QString::fromUtf8(name)) << key;
+            EXPECT_EQ(step->toolTip(), QString::fromUtf8(name)) << key;
+        }
         const QImage drawn = bar->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), c.shown.rgb())
             << c.text;
