@@ -217,8 +217,10 @@ bool partitionKeyCommand(FreeformWorkspace& workspace, const CanvasKeyEvent& eve
     const CanvasTool* tool = workspace.activeTool();
     if (tool && tool->id() == "partition") {
         PartitionPhaseState& state = partitionPhaseStateOf(workspace);
-        if (!state.labelRotatePlot) return false;
+        // Escape closes the label rotation panel and drops a side change waiting for its end.
+        if (!state.labelRotatePlot && !state.pendingSideEdit) return false;
         state.labelRotatePlot.reset();
+        state.pendingSideEdit.reset();
         workspace.refreshSelection();
         return true;
     }

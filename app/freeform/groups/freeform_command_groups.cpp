@@ -291,7 +291,14 @@ std::shared_ptr<FeatureGroup> annotationsGroup() {
     edit.onKey = annotationEditToolKey;
     edit.onDeactivate = leaveAnnotationEditTool;
     group->addTool(std::make_shared<FeatureTool>(std::move(edit)));
-    for (auto& [id, handler] : cadCommandHandlers()) group->addCommand(id, handler);
+    // Starting a line chain or a boundary command ends the unfinished annotation commands first.
+    for (auto& [id, handler] : cadCommandHandlers()) {
+        group->addCommand(id, [handler](QWidget* context, FreeformWorkspace& workspace,
+                                        const std::any& argument) {
+            releaseAnnotationSteps(workspace);
+            return handler(context, workspace, argument);
+        });
+    }
     group->addDetachHook(releaseAnnotationSteps);
     return group;
 }

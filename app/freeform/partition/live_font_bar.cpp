@@ -94,7 +94,8 @@ double autoAnnotationScale(const std::vector<PlanePoint>& boundary, double canva
     const double z = (zoom == 0 || std::isnan(zoom)) ? 1.0 : zoom;
     double shortest = std::numeric_limits<double>::infinity();
     const std::size_t n = boundary.size();
-    if (n >= 2) {
+    // A lone point closes on itself: its one side has no length.
+    if (n >= 1) {
         for (std::size_t i = 0; i < n; ++i) {
             const PlanePoint& a = boundary[i];
             const PlanePoint& b = boundary[(i + 1) % n];

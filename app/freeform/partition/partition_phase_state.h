@@ -72,6 +72,13 @@ struct DiagonalEditState {
     std::optional<ManualDiagonalEdit> manualEdit;
 };
 
+// A side length change waiting for the user to tap the end of the side that moves.
+struct PendingSideEdit {
+    int plot = 0;
+    int side = 0;
+    double targetLength = 0;
+};
+
 // The partition phase's tool state of one workspace, created with it on first use.
 struct PartitionPhaseState {
     // The status card is shown, and starts collapsed.
@@ -83,6 +90,8 @@ struct PartitionPhaseState {
     std::shared_ptr<PartitionPanelState> panelState;
     // The sub-plot whose label the rotation bar turns, or none.
     std::optional<int> labelRotatePlot;
+    // The side length change waiting for the tap on its moving end, or none.
+    std::optional<PendingSideEdit> pendingSideEdit;
     // The diagonal tool's choice while "partition-diag" is in use, none otherwise.
     std::optional<DiagonalEditState> diagonalEdit;
 };

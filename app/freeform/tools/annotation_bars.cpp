@@ -1,19 +1,22 @@
 #include "freeform/tools/annotation_bars.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <any>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <set>
 
@@ -27,6 +30,7 @@
 #include "freeform/document/map_layer_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/groups/freeform_command_groups.h"
+#include "freeform/groups/group_tear_downs.h"
 #include "freeform/panel/panel_kit.h"
 #include "freeform/partition/live_font_bar.h"
 #include "freeform/partition/partition_phase_state.h"
@@ -38,6 +42,7 @@
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {
 
@@ -358,10 +363,24 @@ bool pinned(const FreeformWorkspace& workspace, const char* pinId) {
 // The palette's dialog is at most this wide.
 constexpr int kCadPaletteMaxWidth = 560;
 
+// The palette's rows scroll inside the dialog when the window is too low for them all, each row
+// keeping its height; it asks for the whole of its rows so that the dialog only caps it.
+class PaletteScroll : public QScrollArea {
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QWidget* rows = widget();
+        if (!rows) return QScrollArea::sizeHint();
+        return rows->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 // `opener` asked for the palette; an entry that opens a dialog of its own asks from it, since the
 // palette is gone by then.
 QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
-                              const QPointer<QWidget>& opener) {
+                              const QPointer<QWidget>& opener,
+                              const std::shared_ptr<int>& scrolled) {
     const WorkspaceRef ref(workspace);
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
@@ -369,14 +388,14 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
     column->setSpacing(8);
     for (const char* category : {"Draw", "Measure", "Edit & Style", "View"}) {
         column->addWidget(new QLabel(QString::fromUtf8(category), body));
-        auto* chips = new QGridLayout();
-        chips->setSpacing(6);
-        chips->setAlignment(Qt::AlignLeft);
-        int n = 0;
+        auto* chips = new ::quillmark::kit::WrapLayout(nullptr, 6, 6, Qt::AlignLeft);
         const auto& entries = cadToolEntries();
-        // Four tiles to a row of the dialog.
+        // Four tiles fill a row of the dialog; a narrower window wraps them.
+        // The rows' scroll bar takes its width from the row.
         const int windowWidth =
-            parent && parent->window() ? parent->window()->width() : kCadPaletteMaxWidth;
+            std::min(parent && parent->window() ? parent->window()->width() : kCadPaletteMaxWidth,
+                     kCadPaletteMaxWidth) -
+            body->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const CadToolEntry& entry = entries[i];
             if (std::string(entry.category) != category || pinned(workspace, entry.pinId)) continue;
@@ -393,8 +412,7 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
                         cadToolEntries()[i].action(opener.data(), *ws);
                 },
                 windowWidth, body);
-            chips->addWidget(tile, n / 4, n % 4);
-            ++n;
+            chips->addWidget(tile);
         }
         column->addLayout(chips);
     }
@@ -402,8 +420,7 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
     column->addWidget(new QLabel(QStringLiteral("Pin outside"), body));
-    auto* pins = new QGridLayout();
-    int n = 0;
+    auto* pins = new ::quillmark::kit::WrapLayout(nullptr, 6, 6, Qt::AlignLeft);
     for (const auto& [pinId, label] : kPinnable) {
         const std::string id = pinId;
         auto* toggle = new kit::PinToggleChip(
@@ -413,8 +430,7 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
                 if (FreeformWorkspace* ws = ref.get()) toggleCadToolPin(*ws, id);
             },
             body);
-        pins->addWidget(toggle, n / 4, n % 4);
-        ++n;
+        pins->addWidget(toggle);
     }
     column->addLayout(pins);
     auto* note = new QLabel(
@@ -423,8 +439,24 @@ QWidget* buildCadToolsPalette(FreeformWorkspace& workspace, QWidget* parent,
         body);
     note->setWordWrap(true);
     column->addWidget(note);
+    // The palette is built anew on every change (a pin switched, say): the rows stay where the
+    // user had scrolled them.
+    auto* scroll = new PaletteScroll();
+    framework::setKey(scroll, QStringLiteral("cad-tools-rows"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, scroll,
+                     [bar, scrolled](int, int) { bar->setValue(*scrolled); });
+    QObject::connect(bar, &QScrollBar::valueChanged, scroll, [scrolled, bar](int value) {
+        if (bar->maximum() > 0) *scrolled = value;
+    });
     return new SectionCard(QStringLiteral("CAD Tools"), annotationText("ক্যাটাগরি অনুযায়ী সাজানো"),
-                           {}, body, nullptr, QMargins(16, 16, 16, 16),
+                           {}, scroll, nullptr, QMargins(16, 16, 16, 16),
                            QStringLiteral("cad-tools-palette"), parent);
 }
 
@@ -438,6 +470,7 @@ CommandHandler simple(std::function<void(FreeformWorkspace&)> run) {
 }  // namespace
 
 void startPolylineTool(FreeformWorkspace& workspace) {
+    releaseAnnotationSteps(workspace);
     if (workspace.phase() != FreeformWorkflow::drawing) {
         workspace.showToast("Polyline আঁকার জন্য অঙ্কন workspace-এ আসুন।");
         return;
@@ -452,6 +485,7 @@ void startPolylineTool(FreeformWorkspace& workspace) {
 }
 
 void startArcTool(FreeformWorkspace& workspace) {
+    releaseAnnotationSteps(workspace);
     if (workspace.phase() != FreeformWorkflow::drawing) {
         workspace.showToast("Arc আঁকার জন্য অঙ্কন workspace-এ আসুন।");
         return;
@@ -467,6 +501,7 @@ void startArcTool(FreeformWorkspace& workspace) {
 }
 
 void startMoveTool(FreeformWorkspace& workspace) {
+    releaseAnnotationSteps(workspace);
     if (workspace.phase() != FreeformWorkflow::drawing) {
         workspace.showToast("এই view-তে object/label সরাতে canvas item select করুন।");
         return;
@@ -679,10 +714,11 @@ std::vector<RailItem> pinnedCadToolRailItems(FreeformWorkspace& workspace) {
 
 framework::Future<void> openCadToolsPalette(QWidget* context, FreeformWorkspace& workspace) {
     const QPointer<QWidget> opener(context);
+    auto scrolled = std::make_shared<int>(0);
     return showLiveWorkspaceDialog(
                context, workspace,
-               [opener](FreeformWorkspace& ws, QWidget* parent) {
-                   return buildCadToolsPalette(ws, parent, opener);
+               [opener, scrolled](FreeformWorkspace& ws, QWidget* parent) {
+                   return buildCadToolsPalette(ws, parent, opener, scrolled);
                },
                0.64)
         .then([](const std::any&) {});

@@ -98,7 +98,9 @@ std::optional<DimensionPreview> previewDimension(FreeformWorkspace& workspace) {
     const PlanePoint h = current.hover.value_or(PlanePoint{
         mid.x + n.x * kOffsetDefaultPixels / zoom, mid.y + n.y * kOffsetDefaultPixels / zoom});
     double offset = (h.x - mid.x) * n.x + (h.y - mid.y) * n.y;
-    if (std::abs(offset) < kOffsetMinimumPixels / zoom) offset = kOffsetDefaultPixels / zoom;
+    // The preview stands where the tap will put the line: pushed out on the hovered side.
+    if (std::abs(offset) < kOffsetMinimumPixels / zoom)
+        offset = (offset < 0 ? -kOffsetDefaultPixels : kOffsetDefaultPixels) / zoom;
     return DimensionPreview{a, b, offset};
 }
 

@@ -36,7 +36,6 @@ namespace {
 
 constexpr const char* kAreaFixPickAttachment = "freeform-area-fix-pick";
 constexpr const char* kCornerDragAttachment = "freeform-partition-corner-drag";
-constexpr const char* kPendingSideEditAttachment = "freeform-pending-side-edit";
 // Screen pixels: a tap this near an end of a pending side picks that end; this near its middle
 // drops the change.
 constexpr double kSideEndPixels = 22;
@@ -280,7 +279,7 @@ std::optional<CornerDragView> cornerDragViewOf(FreeformWorkspace& workspace) {
 }
 
 std::optional<PendingSideEdit>& pendingSideEditOf(FreeformWorkspace& workspace) {
-    return workspace.attachment<std::optional<PendingSideEdit>>(kPendingSideEditAttachment);
+    return partitionPhaseStateOf(workspace).pendingSideEdit;
 }
 
 bool PartitionTool::tapPendingSideEdit(FreeformWorkspace& workspace, const CanvasPointer& pointer) {

@@ -15,6 +15,7 @@
 
 #include "freeform/canvas/canvas_tool_overlay.h"
 #include "freeform/partition/gap_warning_record.h"
+#include "freeform/partition/partition_phase_state.h"
 #include "freeform/roads/road_edit_sheet_panel.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/workspace/command_group.h"
@@ -42,14 +43,8 @@ inline constexpr double kCutDragMinimum = 12;
 // Screen pixels of drag per one-inch step of the line in fine mode.
 inline constexpr double kCutStepPixels = 14;
 
-// A side length change waiting for the user to tap the end of the side that moves.
-struct PendingSideEdit {
-    int plot = 0;
-    int side = 0;
-    double targetLength = 0;
-};
-
-// The workspace's pending side edit, none while no change waits for its end.
+// The workspace's pending side edit (held in its partition phase state), none while no change
+// waits for its end.
 std::optional<PendingSideEdit>& pendingSideEditOf(FreeformWorkspace& workspace);
 
 // A sub-plot corner being dragged with the partition tool, and, while the part magnet holds it,

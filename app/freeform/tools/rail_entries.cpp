@@ -24,6 +24,7 @@
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/merged_source_plots.h"
+#include "freeform/layers/outline_colors.h"
 #include "freeform/measure/area_display_text.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/measurement_plan.h"
@@ -205,6 +206,8 @@ QPushButton* stepButton(const QString& caption, const QString& key, const QStrin
     auto* button = new QPushButton(caption, parent);
     framework::setKey(button, key);
     button->setToolTip(tip);
+    // The glyph stands for the button's name; the name is what a screen reader says.
+    button->setAccessibleName(tip);
     button->setFixedSize(40, 36);
     button->setStyleSheet(
         QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;"
@@ -226,11 +229,17 @@ QWidget* buildLineThicknessDialog(FreeformWorkspace& workspace, QWidget* parent)
     });
     row->addWidget(minus);
     auto* sample = new QFrame(body);
+    framework::setKey(sample, QStringLiteral("line-dialog-preview"));
     sample->setFixedHeight(static_cast<int>(std::ceil(std::max(3 * scale, 1.5))));
     sample->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QColor colour(QString::fromStdString(workspace.settings().mainLineColor));
-    if (!colour.isValid()) colour = QColor(0xEF, 0x44, 0x44);
-    sample->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(colour.name()));
+    // The bar shows the outline's colour as the canvas reads it: every colour text the settings
+    // store ("#rgb", "#rrggbb", "rgb(...)", "rgba(...)"), red when it is none.
+    const QColor colour = colorOrDefault(workspace.settings().mainLineColor, 0xFFEF4444);
+    sample->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,%4);border:none;")
+                              .arg(colour.red())
+                              .arg(colour.green())
+                              .arg(colour.blue())
+                              .arg(colour.alpha()));
     row->addWidget(sample, 1, Qt::AlignVCenter);
     auto* value = partitionLabel(
         railText(formatBengaliDigits(static_cast<long long>(std::lround(scale * 100))) + "%"), 14,

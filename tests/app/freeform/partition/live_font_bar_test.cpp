@@ -173,6 +173,8 @@ TEST_F(LiveFontBarTest, TheAutomaticScale) {
         {"but never under 9", tiny, 800, 1200, 1, false, 0.9},
         {"zoom 0 counts as 1", tiny, 800, 1200, 0, false, 0.9},
         {"no outline: the base", {}, 800, 1200, 1, false, 1.2},
+        {"one point: a side of no length", {{5, 5}}, 800, 1200, 1, false, 0.9},
+        {"no outline on touch: the base", {}, 800, 1200, 1, true, 1.5},
         {"nine points: 8/9", nine, 800, 1200, 1, false, 1.2 * 8.0 / 9.0},
         {"sixteen points: at least 0.62", sixteen, 800, 1200, 1, false, 1.2 * 0.62},
     };

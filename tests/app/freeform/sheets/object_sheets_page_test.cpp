@@ -236,6 +236,36 @@ TEST_F(ObjectSheetsPage, ASideTypedInItsSheetGetsThatLengthTowardsTheTappedEnd) 
     EXPECT_NEAR(sideLength(plotPoints(), 0), sideLength(before, 0), 1e-9);
 }
 
+// Escape on the canvas drops a side change that waits for its moving end: its badges go, and a
+// tap on the end afterwards moves nothing.
+TEST_F(ObjectSheetsPage, EscapeDropsASideChangeWaitingForItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(openDividedPlot());
+    const std::vector<PlanePoint> before = plotPoints();
+    ASSERT_GE(before.size(), 3u);
+    const PlanePoint a = before[0];
+    const PlanePoint b = before[1];
+    const PlanePoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    QWidget* sheet = longPress(screenOf(middle));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressRow(sheet, QStringLiteral("side-sheet-length")));
+    auto* feet = waitShown<QLineEdit>(QStringLiteral("edge-length-ft"));
+    ASSERT_NE(feet, nullptr);
+    feet->selectAll();
+    QTest::keyClicks(feet, QStringLiteral("15"));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("edge-length-save")));
+    ASSERT_TRUE(pumpUntil([&] { return pendingSideEditOf(*ws).has_value(); }));
+    closeDialogs();
+    const QImage badges = painted();
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !pendingSideEditOf(*ws).has_value(); }));
+    EXPECT_TRUE(testing::changedNear(badges, painted(), screenOf(b), 14))
+        << "the moving end's badge stayed";
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, screenOf(b));
+    pumpTurns(3);
+    EXPECT_NEAR(sideLength(plotPoints(), 0), sideLength(before, 0), 1e-9);
+}
+
 TEST_F(ObjectSheetsPage, ACornerMovesByItsTypedAngle) {
     // Small enough to lie inside the triangle, so its corners can move inside it.
     ASSERT_NO_FATAL_FAILURE(openDividedPlot(0.2));

@@ -1,0 +1,267 @@
+// The CAD Tools palette and the drawing panel's thickness and font dialogs of the assembled
+// Freeform page, driven with the mouse, judged by what they paint and store.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "freeform/partition/palette_tool_button.h"
+#include "freeform/tools/dimension_tool.h"
+#include "freeform/workspace/workspace_attachments.h"
+#include "tests/app/freeform/assembly/divider_page.h"
+
+namespace quillmark::freeform {
+namespace {
+
+using testing::AssembledDividerPage;
+using testing::findShown;
+using testing::toastShown;
+using testing::waitShown;
+using P = FreeformWorkflow;
+
+class FreeformPaletteDialogs : public AssembledDividerPage {
+  protected:
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+        if (dir.isEmpty()) return;
+        quillmark::testing::pumpUntil([] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (framework::Navigator* nav : top->findChildren<framework::Navigator*>())
+                    if (nav->isTransitioning()) return false;
+            return true;
+        });
+        quillmark::testing::pumpTurns(4);
+        screen->window()->grab().save(dir + "/" + name + ".png");
+    }
+};
+
+// The palette's rows in a window too low for them: each row keeps its height and its place, the
+// rows scroll, and a pin switched at the bottom leaves them scrolled where they were.
+TEST_F(FreeformPaletteDialogs, ThePaletteRowsKeepTheirHeightAndScrollInALowWindow) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    for (const int windowHeight : {760, 560}) {
+        resizeTo(1100, windowHeight);
+        screen->resize(1100, windowHeight);
+        quillmark::testing::pumpTurns(4);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+        auto* palette = waitShown<QWidget>(QStringLiteral("cad-tools-palette"));
+        ASSERT_NE(palette, nullptr);
+        auto* rows = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+        ASSERT_NE(rows, nullptr);
+        EXPECT_LE(palette->height(), int(0.64 * windowHeight) + 1);
+        // Every label, tile and pin of the rows, where it is in the rows.
+        std::vector<std::pair<QString, QRect>> parts;
+        for (QWidget* part : rows->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible()) continue;
+            const QString name = part->objectName().isEmpty()
+                                     ? QString::fromLatin1(part->metaObject()->className())
+                                     : part->objectName();
+            if (qobject_cast<QAbstractButton*>(part)) {
+                EXPECT_GE(part->height(), part->sizeHint().height()) << name.toStdString();
+            }
+            EXPECT_LE(part->geometry().right(), rows->viewport()->width())
+                << name.toStdString() << " runs under the scroll bar or out of the dialog";
+            parts.emplace_back(name, part->geometry());
+        }
+        EXPECT_GE(parts.size(), 14u + 7u + 4u);
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i].second.intersects(parts[j].second))
+                    << parts[i].first.toStdString() << " overlaps " << parts[j].first.toStdString();
+
+        ASSERT_GT(rows->verticalScrollBar()->maximum(), 0)
+            << "the rows fit; the window is not low enough";
+        // The wheel takes the rows to their end, where the last pin and the note are. The palette
+        // may be built anew meanwhile (an autosave's note, say): the rows are looked up each turn.
+        const auto atEnd = [] {
+            auto* now = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+            return now && now->verticalScrollBar()->value() == now->verticalScrollBar()->maximum();
+        };
+        for (int turn = 0; turn < 20 && !atEnd(); ++turn) {
+            auto* now = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+            ASSERT_NE(now, nullptr);
+            const QPointF at = QPointF(now->viewport()->rect().center());
+            QWheelEvent wheel(at, now->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(now->viewport(), &wheel);
+            quillmark::testing::pumpTurns(1);
+        }
+        ASSERT_TRUE(atEnd());
+        const QPointer<QScrollArea> before =
+            findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+        const int scrolled = before->verticalScrollBar()->value();
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-text")));
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return findShown<QWidget>(QStringLiteral("cad-card-text")) == nullptr; }));
+        auto* again = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(before.isNull()) << "the palette was not built anew";
+        EXPECT_GE(again->verticalScrollBar()->value(), scrolled - 70)
+            << "the rows went back to the top";
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("pin-text")));
+        EXPECT_NE(waitShown<QWidget>(QStringLiteral("cad-card-text")), nullptr);
+        closeDialogs();
+    }
+}
+
+// The thickness dialog's bar is drawn in the outline's colour, read from every colour text the
+// settings store, and as thick as the factor makes the lines.
+TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ws->setPhase(P::inputting);
+    quillmark::testing::pumpTurns(4);
+    struct Case {
+        const char* text;
+        double factor;
+        QColor shown;
+        int height;
+    };
+    const Case cases[] = {
+        {"rgb(30, 90, 200)", 1.0, QColor(30, 90, 200), 3},
+        {"#0a0", 2.0, QColor(0, 170, 0), 6},
+        {"RGBA(200,100,0,1)", 3.0, QColor(200, 100, 0), 9},
+        {"not a colour", 0.5, QColor(0xEF, 0x44, 0x44), 2},
+    };
+    for (const Case& c : cases) {
+        ws->updateSettings([&c](WorkspaceSettings& s) {
+            s.mainLineColor = c.text;
+            s.lineThicknessScale = c.factor;
+        });
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
+        ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
+        auto* bar = waitShown<QWidget>(QStringLiteral("line-dialog-preview"));
+        ASSERT_NE(bar, nullptr);
+        quillmark::testing::pumpTurns(3);
+        EXPECT_EQ(bar->height(), c.height) << c.text;
+        for (const auto& [key, name] : {std::pair{"line-dialog-minus", "Thickness কমান"},
+                                        std::pair{"line-dialog-plus", "Thickness বা\u09DCান"}}) {
+            auto* step = findShown<QAbstractButton>(QString::fromLatin1(key));
+            ASSERT_NE(step, nullptr) << key;
+            EXPECT_EQ(step->accessibleName(), QString::fromUtf8(name)) << key;
+            EXPECT_EQ(step->toolTip(), QString::fromUtf8(name)) << key;
+        }
+        const QImage drawn = bar->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), c.shown.rgb())
+            << c.text;
+        closeDialogs();
+    }
+}
+
+// Placing a dimension from the palette: the preview under the pointer stands where the third
+// tap puts the dimension line, on either side of the measured line and near it too, where the
+// line is pushed out to 28 pixels on the hovered side.
+TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    const double zoom = ws->zoom();
+    ASSERT_GT(zoom, 0);
+    for (const int pixels : {-40, -11, -4, 4, 11, 40}) {
+        SCOPED_TRACE(pixels);
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-dimension")));
+        closeDialogs();
+        const std::size_t count = ws->document().dimensions.size();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(260, 560));
+        quillmark::testing::pumpTurns(2);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(460, 560));
+        quillmark::testing::pumpTurns(2);
+        const QPoint hover(360, 560 + pixels);
+        QTest::mouseMove(canvas, hover);
+        quillmark::testing::pumpTurns(2);
+        const std::optional<DimensionPreview> preview = previewDimension(*ws);
+        ASSERT_TRUE(preview.has_value());
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, hover);
+        ASSERT_TRUE(quillmark::testing::pumpUntil(
+            [&] { return ws->document().dimensions.size() == count + 1; }));
+        const double placed = ws->document().dimensions.back().offset.value_or(0);
+        EXPECT_NEAR(preview->offset, placed, 1e-9);
+        const double expected = std::abs(pixels) < 12 ? 28 : std::abs(pixels);
+        EXPECT_NEAR(std::abs(placed) * zoom, expected, 0.5);
+    }
+    // The two sides of the line give offsets of opposite signs.
+    const auto& dimensions = ws->document().dimensions;
+    ASSERT_EQ(dimensions.size(), 6u);
+    EXPECT_LT(dimensions[1].offset.value_or(0) * dimensions[4].offset.value_or(0), 0)
+        << "11 px either side";
+    EXPECT_LT(dimensions[2].offset.value_or(0) * dimensions[3].offset.value_or(0), 0)
+        << "4 px either side";
+}
+
+// Each annotation command started from the palette drops the unfinished ones: at most one of a
+// line chain, a boundary command and a dimension being placed is open, and nothing half-made is
+// added to the plan.
+TEST_F(FreeformPaletteDialogs, AnAnnotationCommandDropsTheUnfinishedOnes) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    const WorkspaceUiState& ui = workspaceUiStateOf(*ws);
+    const auto start = [&](const char* card) {
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-") + QString::fromLatin1(card)));
+        closeDialogs();
+    };
+    const auto open = [&] {
+        return int(ui.lineCommand.has_value()) + int(ui.boundaryCommand.has_value()) +
+               int(pendingDimensionStage(*ws).has_value());
+    };
+    // Each command after the first tap of a line chain; a dimension's first tap before a boundary.
+    for (const char* card : {"boundary", "dimension", "autoBoundary", "dimension", "boundary",
+                             "move", "arc", "polyline", "text"}) {
+        SCOPED_TRACE(card);
+        const std::string id = card;
+        const int started = id == "boundary" || id == "autoBoundary" || id == "dimension" ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(260, 560));
+        quillmark::testing::pumpTurns(2);
+        ASSERT_TRUE(ui.lineCommand.has_value());
+        ASSERT_NO_FATAL_FAILURE(start(card));
+        EXPECT_FALSE(ui.lineCommand.has_value()) << "the open line chain stayed";
+        EXPECT_EQ(open(), started);
+        EXPECT_TRUE(ws->document().cadLines.empty());
+        if (id == "dimension") {
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 600));
+            quillmark::testing::pumpTurns(2);
+            ASSERT_NO_FATAL_FAILURE(start("autoBoundary"));
+            EXPECT_FALSE(pendingDimensionStage(*ws).has_value()) << "the dimension stayed";
+            EXPECT_EQ(open(), 1);
+        }
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-pin-line")));
+        EXPECT_FALSE(ui.boundaryCommand.has_value()) << "the boundary command stayed";
+        EXPECT_EQ(open(), 1);
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        quillmark::testing::pumpTurns(2);
+    }
+    EXPECT_TRUE(ws->document().dimensions.empty());
+}
+
+TEST_F(FreeformPaletteDialogs, ShowsThePaletteAndDialogs) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("cad-tools-palette")), nullptr);
+    shoot(QStringLiteral("palette"));
+    if (auto* rows = findShown<QScrollArea>(QStringLiteral("cad-tools-rows"))) {
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+        shoot(QStringLiteral("palette-end"));
+    }
+    closeDialogs();
+    ws->setPhase(P::inputting);
+    quillmark::testing::pumpTurns(4);
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-line-thickness")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("line-thickness-dialog")), nullptr);
+    shoot(QStringLiteral("thickness"));
+    closeDialogs();
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-font")));
+    ASSERT_NE(waitShown<QWidget>(QStringLiteral("font-size-dialog")), nullptr);
+    shoot(QStringLiteral("font"));
+}
+
+}  // namespace
+}  // namespace quillmark::freeform
