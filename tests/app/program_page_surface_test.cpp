@@ -1,0 +1,221 @@
+// The Print Desk work surface in the assembled program: the page lies on the desk as a sheet with
+// a soft shadow and a thin border over the desk's grid, and an element that cannot be moved shows
+// a dashed outline of even dashes and gaps.
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/app/program_fixture.h"
+
+namespace quillmark::program_test {
+namespace {
+
+class ProgramPageSurfaceTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        closeEveryTool();
+        EXPECT_FALSE(anyTabCloseButton());
+    }
+
+    QWidget* openNewPage() {
+        openFromCatalogue(QStringLiteral("print-desk-v2"));
+        // The profile setup comes on the first visit only.
+        pumpUntil([] {
+            return findShown(QStringLiteral("pd-profile-sample")) ||
+                   findShown(QStringLiteral("pd-recent-new"));
+        });
+        if (QWidget* sample = findShown(QStringLiteral("pd-profile-sample"))) click(sample);
+        click(waitShown(QStringLiteral("pd-recent-new")));
+        QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"), 5000);
+        pumpTurns(10);
+        return stage;
+    }
+};
+
+// The grey of black at `alpha` (out of 255) over the desk colour #DCE1DC.
+QColor overDesk(int alpha) {
+    const auto mix = [alpha](int c) {
+        return static_cast<int>(std::lround(c * (255.0 - alpha) / 255));
+    };
+    return QColor(mix(0xDC), mix(0xE1), mix(0xDC));
+}
+
+bool near(QColor a, QColor b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+bool white(QColor c) {
+    return c.red() >= 250 && c.green() >= 250 && c.blue() >= 250;
+}
+
+// The page's white sheet found from the stage's middle row and column.
+QRect pageOf(const QImage& image) {
+    const int y = image.height() / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (!white(image.pixelColor(x, y))) continue;
+        if (left < 0) left = x;
+        right = x;
+    }
+    const int x = (left + right) / 2;
+    int top = -1, bottom = -1;
+    for (int yy = 0; yy < image.height(); ++yy) {
+        if (!white(image.pixelColor(x, yy))) continue;
+        if (top < 0) top = yy;
+        bottom = yy;
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+std::string describe(QColor c) {
+    return "(" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," +
+           std::to_string(c.blue()) + ")";
+}
+
+TEST_F(ProgramPageSurfaceTest, ThePageLiesOnTheGridWithAShadowUnderItAndAThinBorder) {
+    QWidget* stage = openNewPage();
+    ASSERT_NE(stage, nullptr);
+    shoot(QStringLiteral("page-surface"));
+    const QImage image = stage->grab().toImage();
+    const QRect page = pageOf(image);
+    ASSERT_TRUE(page.isValid());
+    ASSERT_GT(page.width(), 100);
+    ASSERT_GT(image.height() - page.bottom(), 8) << "room for the shadow under the page";
+
+    // Away from the page the desk shows only its own colour and the two greys of the grid lines:
+    // the shadow has faded there.
+    const QColor desk(0xDC, 0xE1, 0xDC);
+    const QColor minor = overDesk(18);
+    const QColor major = overDesk(31);
+    int minors = 0, majors = 0, others = 0;
+    std::string firstOther;
+    const QRect clear = page.adjusted(-40, -40, 40, 40);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (clear.contains(x, y)) continue;
+            const QColor c = image.pixelColor(x, y);
+            if (near(c, desk, 1)) continue;
+            if (near(c, minor, 1)) {
+                ++minors;
+            } else if (near(c, major, 1)) {
+                ++majors;
+            } else {
+                // Where two lines cross, both greys lie on one another.
+                if (++others == 1 && !near(c, overDesk(18 + 31 - 18 * 31 / 255), 2) &&
+                    !near(c, overDesk(18 + 18 - 18 * 18 / 255), 2) &&
+                    !near(c, overDesk(31 + 31 - 31 * 31 / 255), 2)) {
+                    firstOther = describe(c) + " at " + std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+        }
+    }
+    EXPECT_GT(minors, 0);
+    EXPECT_GT(majors, 0);
+    EXPECT_TRUE(firstOther.empty()) << firstOther;
+
+    // Under the page, in the middle, the shadow darkens the desk more than any grid line alone.
+    const int middle = page.center().x();
+    for (int dy = 2; dy <= 6; ++dy) {
+        const QColor c = image.pixelColor(middle, page.bottom() + dy);
+        EXPECT_LT(c.green(), desk.green() - 12)
+            << "row " << dy << " under the page " << describe(c);
+    }
+    // The sheet's edge is drawn in a neutral grey, darker than the white page, on every side.
+    const auto greyEdge = [&](QPoint from, QPoint step) {
+        for (int i = 0; i < 3; ++i) {
+            const QColor c = image.pixelColor(from + step * i);
+            if (std::abs(c.red() - c.green()) <= 1 && std::abs(c.green() - c.blue()) <= 1 &&
+                c.green() <= 246) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const int mid = page.center().y();
+    EXPECT_TRUE(greyEdge(QPoint(page.left() - 2, mid), QPoint(1, 0))) << "left edge";
+    EXPECT_TRUE(greyEdge(QPoint(page.right(), mid), QPoint(1, 0))) << "right edge";
+    EXPECT_TRUE(greyEdge(QPoint(middle, page.top() - 2), QPoint(0, 1))) << "top edge";
+}
+
+// The outline's blue #2563EB, also where it is drawn only partly over a pixel of the light page.
+bool selectionBlue(QColor c) {
+    return c.blue() >= 200 && c.red() <= 150 && c.blue() - c.red() > 80;
+}
+
+// The lengths of the runs of outline pixels along row `y` and of the gaps between them, without
+// the first and the last run (the corners).
+struct Runs {
+    std::vector<int> dashes;
+    std::vector<int> gaps;
+};
+Runs runsAlong(const QImage& image, int y) {
+    Runs runs;
+    int x = 0;
+    while (x < image.width() && !selectionBlue(image.pixelColor(x, y))) ++x;
+    std::vector<std::pair<int, int>> found;
+    while (x < image.width()) {
+        const int start = x;
+        while (x < image.width() && selectionBlue(image.pixelColor(x, y))) ++x;
+        found.emplace_back(start, x);
+        while (x < image.width() && !selectionBlue(image.pixelColor(x, y))) ++x;
+    }
+    for (std::size_t i = 1; i + 1 < found.size(); ++i) {
+        runs.dashes.push_back(found[i].second - found[i].first);
+    }
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        runs.gaps.push_back(found[i].first - found[i - 1].second);
+    }
+    return runs;
+}
+
+int median(std::vector<int> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+TEST_F(ProgramPageSurfaceTest, ALockedElementShowsAnOutlineOfEvenDashesAndGaps) {
+    QWidget* stage = openNewPage();
+    ASSERT_NE(stage, nullptr);
+    const QRect page = pageOf(stage->grab().toImage());
+    // The header's title band of the classic frame is part of the frame and cannot be moved.
+    const QPoint title(page.center().x(), page.top() + page.height() * 21 / 100);
+    QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, title);
+    pumpTurns(10);
+    const QImage image = stage->grab().toImage();
+    shoot(QStringLiteral("page-surface-dashed"));
+    // The outline's top edge: the row above the title with the most outline pixels.
+    int edge = -1, most = 0;
+    for (int y = std::max(0, title.y() - 40); y < title.y(); ++y) {
+        int count = 0;
+        for (int x = page.left(); x <= page.right(); ++x)
+            count += selectionBlue(image.pixelColor(x, y));
+        if (count > most) {
+            most = count;
+            edge = y;
+        }
+    }
+    ASSERT_GE(edge, 0) << "no outline over the title";
+    const Runs runs = runsAlong(image, edge);
+    std::string dump;
+    for (int d : runs.dashes) dump += std::to_string(d) + " ";
+    dump += "| ";
+    for (int g : runs.gaps) dump += std::to_string(g) + " ";
+    ASSERT_GT(runs.dashes.size(), 10u) << "a dashed edge, not a solid line: " << dump;
+    // Dashes of 4 pixels alternate with gaps of 4, in screen pixels at every zoom.
+    const int dash = median(runs.dashes);
+    const int gap = median(runs.gaps);
+    EXPECT_GE(dash, 3) << dump;
+    EXPECT_LE(dash, 5) << dump;
+    EXPECT_GE(gap, 3) << dump;
+    EXPECT_LE(gap, 5) << dump;
+    EXPECT_LE(std::abs(dash - gap), 1) << dump;
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
