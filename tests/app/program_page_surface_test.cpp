@@ -1,6 +1,8 @@
-// The Print Desk work surface in the assembled program: the page lies on the desk as a sheet with
-// a soft shadow and a thin border over the desk's grid, and an element that cannot be moved shows
-// a dashed outline of even dashes and gaps.
+// Painted surfaces in the assembled program. The Print Desk work surface: the page lies on the
+// desk as a sheet with a soft shadow and a thin border over the desk's grid, and an element that
+// cannot be moved shows a dashed outline of even dashes and gaps. The survey point sheet's
+// preview: its grid and its points' halos in the green of the points.
+#include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -215,6 +217,77 @@ TEST_F(ProgramPageSurfaceTest, ALockedElementShowsAnOutlineOfEvenDashesAndGaps) 
     EXPECT_GE(gap, 3) << dump;
     EXPECT_LE(gap, 5) << dump;
     EXPECT_LE(std::abs(dash - gap), 1) << dump;
+}
+
+// `colour` at `alpha` over `under`.
+QColor over(QColor under, QColor colour, int alpha) {
+    const auto mix = [alpha](int u, int c) {
+        return static_cast<int>(std::lround(u + (c - u) * alpha / 255.0));
+    };
+    return QColor(mix(under.red(), colour.red()), mix(under.green(), colour.green()),
+                  mix(under.blue(), colour.blue()));
+}
+
+TEST_F(ProgramPageSurfaceTest, TheSurveyPointPreviewDrawsItsGridAndHalosInThePointsGreen) {
+    const QString points = Program::instance().home() + "/preview-square.csv";
+    {
+        QFile file(points);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "1,1000.000,2000.000,10.0,BND\n2,1000.000,2100.000,10.0,BND\n"
+            "3,1100.000,2100.000,10.0,BND\n4,1100.000,2000.000,10.0,BND\n");
+    }
+    openFromCatalogue(QStringLiteral("measure-primer-easy"));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(points.toStdString())})}}}));
+    click(waitShown(QStringLiteral("easy-start-survey")));
+    QWidget* preview = waitShown(QStringLiteral("easy-survey-preview"));
+    ASSERT_NE(preview, nullptr);
+    pumpTurns(5);
+    shoot(QStringLiteral("survey-point-sheet"));
+    const QImage image = preview->grab().toImage();
+    if (qEnvironmentVariableIsSet("QM_SHOT_DIR")) {
+        image.save(qEnvironmentVariable("QM_SHOT_DIR") + "/survey-point-preview.png");
+    }
+    const QColor box(0x0B, 0x12, 0x20);
+    const QColor green(0x34, 0xD3, 0x99);
+
+    // A horizontal grid line at y = 22, away from the points: its 1-pixel pen on a whole pixel
+    // boundary covers two rows half each, so the two rows together hold the line's 15 of 255.
+    const int x = 11;
+    const QColor upper = image.pixelColor(x, 21);
+    const QColor lower = image.pixelColor(x, 22);
+    const double shareOfGreen = ((upper.green() - box.green()) + (lower.green() - box.green())) /
+                                double(green.green() - box.green());
+    EXPECT_NEAR(shareOfGreen * 255, 15, 3) << describe(upper) << " " << describe(lower);
+    const double shareOfRed =
+        ((upper.red() - box.red()) + (lower.red() - box.red())) / double(green.red() - box.red());
+    EXPECT_NEAR(shareOfRed * 255, 15, 6) << "the grid is green, not white";
+
+    // The square's corner opposite the start: its halo ring at 51 of 255 around the dot. The
+    // points fill a 140 x 140 square centred in the box; halo pixels lie 3.5 pixels out along a
+    // diagonal, off the square's edges.
+    const double side = std::min(image.width() - 36.0, 176 - 36.0);
+    const double left = (image.width() - side) / 2;
+    const double top = (176 - side) / 2;
+    int halos = 0;
+    std::string seen;
+    for (const QPointF corner : {QPointF(left, top), QPointF(left + side, top),
+                                 QPointF(left, top + side), QPointF(left + side, top + side)}) {
+        for (const QPointF d :
+             {QPointF(-2.5, -2.5), QPointF(2.5, -2.5), QPointF(-2.5, 2.5), QPointF(2.5, 2.5)}) {
+            const QPoint at = (corner + d).toPoint();
+            const QColor c = image.pixelColor(at);
+            seen += describe(c) + " ";
+            if (near(c, over(box, green, 51), 2)) ++halos;
+        }
+    }
+    // Three corners are plain points (the start wears its marker), each with halo pixels on the
+    // diagonals that lie off the outline's edges.
+    EXPECT_GE(halos, 3) << seen;
 }
 
 }  // namespace
