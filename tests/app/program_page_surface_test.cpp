@@ -2,8 +2,12 @@
 // desk as a sheet with a soft shadow and a thin border over the desk's grid, and an element that
 // cannot be moved shows a dashed outline of even dashes and gaps. The survey point sheet's
 // preview: its grid and its points' halos in the green of the points.
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -288,6 +292,57 @@ TEST_F(ProgramPageSurfaceTest, TheSurveyPointPreviewDrawsItsGridAndHalosInThePoi
     // Three corners are plain points (the start wears its marker), each with halo pixels on the
     // diagonals that lie off the outline's edges.
     EXPECT_GE(halos, 3) << seen;
+}
+
+// Pixels of `image` within 12 of `colour` in every channel.
+int pixelsNear(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += near(image.pixelColor(x, y), colour, 12);
+    }
+    return count;
+}
+
+TEST_F(ProgramPageSurfaceTest, TheQuestionOfANewPadRefusesByATextButtonAndGoesAheadByAFilledOne) {
+    QWidget* stage = openNewPage();
+    ASSERT_NE(stage, nullptr);
+    QImage no, yes;
+    QString question;
+    bool answered = false;
+    // The question waits for its answer in a loop of its own: it is looked at and refused there.
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QStringLiteral("pd-confirm") || answered) return;
+        auto* refuse = dialog->findChild<QPushButton*>(QStringLiteral("pd-confirm-no"));
+        auto* accept = dialog->findChild<QPushButton*>(QStringLiteral("pd-confirm-yes"));
+        if (!refuse || !accept || !refuse->isVisible()) return;
+        answered = true;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) question += label->text();
+        no = refuse->grab().toImage();
+        yes = accept->grab().toImage();
+        EXPECT_TRUE(accept->font().bold());
+        EXPECT_EQ(accept->font().pixelSize(), 14);
+        EXPECT_TRUE(refuse->font().bold());
+        EXPECT_EQ(refuse->font().pixelSize(), 14);
+        shoot(QStringLiteral("print-desk-confirm"));
+        dialog->grab().save(qEnvironmentVariable("QM_SHOT_DIR", QStringLiteral("/tmp")) +
+                            "/print-desk-confirm-dialog.png");
+        QTest::mouseClick(refuse, Qt::LeftButton);
+    });
+    watcher.start(20);
+    click(waitShown(QStringLiteral("pd-header-new")));
+    ASSERT_TRUE(pumpUntil([&] { return answered; }));
+    watcher.stop();
+    EXPECT_TRUE(question.contains(QStringLiteral("নতুন প্যাড শুরু করবেন?"))) << question.toStdString();
+    const QColor green(0x10, 0x3D, 0x32);
+    // "ঠিক আছে" is filled with the green and written in white; "বাতিল" has no fill and green text.
+    EXPECT_GT(pixelsNear(yes, green), yes.width() * yes.height() / 2);
+    EXPECT_GT(pixelsNear(yes, Qt::white), 10);
+    EXPECT_LT(pixelsNear(no, green), no.width() * no.height() / 4);
+    EXPECT_GT(pixelsNear(no, green), 10) << "the refusal's text is in the green";
+    // Refused: the page is still there.
+    EXPECT_NE(findShown(QStringLiteral("pd-layout-stage")), nullptr);
 }
 
 }  // namespace
