@@ -3,6 +3,7 @@
 // cannot be moved shows a dashed outline of even dashes and gaps. The survey point sheet's
 // preview: its grid and its points' halos in the green of the points.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +25,8 @@ class ProgramPageSurfaceTest : public ProgramTest {
     void TearDown() override {
         closeEveryTool();
         EXPECT_FALSE(anyTabCloseButton());
+        // The pictures placed here are not left as last work for the tests that follow.
+        QDir(appDataFolder() + QStringLiteral("/print_desk")).removeRecursively();
     }
 
     QWidget* openNewPage() {
@@ -34,7 +37,18 @@ class ProgramPageSurfaceTest : public ProgramTest {
                    findShown(QStringLiteral("pd-recent-new"));
         });
         if (QWidget* sample = findShown(QStringLiteral("pd-profile-sample"))) click(sample);
+        // Last work left by an earlier test is given up when the new pad asks about it.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QStringLiteral("pd-confirm")) return;
+            if (auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("pd-confirm-yes"))) {
+                QTest::mouseClick(yes, Qt::LeftButton);
+            }
+        });
+        answer.start(20);
         click(waitShown(QStringLiteral("pd-recent-new")));
+        answer.stop();
         QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"), 5000);
         pumpTurns(10);
         return stage;
@@ -343,6 +357,50 @@ TEST_F(ProgramPageSurfaceTest, TheQuestionOfANewPadRefusesByATextButtonAndGoesAh
     EXPECT_GT(pixelsNear(no, green), 10) << "the refusal's text is in the green";
     // Refused: the page is still there.
     EXPECT_NE(findShown(QStringLiteral("pd-layout-stage")), nullptr);
+}
+
+TEST_F(ProgramPageSurfaceTest, AHalfStrengthPictureShowsItsOverlappingShapesAsOne) {
+    // Two overlapping red squares of one picture: at half strength the overlap is no darker.
+    const QString path = Program::instance().home() + "/overlap.svg";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" viewBox="0 0 300 100">)svg"
+            R"svg(<rect x="0" y="0" width="200" height="100" fill="#ff0000"/>)svg"
+            R"svg(<rect x="100" y="0" width="200" height="100" fill="#ff0000"/></svg>)svg");
+    }
+    QWidget* stage = openNewPage();
+    ASSERT_NE(stage, nullptr);
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(EncodableMap{
+            {"answers", embedding::EncodableList{EncodableValue(
+                            embedding::EncodableList{EncodableValue(path.toStdString())})}}}));
+    click(waitShown(QStringLiteral("pd-add-picture")));
+    const QColor red(0xFF, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return pixelsNear(stage->grab().toImage(), red) > 400; }));
+    // The new picture is the selection: its bar steps the strength down to half.
+    QWidget* down = waitShown(QStringLiteral("pd-quick-opacity-down"), 5000);
+    if (!down) {
+        const QRect page = pageOf(stage->grab().toImage());
+        QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, page.center());
+        down = waitShown(QStringLiteral("pd-quick-opacity-down"), 5000);
+    }
+    ASSERT_NE(down, nullptr);
+    for (int i = 0; i < 5; ++i) click(down);
+    const QColor half(0xFF, 0x80, 0x80);   // red at half strength over the white page
+    const QColor twice(0xFF, 0x40, 0x40);  // red at half strength laid twice
+    int halves = 0, twices = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage image = stage->grab().toImage();
+        halves = pixelsNear(image, half);
+        twices = pixelsNear(image, twice);
+        return halves > 400 && pixelsNear(image, red) < 20;
+    })) << halves
+        << " half-strength pixels";
+    shoot(QStringLiteral("page-surface-half-strength"));
+    EXPECT_LT(twices, 20) << "the overlap shows darker: " << twices << " pixels";
 }
 
 }  // namespace
