@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -311,6 +312,140 @@ TEST_F(EasyStartProgramTest, EarlierWorkIsOfferedAndBroughtBackAndExpiredWorkIsD
     pumpTurns(20);
     EXPECT_EQ(findShown(QStringLiteral("easy-start-restore")), nullptr);
     EXPECT_FALSE(QFileInfo::exists(easyFolder() + "/sources"));
+}
+
+// The pixels a Material Icons glyph named `name` paints `size` high.
+QImage glyphShape(const QString& name, int size) {
+    QImage shape(size, size, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    QPainter p(&shape);
+    QFont font(QStringLiteral("Material Icons"));
+    font.setPixelSize(size);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, name);
+    return shape;
+}
+
+// How closely what `widget` paints in the `size` square about its centre matches the glyph
+// `name` (painted pixels in common over painted pixels in either, best over one-pixel shifts):
+// ink is any pixel far from the colour at `background`.
+double glyphMatch(QWidget* widget, QPoint background, const QString& name, int size) {
+    const QImage frame = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shape = glyphShape(name, size);
+    const QRgb bg = frame.pixel(background);
+    const auto ink = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) return false;
+        const QRgb c = frame.pixel(x, y);
+        return std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
+                   std::abs(qBlue(c) - qBlue(bg)) >
+               120;
+    };
+    const int left = (frame.width() - size) / 2;
+    const int top = (frame.height() - size) / 2;
+    double best = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int both = 0;
+            int either = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const bool painted = qAlpha(shape.pixel(x, y)) > 110;
+                    const bool seen = ink(left + x + dx, top + y + dy);
+                    both += painted && seen;
+                    either += painted || seen;
+                }
+            }
+            if (either > 0) best = std::max(best, double(both) / either);
+        }
+    }
+    return best;
+}
+
+// The icon box of a start-card row: its first label of `side` × `side`.
+QWidget* iconBoxOf(QWidget* row, int side) {
+    if (!row) return nullptr;
+    for (auto* label : row->findChildren<QLabel*>()) {
+        if (label->size() == QSize(side, side)) return label;
+    }
+    return nullptr;
+}
+
+// Every control shows its own glyph: it matches its glyph well and better than any other's.
+void expectGlyphs(const std::vector<std::pair<QWidget*, QString>>& controls, QPoint background,
+                  int size) {
+    for (const auto& [widget, name] : controls) {
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        const double own = glyphMatch(widget, background, name, size);
+        EXPECT_GT(own, 0.5) << name.toStdString();
+        for (const auto& other : controls) {
+            if (other.second == name) continue;
+            EXPECT_GT(own, glyphMatch(widget, background, other.second, size))
+                << name.toStdString() << " looks like " << other.second.toStdString();
+        }
+    }
+}
+
+TEST_F(EasyStartProgramTest, TheStartCardsRowsAndTheBottomColumnShowTheirIconsAndPrintOpensTheHub) {
+    ASSERT_NO_FATAL_FAILURE(leaveEarlierWork());
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    QWidget* offer = waitShown(QStringLiteral("easy-start-restore"));
+    ASSERT_NE(offer, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-start-card"));
+    // The restore row's 38 box carries a 20 glyph; the tiles' 48 boxes a 24 one.
+    QWidget* restoreIcon = iconBoxOf(offer, 38);
+    ASSERT_NE(restoreIcon, nullptr);
+    EXPECT_GT(glyphMatch(restoreIcon, QPoint(4, 19), QStringLiteral("restore"), 20), 0.5);
+    expectGlyphs(
+        {{iconBoxOf(findShown(QStringLiteral("easy-start-device")), 48), QStringLiteral("upload")},
+         {iconBoxOf(findShown(QStringLiteral("easy-start-cloud")), 48),
+          QStringLiteral("cloud_download")},
+         {iconBoxOf(findShown(QStringLiteral("easy-start-survey")), 48),
+          QStringLiteral("scatter_plot")},
+         {iconBoxOf(findShown(QStringLiteral("easy-start-import")), 48),
+          QStringLiteral("folder_open")}},
+        QPoint(5, 24), 24);
+
+    // With the work back, the bottom column holds Redo, Undo, Print and Edit; Edit unfolds the
+    // six view buttons, each with its own glyph, the bin in red.
+    QWidget* take = offer->findChild<QWidget*>(QStringLiteral("saved-projects-restore"));
+    ASSERT_NE(take, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(take, take->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-tool-rail"), 60000), nullptr) << shownKeys();
+    for (const char* key :
+         {"easy-bottom-redo", "easy-bottom-undo", "easy-bottom-print", "easy-bottom-edit"}) {
+        EXPECT_NE(waitShown(QString::fromLatin1(key)), nullptr) << key << "; " << shownKeys();
+    }
+    EXPECT_EQ(findShown(QStringLiteral("easy-view-fit")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-bottom-edit")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-view-fit")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-bottom-column-open"));
+    expectGlyphs(
+        {{findShown(QStringLiteral("easy-view-turn-left")), QStringLiteral("rotate_left")},
+         {findShown(QStringLiteral("easy-view-turn-right")), QStringLiteral("rotate_right")},
+         {findShown(QStringLiteral("easy-view-zoom-in")), QStringLiteral("add")},
+         {findShown(QStringLiteral("easy-view-zoom-out")), QStringLiteral("remove")},
+         {findShown(QStringLiteral("easy-view-fit")), QStringLiteral("fit_screen")},
+         {findShown(QStringLiteral("easy-view-clear")), QStringLiteral("delete")}},
+        QPoint(20, 5), 16);
+    EXPECT_GT(paintedCount(findShown(QStringLiteral("easy-view-clear")), QColor(0xDC, 0x26, 0x26)),
+              40);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-bottom-edit")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-view-fit")));
+
+    // Print opens the print and export hub once something is drawn.
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-bottom-print")));
+    QWidget* summary = waitShown(QStringLiteral("easy-hub-summary"));
+    ASSERT_NE(summary, nullptr) << shownKeys();
+    EXPECT_NE(findShown(QStringLiteral("easy-hub-desk")), nullptr);
+    shoot(QStringLiteral("easy-print-hub"));
+    QTest::keyClick(summary->window()->focusWidget() ? summary->window()->focusWidget() : summary,
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-hub-summary"))) << shownKeys();
 }
 
 QString labelText(const QString& key) {
