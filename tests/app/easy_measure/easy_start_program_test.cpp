@@ -453,6 +453,36 @@ QString labelText(const QString& key) {
     return label ? label->text() : QString();
 }
 
+TEST_F(EasyStartProgramTest, TheScalePanelShowsItsIconTheBadgeAndTheDpiChipsApart) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    answerFileDialog(writeScan(QStringLiteral("chips.png")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-start-device")));
+    QWidget* panel = waitShown(QStringLiteral("easy-scale-panel"), 60000);
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-scale-panel"));
+    // The title's set square.
+    auto* icon = panel->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_GT(glyphMatch(icon, QPoint(0, 0), QStringLiteral("square_foot"), 18), 0.5);
+    EXPECT_LT(glyphMatch(icon, QPoint(0, 0), QStringLiteral("straighten"), 18), 0.5);
+    // The badge stands beside the heading, the chips beside the DPI caption, each on its own.
+    const auto centreOf = [panel](const QString& key) {
+        QWidget* w = findShown(key);
+        return w ? w->mapTo(panel, w->rect().center()) : QPoint(-1, -1);
+    };
+    EXPECT_EQ(labelText(QStringLiteral("easy-scale-badge")), QStringLiteral("সর্বাধিক নিখুঁত"));
+    EXPECT_EQ(labelText(QStringLiteral("easy-dpi-chip")), QStringLiteral("ছবির জন্য"));
+    EXPECT_EQ(labelText(QStringLiteral("easy-dpi-source-chip")), QStringLiteral("✓ স্বয়ংক্রিয়"));
+    const QPoint status = centreOf(QStringLiteral("easy-dpi-chip"));
+    const QPoint source = centreOf(QStringLiteral("easy-dpi-source-chip"));
+    EXPECT_LE(std::abs(status.y() - source.y()), 1);
+    EXPECT_GT(source.x(), status.x());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-scale-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-scale-panel")));
+}
+
 TEST_F(EasyStartProgramTest, ANewMapAsksBeforeClearingTheDrawingAndEveryCancelKeepsIt) {
     QDir(easyFolder()).removeRecursively();
     ASSERT_NO_FATAL_FAILURE(openEasy());
