@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -577,6 +578,53 @@ TEST_F(EasyStartProgramTest, TheTabsCloseKeepsAnOutlineInProgressForTheNextStart
     ASSERT_NO_FATAL_FAILURE(clickOnTop(take, take->rect().center()));
     EXPECT_TRUE(pumpUntil([&] { return labelText(total) == drawn; }))
         << labelText(total).toStdString() << " after, " << drawn.toStdString() << " before";
+}
+
+TEST_F(EasyStartProgramTest, TheLayersPanelDrawsItsIconsAndSwitchesAPlotsEye) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("layers.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-layers"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-layers"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    QWidget* dialog = waitShown(QStringLiteral("easy-layers-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-layers-panel"));
+    // The title's layers icon.
+    auto* icon = dialog->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_GT(glyphMatch(icon, QPoint(0, 0), QStringLiteral("layers"), 18), 0.5);
+    // The plot's row: an open eye, the tag of the dag number and the bin, each an icon.
+    const QString row = QStringLiteral("easy-layers-plot-0");
+    QWidget* eye = waitShown(row + QStringLiteral("-eye"));
+    ASSERT_NE(eye, nullptr) << shownKeys();
+    expectGlyphs({{eye, QStringLiteral("visibility")},
+                  {findShown(row + QStringLiteral("-dag")), QStringLiteral("local_offer")},
+                  {findShown(row + QStringLiteral("-delete")), QStringLiteral("delete")}},
+                 QPoint(3, eye->height() / 2), 18);
+    EXPECT_EQ(eye->toolTip(), QStringLiteral("লুকান"));
+    // Hiding the plot crosses the eye out.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(eye, eye->rect().center()));
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* now = findShown(row + QStringLiteral("-eye"));
+        return now && now->toolTip() == QStringLiteral("দেখান");
+    })) << shownKeys();
+    QWidget* crossed = findShown(row + QStringLiteral("-eye"));
+    pumpTurns(10);
+    EXPECT_GT(
+        glyphMatch(crossed, QPoint(3, crossed->height() / 2), QStringLiteral("visibility_off"), 18),
+        glyphMatch(crossed, QPoint(3, crossed->height() / 2), QStringLiteral("visibility"), 18));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-layers-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-layers-dialog")));
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
