@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <set>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -625,6 +626,52 @@ TEST_F(EasyStartProgramTest, TheLayersPanelDrawsItsIconsAndSwitchesAPlotsEye) {
         glyphMatch(crossed, QPoint(3, crossed->height() / 2), QStringLiteral("visibility"), 18));
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-layers-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-layers-dialog")));
+}
+
+TEST_F(EasyStartProgramTest, TheViewSettingsPanelOpensFromTheToolbarWithItsSections) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("view.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-view")));
+    QWidget* panel = waitShown(QStringLiteral("easy-view-settings"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-view-settings"));
+    // The unit chips stand side by side in a wrapping row: the five length units of the
+    // 700-wide panel take one line, the six area units at most two.
+    const auto linesOf = [](const QStringList& keys) {
+        std::set<int> tops;
+        for (const QString& key : keys) {
+            QWidget* chip = findShown(key);
+            EXPECT_NE(chip, nullptr) << key.toStdString();
+            if (chip) tops.insert(chip->mapToGlobal(QPoint(0, 0)).y());
+        }
+        return int(tops.size());
+    };
+    EXPECT_EQ(linesOf({"easy-unit-ft-in-sym", "easy-unit-ft", "easy-unit-link", "easy-unit-chain",
+                       "easy-unit-meter"}),
+              1);
+    EXPECT_LE(linesOf({"easy-unit-decimal", "easy-unit-sqft", "easy-unit-katha", "easy-unit-bigha",
+                       "easy-unit-acre", "easy-unit-hectare"}),
+              2);
+    // A chip is no wider than its label needs.
+    QWidget* metre = findShown(QStringLiteral("easy-unit-meter"));
+    ASSERT_NE(metre, nullptr);
+    EXPECT_LT(metre->width(), panel->width() / 3);
+    // Tapping a second unit selects it beside the first.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-unit-meter")));
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* chip = findShown(QStringLiteral("easy-unit-meter"));
+        return chip && chip->property("selected").toBool();
+    }));
+    ASSERT_TRUE(pumpUntil([&] {
+        const QJsonArray units = readObject(settingsFile())
+                                     .value(QStringLiteral("qm_mp_settings"))
+                                     .toObject()
+                                     .value(QStringLiteral("measurementLabelUnits"))
+                                     .toArray();
+        return units.size() == 2 && units.at(1).toString() == QStringLiteral("meter");
+    })) << QJsonDocument(readObject(settingsFile())).toJson().toStdString();
+    shoot(QStringLiteral("easy-view-settings-two-units"));
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
