@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <set>
+#include <tuple>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -332,11 +333,15 @@ QImage glyphShape(const QString& name, int size) {
 
 // How closely what `widget` paints in the `size` square about its centre matches the glyph
 // `name` (painted pixels in common over painted pixels in either, best over one-pixel shifts):
-// ink is any pixel far from the colour at `background`.
-double glyphMatch(QWidget* widget, QPoint background, const QString& name, int size) {
-    const QImage frame = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+// ink is any pixel far from the colour at `background` (in the widget's frame). A see-through
+// widget is read `fromWindow`, as the user sees it there (`background` may then lie outside it).
+double glyphMatch(QWidget* widget, QPoint background, const QString& name, int size,
+                  bool fromWindow = false) {
+    QWidget* source = fromWindow ? programView() : widget;
+    const QImage frame = source->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage shape = glyphShape(name, size);
-    const QRgb bg = frame.pixel(background);
+    const QRgb bg = frame.pixel(widget->mapTo(source, background));
+    const QPoint centre = widget->mapTo(source, widget->rect().center());
     const auto ink = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) return false;
         const QRgb c = frame.pixel(x, y);
@@ -344,8 +349,8 @@ double glyphMatch(QWidget* widget, QPoint background, const QString& name, int s
                    std::abs(qBlue(c) - qBlue(bg)) >
                120;
     };
-    const int left = (frame.width() - size) / 2;
-    const int top = (frame.height() - size) / 2;
+    const int left = centre.x() + 1 - (size + 1) / 2;
+    const int top = centre.y() + 1 - (size + 1) / 2;
     double best = 0;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
@@ -672,6 +677,62 @@ TEST_F(EasyStartProgramTest, TheViewSettingsPanelOpensFromTheToolbarWithItsSecti
         return units.size() == 2 && units.at(1).toString() == QStringLiteral("meter");
     })) << QJsonDocument(readObject(settingsFile())).toJson().toStdString();
     shoot(QStringLiteral("easy-view-settings-two-units"));
+}
+
+TEST_F(EasyStartProgramTest, TheStyleSheetShowsItsIconsAndWholeColourNames) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("style.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-style"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-style"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-style-close")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-style-sheet"));
+    // The title's architecture icon and an icon on each quick switch over its label.
+    QWidget* title = findShown(QStringLiteral("easy-style-icon"));
+    ASSERT_NE(title, nullptr) << shownKeys();
+    const QPoint beside(-3, title->height() / 2);
+    EXPECT_GT(glyphMatch(title, beside, QStringLiteral("architecture"), 18, true), 0.5);
+    EXPECT_LT(glyphMatch(title, beside, QStringLiteral("home"), 18, true), 0.5);
+    std::vector<std::tuple<QWidget*, QWidget*, QString>> quick;
+    for (const auto& [key, glyph] :
+         {std::pair{"magnifier", "zoom_in"}, std::pair{"smart-labels", "auto_fix_high"},
+          std::pair{"live-sides", "straighten"}, std::pair{"corner-pin", "push_pin"}}) {
+        const QString tile = QStringLiteral("easy-style-") + QString::fromLatin1(key);
+        QWidget* icon = findShown(tile + QStringLiteral("-icon"));
+        ASSERT_NE(icon, nullptr) << key;
+        EXPECT_LT(icon->mapTo(programView(), QPoint(0, 0)).y(),
+                  findShown(tile)->mapTo(programView(), QPoint(0, 0)).y() + 20)
+            << key;
+        quick.push_back({icon, findShown(tile), QString::fromLatin1(glyph)});
+    }
+    // Each switch shows its own glyph, better matched than any other switch's.
+    for (const auto& [icon, tile, glyph] : quick) {
+        const QPoint fill = icon->mapFrom(tile, QPoint(5, tile->height() / 2));
+        const double own = glyphMatch(icon, fill, glyph, 16, true);
+        EXPECT_GT(own, 0.5) << glyph.toStdString();
+        for (const auto& other : quick) {
+            if (std::get<2>(other) == glyph) continue;
+            EXPECT_GT(own, glyphMatch(icon, fill, std::get<2>(other), 16, true))
+                << glyph.toStdString() << " looks like " << std::get<2>(other).toStdString();
+        }
+    }
+    // The colour tiles' names stand whole beside their swatches.
+    for (const char* key : {"line", "text", "dimension"}) {
+        auto* name =
+            qobject_cast<QLabel*>(findShown(QStringLiteral("easy-style-color-") +
+                                            QString::fromLatin1(key) + QStringLiteral("-label")));
+        ASSERT_NE(name, nullptr) << key;
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << key;
+    }
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
