@@ -733,6 +733,35 @@ TEST_F(EasyStartProgramTest, TheStyleSheetShowsItsIconsAndWholeColourNames) {
         ASSERT_NE(name, nullptr) << key;
         EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << key;
     }
+    // A swatch opens the colour picker on the stored colour, its swatch ringed; a picked swatch
+    // is the new line colour.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-style-swatch-line")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-colour-picker")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-colour-picker"));
+    EXPECT_NE(waitShown(QStringLiteral("easy-colour-preview")), nullptr);
+    {
+        QWidget* picker = findShown(QStringLiteral("easy-colour-picker"));
+        auto* palette = picker->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
+        ASSERT_NE(palette, nullptr);
+        EXPECT_GT(glyphMatch(palette, QPoint(0, 0), QStringLiteral("palette"), 18), 0.5);
+    }
+    EXPECT_NE(findShown(QStringLiteral("easy-colour-entry")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-swatch-2563eb")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-colour-picker")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return readObject(settingsFile())
+                   .value(QStringLiteral("qm_mp_settings"))
+                   .toObject()
+                   .value(QStringLiteral("lineColor"))
+                   .toString() == QStringLiteral("#2563eb");
+    })) << QJsonDocument(readObject(settingsFile())).toJson().toStdString();
+    // "অন্য" of the dimension text outline opens the same picker.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-style-dim-stroke-other")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-colour-picker")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-colour-picker")));
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
