@@ -814,6 +814,9 @@ void EasyWorkspace::createFrame() {
     framework::setKey(count, QStringLiteral("easy-stats-chip-count"));
     chipRow->addWidget(count);
     toolbarRow_->addWidget(chip);
+    // The project bar ("Save Project", "Load Project"), in place of the rotation band.
+    textChip("easy-toolbar-project", QStringLiteral("Project"),
+             [this] { setProjectPanelOpen(!projectPanelOpen_); });
     // The display settings and the edit history.
     textChip("easy-toolbar-view", QStringLiteral("ভিউ সেটিংস"), [this] {
         openViewSettings(*this).catchError([](std::exception_ptr) {});

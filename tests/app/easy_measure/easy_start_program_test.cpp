@@ -764,6 +764,32 @@ TEST_F(EasyStartProgramTest, TheStyleSheetShowsItsIconsAndWholeColourNames) {
     ASSERT_TRUE(waitGone(QStringLiteral("easy-colour-picker")));
 }
 
+TEST_F(EasyStartProgramTest, TheToolbarsProjectButtonOpensTheProjectBarInPlaceOfTheRotation) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("project.png"))));
+    // "Project" stands third in the row, after the statistics chip.
+    QWidget* project = waitShown(QStringLiteral("easy-toolbar-project"));
+    ASSERT_NE(project, nullptr) << shownKeys();
+    const auto xOf = [](const char* key) {
+        QWidget* w = findShown(QString::fromLatin1(key));
+        return w ? w->mapTo(programView(), QPoint(0, 0)).x() : -1;
+    };
+    EXPECT_LT(xOf("easy-stats-chip"), xOf("easy-toolbar-project"));
+    EXPECT_LT(xOf("easy-toolbar-project"), xOf("easy-toolbar-view"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-project")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-project-save")), nullptr) << shownKeys();
+    EXPECT_NE(findShown(QStringLiteral("easy-project-load")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-project-bar"));
+    // The rotation band takes its place; "Project" again brings the bar back, and its × closes it.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-rotate")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-project-save"))) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-project")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-project-save")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-project-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-project-save"))) << shownKeys();
+}
+
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NE(waitShown(QStringLiteral("map-quality-choice")), nullptr) << shownKeys();
