@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -381,14 +382,14 @@ QWidget* iconBoxOf(QWidget* row, int side) {
 
 // Every control shows its own glyph: it matches its glyph well and better than any other's.
 void expectGlyphs(const std::vector<std::pair<QWidget*, QString>>& controls, QPoint background,
-                  int size) {
+                  int size, bool fromWindow = false) {
     for (const auto& [widget, name] : controls) {
         ASSERT_NE(widget, nullptr) << name.toStdString();
-        const double own = glyphMatch(widget, background, name, size);
+        const double own = glyphMatch(widget, background, name, size, fromWindow);
         EXPECT_GT(own, 0.5) << name.toStdString();
         for (const auto& other : controls) {
             if (other.second == name) continue;
-            EXPECT_GT(own, glyphMatch(widget, background, other.second, size))
+            EXPECT_GT(own, glyphMatch(widget, background, other.second, size, fromWindow))
                 << name.toStdString() << " looks like " << other.second.toStdString();
         }
     }
@@ -788,6 +789,65 @@ TEST_F(EasyStartProgramTest, TheToolbarsProjectButtonOpensTheProjectBarInPlaceOf
     ASSERT_NE(waitShown(QStringLiteral("easy-project-save")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-project-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("easy-project-save"))) << shownKeys();
+}
+
+TEST_F(EasyStartProgramTest, TheToolbarShowsIconsAndManageModeFoldsTheOthersToThem) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("toolbar.png"))));
+    ASSERT_NE(waitShown(QStringLiteral("easy-toolbar-project")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-toolbar"));
+    const std::vector<std::pair<const char*, const char*>> buttons{
+        {"easy-toolbar-manage", "build"},          {"easy-toolbar-project", "folder"},
+        {"easy-toolbar-view", "visibility"},       {"easy-toolbar-history", "history"},
+        {"easy-toolbar-partition", "call_split"},  {"easy-toolbar-scale", "straighten"},
+        {"easy-toolbar-calibration", "gps_fixed"}, {"easy-toolbar-maps", "map"},
+        {"easy-toolbar-rotate", "rotate_right"}};
+    std::vector<std::pair<QWidget*, QString>> icons;
+    for (const auto& [key, glyph] : buttons) {
+        QWidget* icon = findShown(QString::fromLatin1(key) + QStringLiteral("-icon"));
+        ASSERT_NE(icon, nullptr) << key;
+        icons.push_back({icon, QString::fromLatin1(glyph)});
+    }
+    ASSERT_NO_FATAL_FAILURE(expectGlyphs(icons, QPoint(0, 0), 13, true));
+    const std::map<QString, int> before = [&] {
+        std::map<QString, int> widths;
+        for (const auto& [key, glyph] : buttons) widths[key] = findShown(key)->width();
+        return widths;
+    }();
+    // Manage mode: "Project", "হিস্টোরি", "বণ্টন", "Scale Set", "ম্যাপ + −" and "Rotate" show
+    // their icons alone, 34 wide; "Manage", "ভিউ সেটিংস" and "Calibration" keep their labels.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-manage")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-toolbar-copy")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-toolbar-manage"));
+    for (const char* key :
+         {"easy-toolbar-project", "easy-toolbar-history", "easy-toolbar-partition",
+          "easy-toolbar-scale", "easy-toolbar-maps", "easy-toolbar-rotate"}) {
+        EXPECT_EQ(findShown(QString::fromLatin1(key))->width(), 34) << key;
+        EXPECT_NE(findShown(QString::fromLatin1(key) + QStringLiteral("-icon")), nullptr) << key;
+    }
+    for (const char* key :
+         {"easy-toolbar-manage", "easy-toolbar-view", "easy-toolbar-calibration"}) {
+        EXPECT_EQ(findShown(QString::fromLatin1(key))->width(), before.at(QString::fromLatin1(key)))
+            << key;
+    }
+    // The chosen edit action's chip turns blue.
+    QWidget* copy = findShown(QStringLiteral("easy-toolbar-copy"));
+    const int blueBefore = paintedCount(copy, QColor(0x25, 0x63, 0xEB));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-copy")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return paintedCount(findShown(QStringLiteral("easy-toolbar-copy")),
+                            QColor(0x25, 0x63, 0xEB)) > blueBefore + 400;
+    }));
+    shoot(QStringLiteral("easy-toolbar-copy-chosen"));
+    // Leaving manage mode gives the labels back.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-manage")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-toolbar-copy")));
+    for (const auto& [key, glyph] : buttons) {
+        EXPECT_EQ(findShown(QString::fromLatin1(key))->width(), before.at(QString::fromLatin1(key)))
+            << key;
+    }
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
