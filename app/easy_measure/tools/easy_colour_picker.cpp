@@ -12,6 +12,7 @@
 #include "easy_measure/canvas/easy_canvas_text.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -177,6 +178,7 @@ ColourPickerDialog::ColourPickerDialog(const QString& initial, const QString& ti
 
     CompactDialogOptions o;
     o.title = title;
+    o.icon = namedFontIcon("palette", o.accent, 24);
     o.content = {swatchRow, entryRow};
     CompactDialogButtonOptions cancel;
     cancel.label = QStringLiteral("বাতিল");

@@ -72,6 +72,8 @@ QWidget* labelUnitChips(LabelUnitKind kind, const std::vector<std::string>& curr
             if (onTap) onTap(key);
         };
         auto* chip = new CompactDialogButton(std::move(o), row);
+        // As wide as its label, so that the chips share a line and wrap only when it is full.
+        chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         chip->setProperty("selected", selected);
         if (!selected && current.size() >= 2) {
             // The limit is reached: the chip is dimmed but still answers with the hint.

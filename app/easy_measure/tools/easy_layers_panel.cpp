@@ -93,17 +93,18 @@ class ColourMark : public QWidget {
     bool square_;
 };
 
-CompactDialogButton* rowButton(const QString& face, const QString& key, const QString& tooltip,
+// A square row button showing the icon-font glyph `glyph` 18 high, tinted as the button's text.
+CompactDialogButton* rowButton(const char* glyph, const QString& key, const QString& tooltip,
                                std::function<void()> tap,
                                CompactButtonVariant variant = CompactButtonVariant::secondary) {
     CompactDialogButtonOptions o;
-    o.label = face;
+    o.icon = namedFontIcon(glyph, Qt::white, 18);
     o.key = key;
     o.variant = variant;
     o.onTap = std::move(tap);
     o.minimumSize = QSize(36, 36);
     o.padding = QMargins(6, 0, 6, 0);
-    o.fontSize = 12;
+    o.fontSize = 16;  // the icon is drawn two pixels taller than the text size
     auto* b = new CompactDialogButton(std::move(o));
     b->setToolTip(tooltip);
     return b;
@@ -422,14 +423,13 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
         const int index = r.index;
-        auto* eye = rowButton(r.visible ? QStringLiteral("👁") : QStringLiteral("⊘"),
-                              rowKey + QStringLiteral("-eye"),
-                              r.visible ? QStringLiteral("লুকান") : QStringLiteral("দেখান"),
-                              [self, kind, index] {
-                                  if (!self) return;
-                                  toggleLayerVisibility(*self->model_, kind, index);
-                                  self->rebuild();
-                              });
+        auto* eye = rowButton(
+            r.visible ? "visibility" : "visibility_off", rowKey + QStringLiteral("-eye"),
+            r.visible ? QStringLiteral("লুকান") : QStringLiteral("দেখান"), [self, kind, index] {
+                if (!self) return;
+                toggleLayerVisibility(*self->model_, kind, index);
+                self->rebuild();
+            });
         layout->addWidget(eye);
         if (r.hasMark) layout->addWidget(new ColourMark(r.mark, r.square));
         // Plain text, except for the dag number, which stands out in yellow.
@@ -443,7 +443,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
         framework::setKey(label, rowKey + QStringLiteral("-text"));
         layout->addWidget(label, 1);
         if (kind == LayerKind::plot) {
-            layout->addWidget(rowButton(QStringLiteral("🏷"), rowKey + QStringLiteral("-dag"),
+            layout->addWidget(rowButton("local_offer", rowKey + QStringLiteral("-dag"),
                                         QStringLiteral("দাগ নং"), [self, index] {
                                             if (!self) return;
                                             auto name = self->options_.namePlot;
@@ -452,7 +452,7 @@ QWidget* EasyLayersPanel::section(LayerKind kind) {
                                         }));
         }
         layout->addWidget(rowButton(
-            QStringLiteral("🗑"), rowKey + QStringLiteral("-delete"), QString(),
+            "delete", rowKey + QStringLiteral("-delete"), QString(),
             [self, kind, index] {
                 if (!self) return;
                 if (kind == LayerKind::plot || kind == LayerKind::circle) {
@@ -523,6 +523,7 @@ framework::Future<void> openLayersPanel(EasyWorkspace& workspace) {
                                  auto* panel = new EasyLayersPanel(model, std::move(lo));
                                  CompactDialogOptions o;
                                  o.title = QStringLiteral("লেয়ারগুলো");
+                                 o.icon = namedFontIcon("layers", o.accent, 24);
                                  o.content = {panel};
                                  CompactDialogButtonOptions b;
                                  b.label = QStringLiteral("বন্ধ করুন");

@@ -12,12 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "easy_measure/tools/easy_colour_picker.h"
 #include "framework/keys.h"
-#include "framework/modal_route.h"
-#include "shell/kits/compact_dialog.h"
-#include "shell/kits/compact_dialog_button.h"
-#include "shell/kits/compact_dialog_opener.h"
-#include "shell/kits/compact_text_field.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::easy {
@@ -266,40 +262,7 @@ ColorTextPrompt colorTextPromptAt(QWidget* context) {
     return [where](const QString& title,
                    const QString& text) -> framework::Future<std::optional<QString>> {
         if (!where) return framework::readyFuture(std::optional<QString>());
-        auto builder = [title, text](QWidget*) -> QWidget* {
-            CompactTextFieldOptions fieldOptions;
-            fieldOptions.initialText = text;
-            fieldOptions.autofocus = true;
-            fieldOptions.key = QStringLiteral("easy-color-text");
-            auto* field = new CompactTextField(std::move(fieldOptions));
-            CompactDialogOptions dialog;
-            dialog.title = title;
-            dialog.content = {field};
-            QPointer<CompactTextField> f = field;
-            CompactDialogButtonOptions cancelOptions;
-            cancelOptions.label = QStringLiteral("বাতিল");
-            cancelOptions.onTap = [f] {
-                if (f) framework::closeModal(f);
-            };
-            cancelOptions.key = QStringLiteral("easy-color-cancel");
-            auto* cancel = new CompactDialogButton(std::move(cancelOptions));
-            CompactDialogButtonOptions okOptions;
-            okOptions.label = QStringLiteral("ঠিক আছে");
-            okOptions.onTap = [f] {
-                if (f) framework::closeModal(f, f->text());
-            };
-            okOptions.variant = CompactButtonVariant::primary;
-            okOptions.key = QStringLiteral("easy-color-ok");
-            auto* ok = new CompactDialogButton(std::move(okOptions));
-            dialog.actions = {cancel, ok};
-            return new CompactDialog(std::move(dialog));
-        };
-        return showCompactDialog(where, builder).then([](const std::any& answer) {
-            if (const auto* value = std::any_cast<QString>(&answer)) {
-                return std::optional<QString>(*value);
-            }
-            return std::optional<QString>();
-        });
+        return pickColourHex(where.data(), text, title);
     };
 }
 

@@ -155,8 +155,8 @@ class PanelStepSlider : public QWidget {
 using ColorTextPrompt =
     std::function<framework::Future<std::optional<QString>>(const QString&, const QString&)>;
 
-// The one-field prompt in the workspace's compact dialog: the title, a field prefilled with
-// the text, "বাতিল" and "ঠিক আছে".
+// The workspace's colour picker (its palette, preview and entry) under the title, starting
+// from the text.
 ColorTextPrompt colorTextPromptAt(QWidget* context);
 
 struct ColorSwatchButtonOptions {
@@ -165,7 +165,7 @@ struct ColorSwatchButtonOptions {
     std::function<void(const QString&)> onChange;
     int swatchWidth = 28;
     int swatchHeight = 28;
-    // How the colour text is asked for (the compact one-field prompt unless given).
+    // How the colour text is asked for (the colour picker unless given).
     ColorTextPrompt prompt;
     QString key;
 };

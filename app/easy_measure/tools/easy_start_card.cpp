@@ -11,7 +11,7 @@
 #include "easy_measure/workspace/easy_project_loading.h"
 #include "easy_measure/workspace/easy_survey_points.h"
 #include "framework/keys.h"
-#include "shell/panels/kit_glyphs.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/map_quality_choice.h"
 #include "shell/panels/start_panel_grid.h"
 
@@ -51,8 +51,7 @@ void EasyStartCard::rebuild() {
     std::vector<QWidget*> leading;
     if (shownOffer_) {
         auto* restore = new StartPanelRecentItem(
-            glyphIcon(KitGlyph::document, QColor("#1F5F3A")),
-            QStringLiteral("আগের কাজ সংরক্ষিত আছে"),
+            namedFontIcon("restore", QColor("#1F5F3A"), 24), QStringLiteral("আগের কাজ সংরক্ষিত আছে"),
             QStringLiteral("এই ডিভাইসের শেষ কাজ চালিয়ে যান"), QStringLiteral("পুনরুদ্ধার করুন"),
             [ws] { restoreAutosave(*ws); }, [ws] { deleteAutosave(*ws); });
         framework::setKey(restore, QStringLiteral("easy-start-restore"));
@@ -62,12 +61,12 @@ void EasyStartCard::rebuild() {
     children.push_back(buildEasySavedProjects(
         *ws, std::move(leading), workspace_.screen() ? workspace_.screen()->height() : 0));
     auto* device = new StartPanelAction(
-        glyphIcon(KitGlyph::folder, QColor("#1D4ED8")), QStringLiteral("Device থেকে"),
+        namedFontIcon("upload", QColor("#1D4ED8"), 24), QStringLiteral("Device থেকে"),
         QStringLiteral("কম্পিউটারের JPG · PDF · TIFF নকশা খুলুন"), [ws] { loadMapFromDevice(*ws, 0); },
         QString(), true);
     framework::setKey(device, QStringLiteral("easy-start-device"));
     auto* cloud = new StartPanelAction(
-        glyphIcon(KitGlyph::box, QColor("#0369A1")), QStringLiteral("Cloud থেকে"),
+        namedFontIcon("cloud_download", QColor("#0369A1"), 24), QStringLiteral("Cloud থেকে"),
         QStringLiteral("সারাদেশের মৌজা ম্যাপ থেকে বাছুন"), [ws] { loadMapFromCloud(*ws, 0); });
     framework::setKey(cloud, QStringLiteral("easy-start-cloud"));
     children.push_back(new StartPanelSection(QStringLiteral("মৌজা নকশা লোড"),
@@ -80,7 +79,8 @@ void EasyStartCard::rebuild() {
     divider->setFrameShadow(QFrame::Plain);
     children.push_back(divider);
     auto* survey = new StartPanelAction(
-        glyphIcon(KitGlyph::more, QColor("#047857")), QStringLiteral("টোটাল স্টেশন / RTK ফাইল"),
+        namedFontIcon("scatter_plot", QColor("#047857"), 24),
+        QStringLiteral("টোটাল স্টেশন / RTK ফাইল"),
         QStringLiteral("CSV · TXT · PTS — অ্যাপ নিজে প্লট বানিয়ে দেখাবে, অথবা নিজে আঁকুন"),
         [ws] { importSurveyFile(*ws).catchError([](std::exception_ptr) {}); },
         QStringLiteral("অটো প্লট"));
@@ -89,7 +89,7 @@ void EasyStartCard::rebuild() {
                                              QStringLiteral("পয়েন্ট দিয়ে কাজ"), {survey}));
     // A saved project ZIP; other files are refused with a hint before anything is read.
     auto* import = new StartPanelAction(
-        glyphIcon(KitGlyph::folder, QColor("#7C3AED")), QStringLiteral("Import Project"),
+        namedFontIcon("folder_open", QColor("#7C3AED"), 24), QStringLiteral("Import Project"),
         QStringLiteral("ডিভাইস থেকে ZIP ফাইল"), [ws] { importProjectZip(*ws, true); });
     framework::setKey(import, QStringLiteral("easy-start-import"));
     children.push_back(new StartPanelSection(QStringLiteral("Project লোড"),

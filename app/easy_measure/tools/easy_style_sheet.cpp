@@ -22,6 +22,7 @@
 #include "measuring/preview_painters.h"
 #include "services/client/measure_defaults_service.h"
 #include "services/client/service_client.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_style.h"
@@ -345,7 +346,10 @@ void EasyStyleSheet::rebuild() {
 
     // Header.
     auto* header = new QHBoxLayout();
-    header->addWidget(styleText(QStringLiteral("⌂"), 16, 700, QColor(0xC4, 0xB5, 0xFD)));
+    auto* headerIcon = new QLabel();
+    showSign(headerIcon, QStringLiteral("architecture"), 18, QColor(0xC4, 0xB5, 0xFD));
+    framework::setKey(headerIcon, QStringLiteral("easy-style-icon"));
+    header->addWidget(headerIcon);
     header->addWidget(
         styleText(QStringLiteral("CAD লাইন ও লেখা"), 15, 700, QColor(0xF1, 0xF5, 0xF9)), 1);
     header->addWidget(
@@ -364,20 +368,22 @@ void EasyStyleSheet::rebuild() {
     // Quick switches.
     struct Quick {
         const char* key;
+        const char* glyph;
         QString label;
         bool on;
         std::function<void(MeasureViewSettings&)> flip;
     };
     const bool fixedPin = s.cornerPinSize == "fixed";
     const Quick quick[] = {
-        {"magnifier", QStringLiteral("জুম বল"), s.showMagnifier,
+        {"magnifier", "zoom_in", QStringLiteral("জুম বল"), s.showMagnifier,
          [](MeasureViewSettings& st) { st.showMagnifier = !st.showMagnifier; }},
-        {"smart-labels", QStringLiteral("স্মার্ট সাইজ"), s.smartLabels,
+        {"smart-labels", "auto_fix_high", QStringLiteral("স্মার্ট সাইজ"), s.smartLabels,
          [](MeasureViewSettings& st) { st.smartLabels = !st.smartLabels; }},
-        {"live-sides", QStringLiteral("আঁকার সময় মাপ"), s.liveSideLengths,
+        {"live-sides", "straighten", QStringLiteral("আঁকার সময় মাপ"), s.liveSideLengths,
          [](MeasureViewSettings& st) { st.liveSideLengths = !st.liveSideLengths; }},
-        {"corner-pin", fixedPin ? QStringLiteral("পিন: স্থির") : QStringLiteral("পিন: জুমে"),
-         fixedPin, [](MeasureViewSettings& st) {
+        {"corner-pin", "push_pin",
+         fixedPin ? QStringLiteral("পিন: স্থির") : QStringLiteral("পিন: জুমে"), fixedPin,
+         [](MeasureViewSettings& st) {
              st.cornerPinSize = st.cornerPinSize == "fixed" ? "zoom" : "fixed";
          }}};
     auto* quickRow = new QHBoxLayout();
@@ -390,6 +396,14 @@ void EasyStyleSheet::rebuild() {
         tile->setAccessibleName(q.label);
         auto* face = new QVBoxLayout(tile);
         face->setContentsMargins(4, 4, 4, 4);
+        face->setSpacing(2);
+        auto* icon = new QLabel();
+        showSign(icon, QString::fromLatin1(q.glyph), 16, q.on ? QColor(Qt::white) : kText);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        framework::setKey(icon, QStringLiteral("easy-style-") + QString::fromUtf8(q.key) +
+                                    QStringLiteral("-icon"));
+        face->addWidget(icon);
         auto* l = styleText(q.label, 11, 700, q.on ? QColor(Qt::white) : kText);
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
@@ -556,9 +570,15 @@ void EasyStyleSheet::rebuild() {
         auto* tile = new QWidget();
         tile->setFixedHeight(44);
         framework::setKey(tile, QStringLiteral("easy-style-color-") + QString::fromUtf8(c.key));
-        auto* tileRow = new QHBoxLayout(tile);
-        tileRow->setContentsMargins(4, 0, 4, 0);
-        tileRow->addWidget(styleText(c.label, 11, 700, kText), 1);
+        // The name over its swatch: a third of the row is too narrow for "Dimension" beside it.
+        auto* tileRow = new QVBoxLayout(tile);
+        tileRow->setContentsMargins(2, 1, 2, 1);
+        tileRow->setSpacing(2);
+        auto* name = styleText(c.label, 11, 700, kText);
+        name->setAlignment(Qt::AlignCenter);
+        framework::setKey(name, QStringLiteral("easy-style-color-") + QString::fromUtf8(c.key) +
+                                    QStringLiteral("-label"));
+        tileRow->addWidget(name);
         ColorSwatchButtonOptions o;
         o.colorText = QString::fromStdString(s.*(c.member));
         o.promptTitle = c.label;
@@ -573,7 +593,7 @@ void EasyStyleSheet::rebuild() {
             const std::string hex = hexColorText(*colour).toStdString();
             self->applyStyleSetting([member, hex](MeasureViewSettings& st) { st.*member = hex; });
         };
-        tileRow->addWidget(new ColorSwatchButton(std::move(o)));
+        tileRow->addWidget(new ColorSwatchButton(std::move(o)), 0, Qt::AlignHCenter);
         colourLayout->addWidget(tile, 1);
     }
     column->addWidget(row(QStringLiteral("রং"), colourRow));

@@ -58,7 +58,7 @@ void resetLineTextStyleOn(EasyWorkspaceModel& model, const MeasureDisplayDefault
 struct StyleSheetOptions {
     std::function<void()> onChange;
     std::function<void()> onClose;
-    // How a colour is asked for (the compact one-field prompt unless given).
+    // How a colour is asked for (the colour picker unless given).
     ColorTextPrompt prompt;
     // The reset of the service's display defaults; answers the defaults now applied (the
     // app's defaults service unless given).

@@ -1,15 +1,18 @@
 #include "easy_measure/tools/easy_undo_column.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
 
+#include "easy_measure/workspace/easy_main_menu.h"
 #include "easy_measure/workspace/easy_map_loading.h"
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "easy_measure/workspace/easy_selection_actions.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::easy {
@@ -72,7 +75,8 @@ void rotateView(EasyWorkspaceModel& model, int quarterTurns) {
 
 namespace {
 
-// A rounded button of the column: a bold label or a sign.
+// A rounded button of the column with a soft shadow: a bold label, or an icon-font glyph named
+// by `text` ("rotate_left") drawn `textSize` pixels high.
 class ColumnButton : public QWidget {
   public:
     ColumnButton(QString text, QSize size, double textSize, std::function<void()> onTap,
@@ -80,6 +84,11 @@ class ColumnButton : public QWidget {
         : QWidget(parent), text_(std::move(text)), textSize_(textSize), onTap_(std::move(onTap)) {
         setFixedSize(size);
         setCursor(Qt::PointingHandCursor);
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(6);
+        shadow->setOffset(0, 1);
+        shadow->setColor(QColor(15, 23, 42, 46));
+        setGraphicsEffect(shadow);
     }
     void setDark(bool dark) {
         dark_ = dark;
@@ -94,7 +103,14 @@ class ColumnButton : public QWidget {
         p.setPen(QPen(dark_ ? QColor(0x33, 0x41, 0x55) : QColor(0xCB, 0xD5, 0xE1), 1.5));
         p.setBrush(dark_ ? QColor(0x1E, 0x29, 0x3B) : Qt::white);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
-        p.setPen(colour_.value_or(dark_ ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x0F, 0x17, 0x2A)));
+        const QColor ink =
+            colour_.value_or(dark_ ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x0F, 0x17, 0x2A));
+        if (isNamedIconSign(text_)) {
+            const QRectF box(QPointF(0, 0), QSizeF(textSize_, textSize_));
+            paintSign(p, text_, box.translated(QRectF(rect()).center() - box.center()), ink);
+            return;
+        }
+        p.setPen(ink);
         p.setFont(kit::kitFont(textSize_, 800));
         p.drawText(rect(), Qt::AlignCenter, text_);
     }
@@ -136,19 +152,19 @@ EasyBottomColumn::EasyBottomColumn(EasyWorkspace& workspace, QWidget* parent)
         const auto& v = ws->model().view;
         return ViewPoint{v.viewWidth / 2, v.viewHeight / 2};
     };
-    viewButton("easy-view-turn-left", QStringLiteral("⟲"), QStringLiteral("বাম দিকে ঘোরান (৯০°)"),
-               [ws] { rotateView(ws->model(), -1); });
-    viewButton("easy-view-turn-right", QStringLiteral("⟳"), QStringLiteral("ডান দিকে ঘোরান (৯০°)"),
-               [ws] { rotateView(ws->model(), 1); });
-    viewButton("easy-view-zoom-in", QStringLiteral("+"), QStringLiteral("জুম ইন"),
+    viewButton("easy-view-turn-left", QStringLiteral("rotate_left"),
+               QStringLiteral("বাম দিকে ঘোরান (৯০°)"), [ws] { rotateView(ws->model(), -1); });
+    viewButton("easy-view-turn-right", QStringLiteral("rotate_right"),
+               QStringLiteral("ডান দিকে ঘোরান (৯০°)"), [ws] { rotateView(ws->model(), 1); });
+    viewButton("easy-view-zoom-in", QStringLiteral("add"), QStringLiteral("জুম ইন"),
                [ws, centre] { ws->model().zoomAt(centre(), 1.25); });
-    viewButton("easy-view-zoom-out", QStringLiteral("−"), QStringLiteral("জুম আউট"),
+    viewButton("easy-view-zoom-out", QStringLiteral("remove"), QStringLiteral("জুম আউট"),
                [ws, centre] { ws->model().zoomAt(centre(), 0.8); });
-    viewButton("easy-view-fit", QStringLiteral("⤢"), QStringLiteral("ফিট করুন"),
+    viewButton("easy-view-fit", QStringLiteral("fit_screen"), QStringLiteral("ফিট করুন"),
                [ws] { fitMapToView(ws->model(), kLoadFitTop); });
     // The bin folds the view tools first, then asks before clearing (one undo brings it back).
     auto* clear = new ColumnButton(
-        QStringLiteral("🗑"), QSize(40, 40), 16,
+        QStringLiteral("delete"), QSize(40, 40), 16,
         [this, ws] {
             setViewToolsOpen(false);
             clearDrawingUndoable(*ws).catchError([](std::exception_ptr) {});
@@ -171,6 +187,9 @@ EasyBottomColumn::EasyBottomColumn(EasyWorkspace& workspace, QWidget* parent)
     };
     textButton("easy-bottom-redo", QStringLiteral("Redo"), 30, 10, [ws] { redo(ws->model()); });
     textButton("easy-bottom-undo", QStringLiteral("Undo"), 30, 10, [ws] { undo(ws->model()); });
+    // The same hub the menu's "প্রিন্ট ও এক্সপোর্ট" opens.
+    textButton("easy-bottom-print", QStringLiteral("Print"), 30, 10,
+               [ws] { runMainMenuEntry(*ws, "hub").catchError([](std::exception_ptr) {}); });
     textButton("easy-bottom-edit", QStringLiteral("Edit"), 36, 12,
                [this] { setViewToolsOpen(!viewToolsOpen_); });
 }

@@ -7,9 +7,9 @@
 // history step restores the drawing only (never the scale, the calibration, the maps or the
 // view).
 //
-// The bottom column (lower left corner): "Redo", "Undo" and "Edit", which unfolds the view
-// commands (turn left and right by a quarter, zoom in and out about the view's centre, fit) and
-// the bin that clears the drawing as one undoable step.
+// The bottom column (lower left corner): "Redo", "Undo", "Print" (the print and export hub) and
+// "Edit", which unfolds the view commands (turn left and right by a quarter, zoom in and out
+// about the view's centre, fit) and the bin that clears the drawing as one undoable step.
 
 #include <QWidget>
 #include <functional>

@@ -61,7 +61,7 @@ struct ViewSettingsPanelOptions {
     std::function<void()> onChange;
     // The header's close button and the footer's "সম্পন্ন".
     std::function<void()> onClose;
-    // How a colour is asked for (the compact one-field prompt unless given).
+    // How a colour is asked for (the colour picker unless given).
     ColorTextPrompt prompt;
     // Opens the per-plot label dialog (the compact dialog over the panel unless given).
     std::function<void()> openPlotLabels;

@@ -19,6 +19,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -462,6 +463,34 @@ QString scaleValueLabel(double inchPerMile) {
     return formatBengaliDigits(plainNumberText(inchPerMile)) + QStringLiteral(" ইঞ্চি = ১ মাইল");
 }
 
+// A small rounded label: the badge beside a heading, a status chip beside a caption.
+QLabel* panelPill(const QString& text, const QColor& ink, const QColor& fill, const QString& key) {
+    auto* pill = kit::plainLabel(text, 10.5, 800, ink);
+    pill->setWordWrap(false);
+    pill->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, %5); "
+                                       "border-radius: 9px; padding: 2px 8px; }")
+                            .arg(ink.name())
+                            .arg(fill.red())
+                            .arg(fill.green())
+                            .arg(fill.blue())
+                            .arg(fill.alpha()));
+    framework::setKey(pill, key);
+    return pill;
+}
+
+// A caption or heading followed by its pills on one row.
+QWidget* pillRow(QLabel* caption, const std::vector<QLabel*>& pills) {
+    auto* row = new QWidget();
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    caption->setWordWrap(false);
+    line->addWidget(caption);
+    for (QLabel* pill : pills) line->addWidget(pill);
+    line->addStretch(1);
+    return row;
+}
+
 class MapScalePanel : public QWidget {
   public:
     MapScalePanel(EasyWorkspace& workspace, int target) : workspace_(workspace), target_(target) {
@@ -476,9 +505,12 @@ class MapScalePanel : public QWidget {
         const bool tiff = !pdf && ((source && source->isTiff()) || m.project.mapType == "tiff");
 
         std::vector<QWidget*> content;
-        auto* heading = kit::plainLabel(QStringLiteral("পদ্ধতি ১ — মৌজার স্কেল  ·  সর্বাধিক নিখুঁত"), 13,
-                                        800, QColor(0x93, 0xC5, 0xFD));
-        content.push_back(heading);
+        auto* heading = kit::plainLabel(QStringLiteral("পদ্ধতি ১ — মৌজার স্কেল"), 13, 800,
+                                        QColor(0x93, 0xC5, 0xFD));
+        content.push_back(
+            pillRow(heading,
+                    {panelPill(QStringLiteral("সর্বাধিক নিখুঁত"), QColor(0x86, 0xEF, 0xAC),
+                               QColor(0x22, 0xC5, 0x5E, 46), QStringLiteral("easy-scale-badge"))}));
         content.push_back(new CompactFieldCaption(QStringLiteral("ম্যাপের স্কেল নির্বাচন করুন")));
         PanelDropdownOptions scale;
         scale.current = plainNumberText(inchPerMile_);
@@ -498,15 +530,24 @@ class MapScalePanel : public QWidget {
         auto* dpiGroup = new QWidget();
         auto* dpiColumn = new QVBoxLayout(dpiGroup);
         dpiColumn->setContentsMargins(0, 8, 0, 0);
-        QString chip = pdf    ? QStringLiteral("PDF-এর জন্য বন্ধ")
-                       : tiff ? QStringLiteral("TIFF")
-                              : QStringLiteral("ছবির জন্য");
-        if (!pdf && m.project.dpiSource == "exif") chip += QStringLiteral("  ·  ✓ স্বয়ংক্রিয়");
-        if (!pdf && m.project.dpiSource == "heuristic") chip += QStringLiteral("  ·  ~ অনুমানিত");
-        auto* chipLabel = kit::plainLabel(QStringLiteral("স্ক্যান DPI  ·  ") + chip, 12, 700,
-                                          QColor(0xCB, 0xD5, 0xE1));
-        framework::setKey(chipLabel, QStringLiteral("easy-dpi-chip"));
-        dpiColumn->addWidget(chipLabel);
+        const QString status = pdf    ? QStringLiteral("PDF-এর জন্য বন্ধ")
+                               : tiff ? QStringLiteral("TIFF")
+                                      : QStringLiteral("ছবির জন্য");
+        std::vector<QLabel*> chips{panelPill(status, QColor(0xCB, 0xD5, 0xE1),
+                                             QColor(0x94, 0xA3, 0xB8, 51),
+                                             QStringLiteral("easy-dpi-chip"))};
+        if (!pdf && m.project.dpiSource == "exif") {
+            chips.push_back(panelPill(QStringLiteral("✓ স্বয়ংক্রিয়"), QColor(0x86, 0xEF, 0xAC),
+                                      QColor(0x22, 0xC5, 0x5E, 46),
+                                      QStringLiteral("easy-dpi-source-chip")));
+        } else if (!pdf && m.project.dpiSource == "heuristic") {
+            chips.push_back(panelPill(QStringLiteral("~ অনুমানিত"), QColor(0xFC, 0xD3, 0x4D),
+                                      QColor(0xF5, 0x9E, 0x0B, 46),
+                                      QStringLiteral("easy-dpi-source-chip")));
+        }
+        dpiColumn->addWidget(
+            pillRow(kit::plainLabel(QStringLiteral("স্ক্যান DPI"), 12, 700, QColor(0xCB, 0xD5, 0xE1)),
+                    chips));
         PanelDropdownOptions dpi;
         dpi.current = QString::number(dpi_);
         dpi.entries = mapDpiChoices(dpi_, m.project.dpiSource);
@@ -529,6 +570,7 @@ class MapScalePanel : public QWidget {
 
         CompactDialogOptions o;
         o.title = QStringLiteral("স্কেল সেটিংস");
+        o.icon = namedFontIcon("square_foot", o.accent, 24);
         o.content = std::move(content);
         o.actions = {dialogButton(QStringLiteral("বাতিল"), QStringLiteral("easy-scale-cancel"),
                                   [this] { framework::closeModal(this, false); }),

@@ -50,6 +50,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/home_panels/project_tabs.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_opener.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/unsaved_work_guard.h"
@@ -116,6 +117,9 @@ class PieSign : public QWidget {
 };
 
 // A rounded toolbar button, 34 high; a tap runs the action.
+// The ink of the toolbar's icons and labels on their white buttons.
+const QColor kToolbarInk(0x0F, 0x17, 0x2A);
+
 class ToolbarChip : public QWidget {
   public:
     ToolbarChip(std::function<void()> onTap, QWidget* parent = nullptr)
@@ -780,18 +784,32 @@ void EasyWorkspace::createFrame() {
     toolbarColumn->addWidget(scroll);
     headerColumn_->addWidget(toolbar_);
 
-    // A toolbar button with a text label.
-    auto textChip = [&](const char* key, const QString& label, std::function<void()> tap) {
+    // A toolbar button: a 13-pixel icon-font glyph and a text label. In manage mode a button
+    // that does not keep its label shows its icon alone in a 34-wide box.
+    auto textChip = [&](const char* key, const char* glyph, const QString& label,
+                        std::function<void()> tap, bool keepsLabel = false) {
         auto* button = new ToolbarChip(guarded(std::move(tap)), strip);
         framework::setKey(button, QString::fromUtf8(key));
+        button->setProperty("toolbarGlyph", QString::fromLatin1(glyph));
+        button->setProperty("keepsLabel", keepsLabel);
         auto* row = new QHBoxLayout(button);
         row->setContentsMargins(10, 0, 10, 0);
-        row->addWidget(kit::plainLabel(label, 10, 700, QColor(0x0F, 0x17, 0x2A), button));
+        row->setSpacing(5);
+        auto* icon = new QLabel(button);
+        icon->setAlignment(Qt::AlignCenter);
+        showSign(icon, QString::fromLatin1(glyph), 13, kToolbarInk);
+        framework::setKey(icon, QString::fromUtf8(key) + QStringLiteral("-icon"));
+        row->addWidget(icon);
+        auto* text = kit::plainLabel(label, 10, 700, kToolbarInk, button);
+        text->setWordWrap(false);
+        row->addWidget(text);
         toolbarRow_->addWidget(button);
         return button;
     };
     // Manage mode shows the edit buttons at the end of the row.
-    textChip("easy-toolbar-manage", QStringLiteral("Manage"), [this] { toggleManageMode(); });
+    textChip(
+        "easy-toolbar-manage", "build", QStringLiteral("Manage"), [this] { toggleManageMode(); },
+        true);
     // The statistics chip: pie sign, total area, a thin divider, the plot count.
     auto* chip = new ToolbarChip(guarded([this] { openStatistics(); }), strip);
     framework::setKey(chip, QStringLiteral("easy-stats-chip"));
@@ -814,36 +832,47 @@ void EasyWorkspace::createFrame() {
     framework::setKey(count, QStringLiteral("easy-stats-chip-count"));
     chipRow->addWidget(count);
     toolbarRow_->addWidget(chip);
+    // The project bar ("Save Project", "Load Project"), in place of the rotation band.
+    textChip("easy-toolbar-project", "folder", QStringLiteral("Project"),
+             [this] { setProjectPanelOpen(!projectPanelOpen_); });
     // The display settings and the edit history.
-    textChip("easy-toolbar-view", QStringLiteral("ভিউ সেটিংস"), [this] {
-        openViewSettings(*this).catchError([](std::exception_ptr) {});
-    })->setMinimumWidth(86);
-    textChip("easy-toolbar-history", QStringLiteral("হিস্টোরি"),
+    textChip(
+        "easy-toolbar-view", "visibility", QStringLiteral("ভিউ সেটিংস"),
+        [this] { openViewSettings(*this).catchError([](std::exception_ptr) {}); }, true)
+        ->setMinimumWidth(86);
+    textChip("easy-toolbar-history", "history", QStringLiteral("হিস্টোরি"),
              [this] { setHistoryOpen(!historyOpen_); });
-    textChip("easy-toolbar-partition", QStringLiteral("বণ্টন"),
+    textChip("easy-toolbar-partition", "call_split", QStringLiteral("বণ্টন"),
              [this] { openPartitionChooser(*this); });
-    textChip("easy-toolbar-scale", QStringLiteral("Scale Set"), [this] { openScaleSet(*this); });
-    textChip("easy-toolbar-calibration", QStringLiteral("Calibration"), [this] {
-        startCalibration();
-    })->setMinimumWidth(99);
-    textChip("easy-toolbar-maps", QStringLiteral("ম্যাপ + −"), [this] { openMapManager(*this); });
+    textChip("easy-toolbar-scale", "straighten", QStringLiteral("Scale Set"),
+             [this] { openScaleSet(*this); });
+    textChip(
+        "easy-toolbar-calibration", "gps_fixed", QStringLiteral("Calibration"),
+        [this] { startCalibration(); }, true)
+        ->setMinimumWidth(99);
+    textChip("easy-toolbar-maps", "map", QStringLiteral("ম্যাপ + −"),
+             [this] { openMapManager(*this); });
     // Shown only over a satellite map.
-    textChip("easy-toolbar-geo", QStringLiteral("ম্যাপ ও KMZ"), [this] {
+    textChip("easy-toolbar-geo", "layers", QStringLiteral("ম্যাপ ও KMZ"), [this] {
         showGeoSheet(*this).catchError([](std::exception_ptr) { return std::any(); });
     });
     // The map rotation band.
-    textChip("easy-toolbar-rotate", QStringLiteral("Rotate"), [this] {
+    textChip("easy-toolbar-rotate", "rotate_right", QStringLiteral("Rotate"), [this] {
         if (requireMap()) setRotatePanelOpen(!rotatePanelOpen_);
     });
     // The manage actions, shown only in manage mode.
-    for (const auto& [key, label, action] : {std::tuple{"easy-toolbar-edit", "Edit", "edit"},
-                                             std::tuple{"easy-toolbar-delete", "Delete", "delete"},
-                                             std::tuple{"easy-toolbar-copy", "Copy", "copy"},
-                                             std::tuple{"easy-toolbar-move", "Move", "move"},
-                                             std::tuple{"easy-toolbar-paste", "Paste", "paste"}}) {
+    for (const auto& [key, glyph, label, action] :
+         {std::tuple{"easy-toolbar-edit", "edit", "Edit", "edit"},
+          std::tuple{"easy-toolbar-delete", "delete", "Delete", "delete"},
+          std::tuple{"easy-toolbar-copy", "content_copy", "Copy", "copy"},
+          std::tuple{"easy-toolbar-move", "open_with", "Move", "move"},
+          std::tuple{"easy-toolbar-paste", "content_paste", "Paste", "paste"}}) {
         const std::string chosen = action;
-        manageChips_.push_back(
-            textChip(key, QString::fromUtf8(label), [this, chosen] { chooseEditAction(chosen); }));
+        QWidget* made = textChip(
+            key, glyph, QString::fromUtf8(label), [this, chosen] { chooseEditAction(chosen); },
+            true);
+        made->setProperty("editAction", QString::fromLatin1(action));
+        manageChips_.push_back(made);
     }
     toolbarRow_->addStretch(1);
 
@@ -978,13 +1007,44 @@ void EasyWorkspace::build() {
         geoChip->setVisible(model_->project.geoOverlay.has_value());
     }
     for (QWidget* manageChip : manageChips_) manageChip->setVisible(manageMode_);
-    for (const auto& [chipKey, open] : {std::pair{"easy-toolbar-history", historyOpen_},
-                                        std::pair{"easy-toolbar-rotate", rotatePanelOpen_}}) {
-        if (auto* chip = framework::findByKey<QWidget>(toolbar_, QString::fromUtf8(chipKey))) {
-            // An open side panel darkens its chip.
-            static_cast<ToolbarChip*>(chip)->setColours(
-                open ? QColor(0xCB, 0xD5, 0xE1) : QColor(Qt::white), QColor(0xE2, 0xE8, 0xF0));
+    for (QWidget* button : toolbar_->findChildren<QWidget*>()) {
+        const QVariant glyph = button->property("toolbarGlyph");
+        if (!glyph.isValid()) continue;
+        // Its icon and its label, in the order they were made.
+        const QList<QLabel*> faces = button->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        if (faces.size() != 2) continue;
+        QLabel* icon = faces[0];
+        QLabel* text = faces[1];
+        // Manage mode folds the buttons that do not keep their labels to their icons.
+        const bool iconOnly = manageMode_ && !button->property("keepsLabel").toBool();
+        if (text->isHidden() != iconOnly) {
+            text->setVisible(!iconOnly);
+            button->layout()->setContentsMargins(iconOnly ? 0 : 10, 0, iconOnly ? 0 : 10, 0);
+            if (iconOnly) {
+                button->setFixedWidth(34);
+            } else {
+                button->setMinimumWidth(0);
+                button->setMaximumWidth(QWIDGETSIZE_MAX);
+            }
         }
+        // The chosen edit action's chip is blue with a white icon and label.
+        const QVariant action = button->property("editAction");
+        const bool chosen = action.isValid() && model_->editAction &&
+                            action.toString() == QString::fromStdString(*model_->editAction);
+        const QColor ink = chosen ? QColor(Qt::white) : kToolbarInk;
+        if (button->property("shownInk").value<QColor>() != ink) {
+            button->setProperty("shownInk", ink);
+            showSign(icon, glyph.toString(), 13, ink);
+            kit::setTextColor(text, ink);
+        }
+        const QString key = framework::keyOf(button);
+        // An open side panel darkens its chip.
+        const bool open = (key == QStringLiteral("easy-toolbar-history") && historyOpen_) ||
+                          (key == QStringLiteral("easy-toolbar-rotate") && rotatePanelOpen_);
+        static_cast<ToolbarChip*>(button)->setColours(
+            chosen ? QColor(0x25, 0x63, 0xEB)
+                   : (open ? QColor(0xCB, 0xD5, 0xE1) : QColor(Qt::white)),
+            chosen ? QColor(0x25, 0x63, 0xEB) : QColor(0xE2, 0xE8, 0xF0));
     }
     header_->raise();
     placeOverlays();

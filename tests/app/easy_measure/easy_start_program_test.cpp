@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/services/client/fake_web_service.h"
@@ -313,9 +318,177 @@ TEST_F(EasyStartProgramTest, EarlierWorkIsOfferedAndBroughtBackAndExpiredWorkIsD
     EXPECT_FALSE(QFileInfo::exists(easyFolder() + "/sources"));
 }
 
+// The pixels a Material Icons glyph named `name` paints `size` high.
+QImage glyphShape(const QString& name, int size) {
+    QImage shape(size, size, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    QPainter p(&shape);
+    QFont font(QStringLiteral("Material Icons"));
+    font.setPixelSize(size);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, name);
+    return shape;
+}
+
+// How closely what `widget` paints in the `size` square about its centre matches the glyph
+// `name` (painted pixels in common over painted pixels in either, best over one-pixel shifts):
+// ink is any pixel far from the colour at `background` (in the widget's frame). A see-through
+// widget is read `fromWindow`, as the user sees it there (`background` may then lie outside it).
+double glyphMatch(QWidget* widget, QPoint background, const QString& name, int size,
+                  bool fromWindow = false) {
+    QWidget* source = fromWindow ? programView() : widget;
+    const QImage frame = source->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shape = glyphShape(name, size);
+    const QRgb bg = frame.pixel(widget->mapTo(source, background));
+    const QPoint centre = widget->mapTo(source, widget->rect().center());
+    const auto ink = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) return false;
+        const QRgb c = frame.pixel(x, y);
+        return std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
+                   std::abs(qBlue(c) - qBlue(bg)) >
+               120;
+    };
+    const int left = centre.x() + 1 - (size + 1) / 2;
+    const int top = centre.y() + 1 - (size + 1) / 2;
+    double best = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int both = 0;
+            int either = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const bool painted = qAlpha(shape.pixel(x, y)) > 110;
+                    const bool seen = ink(left + x + dx, top + y + dy);
+                    both += painted && seen;
+                    either += painted || seen;
+                }
+            }
+            if (either > 0) best = std::max(best, double(both) / either);
+        }
+    }
+    return best;
+}
+
+// The icon box of a start-card row: its first label of `side` × `side`.
+QWidget* iconBoxOf(QWidget* row, int side) {
+    if (!row) return nullptr;
+    for (auto* label : row->findChildren<QLabel*>()) {
+        if (label->size() == QSize(side, side)) return label;
+    }
+    return nullptr;
+}
+
+// Every control shows its own glyph: it matches its glyph well and better than any other's.
+void expectGlyphs(const std::vector<std::pair<QWidget*, QString>>& controls, QPoint background,
+                  int size, bool fromWindow = false) {
+    for (const auto& [widget, name] : controls) {
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        const double own = glyphMatch(widget, background, name, size, fromWindow);
+        EXPECT_GT(own, 0.5) << name.toStdString();
+        for (const auto& other : controls) {
+            if (other.second == name) continue;
+            EXPECT_GT(own, glyphMatch(widget, background, other.second, size, fromWindow))
+                << name.toStdString() << " looks like " << other.second.toStdString();
+        }
+    }
+}
+
+TEST_F(EasyStartProgramTest, TheStartCardsRowsAndTheBottomColumnShowTheirIconsAndPrintOpensTheHub) {
+    ASSERT_NO_FATAL_FAILURE(leaveEarlierWork());
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    QWidget* offer = waitShown(QStringLiteral("easy-start-restore"));
+    ASSERT_NE(offer, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-start-card"));
+    // The restore row's 38 box carries a 20 glyph; the tiles' 48 boxes a 24 one.
+    QWidget* restoreIcon = iconBoxOf(offer, 38);
+    ASSERT_NE(restoreIcon, nullptr);
+    EXPECT_GT(glyphMatch(restoreIcon, QPoint(4, 19), QStringLiteral("restore"), 20), 0.5);
+    expectGlyphs(
+        {{iconBoxOf(findShown(QStringLiteral("easy-start-device")), 48), QStringLiteral("upload")},
+         {iconBoxOf(findShown(QStringLiteral("easy-start-cloud")), 48),
+          QStringLiteral("cloud_download")},
+         {iconBoxOf(findShown(QStringLiteral("easy-start-survey")), 48),
+          QStringLiteral("scatter_plot")},
+         {iconBoxOf(findShown(QStringLiteral("easy-start-import")), 48),
+          QStringLiteral("folder_open")}},
+        QPoint(5, 24), 24);
+
+    // With the work back, the bottom column holds Redo, Undo, Print and Edit; Edit unfolds the
+    // six view buttons, each with its own glyph, the bin in red.
+    QWidget* take = offer->findChild<QWidget*>(QStringLiteral("saved-projects-restore"));
+    ASSERT_NE(take, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(take, take->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-tool-rail"), 60000), nullptr) << shownKeys();
+    for (const char* key :
+         {"easy-bottom-redo", "easy-bottom-undo", "easy-bottom-print", "easy-bottom-edit"}) {
+        EXPECT_NE(waitShown(QString::fromLatin1(key)), nullptr) << key << "; " << shownKeys();
+    }
+    EXPECT_EQ(findShown(QStringLiteral("easy-view-fit")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-bottom-edit")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-view-fit")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-bottom-column-open"));
+    expectGlyphs(
+        {{findShown(QStringLiteral("easy-view-turn-left")), QStringLiteral("rotate_left")},
+         {findShown(QStringLiteral("easy-view-turn-right")), QStringLiteral("rotate_right")},
+         {findShown(QStringLiteral("easy-view-zoom-in")), QStringLiteral("add")},
+         {findShown(QStringLiteral("easy-view-zoom-out")), QStringLiteral("remove")},
+         {findShown(QStringLiteral("easy-view-fit")), QStringLiteral("fit_screen")},
+         {findShown(QStringLiteral("easy-view-clear")), QStringLiteral("delete")}},
+        QPoint(20, 5), 16);
+    EXPECT_GT(paintedCount(findShown(QStringLiteral("easy-view-clear")), QColor(0xDC, 0x26, 0x26)),
+              40);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-bottom-edit")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-view-fit")));
+
+    // Print opens the print and export hub once something is drawn.
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-bottom-print")));
+    QWidget* summary = waitShown(QStringLiteral("easy-hub-summary"));
+    ASSERT_NE(summary, nullptr) << shownKeys();
+    EXPECT_NE(findShown(QStringLiteral("easy-hub-desk")), nullptr);
+    shoot(QStringLiteral("easy-print-hub"));
+    QTest::keyClick(summary->window()->focusWidget() ? summary->window()->focusWidget() : summary,
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-hub-summary"))) << shownKeys();
+}
+
 QString labelText(const QString& key) {
     auto* label = qobject_cast<QLabel*>(findShown(key));
     return label ? label->text() : QString();
+}
+
+TEST_F(EasyStartProgramTest, TheScalePanelShowsItsIconTheBadgeAndTheDpiChipsApart) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    answerFileDialog(writeScan(QStringLiteral("chips.png")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-start-device")));
+    QWidget* panel = waitShown(QStringLiteral("easy-scale-panel"), 60000);
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-scale-panel"));
+    // The title's set square.
+    auto* icon = panel->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_GT(glyphMatch(icon, QPoint(0, 0), QStringLiteral("square_foot"), 18), 0.5);
+    EXPECT_LT(glyphMatch(icon, QPoint(0, 0), QStringLiteral("straighten"), 18), 0.5);
+    // The badge stands beside the heading, the chips beside the DPI caption, each on its own.
+    const auto centreOf = [panel](const QString& key) {
+        QWidget* w = findShown(key);
+        return w ? w->mapTo(panel, w->rect().center()) : QPoint(-1, -1);
+    };
+    EXPECT_EQ(labelText(QStringLiteral("easy-scale-badge")), QStringLiteral("সর্বাধিক নিখুঁত"));
+    EXPECT_EQ(labelText(QStringLiteral("easy-dpi-chip")), QStringLiteral("ছবির জন্য"));
+    EXPECT_EQ(labelText(QStringLiteral("easy-dpi-source-chip")), QStringLiteral("✓ স্বয়ংক্রিয়"));
+    const QPoint status = centreOf(QStringLiteral("easy-dpi-chip"));
+    const QPoint source = centreOf(QStringLiteral("easy-dpi-source-chip"));
+    EXPECT_LE(std::abs(status.y() - source.y()), 1);
+    EXPECT_GT(source.x(), status.x());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-scale-save")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-scale-panel")));
 }
 
 TEST_F(EasyStartProgramTest, ANewMapAsksBeforeClearingTheDrawingAndEveryCancelKeepsIt) {
@@ -412,6 +585,269 @@ TEST_F(EasyStartProgramTest, TheTabsCloseKeepsAnOutlineInProgressForTheNextStart
     ASSERT_NO_FATAL_FAILURE(clickOnTop(take, take->rect().center()));
     EXPECT_TRUE(pumpUntil([&] { return labelText(total) == drawn; }))
         << labelText(total).toStdString() << " after, " << drawn.toStdString() << " before";
+}
+
+TEST_F(EasyStartProgramTest, TheLayersPanelDrawsItsIconsAndSwitchesAPlotsEye) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("layers.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-layers"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-layers"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    QWidget* dialog = waitShown(QStringLiteral("easy-layers-dialog"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-layers-panel"));
+    // The title's layers icon.
+    auto* icon = dialog->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_GT(glyphMatch(icon, QPoint(0, 0), QStringLiteral("layers"), 18), 0.5);
+    // The plot's row: an open eye, the tag of the dag number and the bin, each an icon.
+    const QString row = QStringLiteral("easy-layers-plot-0");
+    QWidget* eye = waitShown(row + QStringLiteral("-eye"));
+    ASSERT_NE(eye, nullptr) << shownKeys();
+    expectGlyphs({{eye, QStringLiteral("visibility")},
+                  {findShown(row + QStringLiteral("-dag")), QStringLiteral("local_offer")},
+                  {findShown(row + QStringLiteral("-delete")), QStringLiteral("delete")}},
+                 QPoint(3, eye->height() / 2), 18);
+    EXPECT_EQ(eye->toolTip(), QStringLiteral("লুকান"));
+    // Hiding the plot crosses the eye out.
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(eye, eye->rect().center()));
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* now = findShown(row + QStringLiteral("-eye"));
+        return now && now->toolTip() == QStringLiteral("দেখান");
+    })) << shownKeys();
+    QWidget* crossed = findShown(row + QStringLiteral("-eye"));
+    pumpTurns(10);
+    EXPECT_GT(
+        glyphMatch(crossed, QPoint(3, crossed->height() / 2), QStringLiteral("visibility_off"), 18),
+        glyphMatch(crossed, QPoint(3, crossed->height() / 2), QStringLiteral("visibility"), 18));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-layers-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-layers-dialog")));
+}
+
+TEST_F(EasyStartProgramTest, TheViewSettingsPanelOpensFromTheToolbarWithItsSections) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("view.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-view")));
+    QWidget* panel = waitShown(QStringLiteral("easy-view-settings"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-view-settings"));
+    // The unit chips stand side by side in a wrapping row: the five length units of the
+    // 700-wide panel take one line, the six area units at most two.
+    const auto linesOf = [](const QStringList& keys) {
+        std::set<int> tops;
+        for (const QString& key : keys) {
+            QWidget* chip = findShown(key);
+            EXPECT_NE(chip, nullptr) << key.toStdString();
+            if (chip) tops.insert(chip->mapToGlobal(QPoint(0, 0)).y());
+        }
+        return int(tops.size());
+    };
+    EXPECT_EQ(linesOf({"easy-unit-ft-in-sym", "easy-unit-ft", "easy-unit-link", "easy-unit-chain",
+                       "easy-unit-meter"}),
+              1);
+    EXPECT_LE(linesOf({"easy-unit-decimal", "easy-unit-sqft", "easy-unit-katha", "easy-unit-bigha",
+                       "easy-unit-acre", "easy-unit-hectare"}),
+              2);
+    // A chip is no wider than its label needs.
+    QWidget* metre = findShown(QStringLiteral("easy-unit-meter"));
+    ASSERT_NE(metre, nullptr);
+    EXPECT_LT(metre->width(), panel->width() / 3);
+    // Tapping a second unit selects it beside the first.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-unit-meter")));
+    ASSERT_TRUE(pumpUntil([] {
+        QWidget* chip = findShown(QStringLiteral("easy-unit-meter"));
+        return chip && chip->property("selected").toBool();
+    }));
+    ASSERT_TRUE(pumpUntil([&] {
+        const QJsonArray units = readObject(settingsFile())
+                                     .value(QStringLiteral("qm_mp_settings"))
+                                     .toObject()
+                                     .value(QStringLiteral("measurementLabelUnits"))
+                                     .toArray();
+        return units.size() == 2 && units.at(1).toString() == QStringLiteral("meter");
+    })) << QJsonDocument(readObject(settingsFile())).toJson().toStdString();
+    shoot(QStringLiteral("easy-view-settings-two-units"));
+}
+
+TEST_F(EasyStartProgramTest, TheStyleSheetShowsItsIconsAndWholeColourNames) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("style.png"))));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-more")));
+    QWidget* entry = waitShown(QStringLiteral("easy-menu-style"));
+    if (!entry) entry = findKeyed(QStringLiteral("easy-menu-style"));
+    ASSERT_NE(entry, nullptr) << shownKeys();
+    for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(entry);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(entry, entry->rect().center()));
+    ASSERT_NE(waitShown(QStringLiteral("easy-style-close")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-style-sheet"));
+    // The title's architecture icon and an icon on each quick switch over its label.
+    QWidget* title = findShown(QStringLiteral("easy-style-icon"));
+    ASSERT_NE(title, nullptr) << shownKeys();
+    const QPoint beside(-3, title->height() / 2);
+    EXPECT_GT(glyphMatch(title, beside, QStringLiteral("architecture"), 18, true), 0.5);
+    EXPECT_LT(glyphMatch(title, beside, QStringLiteral("home"), 18, true), 0.5);
+    std::vector<std::tuple<QWidget*, QWidget*, QString>> quick;
+    for (const auto& [key, glyph] :
+         {std::pair{"magnifier", "zoom_in"}, std::pair{"smart-labels", "auto_fix_high"},
+          std::pair{"live-sides", "straighten"}, std::pair{"corner-pin", "push_pin"}}) {
+        const QString tile = QStringLiteral("easy-style-") + QString::fromLatin1(key);
+        QWidget* icon = findShown(tile + QStringLiteral("-icon"));
+        ASSERT_NE(icon, nullptr) << key;
+        EXPECT_LT(icon->mapTo(programView(), QPoint(0, 0)).y(),
+                  findShown(tile)->mapTo(programView(), QPoint(0, 0)).y() + 20)
+            << key;
+        quick.push_back({icon, findShown(tile), QString::fromLatin1(glyph)});
+    }
+    // Each switch shows its own glyph, better matched than any other switch's.
+    for (const auto& [icon, tile, glyph] : quick) {
+        const QPoint fill = icon->mapFrom(tile, QPoint(5, tile->height() / 2));
+        const double own = glyphMatch(icon, fill, glyph, 16, true);
+        EXPECT_GT(own, 0.5) << glyph.toStdString();
+        for (const auto& other : quick) {
+            if (std::get<2>(other) == glyph) continue;
+            EXPECT_GT(own, glyphMatch(icon, fill, std::get<2>(other), 16, true))
+                << glyph.toStdString() << " looks like " << std::get<2>(other).toStdString();
+        }
+    }
+    // The colour tiles' names stand whole beside their swatches.
+    for (const char* key : {"line", "text", "dimension"}) {
+        auto* name =
+            qobject_cast<QLabel*>(findShown(QStringLiteral("easy-style-color-") +
+                                            QString::fromLatin1(key) + QStringLiteral("-label")));
+        ASSERT_NE(name, nullptr) << key;
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << key;
+    }
+    // A swatch opens the colour picker on the stored colour, its swatch ringed; a picked swatch
+    // is the new line colour.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-style-swatch-line")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-colour-picker")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-colour-picker"));
+    EXPECT_NE(waitShown(QStringLiteral("easy-colour-preview")), nullptr);
+    {
+        QWidget* picker = findShown(QStringLiteral("easy-colour-picker"));
+        auto* palette = picker->findChild<QWidget*>(QStringLiteral("compact-dialog-icon"));
+        ASSERT_NE(palette, nullptr);
+        EXPECT_GT(glyphMatch(palette, QPoint(0, 0), QStringLiteral("palette"), 18), 0.5);
+    }
+    EXPECT_NE(findShown(QStringLiteral("easy-colour-entry")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-swatch-2563eb")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-ok")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-colour-picker")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return readObject(settingsFile())
+                   .value(QStringLiteral("qm_mp_settings"))
+                   .toObject()
+                   .value(QStringLiteral("lineColor"))
+                   .toString() == QStringLiteral("#2563eb");
+    })) << QJsonDocument(readObject(settingsFile())).toJson().toStdString();
+    // "অন্য" of the dimension text outline opens the same picker.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-style-dim-stroke-other")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-colour-picker")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-colour-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-colour-picker")));
+}
+
+TEST_F(EasyStartProgramTest, TheToolbarsProjectButtonOpensTheProjectBarInPlaceOfTheRotation) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("project.png"))));
+    // "Project" stands third in the row, after the statistics chip.
+    QWidget* project = waitShown(QStringLiteral("easy-toolbar-project"));
+    ASSERT_NE(project, nullptr) << shownKeys();
+    const auto xOf = [](const char* key) {
+        QWidget* w = findShown(QString::fromLatin1(key));
+        return w ? w->mapTo(programView(), QPoint(0, 0)).x() : -1;
+    };
+    EXPECT_LT(xOf("easy-stats-chip"), xOf("easy-toolbar-project"));
+    EXPECT_LT(xOf("easy-toolbar-project"), xOf("easy-toolbar-view"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-project")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-project-save")), nullptr) << shownKeys();
+    EXPECT_NE(findShown(QStringLiteral("easy-project-load")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-project-bar"));
+    // The rotation band takes its place; "Project" again brings the bar back, and its × closes it.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-rotate")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-project-save"))) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-project")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-project-save")), nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-project-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-project-save"))) << shownKeys();
+}
+
+TEST_F(EasyStartProgramTest, TheToolbarShowsIconsAndManageModeFoldsTheOthersToThem) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("toolbar.png"))));
+    ASSERT_NE(waitShown(QStringLiteral("easy-toolbar-project")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-toolbar"));
+    const std::vector<std::pair<const char*, const char*>> buttons{
+        {"easy-toolbar-manage", "build"},          {"easy-toolbar-project", "folder"},
+        {"easy-toolbar-view", "visibility"},       {"easy-toolbar-history", "history"},
+        {"easy-toolbar-partition", "call_split"},  {"easy-toolbar-scale", "straighten"},
+        {"easy-toolbar-calibration", "gps_fixed"}, {"easy-toolbar-maps", "map"},
+        {"easy-toolbar-rotate", "rotate_right"}};
+    std::vector<std::pair<QWidget*, QString>> icons;
+    for (const auto& [key, glyph] : buttons) {
+        QWidget* icon = findShown(QString::fromLatin1(key) + QStringLiteral("-icon"));
+        ASSERT_NE(icon, nullptr) << key;
+        icons.push_back({icon, QString::fromLatin1(glyph)});
+    }
+    ASSERT_NO_FATAL_FAILURE(expectGlyphs(icons, QPoint(0, 0), 13, true));
+    const std::map<QString, int> before = [&] {
+        std::map<QString, int> widths;
+        for (const auto& [key, glyph] : buttons) widths[key] = findShown(key)->width();
+        return widths;
+    }();
+    // Manage mode: "Project", "হিস্টোরি", "বণ্টন", "Scale Set", "ম্যাপ + −" and "Rotate" show
+    // their icons alone, 34 wide; "Manage", "ভিউ সেটিংস" and "Calibration" keep their labels.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-manage")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-toolbar-copy")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-toolbar-manage"));
+    for (const char* key :
+         {"easy-toolbar-project", "easy-toolbar-history", "easy-toolbar-partition",
+          "easy-toolbar-scale", "easy-toolbar-maps", "easy-toolbar-rotate"}) {
+        EXPECT_EQ(findShown(QString::fromLatin1(key))->width(), 34) << key;
+        EXPECT_NE(findShown(QString::fromLatin1(key) + QStringLiteral("-icon")), nullptr) << key;
+    }
+    for (const char* key :
+         {"easy-toolbar-manage", "easy-toolbar-view", "easy-toolbar-calibration"}) {
+        EXPECT_EQ(findShown(QString::fromLatin1(key))->width(), before.at(QString::fromLatin1(key)))
+            << key;
+    }
+    // The chosen edit action's chip turns blue.
+    QWidget* copy = findShown(QStringLiteral("easy-toolbar-copy"));
+    const int blueBefore = paintedCount(copy, QColor(0x25, 0x63, 0xEB));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-copy")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return paintedCount(findShown(QStringLiteral("easy-toolbar-copy")),
+                            QColor(0x25, 0x63, 0xEB)) > blueBefore + 400;
+    }));
+    shoot(QStringLiteral("easy-toolbar-copy-chosen"));
+    // Leaving manage mode gives the labels back.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-manage")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-toolbar-copy")));
+    for (const auto& [key, glyph] : buttons) {
+        EXPECT_EQ(findShown(QString::fromLatin1(key))->width(), before.at(QString::fromLatin1(key)))
+            << key;
+    }
 }
 
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {

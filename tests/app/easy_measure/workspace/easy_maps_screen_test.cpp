@@ -307,7 +307,8 @@ TEST_F(EasyMapLoadingTest, ScalePanelAfterLoadingSetsInchesPerMileAndDpi) {
     EXPECT_EQ(dpi->itemText(0), QStringLiteral("240 DPI (EXIF শনাক্ত)"));
     EXPECT_EQ(dpi->shownValue(), QStringLiteral("240"));
     EXPECT_TRUE(dpi->isEnabled());
-    EXPECT_TRUE(textOf("easy-dpi-chip").contains(QStringLiteral("✓ স্বয়ংক্রিয়")));
+    EXPECT_EQ(textOf("easy-dpi-chip"), QStringLiteral("ছবির জন্য"));
+    EXPECT_EQ(textOf("easy-dpi-source-chip"), QStringLiteral("✓ স্বয়ংক্রিয়"));
     auto* scale = static_cast<PanelDropdown*>(waitForKey<QComboBox>("easy-scale-choice"));
     EXPECT_EQ(scale->count(), 4);  // 16 is a preset
     EXPECT_EQ(scale->shownValue(), QStringLiteral("16"));
