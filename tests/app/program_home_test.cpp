@@ -233,5 +233,27 @@ TEST_F(HomeProgramTest, TheUpdateCardsSubtitleCrossFadesIntoTheNextStatesText) {
     click(waitShown(QStringLiteral("dock-home")));
 }
 
+// The tabs entry opens the running-tools panel as a dialog as wide as the window allows up to
+// 720, and its empty state stands whole inside it: every line of the hint fits its label.
+TEST_F(HomeProgramTest, TheTabsPanelOpensWideAndShowsItsEmptyStateWhole) {
+    click(waitShown(QStringLiteral("dock-tabs")));
+    QWidget* dialog = waitShown(QStringLiteral("tabs-panel"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    shoot(QStringLiteral("tabs-panel-empty"));
+    const int allowed = std::min(720, programView()->width() - 64);
+    EXPECT_EQ(dialog->width(), allowed);
+    auto* hint = qobject_cast<QLabel*>(waitShown(QStringLiteral("tabs-empty-hint")));
+    ASSERT_NE(hint, nullptr);
+    const QRect inDialog(hint->mapTo(dialog, QPoint(0, 0)), hint->size());
+    EXPECT_TRUE(dialog->rect().contains(inDialog)) << inDialog.x() << "," << inDialog.y();
+    // The label is tall enough for its wrapped lines.
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    const QFontMetrics metrics(hint->font());
+    EXPECT_LE(metrics.horizontalAdvance(hint->text()), hint->width() * 2);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -31,6 +32,8 @@ namespace quillmark {
 namespace {
 
 const QColor kDarkGreen(0x10, 0x3D, 0x32);
+// The widest the panel's dialog may be.
+constexpr int kPanelWidth = 720;
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -212,6 +215,15 @@ RunningToolsPanel::~RunningToolsPanel() {
     appMeasurePreferences().removeListener(prefsListener_);
 }
 
+QSize RunningToolsPanel::sizeHint() const {
+    return QSize(kPanelWidth, QWidget::sizeHint().height());
+}
+
+QSize RunningToolsPanel::minimumSizeHint() const {
+    const QSize least = QWidget::minimumSizeHint();
+    return QSize(std::min(least.width(), kPanelWidth), least.height());
+}
+
 void RunningToolsPanel::rebuild() {
     const auto sessions = manager_.sessions();
     const bool live = appMeasurePreferences().value().liveTools;
@@ -239,8 +251,10 @@ void RunningToolsPanel::rebuild() {
     if (sessions.empty()) {
         auto* empty = new QWidget(body_);
         framework::setKey(empty, QStringLiteral("tabs-empty"));
+        // Centred by stretches, not by the layout's alignment: an aligned layout shrinks to
+        // its texts' size hints and would squeeze the wrapping hint into a narrow column.
         auto* col = new QVBoxLayout(empty);
-        col->setAlignment(Qt::AlignCenter);
+        col->addStretch(1);
         auto* icon = new QLabel(QStringLiteral("▭"), empty);
         icon->setAlignment(Qt::AlignCenter);
         col->addWidget(icon);
@@ -255,6 +269,7 @@ void RunningToolsPanel::rebuild() {
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
         col->addWidget(hint);
+        col->addStretch(1);
         bodyLayout_->addWidget(empty);
         return;
     }
@@ -361,7 +376,7 @@ QWidget* RunningToolsPanel::buildCard(const std::shared_ptr<ToolSession>& sessio
 
 framework::Future<std::any> openRunningToolsPanel(QWidget* context, ToolSessionManager* manager) {
     framework::AdaptiveSheetOptions options;
-    options.maxWidth = 720;
+    options.maxWidth = kPanelWidth;
     options.dialogKey = QStringLiteral("tabs-panel");
     options.sheetKey = QStringLiteral("tabs-panel");
     options.sheetTopRadius = 28;
