@@ -255,5 +255,34 @@ TEST_F(HomeProgramTest, TheTabsPanelOpensWideAndShowsItsEmptyStateWhole) {
     ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
 }
 
+// In the tools tab every card's title stands inside its card in at most two lines: a longer
+// title is cut with an ellipsis at the end of the second line, and the label has room for both.
+TEST_F(HomeProgramTest, EveryCatalogueCardsTitleStandsWholeInsideItsCard) {
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* screen = waitShown(QStringLiteral("all-tools-screen"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("catalogue-card-title")), nullptr);
+    ASSERT_TRUE(waitRested(screen));
+    shoot(QStringLiteral("tools-catalogue"));
+    int titles = 0;
+    for (QWidget* title : screen->findChildren<QWidget*>(QStringLiteral("catalogue-card-title"))) {
+        if (!title->isVisible()) continue;
+        ++titles;
+        SCOPED_TRACE(title->toolTip().isEmpty() ? title->parentWidget()->toolTip().toStdString()
+                                                : title->toolTip().toStdString());
+        QWidget* card = title->parentWidget();
+        const QRect box(title->mapTo(card, QPoint(0, 0)), title->size());
+        EXPECT_TRUE(card->rect().contains(box));
+        // The text as laid out for the label's width needs no more than two lines, and the
+        // label is given that room.
+        const int line = title->minimumSizeHint().height();
+        ASSERT_GT(line, 0);
+        EXPECT_LE(title->heightForWidth(title->width()), 2 * line + 1);
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+    }
+    EXPECT_GE(titles, 12);
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
