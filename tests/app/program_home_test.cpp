@@ -284,5 +284,40 @@ TEST_F(HomeProgramTest, EveryCatalogueCardsTitleStandsWholeInsideItsCard) {
     click(waitShown(QStringLiteral("dock-home")));
 }
 
+// The profile page fits the window's width: its scrolling view has no horizontal scroll bar
+// and every column of the page stands inside the visible area.
+TEST_F(HomeProgramTest, TheProfilePageFitsTheWindowsWidth) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    QWidget* profile = waitShown(QStringLiteral("profile-quick-actions"));
+    ASSERT_NE(profile, nullptr);
+    QWidget* page = profile;
+    while (page->parentWidget() &&
+           page->parentWidget()->objectName() != QStringLiteral("root-shell-body")) {
+        page = page->parentWidget();
+    }
+    const QSize original = programView()->size();
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 700), QSize(1100, 760), QSize(1440, 900),
+                             QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        programView()->resize(size);
+        pumpTurns(4);
+        ASSERT_TRUE(waitRested(page));
+        shoot(QStringLiteral("profile-page-%1").arg(size.width()));
+        int areas = 0;
+        for (auto* area : page->findChildren<QScrollArea*>()) {
+            if (!area->isVisible()) continue;
+            ++areas;
+            SCOPED_TRACE(area->objectName().toStdString());
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+            EXPECT_LE(area->widget()->width(), area->viewport()->width());
+        }
+        EXPECT_GE(areas, 2);
+    }
+    programView()->resize(original);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
