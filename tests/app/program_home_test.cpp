@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 
 #include "tests/app/program_fixture.h"
 
@@ -251,6 +252,46 @@ TEST_F(HomeProgramTest, TheTabsPanelOpensWideAndShowsItsEmptyStateWhole) {
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
     const QFontMetrics metrics(hint->font());
     EXPECT_LE(metrics.horizontalAdvance(hint->text()), hint->width() * 2);
+    // The header's layers icon is drawn white on its dark green box, the empty state's icon is
+    // drawn, and the switch's icon turns dark green only while the switch is on.
+    const QColor green(0x10, 0x3D, 0x32);
+    auto count = [](QWidget* widget, auto&& wanted) {
+        const QImage picture = widget->grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (wanted(picture.pixelColor(x, y))) ++hits;
+            }
+        }
+        return hits;
+    };
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               24;
+    };
+    QWidget* header = waitShown(QStringLiteral("tabs-header-icon"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_GT(count(header, [&](QColor c) { return near(c, green); }), 400);
+    EXPECT_GT(count(header, [&](QColor c) { return near(c, Qt::white); }), 20);
+    QWidget* emptyIcon = waitShown(QStringLiteral("tabs-empty-icon"));
+    ASSERT_NE(emptyIcon, nullptr);
+    EXPECT_GT(count(emptyIcon, [](QColor c) { return c.alpha() > 0 && c.lightness() < 200; }), 30);
+    QWidget* liveIcon = waitShown(QStringLiteral("tabs-live-icon"));
+    ASSERT_NE(liveIcon, nullptr);
+    auto* live = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("tabs-live-switch")));
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->isChecked());
+    auto greenInk = [&](QColor c) { return c.alpha() > 200 && near(c, green); };
+    EXPECT_GT(count(liveIcon, greenInk), 10);
+    // With no tool running, turning the switch off asks nothing.
+    click(live);
+    ASSERT_TRUE(pumpUntil([&] { return !live->isChecked(); }));
+    pumpTurns(4);
+    EXPECT_EQ(count(liveIcon, greenInk), 0);
+    EXPECT_GT(count(liveIcon, [](QColor c) { return c.alpha() > 200; }), 10);
+    click(live);
+    ASSERT_TRUE(pumpUntil([&] { return live->isChecked(); }));
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
 }

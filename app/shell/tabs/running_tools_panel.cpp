@@ -19,6 +19,7 @@
 #include "shell/app_services.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/shell_glyphs.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/appear_transition.h"
@@ -32,6 +33,7 @@ namespace quillmark {
 namespace {
 
 const QColor kDarkGreen(0x10, 0x3D, 0x32);
+const QColor kMuted(0x8A, 0x94, 0x8E);
 // The widest the panel's dialog may be.
 constexpr int kPanelWidth = 720;
 
@@ -47,6 +49,64 @@ LiveToolsSaver& saverSlot() {
 QDateTime toDateTime(SystemTime time) {
     return QDateTime::fromMSecsSinceEpoch(epochMillis(time));
 }
+
+// The panel's painted icons: the layers of its header, the cleared layers of its empty state
+// and the stacked cards of the live-tools switch.
+class PanelGlyph : public QWidget {
+  public:
+    enum class Kind { layers, layersCleared, stackedCards };
+    PanelGlyph(Kind kind, int size, QColor ink, QColor fill, QWidget* parent)
+        : QWidget(parent), kind_(kind), ink_(ink), fill_(fill) {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setInk(QColor ink) {
+        if (ink == ink_) return;
+        ink_ = ink;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF all(rect());
+        if (fill_.alpha() > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill_);
+            painter.drawRoundedRect(all, 12, 12);
+        }
+        const double inset = fill_.alpha() > 0 ? all.width() * 0.2 : 0.0;
+        const QRectF box = all.adjusted(inset, inset, -inset, -inset);
+        if (kind_ == Kind::stackedCards) {
+            // Two thin cards behind a full one, as a feed of kept tools.
+            const double u = box.width() / 24.0;
+            painter.setPen(QPen(ink_, 1.8 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(box.left() + 8 * u, box.top() + 8 * u, 13 * u, 12 * u),
+                                    2 * u, 2 * u);
+            painter.drawPolyline(QPolygonF({QPointF(box.left() + 5 * u, box.top() + 17 * u),
+                                            QPointF(box.left() + 5 * u, box.top() + 5 * u),
+                                            QPointF(box.left() + 17 * u, box.top() + 5 * u)}));
+            painter.drawPolyline(QPolygonF({QPointF(box.left() + 2 * u, box.top() + 14 * u),
+                                            QPointF(box.left() + 2 * u, box.top() + 2 * u),
+                                            QPointF(box.left() + 14 * u, box.top() + 2 * u)}));
+            return;
+        }
+        paintNavGlyph(painter, DockGlyphKind::tabs, box, ink_, ink_);
+        if (kind_ == Kind::layersCleared) {
+            const double u = box.width() / 24.0;
+            painter.setPen(QPen(ink_, 1.9 * u, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(box.left() + 3 * u, box.top() + 3 * u),
+                             QPointF(box.right() - 3 * u, box.bottom() - 3 * u));
+        }
+    }
+
+  private:
+    Kind kind_;
+    QColor ink_;
+    QColor fill_;
+};
 
 // The session's picture, covering its area and aligned to the top centre.
 class PictureView : public QWidget {
@@ -157,11 +217,8 @@ RunningToolsPanel::RunningToolsPanel(QWidget* parent, ToolSessionManager* manage
 
     // Header: icon box, title and the count line.
     auto* header = new QHBoxLayout();
-    auto* iconBox = new QLabel(QStringLiteral("▤"), this);
-    iconBox->setFixedSize(40, 40);
-    iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setStyleSheet(
-        QStringLiteral("background: #103D32; color: white; border-radius: 12px; font-size: 18px;"));
+    auto* iconBox = new PanelGlyph(PanelGlyph::Kind::layers, 40, Qt::white, kDarkGreen, this);
+    framework::setKey(iconBox, QStringLiteral("tabs-header-icon"));
     header->addWidget(iconBox);
     auto* titles = new QVBoxLayout();
     auto* title = new QLabel(QStringLiteral("খোলা ট্যাব"), this);
@@ -181,6 +238,10 @@ RunningToolsPanel::RunningToolsPanel(QWidget* parent, ToolSessionManager* manage
     framework::setKey(liveCard_, QStringLiteral("tabs-live-card"));
     auto* liveRow = new QHBoxLayout(liveCard_);
     liveRow->setContentsMargins(14, 10, 14, 10);
+    liveIcon_ =
+        new PanelGlyph(PanelGlyph::Kind::stackedCards, 24, kMuted, Qt::transparent, liveCard_);
+    framework::setKey(liveIcon_, QStringLiteral("tabs-live-icon"));
+    liveRow->addWidget(liveIcon_, 0, Qt::AlignTop);
     auto* liveText = new QVBoxLayout();
     auto* liveTitle = new QLabel(QStringLiteral("একসাথে কয়েকটি টুল (মিনিমাইজ)"), liveCard_);
     QFont liveFont = liveTitle->font();
@@ -235,6 +296,7 @@ void RunningToolsPanel::rebuild() {
         const QSignalBlocker block(liveSwitch_);
         liveSwitch_->setChecked(live);
     }
+    static_cast<PanelGlyph*>(liveIcon_)->setInk(live ? kDarkGreen : kMuted);
     liveCard_->setStyleSheet(
         QStringLiteral("#tabs-live-card { border: 1px solid %1; border-radius: 14px; }")
             .arg(live ? kDarkGreen.name() : QStringLiteral("#E0E3DE")));
@@ -255,9 +317,10 @@ void RunningToolsPanel::rebuild() {
         // its texts' size hints and would squeeze the wrapping hint into a narrow column.
         auto* col = new QVBoxLayout(empty);
         col->addStretch(1);
-        auto* icon = new QLabel(QStringLiteral("▭"), empty);
-        icon->setAlignment(Qt::AlignCenter);
-        col->addWidget(icon);
+        auto* icon =
+            new PanelGlyph(PanelGlyph::Kind::layersCleared, 44, kMuted, Qt::transparent, empty);
+        framework::setKey(icon, QStringLiteral("tabs-empty-icon"));
+        col->addWidget(icon, 0, Qt::AlignHCenter);
         auto* none = new QLabel(QStringLiteral("কোনো ট্যাব খোলা নেই"), empty);
         none->setAlignment(Qt::AlignCenter);
         col->addWidget(none);

@@ -57,6 +57,7 @@ class RunningToolsPanel : public QWidget {
     QLabel* count_;
     QCheckBox* liveSwitch_;
     QWidget* liveCard_;
+    QWidget* liveIcon_;
     QWidget* body_;
     QVBoxLayout* bodyLayout_;
 };
