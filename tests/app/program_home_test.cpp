@@ -360,5 +360,50 @@ TEST_F(HomeProgramTest, TheProfilePageFitsTheWindowsWidth) {
     click(waitShown(QStringLiteral("dock-home")));
 }
 
+// A running tool's card in the tabs panel keeps its title on one line cut with an ellipsis
+// inside the card, and its close button closes that tool.
+TEST_F(HomeProgramTest, ARunningToolsCardCutsALongTitleInsideTheCard) {
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* card = waitShown(QStringLiteral("tools-card-measure-primer"));
+    ASSERT_NE(card, nullptr);
+    click(card);
+    QWidget* home = waitShown(QStringLiteral("desktop-tab-home"));
+    ASSERT_NE(home, nullptr);
+    pumpTurns(20);
+    click(home);
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("dock-tabs")) != nullptr; }));
+    click(waitShown(QStringLiteral("dock-tabs")));
+    QWidget* dialog = waitShown(QStringLiteral("tabs-panel"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    QLabel* title = nullptr;
+    for (auto* label : dialog->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->objectName().startsWith("tabs-running-title-")) {
+            title = label;
+        }
+    }
+    ASSERT_NE(title, nullptr);
+    shoot(QStringLiteral("tabs-panel-running"));
+    const QString id = title->objectName().mid(QStringLiteral("tabs-running-title-").size());
+    QWidget* tile = waitShown(QStringLiteral("tabs-running-") + id);
+    ASSERT_NE(tile, nullptr);
+    const QRect box(title->mapTo(tile, QPoint(0, 0)), title->size());
+    EXPECT_TRUE(tile->rect().contains(box));
+    // The whole card shows in the panel, and keeps its width : height of 0.82.
+    const QRect tileBox(tile->mapTo(dialog, QPoint(0, 0)), tile->size());
+    EXPECT_TRUE(dialog->rect().contains(tileBox))
+        << tileBox.y() << " + " << tileBox.height() << " in " << dialog->height();
+    EXPECT_NEAR(double(tile->width()) / tile->height(), 0.82, 0.03)
+        << tile->width() << " x " << tile->height();
+    EXPECT_EQ(title->toolTip(), QStringLiteral("মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)"));
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_TRUE(title->text() == title->toolTip() || title->text().endsWith(QChar(0x2026)))
+        << title->text().toStdString();
+    click(waitShown(QStringLiteral("tabs-close-") + id));
+    ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
+    ASSERT_TRUE(
+        pumpUntil([&] { return findShown(QStringLiteral("desktop-tab-") + id) == nullptr; }));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

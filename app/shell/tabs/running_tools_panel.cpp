@@ -108,6 +108,30 @@ class PanelGlyph : public QWidget {
     QColor fill_;
 };
 
+// One line of text cut with an ellipsis to the width it is given, instead of widening its card.
+class OneLineLabel : public QLabel {
+  public:
+    OneLineLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text) {
+        full_ = text;
+        setToolTip(text);
+        fit();
+    }
+    QString fullText() const { return full_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+  private:
+    void fit() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()))); }
+    QString full_;
+};
+
 // The session's picture, covering its area and aligned to the top centre.
 class PictureView : public QWidget {
   public:
@@ -138,6 +162,57 @@ class CardCell : public QWidget {
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(width / 0.82); }
     QSize sizeHint() const override { return QSize(164, 200); }
+};
+
+// The scrolling grid of cards: every row is as tall as its cells' width : height of 0.82 asks,
+// for the width the grid is given, and the view asks for the height of all its rows (the panel
+// caps it).
+class CardGridScroll : public QScrollArea {
+  public:
+    CardGridScroll(int columns, int cards, QWidget* parent)
+        : QScrollArea(parent), columns_(columns), cards_(cards) {}
+    QSize sizeHint() const override {
+        // Asked for the width the grid will have in its dialog (the window less the dialog's
+        // margins, at most the panel's width, less the panel's padding), so the dialog's height
+        // does not follow the viewport's placeholder width before the first layout.
+        const QWidget* top = window();
+        const int windowWidth = top && top != this ? top->width() : kPanelWidth + 64;
+        const int width = std::max(120, std::min(kPanelWidth, windowWidth - 64) - 40);
+        return QSize(width, gridHeight(width));
+    }
+    QSize minimumSizeHint() const override {
+        return QSize(0, std::min(sizeHint().height(), cap()));
+    }
+    void setCap(int cap) { cap_ = cap; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        fitRows();
+    }
+
+  private:
+    int cap() const { return cap_ > 0 ? cap_ : sizeHint().height(); }
+    int cellHeight(int width) const {
+        const int cell = (width - kGap * (columns_ - 1)) / std::max(1, columns_);
+        return static_cast<int>(cell / 0.82);
+    }
+    int gridHeight(int width) const {
+        const int rows = (cards_ + columns_ - 1) / std::max(1, columns_);
+        return rows * cellHeight(width) + std::max(0, rows - 1) * kGap;
+    }
+    void fitRows() {
+        QWidget* grid = widget();
+        if (!grid) return;
+        const int height = cellHeight(viewport()->width());
+        for (QWidget* cell : grid->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            cell->setFixedHeight(height);
+        }
+    }
+    static constexpr int kGap = 10;
+    int columns_;
+    int cards_;
+    int cap_ = 0;
 };
 
 }  // namespace
@@ -337,19 +412,21 @@ void RunningToolsPanel::rebuild() {
         return;
     }
 
-    auto* scroll = new QScrollArea(body_);
+    const int columns =
+        framework::windowClassOf(this) == framework::AppWindowClass::compact ? 2 : 3;
+    auto* scroll = new CardGridScroll(columns, static_cast<int>(n), body_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QScreen* screen = this->screen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;
-    scroll->setMaximumHeight(int(screenHeight * 0.62));
+    const int cap = int(screenHeight * 0.62);
+    scroll->setMaximumHeight(cap);
+    scroll->setCap(cap);
     auto* grid = new QWidget();
     auto* layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    const int columns =
-        framework::windowClassOf(this) == framework::AppWindowClass::compact ? 2 : 3;
     // The first cards enter one after another when the panel (re)builds; later ones at once.
     for (int i = 0; i < static_cast<int>(n); ++i) {
         auto* card = new AppearTransition(buildCard(sessions[static_cast<std::size_t>(i)]), i);
@@ -359,6 +436,8 @@ void RunningToolsPanel::rebuild() {
     }
     for (int c = 0; c < columns; ++c) layout->setColumnStretch(c, 1);
     layout->setRowStretch(static_cast<int>((n + columns - 1) / columns), 1);
+    grid->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(grid);
     bodyLayout_->addWidget(scroll);
 }
@@ -388,24 +467,26 @@ QWidget* RunningToolsPanel::buildCard(const std::shared_ptr<ToolSession>& sessio
     auto* bottom = new QHBoxLayout();
     bottom->addWidget(new ToolIconBadge(entry, 26, content));
     auto* texts = new QVBoxLayout();
-    auto* title = new QLabel(entry.title, content);
+    auto* title = new OneLineLabel(content);
+    framework::setKey(title, QStringLiteral("tabs-running-title-%1").arg(session->id));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
+    title->setFullText(entry.title);
     texts->addWidget(title);
-    auto* sub = new QLabel(content);
+    auto* sub = new OneLineLabel(content);
     framework::setKey(sub, QStringLiteral("tabs-running-subtitle-%1").arg(session->id));
     texts->addWidget(sub);
     bottom->addLayout(texts, 1);
     const QDateTime started = toDateTime(session->openedAt);
     auto subtitle = [sub, started](const std::optional<QString>& name) {
-        sub->setText(name && !name->isEmpty()
-                         ? *name
-                         : relativeStartText(started, QDateTime::currentDateTime()));
+        sub->setFullText(name && !name->isEmpty()
+                             ? *name
+                             : relativeStartText(started, QDateTime::currentDateTime()));
     };
     subtitle(session->title.value());
     std::weak_ptr<ToolSession> weak = session;
-    QPointer<QLabel> guarded = sub;
+    QPointer<OneLineLabel> guarded = sub;
     titleListeners_.push_back(session->title.listen([guarded, weak, subtitle] {
         auto s = weak.lock();
         if (guarded && s) subtitle(s->title.value());
