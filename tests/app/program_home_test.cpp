@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 
 #include "tests/app/program_fixture.h"
 
@@ -231,6 +232,177 @@ TEST_F(HomeProgramTest, TheUpdateCardsSubtitleCrossFadesIntoTheNextStatesText) {
         << after.toStdString();
     ASSERT_TRUE(pumpUntil([&] { return subtitle->text() == before; }, 20000));
     click(waitShown(QStringLiteral("dock-home")));
+}
+
+// The tabs entry opens the running-tools panel as a dialog as wide as the window allows up to
+// 720, and its empty state stands whole inside it: every line of the hint fits its label.
+TEST_F(HomeProgramTest, TheTabsPanelOpensWideAndShowsItsEmptyStateWhole) {
+    click(waitShown(QStringLiteral("dock-tabs")));
+    QWidget* dialog = waitShown(QStringLiteral("tabs-panel"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    shoot(QStringLiteral("tabs-panel-empty"));
+    const int allowed = std::min(720, programView()->width() - 64);
+    EXPECT_EQ(dialog->width(), allowed);
+    auto* hint = qobject_cast<QLabel*>(waitShown(QStringLiteral("tabs-empty-hint")));
+    ASSERT_NE(hint, nullptr);
+    const QRect inDialog(hint->mapTo(dialog, QPoint(0, 0)), hint->size());
+    EXPECT_TRUE(dialog->rect().contains(inDialog)) << inDialog.x() << "," << inDialog.y();
+    // The label is tall enough for its wrapped lines.
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    const QFontMetrics metrics(hint->font());
+    EXPECT_LE(metrics.horizontalAdvance(hint->text()), hint->width() * 2);
+    // The header's layers icon is drawn white on its dark green box, the empty state's icon is
+    // drawn, and the switch's icon turns dark green only while the switch is on.
+    const QColor green(0x10, 0x3D, 0x32);
+    auto count = [](QWidget* widget, auto&& wanted) {
+        const QImage picture = widget->grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (wanted(picture.pixelColor(x, y))) ++hits;
+            }
+        }
+        return hits;
+    };
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               24;
+    };
+    QWidget* header = waitShown(QStringLiteral("tabs-header-icon"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_GT(count(header, [&](QColor c) { return near(c, green); }), 400);
+    EXPECT_GT(count(header, [&](QColor c) { return near(c, Qt::white); }), 20);
+    QWidget* emptyIcon = waitShown(QStringLiteral("tabs-empty-icon"));
+    ASSERT_NE(emptyIcon, nullptr);
+    EXPECT_GT(count(emptyIcon, [](QColor c) { return c.alpha() > 0 && c.lightness() < 200; }), 30);
+    QWidget* liveIcon = waitShown(QStringLiteral("tabs-live-icon"));
+    ASSERT_NE(liveIcon, nullptr);
+    auto* live = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("tabs-live-switch")));
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->isChecked());
+    auto greenInk = [&](QColor c) { return c.alpha() > 200 && near(c, green); };
+    EXPECT_GT(count(liveIcon, greenInk), 10);
+    // With no tool running, turning the switch off asks nothing.
+    click(live);
+    ASSERT_TRUE(pumpUntil([&] { return !live->isChecked(); }));
+    pumpTurns(4);
+    EXPECT_EQ(count(liveIcon, greenInk), 0);
+    EXPECT_GT(count(liveIcon, [](QColor c) { return c.alpha() > 200; }), 10);
+    click(live);
+    ASSERT_TRUE(pumpUntil([&] { return live->isChecked(); }));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
+}
+
+// In the tools tab every card's title stands inside its card in at most two lines: a longer
+// title is cut with an ellipsis at the end of the second line, and the label has room for both.
+TEST_F(HomeProgramTest, EveryCatalogueCardsTitleStandsWholeInsideItsCard) {
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* screen = waitShown(QStringLiteral("all-tools-screen"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("catalogue-card-title")), nullptr);
+    ASSERT_TRUE(waitRested(screen));
+    shoot(QStringLiteral("tools-catalogue"));
+    int titles = 0;
+    for (QWidget* title : screen->findChildren<QWidget*>(QStringLiteral("catalogue-card-title"))) {
+        if (!title->isVisible()) continue;
+        ++titles;
+        SCOPED_TRACE(title->toolTip().isEmpty() ? title->parentWidget()->toolTip().toStdString()
+                                                : title->toolTip().toStdString());
+        QWidget* card = title->parentWidget();
+        const QRect box(title->mapTo(card, QPoint(0, 0)), title->size());
+        EXPECT_TRUE(card->rect().contains(box));
+        // The text as laid out for the label's width needs no more than two lines, and the
+        // label is given that room.
+        const int line = title->minimumSizeHint().height();
+        ASSERT_GT(line, 0);
+        EXPECT_LE(title->heightForWidth(title->width()), 2 * line + 1);
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+    }
+    EXPECT_GE(titles, 12);
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// The profile page fits the window's width: its scrolling view has no horizontal scroll bar
+// and every column of the page stands inside the visible area.
+TEST_F(HomeProgramTest, TheProfilePageFitsTheWindowsWidth) {
+    click(waitShown(QStringLiteral("dock-profile")));
+    QWidget* profile = waitShown(QStringLiteral("profile-quick-actions"));
+    ASSERT_NE(profile, nullptr);
+    QWidget* page = profile;
+    while (page->parentWidget() &&
+           page->parentWidget()->objectName() != QStringLiteral("root-shell-body")) {
+        page = page->parentWidget();
+    }
+    const QSize original = programView()->size();
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 700), QSize(1100, 760), QSize(1440, 900),
+                             QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        programView()->resize(size);
+        pumpTurns(4);
+        ASSERT_TRUE(waitRested(page));
+        shoot(QStringLiteral("profile-page-%1").arg(size.width()));
+        int areas = 0;
+        for (auto* area : page->findChildren<QScrollArea*>()) {
+            if (!area->isVisible()) continue;
+            ++areas;
+            SCOPED_TRACE(area->objectName().toStdString());
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+            EXPECT_LE(area->widget()->width(), area->viewport()->width());
+        }
+        EXPECT_GE(areas, 2);
+    }
+    programView()->resize(original);
+    pumpTurns(4);
+    click(waitShown(QStringLiteral("dock-home")));
+}
+
+// A running tool's card in the tabs panel keeps its title on one line cut with an ellipsis
+// inside the card, and its close button closes that tool.
+TEST_F(HomeProgramTest, ARunningToolsCardCutsALongTitleInsideTheCard) {
+    click(waitShown(QStringLiteral("dock-tools")));
+    QWidget* card = waitShown(QStringLiteral("tools-card-measure-primer"));
+    ASSERT_NE(card, nullptr);
+    click(card);
+    QWidget* home = waitShown(QStringLiteral("desktop-tab-home"));
+    ASSERT_NE(home, nullptr);
+    pumpTurns(20);
+    click(home);
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("dock-tabs")) != nullptr; }));
+    click(waitShown(QStringLiteral("dock-tabs")));
+    QWidget* dialog = waitShown(QStringLiteral("tabs-panel"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitRested(dialog));
+    QLabel* title = nullptr;
+    for (auto* label : dialog->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->objectName().startsWith("tabs-running-title-")) {
+            title = label;
+        }
+    }
+    ASSERT_NE(title, nullptr);
+    shoot(QStringLiteral("tabs-panel-running"));
+    const QString id = title->objectName().mid(QStringLiteral("tabs-running-title-").size());
+    QWidget* tile = waitShown(QStringLiteral("tabs-running-") + id);
+    ASSERT_NE(tile, nullptr);
+    const QRect box(title->mapTo(tile, QPoint(0, 0)), title->size());
+    EXPECT_TRUE(tile->rect().contains(box));
+    // The whole card shows in the panel, and keeps its width : height of 0.82.
+    const QRect tileBox(tile->mapTo(dialog, QPoint(0, 0)), tile->size());
+    EXPECT_TRUE(dialog->rect().contains(tileBox))
+        << tileBox.y() << " + " << tileBox.height() << " in " << dialog->height();
+    EXPECT_NEAR(double(tile->width()) / tile->height(), 0.82, 0.03)
+        << tile->width() << " x " << tile->height();
+    EXPECT_EQ(title->toolTip(), QStringLiteral("মৌজা ম্যাপ পরিমাপ (অ্যাডভান্স)"));
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_TRUE(title->text() == title->toolTip() || title->text().endsWith(QChar(0x2026)))
+        << title->text().toStdString();
+    click(waitShown(QStringLiteral("tabs-close-") + id));
+    ASSERT_TRUE(waitGone(QStringLiteral("tabs-panel")));
+    ASSERT_TRUE(
+        pumpUntil([&] { return findShown(QStringLiteral("desktop-tab-") + id) == nullptr; }));
 }
 
 }  // namespace

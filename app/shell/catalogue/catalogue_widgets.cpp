@@ -14,6 +14,7 @@
 #include "framework/theme.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/home/elided_text.h"
 #include "shell/home/home_style.h"
 #include "shell/icons/tool_badges.h"
 
@@ -86,12 +87,12 @@ CatalogueToolCard::CatalogueToolCard(const ToolCatalogEntry& entry,
     badgeView->setFixedSize(56, 56);
     column->addWidget(badgeView, 0, Qt::AlignLeft);
     column->addSpacing(10);
-    auto* title = catalogueLabel(entry.title, 15, 700, palette.ink, this);
+    // At most two lines, the second cut with an ellipsis; the card's tooltip has the whole title.
+    auto* title =
+        new ElidedText(entry.title, homeFont(15, 700), palette.ink, 2, Qt::AlignLeft, this);
     framework::setKey(title, QStringLiteral("catalogue-card-title"));
-    title->setWordWrap(true);
     column->addWidget(title);
     column->addSpacing(3);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     title_ = title;
     auto* subtitle = catalogueLabel(entry.subtitle, 11, 400, palette.mutedText, this);
     framework::setKey(subtitle, QStringLiteral("catalogue-card-subtitle"));

@@ -16,6 +16,7 @@
 namespace quillmark {
 
 class CatalogueGlyphView;
+class ElidedText;
 
 // A label in the app's Bengali face at `size` and `weight`.
 QLabel* catalogueLabel(const QString& text, double size, int weight, const QColor& colour,
@@ -43,7 +44,7 @@ class CatalogueToolCard : public QWidget {
 
   private:
     ToolCatalogEntry entry_;
-    QLabel* title_ = nullptr;
+    ElidedText* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     std::function<void()> onTap_;
     bool pressed_ = false;

@@ -324,11 +324,14 @@ AccountMenuRow::AccountMenuRow(Config config, QWidget* parent)
     auto* title = new QLabel(config_.title, this);
     framework::setKey(title, QStringLiteral("account-row-title"));
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(ink.name()));
+    // The texts wrap rather than hold the row (and the page's column) to their one-line width.
+    title->setWordWrap(true);
     texts->addWidget(title);
     if (!config_.subtitle.isEmpty()) {
         auto* subtitle = new QLabel(config_.subtitle, this);
         framework::setKey(subtitle, QStringLiteral("account-row-subtitle"));
         subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 11pt;").arg(muted.name()));
+        subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
     }
     row->addLayout(texts, 1);

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
@@ -18,6 +19,7 @@
 #include "shell/app_services.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/shell_glyphs.h"
 #include "shell/icons/tool_badges.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/appear_transition.h"
@@ -31,6 +33,9 @@ namespace quillmark {
 namespace {
 
 const QColor kDarkGreen(0x10, 0x3D, 0x32);
+const QColor kMuted(0x8A, 0x94, 0x8E);
+// The widest the panel's dialog may be.
+constexpr int kPanelWidth = 720;
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -44,6 +49,88 @@ LiveToolsSaver& saverSlot() {
 QDateTime toDateTime(SystemTime time) {
     return QDateTime::fromMSecsSinceEpoch(epochMillis(time));
 }
+
+// The panel's painted icons: the layers of its header, the cleared layers of its empty state
+// and the stacked cards of the live-tools switch.
+class PanelGlyph : public QWidget {
+  public:
+    enum class Kind { layers, layersCleared, stackedCards };
+    PanelGlyph(Kind kind, int size, QColor ink, QColor fill, QWidget* parent)
+        : QWidget(parent), kind_(kind), ink_(ink), fill_(fill) {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setInk(QColor ink) {
+        if (ink == ink_) return;
+        ink_ = ink;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF all(rect());
+        if (fill_.alpha() > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill_);
+            painter.drawRoundedRect(all, 12, 12);
+        }
+        const double inset = fill_.alpha() > 0 ? all.width() * 0.2 : 0.0;
+        const QRectF box = all.adjusted(inset, inset, -inset, -inset);
+        if (kind_ == Kind::stackedCards) {
+            // Two thin cards behind a full one, as a feed of kept tools.
+            const double u = box.width() / 24.0;
+            painter.setPen(QPen(ink_, 1.8 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(box.left() + 8 * u, box.top() + 8 * u, 13 * u, 12 * u),
+                                    2 * u, 2 * u);
+            painter.drawPolyline(QPolygonF({QPointF(box.left() + 5 * u, box.top() + 17 * u),
+                                            QPointF(box.left() + 5 * u, box.top() + 5 * u),
+                                            QPointF(box.left() + 17 * u, box.top() + 5 * u)}));
+            painter.drawPolyline(QPolygonF({QPointF(box.left() + 2 * u, box.top() + 14 * u),
+                                            QPointF(box.left() + 2 * u, box.top() + 2 * u),
+                                            QPointF(box.left() + 14 * u, box.top() + 2 * u)}));
+            return;
+        }
+        paintNavGlyph(painter, DockGlyphKind::tabs, box, ink_, ink_);
+        if (kind_ == Kind::layersCleared) {
+            const double u = box.width() / 24.0;
+            painter.setPen(QPen(ink_, 1.9 * u, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(box.left() + 3 * u, box.top() + 3 * u),
+                             QPointF(box.right() - 3 * u, box.bottom() - 3 * u));
+        }
+    }
+
+  private:
+    Kind kind_;
+    QColor ink_;
+    QColor fill_;
+};
+
+// One line of text cut with an ellipsis to the width it is given, instead of widening its card.
+class OneLineLabel : public QLabel {
+  public:
+    OneLineLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text) {
+        full_ = text;
+        setToolTip(text);
+        fit();
+    }
+    QString fullText() const { return full_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+  private:
+    void fit() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()))); }
+    QString full_;
+};
 
 // The session's picture, covering its area and aligned to the top centre.
 class PictureView : public QWidget {
@@ -75,6 +162,57 @@ class CardCell : public QWidget {
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(width / 0.82); }
     QSize sizeHint() const override { return QSize(164, 200); }
+};
+
+// The scrolling grid of cards: every row is as tall as its cells' width : height of 0.82 asks,
+// for the width the grid is given, and the view asks for the height of all its rows (the panel
+// caps it).
+class CardGridScroll : public QScrollArea {
+  public:
+    CardGridScroll(int columns, int cards, QWidget* parent)
+        : QScrollArea(parent), columns_(columns), cards_(cards) {}
+    QSize sizeHint() const override {
+        // Asked for the width the grid will have in its dialog (the window less the dialog's
+        // margins, at most the panel's width, less the panel's padding), so the dialog's height
+        // does not follow the viewport's placeholder width before the first layout.
+        const QWidget* top = window();
+        const int windowWidth = top && top != this ? top->width() : kPanelWidth + 64;
+        const int width = std::max(120, std::min(kPanelWidth, windowWidth - 64) - 40);
+        return QSize(width, gridHeight(width));
+    }
+    QSize minimumSizeHint() const override {
+        return QSize(0, std::min(sizeHint().height(), cap()));
+    }
+    void setCap(int cap) { cap_ = cap; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        fitRows();
+    }
+
+  private:
+    int cap() const { return cap_ > 0 ? cap_ : sizeHint().height(); }
+    int cellHeight(int width) const {
+        const int cell = (width - kGap * (columns_ - 1)) / std::max(1, columns_);
+        return static_cast<int>(cell / 0.82);
+    }
+    int gridHeight(int width) const {
+        const int rows = (cards_ + columns_ - 1) / std::max(1, columns_);
+        return rows * cellHeight(width) + std::max(0, rows - 1) * kGap;
+    }
+    void fitRows() {
+        QWidget* grid = widget();
+        if (!grid) return;
+        const int height = cellHeight(viewport()->width());
+        for (QWidget* cell : grid->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            cell->setFixedHeight(height);
+        }
+    }
+    static constexpr int kGap = 10;
+    int columns_;
+    int cards_;
+    int cap_ = 0;
 };
 
 }  // namespace
@@ -154,11 +292,8 @@ RunningToolsPanel::RunningToolsPanel(QWidget* parent, ToolSessionManager* manage
 
     // Header: icon box, title and the count line.
     auto* header = new QHBoxLayout();
-    auto* iconBox = new QLabel(QStringLiteral("▤"), this);
-    iconBox->setFixedSize(40, 40);
-    iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setStyleSheet(
-        QStringLiteral("background: #103D32; color: white; border-radius: 12px; font-size: 18px;"));
+    auto* iconBox = new PanelGlyph(PanelGlyph::Kind::layers, 40, Qt::white, kDarkGreen, this);
+    framework::setKey(iconBox, QStringLiteral("tabs-header-icon"));
     header->addWidget(iconBox);
     auto* titles = new QVBoxLayout();
     auto* title = new QLabel(QStringLiteral("খোলা ট্যাব"), this);
@@ -178,6 +313,10 @@ RunningToolsPanel::RunningToolsPanel(QWidget* parent, ToolSessionManager* manage
     framework::setKey(liveCard_, QStringLiteral("tabs-live-card"));
     auto* liveRow = new QHBoxLayout(liveCard_);
     liveRow->setContentsMargins(14, 10, 14, 10);
+    liveIcon_ =
+        new PanelGlyph(PanelGlyph::Kind::stackedCards, 24, kMuted, Qt::transparent, liveCard_);
+    framework::setKey(liveIcon_, QStringLiteral("tabs-live-icon"));
+    liveRow->addWidget(liveIcon_, 0, Qt::AlignTop);
     auto* liveText = new QVBoxLayout();
     auto* liveTitle = new QLabel(QStringLiteral("একসাথে কয়েকটি টুল (মিনিমাইজ)"), liveCard_);
     QFont liveFont = liveTitle->font();
@@ -212,6 +351,15 @@ RunningToolsPanel::~RunningToolsPanel() {
     appMeasurePreferences().removeListener(prefsListener_);
 }
 
+QSize RunningToolsPanel::sizeHint() const {
+    return QSize(kPanelWidth, QWidget::sizeHint().height());
+}
+
+QSize RunningToolsPanel::minimumSizeHint() const {
+    const QSize least = QWidget::minimumSizeHint();
+    return QSize(std::min(least.width(), kPanelWidth), least.height());
+}
+
 void RunningToolsPanel::rebuild() {
     const auto sessions = manager_.sessions();
     const bool live = appMeasurePreferences().value().liveTools;
@@ -223,6 +371,7 @@ void RunningToolsPanel::rebuild() {
         const QSignalBlocker block(liveSwitch_);
         liveSwitch_->setChecked(live);
     }
+    static_cast<PanelGlyph*>(liveIcon_)->setInk(live ? kDarkGreen : kMuted);
     liveCard_->setStyleSheet(
         QStringLiteral("#tabs-live-card { border: 1px solid %1; border-radius: 14px; }")
             .arg(live ? kDarkGreen.name() : QStringLiteral("#E0E3DE")));
@@ -239,11 +388,14 @@ void RunningToolsPanel::rebuild() {
     if (sessions.empty()) {
         auto* empty = new QWidget(body_);
         framework::setKey(empty, QStringLiteral("tabs-empty"));
+        // Centred by stretches, not by the layout's alignment: an aligned layout shrinks to
+        // its texts' size hints and would squeeze the wrapping hint into a narrow column.
         auto* col = new QVBoxLayout(empty);
-        col->setAlignment(Qt::AlignCenter);
-        auto* icon = new QLabel(QStringLiteral("▭"), empty);
-        icon->setAlignment(Qt::AlignCenter);
-        col->addWidget(icon);
+        col->addStretch(1);
+        auto* icon =
+            new PanelGlyph(PanelGlyph::Kind::layersCleared, 44, kMuted, Qt::transparent, empty);
+        framework::setKey(icon, QStringLiteral("tabs-empty-icon"));
+        col->addWidget(icon, 0, Qt::AlignHCenter);
         auto* none = new QLabel(QStringLiteral("কোনো ট্যাব খোলা নেই"), empty);
         none->setAlignment(Qt::AlignCenter);
         col->addWidget(none);
@@ -255,23 +407,26 @@ void RunningToolsPanel::rebuild() {
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
         col->addWidget(hint);
+        col->addStretch(1);
         bodyLayout_->addWidget(empty);
         return;
     }
 
-    auto* scroll = new QScrollArea(body_);
+    const int columns =
+        framework::windowClassOf(this) == framework::AppWindowClass::compact ? 2 : 3;
+    auto* scroll = new CardGridScroll(columns, static_cast<int>(n), body_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QScreen* screen = this->screen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;
-    scroll->setMaximumHeight(int(screenHeight * 0.62));
+    const int cap = int(screenHeight * 0.62);
+    scroll->setMaximumHeight(cap);
+    scroll->setCap(cap);
     auto* grid = new QWidget();
     auto* layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    const int columns =
-        framework::windowClassOf(this) == framework::AppWindowClass::compact ? 2 : 3;
     // The first cards enter one after another when the panel (re)builds; later ones at once.
     for (int i = 0; i < static_cast<int>(n); ++i) {
         auto* card = new AppearTransition(buildCard(sessions[static_cast<std::size_t>(i)]), i);
@@ -281,6 +436,8 @@ void RunningToolsPanel::rebuild() {
     }
     for (int c = 0; c < columns; ++c) layout->setColumnStretch(c, 1);
     layout->setRowStretch(static_cast<int>((n + columns - 1) / columns), 1);
+    grid->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(grid);
     bodyLayout_->addWidget(scroll);
 }
@@ -310,24 +467,26 @@ QWidget* RunningToolsPanel::buildCard(const std::shared_ptr<ToolSession>& sessio
     auto* bottom = new QHBoxLayout();
     bottom->addWidget(new ToolIconBadge(entry, 26, content));
     auto* texts = new QVBoxLayout();
-    auto* title = new QLabel(entry.title, content);
+    auto* title = new OneLineLabel(content);
+    framework::setKey(title, QStringLiteral("tabs-running-title-%1").arg(session->id));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
+    title->setFullText(entry.title);
     texts->addWidget(title);
-    auto* sub = new QLabel(content);
+    auto* sub = new OneLineLabel(content);
     framework::setKey(sub, QStringLiteral("tabs-running-subtitle-%1").arg(session->id));
     texts->addWidget(sub);
     bottom->addLayout(texts, 1);
     const QDateTime started = toDateTime(session->openedAt);
     auto subtitle = [sub, started](const std::optional<QString>& name) {
-        sub->setText(name && !name->isEmpty()
-                         ? *name
-                         : relativeStartText(started, QDateTime::currentDateTime()));
+        sub->setFullText(name && !name->isEmpty()
+                             ? *name
+                             : relativeStartText(started, QDateTime::currentDateTime()));
     };
     subtitle(session->title.value());
     std::weak_ptr<ToolSession> weak = session;
-    QPointer<QLabel> guarded = sub;
+    QPointer<OneLineLabel> guarded = sub;
     titleListeners_.push_back(session->title.listen([guarded, weak, subtitle] {
         auto s = weak.lock();
         if (guarded && s) subtitle(s->title.value());
@@ -361,7 +520,7 @@ QWidget* RunningToolsPanel::buildCard(const std::shared_ptr<ToolSession>& sessio
 
 framework::Future<std::any> openRunningToolsPanel(QWidget* context, ToolSessionManager* manager) {
     framework::AdaptiveSheetOptions options;
-    options.maxWidth = 720;
+    options.maxWidth = kPanelWidth;
     options.dialogKey = QStringLiteral("tabs-panel");
     options.sheetKey = QStringLiteral("tabs-panel");
     options.sheetTopRadius = 28;

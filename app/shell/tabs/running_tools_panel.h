@@ -41,6 +41,11 @@ class RunningToolsPanel : public QWidget {
     explicit RunningToolsPanel(QWidget* parent = nullptr, ToolSessionManager* manager = nullptr);
     ~RunningToolsPanel() override;
 
+    // The panel takes the whole width its dialog allows (up to 720), as its grid of cards
+    // needs, rather than the narrow width of its texts.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   private:
     void rebuild();
     QWidget* buildCard(const std::shared_ptr<ToolSession>& session);
@@ -52,6 +57,7 @@ class RunningToolsPanel : public QWidget {
     QLabel* count_;
     QCheckBox* liveSwitch_;
     QWidget* liveCard_;
+    QWidget* liveIcon_;
     QWidget* body_;
     QVBoxLayout* bodyLayout_;
 };
