@@ -222,7 +222,9 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
         if (!review.whatsApp.isEmpty()) actions->addWidget(whatsAppButton(review, open, content));
         column->addLayout(actions);
     }
-    auto* card = new CommunityCard(content, 0, {}, parent);
+    // The card's own margin keeps the avatar, the text and the buttons off its border; the
+    // compact card of the home row is a little tighter.
+    auto* card = new CommunityCard(content, compact ? 14 : 16, {}, parent);
     // The compact card stands in the home screen's sections, which fade in under an opacity
     // effect of their own; Qt cannot paint one graphics effect inside another (the inner one's
     // painting fails), so the compact card goes without its drop shadow.
