@@ -179,18 +179,19 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
     auto* stars = new experts::StarRating(review.rating, compact ? 15 : 16, content);
     framework::setKey(stars, QStringLiteral("review-stars"));
     texts->addWidget(stars, 0, Qt::AlignLeft);
-    head->addLayout(texts, 1);
-    column->addLayout(head);
+    // The comment stands in the column beside the photo, under the stars.
     QLabel* comment = reviewCardLabel(review.text, QStringLiteral("review-comment"), content);
     comment->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
     if (compact) {
         // At most four lines, and the comment takes the card's free height.
         limitLines(comment, 4);
         comment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        column->addWidget(comment, 1);
+        texts->addWidget(comment, 1);
     } else {
-        column->addWidget(comment);
+        texts->addWidget(comment);
     }
+    head->addLayout(texts, 1);
+    column->addLayout(head, compact ? 1 : 0);
 
     const bool contact = static_cast<bool>(onHelpful) || !review.whatsApp.isEmpty();
     if (review.isMine || contact) {
@@ -198,9 +199,9 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
         actions->setSpacing(8);
         if (review.isMine) {
             const bool published = review.status == QStringLiteral("verified");
-            auto* chipIcon = new CommunityIcon(
-                published ? CommunityGlyph::checkCircle : CommunityGlyph::hourglass, 14,
-                palette.accentGreen);
+            auto* chipIcon =
+                new CommunityIcon(published ? CommunityGlyph::person : CommunityGlyph::hourglass,
+                                  14, palette.accentGreen);
             auto* chip = new InfoChip(
                 published ? QStringLiteral("আপনার রিভিউ") : QStringLiteral("যাচাই চলছে"), chipIcon,
                 content);
