@@ -302,7 +302,7 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
     ASSERT_TRUE(pumpUntil([] {
         for (const QString& key : {QStringLiteral("review-11"), QStringLiteral("review-12")}) {
             QWidget* face = findShown(key);
-            if (!face || face->height() < face->minimumSizeHint().height()) return false;
+            if (!face || face->height() < face->heightForWidth(face->width())) return false;
         }
         return true;
     }));
@@ -342,6 +342,28 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
         }
     }
     shoot(QStringLiteral("customer-reviews"));
+    // The own group stands at the start and the helpful mark at the end of one line; on a card
+    // too narrow for both the helpful mark goes to a line of its own, still at the end.
+    {
+        QWidget* face = findShown(QStringLiteral("review-12"));
+        QWidget* chip = findShown(QStringLiteral("review-own-12"));
+        QWidget* mark = findShown(QStringLiteral("helpful-12"));
+        ASSERT_TRUE(face && chip && mark);
+        const auto boxOf = [face](QWidget* piece) {
+            return QRect(piece->mapTo(face, QPoint(0, 0)), piece->size());
+        };
+        EXPECT_EQ(boxOf(chip).left(), 16);
+        EXPECT_EQ(boxOf(mark).right(), face->width() - 17);
+        EXPECT_LT(boxOf(mark).top(), boxOf(chip).bottom());
+        const int wide = face->width();
+        for (const int width : {260, 220}) {
+            face->resize(width, face->heightForWidth(width));
+            EXPECT_GT(boxOf(mark).top(), boxOf(chip).bottom()) << width;
+            EXPECT_EQ(boxOf(mark).right(), width - 17) << width;
+            EXPECT_LE(boxOf(mark).bottom(), face->height() - 17) << width;
+        }
+        face->resize(wide, face->heightForWidth(wide));
+    }
 
     clickInList(helpful);
     ASSERT_TRUE(pumpUntil(
