@@ -246,6 +246,17 @@ TEST_F(ProgramCommunityTest, APlainUserSeesNoOwnersRowAndTheSystemThemeIsNamedFo
     EXPECT_NE(waitShown(QStringLiteral("row-update-rules"), 10000), nullptr);
 }
 
+// The name of the glyph painted on the own-review chip `key`, "" when there is none.
+QString ownChipGlyph(const QString& key) {
+    QWidget* chip = findShown(key);
+    if (!chip) return {};
+    for (QWidget* piece : chip->findChildren<QWidget*>()) {
+        const QString glyph = piece->property("glyph").toString();
+        if (!glyph.isEmpty()) return glyph;
+    }
+    return {};
+}
+
 TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRefreshes) {
     const std::string reviews = kCommunity + "/reviews";
     FakeWebService& service = fakeService();
@@ -260,7 +271,8 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
         {"id":13,"name":"সেলিম","rating":3,"comment":"চলে","status":"verified"}],
         "total":12,"pages":2,"average":4.3,"count":12})"));
     service.route("GET", reviews, ScriptedReply::json(200, R"({"reviews":[
-        {"id":21,"name":"নতুন","rating":5,"comment":"নতুন রিভিউ","status":"verified"}],
+        {"id":21,"name":"নতুন","rating":5,"comment":"নতুন রিভিউ","status":"verified",
+         "is_mine":true}],
         "total":1,"pages":1,"average":5,"count":1,"distribution":{"5":1}})"));
     service.replaceRoute("POST", reviews + "/11/helpful",
                          ScriptedReply::json(200, R"({"helpful_count":7})"));
@@ -285,8 +297,73 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
     EXPECT_NE(findShown(QStringLiteral("review-verified-11")), nullptr);
     EXPECT_EQ(findShown(QStringLiteral("review-verified-12")), nullptr) << "the viewer's own";
     EXPECT_NE(findShown(QStringLiteral("review-own-12")), nullptr);
+    EXPECT_EQ(ownChipGlyph(QStringLiteral("review-own-12")), QStringLiteral("hourglass_empty"));
+    // The cards' places are read once the list has laid them out at their full height.
+    ASSERT_TRUE(pumpUntil([] {
+        for (const QString& key : {QStringLiteral("review-11"), QStringLiteral("review-12")}) {
+            QWidget* face = findShown(key);
+            if (!face || face->height() < face->heightForWidth(face->width())) return false;
+        }
+        return true;
+    }));
+    // The comment stands in the column beside the photo, under the stars.
+    for (const QString& id : {QStringLiteral("11"), QStringLiteral("12")}) {
+        QWidget* face = findShown(QStringLiteral("review-") + id);
+        ASSERT_NE(face, nullptr);
+        QWidget* photo = face->findChild<QWidget*>(QStringLiteral("review-photo-") + id);
+        QWidget* stars = face->findChild<QWidget*>(QStringLiteral("review-stars"));
+        QWidget* comment = face->findChild<QWidget*>(QStringLiteral("review-comment"));
+        ASSERT_TRUE(photo && stars && comment);
+        const QRect photoBox(photo->mapTo(face, QPoint(0, 0)), photo->size());
+        const QRect starsBox(stars->mapTo(face, QPoint(0, 0)), stars->size());
+        const QRect commentBox(comment->mapTo(face, QPoint(0, 0)), comment->size());
+        EXPECT_GT(commentBox.left(), photoBox.right()) << id.toStdString();
+        EXPECT_EQ(commentBox.left(), starsBox.left()) << id.toStdString();
+        EXPECT_GT(commentBox.top(), starsBox.bottom()) << id.toStdString();
+    }
     EXPECT_NE(findShown(QStringLiteral("review-edit-12")), nullptr);
     EXPECT_NE(findShown(QStringLiteral("reviews-write")), nullptr);
+    // Each card keeps its photo and its buttons 16 inside its border.
+    for (const QString& card : {QStringLiteral("review-11"), QStringLiteral("review-12")}) {
+        QWidget* face = findShown(card);
+        ASSERT_NE(face, nullptr);
+        for (QWidget* piece : face->findChildren<QWidget*>()) {
+            const QString key = piece->objectName();
+            if (!piece->isVisible() || !(key.startsWith(QStringLiteral("review-photo-")) ||
+                                         key.startsWith(QStringLiteral("helpful-")) ||
+                                         key.startsWith(QStringLiteral("review-whatsapp-")) ||
+                                         key.startsWith(QStringLiteral("review-own-"))))
+                continue;
+            const QRect box(piece->mapTo(face, QPoint(0, 0)), piece->size());
+            EXPECT_GE(box.left(), 16) << key.toStdString();
+            EXPECT_GE(box.top(), 16) << key.toStdString();
+            EXPECT_LE(box.right(), face->width() - 17) << key.toStdString();
+            EXPECT_LE(box.bottom(), face->height() - 17) << key.toStdString();
+        }
+    }
+    shoot(QStringLiteral("customer-reviews"));
+    // The own group stands at the start and the helpful mark at the end of one line; on a card
+    // too narrow for both the helpful mark goes to a line of its own, still at the end.
+    {
+        QWidget* face = findShown(QStringLiteral("review-12"));
+        QWidget* chip = findShown(QStringLiteral("review-own-12"));
+        QWidget* mark = findShown(QStringLiteral("helpful-12"));
+        ASSERT_TRUE(face && chip && mark);
+        const auto boxOf = [face](QWidget* piece) {
+            return QRect(piece->mapTo(face, QPoint(0, 0)), piece->size());
+        };
+        EXPECT_EQ(boxOf(chip).left(), 16);
+        EXPECT_EQ(boxOf(mark).right(), face->width() - 17);
+        EXPECT_LT(boxOf(mark).top(), boxOf(chip).bottom());
+        const int wide = face->width();
+        for (const int width : {260, 220}) {
+            face->resize(width, face->heightForWidth(width));
+            EXPECT_GT(boxOf(mark).top(), boxOf(chip).bottom()) << width;
+            EXPECT_EQ(boxOf(mark).right(), width - 17) << width;
+            EXPECT_LE(boxOf(mark).bottom(), face->height() - 17) << width;
+        }
+        face->resize(wide, face->heightForWidth(wide));
+    }
 
     clickInList(helpful);
     ASSERT_TRUE(pumpUntil(
@@ -309,6 +386,9 @@ TEST_F(ProgramCommunityTest, TheReviewsPageSummarisesPagesMarksHelpfulSortsAndRe
     ASSERT_NE(waitShown(QStringLiteral("review-21"), 10000), nullptr);
     EXPECT_EQ(requestsTo(reviews)[before + 2].query, "page=1&per_page=10&sort=latest");
     EXPECT_EQ(findShown(QStringLiteral("review-11")), nullptr);
+    // The viewer's own published review carries "আপনার রিভিউ" with a person; one awaiting
+    // approval carried "যাচাই চলছে" with an hourglass.
+    EXPECT_EQ(ownChipGlyph(QStringLiteral("review-own-21")), QStringLiteral("person"));
 
     // Pulling (F5) loads it once more.
     QWidget* scroll = waitShown(QStringLiteral("reviews-scroll"));

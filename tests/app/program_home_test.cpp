@@ -115,6 +115,18 @@ TEST_F(HomeProgramTest, TheCommunityPreviewsTabsAndCardsStandWhereTheUserReadsTh
     }
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->x(), 0);
+    // The card keeps its content 14 inside its border: the reviewer's photo, name and comment do
+    // not touch the edge.
+    for (const QString& part : {QStringLiteral("review-photo-"), QStringLiteral("review-name"),
+                                QStringLiteral("review-comment")}) {
+        for (QWidget* piece : first->findChildren<QWidget*>()) {
+            if (!piece->objectName().startsWith(part) || !piece->isVisible()) continue;
+            const QRect box(piece->mapTo(first, QPoint(0, 0)), piece->size());
+            EXPECT_GE(box.left(), 14) << part.toStdString();
+            EXPECT_GE(box.top(), 14) << part.toStdString();
+            EXPECT_LE(box.right(), first->width() - 15) << part.toStdString();
+        }
+    }
 
     // The see-all button carries its arrow after the label, as an icon.
     auto* allReviews =

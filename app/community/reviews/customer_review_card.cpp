@@ -3,10 +3,13 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QList>
 #include <QPushButton>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "community/experts/expert_widgets.h"
 #include "community/messages/message_bubble.h"
@@ -119,6 +122,81 @@ QToolButton* whatsAppButton(const CustomerReview& review,
     return button;
 }
 
+// Two groups at the two ends of a row; when the row is too narrow for both, the second goes
+// under the first, at the end of its own line.
+class EndsRowLayout : public QLayout {
+  public:
+    explicit EndsRowLayout(int spacing) : spacing_(spacing) {}
+    ~EndsRowLayout() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem* item : items_) {
+            width += item->sizeHint().width() + (width > 0 ? spacing_ : 0);
+            height = std::max(height, item->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSize() const override {
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem* item : items_) {
+            width = std::max(width, item->sizeHint().width());
+            height = std::max(height, item->sizeHint().height());
+        }
+        // The height at a given width is the layout's height for that width.
+        return {width, height};
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+  private:
+    // Places the first item at the start and the last at the end, on one line when both fit.
+    int arrange(const QRect& rect, bool apply) const {
+        if (items_.isEmpty()) return 0;
+        const QSize first = items_.front()->sizeHint();
+        if (items_.size() == 1) {
+            if (apply) items_.front()->setGeometry(QRect(rect.topLeft(), first));
+            return first.height();
+        }
+        const QSize last = items_.back()->sizeHint();
+        const bool oneLine = first.width() + spacing_ + last.width() <= rect.width();
+        const int lineHeight = std::max(first.height(), last.height());
+        if (apply) {
+            if (oneLine) {
+                items_.front()->setGeometry(QRect(
+                    QPoint(rect.left(), rect.top() + (lineHeight - first.height()) / 2), first));
+                items_.back()->setGeometry(
+                    QRect(QPoint(rect.right() + 1 - last.width(),
+                                 rect.top() + (lineHeight - last.height()) / 2),
+                          last));
+            } else {
+                items_.front()->setGeometry(QRect(rect.topLeft(), first));
+                items_.back()->setGeometry(QRect(
+                    QPoint(rect.right() + 1 - last.width(), rect.top() + first.height() + spacing_),
+                    last));
+            }
+        }
+        return oneLine ? lineHeight : first.height() + spacing_ + last.height();
+    }
+
+    QList<QLayoutItem*> items_;
+    int spacing_;
+};
+
 }  // namespace
 
 QColor whatsAppGreen(const QWidget* context) {
@@ -179,50 +257,62 @@ QWidget* customerReviewCard(const CustomerReview& review, bool marked,
     auto* stars = new experts::StarRating(review.rating, compact ? 15 : 16, content);
     framework::setKey(stars, QStringLiteral("review-stars"));
     texts->addWidget(stars, 0, Qt::AlignLeft);
-    head->addLayout(texts, 1);
-    column->addLayout(head);
+    // The comment stands in the column beside the photo, under the stars.
     QLabel* comment = reviewCardLabel(review.text, QStringLiteral("review-comment"), content);
     comment->setStyleSheet(QStringLiteral("color:%1;").arg(palette.ink.name()));
     if (compact) {
         // At most four lines, and the comment takes the card's free height.
         limitLines(comment, 4);
         comment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        column->addWidget(comment, 1);
+        texts->addWidget(comment, 1);
     } else {
-        column->addWidget(comment);
+        texts->addWidget(comment);
     }
+    head->addLayout(texts, 1);
+    column->addLayout(head, compact ? 1 : 0);
 
     const bool contact = static_cast<bool>(onHelpful) || !review.whatsApp.isEmpty();
     if (review.isMine || contact) {
-        auto* actions = new QHBoxLayout();
-        actions->setSpacing(8);
+        // The own group at the start, the contact group at the end; a narrow card puts the
+        // contact group on a line of its own.
+        auto* ownGroup = new QWidget(content);
+        auto* own = new QHBoxLayout(ownGroup);
+        own->setContentsMargins(0, 0, 0, 0);
+        own->setSpacing(8);
         if (review.isMine) {
             const bool published = review.status == QStringLiteral("verified");
-            auto* chipIcon = new CommunityIcon(
-                published ? CommunityGlyph::checkCircle : CommunityGlyph::hourglass, 14,
-                palette.accentGreen);
+            auto* chipIcon =
+                new CommunityIcon(published ? CommunityGlyph::person : CommunityGlyph::hourglass,
+                                  14, palette.accentGreen);
             auto* chip = new InfoChip(
                 published ? QStringLiteral("আপনার রিভিউ") : QStringLiteral("যাচাই চলছে"), chipIcon,
-                content);
+                ownGroup);
             framework::setKey(chip, QStringLiteral("review-own-%1").arg(review.id));
-            actions->addWidget(chip);
+            own->addWidget(chip);
             if (onEdit) {
                 auto* edit = new QPushButton(namedFontIcon("edit", palette.accentGreen, 16),
-                                             QStringLiteral("সম্পাদনা"), content);
+                                             QStringLiteral("সম্পাদনা"), ownGroup);
                 framework::setKey(edit, QStringLiteral("review-edit-%1").arg(review.id));
                 edit->setFlat(true);
                 QObject::connect(edit, &QPushButton::clicked, edit, [onEdit](bool) { onEdit(); });
-                actions->addWidget(edit);
+                own->addWidget(edit);
             }
         }
-        actions->addStretch(1);
+        auto* contactGroup = new QWidget(content);
+        auto* contacts = new QHBoxLayout(contactGroup);
+        contacts->setContentsMargins(0, 0, 0, 0);
+        contacts->setSpacing(8);
         if (onHelpful)
-            actions->addWidget(
-                helpfulButton(review.id, review.helpfulCount, marked, onHelpful, content));
-        if (!review.whatsApp.isEmpty()) actions->addWidget(whatsAppButton(review, open, content));
+            contacts->addWidget(
+                helpfulButton(review.id, review.helpfulCount, marked, onHelpful, contactGroup));
+        if (!review.whatsApp.isEmpty())
+            contacts->addWidget(whatsAppButton(review, open, contactGroup));
+        auto* actions = new EndsRowLayout(8);
+        actions->addWidget(ownGroup);
+        actions->addWidget(contactGroup);
         column->addLayout(actions);
     }
-    auto* card = new CommunityCard(content, 0, {}, parent);
+    auto* card = new CommunityCard(content, compact ? 14 : 16, {}, parent);
     // The compact card stands in the home screen's sections, which fade in under an opacity
     // effect of their own; Qt cannot paint one graphics effect inside another (the inner one's
     // painting fails), so the compact card goes without its drop shadow.

@@ -60,6 +60,8 @@ ToolIcon toolIconOf(CommunityGlyph glyph) {
             return {0xe88e, "info"};
         case CommunityGlyph::bell:
             return {0xe7f5, "notifications_none"};
+        case CommunityGlyph::person:
+            return {0xe7fd, "person"};
     }
     return {0xe88e, "info"};
 }
@@ -74,6 +76,8 @@ CommunityIcon::CommunityIcon(CommunityGlyph glyph, int size, QColor colour, QWid
     : QWidget(parent), glyph_(glyph), size_(size), colour_(std::move(colour)) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The glyph's name, for whoever reads the window without seeing it painted.
+    setProperty("glyph", QString::fromLatin1(toolIconOf(glyph_).name));
 }
 
 void CommunityIcon::setColour(const QColor& colour) {

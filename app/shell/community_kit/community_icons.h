@@ -33,6 +33,7 @@ enum class CommunityGlyph {
     error,
     info,
     bell,
+    person,
 };
 
 // The font glyph's name ("forum", "cloud_off", ...).
