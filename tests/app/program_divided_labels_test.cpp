@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_painted_text.h"
 
 namespace quillmark::program_test {
@@ -42,21 +43,10 @@ TEST_F(ProgramDividedLabelsTest, TheDividedPlotsLabelsAreLegibleUprightAndApart)
     pumpTurns(30);
     shoot("freeform-undivided");
 
-    click(waitShown(QStringLiteral("part-auto")));
-    click(waitShown(QStringLiteral("auto-share-plus")));
-    click(waitShown(QStringLiteral("auto-pick-start")));
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    shoot("freeform-divided");
     QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
     ASSERT_NE(canvas, nullptr);
-    // The side from corner 4 to corner 3, tapped at its middle.
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(767, 190));
-    pumpTurns(20);
-    click(waitShown(QStringLiteral("auto-pick-confirm")));
-    click(waitShown(QStringLiteral("auto-generate")));
-    ASSERT_TRUE(waitGone(QStringLiteral("auto-panel")));
-    click(waitShown(QStringLiteral("auto-apply")));
-    ASSERT_TRUE(waitGone(QStringLiteral("auto-apply")));
-    pumpTurns(30);
-    shoot("freeform-divided");
 
     const std::vector<PaintedText> texts = paintedTexts(canvas);
     int names = 0, areas = 0, sides = 0;

@@ -15,11 +15,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
 #include <memory>
@@ -403,6 +407,34 @@ inline QStringList filesUnder(const QString& folder) {
     return files;
 }
 
+// Closes every tool and waits until the files under `folder` stop changing: the saves a closed
+// screen queued land before the next case arranges its files.
+inline void closeEveryToolAndSettle(const QString& folder) {
+    closeEveryTool();
+    auto snapshot = [&folder] {
+        QStringList state;
+        for (const QString& file : filesUnder(folder)) {
+            const QFileInfo info(file);
+            state << file + QString::number(info.size()) +
+                         QString::number(info.lastModified().toMSecsSinceEpoch());
+        }
+        return state;
+    };
+    QStringList last = snapshot();
+    QElapsedTimer quiet;
+    quiet.start();
+    pumpUntil(
+        [&] {
+            const QStringList now = snapshot();
+            if (now != last) {
+                last = now;
+                quiet.restart();
+            }
+            return quiet.elapsed() > 500;
+        },
+        10000);
+}
+
 // A file under `folder` that is not in `before` and whose name ends with `end`, or "".
 inline QString newFileEndingWith(const QString& folder, const QStringList& before,
                                  const QString& end) {
@@ -410,6 +442,24 @@ inline QString newFileEndingWith(const QString& folder, const QStringList& befor
         if (!before.contains(file) && file.endsWith(end, Qt::CaseInsensitive)) return file;
     }
     return QString();
+}
+
+// Turns the wheel over the scrolled area until `target` lies whole in its view.
+inline void wheelUntilShown(QScrollArea* area, QWidget* target) {
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(target, nullptr);
+    const auto whole = [&] {
+        const QRect box(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
+        return area->viewport()->rect().contains(box);
+    };
+    for (int i = 0; i < 30 && !whole(); ++i) {
+        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        pumpTurns(2);
+    }
+    ASSERT_TRUE(whole()) << "the wheel never brought it into view";
 }
 
 // Mouse events go to whatever lies at their place in the window: a click waits until the widget

@@ -82,6 +82,8 @@ const QStringList& latinPhrasesOnPurpose() {
         QStringLiteral("বাইরের সীমা (Convex hull)"),
         QStringLiteral("Style · রং ও পটভূমি"),
         QStringLiteral("File Explorer"),
+        // The simple workspace's project bar button; after the phrases that hold the word.
+        QStringLiteral("Project"),
     };
     return phrases;
 }

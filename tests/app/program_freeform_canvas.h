@@ -9,11 +9,45 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_painted_text.h"
 
 namespace quillmark::program_test {
+
+// In the division step of the five-sided plot: divided equally among three owners from the
+// start side tapped at the middle of the side from corner 4 to corner 3, and applied.
+inline void divideFiveCornersAmongThree() {
+    click(waitShown(QStringLiteral("part-auto")));
+    click(waitShown(QStringLiteral("auto-share-plus")));
+    click(waitShown(QStringLiteral("auto-pick-start")));
+    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    pumpTurns(20);
+    // The side between the corners numbered 4 and 3 as the canvas paints them now (a bar that
+    // opens may have moved the view): tapped at its middle, a little inward of the numbers.
+    QPointF three, four;
+    bool haveThree = false, haveFour = false;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        const QPointF centre = text.box.boundingRect().center();
+        if (text.text == QStringLiteral("3")) three = centre, haveThree = true;
+        if (text.text == QStringLiteral("4")) four = centre, haveFour = true;
+    }
+    ASSERT_TRUE(haveThree && haveFour) << "the corner numbers 3 and 4 are not painted";
+    const QPointF middle = (three + four) / 2;
+    const QPointF inward = QPointF(canvas->width() / 2.0, canvas->height() / 2.0) - middle;
+    const double length = std::hypot(inward.x(), inward.y());
+    const QPointF at = length > 0 ? middle + inward * (12 / length) : middle;
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("auto-pick-confirm")));
+    click(waitShown(QStringLiteral("auto-generate")));
+    ASSERT_TRUE(waitGone(QStringLiteral("auto-panel")));
+    click(waitShown(QStringLiteral("auto-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("auto-apply")));
+    pumpTurns(30);
+}
 
 // A five-sided plot from a survey point file, taken whole into the divider's division step.
 inline void openFiveCornerPlot() {

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
 
 #include "tests/app/program_fixture.h"
@@ -104,6 +105,12 @@ TEST_F(LocationProgramTest, WithoutAnySourceTheLocateButtonAsksToTurnLocationOn)
     ASSERT_NO_FATAL_FAILURE(openSatelliteMeasure());
     // The start view over Bangladesh stays: the silent locate on opening found nothing.
     ASSERT_TRUE(pumpUntil([] { return mapCentre().has_value(); })) << shownKeys();
+    // The map may still be moving into its start view (its camera eases in at full motion).
+    pumpUntil([] {
+        const auto centre = mapCentre();
+        return centre && std::abs(centre->lat - 23.69) < 1e-4 &&
+               std::abs(centre->lon - 90.35) < 1e-4 && centre->zoom == 7;
+    });
     const MapCentre start = *mapCentre();
     EXPECT_NEAR(start.lat, 23.69, 1e-4);
     EXPECT_NEAR(start.lon, 90.35, 1e-4);

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "tests/app/program_fixture.h"
+#include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_painted_text.h"
 #include "tests/support/outside_tools.h"
 #include "tests/support/tool_run.h"
@@ -34,24 +35,6 @@ using quillmark::testing::ToolRun;
 
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
-
-// Turns the wheel over the scrolled area until `target` lies whole in its view.
-void wheelUntilShown(QScrollArea* area, QWidget* target) {
-    ASSERT_NE(area, nullptr);
-    ASSERT_NE(target, nullptr);
-    const auto whole = [&] {
-        const QRect box(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
-        return area->viewport()->rect().contains(box);
-    };
-    for (int i = 0; i < 30 && !whole(); ++i) {
-        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
-        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(area->viewport(), &wheel);
-        pumpTurns(2);
-    }
-    ASSERT_TRUE(whole()) << "the wheel never brought it into view";
-}
 
 // A hub button, scrolled into view and clicked as a pointer would.
 void clickHubButton(const QString& key) {
@@ -130,19 +113,7 @@ void openDividedPlot(const QString& points) {
     click(waitShown(QStringLiteral("autoplot-accept")));
     ASSERT_TRUE(waitGone(QStringLiteral("autoplot-accept")));
     pumpTurns(30);
-    click(waitShown(QStringLiteral("part-auto")));
-    click(waitShown(QStringLiteral("auto-share-plus")));
-    click(waitShown(QStringLiteral("auto-pick-start")));
-    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(767, 190));
-    pumpTurns(20);
-    click(waitShown(QStringLiteral("auto-pick-confirm")));
-    click(waitShown(QStringLiteral("auto-generate")));
-    ASSERT_TRUE(waitGone(QStringLiteral("auto-panel")));
-    click(waitShown(QStringLiteral("auto-apply")));
-    ASSERT_TRUE(waitGone(QStringLiteral("auto-apply")));
-    pumpTurns(30);
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
 }
 
 // A new PDF under `folder` ending with `end`, once written whole.

@@ -60,24 +60,6 @@ void clickThroughWindow(QWidget* widget) {
     pumpTurns(4);
 }
 
-// Turns the wheel over the scrolled area until `target` lies whole in its view.
-void wheelUntilShown(QScrollArea* area, QWidget* target) {
-    ASSERT_NE(area, nullptr);
-    ASSERT_NE(target, nullptr);
-    const auto whole = [&] {
-        const QRect box(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
-        return area->viewport()->rect().contains(box);
-    };
-    for (int i = 0; i < 30 && !whole(); ++i) {
-        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
-        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(area->viewport(), &wheel);
-        pumpTurns(2);
-    }
-    ASSERT_TRUE(whole()) << "the wheel never brought it into view";
-}
-
 // The Quillmark files under a folder of the home folder.
 QStringList filesIn(const QString& folder, const QString& name) {
     QStringList found;

@@ -142,6 +142,15 @@ constexpr double kFitSideMargin = 32;
 
 }  // namespace
 
+void resizeEasyView(EasyViewState& view, double width, double height, bool keepCentre) {
+    if (keepCentre && view.hasSize()) {
+        view.offset.x += (width - view.viewWidth) / 2;
+        view.offset.y += (height - view.viewHeight) / 2;
+    }
+    view.viewWidth = width;
+    view.viewHeight = height;
+}
+
 ViewPoint EasyViewState::imageToView(ViewPoint image) const {
     const ViewPoint scaled{image.x * zoom + offset.x, image.y * zoom + offset.y};
     return turned(scaled, centre(), rotation);

@@ -129,6 +129,11 @@ struct EasyViewState {
     ViewPoint unrotateViewPoint(ViewPoint view) const;
 };
 
+// Gives the view its new drawing area. Over the satellite map the point at the view's centre
+// stays there (the map's camera follows that centre, so a panel sliding in beside the canvas
+// must not move the map); elsewhere the view keeps its origin.
+void resizeEasyView(EasyViewState& view, double width, double height, bool keepCentre);
+
 // The bounds of the placed maps (their turn not considered); without maps those of every plot,
 // point being drawn, line and placed survey point grown by 60 map pixels; with nothing at all
 // (0, 0)-(1000, 1000).

@@ -63,8 +63,7 @@ void EasyCanvasWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     EasyViewState& view = model_->view;
     if (view.viewWidth != width() || view.viewHeight != height()) {
-        view.viewWidth = width();
-        view.viewHeight = height();
+        resizeEasyView(view, width(), height(), model_->project.geoOverlay.has_value());
         if (!model_->disposed()) model_->notifyListeners();
     }
 }

@@ -600,8 +600,7 @@ void EasyWorkspace::layoutChanged(QSizeF size) {
     EasyViewState& view = model_->view;
     if (view.viewWidth != size.width() || view.viewHeight != size.height()) {
         const bool first = !view.hasSize();
-        view.viewWidth = size.width();
-        view.viewHeight = size.height();
+        resizeEasyView(view, size.width(), size.height(), model_->project.geoOverlay.has_value());
         // The first layout of a workspace with a base fits the content after the frame.
         if (first && model_->hasBase()) {
             afterThisFrame([this] {

@@ -83,32 +83,7 @@ class EasyGeoProgramTest : public ProgramTest {
         return {};
     }
 
-    void closeAndSettle() {
-        closeEveryTool();
-        const QString folder = appDataFolder() + "/measure_easy";
-        auto snapshot = [&folder] {
-            QStringList state;
-            for (const QString& file : filesUnder(folder)) {
-                const QFileInfo info(file);
-                state << file + QString::number(info.size()) +
-                             QString::number(info.lastModified().toMSecsSinceEpoch());
-            }
-            return state;
-        };
-        QStringList last = snapshot();
-        QElapsedTimer quiet;
-        quiet.start();
-        pumpUntil(
-            [&] {
-                const QStringList now = snapshot();
-                if (now != last) {
-                    last = now;
-                    quiet.restart();
-                }
-                return quiet.elapsed() > 500;
-            },
-            10000);
-    }
+    void closeAndSettle() { closeEveryToolAndSettle(appDataFolder() + "/measure_easy"); }
 
     void tapKey(const QString& key) {
         QWidget* w = waitShown(key);

@@ -135,32 +135,7 @@ class EasyStartProgramTest : public ProgramTest {
 
     // Closes every tool and waits until the workspace's files stop changing: the saves a closed
     // screen queued land before the next case arranges its files.
-    void closeAndSettle() {
-        closeEveryTool();
-        const QString folder = appDataFolder() + "/measure_easy";
-        auto snapshot = [&folder] {
-            QStringList state;
-            for (const QString& file : filesUnder(folder)) {
-                const QFileInfo info(file);
-                state << file + QString::number(info.size()) +
-                             QString::number(info.lastModified().toMSecsSinceEpoch());
-            }
-            return state;
-        };
-        QStringList last = snapshot();
-        QElapsedTimer quiet;
-        quiet.start();
-        pumpUntil(
-            [&] {
-                const QStringList now = snapshot();
-                if (now != last) {
-                    last = now;
-                    quiet.restart();
-                }
-                return quiet.elapsed() > 500;
-            },
-            10000);
-    }
+    void closeAndSettle() { closeEveryToolAndSettle(appDataFolder() + "/measure_easy"); }
 
     QString easyFolder() const { return appDataFolder() + "/measure_easy/autosave"; }
     QString settingsFile() const { return appDataFolder() + "/measure_easy/settings.json"; }
