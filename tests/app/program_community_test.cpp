@@ -217,6 +217,12 @@ TEST_F(ProgramCommunityTest, APlainUserSeesNoOwnersRowAndTheSystemThemeIsNamedFo
         EXPECT_TRUE(pumpUntil(
             [&] { return requestsTo("/wp-json/quillmark/v1/admin/update-rules").size() > asked; },
             10000));
+        // ...and the page has taken the answer in (the request reaches the service before its
+        // reply reaches the page).
+        EXPECT_TRUE(pumpUntil([] {
+            return findShown(QStringLiteral("row-update-rules")) == nullptr &&
+                   findShown(QStringLiteral("section-update-rules")) == nullptr;
+        }));
         pumpTurns(20);
         EXPECT_EQ(findShown(QStringLiteral("row-update-rules")), nullptr);
         EXPECT_EQ(findShown(QStringLiteral("section-update-rules")), nullptr);
