@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "tests/app/program_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -477,11 +480,68 @@ QList<QWidget*> stepperButtons(QWidget* stepper) {
     return buttons;
 }
 
+// How many pixels of the picture are within a small distance of `colour` and fully opaque
+// enough to be seen.
+int pixelsNear(const QImage& image, const QColor& colour) {
+    int count = 0;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor c = argb.pixelColor(x, y);
+            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) < 24 &&
+                std::abs(c.green() - colour.green()) < 24 &&
+                std::abs(c.blue() - colour.blue()) < 24) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// The step card keyed `card` shows the font's glyph `name` at 19 px in `colour`, left of its
+// title.
+void expectStepIcon(const QString& card, const char* name, const QColor& colour) {
+    SCOPED_TRACE(card.toStdString());
+    auto* icon = qobject_cast<QLabel*>(waitShown(card + QStringLiteral("-icon")));
+    ASSERT_NE(icon, nullptr);
+    QWidget* title = waitShown(card + QStringLiteral("-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(icon->property("iconName").toString(), QString::fromLatin1(name));
+    EXPECT_EQ(icon->size(), QSize(19, 19));
+    EXPECT_LT(icon->mapTo(programView(), QPoint(icon->width(), 0)).x(),
+              title->mapTo(programView(), QPoint(0, 0)).x());
+    // The glyph itself, not the mark drawn where the font lacks it.
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Material Icons")));
+    EXPECT_GT(pixelsNear(icon->grab().toImage(), colour), 20);
+}
+
 TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachThePrinter) {
     const QString missing = missingTool({"qpdf", "pdfinfo", "pdftotext", "pdftoppm"});
     QM_NEED_OUTSIDE_TOOL(missing.isEmpty(), missing.toStdString());
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("tetrawise")));
     ASSERT_NE(waitShown(QStringLiteral("tw-sides-card")), nullptr);
+    // Each step's card carries its icon beside its title, the advice its light bulb and the
+    // inheritance tiles their calculators' icons, each painted in its own colour.
+    const QColor blue(0x25, 0x63, 0xEB);
+    ASSERT_NO_FATAL_FAILURE(expectStepIcon(QStringLiteral("tw-sides-card"), "edit", blue));
+
+    // The advice box's bulb: blue strokes on the light blue box.
+    QWidget* notice = waitShown(QStringLiteral("tw-sides-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_GT(pixelsNear(notice->grab().toImage(), blue), 20);
+
+    for (const auto& [key, colour] :
+         {std::pair{"tw-inheritance-muslim", QColor(0x05, 0x96, 0x69)},
+          std::pair{"tw-inheritance-hindu", QColor(0xEA, 0x58, 0x0C)}}) {
+        SCOPED_TRACE(key);
+        auto* tile = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(tile, nullptr);
+        ASSERT_FALSE(tile->icon().isNull());
+        EXPECT_EQ(tile->iconSize(), QSize(16, 16));
+        EXPECT_GT(pixelsNear(tile->icon().pixmap(16, 16).toImage(), colour), 10);
+        EXPECT_EQ(tile->font().pixelSize(), 13);
+    }
+
     // A rectangle of 120 by 90 feet: its diagonal is 150 feet.
     for (const auto& [side, length] : {std::pair{"N", "120"}, std::pair{"S", "120"},
                                        std::pair{"E", "90"}, std::pair{"W", "90"}}) {
@@ -489,9 +549,34 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
                                          QString::fromLatin1(length)));
     }
     click(waitShown(QStringLiteral("tw-next-method")));
+    ASSERT_NO_FATAL_FAILURE(expectStepIcon(QStringLiteral("tw-method-card"), "explore", blue));
     ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("tw-input-diag"), QStringLiteral("150")));
     click(waitShown(QStringLiteral("tw-next-area")));
     ASSERT_NE(waitShown(QStringLiteral("tw-area-card")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectStepIcon(QStringLiteral("tw-area-card"), "check_circle", blue));
+    // The canvas card's map, the hint bar's pencil and the method note's check (green for the
+    // measured diagonal), each a glyph painted in its colour.
+    for (const auto& [key, name, colour] :
+         {std::tuple{"tw-canvas-title-icon", "map", QColor(0x0F, 0x1B, 0x2D)},
+          std::tuple{"tw-hint-icon", "edit", QColor(0x1E, 0x3A, 0x8A)},
+          std::tuple{"tw-area-note-icon", "check_circle", QColor(0x04, 0x78, 0x57)}}) {
+        SCOPED_TRACE(key);
+        auto* icon = qobject_cast<QLabel*>(findKeyed(QString::fromLatin1(key)));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->property("iconName").toString(), QString::fromLatin1(name));
+        EXPECT_GT(pixelsNear(icon->grab().toImage(), colour), 15);
+    }
+    // The buttons carry their icons: the fit button, the correction, the report and the
+    // division.
+    auto* fit = qobject_cast<QAbstractButton*>(findKeyed(QStringLiteral("tw-fit")));
+    ASSERT_NE(fit, nullptr);
+    EXPECT_FALSE(fit->icon().isNull());
+    for (const char* key : {"tw-area-fix", "tw-area-report", "tw-area-divide"}) {
+        QWidget* button = findKeyed(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->property("icon").value<QIcon>().isNull()) << key;
+    }
+    shoot("tetrawise-area-step");
     click(waitShown(QStringLiteral("tw-area-divide")));
     QWidget* count = waitShown(QStringLiteral("tw-div-count"));
     ASSERT_NE(count, nullptr);

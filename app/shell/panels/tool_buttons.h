@@ -39,12 +39,14 @@ class ToolIconButton : public PressableCard {
 // without glow. The change animates over 180 ms.
 class ToolPrimaryButton : public PressableCard {
     Q_OBJECT
+    Q_PROPERTY(QIcon icon READ icon)
   public:
     ToolPrimaryButton(const QString& label, const QIcon& icon, Callback onTap,
                       const QColor& colour = kitColor(kitcolor::accent), QWidget* parent = nullptr);
     ~ToolPrimaryButton() override;
 
     QString label() const { return label_; }
+    QIcon icon() const { return icon_; }
     void setLabel(const QString& label);
     void setColour(const QColor& colour);
     // Enables (with an on-tap) or disables (without) the button.
@@ -74,12 +76,14 @@ class ToolPrimaryButton : public PressableCard {
 // A 50-pixel-high white button with a hairline border, as wide as its icon and label.
 class ToolSecondaryButton : public PressableCard {
     Q_OBJECT
+    Q_PROPERTY(QIcon icon READ icon)
   public:
     ToolSecondaryButton(const QString& label, const QIcon& icon, Callback onTap,
                         const QColor& colour = kitColor(kitcolor::accent),
                         QWidget* parent = nullptr);
 
     QString label() const { return label_; }
+    QIcon icon() const { return icon_; }
     QSize sizeHint() const override;
     void refreshLook() override;
 

@@ -21,6 +21,7 @@
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/launcher/tool_launcher.h"
@@ -28,6 +29,7 @@
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_cards.h"
 #include "shell/panels/tool_page.h"
+#include "shell/registry/tool_catalog.h"
 #include "shell/registry/tool_registry.h"
 #include "storage/files/file_picking.h"
 #include "storage/files/saved_exports.h"
@@ -40,6 +42,7 @@
 #include "tools/tetrawise/screens/tw_reports.h"         // reports
 #include "tools/tetrawise/screens/tw_saved_calcs.h"
 #include "tools/tetrawise/screens/tw_settings_backup.h"
+#include "tools/tetrawise/screens/tw_step_card.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
 #include "tools/tetrawise/solver/tw_measure.h"
 #include "tools/tetrawise/solver/tw_method_diagrams.h"
@@ -81,6 +84,16 @@ QLabel* label(const QString& text, int size, int weight, const QColor& colour,
     l->setWordWrap(true);
     if (!key.isEmpty()) l->setObjectName(key);
     return l;
+}
+
+// A glyph of the icon font as a small picture, keyed and named so that tests can find it.
+QLabel* iconLabel(const char* name, const QColor& colour, int size, const QString& key) {
+    auto* view = new QLabel();
+    view->setFixedSize(size, size);
+    view->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
+    view->setProperty("iconName", QString::fromLatin1(name));
+    if (!key.isEmpty()) view->setObjectName(key);
+    return view;
 }
 
 QWidget* columnOf(std::vector<QWidget*> children, int spacing) {
@@ -289,38 +302,6 @@ void setDimmed(QWidget* widget, bool dimmed, double opacity) {
     }
     effect->setOpacity(dimmed ? opacity : 1.0);
     widget->setProperty("dimmed", dimmed);
-}
-
-// The frame of a guided step: icon colour, title, optional badge, a divider, the children.
-QWidget* twStepCard(std::vector<QWidget*> children, const QString& title, const QString& badge,
-                    const QString& key, const QColor& colour = kBlue) {
-    auto* inner = new QWidget();
-    auto* layout = new QVBoxLayout(inner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    auto* header = new QWidget();
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(7);
-    headerRow->addWidget(label(title, 16, 600, colour, key + QStringLiteral("-title")), 1);
-    if (!badge.isEmpty()) {
-        QLabel* chip = label(badge, 12, 600, kSlate, key + QStringLiteral("-badge"));
-        chip->setWordWrap(false);
-        chip->setStyleSheet(
-            QStringLiteral("background: #E9EBE8; border-radius: 8px; padding: 2px 8px;"));
-        headerRow->addWidget(chip);
-    }
-    layout->addWidget(header);
-    auto* divider = new QFrame();
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
-    layout->addWidget(divider);
-    for (QWidget* child : children) {
-        if (child) layout->addWidget(child);
-    }
-    auto* card = new ToolCard(inner, QMargins(14, 14, 14, 14));
-    card->setObjectName(key);
-    return card;
 }
 
 // The head of the tool's dialogs: the title in the accent colour, a close button ("বন্ধ করুন")
@@ -910,7 +891,7 @@ void TetrawiseState::createPage() {
         mono.setStyleHint(QFont::Monospace);
         mono.setPixelSize(13);
         coordsText_->setFont(mono);
-        coordsCard_ = twStepCard({coordsText_}, q("কো-অর্ডিনেট তালিকা"), QString(),
+        coordsCard_ = twStepCard({coordsText_}, "location_on", q("কো-অর্ডিনেট তালিকা"), QString(),
                                  QStringLiteral("tw-coords-card"), QColor(0xD9, 0x77, 0x06));
         list_->addChild(coordsCard_);
     }
@@ -1088,6 +1069,8 @@ QWidget* TetrawiseState::buildCanvasCard() {
     auto* header = new QWidget();
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(7);
+    headerRow->addWidget(iconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
     headerRow->addWidget(label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk), 1);
     areaBadge_ = label(QString(), 12, 600, kGreen, QStringLiteral("tw-area-badge"));
     areaBadge_->setWordWrap(false);
@@ -1145,10 +1128,15 @@ QWidget* TetrawiseState::buildCanvasCard() {
     auto* hint = new QWidget();
     auto* hintRow = new QHBoxLayout(hint);
     hintRow->setContentsMargins(10, 4, 4, 4);
+    hintRow->setSpacing(7);
+    hintRow->addWidget(
+        iconLabel("edit", QColor(0x1E, 0x3A, 0x8A), 16, QStringLiteral("tw-hint-icon")));
     hintRow->addWidget(label(q("মাপে ক্লিক করে এডিট করুন"), 12, 600, QColor(0x1E, 0x3A, 0x8A)), 1);
     auto* fit = new QPushButton(q("ফিট"));
     fit->setObjectName(QStringLiteral("tw-fit"));
     fit->setMinimumSize(64, 40);
+    fit->setIcon(namedFontIcon("fit_screen", Qt::white, 18));
+    fit->setIconSize(QSize(18, 18));
     fit->setStyleSheet(QStringLiteral(
         "QPushButton { background: #2563EB; color: white; border: none; border-radius: 10px; "
         "font-weight: 600; }"));
@@ -1170,9 +1158,22 @@ QWidget* TetrawiseState::buildInheritanceCard() {
         button->setMinimumHeight(48);
         QColor fill = colour;
         fill.setAlphaF(0.07f);
+        // The calculator's own icon from the catalogue, in the tile's colour.
+        if (const auto entry = findCatalogEntry(slug)) {
+            QPixmap pixmap(QSize(16, 16) * button->devicePixelRatioF());
+            pixmap.setDevicePixelRatio(button->devicePixelRatioF());
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintFontIcon(painter, entry->icon, QRectF(0, 0, 16, 16), colour);
+            painter.end();
+            button->setIcon(QIcon(pixmap));
+            button->setIconSize(QSize(16, 16));
+        }
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: rgba(%1,%2,%3,18); color: %4; border: 1px "
-                           "solid rgba(%1,%2,%3,64); border-radius: 12px; font-weight: 600; }")
+                           "solid rgba(%1,%2,%3,64); border-radius: 12px; font-size: 13px; "
+                           "font-weight: 600; }")
                 .arg(colour.red())
                 .arg(colour.green())
                 .arg(colour.blue())
@@ -1200,7 +1201,7 @@ QWidget* TetrawiseState::buildInheritanceCard() {
 QWidget* TetrawiseState::buildSidesStep() {
     auto* notice =
         new NoticeBox(q("ফুট ও ইঞ্চিতে দশমিক ফরম্যাটে মান দিন। যেমন: ১২০.১১ মানে ১২০ ফুট ১১ ইঞ্চি।"),
-                      glyphIcon(KitGlyph::info, kBlue), kBlue, QColor(0xEF, 0xF6, 0xFF));
+                      namedFontIcon("lightbulb", kBlue, 24), kBlue, QColor(0xEF, 0xF6, 0xFF));
     notice->setObjectName(QStringLiteral("tw-sides-notice"));
 
     auto* progressText =
@@ -1258,7 +1259,7 @@ QWidget* TetrawiseState::buildSidesStep() {
     next->setObjectName(QStringLiteral("tw-next-method"));
     addRefresher([this, next] { setDimmed(next, twFilledSideCount(solver_) < 4, 0.6); });
 
-    return twStepCard({notice, progressBox, grid, next}, q("চার বাহুর পরিমাপ"), q("ধাপ ১"),
+    return twStepCard({notice, progressBox, grid, next}, "edit", q("চার বাহুর পরিমাপ"), q("ধাপ ১"),
                       QStringLiteral("tw-sides-card"));
 }
 
@@ -1508,7 +1509,7 @@ QWidget* TetrawiseState::buildMethodStep() {
         setDimmed(next, !r.ok, 0.6);
     });
 
-    return twStepCard(children, q("হিসাব পদ্ধতি নির্ধারণ"), q("ধাপ ২"),
+    return twStepCard(children, "explore", q("হিসাব পদ্ধতি নির্ধারণ"), q("ধাপ ২"),
                       QStringLiteral("tw-method-card"));
 }
 
@@ -1565,16 +1566,21 @@ QWidget* TetrawiseState::buildAreaStep() {
     note->setTextFormat(Qt::RichText);
     auto* noteBox = new QFrame();
     noteBox->setObjectName(QStringLiteral("tw-area-note-box"));
-    auto* noteLayout = new QVBoxLayout(noteBox);
+    auto* noteLayout = new QHBoxLayout(noteBox);
     noteLayout->setContentsMargins(12, 10, 12, 10);
-    noteLayout->addWidget(note);
-    addRefresher([this, note, noteBox] {
+    noteLayout->setSpacing(8);
+    QLabel* noteIcon = iconLabel("check_circle", kGreen, 18, QStringLiteral("tw-area-note-icon"));
+    noteLayout->addWidget(noteIcon, 0, Qt::AlignTop);
+    noteLayout->addWidget(note, 1);
+    addRefresher([this, note, noteBox, noteIcon] {
         const auto [lead, text] = twAreaMethodNote(solver_);
         note->setText(
             QStringLiteral("<b>%1</b>%2").arg(q(lead).toHtmlEscaped(), q(text).toHtmlEscaped()));
         note->setProperty("plain", q(lead) + q(text));
         const bool average = solver_.state.diagMethod == "average";
         noteBox->setProperty("tone", average ? QStringLiteral("amber") : QStringLiteral("green"));
+        noteIcon->setPixmap(
+            namedFontIcon("check_circle", average ? kAmber : kGreen, 18).pixmap(18, 18));
         QPalette palette = note->palette();
         palette.setColor(QPalette::WindowText, average ? QColor(0x78, 0x35, 0x0F) : kGreen);
         note->setPalette(palette);
@@ -1589,16 +1595,18 @@ QWidget* TetrawiseState::buildAreaStep() {
     auto step = [this](int target) {
         return [this, target] { applyTwEdit([target](TwSolver& s) { goToTwStep(s, target); }); };
     };
-    auto* fix = new ToolSecondaryButton(q("সংশোধন"), QIcon(), step(2), kIndigo);
+    auto* fix =
+        new ToolSecondaryButton(q("সংশোধন"), namedFontIcon("edit", kIndigo, 24), step(2), kIndigo);
     fix->setObjectName(QStringLiteral("tw-area-fix"));
     auto* report = new ToolSecondaryButton(q("রিপোর্ট"), glyphIcon(KitGlyph::document, kIndigo),
                                            step(5), kIndigo);
     report->setObjectName(QStringLiteral("tw-area-report"));
-    auto* divide = new ToolPrimaryButton(q("বন্টন করুন"), QIcon(), step(4), kBlue);
+    auto* divide = new ToolPrimaryButton(q("বন্টন করুন"), namedFontIcon("content_cut", Qt::white, 24),
+                                         step(4), kBlue);
     divide->setObjectName(QStringLiteral("tw-area-divide"));
 
-    return twStepCard({tileRow, noteBox, rowOf({fix, report}, 10), divide}, q("ক্ষেত্রফল ও ফলাফল"),
-                      q("ধাপ ৩"), QStringLiteral("tw-area-card"));
+    return twStepCard({tileRow, noteBox, rowOf({fix, report}, 10), divide}, "check_circle",
+                      q("ক্ষেত্রফল ও ফলাফল"), q("ধাপ ৩"), QStringLiteral("tw-area-card"));
 }
 
 // ---- division step ----
@@ -1662,7 +1670,8 @@ void TetrawiseState::openTwPartEditor(int index) {
 
 QWidget* TetrawiseState::buildReportStep() {
     QWidget* body = twReportStepBody(solver_, [this](bool instant) { showTwReportSheet(instant); });
-    return twStepCard({body}, q("রিপোর্ট"), q("ধাপ ৫"), QStringLiteral("tw-report-card"));
+    return twStepCard({body}, "description", q("রিপোর্ট"), q("ধাপ ৫"),
+                      QStringLiteral("tw-report-card"));
 }
 
 // ---- end of reports ----

@@ -20,6 +20,7 @@
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
+#include "tools/tetrawise/screens/tw_step_card.h"
 #include "tools/tetrawise/solver/tw_division.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
 #include "tools/tetrawise/solver/tw_figure_painter.h"
@@ -891,10 +892,6 @@ void TwDivisionStepView::refresh(int revision, bool showDetails) {
 
 QWidget* buildTwDivisionDetailsCard(const TwWorkState& state) {
     std::vector<QWidget*> children;
-    children.push_back(row({text(q("☑"), 16, 600, kBlue, {}, false),
-                            text(q("বিভাজনের বিস্তারিত বিবরণী"), 16, 600, kBlue,
-                                 QStringLiteral("tw-div-details-title"))},
-                           7, false));
     const bool sideNames = !state.division || isTwRailLayoutSpec(*state.division);
     const std::vector<std::string> sideLabels = twPartSideLabels(state);
     for (const TwPartSummary& summary : summarizeTwParts(state)) {
@@ -976,9 +973,8 @@ QWidget* buildTwDivisionDetailsCard(const TwWorkState& state) {
             box(column(inner, 8), Qt::white, QColor(0xE0, 0xE3, 0xDE), 13, prefix + "card", 10);
         children.push_back(sub);
     }
-    auto* card = new ToolCard(column(children, 10), QMargins(14, 14, 14, 14));
-    card->setObjectName(QStringLiteral("tw-div-details-card"));
-    return card;
+    return twStepCard(children, "checklist", q("বিভাজনের বিস্তারিত বিবরণী"), QString(),
+                      QStringLiteral("tw-div-details-card"));
 }
 
 }  // namespace quillmark::tetrawise

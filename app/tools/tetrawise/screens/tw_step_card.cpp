@@ -1,0 +1,58 @@
+#include "tools/tetrawise/screens/tw_step_card.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "shell/icons/font_icon.h"
+#include "shell/panels/tool_cards.h"
+#include "tools/tetrawise/screens/tw_division_widgets.h"
+
+namespace quillmark::tetrawise {
+
+QWidget* twStepCard(std::vector<QWidget*> children, const char* icon, const QString& title,
+                    const QString& badge, const QString& key, const QColor& colour) {
+    auto* inner = new QWidget();
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* header = new QWidget();
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(7);
+    auto* iconView = new QLabel();
+    iconView->setObjectName(key + QStringLiteral("-icon"));
+    iconView->setFixedSize(19, 19);
+    iconView->setPixmap(namedFontIcon(icon, colour, 19).pixmap(19, 19));
+    iconView->setProperty("iconName", QString::fromLatin1(icon));
+    headerRow->addWidget(iconView);
+    headerRow->addWidget(divui::text(title, 16, 600, colour, key + QStringLiteral("-title")), 1);
+    if (!badge.isEmpty()) {
+        QLabel* chip =
+            divui::text(badge, 12, 600, divui::kSlate, key + QStringLiteral("-badge"), false);
+        chip->setStyleSheet(
+            QStringLiteral("background: #E9EBE8; border-radius: 8px; padding: 2px 8px;"));
+        headerRow->addWidget(chip);
+    }
+    layout->addWidget(header);
+    // The divider takes 18 px with its line in the middle; the layout's spacing is not added.
+    auto* divider = new QWidget();
+    divider->setFixedHeight(18);
+    auto* dividerLayout = new QVBoxLayout(divider);
+    dividerLayout->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QFrame();
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #E0E3DE;"));
+    dividerLayout->addWidget(line, 0, Qt::AlignVCenter);
+    layout->addSpacing(-layout->spacing());
+    layout->addWidget(divider);
+    layout->addSpacing(-layout->spacing());
+    for (QWidget* child : children) {
+        if (child) layout->addWidget(child);
+    }
+    auto* card = new ToolCard(inner, QMargins(14, 14, 14, 14));
+    card->setObjectName(key);
+    return card;
+}
+
+}  // namespace quillmark::tetrawise
