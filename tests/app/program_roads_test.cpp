@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -576,6 +580,50 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
         ASSERT_NE(button, nullptr) << key;
         EXPECT_FALSE(button->property("icon").value<QIcon>().isNull()) << key;
     }
+    // The step bar: a round 22 px badge before each label, a check in the badges of the done
+    // steps, the number in the others; the status line's icon follows the step.
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE(step);
+        auto* badge =
+            qobject_cast<QLabel*>(findKeyed(QStringLiteral("tw-step-chip-%1-badge").arg(step)));
+        auto* name =
+            qobject_cast<QLabel*>(findKeyed(QStringLiteral("tw-step-chip-%1-label").arg(step)));
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(badge->size(), QSize(22, 22));
+        EXPECT_EQ(name->font().pixelSize(), 13);
+        EXPECT_LT(badge->mapToGlobal(QPoint(badge->width(), 0)).x(),
+                  name->mapToGlobal(QPoint()).x());
+        const bool done = step <= 2;
+        EXPECT_EQ(!badge->pixmap().isNull(), done);
+        EXPECT_EQ(badge->text().isEmpty(), done) << badge->text().toStdString();
+    }
+    EXPECT_EQ(findKeyed(QStringLiteral("tw-flow-status-icon"))->property("iconName").toString(),
+              QStringLiteral("area_chart"));
+    // The page menu: eight entries of 48 px, each with its 19 px icon.
+    bool menuSeen = false;
+    QTimer::singleShot(0, [&menuSeen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menuSeen = true;
+        const QList<QAction*> actions = menu->actions();
+        EXPECT_EQ(actions.size(), 8);
+        for (QAction* action : actions) {
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+            EXPECT_GE(menu->actionGeometry(action).height(), 48) << action->text().toStdString();
+            // The whole label fits beside its icon.
+            EXPECT_GE(menu->actionGeometry(action).width(),
+                      QFontMetrics(menu->font()).horizontalAdvance(action->text()) + 19 + 10)
+                << action->text().toStdString();
+        }
+        EXPECT_EQ(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), 19);
+        if (const QString dir = qEnvironmentVariable("QM_SHOT_DIR"); !dir.isEmpty()) {
+            menu->grab().save(dir + "/tetrawise-page-menu.png");
+        }
+        menu->close();
+    });
+    click(waitShown(QStringLiteral("tw-menu")));
+    EXPECT_TRUE(menuSeen);
     shoot("tetrawise-area-step");
     click(waitShown(QStringLiteral("tw-area-divide")));
     QWidget* count = waitShown(QStringLiteral("tw-div-count"));

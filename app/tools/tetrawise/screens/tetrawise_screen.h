@@ -35,6 +35,7 @@ class ToolPageList;
 namespace quillmark::tetrawise {
 
 class TwCanvasView;
+class TwElidedLabel;
 class TwReportOutputs;  // reports
 
 inline constexpr const char* kTetrawiseSlug = "tetrawise";
@@ -199,7 +200,8 @@ class TetrawiseState : public framework::ScreenState {
     std::optional<bool> redoShownEnabled_;
     QWidget* stepBar_ = nullptr;
     std::vector<QWidget*> stepChips_;
-    QLabel* flowStatus_ = nullptr;
+    TwElidedLabel* flowStatus_ = nullptr;
+    QLabel* flowStatusIcon_ = nullptr;
     TwCanvasView* canvas_ = nullptr;
     QLabel* areaBadge_ = nullptr;
     std::vector<std::function<void()>> canvasRefreshers_;

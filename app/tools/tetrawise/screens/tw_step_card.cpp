@@ -1,7 +1,9 @@
 #include "tools/tetrawise/screens/tw_step_card.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "shell/icons/font_icon.h"
@@ -53,6 +55,51 @@ QWidget* twStepCard(std::vector<QWidget*> children, const char* icon, const QStr
     auto* card = new ToolCard(inner, QMargins(14, 14, 14, 14));
     card->setObjectName(key);
     return card;
+}
+
+TwElidedLabel::TwElidedLabel(int lines, QWidget* parent) : QLabel(parent), lines_(lines) {
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+}
+
+void TwElidedLabel::setFullText(const QString& text) {
+    if (text == full_ && !this->text().isEmpty()) return;
+    full_ = text;
+    refit();
+}
+
+void TwElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    refit();
+}
+
+void TwElidedLabel::refit() {
+    const QFontMetrics metrics(font());
+    setMaximumHeight(metrics.lineSpacing() * lines_ + 2);
+    const int width = contentsRect().width();
+    if (width <= 0) {
+        setText(full_);
+        return;
+    }
+    // Lay the text out at the label's width; past the last allowed line, the rest of the text is
+    // folded into that line and cut with an ellipsis.
+    QTextLayout layout(full_, font());
+    layout.beginLayout();
+    QString shown;
+    int line = 0;
+    for (QTextLine textLine = layout.createLine(); textLine.isValid();
+         textLine = layout.createLine(), ++line) {
+        textLine.setLineWidth(width);
+        if (line == lines_ - 1) {
+            const QString rest = full_.mid(textLine.textStart());
+            shown += metrics.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        shown += full_.mid(textLine.textStart(), textLine.textLength());
+    }
+    layout.endLayout();
+    setToolTip(shown == full_ ? QString() : full_);
+    setText(shown);
 }
 
 }  // namespace quillmark::tetrawise

@@ -1,8 +1,9 @@
 #pragma once
-// The frame every guided step of the quadrilateral tool shares, and the cards that stand beside
-// the steps (the coordinate list, the division's details).
+// The frame every guided step of the quadrilateral tool shares (also the cards that stand beside
+// the steps: the coordinate list, the division's details), and the step bar's status label.
 
 #include <QColor>
+#include <QLabel>
 #include <QString>
 #include <vector>
 
@@ -15,5 +16,22 @@ namespace quillmark::tetrawise {
 QWidget* twStepCard(std::vector<QWidget*> children, const char* icon, const QString& title,
                     const QString& badge, const QString& key,
                     const QColor& colour = QColor(0x25, 0x63, 0xEB));
+
+// A wrapping label that shows at most `lines` lines of its text, the last cut with an ellipsis
+// when the text needs more at the label's width.
+class TwElidedLabel : public QLabel {
+  public:
+    explicit TwElidedLabel(int lines, QWidget* parent = nullptr);
+    void setFullText(const QString& text);
+    QString fullText() const { return full_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void refit();
+    int lines_;
+    QString full_;
+};
 
 }  // namespace quillmark::tetrawise
