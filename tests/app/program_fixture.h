@@ -118,6 +118,21 @@ inline void shoot(const QString& name) {
     programView()->grab().save(dir + "/" + name + ".png");
 }
 
+// Writes the whole scrolling page that holds the widget keyed `key` (all of it, also what lies
+// outside the view) as a picture when QM_SHOT_DIR names a folder; the window without one.
+inline void shootPage(const QString& name, const QString& key) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    pumpTurns(60);
+    for (QWidget* w = findKeyed(key); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()) {
+            area->widget()->grab().save(dir + "/" + name + ".png");
+            return;
+        }
+    }
+    programView()->grab().save(dir + "/" + name + ".png");
+}
+
 // A left click in the middle of the widget.
 inline void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);

@@ -645,6 +645,7 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     EXPECT_EQ(shownText(QStringLiteral("tw-div-row-2-0")).contains(owners[2]), true)
         << shownText(QStringLiteral("tw-div-row-2-0")).toStdString();
 
+    shootPage("tetrawise-division-step", QStringLiteral("tw-div-outputs-1"));
     // The division report to the PDF printer.
     QWidget* outputs = waitShown(QStringLiteral("tw-div-outputs-1"));
     ASSERT_NE(outputs, nullptr);
