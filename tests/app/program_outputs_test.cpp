@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <utility>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_freeform_canvas.h"
@@ -311,6 +314,23 @@ TEST_F(ProgramOutputsTest, TheInstantReportOfAnUndividedPlotGivesItsAreaAndSides
     click(waitShown(QStringLiteral("tw-next-area")));
     click(waitShown(QStringLiteral("tw-area-report")));
     click(waitShown(QStringLiteral("tw-report-instant")));
+    // Each action of the sheet carries an icon of its own (printer, wand, share, PDF, copy).
+    {
+        std::vector<QImage> icons;
+        for (const char* action : {"print", "desk", "share", "pdf", "copy"}) {
+            QWidget* button =
+                waitShown(QStringLiteral("tw-report-action-") + QLatin1String(action));
+            ASSERT_NE(button, nullptr) << action;
+            const QIcon icon = button->property("icon").value<QIcon>();
+            ASSERT_FALSE(icon.isNull()) << action;
+            icons.push_back(icon.pixmap(24, 24).toImage());
+        }
+        for (std::size_t i = 0; i < icons.size(); ++i) {
+            for (std::size_t j = i + 1; j < icons.size(); ++j) {
+                EXPECT_NE(icons[i], icons[j]) << "actions " << i << " and " << j << " look alike";
+            }
+        }
+    }
     const SaveFolder folder = saveFolder();
     const QStringList before = filesUnder(folder.path);
     click(waitShown(QStringLiteral("tw-report-action-pdf")));

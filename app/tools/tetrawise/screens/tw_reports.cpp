@@ -19,7 +19,7 @@
 #include "framework/background.h"
 #include "framework/dialogs.h"
 #include "framework/modal_route.h"
-#include "shell/panels/kit_glyphs.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/tool_buttons.h"
 #include "tools/tetrawise/screens/tw_report_data.h"
 #include "tools/tetrawise/solver/tw_figure_painter.h"
@@ -518,11 +518,11 @@ QWidget* twReportStepBody(const TwSolver& solver, std::function<void(bool instan
     column->setSpacing(0);
 
     auto* main = new ToolPrimaryButton(
-        q("মূল প্লট রিপোর্ট"), glyphIcon(KitGlyph::document, Qt::white),
+        q("মূল প্লট রিপোর্ট"), namedFontIcon("download", Qt::white, 24),
         [openSheet] { openSheet(false); }, kBlueRow);
     main->setObjectName(QStringLiteral("tw-report-main"));
     auto* instant = new ToolPrimaryButton(
-        q("ইনস্ট্যান্ট রিপোর্ট (PDF)"), glyphIcon(KitGlyph::document, Qt::white),
+        q("ইনস্ট্যান্ট রিপোর্ট (PDF)"), namedFontIcon("picture_as_pdf", Qt::white, 24),
         [openSheet] { openSheet(true); }, kGreenRow);
     instant->setObjectName(QStringLiteral("tw-report-instant"));
     column->addWidget(main);
@@ -579,15 +579,15 @@ void showTwReportSheet(QWidget* context, bool instant,
     struct Entry {
         const char* value;
         const char* label;
-        KitGlyph glyph;
+        const char* icon;  // a glyph of the icon font
     };
     static const Entry entries[] = {
-        {"print", "প্রিন্ট করুন", KitGlyph::document},
-        {"desk", "Print Desk-তে সাজান", KitGlyph::box},
-        {"share", "শেয়ার করুন (WhatsApp / ইমেইল)", KitGlyph::forward},
-        {"pdf", "PDF সংরক্ষণ করুন", KitGlyph::document},
-        {"html", "HTML ফাইল ডাউনলোড", KitGlyph::folder},
-        {"copy", "সারাংশ কপি করুন", KitGlyph::copy},
+        {"print", "প্রিন্ট করুন", "print"},
+        {"desk", "Print Desk-তে সাজান", "auto_fix_high"},
+        {"share", "শেয়ার করুন (WhatsApp / ইমেইল)", "share"},
+        {"pdf", "PDF সংরক্ষণ করুন", "picture_as_pdf"},
+        {"html", "HTML ফাইল ডাউনলোড", "code"},
+        {"copy", "সারাংশ কপি করুন", "content_copy"},
     };
     framework::BottomSheetOptions options;
     options.key = QStringLiteral("tw-report-sheet");
@@ -614,7 +614,7 @@ void showTwReportSheet(QWidget* context, bool instant,
                 if (instant && std::string(entry.value) == "html") continue;
                 const std::string value = entry.value;
                 auto* button = new ToolSecondaryButton(
-                    q(entry.label), glyphIcon(entry.glyph, indigo),
+                    q(entry.label), namedFontIcon(entry.icon, indigo, 24),
                     [body, value] { framework::closeModal(body, value); }, indigo);
                 button->setObjectName(QStringLiteral("tw-report-action-") + q(value));
                 column->addWidget(button);
