@@ -625,6 +625,36 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
     click(waitShown(QStringLiteral("tw-menu")));
     EXPECT_TRUE(menuSeen);
     shoot("tetrawise-area-step");
+    // The settings dialog: its gear beside the title, and its save, export and reload buttons
+    // with their icons.
+    click(waitShown(QStringLiteral("tw-view-settings")));
+    {
+        auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("tw-settings-title-icon")));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->property("iconName").toString(), QStringLiteral("settings"));
+        EXPECT_GT(pixelsNear(icon->grab().toImage(), blue), 15);
+        for (const char* key : {"tw-settings-save", "tw-settings-export", "tw-settings-reload"}) {
+            QWidget* button = waitShown(QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_FALSE(button->property("icon").value<QIcon>().isNull()) << key;
+        }
+        waitRested(icon);
+        // The dialog stands 420 wide (the window is wider than that and the edges' 14 on each
+        // side) and never scrolls sideways.
+        QWidget* dialog = findKeyed(QStringLiteral("tw-settings-dialog"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->width(), 420);
+        for (auto* area : dialog->findChildren<QAbstractScrollArea*>()) {
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        }
+        // White under the content (in its left margin), as the dialog's frame is.
+        const QImage picture = dialog->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(8, picture.height() / 2).name(),
+                  QStringLiteral("#ffffff"));
+        shoot("tetrawise-settings");
+        click(waitShown(QStringLiteral("tw-settings-close")));
+        ASSERT_TRUE(pumpUntil([] { return !findKeyed(QStringLiteral("tw-settings-title")); }));
+    }
     click(waitShown(QStringLiteral("tw-area-divide")));
     QWidget* count = waitShown(QStringLiteral("tw-div-count"));
     ASSERT_NE(count, nullptr);

@@ -291,8 +291,30 @@ class TwChip : public QPushButton {
         });
         setMarked(false);
     }
+    // A chip with a small icon before its label that stands white with a hairline border while
+    // off (the lock chips), instead of the light grey fill of the choice chips.
+    void setOutlinedIcon(const char* icon, int size) {
+        icon_ = icon;
+        iconSize_ = size;
+        setIconSize(QSize(size, size));
+        setProperty("iconName", QString::fromLatin1(icon));
+        setMarked(marked());
+    }
     void setMarked(bool marked) {
         setProperty("marked", marked);
+        if (icon_) {
+            const QColor ink = marked ? QColor(Qt::white) : QColor(0x4A, 0x5A, 0x70);
+            setIcon(namedFontIcon(icon_, ink, iconSize_));
+            setStyleSheet(
+                marked ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                        "border-radius: 11px; padding: 0 8px; font-size: 12px; "
+                                        "font-weight: 600; }")
+                             .arg(marked_.name())
+                       : QStringLiteral("QPushButton { background: white; color: #4A5A70; border: "
+                                        "1px solid #E0E3DE; border-radius: 11px; padding: 0 8px; "
+                                        "font-size: 12px; font-weight: 600; }"));
+            return;
+        }
         setStyleSheet(
             marked
                 ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
@@ -305,6 +327,8 @@ class TwChip : public QPushButton {
 
   private:
     QColor marked_;
+    const char* icon_ = nullptr;
+    int iconSize_ = 13;
 };
 
 void setDimmed(QWidget* widget, bool dimmed, double opacity) {
@@ -317,12 +341,13 @@ void setDimmed(QWidget* widget, bool dimmed, double opacity) {
     widget->setProperty("dimmed", dimmed);
 }
 
-// The head of the tool's dialogs: the title in the accent colour, a close button ("বন্ধ করুন")
-// that closes the dialog holding `body`, and a divider.
-void addTwDialogHeader(QVBoxLayout* column, QWidget* body, const QString& title,
+// The head of the tool's dialogs: the dialog's icon and title in the accent colour, a close
+// button ("বন্ধ করুন") that closes the dialog holding `body`, and a divider.
+void addTwDialogHeader(QVBoxLayout* column, QWidget* body, const char* icon, const QString& title,
                        const QColor& accent, const QString& titleKey, const QString& closeKey) {
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
+    header->addWidget(iconLabel(icon, accent, 20, titleKey + QStringLiteral("-icon")));
     header->addWidget(label(title, 17, 600, accent, titleKey), 1);
     auto* close = new ToolIconButton(
         glyphIcon(KitGlyph::close, kGrey), [body] { framework::closeModal(body); }, q("বন্ধ করুন"),
@@ -628,8 +653,8 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(18, 14, 18, 18);
         column->setSpacing(0);
-        addTwDialogHeader(column, body, q(edit.title), kBlue, QStringLiteral("tw-measure-title"),
-                          QStringLiteral("tw-measure-close"));
+        addTwDialogHeader(column, body, "edit", q(edit.title), kBlue,
+                          QStringLiteral("tw-measure-title"), QStringLiteral("tw-measure-close"));
         column->addWidget(label(q(edit.hint), 13, 400, kSlate, QStringLiteral("tw-measure-hint")));
         column->addSpacing(10);
         TwNumberFieldOptions options;
@@ -650,11 +675,13 @@ void TetrawiseState::openTwMeasurementEditor(const TwLabelTarget& target) {
             auto* chips = new QHBoxLayout();
             chips->setSpacing(6);
             auto* areaChip =
-                new TwChip(q("🔒 ক্ষেত্রফল"), QStringLiteral("tw-lock-area"), nullptr, kBlue, 46);
+                new TwChip(q("ক্ষেত্রফল"), QStringLiteral("tw-lock-area"), nullptr, kBlue, 46);
             auto* firstChip =
-                new TwChip(q("🔒 প্রথম বাহু"), QStringLiteral("tw-lock-first"), nullptr, kBlue, 46);
-            auto* oppositeChip = new TwChip(q("🔒 বিপরীত বাহু"), QStringLiteral("tw-lock-opposite"),
-                                            nullptr, kBlue, 46);
+                new TwChip(q("প্রথম বাহু"), QStringLiteral("tw-lock-first"), nullptr, kBlue, 46);
+            auto* oppositeChip =
+                new TwChip(q("বিপরীত বাহু"), QStringLiteral("tw-lock-opposite"), nullptr, kBlue, 46);
+            for (TwChip* chip : {areaChip, firstChip, oppositeChip})
+                chip->setOutlinedIcon("lock", 13);
             auto refresh = [dialog, areaChip, firstChip, oppositeChip] {
                 areaChip->setMarked(dialog->area);
                 firstChip->setMarked(dialog->first);
@@ -1789,18 +1816,14 @@ void TetrawiseState::openTwSettings() {
         body->setMaximumWidth(420);
         auto* outer = new QVBoxLayout(body);
         outer->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = new QScrollArea();
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
         auto* inner = new QWidget();
         auto* column = new QVBoxLayout(inner);
         column->setContentsMargins(18, 14, 18, 18);
         column->setSpacing(8);
-        scroll->setWidget(inner);
-        outer->addWidget(scroll);
+        outer->addWidget(new TwDialogScroll(inner));
 
-        addTwDialogHeader(column, body, q("সেটিংস"), kBlue, QStringLiteral("tw-settings-title"),
-                          QStringLiteral("tw-settings-close"));
+        addTwDialogHeader(column, body, "settings", q("সেটিংস"), kBlue,
+                          QStringLiteral("tw-settings-title"), QStringLiteral("tw-settings-close"));
 
         auto readSizes = [working] {
             working->settings = readTwSizeFields(working->settings, working->sizes);
@@ -1896,7 +1919,7 @@ void TetrawiseState::openTwSettings() {
         }
 
         auto* save = new ToolPrimaryButton(
-            q("সেভ করুন"), QIcon(),
+            q("সেভ করুন"), namedFontIcon("save", Qt::white, 24),
             [body, working, readSizes] {
                 readSizes();
                 framework::closeModal(body, working->settings);
@@ -1905,7 +1928,7 @@ void TetrawiseState::openTwSettings() {
         save->setObjectName(QStringLiteral("tw-settings-save"));
         column->addWidget(save);
         auto* exportButton = new ToolSecondaryButton(
-            q("এক্সপোর্ট"), QIcon(),
+            q("এক্সপোর্ট"), namedFontIcon("download", kIndigo, 24),
             [this, working, readSizes] {
                 readSizes();
                 exportTwSettings(working->settings);
@@ -1914,7 +1937,7 @@ void TetrawiseState::openTwSettings() {
         exportButton->setObjectName(QStringLiteral("tw-settings-export"));
         QPointer<QWidget> alive(body);
         auto* reload = new ToolSecondaryButton(
-            q("রিলোড"), QIcon(),
+            q("রিলোড"), namedFontIcon("upload", kIndigo, 24),
             [this, alive] {
                 restoreTwSettings().then([alive](const std::optional<TwDisplaySettings>& restored) {
                     if (restored && alive) framework::closeModal(alive, *restored);
@@ -2036,7 +2059,7 @@ void TetrawiseState::openTwSavedCalcs() {
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(18, 14, 18, 18);
         column->setSpacing(8);
-        addTwDialogHeader(column, body, q("হিসাব সংরক্ষণ / লোড"), kBlue,
+        addTwDialogHeader(column, body, "folder", q("হিসাব সংরক্ষণ / লোড"), kBlue,
                           QStringLiteral("tw-saves-title"), QStringLiteral("tw-saves-close"));
 
         auto* listHolder = new QWidget();
@@ -2094,7 +2117,7 @@ void TetrawiseState::openTwSavedCalcs() {
         };
 
         auto* save = new ToolPrimaryButton(
-            q("বর্তমান হিসাবটি সংরক্ষণ করুন"), QIcon(),
+            q("বর্তমান হিসাবটি সংরক্ষণ করুন"), namedFontIcon("save", Qt::white, 24),
             [this, body, refill] {
                 auto nameBuilder = [](QWidget* parent) -> QWidget* {
                     auto* ask = new QWidget(parent);

@@ -1,7 +1,6 @@
 #include "tools/tetrawise/screens/tw_part_editor.h"
 
 #include <QGridLayout>
-#include <QScrollArea>
 #include <cmath>
 #include <memory>
 
@@ -14,6 +13,7 @@
 #include "tools/tetrawise/screens/tw_division_widgets.h"
 #include "tools/tetrawise/screens/tw_number_field.h"
 #include "tools/tetrawise/screens/tw_page_ops.h"
+#include "tools/tetrawise/screens/tw_step_card.h"
 #include "tools/tetrawise/solver/tw_division.h"
 #include "tools/tetrawise/solver/tw_division_step.h"
 #include "tools/tetrawise/solver/tw_measure.h"
@@ -160,15 +160,11 @@ QWidget* buildTwPartEditor(TwSolver& solver, int owner,
         QStringLiteral("QWidget#tw-part-editor { background: white; border-radius: 18px; }"));
     auto* outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto* inner = new QWidget();
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(8);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll);
+    outer->addWidget(new TwDialogScroll(inner));
 
     // Title with the colour dot, and the close button.
     auto* dot = new QLabel();

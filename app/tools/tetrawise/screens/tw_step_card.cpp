@@ -3,8 +3,10 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/icons/font_icon.h"
 #include "shell/panels/tool_cards.h"
@@ -100,6 +102,32 @@ void TwElidedLabel::refit() {
     layout.endLayout();
     setToolTip(shown == full_ ? QString() : full_);
     setText(shown);
+}
+
+TwDialogScroll::TwDialogScroll(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The dialog is white under its content, also where the content does not paint.
+    setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { "
+                       "background: white; }"));
+    setWidget(content);
+}
+
+QSize TwDialogScroll::sizeHint() const {
+    constexpr int kWidest = 420;
+    constexpr int kEdge = 14;
+    const QWidget* top = window();
+    const bool placed = top && top != this;
+    const int width = placed ? std::max(200, std::min(kWidest, top->width() - 2 * kEdge)) : kWidest;
+    int height = 0;
+    if (const QWidget* content = widget()) {
+        height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                              : content->sizeHint().height();
+    }
+    if (placed) height = std::min(height, std::max(120, top->height() - 2 * kEdge));
+    return {width, height};
 }
 
 }  // namespace quillmark::tetrawise

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QScrollArea>
 #include <QString>
 #include <vector>
 
@@ -32,6 +33,16 @@ class TwElidedLabel : public QLabel {
     void refit();
     int lines_;
     QString full_;
+};
+
+// The scrolling body of the tool's dialogs: as wide as the dialog may be (420, less 14 on each
+// side of a narrower window), as tall as its content up to the window less 14 above and below,
+// and never scrolling sideways.
+class TwDialogScroll : public QScrollArea {
+  public:
+    explicit TwDialogScroll(QWidget* content);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
 }  // namespace quillmark::tetrawise
