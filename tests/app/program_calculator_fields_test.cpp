@@ -82,24 +82,39 @@ TEST_F(CalculatorFieldsTest, AnaGandaCellTakesTheNumberPickedInItsSheet) {
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->property("text").toString(), QStringLiteral("০"));
     // Opens the sheet with a real click once the cell lies on top, answering the first-start
-    // question about notices (which may come up while the page opens) as a user would.
+    // question about notices (which may come up while the page opens) as a user would. The cell
+    // and its place are looked up afresh each time: the page moves while it comes in (later when
+    // the machine is busy) and may build its cards again.
     const auto openSheet = [&] {
-        for (QWidget* up = box; up; up = up->parentWidget()) {
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(box, 0, 120);
-                break;
-            }
-        }
-        QWidget* window = box->window();
-        const QPoint centre = box->mapTo(window, box->rect().center());
+        QWidget* window = programView()->window();
+        std::string covering;
         ASSERT_TRUE(pumpUntil(
             [&] {
-                QTest::qWait(50);
+                pumpTurns(2);
                 if (QWidget* deny = findShown(QStringLiteral("page-notice-deny"))) click(deny);
-                QWidget* hit = window->childAt(centre);
+                QWidget* shownCard = findShown(QStringLiteral("co-sharer-card-0"));
+                QWidget* shownTile =
+                    shownCard ? shownCard->findChild<QWidget*>(QStringLiteral("ana-unit-tile-1"))
+                              : nullptr;
+                box = shownTile ? shownTile->findChild<QWidget*>(QStringLiteral("ana-unit-box"))
+                                : nullptr;
+                if (!box || !box->isVisible()) return false;
+                // Not while a page or dialog above it still moves in or out.
+                for (QWidget* up = box; up; up = up->parentWidget()) {
+                    if (up->property("transitioning").toBool()) return false;
+                }
+                for (QWidget* up = box; up; up = up->parentWidget()) {
+                    if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                        scroll->ensureWidgetVisible(box, 0, 120);
+                        break;
+                    }
+                }
+                QWidget* hit = window->childAt(box->mapTo(window, box->rect().center()));
+                covering = hit ? hit->objectName().toStdString() : std::string("nothing");
                 return hit && (hit == box || box->isAncestorOf(hit));
             },
-            60000));
+            60000))
+            << "the cell is covered by " << covering;
         ASSERT_NO_FATAL_FAILURE(clickOnTop(box, box->rect().center()));
         ASSERT_NE(waitShown(QStringLiteral("share-unit-picker")), nullptr);
     };
@@ -125,7 +140,6 @@ TEST_F(CalculatorFieldsTest, AnaGandaCellTakesTheNumberPickedInItsSheet) {
     })) << (count ? count->property("text").toString().toStdString() : std::string("no cell"));
 
     // A click on the dimmed page above the sheet closes it and leaves the cell as it was.
-    box = tile->findChild<QWidget*>(QStringLiteral("ana-unit-box"));
     ASSERT_NO_FATAL_FAILURE(openSheet());
     QWidget* view = programView();
     QWidget* sheet = findShown(QStringLiteral("share-unit-picker"));

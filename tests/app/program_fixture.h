@@ -198,6 +198,15 @@ class Program {
         // The plug-in's own temporary folders go with the home folder too.
         QDir(home_.path()).mkpath(QStringLiteral("tmp"));
         qputenv("TMPDIR", home + "/tmp");
+        // Animations at their full length whatever the machine's load: in automatic mode the
+        // program shortens them when frames come slowly, and the tests judge their lengths.
+        QDir(home_.path()).mkpath(QStringLiteral(".local/share/Quillmark/app"));
+        {
+            // Closed here: the program reads it while this constructor still runs.
+            QFile motion(home_.path() +
+                         QStringLiteral("/.local/share/Quillmark/app/motion-preference.txt"));
+            if (motion.open(QIODevice::WriteOnly)) motion.write("full");
+        }
 
         const std::string bin =
             qEnvironmentVariable("QM_BIN_DIR", QStringLiteral(".")).toStdString();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -80,6 +81,26 @@ std::vector<QRect> coveringPanels(QWidget* canvas) {
         }
     }
     return panels;
+}
+
+// Waits until the canvas is at rest: no panel of the editor slides in or out beside it (each
+// step of a slide resizes the canvas, which refits the drawing to it) and it paints the same
+// picture twice running. What a case reads off the canvas next is where the user's taps land.
+void waitCanvasAtRest(QWidget* canvas) {
+    ASSERT_TRUE(pumpUntil([] {
+        return programView()
+            ->findChildren<QVariantAnimation*>(QStringLiteral("measure-panel-slide"))
+            .isEmpty();
+    }));
+    ASSERT_TRUE(waitRested(canvas));
+    QImage last;
+    ASSERT_TRUE(pumpUntil([&] {
+        pumpTurns(2);
+        const QImage now = canvas->grab().toImage();
+        const bool same = now == last;
+        last = now;
+        return same;
+    }));
 }
 
 // The canvas's light ink (the DXF's white lines and text on the dark ground) outside its panels.
@@ -191,7 +212,7 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
     ASSERT_NE(canvas, nullptr);
     ASSERT_TRUE(waitGone(QStringLiteral("measure-busy")));
     ASSERT_NE(waitShown(QStringLiteral("measure-side-annotation")), nullptr);
-    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
     shootPrimer("primer-dxf-fitted");
     ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "opened"));
 
@@ -199,7 +220,7 @@ TEST_F(ProgramPrimerCanvasTest, ADxfIsFittedClearOfTheCanvasPanelsAndItsCornersT
     click(waitShown(QStringLiteral("measure-tool-plot")));
     click(waitShown(QStringLiteral("ribbon-draw-plot")));
     ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
-    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
     shootPrimer("primer-dxf-plot-tool");
     ASSERT_NO_FATAL_FAILURE(expectTheDrawingWholeAndClear(canvas, "plot tool"));
 
@@ -245,7 +266,7 @@ TEST_F(ProgramPrimerCanvasTest, TheModelPdfDrawsTheDxfLinesDarkAndWide) {
     click(waitShown(QStringLiteral("measure-tool-plot")));
     click(waitShown(QStringLiteral("ribbon-draw-plot")));
     ASSERT_NE(waitShown(QStringLiteral("measure-step-guide")), nullptr);
-    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(waitCanvasAtRest(canvas));
     // The plot's corners: the ink above the road line, which is the lowest ink of the drawing.
     std::vector<QPoint> ink = drawingInk(canvas);
     ASSERT_GT(ink.size(), 200u);

@@ -386,19 +386,40 @@ TEST_F(ProgramPrimerRoadTest, AMapAndADxfOpenAndTheMapIsPlottedDividedExportedAn
     QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"), 30000);
     ASSERT_NE(stage, nullptr) << shownKeys("pd-");
     ASSERT_NE(waitShown(QStringLiteral("pd-layer-0")), nullptr) << shownKeys("pd-");
-    // The plots' outlines are drawn in the handed-over line colour: strongly red pixels.
-    int red = 0;
+    // The plots' outlines are drawn in the handed-over line colour. At the fitted zoom they are
+    // about half a pixel wide, so how red each pixel comes out depends on where the page falls
+    // between pixels, and the frame's legend has red strokes of its own: what the layer adds is
+    // judged, the page with the layer shown against the page with it hidden.
+    ASSERT_TRUE(waitRested(stage));
+    const auto redness = [](QRgb c) { return qRed(c) - std::max(qGreen(c), qBlue(c)); };
+    QImage shownPage;
     ASSERT_TRUE(pumpUntil([&] {
-        const QImage page = stage->grab().toImage();
-        red = 0;
-        for (int y = 0; y < page.height(); ++y) {
-            for (int x = 0; x < page.width(); ++x) {
-                const QColor c = page.pixelColor(x, y);
-                red += c.red() > 150 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+        // The page at rest: two grabs a few frames apart alike.
+        const QImage first = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        pumpTurns(4);
+        shownPage = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return first == shownPage;
+    }));
+    QWidget* eye = waitShown(QStringLiteral("pd-layer-0-visible"));
+    ASSERT_NE(eye, nullptr) << shownKeys("pd-");
+    click(eye);
+    int drawn = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage hidden = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (hidden.size() != shownPage.size()) return false;
+        drawn = 0;
+        for (int y = 0; y < hidden.height(); ++y) {
+            const auto* with = reinterpret_cast<const QRgb*>(shownPage.constScanLine(y));
+            const auto* without = reinterpret_cast<const QRgb*>(hidden.constScanLine(y));
+            for (int x = 0; x < hidden.width(); ++x) {
+                drawn += redness(with[x]) - redness(without[x]) > 25 ? 1 : 0;
             }
         }
-        return red > 200;
-    })) << red;
+        return drawn > 300;
+    })) << drawn
+        << " pixels redder with the layer shown";
+    // Shown again, as the user left it.
+    click(waitShown(QStringLiteral("pd-layer-0-visible")));
 }
 
 TEST_F(ProgramPrimerRoadTest, TheDrawingPanelsAreOpaqueOverTheHomeScreen) {

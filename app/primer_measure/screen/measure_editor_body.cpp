@@ -100,6 +100,8 @@ void EditorBody::animateSlot(Slot& slot, bool in) {
     auto* fade = new QGraphicsOpacityEffect(panel);
     panel->setGraphicsEffect(fade);
     auto* run = new QVariantAnimation(panel);
+    // Named, so that whoever must measure the canvas can wait until it has its final size.
+    run->setObjectName(QStringLiteral("measure-panel-slide"));
     run->setDuration(static_cast<int>(duration.count()));
     run->setStartValue(in ? 0.0 : 1.0);
     run->setEndValue(in ? 1.0 : 0.0);
@@ -152,8 +154,8 @@ void EditorBody::rebuild() {
         layout_->addWidget(panel);
         panel->show();
     }
-    const bool selected = !state_.itemSelection().empty() ||
-                          state_.selectedMapLayer.has_value() || !state_.cadSelection.empty();
+    const bool selected = !state_.itemSelection().empty() || state_.selectedMapLayer.has_value() ||
+                          !state_.cadSelection.empty();
     if (selected && parts_.selectionBar) {
         if (QWidget* bar = parts_.selectionBar(state_, this)) {
             bar->setParent(this);

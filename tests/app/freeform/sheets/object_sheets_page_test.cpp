@@ -72,15 +72,18 @@ class ObjectSheetsPage : public AssembledDividerPage {
     }
 
     // Holds the mouse on the canvas at `at` until a sheet opens; answers it (null when none).
+    // A sheet that a row closed just before stays on screen until its closing frames have run,
+    // later when the machine is busy: the press waits until it has gone, so that it is not taken
+    // for the sheet this press opens (the mouse let go at once, before the press was long).
     QWidget* longPress(QPoint at) {
+        const QString key = QStringLiteral("workspace-menu-panel");
+        if (!pumpUntil([&] { return findShown<QWidget>(key) == nullptr; })) return nullptr;
         QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at);
         QWidget* panel = nullptr;
-        pumpUntil(
-            [&] {
-                panel = findShown<QWidget>(QStringLiteral("workspace-menu-panel"));
-                return panel != nullptr;
-            },
-            3000);
+        pumpUntil([&] {
+            panel = findShown<QWidget>(key);
+            return panel != nullptr;
+        });
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
         pumpTurns(2);
         return panel;
