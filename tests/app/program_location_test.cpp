@@ -2,6 +2,7 @@
 // position source and no location service, then with an NMEA log chosen in the settings and
 // replayed by the runner's geolocation plug-in.
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -156,6 +157,10 @@ TEST_F(LocationProgramTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) 
                QStringLiteral("dhaka_receiver.nmea");
     })) << labelText(QStringLiteral("location-log-path")).toStdString();
     shoot(QStringLiteral("location-settings-log"));
+    // The page's last button puts every setting back; it carries the restart icon.
+    ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("settings-reset")));
+    EXPECT_FALSE(
+        findShown(QStringLiteral("settings-reset"))->property("icon").value<QIcon>().isNull());
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
 

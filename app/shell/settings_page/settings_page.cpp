@@ -17,6 +17,7 @@
 #include "shell/frame/app_style.h"
 #include "shell/frame/appearance_store.h"
 #include "shell/frame/motion_settings.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/settings_section.h"
 #include "shell/kits/two_pane_layout.h"
@@ -216,7 +217,8 @@ void SettingsPage::buildBody() {
         QStringLiteral("settings-copy-english"));
     end.push_back(copyEnglish_);
     auto* reset = new ToolSecondaryButton(
-        QStringLiteral("সব সেটিংস আগের মতো করে দিন"), QIcon(), [this] { resetAll(); },
+        QStringLiteral("সব সেটিংস আগের মতো করে দিন"),
+        namedFontIcon("restart_alt", QColor::fromRgb(kSettingsIndigo), 24), [this] { resetAll(); },
         QColor::fromRgb(kSettingsIndigo));
     reset->setObjectName(QStringLiteral("settings-reset"));
     end.push_back(reset);

@@ -809,10 +809,12 @@ QWidget* LandDivisionState::buildResult() {
         column->addWidget(line);
     }
 
-    auto* again = new ToolSecondaryButton(QStringLiteral("আবার"), QIcon(),
-                                          guarded([this] { this->again(); }), argb(kSlate));
+    auto* again =
+        new ToolSecondaryButton(QStringLiteral("আবার"), namedFontIcon("replay", argb(kSlate), 24),
+                                guarded([this] { this->again(); }), argb(kSlate));
     again->setObjectName(QStringLiteral("lmprop-again"));
-    auto* download = new ToolPrimaryButton(QStringLiteral("রিপোর্ট ডাউনলোড"), QIcon(),
+    auto* download = new ToolPrimaryButton(QStringLiteral("রিপোর্ট ডাউনলোড"),
+                                           namedFontIcon("download", Qt::white, 24),
                                            guarded([this] { downloadReport(); }), argb(kIndigo));
     download->setObjectName(QStringLiteral("lmprop-download"));
     column->addWidget(buttonRow(again, download));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -245,6 +246,12 @@ TEST_F(DivisionDialogTest, DividingShowsThePiecesAndTheStepsGoBack) {
               QStringLiteral("মোট: ১১.৪৮ শতক"));
     EXPECT_NE(find(QStringLiteral("lmprop-piece-1")), nullptr);
     EXPECT_EQ(find(QStringLiteral("lmprop-piece-2")), nullptr);
+    // "আবার" with its replay icon, the download with its own.
+    for (const char* key : {"lmprop-again", "lmprop-download"}) {
+        QWidget* button = find(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->property("icon").value<QIcon>().isNull()) << key;
+    }
 
     press("lmprop-again");
     EXPECT_EQ(state()->step(), DivisionStep::setup);
