@@ -38,6 +38,7 @@
 #include <memory>
 
 #include "tests/app/program_contrast.h"
+#include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_screen_rules.h"
 #include "tests/app/program_tool_roads.h"
 #include "tools/service_stand_in/service_stand_in.h"
@@ -689,12 +690,11 @@ void answerWithFiveCorners() {
 }
 
 // The divider's plot divided equally between two owners from its side from corner 4 to corner 3,
-// tapped at its middle where the fitted view shows it.
+// tapped at its middle where the canvas paints it.
 void divideFromTheNorthSide() {
     QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
     ASSERT_NE(canvas, nullptr);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, QPoint(767, 190)));
-    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(tapSideFromFourToThree(canvas));
     click(waitShown(QStringLiteral("auto-pick-confirm")));
     click(waitShown(QStringLiteral("auto-generate")));
     ASSERT_TRUE(waitGone(QStringLiteral("auto-panel")));
@@ -844,19 +844,7 @@ struct ExpectedFinding {
     const char* finding;
 };
 const std::vector<ExpectedFinding>& expectedFindings() {
-    static const std::vector<ExpectedFinding> list = {
-        // The division's start-side step keeps the plot's fitted view while its panel takes the
-        // canvas's lower part, so the plot's lower corners go out of the canvas.
-        {"freeform-divider", "start side", "^freeform-canvas: canvas: the drawing runs off "},
-        // The simple workspace fits the survey points to the whole canvas, so the top of their
-        // plot lies under the survey plot's step banner while it asks for the corners to be tapped.
-        {"measure-primer-easy", "survey points",
-         "^easy-canvas: canvas: [0-9]+ % of the drawing .* lies under easy-survey-plot-close"},
-        // Georeferencing fits the map to the whole picture pane, so the map's lower edge lies under
-        // the pane's bottom card while the pane asks for the control points to be tapped.
-        {"mouza-map-on-google-map", "control points",
-         "^mouza-image-pane: canvas: [0-9]+ % of the drawing "},
-    };
+    static const std::vector<ExpectedFinding> list = {};
     return list;
 }
 
