@@ -943,9 +943,10 @@ bool anyStartsWith(const QStringList& faults, const QString& start) {
 }
 
 // The canvas rules find a panel over most of a canvas that asks for taps, a bar over its
-// drawing's corner and a drawing that runs off the canvas, and a text painted too small or upside
-// down; the canvas as the tool shows it,
-// and legible upright texts, pass.
+// drawing's corner, a pill that lets taps through but hides the drawing's corner, and a drawing
+// that runs off the canvas, and a text painted too small or upside down; the canvas as the tool
+// shows it, a see-through layer that paints nothing over the drawing, and legible upright texts,
+// pass.
 TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
     ASSERT_NO_FATAL_FAILURE(openToolPanel(canvasStates().front().road));
     settle();
@@ -975,6 +976,31 @@ TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
     const QStringList barred = tapCanvasFaults(canvas);
     delete bar;
     pumpTurns(4);
+    // A dark pill that lets taps through, over the drawing's upper left corner, and a layer
+    // over the whole canvas that lets taps through and paints nothing there.
+    auto* pill = new QLabel(QStringLiteral("ক্যানভাসে ক্লিক করুন"), canvas);
+    pill->setObjectName(QStringLiteral("check-sample-pill"));
+    pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pill->setStyleSheet(QStringLiteral("background:#111827;color:white;padding:8px;"));
+    pill->setGeometry(QRect(cover.drawing.topLeft() - QPoint(20, 20), QSize(160, 50)));
+    auto* layer = new QWidget(canvas);
+    layer->setObjectName(QStringLiteral("check-sample-layer"));
+    layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layer->setGeometry(canvas->rect());
+    pill->show();
+    layer->show();
+    pumpTurns(4);
+    const QStringList hidden = tapCanvasFaults(canvas);
+    delete pill;
+    pumpTurns(4);
+    const QStringList layered = tapCanvasFaults(canvas);
+    delete layer;
+    pumpTurns(4);
+    ASSERT_EQ(hidden.size(), 1) << hidden.join('\n').toStdString();
+    EXPECT_TRUE(
+        hidden.first().contains(QStringLiteral("lies out of sight under check-sample-pill")))
+        << hidden.first().toStdString();
+    EXPECT_TRUE(layered.isEmpty()) << layered.join('\n').toStdString();
     EXPECT_TRUE(anyStartsWith(covered, "lm-canvas: canvas: ") &&
                 covered.join('\n').contains(QStringLiteral("takes its taps")))
         << covered.join('\n').toStdString();
