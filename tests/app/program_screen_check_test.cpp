@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -898,8 +899,12 @@ void leaveEveryTool() {
 // paints its labels.
 class SampleCanvas : public QWidget {
   public:
-    SampleCanvas(QString text, double pixels, double degrees, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), pixels_(pixels), degrees_(degrees) {}
+    SampleCanvas(QString text, double pixels, double degrees, bool outline, QWidget* parent)
+        : QWidget(parent),
+          text_(std::move(text)),
+          pixels_(pixels),
+          degrees_(degrees),
+          outline_(outline) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -911,13 +916,23 @@ class SampleCanvas : public QWidget {
         painter.translate(rect().center());
         painter.rotate(degrees_);
         painter.setPen(QColor(0x33, 0x41, 0x55));
-        painter.drawText(QPointF(-40, 0), text_);
+        if (outline_) {
+            // As the measuring canvases paint their labels: glyph outlines, handed as a run to
+            // a device that reads them.
+            QPainterPath glyphs;
+            glyphs.addText(QPointF(-40, 0), font, text_);
+            painter.fillPath(glyphs, QColor(0x33, 0x41, 0x55));
+            framework::handOutlinedText(painter, QPointF(-40, 0), font, text_);
+        } else {
+            painter.drawText(QPointF(-40, 0), text_);
+        }
     }
 
   private:
     QString text_;
     double pixels_;
     double degrees_;
+    bool outline_;
 };
 
 // A canvas of the check's own that paints a plot's outline in the given box.
@@ -1030,21 +1045,24 @@ TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
         }
     }
 
-    // Texts painted by a canvas of the check's own, at the least size and below it, upright,
-    // reading upwards and upside down.
+    // Texts painted by a canvas of the check's own, as text runs and as glyph outlines, at the
+    // least size and below it, upright, reading upwards and upside down.
     struct Case {
         double pixels;
         double degrees;
         bool small;
         bool upsideDown;
+        bool outline = false;
     };
     for (const Case& c :
          {Case{12, 0, false, false}, Case{9, -90, false, false}, Case{7, 0, true, false},
-          Case{12, 180, false, true}, Case{12, 120, false, true}}) {
+          Case{12, 180, false, true}, Case{12, 120, false, true}, Case{12, 0, false, false, true},
+          Case{7, 0, true, false, true}, Case{12, 180, false, true, true}}) {
         SCOPED_TRACE(c.pixels);
         SCOPED_TRACE(c.degrees);
-        auto* sample =
-            new SampleCanvas(QStringLiteral("৪৩'-৪\" ৪৪'-৩\""), c.pixels, c.degrees, programView());
+        SCOPED_TRACE(c.outline ? "outlines" : "text runs");
+        auto* sample = new SampleCanvas(QStringLiteral("৪৩'-৪\" ৪৪'-৩\""), c.pixels, c.degrees,
+                                        c.outline, programView());
         sample->setObjectName(QStringLiteral("check-sample-canvas"));
         sample->setGeometry(100, 200, 300, 200);
         sample->show();
@@ -1155,6 +1173,19 @@ TEST_F(ProgramScreenCheckTest, EveryToolsCanvasesTakeTheirTapsAndPaintLegibleTex
                                        QString(name).replace(u' ', u'-') + ".png");
         }
         QStringList faults = canvasTextFaults(canvas);
+        // The canvases that paint their labels, as runs or as outlines, are read: a state
+        // whose labels the check cannot read would pass it unseen.
+        static const QStringList labelled = {
+            QStringLiteral("land-measurement · corners"),
+            QStringLiteral("freeform-divider · road step 1"),
+            QStringLiteral("freeform-divider · start side"),
+            QStringLiteral("freeform-divider · divided"),
+            QStringLiteral("measure-primer-easy · survey points"),
+        };
+        if (labelled.contains(slug + " · " + name)) {
+            EXPECT_FALSE(paintedTexts(canvas, QWidget::DrawWindowBackground).empty())
+                << "no text of the canvas was read";
+        }
         if (state.takesTaps) faults << tapCanvasFaults(canvas);
         for (const QString& fault : faults) {
             bool expected = false;
