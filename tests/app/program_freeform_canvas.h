@@ -16,17 +16,10 @@
 
 namespace quillmark::program_test {
 
-// In the division step of the five-sided plot: divided equally among three owners from the
-// start side tapped at the middle of the side from corner 4 to corner 3, and applied.
-inline void divideFiveCornersAmongThree() {
-    click(waitShown(QStringLiteral("part-auto")));
-    click(waitShown(QStringLiteral("auto-share-plus")));
-    click(waitShown(QStringLiteral("auto-pick-start")));
-    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
-    ASSERT_NE(canvas, nullptr);
-    pumpTurns(20);
-    // The side between the corners numbered 4 and 3 as the canvas paints them now (a bar that
-    // opens may have moved the view): tapped at its middle, a little inward of the numbers.
+// Taps the side between the corners numbered 4 and 3 of the five-sided plot as the canvas paints
+// them now (a bar that opens may have moved the view): at its middle, a little inward of the
+// numbers.
+inline void tapSideFromFourToThree(QWidget* canvas) {
     QPointF three, four;
     bool haveThree = false, haveFour = false;
     for (const PaintedText& text : paintedTexts(canvas)) {
@@ -41,6 +34,18 @@ inline void divideFiveCornersAmongThree() {
     const QPointF at = length > 0 ? middle + inward * (12 / length) : middle;
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at.toPoint());
     pumpTurns(20);
+}
+
+// In the division step of the five-sided plot: divided equally among three owners from the
+// start side tapped at the middle of the side from corner 4 to corner 3, and applied.
+inline void divideFiveCornersAmongThree() {
+    click(waitShown(QStringLiteral("part-auto")));
+    click(waitShown(QStringLiteral("auto-share-plus")));
+    click(waitShown(QStringLiteral("auto-pick-start")));
+    QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(tapSideFromFourToThree(canvas));
     click(waitShown(QStringLiteral("auto-pick-confirm")));
     click(waitShown(QStringLiteral("auto-generate")));
     ASSERT_TRUE(waitGone(QStringLiteral("auto-panel")));

@@ -3,6 +3,8 @@
 // of the path, and each press of the card moves the road on by one step.
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 #include "tests/app/program_freeform_canvas.h"
 
@@ -91,6 +93,72 @@ struct RoadWalk {
     // The first tap lands on the plot before a place for the road is chosen.
     bool tapBeforePlace;
 };
+
+// Whether two painted boxes of the plot are the same, but for a pixel of antialiasing.
+bool sameBox(const QRect& a, const QRect& b) {
+    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 &&
+           std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+}
+
+QString boxText(const QRect& r) {
+    return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The plot fitted in the division step lies whole above the tool palette that the step shows
+// below the canvas; the road card takes a strip of the canvas and the fitted plot moves clear of
+// it; the card closed, the strip comes back and the plot is fitted in the whole canvas again, as
+// before the card came. A plot the user has moved while the card shows is not fitted again when
+// the card goes: it is only kept in view.
+TEST_F(ProgramRoadWizardTest, AClosingCardHandsItsStripBackToTheFittedPlot) {
+    for (const QSize window : {QSize(1280, 800), QSize(700, 800)}) {
+        SCOPED_TRACE(window.width());
+        programView()->resize(window);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+        QWidget* canvas = freeformCanvas();
+        ASSERT_NE(canvas, nullptr);
+        QWidget* palette = waitShown(QStringLiteral("freeform-bottom-stack"));
+        ASSERT_NE(palette, nullptr) << shownKeys();
+        const QRect fitted = paintedPlotBox(canvas);
+        ASSERT_FALSE(fitted.isEmpty());
+        EXPECT_TRUE(canvas->rect().adjusted(1, 1, -1, -1).contains(fitted))
+            << "the fitted plot " << boxText(fitted).toStdString() << " runs off the canvas";
+        EXPECT_GT(rectIn(palette, canvas).top(), fitted.bottom())
+            << "the palette covers the fitted plot " << boxText(fitted).toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+        ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "the card open"));
+        EXPECT_FALSE(sameBox(paintedPlotBox(canvas), fitted)) << "the card took no strip";
+        shoot(QStringLiteral("card-strip-%1-open").arg(window.width()));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-close"))));
+        ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
+        EXPECT_TRUE(pumpUntil([&] { return sameBox(paintedPlotBox(canvas), fitted); }))
+            << "the plot lies at " << boxText(paintedPlotBox(canvas)).toStdString()
+            << ", fitted it lay at " << boxText(fitted).toStdString();
+        shoot(QStringLiteral("card-strip-%1-closed").arg(window.width()));
+
+        // Opened again, the card fits the plot beside it; moved there by the user, by a drag on
+        // the canvas's empty ground between the tool strip (the canvas's top 62 pixels) and the
+        // plot, the plot is only kept in view when the card goes, not fitted again.
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+        ASSERT_NO_FATAL_FAILURE(expectPlotClearOfCard(canvas, "the card open again"));
+        const QRect beside = paintedPlotBox(canvas);
+        const QPoint from(beside.center().x(), (62 + beside.top()) / 2);
+        ASSERT_NO_FATAL_FAILURE(dragThroughWindow(canvas, from, from + QPoint(30, 15)));
+        const QRect moved = paintedPlotBox(canvas);
+        ASSERT_TRUE(sameBox(moved, beside.translated(30, 15)))
+            << "the drag did not move the plot: " << boxText(moved).toStdString();
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-close"))));
+        ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
+        pumpTurns(20);
+        const QRect left = paintedPlotBox(canvas);
+        EXPECT_FALSE(sameBox(left, fitted))
+            << "the plot the user moved was fitted again at " << boxText(left).toStdString();
+        EXPECT_TRUE(canvas->rect().adjusted(1, 1, -1, -1).contains(left))
+            << "the moved plot " << boxText(left).toStdString() << " runs off the canvas";
+        closeEveryTool();
+    }
+}
 
 // In a wide window the card stands beside the plot, in a narrow one across the canvas's bottom
 // with the plot above it; either way the plot stays whole in view while the road is drawn, every

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/outline_text.h"
+
 namespace quillmark::program_test {
 
 struct PaintedText {
@@ -81,6 +83,8 @@ class TextRecordingDevice : public QPaintDevice {
   public:
     explicit TextRecordingDevice(QSize size) : size_(size) {}
     QPaintEngine* paintEngine() const override { return &engine_; }
+    // Texts painted as outlines are handed to it as text runs too.
+    int devType() const override { return framework::kTextReadingDeviceType; }
     std::vector<PaintedText>& texts() { return engine_.texts; }
 
   protected:

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +39,7 @@
 #include <memory>
 
 #include "tests/app/program_contrast.h"
+#include "tests/app/program_freeform_canvas.h"
 #include "tests/app/program_screen_rules.h"
 #include "tests/app/program_tool_roads.h"
 #include "tools/service_stand_in/service_stand_in.h"
@@ -689,12 +691,11 @@ void answerWithFiveCorners() {
 }
 
 // The divider's plot divided equally between two owners from its side from corner 4 to corner 3,
-// tapped at its middle where the fitted view shows it.
+// tapped at its middle where the canvas paints it.
 void divideFromTheNorthSide() {
     QWidget* canvas = waitShown(QStringLiteral("freeform-canvas"));
     ASSERT_NE(canvas, nullptr);
-    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas, QPoint(767, 190)));
-    pumpTurns(20);
+    ASSERT_NO_FATAL_FAILURE(tapSideFromFourToThree(canvas));
     click(waitShown(QStringLiteral("auto-pick-confirm")));
     click(waitShown(QStringLiteral("auto-generate")));
     ASSERT_TRUE(waitGone(QStringLiteral("auto-panel")));
@@ -844,19 +845,7 @@ struct ExpectedFinding {
     const char* finding;
 };
 const std::vector<ExpectedFinding>& expectedFindings() {
-    static const std::vector<ExpectedFinding> list = {
-        // The division's start-side step keeps the plot's fitted view while its panel takes the
-        // canvas's lower part, so the plot's lower corners go out of the canvas.
-        {"freeform-divider", "start side", "^freeform-canvas: canvas: the drawing runs off "},
-        // The simple workspace fits the survey points to the whole canvas, so the top of their
-        // plot lies under the survey plot's step banner while it asks for the corners to be tapped.
-        {"measure-primer-easy", "survey points",
-         "^easy-canvas: canvas: [0-9]+ % of the drawing .* lies under easy-survey-plot-close"},
-        // Georeferencing fits the map to the whole picture pane, so the map's lower edge lies under
-        // the pane's bottom card while the pane asks for the control points to be tapped.
-        {"mouza-map-on-google-map", "control points",
-         "^mouza-image-pane: canvas: [0-9]+ % of the drawing "},
-    };
+    static const std::vector<ExpectedFinding> list = {};
     return list;
 }
 
@@ -910,8 +899,12 @@ void leaveEveryTool() {
 // paints its labels.
 class SampleCanvas : public QWidget {
   public:
-    SampleCanvas(QString text, double pixels, double degrees, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), pixels_(pixels), degrees_(degrees) {}
+    SampleCanvas(QString text, double pixels, double degrees, bool outline, QWidget* parent)
+        : QWidget(parent),
+          text_(std::move(text)),
+          pixels_(pixels),
+          degrees_(degrees),
+          outline_(outline) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -923,13 +916,23 @@ class SampleCanvas : public QWidget {
         painter.translate(rect().center());
         painter.rotate(degrees_);
         painter.setPen(QColor(0x33, 0x41, 0x55));
-        painter.drawText(QPointF(-40, 0), text_);
+        if (outline_) {
+            // As the measuring canvases paint their labels: glyph outlines, handed as a run to
+            // a device that reads them.
+            QPainterPath glyphs;
+            glyphs.addText(QPointF(-40, 0), font, text_);
+            painter.fillPath(glyphs, QColor(0x33, 0x41, 0x55));
+            framework::handOutlinedText(painter, QPointF(-40, 0), font, text_);
+        } else {
+            painter.drawText(QPointF(-40, 0), text_);
+        }
     }
 
   private:
     QString text_;
     double pixels_;
     double degrees_;
+    bool outline_;
 };
 
 // A canvas of the check's own that paints a plot's outline in the given box.
@@ -955,9 +958,10 @@ bool anyStartsWith(const QStringList& faults, const QString& start) {
 }
 
 // The canvas rules find a panel over most of a canvas that asks for taps, a bar over its
-// drawing's corner and a drawing that runs off the canvas, and a text painted too small or upside
-// down; the canvas as the tool shows it,
-// and legible upright texts, pass.
+// drawing's corner, a pill that lets taps through but hides the drawing's corner, and a drawing
+// that runs off the canvas, and a text painted too small or upside down; the canvas as the tool
+// shows it, a see-through layer that paints nothing over the drawing, and legible upright texts,
+// pass.
 TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
     ASSERT_NO_FATAL_FAILURE(openToolPanel(canvasStates().front().road));
     settle();
@@ -987,6 +991,31 @@ TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
     const QStringList barred = tapCanvasFaults(canvas);
     delete bar;
     pumpTurns(4);
+    // A dark pill that lets taps through, over the drawing's upper left corner, and a layer
+    // over the whole canvas that lets taps through and paints nothing there.
+    auto* pill = new QLabel(QStringLiteral("ক্যানভাসে ক্লিক করুন"), canvas);
+    pill->setObjectName(QStringLiteral("check-sample-pill"));
+    pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pill->setStyleSheet(QStringLiteral("background:#111827;color:white;padding:8px;"));
+    pill->setGeometry(QRect(cover.drawing.topLeft() - QPoint(20, 20), QSize(160, 50)));
+    auto* layer = new QWidget(canvas);
+    layer->setObjectName(QStringLiteral("check-sample-layer"));
+    layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layer->setGeometry(canvas->rect());
+    pill->show();
+    layer->show();
+    pumpTurns(4);
+    const QStringList hidden = tapCanvasFaults(canvas);
+    delete pill;
+    pumpTurns(4);
+    const QStringList layered = tapCanvasFaults(canvas);
+    delete layer;
+    pumpTurns(4);
+    ASSERT_EQ(hidden.size(), 1) << hidden.join('\n').toStdString();
+    EXPECT_TRUE(
+        hidden.first().contains(QStringLiteral("lies out of sight under check-sample-pill")))
+        << hidden.first().toStdString();
+    EXPECT_TRUE(layered.isEmpty()) << layered.join('\n').toStdString();
     EXPECT_TRUE(anyStartsWith(covered, "lm-canvas: canvas: ") &&
                 covered.join('\n').contains(QStringLiteral("takes its taps")))
         << covered.join('\n').toStdString();
@@ -1016,21 +1045,24 @@ TEST_F(ProgramScreenCheckTest, TheCanvasRulesFindTheirPlantedFaults) {
         }
     }
 
-    // Texts painted by a canvas of the check's own, at the least size and below it, upright,
-    // reading upwards and upside down.
+    // Texts painted by a canvas of the check's own, as text runs and as glyph outlines, at the
+    // least size and below it, upright, reading upwards and upside down.
     struct Case {
         double pixels;
         double degrees;
         bool small;
         bool upsideDown;
+        bool outline = false;
     };
     for (const Case& c :
          {Case{12, 0, false, false}, Case{9, -90, false, false}, Case{7, 0, true, false},
-          Case{12, 180, false, true}, Case{12, 120, false, true}}) {
+          Case{12, 180, false, true}, Case{12, 120, false, true}, Case{12, 0, false, false, true},
+          Case{7, 0, true, false, true}, Case{12, 180, false, true, true}}) {
         SCOPED_TRACE(c.pixels);
         SCOPED_TRACE(c.degrees);
-        auto* sample =
-            new SampleCanvas(QStringLiteral("৪৩'-৪\" ৪৪'-৩\""), c.pixels, c.degrees, programView());
+        SCOPED_TRACE(c.outline ? "outlines" : "text runs");
+        auto* sample = new SampleCanvas(QStringLiteral("৪৩'-৪\" ৪৪'-৩\""), c.pixels, c.degrees,
+                                        c.outline, programView());
         sample->setObjectName(QStringLiteral("check-sample-canvas"));
         sample->setGeometry(100, 200, 300, 200);
         sample->show();
@@ -1141,6 +1173,19 @@ TEST_F(ProgramScreenCheckTest, EveryToolsCanvasesTakeTheirTapsAndPaintLegibleTex
                                        QString(name).replace(u' ', u'-') + ".png");
         }
         QStringList faults = canvasTextFaults(canvas);
+        // The canvases that paint their labels, as runs or as outlines, are read: a state
+        // whose labels the check cannot read would pass it unseen.
+        static const QStringList labelled = {
+            QStringLiteral("land-measurement · corners"),
+            QStringLiteral("freeform-divider · road step 1"),
+            QStringLiteral("freeform-divider · start side"),
+            QStringLiteral("freeform-divider · divided"),
+            QStringLiteral("measure-primer-easy · survey points"),
+        };
+        if (labelled.contains(slug + " · " + name)) {
+            EXPECT_FALSE(paintedTexts(canvas, QWidget::DrawWindowBackground).empty())
+                << "no text of the canvas was read";
+        }
         if (state.takesTaps) faults << tapCanvasFaults(canvas);
         for (const QString& fault : faults) {
             bool expected = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Three rules of the screen check about working on a canvas and in a dialog, as a user meets them:
-// a canvas that asks for taps keeps the drawing and most of itself free of the panels over it;
+// a canvas that asks for taps keeps the drawing and most of itself free of the panels over it,
+// and in sight of the pills, toasts and badges that let taps through;
 // the texts a canvas paints at its fitted view are large enough to read and upright; and a
 // choice pressed in a dialog leaves every control of the dialog where it was, under the pointer
 // from press to release and after the dialog has answered.
@@ -58,7 +59,14 @@ struct CanvasCover {
     int drawingCovered = 0;
     // The widget a tap on the drawing reaches most often instead of the canvas.
     QString coveredBy;
+    // The places of the drawing a tap reaches but an overlay that lets it through paints over,
+    // and the overlay that does so most often.
+    int drawingHidden = 0;
+    QString hiddenBy;
     double freeShare() const { return samples ? double(free) / samples : 0; }
+    double drawingHiddenShare() const {
+        return drawingSamples ? double(drawingHidden) / drawingSamples : 0;
+    }
     double drawingCoveredShare() const {
         return drawingSamples ? double(drawingCovered) / drawingSamples : 0;
     }
@@ -110,13 +118,65 @@ inline QRect drawingInkBox(QWidget* canvas) {
     return box & canvas->rect();
 }
 
+// Whether `widget` is painted over `canvas`: a child of the canvas, or in a subtree that stands
+// after the canvas's own among the children of their nearest common ancestor.
+inline bool paintedOver(QWidget* widget, QWidget* canvas) {
+    if (canvas->isAncestorOf(widget)) return true;
+    for (QWidget* common = canvas->parentWidget(); common; common = common->parentWidget()) {
+        if (!common->isAncestorOf(widget)) continue;
+        const auto branch = [common](QWidget* w) {
+            while (w && w->parentWidget() != common) w = w->parentWidget();
+            return w;
+        };
+        const QObjectList& children = common->children();
+        return children.indexOf(branch(widget)) > children.indexOf(branch(canvas));
+    }
+    return false;
+}
+
+// The widgets over the canvas that let taps through to it but paint over it (a pill, a toast, a
+// badge): a tap still reaches the drawing there, but the user no longer sees what they tap. Only
+// those standing straight on the canvas or on one of its ancestors; one inside a panel that
+// takes taps is that panel's, which the taps find.
+inline std::vector<QWidget*> seeThroughOverlays(QWidget* canvas) {
+    std::vector<QWidget*> found;
+    QWidget* window = canvas->window();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w == canvas || !w->isVisible() || !w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        QWidget* parent = w->parentWidget();
+        if (!parent || !(parent == canvas || parent->isAncestorOf(canvas))) continue;
+        if (!paintedOver(w, canvas)) continue;
+        const QRect onCanvas(canvas->mapFrom(window, w->mapTo(window, QPoint(0, 0))), w->size());
+        if (onCanvas.intersects(canvas->rect())) found.push_back(w);
+    }
+    return found;
+}
+
 // Asks, at places all over the canvas, what a tap there reaches: the canvas itself, or a panel,
-// bar, sheet or veil over it.
+// bar, sheet or veil over it; and what the user sees there: the canvas, or something painted
+// over it that lets the tap through.
 inline CanvasCover canvasCover(QWidget* canvas) {
     CanvasCover cover;
     cover.drawing = drawingInkBox(canvas);
     QWidget* window = programView();
     std::map<QString, int> over;
+    // What each see-through overlay paints, in its own coordinates, and where it lies on the
+    // canvas.
+    struct Painted {
+        QString key;
+        QImage image;
+        QPoint offset;
+    };
+    std::vector<Painted> overlays;
+    for (QWidget* w : seeThroughOverlays(canvas)) {
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        overlays.push_back(
+            {keyOf(w), image, canvas->mapFrom(window, w->mapTo(window, QPoint(0, 0)))});
+    }
+    std::map<QString, int> hiddenBy;
     for (int y = kCanvasSampleStep / 2; y < canvas->height(); y += kCanvasSampleStep) {
         for (int x = kCanvasSampleStep / 2; x < canvas->width(); x += kCanvasSampleStep) {
             const QPoint at(x, y);
@@ -129,8 +189,25 @@ inline CanvasCover canvasCover(QWidget* canvas) {
                 if (!free) {
                     ++cover.drawingCovered;
                     ++over[hit ? keyOf(hit) : QStringLiteral("nothing")];
+                } else {
+                    for (const Painted& o : overlays) {
+                        const QPoint inside = at - o.offset;
+                        if (o.image.rect().contains(inside) &&
+                            qAlpha(o.image.pixel(inside)) > 128) {
+                            ++cover.drawingHidden;
+                            ++hiddenBy[o.key];
+                            break;
+                        }
+                    }
                 }
             }
+        }
+    }
+    int mostHidden = 0;
+    for (const auto& [key, count] : hiddenBy) {
+        if (count > mostHidden) {
+            mostHidden = count;
+            cover.hiddenBy = key;
         }
     }
     int most = 0;
@@ -177,6 +254,18 @@ inline QStringList tapCanvasFaults(QWidget* canvas) {
                           .arg(cover.drawing.width())
                           .arg(cover.drawing.height())
                           .arg(cover.coveredBy);
+    }
+    if (cover.drawingHiddenShare() > kMostCoveredDrawingShare) {
+        faults << keyOf(canvas) +
+                      QStringLiteral(
+                          ": canvas: %1 % of the drawing at (%2, %3) %4 x %5 lies out of sight "
+                          "under %6")
+                          .arg(qRound(100 * cover.drawingHiddenShare()))
+                          .arg(cover.drawing.x())
+                          .arg(cover.drawing.y())
+                          .arg(cover.drawing.width())
+                          .arg(cover.drawing.height())
+                          .arg(cover.hiddenBy);
     }
     return faults;
 }

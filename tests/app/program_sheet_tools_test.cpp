@@ -358,6 +358,33 @@ QJsonObject readJsonFile(const QString& path) {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+// A new sketch says so in a toast; the toast stands above the canvas's "Shapes" button as above
+// the tool bar and the step bar, so the button is in sight and takes the press while it shows.
+TEST_F(SheetToolsProgramTest, TheHandSketchToastLeavesTheShapesButtonInSight) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* shapes = waitShown(QStringLiteral("hs-shapes"));
+    ASSERT_NE(shapes, nullptr) << shownKeys();
+    QWidget* text = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        text = findShown(QStringLiteral("message-text"));
+        auto* label = qobject_cast<QLabel*>(text);
+        return label && label->text().contains(QStringLiteral("Project"));
+    })) << shownKeys();
+    pumpTurns(4);
+    QWidget* bar = text->parentWidget();
+    ASSERT_NE(bar, nullptr);
+    const QRect barBox(bar->mapTo(programView(), QPoint(0, 0)), bar->size());
+    const QRect buttonBox(shapes->mapTo(programView(), QPoint(0, 0)), shapes->size());
+    EXPECT_FALSE(barBox.intersects(buttonBox))
+        << "the toast at (" << barBox.x() << ", " << barBox.y() << ") " << barBox.width() << " x "
+        << barBox.height() << " covers the Shapes button at (" << buttonBox.x() << ", "
+        << buttonBox.y() << ")";
+    QWidget* under = programView()->childAt(buttonBox.center());
+    EXPECT_TRUE(under == shapes || shapes->isAncestorOf(under))
+        << (under ? under->objectName().toStdString() : std::string("nothing"));
+}
+
 TEST_F(SheetToolsProgramTest, TheHandSketchRestoresItsAutosaveFromTheStartPage) {
     const QByteArray kept = R"({"version": 7,
         "project": {"key": "hs-kept", "title": "আগের নকশা", "updatedAt": "2026-01-02T10:00:00.000"},

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "easy_measure/canvas/easy_canvas_painter.h"
+#include "framework/outline_text.h"
 
 namespace quillmark::easycanvas {
 
@@ -111,6 +112,7 @@ void CanvasLaidText::drawAt(QPainter& canvas, QPointF topLeft) const {
     } else {
         canvas.fillPath(glyphs, colour);
     }
+    framework::handOutlinedText(canvas, QPointF(0, baseline / k), font, text);
     canvas.restore();
 }
 

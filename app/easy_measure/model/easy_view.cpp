@@ -208,8 +208,13 @@ bool fitContentToView(EasyViewState& view, const EasyDrawing& drawing,
     if (!view.hasSize()) return false;
     if (geo && drawing.isEmpty() && geo->lat && geo->lon && geo->zoom) {
         setGeoView(view, *geo, *geo->lat, *geo->lon, *geo->zoom);
+        view.fitted = EasyViewState::Fitted{view.zoom, view.offset, view.rotation, top};
         return true;
     }
+    // Below the bars over the top, unless they leave too little of the view for the drawing.
+    const double asked = top;
+    const double covered = std::max(top, view.coverTop);
+    if (view.viewHeight - covered - kFitBottomBar >= view.viewHeight / 3) top = covered;
     const ViewRect box = easyContentBounds(drawing, layers);
     double width = box.width();
     double height = box.height();
@@ -227,6 +232,7 @@ bool fitContentToView(EasyViewState& view, const EasyDrawing& drawing,
     const ViewPoint target = view.unrotateViewPoint({view.viewWidth / 2, top + freeHeight / 2});
     const ViewPoint middle = box.centre();
     view.offset = {target.x - middle.x * zoom, target.y - middle.y * zoom};
+    view.fitted = EasyViewState::Fitted{view.zoom, view.offset, view.rotation, asked};
     return true;
 }
 

@@ -120,6 +120,22 @@ struct EasyViewState {
     double rotation = 0;   // radians
     double viewWidth = 0;  // the drawing area, set by the screen
     double viewHeight = 0;
+    // How far down the bars the screen lays over the drawing area's top reach (its header and
+    // the chosen tool's row), set by the screen: a fit keeps the content below them.
+    double coverTop = 0;
+    // Where the last fit put the view, and the top band it was asked for: while the view is
+    // still there the screen fits it again when its bars change.
+    struct Fitted {
+        double zoom = 0;
+        ViewPoint offset;
+        double rotation = 0;
+        double top = 0;
+    };
+    std::optional<Fitted> fitted;
+    bool isAtFit() const {
+        return fitted && fitted->zoom == zoom && fitted->offset == offset &&
+               fitted->rotation == rotation;
+    }
 
     ViewPoint centre() const { return {viewWidth / 2, viewHeight / 2}; }
     bool hasSize() const { return viewWidth > 0 && viewHeight > 0; }
@@ -143,10 +159,11 @@ ViewRect easyContentBounds(const EasyDrawing& drawing,
 // The bottom bar the fit keeps free, in view pixels.
 inline constexpr double kFitBottomBar = 120;
 
-// Fits the content into the view below a top band of `top` view pixels and above the bottom
-// bar; never enlarges a scanned map. Over a geo underlay an empty drawing goes to the stored
-// view when it is complete, and the zoom stays within web-map zooms 3..22 (at most 20 by the
-// fit). False when the view has no size yet.
+// Fits the content into the view below a top band of `top` view pixels (or the screen's bars
+// over the top, when they reach further down) and above the bottom bar; never enlarges a scanned
+// map. Over a geo underlay an empty drawing goes to the stored view when it is complete, and the
+// zoom stays within web-map zooms 3..22 (at most 20 by the fit). False when the view has no size
+// yet.
 bool fitContentToView(EasyViewState& view, const EasyDrawing& drawing,
                       const std::vector<mapfolders::MapImageLayer>& layers, const GeoOverlay* geo,
                       double top = 50);

@@ -332,8 +332,12 @@ void placeEasyGeoLayers(EasyWorkspace& workspace, const QRect& area, int top) {
         const QSize size = controls->sizeHint();
         // The buttons stand 6 from the left, 8 below the first free line under the header.
         const int firstFree = std::max(0, top - 96) + 104;
-        // The side-label style box on that line pushes them 72 further down.
-        const int below = firstFree + (sideMarkPanelShown(workspace) ? 80 : 8);
+        // The side-label style box on that line pushes them 72 further down, and further still
+        // while the box stands taller than its one row (its size row open), so that its chips
+        // never lie over the buttons.
+        int below = firstFree + (sideMarkPanelShown(workspace) ? 80 : 8);
+        if (const QRect style = sideMarkPanelBox(workspace); !style.isEmpty())
+            below = std::max(below, style.bottom() + 1 + 8);
         QRect box(6 - kShadowRoom, below - kShadowRoom, size.width(), size.height());
         // The bottom tool column shares the left edge: where its open view tools would reach
         // the buttons, the column of map controls stands beside it instead.

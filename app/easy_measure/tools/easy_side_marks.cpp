@@ -151,6 +151,12 @@ void syncSideMarkPanel(EasyWorkspace& ws) {
     panel->raise();
 }
 
+QRect sideMarkPanelBox(EasyWorkspace& ws) {
+    QWidget* screen = ws.screen();
+    auto* panel = screen ? framework::findByKey<QWidget>(screen, kPanelKey) : nullptr;
+    return panel && panel->isVisible() ? panel->geometry() : QRect();
+}
+
 void placeSideMarkPanel(EasyWorkspace& ws, const QRect& area, int top) {
     QWidget* screen = ws.screen();
     if (!screen) return;

@@ -48,5 +48,7 @@ bool sideMarkPanelShown(EasyWorkspace& workspace);
 // Makes, refreshes or drops the panel by the state now, and places it below the top band.
 void syncSideMarkPanel(EasyWorkspace& workspace);
 void placeSideMarkPanel(EasyWorkspace& workspace, const QRect& area, int top);
+// Where the panel stands on the screen now, or an empty box when it does not show.
+QRect sideMarkPanelBox(EasyWorkspace& workspace);
 
 }  // namespace quillmark::easy

@@ -968,6 +968,34 @@ void EasyWorkspace::placeOverlays() {
     firstUseHint_->place(area.width(), header_->height() + 12);
     busy_->setGeometry(area);
     if (busy_->isVisible()) busy_->raise();
+    followBarsOverTheTop(area);
+}
+
+void EasyWorkspace::followBarsOverTheTop(const QRect& area) {
+    // The bars over the drawing's top: the header with its toolbar, and the chosen tool's row
+    // when it stands below them (the calibration row stands at the bottom).
+    constexpr int kGap = 8;
+    int cover = header_->isVisible() ? header_->geometry().bottom() + 1 + kGap : 0;
+    if (toolSide_) {
+        QWidget* row = toolSide_->modeBar();
+        if (row && !row->isHidden() && row->y() < area.height() / 2)
+            cover = std::max(cover, row->geometry().bottom() + 1 + kGap);
+    }
+    EasyViewState& view = model_->view;
+    if (view.coverTop == cover) return;
+    const bool fitted = view.isAtFit();
+    view.coverTop = cover;
+    if (!fitted) return;
+    // A view the user has not moved since it was fitted keeps the drawing clear of a row that
+    // comes, and whole again when the row goes.
+    afterThisFrame([this] {
+        EasyViewState& now = model_->view;
+        if (!now.isAtFit()) return;
+        const GeoOverlay* geo = model_->project.geoOverlay ? &*model_->project.geoOverlay : nullptr;
+        if (fitContentToView(now, model_->drawing(), model_->maps, geo, now.fitted->top)) {
+            model_->notifyListeners();
+        }
+    });
 }
 
 void EasyWorkspace::withdrawRestoreOffer() {

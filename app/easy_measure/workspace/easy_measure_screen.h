@@ -195,6 +195,9 @@ class EasyWorkspace : public framework::ScreenState {
     void refreshHeader();
     void refreshToolbar();
     void placeOverlays();
+    // Keeps the view's note of the bars over the drawing's top up to date, and a fitted view
+    // fitted below them.
+    void followBarsOverTheTop(const QRect& area);
 
     EasyMeasureOptions options_;
     std::shared_ptr<EasyWorkspaceModel> model_;

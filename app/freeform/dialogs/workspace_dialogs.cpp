@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <span>
 #include <vector>
 
 #include "framework/curves.h"
@@ -338,12 +337,56 @@ void WorkspaceToastLayer::hideEvent(QHideEvent* event) {
 
 namespace {
 
-// The overlay shows the oldest four toasts still in the list; the others wait their turn.
+// The overlay shows at most four toasts at once.
 constexpr std::size_t kToastsShown = 4;
+// The space between two toasts of the column.
+constexpr int kToastGap = 8;
 
-std::span<const freeform::WorkspaceToast> visibleToasts(const FreeformWorkspace& workspace) {
+// The toasts the column shows: the oldest four, the others waiting their turn; but where the
+// drawing's top edge on the canvas leaves room for fewer (a fitted view keeps a strip free above
+// the drawing), only as many as stand in that room, at least one, so that toasts that come
+// together do not pile up over the plot the user works on: then an error is shown before the
+// other kinds and among the rest the newest. The column keeps their order of arrival.
+std::vector<freeform::WorkspaceToast> visibleToasts(const FreeformWorkspace& workspace, int top,
+                                                    int rowHeight) {
     const auto& toasts = workspace.toasts();
-    return {toasts.data(), std::min(toasts.size(), kToastsShown)};
+    std::size_t room = kToastsShown;
+    if (const auto bounds = workspace.contentBounds()) {
+        const double drawingTop = bounds->top * workspace.zoom() + workspace.panY();
+        const double free = drawingTop - top;
+        const auto fit =
+            free > 0 ? static_cast<std::size_t>((free + kToastGap) / (rowHeight + kToastGap))
+                     : std::size_t(0);
+        room = std::clamp<std::size_t>(fit, 1, kToastsShown);
+    }
+    if (toasts.size() <= room) return toasts;
+    if (room == kToastsShown) return {toasts.begin(), toasts.begin() + kToastsShown};
+    std::vector<bool> taken(toasts.size(), false);
+    std::size_t count = 0;
+    for (const bool errors : {true, false}) {
+        for (std::size_t i = toasts.size(); i-- > 0 && count < room;) {
+            if (taken[i] || (toasts[i].kind == ToastKind::error) != errors) continue;
+            taken[i] = true;
+            ++count;
+        }
+    }
+    std::vector<freeform::WorkspaceToast> shown;
+    for (std::size_t i = 0; i < toasts.size(); ++i) {
+        if (taken[i]) shown.push_back(toasts[i]);
+    }
+    return shown;
+}
+
+// The height of one toast row painted in `metrics`.
+int toastRowHeight(const QFontMetrics& metrics) {
+    return metrics.height() + 20;
+}
+
+QFont toastFont(const QFont& base) {
+    QFont bold = base;
+    bold.setPointSizeF(12.5);
+    bold.setBold(true);
+    return bold;
 }
 
 }  // namespace
@@ -351,7 +394,9 @@ std::span<const freeform::WorkspaceToast> visibleToasts(const FreeformWorkspace&
 std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
     std::vector<Shown> result;
     if (d_->workspace.isDisposed()) return result;
-    for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
+    const QFontMetrics metrics(toastFont(font()));
+    for (const freeform::WorkspaceToast& toast :
+         visibleToasts(d_->workspace, d_->topOffset, toastRowHeight(metrics))) {
         result.push_back({QString::fromStdString(toast.text), toast.dismissed});
     }
     return result;
@@ -360,9 +405,7 @@ std::vector<WorkspaceToastLayer::Shown> WorkspaceToastLayer::shown() const {
 void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont bold = font();
-    bold.setPointSizeF(12.5);
-    bold.setBold(true);
+    const QFont bold = toastFont(font());
     painter.setFont(bold);
     const QFontMetrics metrics(bold);
     // Each row: 12 of padding, the kind's icon, 8, the text, 12; rows keep 12 from the sides.
@@ -370,11 +413,12 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
     constexpr int kChrome = 12 + kIcon + 8 + 12;
     int y = d_->topOffset;
     if (!drawsToasts()) return;
-    for (const freeform::WorkspaceToast& toast : visibleToasts(d_->workspace)) {
+    for (const freeform::WorkspaceToast& toast :
+         visibleToasts(d_->workspace, d_->topOffset, toastRowHeight(metrics))) {
         const QString text = QString::fromStdString(toast.text);
         const int advance = metrics.horizontalAdvance(text);
         const int width = std::min(this->width() - 24, advance + kChrome);
-        const QRect box((this->width() - width) / 2, y, width, metrics.height() + 20);
+        const QRect box((this->width() - width) / 2, y, width, toastRowHeight(metrics));
         const QColor fill = toast.kind == ToastKind::error     ? QColor(0xEF, 0x44, 0x44)
                             : toast.kind == ToastKind::success ? QColor(0x05, 0x96, 0x69)
                                                                : QColor(0x1E, 0x29, 0x3B);
@@ -400,7 +444,7 @@ void WorkspaceToastLayer::paintEvent(QPaintEvent*) {
                                  ? text
                                  : metrics.elidedText(text, Qt::ElideRight, box.width() - kChrome);
         painter.drawText(box.adjusted(12 + kIcon + 8, 0, -12, 0), Qt::AlignCenter, line);
-        y += box.height() + 8;
+        y += box.height() + kToastGap;
     }
 }
 

@@ -10,6 +10,7 @@
 // Everything runs on the UI thread. Delayed work (autosave, toast removal) checks `isDisposed()`.
 
 #include <any>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -221,6 +222,10 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     void setViewportInsets(freeform::EdgeInsets insets);
     void zoomToRect(const freeform::CanvasRect& rect, const freeform::EdgeInsets& margin);
     void fitToContent();
+    // Whether the view is still where the last fit to the content put it: no pan or zoom since.
+    // A view at its fitted state follows the canvas's free part when a panel takes or gives back
+    // a strip of it, or the canvas changes size.
+    bool viewIsFitted() const;
     // Fits now when the canvas has a size, else as soon as it gets one.
     void fitToContentWhenSized();
     std::optional<freeform::CanvasRect> contentBounds() const;
@@ -314,6 +319,8 @@ class FreeformWorkspace : public framework::ChangeNotifier {
     std::optional<std::int64_t> lastSavedAt_;
     bool lastSaveFailed_ = false;
     bool fitPending_ = false;
+    // The view (zoom, pan x, pan y) the last fit to the content gave, when there was one.
+    std::optional<std::array<double, 3>> fittedView_;
     OutlineSource outlineSource_;
     ReachSource reachSource_;
     std::map<std::string, DerivedSlot> derived_;

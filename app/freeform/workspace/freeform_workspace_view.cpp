@@ -43,9 +43,16 @@ void FreeformWorkspace::setView(double zoom, double panX, double panY) {
 }
 
 void FreeformWorkspace::setViewportSize(ViewportSize size) {
+    const bool fitted = viewIsFitted();
+    const bool resized = size.width != viewportSize_.width || size.height != viewportSize_.height;
     viewportSize_ = size;
-    if (fitPending_ && size.width > 0 && size.height > 0) {
+    if (!(size.width > 0) || !(size.height > 0)) return;
+    if (fitPending_) {
         fitPending_ = false;
+        fitToContent();
+    } else if (fitted && resized) {
+        // A canvas that grows or shrinks under a fitted drawing (a bar below it coming or
+        // going) keeps the drawing fitted in what it now shows.
         fitToContent();
     }
 }
@@ -59,7 +66,21 @@ void FreeformWorkspace::fitToContentWhenSized() {
 }
 
 void FreeformWorkspace::setViewportInsets(EdgeInsets insets) {
+    const bool fitted = viewIsFitted();
+    const bool changed = !(insets == viewportInsets_);
     viewportInsets_ = insets;
+    // A panel that takes a strip of the canvas, or gives it back, leaves a fitted drawing fitted
+    // in the part still free: never under the panel, and whole again once the panel has gone.
+    if (fitted && changed) fitToContent();
+}
+
+bool FreeformWorkspace::viewIsFitted() const {
+    if (!fittedView_) return false;
+    const auto same = [](double a, double b) {
+        return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+    };
+    return same((*fittedView_)[0], zoom_) && same((*fittedView_)[1], panX_) &&
+           same((*fittedView_)[2], panY_);
 }
 
 void FreeformWorkspace::zoomToRect(const CanvasRect& rect, const EdgeInsets& margin) {
@@ -118,7 +139,9 @@ std::optional<CanvasRect> FreeformWorkspace::contentBounds() const {
 void FreeformWorkspace::fitToContent() {
     const auto bounds = contentBounds();
     if (!bounds) return;
+    if (!(viewportSize_.width > 0) || !(viewportSize_.height > 0)) return;
     zoomToRect(*bounds, EdgeInsets::all(isCompactViewport() ? kCompactFitMargin : kFitMargin));
+    fittedView_ = std::array<double, 3>{zoom_, panX_, panY_};
 }
 
 }  // namespace quillmark

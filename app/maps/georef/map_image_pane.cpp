@@ -355,11 +355,29 @@ void MapImagePane::setView(const QTransform& view) {
     scheduleZoomDetail();
 }
 
+QRectF MapImagePane::freeViewArea(double w, double h) const {
+    // The cards stand 12 pixels in from the pane's edges; the map keeps a gap of 8 from them.
+    constexpr double kCardEdge = 12;
+    constexpr double kGap = 8;
+    double top = 0;
+    double bottom = h;
+    double right = w;
+    if (badge_) top = kCardEdge + badge_->height() + kGap;
+    if (bottomCard_) bottom = h - kCardEdge - bottomCard_->sizeHint().height() - kGap;
+    if (zoomColumn_) right = w - kCardEdge - zoomColumn_->width() - kGap;
+    // A pane too small for its cards fits the map into the whole of it.
+    if (bottom - top < h / 3 || right < w / 2) return QRectF(0, 0, w, h);
+    return QRectF(0, top, right, bottom - top);
+}
+
 void MapImagePane::fitImagePaneToView(double w, double h) {
     if (width_ < 1 || height_ < 1) return;
-    const double s = std::min(std::max(w / width_, 0.0), h / height_) * kPaneFitShare;
+    const QRectF free = freeViewArea(w, h);
+    const double s =
+        std::min(std::max(free.width() / width_, 0.0), free.height() / height_) * kPaneFitShare;
     QTransform t;
-    t.translate((w - width_ * s) / 2, (h - height_ * s) / 2);
+    t.translate(free.left() + (free.width() - width_ * s) / 2,
+                free.top() + (free.height() - height_ * s) / 2);
     t.scale(s, s);
     setView(t);
     followsSize_ = true;
@@ -506,8 +524,9 @@ void MapImagePane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The fitted view follows the pane's size until the user zooms or moves the map: the first
     // size a pane gets while its screen is laid out can be a sliver of the final one.
-    if (followsSize_ && width() > 0 && height() > 0) fitImagePaneToView(width(), height());
+    // The cards are laid out for the new size first: the fit keeps the map clear of them.
     syncOverlayWidgets();
+    if (followsSize_ && width() > 0 && height() > 0) fitImagePaneToView(width(), height());
 }
 
 void MapImagePane::paintEvent(QPaintEvent*) {

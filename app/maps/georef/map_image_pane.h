@@ -63,9 +63,13 @@ class MapImagePane : public QWidget {
     // The view transform: image pixels to pane pixels.
     const QTransform& viewTransform() const { return view_; }
     double scale() const { return view_.m11(); }
-    // Fits the image into w × h; the view then follows the pane's size until it is zoomed or
-    // moved.
+    // Fits the image into the part of w × h its cards leave free (the point badge at the top,
+    // the hint card at the bottom and the zoom column at the right), at 92 % of that part and
+    // centred in it, so that no corner of the map lies under a card while the pane asks for taps
+    // on it; the view then follows the pane's size until it is zoomed or moved.
     void fitImagePaneToView(double w, double h);
+    // The part of a w × h pane that its cards leave free for the map.
+    QRectF freeViewArea(double w, double h) const;
     void zoomImagePaneAboutCentre(double factor);
     QPointF viewportToScene(QPointF view) const;
     // Adds a point where the view position falls inside the image (edges included).

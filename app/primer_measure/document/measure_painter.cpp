@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "framework/outline_text.h"
 #include "primer_measure/document/measure_hatches.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_label_sizes.h"
@@ -152,6 +153,28 @@ QPainterPath textPath(const LaidText& laid, QPointF topLeft) {
     place.translate(topLeft.x(), topLeft.y());
     place.scale(k, k);
     return place.map(glyphs);
+}
+
+// The laid-out text's lines handed as text runs, laid as `textPath` lays their outlines, to a
+// device that reads what is painted; nothing on any other device.
+void handLaidText(QPainter& canvas, const LaidText& laid, QPointF topLeft) {
+    if (!framework::paintsOnTextReader(canvas)) return;
+    if (!(laid.size > 0) || !std::isfinite(laid.size)) return;
+    const QFont font = labelFont();
+    const QFontMetricsF metrics(font);
+    const double k = laid.size / kReferencePixels;
+    const double lineBox = 1.1 * kReferencePixels;
+    const double baseline =
+        (lineBox - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    canvas.save();
+    canvas.translate(topLeft);
+    canvas.scale(k, k);
+    for (int i = 0; i < laid.lines.size(); ++i) {
+        const double x = (laid.width - laid.widths[static_cast<std::size_t>(i)]) / 2 / k;
+        framework::handOutlinedText(canvas, QPointF(x, i * lineBox + baseline), font,
+                                    laid.lines[i]);
+    }
+    canvas.restore();
 }
 
 // Liang–Barsky: the parameters of the segment a + t (b − a) inside the box; none when it misses.
@@ -773,6 +796,7 @@ void MeasurePainter::drawLabel(QPainter& canvas, MeasurePoint anchor, const std:
                           strokePen(style.backgroundColor, halo, Qt::RoundCap, Qt::RoundJoin));
     }
     canvas.fillPath(glyphs, style.textColor);
+    handLaidText(canvas, laid, QPointF(-laid.width / 2, -laid.height / 2));
     canvas.restore();
 
     if (!ofItem || !in_.labelRegistry) return;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "shell/icons/font_icon.h"
 #include "tools/land_measurement/lm_area.h"
@@ -570,10 +571,45 @@ void LandCanvas::placeOverlays() {
     tracingPanel_->move(w - 8 - tracingPanel_->width(), drawing ? 64 : 8);
     floatingTotal_->move(w - 8 - floatingTotal_->width(), 8);
     if (statusPill_->isVisible()) {
-        const int width = std::max(w - 24, 0);
+        // A pill as wide as its message (wrapped when the canvas is narrower), centred between
+        // 12 pixels from the left and from the right.
+        const int room = std::max(w - 24, 0);
+        statusPill_->ensurePolished();
+        const int text = statusPill_->fontMetrics().horizontalAdvance(statusPill_->text());
+        const int width = std::min(room, text + 2 * 14 + 6);
         statusPill_->setFixedWidth(width);
         statusPill_->adjustSize();
-        statusPill_->move(12, drawing ? 64 : 44);
+        const int centred = 12 + (room - width) / 2;
+        const int top = drawing ? 64 : 44;
+        QPoint at(centred, top);
+        if (drawing) {
+            // The corners placed, with their letters, stay in sight: where the pill would hide
+            // one, it stands at the top's left or right end, or above the view toolbar, where it
+            // hides none (or the fewest).
+            const int high = statusPill_->height();
+            const auto hidden = [&](QPoint place) {
+                const QRect box = QRect(place, QSize(width, high)).adjusted(-16, -16, 16, 16);
+                int count = 0;
+                for (const LandPoint& p : state_.document().points) {
+                    const QPointF shown = QPointF(p.x, p.y) * state_.zoom() + state_.pan();
+                    count += box.contains(shown.toPoint());
+                }
+                return count;
+            };
+            const int below = h - 8 - viewToolbar_->height() - 8 - high;
+            std::vector<QPoint> places{at, QPoint(12, top), QPoint(w - 12 - width, top)};
+            if (below > top) places.emplace_back(centred, below);
+            int fewest = hidden(at);
+            for (const QPoint& place : places) {
+                if (fewest == 0) break;
+                const int count = hidden(place);
+                if (count < fewest) {
+                    fewest = count;
+                    at = place;
+                }
+            }
+        }
+        statusPill_->move(at);
     }
     busyVeil_->setGeometry(rect());
     // The overlays keep their order above the figure.

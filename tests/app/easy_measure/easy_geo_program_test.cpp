@@ -140,6 +140,46 @@ TEST_F(EasyGeoProgramTest, TheMapControlsAreRoundedSquaresInTwoGroupsNamedAsThey
     shoot(QStringLiteral("geo-map-controls"));
 }
 
+// With the drawing tool the side-label style box stands above the map controls; opened to its
+// size row it grows, and the controls move down below it: no chip of the box lies over a button,
+// so a press on the locate or zoom button reaches it.
+TEST_F(EasyGeoProgramTest, TheSideLabelBoxLeavesTheMapControlsFreeAtEitherHeight) {
+    programView()->resize(640, 800);
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(openGeo());
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-tool-draw")));
+    QWidget* box = waitShown(QStringLiteral("easy-side-annotation"));
+    ASSERT_NE(box, nullptr) << shownKeys();
+    const auto boxOnWindow = [&] {
+        return QRect(box->mapTo(programView(), QPoint(0, 0)), box->size());
+    };
+    for (const bool sizeRow : {false, true}) {
+        SCOPED_TRACE(sizeRow);
+        if (sizeRow) {
+            const int before = box->height();
+            ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("side-annotation-scale-toggle")));
+            ASSERT_TRUE(pumpUntil([&] { return box->height() > before; }))
+                << "the size row did not open";
+        }
+        pumpTurns(10);
+        for (const char* key : {"map-ctl-locate", "map-ctl-zoom-in", "map-ctl-zoom-out"}) {
+            QWidget* button = waitShown(QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            const QRect place(button->mapTo(programView(), QPoint(0, 0)), button->size());
+            EXPECT_FALSE(boxOnWindow().intersects(place))
+                << key << " lies under the side-label box (" << boxOnWindow().bottom() << " > "
+                << place.top() << ")";
+            QWidget* under = programView()->childAt(place.center());
+            EXPECT_TRUE(under == button || button->isAncestorOf(under))
+                << key << " is covered by "
+                << (under ? under->objectName().toStdString() : std::string("nothing"));
+        }
+        shoot(QStringLiteral("geo-side-box-%1").arg(sizeRow ? "open" : "closed"));
+    }
+    programView()->resize(1280, 800);
+    pumpTurns(10);
+}
+
 TEST_F(EasyGeoProgramTest, TheNorthButtonShowsOnATurnedViewWithItsArrowOnNorthAndTurnsItBack) {
     ASSERT_NO_FATAL_FAILURE(openGeo());
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-bottom-edit")));

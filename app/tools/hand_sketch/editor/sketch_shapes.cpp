@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "framework/message_host.h"
 #include "shell/common/bengali_text.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
@@ -369,6 +370,8 @@ static void refreshShapesButton(SketchEditor& editor, QWidget* canvas, bool noPa
         SketchEditor* owner = &editor;
         QObject::connect(button, &QPushButton::clicked, button,
                          [owner] { owner->openPresetShapes(); });
+        // A toast rises above it too, as above the bars below the canvas.
+        framework::keepMessagesClearOf(button);
     }
     button->adjustSize();
     button->move(canvas->width() - 12 - button->width(), canvas->height() - 12 - button->height());

@@ -165,12 +165,13 @@ TEST(GeorefToolScreen, ThePickedMapFillsThePaneOnceTheWindowHasItsSize) {
     auto* pane = screen->findChild<MapImagePane*>();
     ASSERT_NE(pane, nullptr);
     auto shown = [&] { return pane->viewTransform().mapRect(QRectF(0, 0, 400, 300)); };
-    // Fitted: 92 % of the pane's tighter side, centred.
+    // Fitted: 92 % of the tighter side of what the pane's cards leave free, centred there.
     const QRectF fitted = shown();
-    const double share = std::max(fitted.width() / pane->width(), fitted.height() / pane->height());
+    const QRectF free = pane->freeViewArea(pane->width(), pane->height());
+    const double share = std::max(fitted.width() / free.width(), fitted.height() / free.height());
     EXPECT_NEAR(share, kPaneFitShare, 0.01);
-    EXPECT_NEAR(fitted.center().x(), pane->width() / 2.0, 1.0);
-    EXPECT_NEAR(fitted.center().y(), pane->height() / 2.0, 1.0);
+    EXPECT_NEAR(fitted.center().x(), free.center().x(), 1.0);
+    EXPECT_NEAR(fitted.center().y(), free.center().y(), 1.0);
     // What the window shows there is the map.
     const QImage seen = window->grab().toImage();
     const QPoint middle = pane->mapTo(window.get(), fitted.center().toPoint());
@@ -189,7 +190,8 @@ TEST(GeorefToolScreen, ThePickedMapFillsThePaneOnceTheWindowHasItsSize) {
                       Qt::LeftButton);
     window->resize(1000, 700);
     pumpTurns(10);
-    EXPECT_NEAR(shown().center().x(), pane->width() / 2.0, 1.0);
+    EXPECT_NEAR(shown().center().x(),
+                pane->freeViewArea(pane->width(), pane->height()).center().x(), 1.0);
 }
 
 // Zoomed in with the zoom column, the pane of a picked TIFF (shown through its smaller preview)
@@ -206,8 +208,9 @@ TEST(GeorefToolScreen, AZoomedInMapIsRenderedSharpFromTheNativeSource) {
     QBuffer sharpBuffer(&sharpPng);
     sharpBuffer.open(QIODevice::WriteOnly);
     sharp.save(&sharpBuffer, "PNG");
-    native.reply("quillmark/native_files", "renderMapTile",
-                 embedding::EncodableValue(std::vector<std::uint8_t>(sharpPng.begin(), sharpPng.end())));
+    native.reply(
+        "quillmark/native_files", "renderMapTile",
+        embedding::EncodableValue(std::vector<std::uint8_t>(sharpPng.begin(), sharpPng.end())));
     native.reply("quillmark/native_files", "closeMapSource", embedding::EncodableValue());
 
     ToolFixture f;
@@ -227,8 +230,8 @@ TEST(GeorefToolScreen, AZoomedInMapIsRenderedSharpFromTheNativeSource) {
     };
     f.state().setMapListHooks(std::move(listHooks));
     // The TIFF's bytes go to the native side only; its preview is what the pane shows.
-    f.next = PickedMapFile{ImageBytes{0x49, 0x49, 0x2A, 0x00, 8, 0, 0, 0},
-                           QStringLiteral("mouza.tif")};
+    f.next =
+        PickedMapFile{ImageBytes{0x49, 0x49, 0x2A, 0x00, 8, 0, 0, 0}, QStringLiteral("mouza.tif")};
     QTest::mouseClick(findByKey<QPushButton>(f.screen, QStringLiteral("georef-new-project")),
                       Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return f.state().phase() == georef::Phase::map; }));

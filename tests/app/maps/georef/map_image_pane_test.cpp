@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "framework/keys.h"
@@ -51,20 +52,49 @@ struct PaneFixture {
 
 }  // namespace
 
-TEST(MapImagePane, FitCentresTheImageAtNinetyTwoPercent) {
-    PaneFixture f;
-    // min(500/400, 500/200) x 0.92 = 1.15.
-    EXPECT_NEAR(f.pane->scale(), 1.25 * 0.92, 1e-12);
-    const QPointF origin = f.pane->viewTransform().map(QPointF(0, 0));
-    EXPECT_NEAR(origin.x(), (500 - 400 * 1.15) / 2, 1e-9);
-    EXPECT_NEAR(origin.y(), (500 - 200 * 1.15) / 2, 1e-9);
+// The fit takes 92 % of the part of the pane its cards leave free, centred in that part: the
+// map's edges and corners lie clear of the point badge, the hint card and the zoom column,
+// whatever the map's shape and the pane's size.
+TEST(MapImagePane, FitCentresTheImageAtNinetyTwoPercentOfWhatTheCardsLeaveFree) {
+    ensureApp();
+    struct Case {
+        int imageWidth, imageHeight, paneWidth, paneHeight;
+    };
+    for (const Case& c :
+         {Case{400, 200, 500, 500}, Case{200, 400, 500, 500}, Case{300, 300, 900, 600},
+          Case{1200, 300, 900, 600}, Case{600, 900, 1280, 620}}) {
+        SCOPED_TRACE(::testing::Message() << c.imageWidth << "x" << c.imageHeight << " in "
+                                          << c.paneWidth << "x" << c.paneHeight);
+        QImage image(c.imageWidth, c.imageHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        MapImagePane pane(true, image, c.imageWidth, c.imageHeight, QColor(0xFF1D9E75), {});
+        pane.resize(c.paneWidth, c.paneHeight);
+        pane.show();
+        pane.fitImagePaneToView(c.paneWidth, c.paneHeight);
+        const QRectF free = pane.freeViewArea(c.paneWidth, c.paneHeight);
+        ASSERT_LT(free.height(), c.paneHeight) << "the cards take strips of the pane";
+        const double s =
+            std::min(free.width() / c.imageWidth, free.height() / c.imageHeight) * kPaneFitShare;
+        EXPECT_NEAR(pane.scale(), s, 1e-12);
+        const QRectF shown =
+            pane.viewTransform().mapRect(QRectF(0, 0, c.imageWidth, c.imageHeight));
+        EXPECT_NEAR(shown.center().x(), free.center().x(), 1e-9);
+        EXPECT_NEAR(shown.center().y(), free.center().y(), 1e-9);
+        for (const char* card : {"mouza-point-badge", "mouza-image-bottom", "mouza-image-zoom"}) {
+            auto* widget = findByKey<QWidget>(&pane, QString::fromLatin1(card));
+            ASSERT_NE(widget, nullptr) << card;
+            EXPECT_FALSE(shown.intersects(QRectF(widget->geometry())))
+                << card << " lies over the fitted map";
+        }
+    }
 }
 
 TEST(MapImagePane, ZoomKeepsTheCentreAndStopsAtItsLimits) {
     PaneFixture f;
     const QPointF centreBefore = f.pane->viewportToScene(QPointF(250, 250));
+    const double fitted = f.pane->scale();
     f.pane->zoomImagePaneAboutCentre(1.3);
-    EXPECT_NEAR(f.pane->scale(), 1.15 * 1.3, 1e-12);
+    EXPECT_NEAR(f.pane->scale(), fitted * 1.3, 1e-12);
     const QPointF centreAfter = f.pane->viewportToScene(QPointF(250, 250));
     EXPECT_NEAR(centreAfter.x(), centreBefore.x(), 1e-9);
     EXPECT_NEAR(centreAfter.y(), centreBefore.y(), 1e-9);
@@ -124,9 +154,10 @@ TEST(MapImagePane, HandleDragIsClampedIntoTheImage) {
     ASSERT_EQ(f.moved.size(), 1u);
     EXPECT_DOUBLE_EQ(f.moved[0].second.x, 400);
     EXPECT_DOUBLE_EQ(f.moved[0].second.y, 0);
+    // A drag in view pixels moves the point by the drag over the view's scale.
     f.pane->dragSelectedBy(QPointF(-11.5, 23));
-    EXPECT_NEAR(f.moved[1].second.x, 400 - 10, 1e-9);
-    EXPECT_NEAR(f.moved[1].second.y, 20, 1e-9);
+    EXPECT_NEAR(f.moved[1].second.x, 400 - 11.5 / f.pane->scale(), 1e-9);
+    EXPECT_NEAR(f.moved[1].second.y, 23 / f.pane->scale(), 1e-9);
 }
 
 TEST(MapImagePane, BadgeTitleFollowsTheCount) {
@@ -206,7 +237,7 @@ TEST(MapImagePane, ZoomedInItDrawsTheDetailOfTheVisiblePart) {
     detail.reset();
 
     // Zoomed in quickly: one request, once the view has been still.
-    for (int step = 0; step < 6; ++step) pane->zoomImagePaneAboutCentre(kPaneZoomStep);
+    for (int step = 0; step < 8; ++step) pane->zoomImagePaneAboutCentre(kPaneZoomStep);
     ASSERT_GT(pane->scale(), 1);
     EXPECT_TRUE(requests->empty());
     ASSERT_TRUE(quillmark::testing::pumpUntil([&] { return !requests->empty(); }));

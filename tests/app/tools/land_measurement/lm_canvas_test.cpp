@@ -460,3 +460,46 @@ TEST(LandCanvas, TapsWhilePickingRecordEveryAnsweredPick) {
     EXPECT_TRUE(s.document().manualIds.empty());
     EXPECT_EQ(s.document().manualStart, std::optional<int>(0));
 }
+
+// The status pill is as wide as its message and, in the drawing step, stands where it hides no
+// corner the user has placed: at the top's middle as long as the corners leave it free, else at
+// the top's left or right end or above the view toolbar.
+TEST(LandCanvas, TheStatusPillHidesNoPlacedCorner) {
+    LandScreenPage page(false, {}, {}, QSize(900, 700));
+    LandMeasureState& s = *page.state;
+    QWidget* canvas = page.canvas();
+    ASSERT_NE(canvas, nullptr);
+    const int w = canvas->width();
+    const int h = canvas->height();
+    struct Case {
+        const char* name;
+        std::vector<LandPoint> corners;
+        bool atTheMiddleTop;
+    };
+    const Case cases[] = {
+        {"corners far from the top", {{200, 300}, {600, 300}, {400, 450}}, true},
+        {"two corners under the middle of the top",
+         {{w / 2.0 - 60, 80}, {w / 2.0 + 60, 80}, {w / 2.0, 300}},
+         false},
+        {"corners along the whole top",
+         {{30, 80}, {w / 2.0, 75}, {w - 30.0, 80}, {w - 30.0, h / 2.0}, {30, h / 2.0}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.setCorners(c.corners);
+        s.showMessage(std::string("ক্যানভাসে ক্লিক করে জমির কোণা বসান"));
+        pumpTurns();
+        QWidget* pill = page.find(QStringLiteral("lm-toast"));
+        ASSERT_TRUE(pill && pill->isVisible());
+        EXPECT_LT(pill->width(), w - 24) << "the pill is as wide as its message";
+        const bool middleTop =
+            pill->y() == 64 && std::abs(pill->geometry().center().x() - w / 2) <= 2;
+        EXPECT_EQ(middleTop, c.atTheMiddleTop) << "at (" << pill->x() << ", " << pill->y() << ")";
+        for (const LandPoint& p : c.corners) {
+            const QPointF shown = QPointF(p.x, p.y) * s.zoom() + s.pan();
+            EXPECT_FALSE(pill->geometry().adjusted(-12, -12, 12, 12).contains(shown.toPoint()))
+                << "the pill hides the corner at (" << p.x << ", " << p.y << ")";
+        }
+    }
+}
