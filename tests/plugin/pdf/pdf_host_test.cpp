@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -190,7 +191,12 @@ TEST_F(PdfHostTest, TwoPicturesAreDrawnAtOnceAndTheirCopyEndsWithTheHost) {
     pid_t copy = 0;
     ASSERT_TRUE(written >> copy);
     ASSERT_GT(copy, 0);
-    while (!processIsGone(copy)) usleep(1000);
+    // Killed with the host at once; a minute only keeps a copy that lives on from hanging the
+    // test.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!processIsGone(copy) && std::chrono::steady_clock::now() < giveUp) usleep(1000);
+    EXPECT_TRUE(processIsGone(copy)) << "the copy " << copy << " outlived its host";
+    if (!processIsGone(copy)) kill(copy, SIGKILL);
     EXPECT_EQ(pairOf(*innocent), "red");
     unsetenv("QM_TEST_COPY_PID_FILE");
 }
