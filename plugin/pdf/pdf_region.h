@@ -60,6 +60,10 @@ inline constexpr int32_t kBandSlots = 4;
 // The memory of the four slots for bands of `bandRows` rows of `width` pixels.
 size_t bandSlotBytes(int32_t width, int32_t bandRows);
 
+// Throws std::bad_alloc for a picture this process could not hold whole, as drawing it in one
+// piece would.
+void refuseUnholdable(int32_t width, int32_t height);
+
 // `drawBands(offset, top, rows)` draws one or two bands of the picture, the first from row
 // `top`, into the slots from byte `offset`, one right after the other, over the white they hold:
 // band i is rows[i] rows tall (rows[1] is 0 when there is one band).

@@ -189,6 +189,8 @@ std::vector<uint8_t> renderRegionPng(PdfDocument& document, int32_t outW, int32_
         return encodePng(picture, kRegionEffort);
     }
     const double wholeDy = static_cast<double>(std::lround(dy));
+    // Refused before the bands' memory is made for it.
+    PdfRegion::refuseUnholdable(outW, outH);
     PdfSharedPixels bandRoom(PdfRegion::bandSlotBytes(outW, bandRows));
     return PdfRegion::encodeBandedPng(
         outW, outH, bandRows, bandRoom.data(),
@@ -232,8 +234,6 @@ void State::reset() {
     token_.reset();
 }
 
-namespace {
-
 void refuseUnholdable(int32_t width, int32_t height) {
     // A picture this process could not hold whole fails as it always has, though only its bands
     // are held: the room is asked for and handed back untouched, which costs no memory (the
@@ -244,8 +244,6 @@ void refuseUnholdable(int32_t width, int32_t height) {
     if (room == nullptr) throw std::bad_alloc();
     ::operator delete(room);
 }
-
-}  // namespace
 
 size_t bandSlotBytes(int32_t width, int32_t bandRows) {
     return static_cast<size_t>(kBandSlots) * static_cast<size_t>(std::max(width, 1)) *
