@@ -36,8 +36,20 @@ class PluginChannel {
                                                   const std::string& method,
                                                   const embedding::EncodableValue& arguments,
                                                   std::string& failure) {
-        bool done = false;
         std::optional<embedding::EncodableValue> answer;
+        callWith(
+            channel, method, arguments,
+            [&](const embedding::EncodableValue& value) { answer = value; }, failure);
+        return answer;
+    }
+
+    // One call whose answer is handed to `use` where it arrives, without a copy (as the app
+    // takes a large answer); false with `failure` set when there is none.
+    template <typename Use>
+    bool callWith(const std::string& channel, const std::string& method,
+                  const embedding::EncodableValue& arguments, Use use, std::string& failure) {
+        bool done = false;
+        bool answered = false;
         // The caller's thread sleeps in an event loop until the answer comes, as the program's
         // main thread does: a loop of processEvents() would spin a whole core beside the work
         // being measured. The answer may come at once, before the loop starts, or from the
@@ -51,7 +63,8 @@ class PluginChannel {
         sender.invokeMethod(method, arguments,
                             std::make_unique<embedding::MethodResultFunctions>(
                                 [&](const embedding::EncodableValue& value) {
-                                    answer = value;
+                                    use(value);
+                                    answered = true;
                                     finish();
                                 },
                                 [&](const std::string& code, const std::string& message,
@@ -68,7 +81,7 @@ class PluginChannel {
             loop.exec();
         }
         if (!done) failure = method + " got no answer";
-        return answer;
+        return answered;
     }
 
   private:

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -79,7 +80,8 @@ struct PdfDocument::Impl {
     // Sends one request for this document, opening it first in a host that does not hold it.
     // Throws "PDF engine unavailable" when no host can run, "Unable to load the document!" when
     // the host ended on this document. Answers the host's reply, failures included.
-    Reply ask(Request request, int fd, PdfDocument& owner) {
+    Reply ask(Request request, int fd, PdfDocument& owner,
+              const PdfHostClient::Borrowed* borrowed = nullptr) {
         PdfHostClient& host = PdfHostClient::instance();
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (broken) throw std::runtime_error(kUnableToLoad);
@@ -89,7 +91,7 @@ struct PdfDocument::Impl {
             }
             request.document = remote;
             Reply reply;
-            switch (host.call(request, fd, reply)) {
+            switch (host.call(request, fd, reply, borrowed)) {
                 case PdfHostClient::Sent::answered:
                     return reply;
                 case PdfHostClient::Sent::hostGone:
@@ -257,6 +259,67 @@ void PdfDocument::renderCurrentPage(RgbaImage& buffer, float sx, float sy, float
     const Reply reply = impl.ask(request, -1, *this);
     if (reply.status != Status::ok) impl.fail(reply);
     std::memcpy(buffer.pixels.data(), shared, bytes);
+}
+
+void PdfDocument::renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, int32_t width,
+                                        const int32_t* rows, float sx, float sy, float dx,
+                                        const float* dy) {
+    std::lock_guard<std::mutex> lock(engineMutex());
+    Impl& impl = *impl_;
+    if (impl.broken) throw std::runtime_error(kUnableToLoad);
+    if (impl.currentPage < 0) throw std::runtime_error(kPageClosed);
+    const bool two = rows[1] > 0;
+    if (width < 1 || rows[0] < 1 || rows[1] < 0) throw std::bad_alloc();
+    const size_t first = static_cast<size_t>(width) * static_cast<size_t>(rows[0]) * 4;
+    const size_t second = static_cast<size_t>(width) * static_cast<size_t>(rows[1]) * 4;
+    if (offset > pixels.size() || first > pixels.size() - offset ||
+        second > pixels.size() - offset - first) {
+        throw std::bad_alloc();
+    }
+    Request request;
+    request.op = Op::render;
+    request.width = width;
+    request.height = rows[0];
+    request.sx = sx;
+    request.sy = sy;
+    request.dx = dx;
+    request.dy = dy[0];
+    request.bands = two ? 2 : 1;
+    request.height2 = two ? rows[1] : 0;
+    request.dy2 = two ? dy[1] : 0;
+    request.offset = offset;
+    const PdfHostClient::Borrowed borrowed{pixels.fd_, pixels.bytes_, pixels.id_};
+    const Reply reply = impl.ask(request, -1, *this, &borrowed);
+    if (reply.status != Status::ok) impl.fail(reply);
+}
+
+PdfSharedPixels::PdfSharedPixels(size_t bytes) {
+    static std::atomic<uint64_t> made{0};
+    if (bytes == 0) throw std::bad_alloc();
+    fd_ = memfd_create("quillmark-pdf-pixels", MFD_CLOEXEC);
+    if (fd_ < 0) throw std::bad_alloc();
+    if (bytes > static_cast<size_t>(std::numeric_limits<off_t>::max()) ||
+        ftruncate(fd_, static_cast<off_t>(bytes)) != 0) {
+        close(fd_);
+        throw std::bad_alloc();
+    }
+    void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (mapping == MAP_FAILED) {
+        close(fd_);
+        throw std::bad_alloc();
+    }
+    data_ = static_cast<uint8_t*>(mapping);
+    bytes_ = bytes;
+    id_ = ++made;
+}
+
+PdfSharedPixels::~PdfSharedPixels() {
+    {
+        std::lock_guard<std::mutex> lock(engineMutex());
+        PdfHostClient::instance().giveBack(id_);
+    }
+    munmap(data_, bytes_);
+    close(fd_);
 }
 
 void PdfDocument::printPage(int32_t index, QPainter* painter, int32_t x, int32_t y, int32_t width,

@@ -24,6 +24,27 @@ inline constexpr const char* kPdfRasterLibraryFile = "libqmrk_pdf_raster.so";
 // Process-wide, non-recursive.
 std::mutex& engineMutex();
 
+// Pixel memory this process shares with the engine's host: pictures are drawn straight into it
+// and read from it, with no copy on either side. The host lets go of it when it goes.
+class PdfSharedPixels {
+  public:
+    // Throws std::bad_alloc when the memory cannot be had.
+    explicit PdfSharedPixels(size_t bytes);
+    ~PdfSharedPixels();
+    PdfSharedPixels(const PdfSharedPixels&) = delete;
+    PdfSharedPixels& operator=(const PdfSharedPixels&) = delete;
+
+    uint8_t* data() const { return data_; }
+    size_t size() const { return bytes_; }
+
+  private:
+    friend class PdfDocument;
+    int fd_ = -1;
+    uint8_t* data_ = nullptr;
+    size_t bytes_ = 0;
+    uint64_t id_ = 0;
+};
+
 class PdfDocument {
   public:
     // Throw std::runtime_error "PDF engine unavailable", "Unable to load the document!" or
@@ -47,6 +68,13 @@ class PdfDocument {
     // Draws the current page over what the buffer holds: page point (u, v) lands at pixel
     // (sx * u + dx, sy * v + dy). Throws "PDF page closed" without a current page.
     void renderCurrentPage(RgbaImage& buffer, float sx, float sy, float dx, float dy);
+    // Draws the current page into one or two pictures `width` pixels wide (R, G, B, A) that lie
+    // one after the other in `pixels` from byte `offset`, over what they hold: picture i is
+    // rows[i] rows tall (rows[1] 0 for none) and has page point (u, v) at pixel (sx * u + dx,
+    // sy * v + dy[i]). Two pictures are drawn at the same time. Throws as renderCurrentPage, and
+    // std::bad_alloc when they do not fit.
+    void renderCurrentPageInto(PdfSharedPixels& pixels, size_t offset, int32_t width,
+                               const int32_t* rows, float sx, float sy, float dx, const float* dy);
     // Draws the page, annotations included, into that rectangle of the painter's device (in
     // device units). Throws "Unable to load the document!".
     void printPage(int32_t index, QPainter* painter, int32_t x, int32_t y, int32_t width,

@@ -118,6 +118,7 @@ bool PdfHostClient::ensureRunning() {
     pid_ = pid;
     folder_ = folder;
     pixelsSent_ = false;
+    borrowedHeld_ = 0;
     ++generation_;
     return true;
 }
@@ -133,13 +134,19 @@ void PdfHostClient::stop() {
     }
     pid_ = 0;
     pixelsSent_ = false;
+    borrowedHeld_ = 0;
 }
 
-PdfHostClient::Sent PdfHostClient::call(pdfhost::Request request, int fd, pdfhost::Reply& reply) {
+PdfHostClient::Sent PdfHostClient::call(pdfhost::Request request, int fd, pdfhost::Reply& reply,
+                                        const Borrowed* borrowed) {
     if (socket_ < 0) return Sent::hostGone;
     const bool drawing = request.op == pdfhost::Op::render || request.op == pdfhost::Op::printBand;
-    const bool bringPixels = drawing && !pixelsSent_ && pixelsFd_ >= 0;
-    if (bringPixels) {
+    const bool bringBorrowed = drawing && borrowed != nullptr && borrowedHeld_ != borrowed->id;
+    const bool bringPixels = drawing && borrowed == nullptr && !pixelsSent_ && pixelsFd_ >= 0;
+    if (bringBorrowed) {
+        request.pixelBytes = borrowed->bytes;
+        fd = borrowed->fd;
+    } else if (bringPixels) {
         request.pixelBytes = pixelBytes_;
         fd = pixelsFd_;
     }
@@ -147,7 +154,14 @@ PdfHostClient::Sent PdfHostClient::call(pdfhost::Request request, int fd, pdfhos
         stop();
         return Sent::hostGone;
     }
-    if (bringPixels) pixelsSent_ = true;
+    // The host holds one piece of pixel memory at a time.
+    if (bringBorrowed) {
+        borrowedHeld_ = borrowed->id;
+        pixelsSent_ = false;
+    } else if (bringPixels) {
+        borrowedHeld_ = 0;
+        pixelsSent_ = true;
+    }
     const int patience = patienceForTesting_ > 0 ? patienceForTesting_
                          : drawing               ? kDrawPatienceMs
                                                  : kOpenPatienceMs;
@@ -163,6 +177,14 @@ PdfHostClient::Sent PdfHostClient::call(pdfhost::Request request, int fd, pdfhos
     if (replyFd >= 0) ::close(replyFd);
     reply.message[sizeof reply.message - 1] = '\0';
     return Sent::answered;
+}
+
+void PdfHostClient::giveBack(uint64_t id) {
+    if (id == 0 || borrowedHeld_ != id) return;
+    pdfhost::Request request;
+    request.op = pdfhost::Op::dropPixels;
+    borrowedHeld_ = 0;
+    tell(request);
 }
 
 void PdfHostClient::tell(const pdfhost::Request& request) {

@@ -26,7 +26,17 @@ class PdfHostClient {
     // on the request, or was stopped because it did not answer it in time (a document that
     // holds the engine in a loop must not hold every PDF of the program with it).
     enum class Sent { answered, hostGone, hostEnded };
-    Sent call(pdfhost::Request request, int fd, pdfhost::Reply& reply);
+    // Pixel memory of a caller's own for one drawing request, in place of the shared memory
+    // below: a memory file of `bytes` bytes, handed to the host when it holds other memory.
+    struct Borrowed {
+        int fd = -1;
+        size_t bytes = 0;
+        uint64_t id = 0;  // never 0; the same memory keeps its id
+    };
+    Sent call(pdfhost::Request request, int fd, pdfhost::Reply& reply,
+              const Borrowed* borrowed = nullptr);
+    // Asks the host to let go of borrowed memory when it still holds it.
+    void giveBack(uint64_t id);
     // A request without an answer (closing a document); nothing happens when the host is gone.
     void tell(const pdfhost::Request& request);
 
@@ -56,6 +66,7 @@ class PdfHostClient {
     uint8_t* pixels_ = nullptr;
     size_t pixelBytes_ = 0;
     bool pixelsSent_ = false;
+    uint64_t borrowedHeld_ = 0;  // the borrowed memory the host holds, 0 for none
     int patienceForTesting_ = 0;
 };
 

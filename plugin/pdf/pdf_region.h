@@ -6,8 +6,8 @@
 //
 // The state is touched only on the one thread of the "quillmark pdf" pool (renders and the reset
 // task of `close`, in arrival order) and by its destruction, which deletes the temporary file.
-// A large region is compressed on a second thread while the pool's thread draws it; that thread
-// sees only the rows, never the state or the document.
+// A large region is compressed on a second thread while the pool's thread has the engine draw it,
+// two bands at a time; that thread sees only the rows, never the state or the document.
 
 #include <cstdint>
 #include <functional>
@@ -53,13 +53,29 @@ class State {
     std::optional<std::string> token_;
 };
 
-// The PNG file of an opaque picture, the same file encodePng makes of it whole, drawn a band of
-// `bandRows` rows at a time: `drawBand(buffer, top)` draws picture rows top .. top +
-// buffer.height over the white buffer. The rows drawn are compressed on a thread of their own
-// while the next band is drawn, and only two bands are held. A failure of either side is thrown
-// once both have stopped; a picture that could not be held whole throws std::bad_alloc.
-std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
-                                     const std::function<void(RgbaImage&, int32_t)>& drawBand);
+// Bands are drawn two at a time into four slots of memory, so that one pair is drawn while the
+// rows of the other are compressed.
+inline constexpr int32_t kBandSlots = 4;
+
+// The memory of the four slots for bands of `bandRows` rows of `width` pixels.
+size_t bandSlotBytes(int32_t width, int32_t bandRows);
+
+// Throws std::bad_alloc for a picture this process could not hold whole, as drawing it in one
+// piece would.
+void refuseUnholdable(int32_t width, int32_t height);
+
+// `drawBands(offset, top, rows)` draws one or two bands of the picture, the first from row
+// `top`, into the slots from byte `offset`, one right after the other, over the white they hold:
+// band i is rows[i] rows tall (rows[1] is 0 when there is one band).
+using DrawBands = std::function<void(size_t offset, int32_t top, const int32_t* rows)>;
+
+// The PNG file of an opaque picture (the quick compression), the same file encodePng makes of it
+// whole, drawn `bandRows` rows at a time into `room` (bandSlotBytes of it) by `drawBands`. The
+// rows drawn are compressed on a thread of their own while the next bands are drawn. A failure
+// of either side is thrown once both have stopped; a picture this process could not hold whole
+// throws std::bad_alloc before any band is drawn.
+std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows, uint8_t* room,
+                                     const DrawBands& drawBands);
 
 }  // namespace PdfRegion
 

@@ -74,16 +74,21 @@ constexpr int64_t kBandBytes = 8 * 1024 * 1024;
 // Translations whose whole pixels single precision still holds exactly.
 constexpr double kExactFloatIntegers = 16777216.0;
 
+// How the region's file is compressed: the app decodes it as soon as it arrives, and on survey
+// sheets (thin strokes and text over white) the quick setting makes both the smaller file and
+// takes a third of the time.
+constexpr PngEffort kRegionEffort = PngEffort::fast;
+
 // Raised on the encoder's thread when the drawing stopped early, so that it lets go of the rows.
 struct DrawingStopped {};
 
 // The rows pass from the drawing (on the caller's thread) to the encoder (on a thread of its
-// own) through two band buffers: band k is drawn into buffer k % 2 once the encoder is done with
-// band k - 2.
+// own) through the band slots: bands are drawn two at a time, band k into slot k % 4 once the
+// encoder is done with band k - 4, so that one pair is drawn while the other is compressed.
 class BandHandOver {
   public:
-    BandHandOver(int32_t width, int32_t height, int32_t bandRows)
-        : width_(width), height_(height), bandRows_(bandRows) {}
+    BandHandOver(int32_t width, int32_t height, int32_t bandRows, uint8_t* room)
+        : width_(width), height_(height), bandRows_(bandRows), slots_(room) {}
 
     // In 64 bits: a picture as tall as an int can hold must still count its bands.
     int32_t bandCount() const {
@@ -91,25 +96,25 @@ class BandHandOver {
     }
     int32_t bandTop(int32_t band) const { return static_cast<int32_t>(int64_t{band} * bandRows_); }
     int32_t rowsOf(int32_t band) const { return std::min(bandRows_, height_ - bandTop(band)); }
+    size_t slotBytes() const {
+        return static_cast<size_t>(width_) * static_cast<size_t>(bandRows_) * 4;
+    }
+    size_t offsetOf(int32_t band) const {
+        return static_cast<size_t>(band % PdfRegion::kBandSlots) * slotBytes();
+    }
 
-    // The buffer for `band`, white; null when the encoder has stopped.
-    RgbaImage* bufferFor(int32_t band) {
+    // Waits until bands first .. first + count - 1 may be drawn and whitens their slots; false
+    // when the encoder has stopped.
+    bool makeRoom(int32_t first, int32_t count) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return encoderDone_ || encoded_ >= band - 1; });
-            if (encoderDone_) return nullptr;
+            changed_.wait(lock, [&] {
+                return encoderDone_ || encoded_ >= first + count - PdfRegion::kBandSlots;
+            });
+            if (encoderDone_) return false;
         }
-        RgbaImage& buffer = buffers_[band % 2];
-        const int32_t rows = rowsOf(band);
-        if (buffer.pixels.empty()) {
-            buffer = makeRgbaImage(width_, rows);
-        } else if (buffer.height != rows) {
-            // Only the last band is shorter, so the vector never grows here.
-            buffer.pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(rows) * 4);
-            buffer.height = rows;
-        }
-        std::fill(buffer.pixels.begin(), buffer.pixels.end(), uint8_t{255});
-        return &buffer;
+        std::memset(slots_ + offsetOf(first), 255, slotBytes() * static_cast<size_t>(count));
+        return true;
     }
 
     void drawn(int32_t band) {
@@ -124,8 +129,8 @@ class BandHandOver {
         changed_.notify_all();
     }
 
-    // On the encoder's thread: row y into `out`, once its band is drawn.
-    void copyRow(int32_t y, uint8_t* out) {
+    // On the encoder's thread: row y, once its band is drawn.
+    const uint8_t* row(int32_t y) {
         const int32_t band = y / bandRows_;
         if (band >= knownDrawn_) {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -133,15 +138,17 @@ class BandHandOver {
             if (drawn_ <= band) throw DrawingStopped();
             knownDrawn_ = drawn_;
         }
-        const size_t stride = static_cast<size_t>(width_) * 4;
-        const RgbaImage& buffer = buffers_[band % 2];
-        std::memcpy(out, buffer.pixels.data() + static_cast<size_t>(y - bandTop(band)) * stride,
-                    stride);
-        if (y == bandTop(band) + rowsOf(band) - 1) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            encoded_ = band + 1;
-            changed_.notify_all();
-        }
+        return slots_ + offsetOf(band) +
+               static_cast<size_t>(y - bandTop(band)) * static_cast<size_t>(width_) * 4;
+    }
+
+    // On the encoder's thread, once row y has been taken.
+    void taken(int32_t y) {
+        const int32_t band = y / bandRows_;
+        if (y != bandTop(band) + rowsOf(band) - 1) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        encoded_ = band + 1;
+        changed_.notify_all();
     }
 
     void encoderFinished() {
@@ -154,7 +161,7 @@ class BandHandOver {
     const int32_t width_;
     const int32_t height_;
     const int32_t bandRows_;
-    RgbaImage buffers_[2];
+    uint8_t* const slots_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int32_t drawn_ = 0;    // bands drawn
@@ -175,11 +182,23 @@ std::vector<uint8_t> renderRegionPng(PdfDocument& document, int32_t outW, int32_
     const bool exactBands =
         std::isfinite(dy) && std::abs(double{dy}) + outH + 1 < kExactFloatIntegers;
     if (!exactBands) bandRows = outH;
-    const double wholeDy = exactBands ? static_cast<double>(std::lround(dy)) : 0.0;
-    return PdfRegion::encodeBandedPng(outW, outH, bandRows, [&](RgbaImage& band, int32_t top) {
-        document.renderCurrentPage(band, sx, sy, dx,
-                                   exactBands ? static_cast<float>(wholeDy - top) : dy);
-    });
+    if (bandRows >= outH) {
+        RgbaImage picture = makeRgbaImage(outW, outH);
+        std::fill(picture.pixels.begin(), picture.pixels.end(), uint8_t{255});
+        document.renderCurrentPage(picture, sx, sy, dx, dy);
+        return encodePng(picture, kRegionEffort);
+    }
+    const double wholeDy = static_cast<double>(std::lround(dy));
+    // Refused before the bands' memory is made for it.
+    PdfRegion::refuseUnholdable(outW, outH);
+    PdfSharedPixels bandRoom(PdfRegion::bandSlotBytes(outW, bandRows));
+    return PdfRegion::encodeBandedPng(
+        outW, outH, bandRows, bandRoom.data(),
+        [&](size_t offset, int32_t top, const int32_t* rows) {
+            const float shifts[2] = {static_cast<float>(wholeDy - top),
+                                     static_cast<float>(wholeDy - (int64_t{top} + rows[0]))};
+            document.renderCurrentPageInto(bandRoom, offset, outW, rows, sx, sy, dx, shifts);
+        });
 }
 
 }  // namespace
@@ -215,16 +234,8 @@ void State::reset() {
     token_.reset();
 }
 
-std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows,
-                                     const std::function<void(RgbaImage&, int32_t)>& drawBand) {
-    if (width <= 0 || height <= 0) throw std::runtime_error("PNG encode failed");
-    BandHandOver bands(width, height, std::clamp(bandRows, 1, height));
-    if (bands.bandCount() == 1) {
-        RgbaImage* picture = bands.bufferFor(0);
-        drawBand(*picture, 0);
-        return encodePng(*picture);
-    }
-    // A picture this process could not hold whole fails as it always has, though only two bands
+void refuseUnholdable(int32_t width, int32_t height) {
+    // A picture this process could not hold whole fails as it always has, though only its bands
     // are held: the room is asked for and handed back untouched, which costs no memory (the
     // volatile keeps the request from being left out).
     const uint64_t pictureBytes = uint64_t(uint32_t(width)) * uint64_t(uint32_t(height)) * 4u;
@@ -232,14 +243,29 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
     void* volatile room = ::operator new(static_cast<size_t>(pictureBytes), std::nothrow);
     if (room == nullptr) throw std::bad_alloc();
     ::operator delete(room);
+}
 
+size_t bandSlotBytes(int32_t width, int32_t bandRows) {
+    return static_cast<size_t>(kBandSlots) * static_cast<size_t>(std::max(width, 1)) *
+           static_cast<size_t>(std::max(bandRows, 1)) * 4;
+}
+
+std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t bandRows, uint8_t* room,
+                                     const DrawBands& drawBands) {
+    if (width <= 0 || height <= 0) throw std::runtime_error("PNG encode failed");
+    refuseUnholdable(width, height);
+    if (room == nullptr) throw std::bad_alloc();
+    BandHandOver bands(width, height, std::clamp(bandRows, 1, height), room);
     std::vector<uint8_t> png;
     std::exception_ptr encoderFailure;
     {
         std::jthread encoder([&] {
             try {
-                png = encodeOpaquePngRows(width, height, PngEffort::compact,
-                                          [&](int32_t y, uint8_t* out) { bands.copyRow(y, out); });
+                png =
+                    encodeOpaquePngRows(width, height, kRegionEffort, [&](int32_t y, uint8_t* out) {
+                        std::memcpy(out, bands.row(y), static_cast<size_t>(width) * 4);
+                        bands.taken(y);
+                    });
             } catch (const DrawingStopped&) {
             } catch (...) {
                 encoderFailure = std::current_exception();
@@ -249,11 +275,14 @@ std::vector<uint8_t> encodeBandedPng(int32_t width, int32_t height, int32_t band
         // Named apart from the pool's thread, whose name it would otherwise inherit.
         pthread_setname_np(encoder.native_handle(), "quillmark png");
         try {
-            for (int32_t band = 0; band < bands.bandCount(); ++band) {
-                RgbaImage* buffer = bands.bufferFor(band);
-                if (buffer == nullptr) break;
-                drawBand(*buffer, bands.bandTop(band));
-                bands.drawn(band);
+            for (int32_t band = 0; band < bands.bandCount(); band += 2) {
+                const int32_t count = std::min(2, bands.bandCount() - band);
+                if (!bands.makeRoom(band, count)) break;
+                // Each band as tall as its own rows: the engine's scale rounds with the height.
+                const int32_t rows[2] = {bands.rowsOf(band),
+                                         count == 2 ? bands.rowsOf(band + 1) : 0};
+                drawBands(bands.offsetOf(band), bands.bandTop(band), rows);
+                bands.drawn(band + count - 1);
             }
         } catch (...) {
             bands.stopDrawing();

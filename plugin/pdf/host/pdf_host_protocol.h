@@ -19,14 +19,18 @@ inline constexpr int kHostSocket = 3;
 inline constexpr const char* kHostProgramFile = "qmrk_pdf_host";
 
 enum class Op : uint32_t {
-    openFile = 1,   // fd: the PDF file, `length` bytes; answers the document and its page count
-    openBytes = 2,  // fd: a memory file of `length` bytes holding the PDF
-    close = 3,      // the document and its current page go; no reply is sent
-    loadPage = 4,   // `index` becomes the current page (annotations removed, fields flattened)
-    pageSize = 5,   // width and height of page `index`, unrounded
-    render = 6,     // the current page over the pixels (width x height, R G B A), by sx sy dx dy
-    printBand = 7,  // rows [top, top + rows) of page `index` drawn for paper into a rectangle
-                    // width x height, as premultiplied 32-bit ARGB pixels
+    openFile = 1,    // fd: the PDF file, `length` bytes; answers the document and its page count
+    openBytes = 2,   // fd: a memory file of `length` bytes holding the PDF
+    close = 3,       // the document and its current page go; no reply is sent
+    loadPage = 4,    // `index` becomes the current page (annotations removed, fields flattened)
+    pageSize = 5,    // width and height of page `index`, unrounded
+    render = 6,      // the current page over the pixels (width x height, R G B A), by sx sy dx dy,
+                     // from byte `offset`; with `bands` 2 a second picture of the same size
+                     // follows it, moved by dy2 instead of dy, drawn at the same time by a
+                     // process of its own
+    printBand = 7,   // rows [top, top + rows) of page `index` drawn for paper into a rectangle
+                     // width x height, as premultiplied 32-bit ARGB pixels
+    dropPixels = 8,  // the pixel memory is let go of; no reply is sent
 };
 
 struct Request {
@@ -38,6 +42,10 @@ struct Request {
     int32_t top = 0;
     int32_t rows = 0;
     float sx = 0, sy = 0, dx = 0, dy = 0;
+    float dy2 = 0;
+    int32_t height2 = 0;  // rows of the second picture
+    int32_t bands = 1;
+    uint64_t offset = 0;
     uint64_t length = 0;
     // Non-zero when the descriptor beside the request is new pixel memory of this many bytes
     // (render and printBand only).

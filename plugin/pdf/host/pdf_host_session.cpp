@@ -1,6 +1,9 @@
 #include "plugin/pdf/host/pdf_host_session.h"
 
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -23,6 +26,8 @@ constexpr const char* kPageClosed = "PDF page closed";
 
 constexpr int kAnnotWidget = QMRK_RASTER_ANNOT_WIDGET;
 constexpr int kFlattenForDisplay = 0;
+// The exit status of the process that draws a second picture when the engine could not draw it.
+constexpr int kBandFailed = 3;
 
 Reply answer(Status status, const char* message) {
     Reply reply;
@@ -100,6 +105,14 @@ Reply PdfHostSession::handle(const Request& request, int fd, bool& answered) {
     if (api_ == nullptr) {
         if (fd >= 0) ::close(fd);
         return failure(kEngineUnavailable);
+    }
+    if (request.op == Op::dropPixels) {
+        if (fd >= 0) ::close(fd);
+        answered = false;
+        if (pixels_ != nullptr) munmap(pixels_, pixelBytes_);
+        pixels_ = nullptr;
+        pixelBytes_ = 0;
+        return {};
     }
     if (request.op == Op::openFile || request.op == Op::openBytes) return open(request, fd);
 
@@ -242,28 +255,73 @@ Reply PdfHostSession::pageSize(Document& document, int32_t index) {
     return reply;
 }
 
-Reply PdfHostSession::render(Document& document, const Request& request) {
+// Draws the current page into one picture of the shared memory; false when the engine could not.
+bool PdfHostSession::drawInto(Document& document, const Request& request, uint8_t* pixels,
+                              int32_t height, float dy) {
     const PdfEngineApi& api = *api_;
-    if (document.page == nullptr) return failure(kPageClosed);
-    if (request.width < 1 || request.height < 1 ||
-        static_cast<uint64_t>(request.width) * static_cast<uint64_t>(request.height) * 4 >
-            pixelBytes_ ||
-        int64_t{request.width} * 4 > std::numeric_limits<int>::max()) {
-        return answer(Status::outOfMemory, "");
-    }
     qmrk_raster_bitmap* bitmap = api.FPDFBitmap_CreateEx(
-        request.width, request.height, QMRK_RASTER_BITMAP_BGRA, pixels_, request.width * 4);
-    if (bitmap == nullptr) return answer(Status::outOfMemory, "");
-    const qmrk_raster_matrix matrix{request.sx, 0, 0, request.sy, request.dx, request.dy};
+        request.width, height, QMRK_RASTER_BITMAP_BGRA, pixels, request.width * 4);
+    if (bitmap == nullptr) return false;
+    const qmrk_raster_matrix matrix{request.sx, 0, 0, request.sy, request.dx, dy};
     const qmrk_raster_rect clip{0, 0, static_cast<float>(request.width),
-                                static_cast<float>(request.height)};
+                                static_cast<float>(height)};
     // Annotations are not drawn (they were removed or flattened) and the bytes land as R, G, B, A.
     api.FPDF_RenderPageBitmapWithMatrix(bitmap, document.page, &matrix, &clip,
                                         QMRK_RASTER_RENDER_REVERSE_BYTES);
     api.FPDFBitmap_Destroy(bitmap);
     // A page the engine could not draw would otherwise come back as a blank picture.
-    if (api.FPDF_GetLastError() == QMRK_RASTER_ERR_RENDER) return answer(Status::outOfMemory, "");
-    return {};
+    return api.FPDF_GetLastError() != QMRK_RASTER_ERR_RENDER;
+}
+
+Reply PdfHostSession::render(Document& document, const Request& request) {
+    if (document.page == nullptr) return failure(kPageClosed);
+    const bool two = request.bands == 2;
+    const auto bytesOf = [&](int32_t rows) {
+        return request.width < 1 || rows < 1
+                   ? uint64_t{0}
+                   : static_cast<uint64_t>(request.width) * static_cast<uint64_t>(rows) * 4;
+    };
+    const uint64_t firstBytes = bytesOf(request.height);
+    const uint64_t secondBytes = two ? bytesOf(request.height2) : 0;
+    if (firstBytes == 0 || (two && secondBytes == 0) || request.offset > pixelBytes_ ||
+        firstBytes > pixelBytes_ - request.offset ||
+        secondBytes > pixelBytes_ - request.offset - firstBytes ||
+        int64_t{request.width} * 4 > std::numeric_limits<int>::max()) {
+        return answer(Status::outOfMemory, "");
+    }
+    uint8_t* first = pixels_ + request.offset;
+    if (!two) {
+        return drawInto(document, request, first, request.height, request.dy)
+                   ? Reply{}
+                   : answer(Status::outOfMemory, "");
+    }
+    // The engine keeps one drawing at a time to a process, so the second picture is drawn by a
+    // copy of this process that sees the same document and the same shared memory, and ends
+    // with this one.
+    uint8_t* second = first + firstBytes;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(kBandFailed);
+        _exit(drawInto(document, request, second, request.height2, request.dy2) ? 0 : kBandFailed);
+    }
+    const bool drewFirst = drawInto(document, request, first, request.height, request.dy);
+    bool drewSecond = false;
+    if (child < 0) {
+        // No second process to be had: the two pictures are drawn one after the other.
+        drewSecond = drawInto(document, request, second, request.height2, request.dy2);
+    } else {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR) _exit(kBandFailed);
+        }
+        // A document that brought the engine down in the copy would bring it down here as well:
+        // the host ends as it would have, and the plug-in takes the document for unreadable.
+        if (WIFSIGNALED(status)) _exit(kBandFailed);
+        drewSecond = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return drewFirst && drewSecond ? Reply{} : answer(Status::outOfMemory, "");
 }
 
 Reply PdfHostSession::printBand(Document& document, const Request& request) {

@@ -36,6 +36,8 @@ class PdfHostSession {
     Reply loadPage(Document& document, int32_t index);
     Reply pageSize(Document& document, int32_t index);
     Reply render(Document& document, const Request& request);
+    bool drawInto(Document& document, const Request& request, uint8_t* pixels, int32_t height,
+                  float dy);
     Reply printBand(Document& document, const Request& request);
     bool takePixels(const Request& request, int fd);
     void closeDocument(uint32_t id);

@@ -1,9 +1,13 @@
 // A stand-in engine library that ends its process where a document asks it to, the way a real
 // engine bug does: bytes holding "end-on-open" end it while opening, "end-on-render" while drawing,
-// and "loop-on-open" never come back from opening. Any other document has one 100 x 100 point
-// page that draws as opaque red.
+// and "loop-on-open" never come back from opening; "end-in-copy" ends and "loop-in-copy" never
+// comes back when drawing in another process than the one that opened it (the host's copy that
+// draws a second picture), which first writes its process id to the file named by
+// QM_TEST_COPY_PID_FILE when that is set. Any other document has one 100 x 100 point page that
+// draws as opaque red.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +18,9 @@
 
 struct qmrk_raster_document {
     bool endOnRender = false;
+    bool endInCopy = false;
+    bool loopInCopy = false;
+    pid_t openedBy = 0;
 };
 struct qmrk_raster_page {
     qmrk_raster_document* document = nullptr;
@@ -36,6 +43,9 @@ qmrk_raster_document* openText(const std::string& text) {
     }
     auto* document = new qmrk_raster_document;
     document->endOnRender = text.find("end-on-render") != std::string::npos;
+    document->endInCopy = text.find("end-in-copy") != std::string::npos;
+    document->loopInCopy = text.find("loop-in-copy") != std::string::npos;
+    document->openedBy = getpid();
     return document;
 }
 
@@ -89,7 +99,18 @@ QM_EXPORT void FPDF_RenderPageBitmapWithMatrix(qmrk_raster_bitmap* bitmap, qmrk_
                                                const qmrk_raster_matrix*, const qmrk_raster_rect*,
                                                int) {
     lastError = QMRK_RASTER_ERR_SUCCESS;
-    if (page->document->endOnRender) std::abort();
+    const qmrk_raster_document& document = *page->document;
+    if (document.endOnRender) std::abort();
+    if (getpid() != document.openedBy) {
+        if (const char* file = std::getenv("QM_TEST_COPY_PID_FILE")) {
+            if (FILE* out = std::fopen(file, "w")) {
+                std::fprintf(out, "%d\n", static_cast<int>(getpid()));
+                std::fclose(out);
+            }
+        }
+        if (document.endInCopy) std::abort();
+        while (document.loopInCopy) pause();
+    }
     for (int y = 0; y < bitmap->height; ++y) {
         unsigned char* row = bitmap->pixels + static_cast<long>(y) * bitmap->stride;
         for (int x = 0; x < bitmap->width; ++x) {

@@ -310,7 +310,7 @@ std::vector<uint8_t> wholePicturePng(const std::vector<uint8_t>& pdf, double nx,
     std::fill(image.pixels.begin(), image.pixels.end(), uint8_t{255});
     document->renderCurrentPage(image, sx, sy, static_cast<float>(-(double{left} * sx)),
                                 static_cast<float>(-(double{top} * sy)));
-    return encodePng(image);
+    return encodePng(image, PngEffort::fast);
 }
 
 TEST_F(PdfChannelsTest, ABandedRegionIsTheFileOfTheWholePictureDrawnAtOnce) {
@@ -373,10 +373,10 @@ TEST_F(PdfChannelsTest, ARegionTooLargeToHoldIsABadAllocation) {
 
 // Every pixel of this opaque picture tells its place, so that a row drawn in the wrong band or
 // at the wrong height changes the file.
-void paintRows(RgbaImage& buffer, int32_t top) {
-    for (int32_t y = 0; y < buffer.height; ++y) {
-        for (int32_t x = 0; x < buffer.width; ++x) {
-            uint8_t* p = &buffer.pixels[(static_cast<size_t>(y) * buffer.width + x) * 4];
+void paintRows(uint8_t* pixels, int32_t width, int32_t rows, int32_t top) {
+    for (int32_t y = 0; y < rows; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
             p[0] = static_cast<uint8_t>(x * 37 + (top + y) * 11);
             p[1] = static_cast<uint8_t>((top + y) * 53);
             p[2] = static_cast<uint8_t>(x ^ (top + y));
@@ -385,61 +385,105 @@ void paintRows(RgbaImage& buffer, int32_t top) {
     }
 }
 
-TEST(PdfRegionBandsTest, BandsMakeTheFileOfTheWholePicture) {
+// Draws the bands as the engine does, each white when it is asked for, and keeps each band's
+// top and rows.
+struct BandRecorder {
+    int32_t width;
+    uint8_t* room;
+    std::vector<int32_t> tops;
+    std::vector<int32_t> rows;
+    std::vector<int32_t> perCall;
+    bool white = true;
+
+    void draw(size_t offset, int32_t top, const int32_t* bandRows) {
+        perCall.push_back(bandRows[1] > 0 ? 2 : 1);
+        uint8_t* at = room + offset;
+        for (int i = 0; i < 2 && bandRows[i] > 0; ++i) {
+            const size_t bytes = static_cast<size_t>(width) * bandRows[i] * 4;
+            white = white && std::all_of(at, at + bytes, [](uint8_t v) { return v == 255; });
+            paintRows(at, width, bandRows[i], top);
+            tops.push_back(top);
+            rows.push_back(bandRows[i]);
+            top += bandRows[i];
+            at += bytes;
+        }
+    }
+};
+
+TEST(PdfRegionBandsTest, BandsTwoAtATimeMakeTheFileOfTheWholePicture) {
     struct Case {
         const char* name;
         int32_t width, height, bandRows;
-        std::vector<int32_t> tops;
+        std::vector<int32_t> tops, rows, perCall;
     };
     const Case cases[] = {
-        {"a shorter last band", 7, 10, 3, {0, 3, 6, 9}},
-        {"bands that fit exactly", 5, 8, 4, {0, 4}},
-        {"one band taller than the picture", 5, 4, 100, {0}},
-        {"rows one at a time", 3, 5, 1, {0, 1, 2, 3, 4}},
-        {"no rows asked for counts as one", 3, 3, 0, {0, 1, 2}},
+        {"a shorter last band", 7, 10, 3, {0, 3, 6, 9}, {3, 3, 3, 1}, {2, 2}},
+        {"bands that fit exactly", 5, 8, 4, {0, 4}, {4, 4}, {2}},
+        {"an odd count: the last band alone",
+         4,
+         15,
+         3,
+         {0, 3, 6, 9, 12},
+         {3, 3, 3, 3, 3},
+         {2, 2, 1}},
+        {"one band taller than the picture", 5, 4, 100, {0}, {4}, {1}},
+        {"rows one at a time", 3, 5, 1, {0, 1, 2, 3, 4}, {1, 1, 1, 1, 1}, {2, 2, 1}},
+        {"no rows asked for counts as one", 3, 3, 0, {0, 1, 2}, {1, 1, 1}, {2, 1}},
+        // More pairs than room: a slot is drawn again only after its rows were taken.
+        {"many pairs",
+         6,
+         40,
+         3,
+         {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39},
+         {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1},
+         {2, 2, 2, 2, 2, 2, 2}},
     };
     for (const Case& c : cases) {
         RgbaImage whole = makeRgbaImage(c.width, c.height);
-        paintRows(whole, 0);
-        std::vector<int32_t> tops;
-        const std::vector<uint8_t> banded = PdfRegion::encodeBandedPng(
-            c.width, c.height, c.bandRows, [&](RgbaImage& band, int32_t top) {
-                // Each band starts white, whatever the last one left.
-                EXPECT_TRUE(std::all_of(band.pixels.begin(), band.pixels.end(),
-                                        [](uint8_t v) { return v == 255; }))
-                    << c.name << " at " << top;
-                EXPECT_EQ(band.width, c.width) << c.name;
-                tops.push_back(top);
-                paintRows(band, top);
-            });
-        EXPECT_EQ(tops, c.tops) << c.name;
-        EXPECT_TRUE(banded == encodePng(whole)) << c.name;
+        paintRows(whole.pixels.data(), c.width, c.height, 0);
+        std::vector<uint8_t> room(PdfRegion::bandSlotBytes(c.width, c.bandRows));
+        BandRecorder recorder{c.width, room.data(), {}, {}, {}, true};
+        const std::vector<uint8_t> banded =
+            PdfRegion::encodeBandedPng(c.width, c.height, c.bandRows, room.data(),
+                                       [&](size_t offset, int32_t top, const int32_t* rows) {
+                                           recorder.draw(offset, top, rows);
+                                       });
+        EXPECT_EQ(recorder.tops, c.tops) << c.name;
+        EXPECT_EQ(recorder.rows, c.rows) << c.name;
+        EXPECT_EQ(recorder.perCall, c.perCall) << c.name;
+        EXPECT_TRUE(recorder.white) << c.name;
+        EXPECT_TRUE(banded == encodePng(whole, PngEffort::fast)) << c.name;
     }
 }
 
 TEST(PdfRegionBandsTest, AFailedBandStopsTheEncoderAndComesBack) {
-    for (const int failing : {0, 1, 4}) {
+    // 16 x 50 in bands of 10 rows: pairs from rows 0, 20 and 40 (the last alone).
+    for (const int failing : {0, 1, 2}) {
         int drawn = 0;
+        std::vector<uint8_t> room(PdfRegion::bandSlotBytes(16, 10));
         try {
-            PdfRegion::encodeBandedPng(16, 50, 10, [&](RgbaImage& band, int32_t top) {
-                if (top / 10 == failing) throw std::runtime_error("engine gone");
-                ++drawn;
-                paintRows(band, top);
-            });
-            ADD_FAILURE() << "band " << failing << " failed without an error";
+            PdfRegion::encodeBandedPng(
+                16, 50, 10, room.data(), [&](size_t offset, int32_t top, const int32_t* rows) {
+                    if (top / 20 == failing) {
+                        throw std::runtime_error("engine gone");
+                    }
+                    drawn += rows[1] > 0 ? 2 : 1;
+                    paintRows(room.data() + offset, 16, rows[0] + rows[1], top);
+                });
+            ADD_FAILURE() << "pair " << failing << " failed without an error";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), "engine gone") << failing;
         }
-        EXPECT_EQ(drawn, failing);
+        EXPECT_EQ(drawn, 2 * failing);
     }
 }
 
 TEST(PdfRegionBandsTest, APictureTooLargeToHoldIsRefusedBeforeAnyBand) {
     bool drew = false;
     const int32_t most = std::numeric_limits<int32_t>::max();
-    EXPECT_THROW(
-        PdfRegion::encodeBandedPng(most, most, 1, [&](RgbaImage&, int32_t) { drew = true; }),
-        std::bad_alloc);
+    EXPECT_THROW(PdfRegion::encodeBandedPng(most, most, 1, nullptr,
+                                            [&](size_t, int32_t, const int32_t*) { drew = true; }),
+                 std::bad_alloc);
     EXPECT_FALSE(drew);
 }
 

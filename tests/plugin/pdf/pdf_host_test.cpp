@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -116,6 +122,83 @@ TEST_F(PdfHostTest, AnEngineStuckOnADocumentIsStoppedAndTheRestGoesOn) {
     EXPECT_EQ(kill(stuck, 0), -1);
     EXPECT_EQ(firstPixel(*innocent), kRed);
     EXPECT_NE(PdfHostClient::instance().processIdForTesting(), stuck);
+}
+
+// Two pictures at once, 4 x 4 and 4 x 3 pixels, one after the other over white: the red the
+// engine draws at the first pixel of each, else the failure.
+std::string pairOf(PdfDocument& document) {
+    PdfSharedPixels room(4 * 7 * 4 + 16);
+    std::memset(room.data(), 255, room.size());
+    const int32_t rows[2] = {4, 3};
+    const float shifts[2] = {0, -4};
+    try {
+        document.renderCurrentPageInto(room, 16, 4, rows, 1, 1, 0, shifts);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    const auto pixel = [&](size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, room.data() + at, 4);
+        return value;
+    };
+    // The bytes before the first picture stay as they were.
+    if (pixel(0) != 0xFFFFFFFF) return "drawn before the offset";
+    return pixel(16) == kRed && pixel(16 + 4 * 4 * 4) == kRed && pixel(16 + 4 * 7 * 4 - 4) == kRed
+               ? "red"
+               : "not drawn";
+}
+
+bool processIsGone(pid_t pid) {
+    if (kill(pid, 0) != 0) return true;
+    // Ended but not yet collected by its new parent.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || line.compare(close + 2, 1, "Z") == 0;
+}
+
+TEST_F(PdfHostTest, TwoPicturesAreDrawnAtOnceAndTheirCopyEndsWithTheHost) {
+    // Each copy that draws tells its process id here; hosts started from now on see it.
+    const std::string pidFile = QDir(folder_.path()).filePath("copy.pid").toStdString();
+    ASSERT_EQ(setenv("QM_TEST_COPY_PID_FILE", pidFile.c_str(), 1), 0);
+    auto innocent = PdfDocument::openBytes(bytesOf("%PDF innocent"));
+    innocent->loadPage(0);
+    EXPECT_EQ(pairOf(*innocent), "red");
+    // The shared memory of single pictures still works after a borrowed one.
+    EXPECT_EQ(firstPixel(*innocent), kRed);
+    EXPECT_EQ(pairOf(*innocent), "red");
+
+    // A document that ends the engine in the copy ends the host, as it would have alone.
+    const pid_t first = PdfHostClient::instance().processIdForTesting();
+    auto hostile = PdfDocument::openBytes(bytesOf("%PDF end-in-copy"));
+    hostile->loadPage(0);
+    EXPECT_EQ(firstPixel(*hostile), kRed);
+    EXPECT_EQ(pairOf(*hostile), "Unable to load the document!");
+    EXPECT_EQ(failureOf([&] { firstPixel(*hostile); }), "Unable to load the document!");
+    EXPECT_EQ(pairOf(*innocent), "red");
+    EXPECT_NE(PdfHostClient::instance().processIdForTesting(), first);
+
+    // One stuck in the copy is stopped with the host, and the copy goes with it.
+    std::remove(pidFile.c_str());
+    auto stuck = PdfDocument::openBytes(bytesOf("%PDF loop-in-copy"));
+    stuck->loadPage(0);
+    // Time enough for the copy to start and tell its process id.
+    PdfHostClient::instance().setPatienceForTesting(1000);
+    EXPECT_EQ(pairOf(*stuck), "Unable to load the document!");
+    PdfHostClient::instance().setPatienceForTesting(0);
+    std::ifstream written(pidFile);
+    pid_t copy = 0;
+    ASSERT_TRUE(written >> copy);
+    ASSERT_GT(copy, 0);
+    // Killed with the host at once; a minute only keeps a copy that lives on from hanging the
+    // test.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!processIsGone(copy) && std::chrono::steady_clock::now() < giveUp) usleep(1000);
+    EXPECT_TRUE(processIsGone(copy)) << "the copy " << copy << " outlived its host";
+    if (!processIsGone(copy)) kill(copy, SIGKILL);
+    EXPECT_EQ(pairOf(*innocent), "red");
+    unsetenv("QM_TEST_COPY_PID_FILE");
 }
 
 TEST_F(PdfHostTest, AHostEndedFromOutsideIsReplacedWithoutLosingTheDocuments) {
