@@ -649,8 +649,7 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
         }
         // White under the content (in its left margin), as the dialog's frame is.
         const QImage picture = dialog->grab().toImage();
-        EXPECT_EQ(picture.pixelColor(8, picture.height() / 2).name(),
-                  QStringLiteral("#ffffff"));
+        EXPECT_EQ(picture.pixelColor(8, picture.height() / 2).name(), QStringLiteral("#ffffff"));
         shoot("tetrawise-settings");
         click(waitShown(QStringLiteral("tw-settings-close")));
         ASSERT_TRUE(pumpUntil([] { return !findKeyed(QStringLiteral("tw-settings-title")); }));
@@ -676,6 +675,18 @@ TEST_F(ProgramRoadTest, TetrawiseFourSidesADiagonalAndThreeOwnersWithARoadReachT
         << shownText(QStringLiteral("tw-div-row-2-0")).toStdString();
 
     shootPage("tetrawise-division-step", QStringLiteral("tw-div-outputs-1"));
+    // The first owner's dot opens the part editor: 420 wide, and closed by its close button
+    // without a change.
+    click(waitShown(QStringLiteral("tw-div-dot-0")));
+    {
+        QWidget* editor = waitShown(QStringLiteral("tw-part-editor"));
+        ASSERT_NE(editor, nullptr);
+        waitRested(editor);
+        EXPECT_EQ(editor->width(), 420);
+        shoot("tetrawise-part-editor");
+        click(waitShown(QStringLiteral("tw-part-close")));
+        ASSERT_TRUE(pumpUntil([] { return !findKeyed(QStringLiteral("tw-part-editor")); }));
+    }
     // The division report to the PDF printer.
     QWidget* outputs = waitShown(QStringLiteral("tw-div-outputs-1"));
     ASSERT_NE(outputs, nullptr);
