@@ -1,0 +1,82 @@
+// The Freeform divider's partition screens in the assembled program.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPixmap>
+
+#include "tests/app/program_freeform_canvas.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class ProgramPartitionScreensTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+};
+
+// Whether the picture of `widget` holds pixels near `colour` (each channel within 40).
+bool paintsColour(QWidget* widget, const QColor& colour) {
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 40 &&
+                std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The hatch sheet of a plot shows its texture icon in the header and a check on "প্রয়োগ"; once
+// the plot has a hatch, "হ্যাচ সরান" carries its colour-reset icon in red; the summary sheet opened
+// from the status card carries its list icon beside the title.
+TEST_F(ProgramPartitionScreensTest, TheHatchSheetAndTheSummaryShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    QWidget* canvas = freeformCanvas();
+    std::optional<QPointF> at;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        if (oneSpelling(text.text.trimmed()) == oneSpelling(QStringLiteral("প্লট ১")))
+            at = text.box.boundingRect().center();
+    }
+    ASSERT_TRUE(at) << "the first plot's name is not painted";
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at->toPoint() + QPoint(0, 30));
+    pumpTurns(20);
+
+    for (const bool hatched : {false, true}) {
+        SCOPED_TRACE(hatched ? "a hatched plot" : "a plot without hatch");
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-hatch"))));
+        ASSERT_NE(waitShown(QStringLiteral("hatch-sheet")), nullptr) << shownKeys();
+        auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("hatch-icon")));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(paintsColour(icon, QColor(0x4F, 0x46, 0xE5))) << "the texture icon in indigo";
+        auto* apply = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-apply")));
+        ASSERT_NE(apply, nullptr);
+        EXPECT_FALSE(apply->icon().isNull()) << "the check on the apply button";
+        auto* remove = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("hatch-remove")));
+        EXPECT_EQ(remove != nullptr, hatched);
+        if (remove) {
+            EXPECT_FALSE(remove->icon().isNull()) << "the colour-reset icon";
+        }
+        shoot(hatched ? QStringLiteral("hatch-sheet-hatched") : QStringLiteral("hatch-sheet"));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(apply));
+        ASSERT_TRUE(waitGone(QStringLiteral("hatch-sheet")));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("status-report"))));
+    QWidget* report = waitShown(QStringLiteral("partition-report"));
+    ASSERT_NE(report, nullptr) << shownKeys();
+    QWidget* listIcon = findShown(QStringLiteral("section-card-icon"));
+    ASSERT_NE(listIcon, nullptr) << "the summary sheet has no icon";
+    EXPECT_TRUE(report->isAncestorOf(listIcon));
+    EXPECT_TRUE(paintsColour(listIcon, QColor(0x10, 0x3D, 0x32))) << "the list icon in dark green";
+    shoot(QStringLiteral("partition-report"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
