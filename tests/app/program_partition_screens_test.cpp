@@ -78,5 +78,51 @@ TEST_F(ProgramPartitionScreensTest, TheHatchSheetAndTheSummaryShowTheirIcons) {
     shoot(QStringLiteral("partition-report"));
 }
 
+// A long press inside the first plot opens its sheet; its "লেবেল ঘোরান" opens the label rotation
+// bar: "Auto" carries a magic-wand icon with the tooltip "Auto", "ঠিক আছে" a tick, and the
+// chips wrap onto more lines where the bar is narrower than their one line.
+TEST_F(ProgramPartitionScreensTest, TheLabelRotationBarShowsItsIconsAndWraps) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    QWidget* canvas = freeformCanvas();
+    std::optional<QPoint> inside;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        if (oneSpelling(text.text.trimmed()) == oneSpelling(QStringLiteral("প্লট ১")))
+            inside = text.box.boundingRect().center().toPoint() + QPoint(0, 40);
+    }
+    ASSERT_TRUE(inside) << "the first plot's name is not painted";
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
+    pumpUntil([] { return findShown(QStringLiteral("workspace-menu-panel")) != nullptr; }, 3000);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
+    pumpTurns(4);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-rotate"))));
+    QWidget* bar = waitShown(QStringLiteral("label-rotate-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(bar));
+
+    auto* automatic =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("label-rotate-auto")));
+    auto* done = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("label-rotate-done")));
+    ASSERT_TRUE(automatic && done);
+    EXPECT_FALSE(automatic->icon().isNull()) << "the magic wand";
+    EXPECT_EQ(automatic->toolTip(), QStringLiteral("Auto"));
+    EXPECT_FALSE(done->icon().isNull()) << "the tick";
+    // The icon stands before the label: the chip is wider than its label and padding alone.
+    for (QAbstractButton* chip : {automatic, done}) {
+        const int text = chip->fontMetrics().horizontalAdvance(chip->text());
+        EXPECT_GE(chip->width(), text + 24 + 16) << chip->objectName().toStdString();
+    }
+    shoot(QStringLiteral("label-rotate-bar"));
+
+    const int oneLine = bar->sizeHint().height();
+    ASSERT_TRUE(bar->hasHeightForWidth());
+    EXPECT_GT(bar->heightForWidth(bar->sizeHint().width() / 2), oneLine + 20)
+        << "at half its width the chips take a second line";
+    EXPECT_LE(bar->heightForWidth(bar->sizeHint().width()), oneLine);
+
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(done));
+    EXPECT_TRUE(waitGone(QStringLiteral("label-rotate-bar")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
