@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPixmap>
+#include <map>
 
 #include "tests/app/program_freeform_canvas.h"
 
@@ -122,6 +123,60 @@ TEST_F(ProgramPartitionScreensTest, TheLabelRotationBarShowsItsIconsAndWraps) {
 
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(done));
     EXPECT_TRUE(waitGone(QStringLiteral("label-rotate-bar")));
+}
+
+// How far each of the texts "1" … "5" the canvas paints (the survey points' ids beside their
+// marks) lies from the nearest pixel of the boundary's strong red lines.
+std::map<QString, double> numberDistancesToBoundary(QWidget* canvas) {
+    const QImage painted = canvasPicture(canvas);
+    std::vector<QPoint> red;
+    for (int y = 0; y < painted.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        for (int x = 0; x < painted.width(); ++x) {
+            const QRgb c = line[x];
+            if (qRed(c) > 190 && qGreen(c) < 110 && qBlue(c) < 110) red.emplace_back(x, y);
+        }
+    }
+    std::map<QString, double> distances;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        const QString t = text.text.trimmed();
+        if (t.size() != 1 || t[0] < u'1' || t[0] > u'5') continue;
+        const QPointF c = text.box.boundingRect().center();
+        if (!canvas->rect().contains(c.toPoint())) continue;
+        double nearest = 1e9;
+        for (const QPoint p : red) nearest = std::min(nearest, QLineF(c, QPointF(p)).length());
+        distances[t] = std::min(distances.count(t) ? distances[t] : 1e9, nearest);
+    }
+    return distances;
+}
+
+// The plot taken from a survey point file, turned with the plan rotation bar by +90°, -90° and
+// 180°: the survey points' marks turn with the plan and stay beside the corners they were
+// measured at, as near them as before the turn.
+TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePlan) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-plan-rotate"))));
+    ASSERT_NE(waitShown(QStringLiteral("plan-rotate-bar")), nullptr) << shownKeys();
+    pumpTurns(20);
+    const std::map<QString, double> before = numberDistancesToBoundary(canvas);
+    ASSERT_GE(before.size(), 3u) << "the survey points' ids are not painted";
+    double farthest = 0;
+    for (const auto& [name, distance] : before) farthest = std::max(farthest, distance);
+    ASSERT_LT(farthest, 24) << "before any turn an id stands off its corner";
+
+    for (const char* key : {"rotate-p90", "rotate-m90", "rotate-180"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QString::fromLatin1(key))));
+        pumpTurns(30);
+        const std::map<QString, double> after = numberDistancesToBoundary(canvas);
+        ASSERT_GE(after.size(), 3u);
+        for (const auto& [name, distance] : after) {
+            EXPECT_LT(distance, farthest + 8) << name.toStdString() << " stands off its corner";
+        }
+        if (std::string(key) == "rotate-p90") shoot(QStringLiteral("plan-rotated-survey-points"));
+    }
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rotate-done"))));
 }
 
 }  // namespace

@@ -579,7 +579,7 @@ bool rotatePlanStep(FreeformWorkspace& workspace, double angle, bool recordUndo)
             Json written = projectDocumentToJson(document);
             for (const char* key :
                  {"points", "exactPoints", "subPlots", "mainEdgeLabelStyles", "dimensions",
-                  "cadLines", "mergedFrom", "cadBoundaries", "autoDistribution"}) {
+                  "cadLines", "mergedFrom", "surveyPoints", "cadBoundaries", "autoDistribution"}) {
                 if (written.contains(key)) rotateStoredGeometry(written[key], *pivot, angle);
             }
             if (written.contains("customTexts") && written["customTexts"].is_array()) {
@@ -614,8 +614,12 @@ bool rotatePlanStep(FreeformWorkspace& workspace, double angle, bool recordUndo)
             document.cadBoundaries = std::move(turned.cadBoundaries);
             document.autoDistribution = std::move(turned.autoDistribution);
             document.mouzaPlots = std::move(turned.mouzaPlots);
-            if (turned.unknownKeys.contains("mergedFrom")) {
-                document.unknownKeys["mergedFrom"] = turned.unknownKeys["mergedFrom"];
+            // The survey reference points mark the plan's measured corners: they turn with it,
+            // or the marks would stand off the corners they were measured at.
+            for (const char* key : {"mergedFrom", "surveyPoints"}) {
+                if (turned.unknownKeys.contains(key)) {
+                    document.unknownKeys[key] = turned.unknownKeys[key];
+                }
             }
         },
         recordUndo);
