@@ -179,5 +179,40 @@ TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePl
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rotate-done"))));
 }
 
+// The rail's line thickness button opens the bar at the top right of the canvas: a line-weight
+// icon leads it, and its plus button makes the lines thicker by a tenth (১০০% to ১১০%).
+TEST_F(ProgramPartitionScreensTest, TheLineThicknessBarLeadsWithItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(
+        pressThroughWindow(waitShown(QStringLiteral("rail-line-thickness-side"))));
+    QWidget* bar = waitShown(QStringLiteral("line-thickness-control"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    QWidget* icon = waitShown(QStringLiteral("thickness-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(bar->isAncestorOf(icon));
+    EXPECT_TRUE(paintsColour(icon, QColor(0x4A, 0x5A, 0x70))) << "the line-weight icon";
+    QWidget* minus = waitShown(QStringLiteral("thickness-minus"));
+    ASSERT_NE(minus, nullptr);
+    EXPECT_LT(icon->mapTo(bar, QPoint(0, 0)).x(), minus->mapTo(bar, QPoint(0, 0)).x())
+        << "the icon comes first";
+    shoot(QStringLiteral("line-thickness-bar"));
+    auto* value = qobject_cast<QLabel*>(waitShown(QStringLiteral("thickness-value")));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), QStringLiteral("১০০%"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-plus"))));
+    EXPECT_TRUE(pumpUntil([] {
+        auto* shown = qobject_cast<QLabel*>(findShown(QStringLiteral("thickness-value")));
+        return shown && shown->text() == QStringLiteral("১১০%");
+    }));
+    // Back to where the other cases expect the lines.
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-minus"))));
+    EXPECT_TRUE(pumpUntil([] {
+        auto* shown = qobject_cast<QLabel*>(findShown(QStringLiteral("thickness-value")));
+        return shown && shown->text() == QStringLiteral("১০০%");
+    }));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-close"))));
+    EXPECT_TRUE(waitGone(QStringLiteral("line-thickness-control")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

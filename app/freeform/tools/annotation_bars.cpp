@@ -42,6 +42,7 @@
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {
@@ -193,6 +194,10 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
+    auto* icon = new QLabel(bar);
+    framework::setKey(icon, QStringLiteral("thickness-icon"));
+    showSign(icon, QStringLiteral("line_weight"), 18, QColor(0x4A, 0x5A, 0x70));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
     QPushButton* minus = barButton(QStringLiteral("−"), QStringLiteral("thickness-minus"), bar);
     minus->setToolTip(annotationText("Thickness কমান"));
     QObject::connect(minus, &QPushButton::clicked, bar, [ref, scale] {
