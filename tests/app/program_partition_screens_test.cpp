@@ -214,5 +214,34 @@ TEST_F(ProgramPartitionScreensTest, TheLineThicknessBarLeadsWithItsIcon) {
     EXPECT_TRUE(waitGone(QStringLiteral("line-thickness-control")));
 }
 
+// A divided plot chosen on the canvas, then the rail's "Fix": the area fix bar opens on it with
+// a magic-wand icon in its green before the plot's name.
+TEST_F(ProgramPartitionScreensTest, TheAreaFixBarShowsItsWand) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    QWidget* canvas = freeformCanvas();
+    std::optional<QPoint> inside;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        if (oneSpelling(text.text.trimmed()) == oneSpelling(QStringLiteral("প্লট ১")))
+            inside = text.box.boundingRect().center().toPoint() + QPoint(0, 40);
+    }
+    ASSERT_TRUE(inside) << "the first plot's name is not painted";
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
+    QWidget* bar = waitShown(QStringLiteral("area-fix-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    QWidget* wand = waitShown(QStringLiteral("area-fix-icon"));
+    ASSERT_NE(wand, nullptr);
+    EXPECT_TRUE(bar->isAncestorOf(wand));
+    EXPECT_TRUE(paintsColour(wand, QColor(0x10, 0xB9, 0x81))) << "the wand in the bar's green";
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("area-fix-title")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_LT(wand->mapTo(bar, QPoint(0, 0)).x(), title->mapTo(bar, QPoint(0, 0)).x());
+    shoot(QStringLiteral("area-fix-bar"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("area-fix-close"))));
+    EXPECT_TRUE(waitGone(QStringLiteral("area-fix-bar")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

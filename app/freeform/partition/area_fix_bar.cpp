@@ -12,6 +12,7 @@
 #include "freeform/partition/area_fix.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
@@ -71,7 +72,10 @@ AreaFixBar::AreaFixBar(FreeformWorkspace& workspace, AreaFixPickSlot pick, QWidg
 
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
-    header->addWidget(partitionLabel(QStringLiteral("✦"), 16, 700, kFixAccent, content));
+    auto* wand = new QLabel(content);
+    framework::setKey(wand, QStringLiteral("area-fix-icon"));
+    showSign(wand, QStringLiteral("auto_fix_high"), 18, kFixAccent);
+    header->addWidget(wand);
     title_ = partitionLabel({}, 13, 700, panel_colors::kInk, content,
                             QStringLiteral("area-fix-title"), true);
     title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 2);
