@@ -2,6 +2,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <map>
 
 #include "tests/app/program_freeform_canvas.h"
@@ -241,6 +243,88 @@ TEST_F(ProgramPartitionScreensTest, TheAreaFixBarShowsItsWand) {
     shoot(QStringLiteral("area-fix-bar"));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("area-fix-close"))));
     EXPECT_TRUE(waitGone(QStringLiteral("area-fix-bar")));
+}
+
+// A long press where the canvas paints a point of the plot's box (shares across and down) opens
+// the sheet there.
+void longPressInPlot(QWidget* canvas, double across, double down) {
+    const QRect plot = paintedPlotBox(canvas);
+    const QPoint at(plot.left() + static_cast<int>(across * plot.width()),
+                    plot.top() + static_cast<int>(down * plot.height()));
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at);
+    pumpUntil([] { return findShown(QStringLiteral("workspace-menu-panel")) != nullptr; }, 3000);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(4);
+}
+
+// A road of two sections drawn with the wizard (a T across the plot) is one road network; its
+// sheet's "পুরো Road Network এডিট" opens the network editor: its header shows the hub icon, not
+// the route of the drawing bar, and its card stands whole over the canvas, "সম্পন্ন" within it,
+// with no scroll bar, before and after the width is stepped.
+TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCard) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
+    pumpTurns(10);
+    const QRect plot = paintedPlotBox(canvas);
+    const auto at = [&](double across, double down) {
+        return QPoint(plot.left() + static_cast<int>(across * plot.width()),
+                      plot.top() + static_cast<int>(down * plot.height()));
+    };
+    for (const QPoint p : {at(0.25, 0.55), at(0.75, 0.55)}) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, p));
+    }
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-add-section"))));
+    for (const QPoint p : {at(0.5, 0.55), at(0.5, 0.85)}) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, p));
+    }
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-next"))));
+    auto* routeIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("road-close-icon")));
+    ASSERT_NE(routeIcon, nullptr) << "the drawing bar's header icon: " << shownKeys();
+    const QImage route = routeIcon->pixmap().toImage();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-confirm-path"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-width-confirm"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-next"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
+    pumpTurns(20);
+
+    ASSERT_NO_FATAL_FAILURE(longPressInPlot(canvas, 0.4, 0.56));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-edit-network"))));
+    QWidget* bar = waitShown(QStringLiteral("road-network-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    auto* hubIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("road-network-cancel-icon")));
+    ASSERT_NE(hubIcon, nullptr);
+    EXPECT_NE(hubIcon->pixmap().toImage(), route) << "the network editor shows the route icon";
+    EXPECT_TRUE(paintsColour(hubIcon, QColor(0x10, 0x3D, 0x32)));
+
+    for (const char* step : {"opened", "widened"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "widened") {
+            ASSERT_NO_FATAL_FAILURE(
+                pressThroughWindow(waitShown(QStringLiteral("road-network-plus"))));
+            EXPECT_TRUE(pumpUntil([] {
+                auto* width =
+                    qobject_cast<QLabel*>(findShown(QStringLiteral("road-network-width")));
+                return width && width->text() == QStringLiteral("প্রস্থ ৯.০ ফুট");
+            }));
+        }
+        pumpTurns(20);
+        // The bar is built anew as the workspace changes: each look finds it again.
+        QWidget* shownBar = waitShown(QStringLiteral("road-network-bar"));
+        auto* scroll = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("road-card-scroll")));
+        QWidget* done = waitShown(QStringLiteral("road-network-done"));
+        ASSERT_TRUE(shownBar && scroll && done);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the card scrolls";
+        const QRect viewport(scroll->viewport()->mapTo(programView(), QPoint(0, 0)),
+                             scroll->viewport()->size());
+        const QRect button(done->mapTo(programView(), QPoint(0, 0)), done->size());
+        EXPECT_TRUE(viewport.contains(button)) << "\"সম্পন্ন\" is cut off";
+        EXPECT_LE(shownBar->height(), scroll->viewport()->height()) << "the card is cut off";
+    }
+    shoot(QStringLiteral("road-network-editor"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-network-done"))));
+    EXPECT_TRUE(waitGone(QStringLiteral("road-network-bar")));
 }
 
 }  // namespace
