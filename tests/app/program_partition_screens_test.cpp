@@ -1,6 +1,9 @@
 // The Freeform divider's partition screens in the assembled program.
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -325,6 +328,85 @@ TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCa
     shoot(QStringLiteral("road-network-editor"));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-network-done"))));
     EXPECT_TRUE(waitGone(QStringLiteral("road-network-bar")));
+}
+
+// The plot saved from the project sheet under a name: its row in the sheet's list is one line, the
+// name and saving time on the left beside four icon buttons (open, rename, download, delete, the
+// last in red) keyed by action and name, all within the sheet; its open button opens the project.
+TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    const QString name = QStringLiteral("পাঁচ কোণা %1").arg(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    QWidget* save = waitShown(QStringLiteral("project-save-current"));
+    ASSERT_NE(save, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(save));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(save));
+    auto* input = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("save-name-input")));
+    ASSERT_NE(input, nullptr) << shownKeys();
+    // Bengali reaches the field as an input method's committed text, as from a user's keyboard.
+    input->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(name);
+    QCoreApplication::sendEvent(input, &typed);
+    ASSERT_EQ(input->text(), name);
+    ASSERT_NO_FATAL_FAILURE(click(waitShown(QStringLiteral("save-name-confirm"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("save-name-input")));
+    if (!waitShown(QStringLiteral("project-sheet"), 3000)) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    }
+    QWidget* row = waitShown(QStringLiteral("project-row-") + name);
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    QWidget* sheet = waitShown(QStringLiteral("project-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto* nameLabel = row->findChild<QLabel*>(QStringLiteral("project-row-name"));
+    ASSERT_NE(nameLabel, nullptr);
+    struct Button {
+        const char* key;
+        const char* tooltip;
+        QColor colour;
+    };
+    const QColor grey(0x4A, 0x5A, 0x70);
+    const Button buttons[] = {{"project-open", "Project খুলুন", grey},
+                              {"project-rename", "নাম পরিবর্তন", grey},
+                              {"project-export", "Project download", grey},
+                              {"project-delete", "Project মুছুন", QColor(0xDC, 0x26, 0x26)}};
+    const QRect sheetRect(sheet->mapTo(programView(), QPoint(0, 0)), sheet->size());
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.key);
+        auto* button = row->findChild<QAbstractButton*>(QString::fromLatin1(b.key) + "-" + name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(button->text().isEmpty()) << "an icon button, not a text one";
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.tooltip));
+        EXPECT_TRUE(paintsColour(button, b.colour)) << "its icon in its colour";
+        // Beside the name, on the same line, and whole within the sheet.
+        EXPECT_GT(button->mapTo(row, QPoint(0, 0)).x(),
+                  nameLabel->mapTo(row, QPoint(nameLabel->width(), 0)).x() - 1);
+        const QRect onScreen(button->mapTo(programView(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(sheetRect.contains(onScreen));
+    }
+    // The row is a white card with a light grey border.
+    EXPECT_TRUE(paintsColour(row, QColor(0xE0, 0xE3, 0xDE)));
+    shoot(QStringLiteral("saved-project-row"));
+
+    // Delete asks first, with two equal buttons: "বাতিল" outlined and "মুছুন" filled red.
+    ASSERT_NO_FATAL_FAILURE(
+        click(row->findChild<QAbstractButton*>(QStringLiteral("project-delete-") + name)));
+    QWidget* cancel = waitShown(QStringLiteral("confirm-cancel"));
+    QWidget* confirm = waitShown(QStringLiteral("confirm-ok"));
+    ASSERT_TRUE(cancel && confirm) << shownKeys();
+    EXPECT_LE(std::abs(cancel->width() - confirm->width()), 1) << "the two buttons differ in width";
+    EXPECT_TRUE(paintsColour(confirm, QColor(0xDC, 0x26, 0x26)));
+    EXPECT_FALSE(paintsColour(cancel, QColor(0xDC, 0x26, 0x26)));
+    ASSERT_NO_FATAL_FAILURE(click(cancel));
+    ASSERT_TRUE(waitGone(QStringLiteral("confirm-ok")));
+    row = waitShown(QStringLiteral("project-row-") + name);
+    ASSERT_NE(row, nullptr) << "the project was deleted";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(
+        row->findChild<QAbstractButton*>(QStringLiteral("project-open-") + name)));
+    EXPECT_TRUE(waitGone(QStringLiteral("project-sheet")));
+    EXPECT_TRUE(toastShows(QStringLiteral("\"") + name + QStringLiteral("\" প্রজেক্ট লোড হয়েছে।")));
 }
 
 }  // namespace
