@@ -409,5 +409,49 @@ TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     EXPECT_TRUE(toastShows(QStringLiteral("\"") + name + QStringLiteral("\" প্রজেক্ট লোড হয়েছে।")));
 }
 
+// The automatic division's grid priorities are check chips: each shows a box, empty until it is
+// ticked; two may be ticked at once, and a second tap empties the box again.
+TEST_F(ProgramPartitionScreensTest, TheGridPriorityChipsShowTheirTickBoxes) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+    ASSERT_NE(waitShown(QStringLiteral("auto-panel")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(findShown(QStringLiteral("auto-panel"))));
+    const auto chipInView = [](const QString& key) -> QAbstractButton* {
+        auto* scroll = qobject_cast<QScrollArea*>(findShown(QStringLiteral("auto-scroll")));
+        auto* chip = qobject_cast<QAbstractButton*>(findShown(key));
+        if (!scroll || !chip) return nullptr;
+        scroll->ensureWidgetVisible(chip, 8, 40);
+        pumpTurns(4);
+        return chip;
+    };
+    QAbstractButton* toggle = chipInView(QStringLiteral("auto-options-toggle"));
+    ASSERT_NE(toggle, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(toggle));
+    ASSERT_NE(waitShown(QStringLiteral("auto-grid-double")), nullptr);
+
+    QAbstractButton* single = chipInView(QStringLiteral("auto-grid-single"));
+    QAbstractButton* doubled = chipInView(QStringLiteral("auto-grid-double"));
+    ASSERT_TRUE(single && doubled);
+    ASSERT_FALSE(single->icon().isNull()) << "no box on the chip";
+    const QImage empty = single->icon().pixmap(32, 32).toImage();
+    EXPECT_EQ(doubled->icon().pixmap(32, 32).toImage(), empty);
+
+    for (const char* key : {"auto-grid-single", "auto-grid-double"}) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(chipInView(QString::fromLatin1(key))));
+    }
+    for (const char* key : {"auto-grid-single", "auto-grid-double"}) {
+        SCOPED_TRACE(key);
+        QAbstractButton* chip = chipInView(QString::fromLatin1(key));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_NE(chip->icon().pixmap(32, 32).toImage(), empty) << "the box is not ticked";
+    }
+    shoot(QStringLiteral("auto-grid-ticked"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(chipInView(QStringLiteral("auto-grid-single"))));
+    EXPECT_EQ(chipInView(QStringLiteral("auto-grid-single"))->icon().pixmap(32, 32).toImage(),
+              empty);
+    EXPECT_NE(chipInView(QStringLiteral("auto-grid-double"))->icon().pixmap(32, 32).toImage(),
+              empty);
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

@@ -31,26 +31,6 @@ QString text(const std::string& value) {
     return QString::fromStdString(value);
 }
 
-// A small check box, ticked or empty, for the several-sides chip.
-QIcon tickBoxIcon(bool ticked) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
-    if (ticked) {
-        QPen tick(Qt::white, 4);
-        tick.setCapStyle(Qt::RoundCap);
-        tick.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(tick);
-        const QPointF points[] = {{9, 16.5}, {14, 21.5}, {23, 11}};
-        painter.drawPolyline(points, 3);
-    }
-    return QIcon(pixmap);
-}
-
 }  // namespace
 
 // --- the bar ---
@@ -98,7 +78,7 @@ AreaFixBar::AreaFixBar(FreeformWorkspace& workspace, AreaFixPickSlot pick, QWidg
                     }),
                     false, kFixAccent, {}, false, content);
     multi_ = new BarChip(QStringLiteral("area-fix-multi"), QStringLiteral("মাল্টি-সিলেক্ট"),
-                         act(toggleAreaFixMultiSelect), false, kFixAccent, tickBoxIcon(false),
+                         act(toggleAreaFixMultiSelect), false, kFixAccent, chipTickBoxIcon(false),
                          false, content);
     modes->addWidget(offset_);
     modes->addWidget(length_);
@@ -180,7 +160,7 @@ void AreaFixBar::refresh() {
     length_->setSelected(lengthMode);
     multi_->setVisible(!lengthMode);
     multi_->setSelected(fix->multi);
-    multi_->setIcon(tickBoxIcon(fix->multi));
+    multi_->setIcon(chipTickBoxIcon(fix->multi));
 
     endRow_->setVisible(lengthMode);
     if (lengthMode) {

@@ -464,7 +464,7 @@ QWidget* AutoDivisionPanel::buildPrioritySection() {
                 if (name == "multiple") multiple = !multiple;
                 changeOptions(state_->options.withGridPriority(single, doubleRows, multiple));
             },
-            false, std::nullopt, {}, false, prioritiesBody_);
+            false, std::nullopt, chipTickBoxIcon(false), false, prioritiesBody_);
         gridChips_.push_back(chip);
         grids->addWidget(chip);
     }
@@ -702,7 +702,10 @@ void AutoDivisionPanel::rebuild() {
         shapeChips_[i]->setSelected(o.shapePriority == kShapeChoices[i].value);
     }
     for (std::size_t i = 0; i < gridChips_.size(); ++i) {
-        gridChips_[i]->setSelected(hasKind(o.gridPriority, kGridKinds[i].value));
+        // Check chips: several grid kinds may be ticked at once.
+        const bool ticked = hasKind(o.gridPriority, kGridKinds[i].value);
+        gridChips_[i]->setSelected(ticked);
+        gridChips_[i]->setIcon(chipTickBoxIcon(ticked));
     }
     special_->setTicked(o.specialShapeEnabled);
     specialChoices_->setVisible(o.specialShapeEnabled);
