@@ -453,5 +453,43 @@ TEST_F(ProgramPartitionScreensTest, TheGridPriorityChipsShowTheirTickBoxes) {
               empty);
 }
 
+// The automatic division panel opens in a dialog as tall as its sections, up to 0.94 of the
+// window's height: it scrolls only what does not fit in that, in a short window and a tall one.
+TEST_F(ProgramPartitionScreensTest, TheDivisionPanelGrowsToItsHeightLimitBeforeItScrolls) {
+    // The window's size comes back however the case ends.
+    struct SizeKeeper {
+        QSize before = programView()->size();
+        ~SizeKeeper() {
+            programView()->resize(before);
+            pumpTurns(10);
+        }
+    } keeper;
+    for (const int height : {680, 800, 1000}) {
+        SCOPED_TRACE("window height " + std::to_string(height));
+        programView()->resize(1280, height);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+        QWidget* panel = waitShown(QStringLiteral("auto-panel"));
+        ASSERT_NE(panel, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(panel));
+        pumpTurns(10);
+        QWidget* dialog = waitShown(QStringLiteral("workspace-dialog"));
+        auto* scroll = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("auto-scroll")));
+        ASSERT_TRUE(dialog && scroll && dialog->parentWidget());
+        const int limit = static_cast<int>(0.94 * dialog->parentWidget()->height());
+        const int body = scroll->widget()->height();
+        if (scroll->verticalScrollBar()->isVisible()) {
+            EXPECT_GE(dialog->height(), limit - 2)
+                << "the panel scrolls with room left: " << dialog->height() << " of " << limit;
+        } else {
+            EXPECT_GE(scroll->viewport()->height(), body) << "the sections are cut off";
+        }
+        EXPECT_LE(dialog->height(), limit + 1);
+        shoot(QStringLiteral("auto-panel-%1").arg(height));
+        closeEveryTool();
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::program_test

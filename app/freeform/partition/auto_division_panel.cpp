@@ -32,6 +32,7 @@
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
@@ -213,12 +214,7 @@ void AutoDivisionPanel::buildContents() {
                     0, Qt::AlignTop);
     layout->addLayout(head);
 
-    auto* scroll = new QScrollArea(this);
-    framework::setKey(scroll, QStringLiteral("auto-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
+    auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 4, 0);
     column->setSpacing(10);
@@ -239,7 +235,9 @@ void AutoDivisionPanel::buildContents() {
     previewHolder_ = new QVBoxLayout();
     column->addLayout(previewHolder_);
     column->addStretch(1);
-    scroll->setWidget(body);
+    // The dialog grows with its sections up to its height limit and scrolls only beyond it.
+    auto* scroll = new kit::FitScrollArea(body, this);
+    framework::setKey(scroll, QStringLiteral("auto-scroll"));
     layout->addWidget(scroll, 1);
 
     generate_ = new FilledActionButton(
