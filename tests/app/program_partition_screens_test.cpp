@@ -491,5 +491,33 @@ TEST_F(ProgramPartitionScreensTest, TheDivisionPanelGrowsToItsHeightLimitBeforeI
     }
 }
 
+// The cut bar's turn and reset buttons are icon buttons named by their tooltips, their icons
+// drawn in the muted grey of the outlined buttons.
+TEST_F(ProgramPartitionScreensTest, TheCutBarsTurnAndResetButtonsShowIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+    ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
+    struct Button {
+        const char* key;
+        const char* tooltip;
+    };
+    for (const Button b : {Button{"line-cut-rotate", "রেখা ৯০° ঘোরান"},
+                           Button{"line-cut-reset", "রেখা আবার মাঝে আনুন"}}) {
+        SCOPED_TRACE(b.key);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(b.key)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.tooltip));
+        EXPECT_TRUE(paintsColour(button, QColor(0x4A, 0x5A, 0x70))) << "the icon in muted grey";
+    }
+    shoot(QStringLiteral("cut-bar-icons"));
+    // The reset button still brings the line back to the middle after a turn.
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-rotate"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-reset"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-cancel"))));
+    EXPECT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
