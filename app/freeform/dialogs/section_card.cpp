@@ -70,6 +70,7 @@ SectionCard::SectionCard(const QString& title, const QString& subtitle, const QI
     header->setSpacing(12);
     if (!icon.isNull()) {
         iconView_ = new SectionIcon(icon, this);
+        iconView_->setObjectName(QStringLiteral("section-card-icon"));
         header->addWidget(iconView_, 0, Qt::AlignTop);
     }
     auto* texts = new QVBoxLayout();

@@ -94,6 +94,15 @@ QPainterPath glyphPath(PanelIcon glyph) {
             path.moveTo(13, 18);
             path.lineTo(20.5, 8.5);
             break;
+        case PanelIcon::list:
+            // Three rows, each a dot and a line.
+            for (int i = 0; i < 3; ++i) {
+                const double y = 7 + i * 5;
+                path.addEllipse(QPointF(5, y), 0.9, 0.9);
+                path.moveTo(9, y);
+                path.lineTo(20, y);
+            }
+            break;
         case PanelIcon::tune: {
             // Three slider tracks with their knobs at different places.
             const double knobs[] = {8, 16, 11};

@@ -22,7 +22,8 @@ enum class PanelIcon {
     note,
     tune,
     lockClosed,
-    lockOpen
+    lockOpen,
+    list
 };
 
 // A square icon of `glyph` stroked in `color`.

@@ -12,6 +12,7 @@
 #include "freeform/partition/area_fix.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
@@ -28,26 +29,6 @@ const QColor kMutedInk{0x4A, 0x5A, 0x70};
 
 QString text(const std::string& value) {
     return QString::fromStdString(value);
-}
-
-// A small check box, ticked or empty, for the several-sides chip.
-QIcon tickBoxIcon(bool ticked) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
-    if (ticked) {
-        QPen tick(Qt::white, 4);
-        tick.setCapStyle(Qt::RoundCap);
-        tick.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(tick);
-        const QPointF points[] = {{9, 16.5}, {14, 21.5}, {23, 11}};
-        painter.drawPolyline(points, 3);
-    }
-    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -71,7 +52,10 @@ AreaFixBar::AreaFixBar(FreeformWorkspace& workspace, AreaFixPickSlot pick, QWidg
 
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
-    header->addWidget(partitionLabel(QStringLiteral("✦"), 16, 700, kFixAccent, content));
+    auto* wand = new QLabel(content);
+    framework::setKey(wand, QStringLiteral("area-fix-icon"));
+    showSign(wand, QStringLiteral("auto_fix_high"), 18, kFixAccent);
+    header->addWidget(wand);
     title_ = partitionLabel({}, 13, 700, panel_colors::kInk, content,
                             QStringLiteral("area-fix-title"), true);
     title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 2);
@@ -94,7 +78,7 @@ AreaFixBar::AreaFixBar(FreeformWorkspace& workspace, AreaFixPickSlot pick, QWidg
                     }),
                     false, kFixAccent, {}, false, content);
     multi_ = new BarChip(QStringLiteral("area-fix-multi"), QStringLiteral("মাল্টি-সিলেক্ট"),
-                         act(toggleAreaFixMultiSelect), false, kFixAccent, tickBoxIcon(false),
+                         act(toggleAreaFixMultiSelect), false, kFixAccent, chipTickBoxIcon(false),
                          false, content);
     modes->addWidget(offset_);
     modes->addWidget(length_);
@@ -176,7 +160,7 @@ void AreaFixBar::refresh() {
     length_->setSelected(lengthMode);
     multi_->setVisible(!lengthMode);
     multi_->setSelected(fix->multi);
-    multi_->setIcon(tickBoxIcon(fix->multi));
+    multi_->setIcon(chipTickBoxIcon(fix->multi));
 
     endRow_->setVisible(lengthMode);
     if (lengthMode) {

@@ -32,6 +32,7 @@
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/kits/fit_scroll_area.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
@@ -213,12 +214,7 @@ void AutoDivisionPanel::buildContents() {
                     0, Qt::AlignTop);
     layout->addLayout(head);
 
-    auto* scroll = new QScrollArea(this);
-    framework::setKey(scroll, QStringLiteral("auto-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
+    auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 4, 0);
     column->setSpacing(10);
@@ -239,7 +235,9 @@ void AutoDivisionPanel::buildContents() {
     previewHolder_ = new QVBoxLayout();
     column->addLayout(previewHolder_);
     column->addStretch(1);
-    scroll->setWidget(body);
+    // The dialog grows with its sections up to its height limit and scrolls only beyond it.
+    auto* scroll = new kit::FitScrollArea(body, this);
+    framework::setKey(scroll, QStringLiteral("auto-scroll"));
     layout->addWidget(scroll, 1);
 
     generate_ = new FilledActionButton(
@@ -464,7 +462,7 @@ QWidget* AutoDivisionPanel::buildPrioritySection() {
                 if (name == "multiple") multiple = !multiple;
                 changeOptions(state_->options.withGridPriority(single, doubleRows, multiple));
             },
-            false, std::nullopt, {}, false, prioritiesBody_);
+            false, std::nullopt, chipTickBoxIcon(false), false, prioritiesBody_);
         gridChips_.push_back(chip);
         grids->addWidget(chip);
     }
@@ -702,7 +700,10 @@ void AutoDivisionPanel::rebuild() {
         shapeChips_[i]->setSelected(o.shapePriority == kShapeChoices[i].value);
     }
     for (std::size_t i = 0; i < gridChips_.size(); ++i) {
-        gridChips_[i]->setSelected(hasKind(o.gridPriority, kGridKinds[i].value));
+        // Check chips: several grid kinds may be ticked at once.
+        const bool ticked = hasKind(o.gridPriority, kGridKinds[i].value);
+        gridChips_[i]->setSelected(ticked);
+        gridChips_[i]->setIcon(chipTickBoxIcon(ticked));
     }
     special_->setTicked(o.specialShapeEnabled);
     specialChoices_->setVisible(o.specialShapeEnabled);

@@ -160,7 +160,12 @@ framework::Future<void> openHatchForSelection(QWidget* context, FreeformWorkspac
         return framework::readyFuture();
     }
     const SubPlotHatchOpener& opener = hooksOf(workspace).openHatch;
-    if (!opener) return framework::readyFuture();
+    if (!opener) {
+        // A hatch button that does nothing would look broken: say so.
+        workspace.showError(kUnknownCommandMessage);
+        reportUnknownCommand("sub-plot hatch sheet");
+        return framework::readyFuture();
+    }
     return opener(context, workspace, index);
 }
 

@@ -14,11 +14,13 @@
 #include "freeform/dialogs/section_card.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/outline_colors.h"
+#include "freeform/panel/panel_icons.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/integrity_check.h"
 #include "freeform/partition/status_card.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
@@ -247,7 +249,8 @@ QWidget* buildPartitionSummarySheet(FreeformWorkspace& workspace, QWidget* paren
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
     scroll->setMinimumHeight(std::min(420, body->sizeHint().height() + 4));
-    return new SectionCard(QStringLiteral("প্লট ও রাস্তার বিস্তারিত রিপোর্ট"), {}, {}, scroll, nullptr,
+    return new SectionCard(QStringLiteral("প্লট ও রাস্তার বিস্তারিত রিপোর্ট"), {},
+                           panelIcon(PanelIcon::list, panel_colors::kAccent), scroll, nullptr,
                            QMargins(16, 16, 16, 16), QStringLiteral("partition-report"), parent);
 }
 

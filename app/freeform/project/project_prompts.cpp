@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -97,20 +100,25 @@ framework::Future<bool> confirmProjectAction(QWidget* context, const std::string
     text->setObjectName(qs(key + "-message"));
     text->setWordWrap(true);
     column->addWidget(text);
+    // Two equal buttons: the outlined cancel and the red filled confirm.
     auto* row = new QHBoxLayout();
-    auto* cancel = new QPushButton(QStringLiteral("বাতিল"), dialog);
-    cancel->setObjectName(qs(key + "-cancel"));
-    auto* confirm = new QPushButton(qs(confirmLabel), dialog);
-    confirm->setObjectName(qs(key + "-confirm"));
-    row->addStretch();
-    row->addWidget(cancel);
-    row->addWidget(confirm);
+    row->setSpacing(10);
+    auto* cancel = new OutlineActionButton(
+        QStringLiteral("confirm-cancel"), QStringLiteral("বাতিল"), [dialog] { dialog->reject(); },
+        {}, 38, false, dialog);
+    auto* confirm = new FilledActionButton(
+        QStringLiteral("confirm-ok"), qs(confirmLabel),
+        [=] {
+            answer.complete(true);
+            dialog->accept();
+        },
+        {}, QColor(0xDC, 0x26, 0x26), 40, dialog);
+    const int buttonWidth = std::max(cancel->sizeHint().width(), confirm->sizeHint().width());
+    cancel->setMinimumWidth(buttonWidth);
+    confirm->setMinimumWidth(buttonWidth);
+    row->addWidget(cancel, 1);
+    row->addWidget(confirm, 1);
     column->addLayout(row);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, [=] {
-        answer.complete(true);
-        dialog->accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(dialog, &QDialog::rejected, [answer] { answer.complete(false); });
     QObject::connect(dialog, &QObject::destroyed, [answer] { answer.complete(false); });
     dialog->open();

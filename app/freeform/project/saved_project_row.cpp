@@ -3,23 +3,59 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::freeform {
 namespace {
 
-QToolButton* rowButton(QWidget* parent, const QString& key, const QString& label,
-                       const std::function<void()>& action) {
+const QColor kActionGrey{0x4A, 0x5A, 0x70};
+const QColor kDeleteRed{0xDC, 0x26, 0x26};
+constexpr int kIconSize = 20;
+
+// One of the row's four icon buttons, keyed by its action and the project's name.
+QToolButton* rowButton(QWidget* parent, const QString& key, const char* glyph, const QColor& colour,
+                       const QString& tooltip, const std::function<void()>& action) {
     auto* button = new QToolButton(parent);
     button->setObjectName(key);
-    button->setText(label);
-    button->setToolTip(label);
+    button->setIcon(namedFontIcon(glyph, colour, kIconSize));
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setFixedSize(34, 34);
+    button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QToolButton::clicked, parent, [action] {
         if (action) action();
     });
     return button;
 }
+
+// The block of the name and the saving time: a tap on it opens the project.
+class OpenBlock : public QWidget {
+  public:
+    OpenBlock(std::function<void()> onOpen, QWidget* parent)
+        : QWidget(parent), onOpen_(std::move(onOpen)) {
+        setObjectName(QStringLiteral("project-row-open"));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            onOpen_) {
+            onOpen_();
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+  private:
+    std::function<void()> onOpen_;
+};
 
 }  // namespace
 
@@ -31,43 +67,51 @@ QString SavedProjectRow::detailText(const SavedProject& project) {
 SavedProjectRow::SavedProjectRow(const SavedProject& project, SavedProjectRowActions actions,
                                  QWidget* parent)
     : QFrame(parent), actions_(std::move(actions)) {
-    setObjectName(QStringLiteral("project-row-") + QString::fromStdString(project.name));
-    setFrameShape(QFrame::StyledPanel);
-    setCursor(Qt::PointingHandCursor);
-    // The name and time above, the four buttons on a line of their own below: side by side
-    // they made the row wider than the project sheet, which then scrolled sideways.
-    auto* column = new QVBoxLayout(this);
-    auto* name = new QLabel(QString::fromStdString(project.name), this);
+    const QString projectName = QString::fromStdString(project.name);
+    setObjectName(QStringLiteral("project-row-") + projectName);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 6, 8);
+    row->setSpacing(2);
+
+    auto* block = new OpenBlock(actions_.onOpen, this);
+    auto* texts = new QVBoxLayout(block);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    auto* name = new QLabel(block);
     name->setObjectName(QStringLiteral("project-row-name"));
     name->setWordWrap(true);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
+    name->setText(projectName);
+    name->setToolTip(projectName);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-    auto* detail = new QLabel(detailText(project), this);
+    auto* detail = new QLabel(detailText(project), block);
     detail->setObjectName(QStringLiteral("project-row-detail"));
     detail->setWordWrap(true);
-    column->addWidget(name);
-    column->addWidget(detail);
-    auto* row = new QHBoxLayout();
-    row->setSpacing(6);
-    row->addWidget(rowButton(this, "project-open", "Project খুলুন", actions_.onOpen));
-    row->addWidget(rowButton(this, "project-rename", "নাম পরিবর্তন", actions_.onRename));
-    row->addWidget(rowButton(this, "project-export", "Project download", actions_.onExport));
-    QToolButton* remove = rowButton(this, "project-delete", "Project মুছুন", actions_.onDelete);
-    remove->setStyleSheet(QStringLiteral("color: #dc2626;"));
-    row->addWidget(remove);
-    row->addStretch(1);
-    column->addLayout(row);
+    detail->setStyleSheet(QStringLiteral("color: #4A5A70;"));
+    texts->addWidget(name);
+    texts->addWidget(detail);
+    row->addWidget(block, 1);
+
+    const QString suffix = QStringLiteral("-") + projectName;
+    row->addWidget(rowButton(this, QStringLiteral("project-open") + suffix, "folder_open",
+                             kActionGrey, QStringLiteral("Project খুলুন"), actions_.onOpen));
+    row->addWidget(rowButton(this, QStringLiteral("project-rename") + suffix, "edit", kActionGrey,
+                             QStringLiteral("নাম পরিবর্তন"), actions_.onRename));
+    row->addWidget(rowButton(this, QStringLiteral("project-export") + suffix, "upload_file",
+                             kActionGrey, QStringLiteral("Project download"), actions_.onExport));
+    row->addWidget(rowButton(this, QStringLiteral("project-delete") + suffix, "delete", kDeleteRed,
+                             QStringLiteral("Project মুছুন"), actions_.onDelete));
 }
 
-void SavedProjectRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        actions_.onOpen) {
-        actions_.onOpen();
-        return;
-    }
-    QFrame::mouseReleaseEvent(event);
+void SavedProjectRow::paintEvent(QPaintEvent*) {
+    // A white card with a light grey border.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xE0, 0xE3, 0xDE), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 }  // namespace quillmark::freeform

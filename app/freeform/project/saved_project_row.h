@@ -1,7 +1,8 @@
 #pragma once
-// One saved project in the project panel's list: the name (bold, at most two lines), the saving
-// time followed by " · Drawing only", and the buttons open, rename, download and delete. Tapping
-// the row opens the project too.
+// One saved project in the project panel's list: on the left the name (bold, at most two lines)
+// and the saving time followed by " · Drawing only", a block that opens the project when tapped;
+// then the icon buttons open, rename, download and delete, each keyed by its action and the
+// project's name ("project-open-" followed by the name).
 
 #include <QFrame>
 #include <functional>
@@ -27,7 +28,7 @@ class SavedProjectRow : public QFrame {
     static QString detailText(const SavedProject& project);
 
   protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     SavedProjectRowActions actions_;

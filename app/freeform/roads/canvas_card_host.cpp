@@ -164,6 +164,11 @@ void CanvasCardHost::place() {
                : std::min(room,
                           std::max(kLeastBottomHeight, static_cast<int>(kMostBottomShare * room)));
     const int height = std::max(0, std::min(wanted, tallest));
+    // A card that fits whole needs no scroll bar. Left to itself the scroll area keeps a bar it
+    // once needed: the narrower viewport wraps the card's texts onto more lines, and the taller
+    // card then seems to need the bar still, so the card's last row is cut off.
+    scroll_->setVerticalScrollBarPolicy(wanted > tallest ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
     scroll_->setGeometry(0, area.height() - height, width, height);
     const QRect shown = cardArea();
     setMask(shown.isEmpty() ? QRegion(-2, -2, 1, 1) : QRegion(scroll_->geometry()));

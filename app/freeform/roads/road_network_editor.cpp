@@ -171,7 +171,7 @@ void RoadNetworkEditorBar::rebuild() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(new RoadPanelHeader(
-        QStringLiteral("Road Network Editor"), QStringLiteral("route"),
+        QStringLiteral("Road Network Editor"), QStringLiteral("hub"),
         [this] { cancelRoadNetwork(workspace_); }, QStringLiteral("road-network-cancel"), body));
     column->addWidget(
         hintLabel(QString::fromUtf8(kNetworkEditorHint), 11, panel_colors::kMuted, body));

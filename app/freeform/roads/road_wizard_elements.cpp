@@ -37,6 +37,15 @@ void drawGlyph(QPainter& p, const QString& name, double s) {
         QPainterPath path(pt(6.5, 16));
         path.cubicTo(pt(14, 16), pt(10, 6), pt(17.5, 6));
         p.drawPath(path);
+    } else if (name == "hub") {
+        // A junction and the three roads that meet at it.
+        p.drawEllipse(pt(12, 12), 3 * u, 3 * u);
+        for (const QPointF end : {pt(12, 3.5), pt(4.5, 18.5), pt(19.5, 18.5)}) {
+            p.drawEllipse(end, 2 * u, 2 * u);
+        }
+        p.drawLine(pt(12, 9), pt(12, 5.5));
+        p.drawLine(pt(9.6, 13.8), pt(6.2, 17.2));
+        p.drawLine(pt(14.4, 13.8), pt(17.8, 17.2));
     } else if (name == "branch") {
         p.drawLine(pt(6, 3), pt(6, 21));
         QPainterPath path(pt(6, 15));
@@ -112,6 +121,7 @@ RoadPanelHeader::RoadPanelHeader(const QString& title, const QString& icon,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto* iconLabel = new QLabel(this);
+    if (!closeKey.isEmpty()) iconLabel->setObjectName(closeKey + QStringLiteral("-icon"));
     iconLabel->setPixmap(roadBarIcon(icon, road_bar_colors::kAccent).pixmap(16, 16));
     row->addWidget(iconLabel);
     title_ = new QLabel(title, this);

@@ -42,6 +42,7 @@
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {
@@ -193,6 +194,10 @@ QWidget* lineThicknessBar(FreeformWorkspace& workspace) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
+    auto* icon = new QLabel(bar);
+    framework::setKey(icon, QStringLiteral("thickness-icon"));
+    showSign(icon, QStringLiteral("line_weight"), 18, QColor(0x4A, 0x5A, 0x70));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
     QPushButton* minus = barButton(QStringLiteral("−"), QStringLiteral("thickness-minus"), bar);
     minus->setToolTip(annotationText("Thickness কমান"));
     QObject::connect(minus, &QPushButton::clicked, bar, [ref, scale] {
@@ -579,7 +584,7 @@ bool rotatePlanStep(FreeformWorkspace& workspace, double angle, bool recordUndo)
             Json written = projectDocumentToJson(document);
             for (const char* key :
                  {"points", "exactPoints", "subPlots", "mainEdgeLabelStyles", "dimensions",
-                  "cadLines", "mergedFrom", "cadBoundaries", "autoDistribution"}) {
+                  "cadLines", "mergedFrom", "surveyPoints", "cadBoundaries", "autoDistribution"}) {
                 if (written.contains(key)) rotateStoredGeometry(written[key], *pivot, angle);
             }
             if (written.contains("customTexts") && written["customTexts"].is_array()) {
@@ -614,8 +619,12 @@ bool rotatePlanStep(FreeformWorkspace& workspace, double angle, bool recordUndo)
             document.cadBoundaries = std::move(turned.cadBoundaries);
             document.autoDistribution = std::move(turned.autoDistribution);
             document.mouzaPlots = std::move(turned.mouzaPlots);
-            if (turned.unknownKeys.contains("mergedFrom")) {
-                document.unknownKeys["mergedFrom"] = turned.unknownKeys["mergedFrom"];
+            // The survey reference points mark the plan's measured corners: they turn with it,
+            // or the marks would stand off the corners they were measured at.
+            for (const char* key : {"mergedFrom", "surveyPoints"}) {
+                if (turned.unknownKeys.contains(key)) {
+                    document.unknownKeys[key] = turned.unknownKeys[key];
+                }
             }
         },
         recordUndo);

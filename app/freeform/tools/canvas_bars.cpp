@@ -30,8 +30,10 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
+#include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {
 
@@ -271,8 +273,9 @@ QWidget* labelRotationBar(FreeformWorkspace& workspace, QWidget* parent) {
     column->setSpacing(6);
     column->addWidget(partitionLabel(QStringLiteral("লেবেল ঘোরাতে বাটন চাপুন"), 12, 500,
                                      QColor(0x4A, 0x5A, 0x70), body));
-    auto* chips = new QHBoxLayout();
-    chips->setSpacing(6);
+    // The chips wrap onto a second line where the canvas is narrow.
+    auto* chipsBox = new QWidget(body);
+    auto* chips = new quillmark::kit::WrapLayout(chipsBox, 6, 6, Qt::AlignLeft);
     const WorkspaceRef ref(workspace);
     const auto step = [ref](std::optional<double> amount) {
         return [ref, amount] {
@@ -286,8 +289,9 @@ QWidget* labelRotationBar(FreeformWorkspace& workspace, QWidget* parent) {
         new BarChip(QStringLiteral("label-rotate-m90"), QStringLiteral("-90°"), step(-90.0)));
     chips->addWidget(
         new BarChip(QStringLiteral("label-rotate-m5"), QStringLiteral("-5°"), step(-5.0)));
-    auto* automatic = new BarChip(QStringLiteral("label-rotate-auto"), QStringLiteral("Auto"),
-                                  step(std::nullopt));
+    auto* automatic =
+        new BarChip(QStringLiteral("label-rotate-auto"), QStringLiteral("Auto"), step(std::nullopt),
+                    false, std::nullopt, namedFontIcon("auto_fix_high", panel_colors::kMuted, 16));
     automatic->setToolTip(QStringLiteral("Auto"));
     chips->addWidget(automatic);
     chips->addWidget(
@@ -302,8 +306,8 @@ QWidget* labelRotationBar(FreeformWorkspace& workspace, QWidget* parent) {
             partitionPhaseStateOf(*ws).labelRotatePlot.reset();
             ws->setSelection(ws->selection());
         },
-        true));
-    column->addLayout(chips);
+        true, std::nullopt, namedFontIcon("check", panel_colors::kAccent, 16)));
+    column->addWidget(chipsBox);
     return new PartitionBarFrame(QStringLiteral("label-rotate-bar"), body, std::nullopt, {},
                                  parent);
 }
@@ -312,9 +316,12 @@ QWidget* labelRotationBar(FreeformWorkspace& workspace, QWidget* parent) {
 QWidget* centred(QWidget* child, QWidget* parent, bool top) {
     return new OverlayHost(
         child,
-        [top](const QRect& area, const QSize& hint) {
+        [top, bar = QPointer<QWidget>(child)](const QRect& area, const QSize& hint) {
             const int width = std::min(hint.width(), area.width() - 16);
-            const int height = std::min(hint.height(), area.height());
+            // A bar whose rows wrap grows taller when the canvas is narrower than its one line.
+            const int wanted =
+                bar && bar->hasHeightForWidth() ? bar->heightForWidth(width) : hint.height();
+            const int height = std::min(std::max(wanted, hint.height()), area.height());
             const int x = area.left() + (area.width() - width) / 2;
             const int y = top ? area.top() + 62 : area.bottom() - 12 - height;
             return QRect(x, y, width, height);

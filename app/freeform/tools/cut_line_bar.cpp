@@ -12,6 +12,7 @@
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
@@ -162,12 +163,17 @@ CutBar::CutBar(FreeformWorkspace& workspace, QWidget* parent)
 
     auto* actions = new QHBoxLayout();
     actions->setSpacing(8);
-    auto* rotate = new OutlineActionButton(QStringLiteral("line-cut-rotate"), QStringLiteral("⟳"),
-                                           run(rotateCutLine), {}, 48, false, content);
+    // Icon buttons, named by their tooltips.
+    auto* rotate = new OutlineActionButton(
+        QStringLiteral("line-cut-rotate"), {}, run(rotateCutLine),
+        namedFontIcon("rotate_90_degrees_cw", panel_colors::kMuted, 18), 48, false, content);
     rotate->setToolTip(cutText("cut.rotate"));
-    auto* reset = new OutlineActionButton(QStringLiteral("line-cut-reset"), QStringLiteral("⌖"),
-                                          run(resetCutLine), {}, 48, false, content);
+    rotate->setAccessibleName(cutText("cut.rotate"));
+    auto* reset = new OutlineActionButton(
+        QStringLiteral("line-cut-reset"), {}, run(resetCutLine),
+        namedFontIcon("center_focus_strong", panel_colors::kMuted, 18), 48, false, content);
     reset->setToolTip(cutText("cut.reset"));
+    reset->setAccessibleName(cutText("cut.reset"));
     actions->addWidget(rotate);
     actions->addWidget(reset);
     actions->addWidget(

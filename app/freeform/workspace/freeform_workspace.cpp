@@ -45,14 +45,6 @@ UnknownCommandReporter& unknownCommandReporter() {
     return reporter;
 }
 
-void reportUnknownCommand(const std::string& id) {
-    if (const UnknownCommandReporter& reporter = unknownCommandReporter()) {
-        reporter(id);
-        return;
-    }
-    qWarning("Freeform command without a handler: %s", id.c_str());
-}
-
 bool isAnnotationCommandTool(const std::string& id) {
     return id == "cad-line" || id == "cad-boundary" || id == "dimension" || id == "annot-edit";
 }
@@ -592,6 +584,14 @@ void FreeformWorkspace::finishToast(int id) {
 }  // namespace quillmark
 
 namespace quillmark::freeform {
+
+void reportUnknownCommand(const std::string& id) {
+    if (const UnknownCommandReporter& reporter = unknownCommandReporter()) {
+        reporter(id);
+        return;
+    }
+    qWarning("Freeform command without a handler: %s", id.c_str());
+}
 
 UnknownCommandReporter setUnknownCommandReporter(UnknownCommandReporter reporter) {
     UnknownCommandReporter previous = std::move(unknownCommandReporter());

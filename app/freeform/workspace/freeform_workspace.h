@@ -341,6 +341,8 @@ inline constexpr const char* kUnknownCommandMessage = "এই কাজটি �
 using UnknownCommandReporter = std::function<void(const std::string& id)>;
 // Installs `reporter` (empty: the default) and answers the one it replaces.
 UnknownCommandReporter setUnknownCommandReporter(UnknownCommandReporter reporter);
+// Tells the reporter that `id`, a command or an action slot, was run without a handler.
+void reportUnknownCommand(const std::string& id);
 
 // Builds a workspace with the settings stored in `store` (the defaults when none are readable).
 std::unique_ptr<FreeformWorkspace> openFreeformWorkspace(CommandGroupList groups,

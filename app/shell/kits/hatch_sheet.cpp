@@ -20,6 +20,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 #include "shell/kits/sheet_labels.h"
@@ -395,7 +396,10 @@ HatchSheetPanel::HatchSheetPanel(const std::optional<HatchSpec>& spec, const std
 
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    header->addWidget(partitionLabel(QStringLiteral("▦"), 18, 700, kHatchIndigo, body));
+    auto* texture = new QLabel(body);
+    framework::setKey(texture, QStringLiteral("hatch-icon"));
+    showSign(texture, QStringLiteral("texture"), 22, kHatchIndigo);
+    header->addWidget(texture);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(0);
     titles->addWidget(partitionLabel(label("hatch.title"), 15, 700, panel_colors::kInk, body,
@@ -442,7 +446,7 @@ HatchSheetPanel::HatchSheetPanel(const std::optional<HatchSpec>& spec, const std
             [self] {
                 if (self) self->close(HatchChoice{true, std::nullopt});
             },
-            {}, 38, true, body));
+            namedFontIcon("format_color_reset", panel_colors::kDanger, 18), 38, true, body));
     }
     buttons->addWidget(new OutlineActionButton(
         QStringLiteral("hatch-cancel"), label("hatch.cancel"),
@@ -455,7 +459,7 @@ HatchSheetPanel::HatchSheetPanel(const std::optional<HatchSpec>& spec, const std
         [self] {
             if (self) self->close(HatchChoice{false, self->currentSpec()});
         },
-        {}, kHatchIndigo, 38, body));
+        namedFontIcon("check", Qt::white, 18), kHatchIndigo, 38, body));
     column->addLayout(buttons);
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -419,6 +420,25 @@ void BarChip::paintEvent(QPaintEvent*) {
     const QRect textRect(x, 0, std::max(1, width() - x - 12), height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textRect.width()));
+}
+
+QIcon chipTickBoxIcon(bool ticked) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
+    if (ticked) {
+        QPen tick(Qt::white, 4);
+        tick.setCapStyle(Qt::RoundCap);
+        tick.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(tick);
+        const QPointF points[] = {{9, 16.5}, {14, 21.5}, {23, 11}};
+        painter.drawPolyline(points, 3);
+    }
+    return QIcon(pixmap);
 }
 
 // ---- RoadPanelCard ----

@@ -199,6 +199,9 @@ class BarChip : public QPushButton {
     QVariantAnimation* animation_ = nullptr;
 };
 
+// The icon of a check chip: a small box, ticked or empty, drawn in white for the chip to tint.
+QIcon chipTickBoxIcon(bool ticked);
+
 // The card that carries a road tool bar over the canvas: white, rounded, a 1-wide line grey
 // border and a light shadow, set in from the canvas edges. The child is owned by the card.
 class RoadPanelCard : public QWidget {

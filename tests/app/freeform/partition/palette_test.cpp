@@ -243,6 +243,23 @@ TEST_F(Palette, HatchNeedsASelectedPlot) {
     EXPECT_EQ(opened, std::vector<int>{2});
 }
 
+// A workspace whose hatch sheet was never installed says so on the hatch button, and the test
+// program hears of the empty slot.
+TEST_F(Palette, HatchWithoutItsSheetSaysSo) {
+    build();
+    load(rectangle({plotRecord("PLOT_a", "ক", 0, 0, 50, 60)}));
+    freeform::setSubPlotHatchOpener(ws(), nullptr);
+    std::vector<std::string> reported;
+    const auto previous = freeform::setUnknownCommandReporter(
+        [&reported](const std::string& id) { reported.push_back(id); });
+    ws().setActiveSubPlotIdx(0);
+    click(palette(), QStringLiteral("part-hatch"));
+    freeform::setUnknownCommandReporter(previous);
+    EXPECT_EQ(lastToast(), freeform::kUnknownCommandMessage);
+    EXPECT_EQ(lastToastKind(), ToastKind::error);
+    EXPECT_EQ(reported.size(), 1u);
+}
+
 TEST_F(Palette, ExitLeavesForTheResultPhase) {
     build();
     load(rectangle(halves()));

@@ -129,20 +129,28 @@ TEST_F(ProjectActionsTest, DeleteAsksFirst) {
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->findChild<QLabel*>("delete-project-message")->text(),
               "\"মুছবো\" project স্থায়ীভাবে মুছে ফেলবেন?");
-    pressCancel("delete-project");
+    // Two equal buttons: "বাতিল" outlined, "মুছুন" filled red.
+    auto* cancel = question->findChild<QPushButton*>("confirm-cancel");
+    auto* confirm = question->findChild<QPushButton*>("confirm-ok");
+    ASSERT_TRUE(cancel && confirm);
+    EXPECT_EQ(cancel->text(), "বাতিল");
+    EXPECT_EQ(confirm->text(), "মুছুন");
+    EXPECT_EQ(cancel->minimumHeight(), 38);
+    EXPECT_EQ(confirm->minimumHeight(), 40);
+    cancel->click();
     awaitVoid(kept);
     EXPECT_TRUE(index().contains("মুছবো"));
     EXPECT_EQ(ws().revision(), before);
 
     auto removed = freeform::confirmDeleteSavedProject(nullptr, ws(), "মুছবো");
-    dialog("delete-project")->findChild<QPushButton*>("delete-project-confirm")->click();
+    dialog("delete-project")->findChild<QPushButton*>("confirm-ok")->click();
     awaitVoid(removed);
     EXPECT_FALSE(index().contains("মুছবো"));
     EXPECT_GT(ws().revision(), before);
     EXPECT_TRUE(toastShown("\"মুছবো\" project মুছে ফেলা হয়েছে।", ToastKind::info));
 
     auto again = freeform::confirmDeleteSavedProject(nullptr, ws(), "মুছবো");
-    dialog("delete-project")->findChild<QPushButton*>("delete-project-confirm")->click();
+    dialog("delete-project")->findChild<QPushButton*>("confirm-ok")->click();
     awaitVoid(again);
     EXPECT_TRUE(toastShown("Project মুছে ফেলা যায়নি।", ToastKind::error));
 }

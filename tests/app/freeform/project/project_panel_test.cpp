@@ -82,8 +82,14 @@ TEST_F(ProjectPanelTest, RowsAreNewestFirstAndEqualTimesKeepIndexOrder) {
     auto* row = panel->findChild<QWidget*>("project-row-নতুন");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->findChild<QLabel*>("project-row-detail")->text().endsWith(" · Drawing only"));
-    for (const char* key : {"project-open", "project-rename", "project-export", "project-delete"})
-        EXPECT_NE(row->findChild<QWidget*>(key), nullptr) << key;
+    // The four icon buttons, each keyed by its action and the project's name.
+    for (const char* key : {"project-open", "project-rename", "project-export", "project-delete"}) {
+        const QString keyed = QString::fromLatin1(key) + QStringLiteral("-নতুন");
+        auto* button = row->findChild<QAbstractButton*>(keyed);
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << key;
+    }
 }
 
 TEST_F(ProjectPanelTest, TheListIsFetchedAgainOnlyWhenTheRevisionMoved) {
@@ -105,8 +111,8 @@ TEST_F(ProjectPanelTest, TheListIsFetchedAgainOnlyWhenTheRevisionMoved) {
 TEST_F(ProjectPanelTest, OpeningARowClosesThePanelAndLoadsTheProject) {
     storeIndex({{"খোলো", 10}});
     auto panel = openPanel();
-    auto* open =
-        panel->findChild<QWidget*>("project-row-খোলো")->findChild<QAbstractButton*>("project-open");
+    auto* open = panel->findChild<QWidget*>("project-row-খোলো")
+                     ->findChild<QAbstractButton*>("project-open-খোলো");
     ASSERT_NE(open, nullptr);
     open->click();
     EXPECT_EQ(closes_, 1);

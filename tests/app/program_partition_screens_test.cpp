@@ -1,0 +1,523 @@
+// The Freeform divider's partition screens in the assembled program.
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <map>
+
+#include "tests/app/program_freeform_canvas.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class ProgramPartitionScreensTest : public ProgramTest {
+  protected:
+    void TearDown() override { closeEveryTool(); }
+};
+
+// Whether the picture of `widget` holds pixels near `colour` (each channel within 40).
+bool paintsColour(QWidget* widget, const QColor& colour) {
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 40 &&
+                std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The hatch sheet of a plot shows its texture icon in the header and a check on "প্রয়োগ"; once
+// the plot has a hatch, "হ্যাচ সরান" carries its colour-reset icon in red; the summary sheet opened
+// from the status card carries its list icon beside the title.
+TEST_F(ProgramPartitionScreensTest, TheHatchSheetAndTheSummaryShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    QWidget* canvas = freeformCanvas();
+    std::optional<QPointF> at;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        if (oneSpelling(text.text.trimmed()) == oneSpelling(QStringLiteral("প্লট ১")))
+            at = text.box.boundingRect().center();
+    }
+    ASSERT_TRUE(at) << "the first plot's name is not painted";
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at->toPoint() + QPoint(0, 30));
+    pumpTurns(20);
+
+    for (const bool hatched : {false, true}) {
+        SCOPED_TRACE(hatched ? "a hatched plot" : "a plot without hatch");
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-hatch"))));
+        ASSERT_NE(waitShown(QStringLiteral("hatch-sheet")), nullptr) << shownKeys();
+        auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("hatch-icon")));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(paintsColour(icon, QColor(0x4F, 0x46, 0xE5))) << "the texture icon in indigo";
+        auto* apply = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hatch-apply")));
+        ASSERT_NE(apply, nullptr);
+        EXPECT_FALSE(apply->icon().isNull()) << "the check on the apply button";
+        auto* remove = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("hatch-remove")));
+        EXPECT_EQ(remove != nullptr, hatched);
+        if (remove) {
+            EXPECT_FALSE(remove->icon().isNull()) << "the colour-reset icon";
+        }
+        shoot(hatched ? QStringLiteral("hatch-sheet-hatched") : QStringLiteral("hatch-sheet"));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(apply));
+        ASSERT_TRUE(waitGone(QStringLiteral("hatch-sheet")));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("status-report"))));
+    QWidget* report = waitShown(QStringLiteral("partition-report"));
+    ASSERT_NE(report, nullptr) << shownKeys();
+    QWidget* listIcon = findShown(QStringLiteral("section-card-icon"));
+    ASSERT_NE(listIcon, nullptr) << "the summary sheet has no icon";
+    EXPECT_TRUE(report->isAncestorOf(listIcon));
+    EXPECT_TRUE(paintsColour(listIcon, QColor(0x10, 0x3D, 0x32))) << "the list icon in dark green";
+    shoot(QStringLiteral("partition-report"));
+}
+
+// A long press inside the first plot opens its sheet; its "লেবেল ঘোরান" opens the label rotation
+// bar: "Auto" carries a magic-wand icon with the tooltip "Auto", "ঠিক আছে" a tick, and the
+// chips wrap onto more lines where the bar is narrower than their one line.
+TEST_F(ProgramPartitionScreensTest, TheLabelRotationBarShowsItsIconsAndWraps) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    QWidget* canvas = freeformCanvas();
+    std::optional<QPoint> inside;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        if (oneSpelling(text.text.trimmed()) == oneSpelling(QStringLiteral("প্লট ১")))
+            inside = text.box.boundingRect().center().toPoint() + QPoint(0, 40);
+    }
+    ASSERT_TRUE(inside) << "the first plot's name is not painted";
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
+    pumpUntil([] { return findShown(QStringLiteral("workspace-menu-panel")) != nullptr; }, 3000);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
+    pumpTurns(4);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-rotate"))));
+    QWidget* bar = waitShown(QStringLiteral("label-rotate-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(bar));
+
+    auto* automatic =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("label-rotate-auto")));
+    auto* done = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("label-rotate-done")));
+    ASSERT_TRUE(automatic && done);
+    EXPECT_FALSE(automatic->icon().isNull()) << "the magic wand";
+    EXPECT_EQ(automatic->toolTip(), QStringLiteral("Auto"));
+    EXPECT_FALSE(done->icon().isNull()) << "the tick";
+    // The icon stands before the label: the chip is wider than its label and padding alone.
+    for (QAbstractButton* chip : {automatic, done}) {
+        const int text = chip->fontMetrics().horizontalAdvance(chip->text());
+        EXPECT_GE(chip->width(), text + 24 + 16) << chip->objectName().toStdString();
+    }
+    shoot(QStringLiteral("label-rotate-bar"));
+
+    const int oneLine = bar->sizeHint().height();
+    ASSERT_TRUE(bar->hasHeightForWidth());
+    EXPECT_GT(bar->heightForWidth(bar->sizeHint().width() / 2), oneLine + 20)
+        << "at half its width the chips take a second line";
+    EXPECT_LE(bar->heightForWidth(bar->sizeHint().width()), oneLine);
+
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(done));
+    EXPECT_TRUE(waitGone(QStringLiteral("label-rotate-bar")));
+}
+
+// How far each of the texts "1" … "5" the canvas paints (the survey points' ids beside their
+// marks) lies from the nearest pixel of the boundary's strong red lines.
+std::map<QString, double> numberDistancesToBoundary(QWidget* canvas) {
+    const QImage painted = canvasPicture(canvas);
+    std::vector<QPoint> red;
+    for (int y = 0; y < painted.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        for (int x = 0; x < painted.width(); ++x) {
+            const QRgb c = line[x];
+            if (qRed(c) > 190 && qGreen(c) < 110 && qBlue(c) < 110) red.emplace_back(x, y);
+        }
+    }
+    std::map<QString, double> distances;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        const QString t = text.text.trimmed();
+        if (t.size() != 1 || t[0] < u'1' || t[0] > u'5') continue;
+        const QPointF c = text.box.boundingRect().center();
+        if (!canvas->rect().contains(c.toPoint())) continue;
+        double nearest = 1e9;
+        for (const QPoint p : red) nearest = std::min(nearest, QLineF(c, QPointF(p)).length());
+        distances[t] = std::min(distances.count(t) ? distances[t] : 1e9, nearest);
+    }
+    return distances;
+}
+
+// The plot taken from a survey point file, turned with the plan rotation bar by +90°, -90° and
+// 180°: the survey points' marks turn with the plan and stay beside the corners they were
+// measured at, as near them as before the turn.
+TEST_F(ProgramPartitionScreensTest, ThePlanRotationTurnsTheSurveyPointsWithThePlan) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-plan-rotate"))));
+    ASSERT_NE(waitShown(QStringLiteral("plan-rotate-bar")), nullptr) << shownKeys();
+    pumpTurns(20);
+    const std::map<QString, double> before = numberDistancesToBoundary(canvas);
+    ASSERT_GE(before.size(), 3u) << "the survey points' ids are not painted";
+    double farthest = 0;
+    for (const auto& [name, distance] : before) farthest = std::max(farthest, distance);
+    ASSERT_LT(farthest, 24) << "before any turn an id stands off its corner";
+
+    for (const char* key : {"rotate-p90", "rotate-m90", "rotate-180"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QString::fromLatin1(key))));
+        pumpTurns(30);
+        const std::map<QString, double> after = numberDistancesToBoundary(canvas);
+        ASSERT_GE(after.size(), 3u);
+        for (const auto& [name, distance] : after) {
+            EXPECT_LT(distance, farthest + 8) << name.toStdString() << " stands off its corner";
+        }
+        if (std::string(key) == "rotate-p90") shoot(QStringLiteral("plan-rotated-survey-points"));
+    }
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rotate-done"))));
+}
+
+// The rail's line thickness button opens the bar at the top right of the canvas: a line-weight
+// icon leads it, and its plus button makes the lines thicker by a tenth (১০০% to ১১০%).
+TEST_F(ProgramPartitionScreensTest, TheLineThicknessBarLeadsWithItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(
+        pressThroughWindow(waitShown(QStringLiteral("rail-line-thickness-side"))));
+    QWidget* bar = waitShown(QStringLiteral("line-thickness-control"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    QWidget* icon = waitShown(QStringLiteral("thickness-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(bar->isAncestorOf(icon));
+    EXPECT_TRUE(paintsColour(icon, QColor(0x4A, 0x5A, 0x70))) << "the line-weight icon";
+    QWidget* minus = waitShown(QStringLiteral("thickness-minus"));
+    ASSERT_NE(minus, nullptr);
+    EXPECT_LT(icon->mapTo(bar, QPoint(0, 0)).x(), minus->mapTo(bar, QPoint(0, 0)).x())
+        << "the icon comes first";
+    shoot(QStringLiteral("line-thickness-bar"));
+    auto* value = qobject_cast<QLabel*>(waitShown(QStringLiteral("thickness-value")));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), QStringLiteral("১০০%"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-plus"))));
+    EXPECT_TRUE(pumpUntil([] {
+        auto* shown = qobject_cast<QLabel*>(findShown(QStringLiteral("thickness-value")));
+        return shown && shown->text() == QStringLiteral("১১০%");
+    }));
+    // Back to where the other cases expect the lines.
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-minus"))));
+    EXPECT_TRUE(pumpUntil([] {
+        auto* shown = qobject_cast<QLabel*>(findShown(QStringLiteral("thickness-value")));
+        return shown && shown->text() == QStringLiteral("১০০%");
+    }));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("thickness-close"))));
+    EXPECT_TRUE(waitGone(QStringLiteral("line-thickness-control")));
+}
+
+// A divided plot chosen on the canvas, then the rail's "Fix": the area fix bar opens on it with
+// a magic-wand icon in its green before the plot's name.
+TEST_F(ProgramPartitionScreensTest, TheAreaFixBarShowsItsWand) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    QWidget* canvas = freeformCanvas();
+    std::optional<QPoint> inside;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        if (oneSpelling(text.text.trimmed()) == oneSpelling(QStringLiteral("প্লট ১")))
+            inside = text.box.boundingRect().center().toPoint() + QPoint(0, 40);
+    }
+    ASSERT_TRUE(inside) << "the first plot's name is not painted";
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-magic-fix"))));
+    QWidget* bar = waitShown(QStringLiteral("area-fix-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    QWidget* wand = waitShown(QStringLiteral("area-fix-icon"));
+    ASSERT_NE(wand, nullptr);
+    EXPECT_TRUE(bar->isAncestorOf(wand));
+    EXPECT_TRUE(paintsColour(wand, QColor(0x10, 0xB9, 0x81))) << "the wand in the bar's green";
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("area-fix-title")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_LT(wand->mapTo(bar, QPoint(0, 0)).x(), title->mapTo(bar, QPoint(0, 0)).x());
+    shoot(QStringLiteral("area-fix-bar"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("area-fix-close"))));
+    EXPECT_TRUE(waitGone(QStringLiteral("area-fix-bar")));
+}
+
+// A long press where the canvas paints a point of the plot's box (shares across and down) opens
+// the sheet there.
+void longPressInPlot(QWidget* canvas, double across, double down) {
+    const QRect plot = paintedPlotBox(canvas);
+    const QPoint at(plot.left() + static_cast<int>(across * plot.width()),
+                    plot.top() + static_cast<int>(down * plot.height()));
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at);
+    pumpUntil([] { return findShown(QStringLiteral("workspace-menu-panel")) != nullptr; }, 3000);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
+    pumpTurns(4);
+}
+
+// A road of two sections drawn with the wizard (a T across the plot) is one road network; its
+// sheet's "পুরো Road Network এডিট" opens the network editor: its header shows the hub icon, not
+// the route of the drawing bar, and its card stands whole over the canvas, "সম্পন্ন" within it,
+// with no scroll bar, before and after the width is stepped.
+TEST_F(ProgramPartitionScreensTest, TheRoadNetworkEditorShowsItsHubAndItsWholeCard) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-road"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-loc-inside"))));
+    pumpTurns(10);
+    const QRect plot = paintedPlotBox(canvas);
+    const auto at = [&](double across, double down) {
+        return QPoint(plot.left() + static_cast<int>(across * plot.width()),
+                      plot.top() + static_cast<int>(down * plot.height()));
+    };
+    for (const QPoint p : {at(0.25, 0.55), at(0.75, 0.55)}) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, p));
+    }
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-add-section"))));
+    for (const QPoint p : {at(0.5, 0.55), at(0.5, 0.85)}) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(canvas, p));
+    }
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-next"))));
+    auto* routeIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("road-close-icon")));
+    ASSERT_NE(routeIcon, nullptr) << "the drawing bar's header icon: " << shownKeys();
+    const QImage route = routeIcon->pixmap().toImage();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-confirm-path"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-width-confirm"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-next"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("road-wizard-bar")));
+    pumpTurns(20);
+
+    ASSERT_NO_FATAL_FAILURE(longPressInPlot(canvas, 0.4, 0.56));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-edit-network"))));
+    QWidget* bar = waitShown(QStringLiteral("road-network-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    auto* hubIcon = qobject_cast<QLabel*>(waitShown(QStringLiteral("road-network-cancel-icon")));
+    ASSERT_NE(hubIcon, nullptr);
+    EXPECT_NE(hubIcon->pixmap().toImage(), route) << "the network editor shows the route icon";
+    EXPECT_TRUE(paintsColour(hubIcon, QColor(0x10, 0x3D, 0x32)));
+
+    for (const char* step : {"opened", "widened"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "widened") {
+            ASSERT_NO_FATAL_FAILURE(
+                pressThroughWindow(waitShown(QStringLiteral("road-network-plus"))));
+            EXPECT_TRUE(pumpUntil([] {
+                auto* width =
+                    qobject_cast<QLabel*>(findShown(QStringLiteral("road-network-width")));
+                return width && width->text() == QStringLiteral("প্রস্থ ৯.০ ফুট");
+            }));
+        }
+        pumpTurns(20);
+        // The bar is built anew as the workspace changes: each look finds it again.
+        QWidget* shownBar = waitShown(QStringLiteral("road-network-bar"));
+        auto* scroll = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("road-card-scroll")));
+        QWidget* done = waitShown(QStringLiteral("road-network-done"));
+        ASSERT_TRUE(shownBar && scroll && done);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the card scrolls";
+        const QRect viewport(scroll->viewport()->mapTo(programView(), QPoint(0, 0)),
+                             scroll->viewport()->size());
+        const QRect button(done->mapTo(programView(), QPoint(0, 0)), done->size());
+        EXPECT_TRUE(viewport.contains(button)) << "\"সম্পন্ন\" is cut off";
+        EXPECT_LE(shownBar->height(), scroll->viewport()->height()) << "the card is cut off";
+    }
+    shoot(QStringLiteral("road-network-editor"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("road-network-done"))));
+    EXPECT_TRUE(waitGone(QStringLiteral("road-network-bar")));
+}
+
+// The plot saved from the project sheet under a name: its row in the sheet's list is one line, the
+// name and saving time on the left beside four icon buttons (open, rename, download, delete, the
+// last in red) keyed by action and name, all within the sheet; its open button opens the project.
+TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    const QString name = QStringLiteral("পাঁচ কোণা %1").arg(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    QWidget* save = waitShown(QStringLiteral("project-save-current"));
+    ASSERT_NE(save, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(save));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(save));
+    auto* input = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("save-name-input")));
+    ASSERT_NE(input, nullptr) << shownKeys();
+    // Bengali reaches the field as an input method's committed text, as from a user's keyboard.
+    input->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(name);
+    QCoreApplication::sendEvent(input, &typed);
+    ASSERT_EQ(input->text(), name);
+    ASSERT_NO_FATAL_FAILURE(click(waitShown(QStringLiteral("save-name-confirm"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("save-name-input")));
+    if (!waitShown(QStringLiteral("project-sheet"), 3000)) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-project"))));
+    }
+    QWidget* row = waitShown(QStringLiteral("project-row-") + name);
+    ASSERT_NE(row, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(row));
+    QWidget* sheet = waitShown(QStringLiteral("project-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto* nameLabel = row->findChild<QLabel*>(QStringLiteral("project-row-name"));
+    ASSERT_NE(nameLabel, nullptr);
+    struct Button {
+        const char* key;
+        const char* tooltip;
+        QColor colour;
+    };
+    const QColor grey(0x4A, 0x5A, 0x70);
+    const Button buttons[] = {{"project-open", "Project খুলুন", grey},
+                              {"project-rename", "নাম পরিবর্তন", grey},
+                              {"project-export", "Project download", grey},
+                              {"project-delete", "Project মুছুন", QColor(0xDC, 0x26, 0x26)}};
+    const QRect sheetRect(sheet->mapTo(programView(), QPoint(0, 0)), sheet->size());
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.key);
+        auto* button = row->findChild<QAbstractButton*>(QString::fromLatin1(b.key) + "-" + name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(button->text().isEmpty()) << "an icon button, not a text one";
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.tooltip));
+        EXPECT_TRUE(paintsColour(button, b.colour)) << "its icon in its colour";
+        // Beside the name, on the same line, and whole within the sheet.
+        EXPECT_GT(button->mapTo(row, QPoint(0, 0)).x(),
+                  nameLabel->mapTo(row, QPoint(nameLabel->width(), 0)).x() - 1);
+        const QRect onScreen(button->mapTo(programView(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(sheetRect.contains(onScreen));
+    }
+    // The row is a white card with a light grey border.
+    EXPECT_TRUE(paintsColour(row, QColor(0xE0, 0xE3, 0xDE)));
+    shoot(QStringLiteral("saved-project-row"));
+
+    // Delete asks first, with two equal buttons: "বাতিল" outlined and "মুছুন" filled red.
+    ASSERT_NO_FATAL_FAILURE(
+        click(row->findChild<QAbstractButton*>(QStringLiteral("project-delete-") + name)));
+    QWidget* cancel = waitShown(QStringLiteral("confirm-cancel"));
+    QWidget* confirm = waitShown(QStringLiteral("confirm-ok"));
+    ASSERT_TRUE(cancel && confirm) << shownKeys();
+    EXPECT_LE(std::abs(cancel->width() - confirm->width()), 1) << "the two buttons differ in width";
+    EXPECT_TRUE(paintsColour(confirm, QColor(0xDC, 0x26, 0x26)));
+    EXPECT_FALSE(paintsColour(cancel, QColor(0xDC, 0x26, 0x26)));
+    ASSERT_NO_FATAL_FAILURE(click(cancel));
+    ASSERT_TRUE(waitGone(QStringLiteral("confirm-ok")));
+    row = waitShown(QStringLiteral("project-row-") + name);
+    ASSERT_NE(row, nullptr) << "the project was deleted";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(
+        row->findChild<QAbstractButton*>(QStringLiteral("project-open-") + name)));
+    EXPECT_TRUE(waitGone(QStringLiteral("project-sheet")));
+    EXPECT_TRUE(toastShows(QStringLiteral("\"") + name + QStringLiteral("\" প্রজেক্ট লোড হয়েছে।")));
+}
+
+// The automatic division's grid priorities are check chips: each shows a box, empty until it is
+// ticked; two may be ticked at once, and a second tap empties the box again.
+TEST_F(ProgramPartitionScreensTest, TheGridPriorityChipsShowTheirTickBoxes) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+    ASSERT_NE(waitShown(QStringLiteral("auto-panel")), nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(findShown(QStringLiteral("auto-panel"))));
+    const auto chipInView = [](const QString& key) -> QAbstractButton* {
+        auto* scroll = qobject_cast<QScrollArea*>(findShown(QStringLiteral("auto-scroll")));
+        auto* chip = qobject_cast<QAbstractButton*>(findShown(key));
+        if (!scroll || !chip) return nullptr;
+        scroll->ensureWidgetVisible(chip, 8, 40);
+        pumpTurns(4);
+        return chip;
+    };
+    QAbstractButton* toggle = chipInView(QStringLiteral("auto-options-toggle"));
+    ASSERT_NE(toggle, nullptr) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(toggle));
+    ASSERT_NE(waitShown(QStringLiteral("auto-grid-double")), nullptr);
+
+    QAbstractButton* single = chipInView(QStringLiteral("auto-grid-single"));
+    QAbstractButton* doubled = chipInView(QStringLiteral("auto-grid-double"));
+    ASSERT_TRUE(single && doubled);
+    ASSERT_FALSE(single->icon().isNull()) << "no box on the chip";
+    const QImage empty = single->icon().pixmap(32, 32).toImage();
+    EXPECT_EQ(doubled->icon().pixmap(32, 32).toImage(), empty);
+
+    for (const char* key : {"auto-grid-single", "auto-grid-double"}) {
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(chipInView(QString::fromLatin1(key))));
+    }
+    for (const char* key : {"auto-grid-single", "auto-grid-double"}) {
+        SCOPED_TRACE(key);
+        QAbstractButton* chip = chipInView(QString::fromLatin1(key));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_NE(chip->icon().pixmap(32, 32).toImage(), empty) << "the box is not ticked";
+    }
+    shoot(QStringLiteral("auto-grid-ticked"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(chipInView(QStringLiteral("auto-grid-single"))));
+    EXPECT_EQ(chipInView(QStringLiteral("auto-grid-single"))->icon().pixmap(32, 32).toImage(),
+              empty);
+    EXPECT_NE(chipInView(QStringLiteral("auto-grid-double"))->icon().pixmap(32, 32).toImage(),
+              empty);
+}
+
+// The automatic division panel opens in a dialog as tall as its sections, up to 0.94 of the
+// window's height: it scrolls only what does not fit in that, in a short window and a tall one.
+TEST_F(ProgramPartitionScreensTest, TheDivisionPanelGrowsToItsHeightLimitBeforeItScrolls) {
+    // The window's size comes back however the case ends.
+    struct SizeKeeper {
+        QSize before = programView()->size();
+        ~SizeKeeper() {
+            programView()->resize(before);
+            pumpTurns(10);
+        }
+    } keeper;
+    for (const int height : {680, 800, 1000}) {
+        SCOPED_TRACE("window height " + std::to_string(height));
+        programView()->resize(1280, height);
+        pumpTurns(10);
+        ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-auto"))));
+        QWidget* panel = waitShown(QStringLiteral("auto-panel"));
+        ASSERT_NE(panel, nullptr) << shownKeys();
+        ASSERT_TRUE(waitRested(panel));
+        pumpTurns(10);
+        QWidget* dialog = waitShown(QStringLiteral("workspace-dialog"));
+        auto* scroll = qobject_cast<QScrollArea*>(waitShown(QStringLiteral("auto-scroll")));
+        ASSERT_TRUE(dialog && scroll && dialog->parentWidget());
+        const int limit = static_cast<int>(0.94 * dialog->parentWidget()->height());
+        const int body = scroll->widget()->height();
+        if (scroll->verticalScrollBar()->isVisible()) {
+            EXPECT_GE(dialog->height(), limit - 2)
+                << "the panel scrolls with room left: " << dialog->height() << " of " << limit;
+        } else {
+            EXPECT_GE(scroll->viewport()->height(), body) << "the sections are cut off";
+        }
+        EXPECT_LE(dialog->height(), limit + 1);
+        shoot(QStringLiteral("auto-panel-%1").arg(height));
+        closeEveryTool();
+    }
+}
+
+// The cut bar's turn and reset buttons are icon buttons named by their tooltips, their icons
+// drawn in the muted grey of the outlined buttons.
+TEST_F(ProgramPartitionScreensTest, TheCutBarsTurnAndResetButtonsShowIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-split"))));
+    ASSERT_NE(waitShown(QStringLiteral("line-cut-bar")), nullptr) << shownKeys();
+    struct Button {
+        const char* key;
+        const char* tooltip;
+    };
+    for (const Button b : {Button{"line-cut-rotate", "রেখা ৯০° ঘোরান"},
+                           Button{"line-cut-reset", "রেখা আবার মাঝে আনুন"}}) {
+        SCOPED_TRACE(b.key);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(b.key)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.tooltip));
+        EXPECT_TRUE(paintsColour(button, QColor(0x4A, 0x5A, 0x70))) << "the icon in muted grey";
+    }
+    shoot(QStringLiteral("cut-bar-icons"));
+    // The reset button still brings the line back to the middle after a turn.
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-rotate"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-reset"))));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-cancel"))));
+    EXPECT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
