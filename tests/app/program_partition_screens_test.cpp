@@ -57,7 +57,11 @@ TEST_F(ProgramPartitionScreensTest, TheHatchSheetAndTheSummaryShowTheirIcons) {
     for (const bool hatched : {false, true}) {
         SCOPED_TRACE(hatched ? "a hatched plot" : "a plot without hatch");
         ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-hatch"))));
-        ASSERT_NE(waitShown(QStringLiteral("hatch-sheet")), nullptr) << shownKeys();
+        QWidget* sheet = waitShown(QStringLiteral("hatch-sheet"));
+        ASSERT_NE(sheet, nullptr) << shownKeys();
+        // Pressed once the sheet has come to rest: while it slides in, its buttons are not yet
+        // where the pointer goes.
+        ASSERT_TRUE(waitRested(sheet));
         auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("hatch-icon")));
         ASSERT_NE(icon, nullptr);
         EXPECT_TRUE(paintsColour(icon, QColor(0x4F, 0x46, 0xE5))) << "the texture icon in indigo";
