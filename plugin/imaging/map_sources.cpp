@@ -316,16 +316,19 @@ Outcome openMapSource(MapSources::State& state, EncodableValue&& arguments) {
         preview = makePreview(*source, kDefaultPreviewMax);
     }
 
-    EncodableValue info = buildResultMap({
-        {"id", EncodableValue(id)},
-        {"width", EncodableValue(source->width)},
-        {"height", EncodableValue(source->height)},
-        {"dpi", source->dpi ? EncodableValue(*source->dpi) : EncodableValue()},
-        {"pages", EncodableValue(pages)},
-        {"preview", EncodableValue(std::move(preview))},
-        {"tiff", EncodableValue(source->tiff)},
-        {"orientation", EncodableValue(source->orientation)},
-    });
+    // Built by moves: a braced list is copied into the map, and a scan's preview is tens of
+    // megabytes.
+    EncodableMap answer;
+    answer.emplace(EncodableValue("id"), EncodableValue(id));
+    answer.emplace(EncodableValue("width"), EncodableValue(source->width));
+    answer.emplace(EncodableValue("height"), EncodableValue(source->height));
+    answer.emplace(EncodableValue("dpi"),
+                   source->dpi ? EncodableValue(*source->dpi) : EncodableValue());
+    answer.emplace(EncodableValue("pages"), EncodableValue(pages));
+    answer.emplace(EncodableValue("preview"), EncodableValue(std::move(preview)));
+    answer.emplace(EncodableValue("tiff"), EncodableValue(source->tiff));
+    answer.emplace(EncodableValue("orientation"), EncodableValue(source->orientation));
+    EncodableValue info(std::move(answer));
     {
         std::lock_guard lock(state.sourcesLock);
         state.sources.insert_or_assign(id, std::move(source));
