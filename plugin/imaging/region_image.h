@@ -9,13 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "plugin/imaging/image_bytes.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/rgba_image.h"
 
 namespace quillmark {
-
-// File bytes shared, read-only, by a map source and all its decoders.
-using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 class PngRowIndex;
 

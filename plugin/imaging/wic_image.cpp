@@ -75,6 +75,7 @@ void WicImage::releaseDecoder() {
 }
 
 void WicImage::openDecoder() {
+    const PagesBackAfter pagesBack(bytes_.get());
     releaseDecoder();
     const uint8_t* data = bytes_->data();
     const size_t length = bytes_->size();
@@ -101,6 +102,7 @@ void WicImage::openDecoder() {
 }
 
 RgbaImage WicImage::decodeRegion(const PixelRect& rect, int32_t reduction) {
+    const PagesBackAfter pagesBack(bytes_.get());
     std::lock_guard<std::mutex> guard(lock_);
     try {
         return decodeOnce(rect, reduction);
@@ -223,6 +225,7 @@ void WicImage::readSampledRow(const Sampling& g, const std::vector<uint8_t>* lev
 
 RgbaImage WicImage::decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
                                         int32_t height) {
+    const PagesBackAfter pagesBack(bytes_.get());
     if (isJpeg_) return RegionImage::decodeRegionResized(rect, reduction, width, height);
     std::lock_guard<std::mutex> guard(lock_);
     try {
@@ -260,6 +263,7 @@ std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRec
                                                                   int32_t reduction, int32_t width,
                                                                   int32_t height,
                                                                   PngEffort effort) {
+    const PagesBackAfter pagesBack(bytes_.get());
     if (isJpeg_) {
         // A JPEG is opaque. Its whole level (a preview), when that level is not kept, goes from
         // the decoder row by row through the resize into the encoder instead of being decoded

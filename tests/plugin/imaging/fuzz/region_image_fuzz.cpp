@@ -140,8 +140,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::SplitInput input = fuzz::splitInput(data, size);
     // The decoders keep the bytes they are given: a copy of exactly the file part, shared.
-    const auto bytes =
-        std::make_shared<const std::vector<uint8_t>>(input.file.begin(), input.file.end());
+    const SharedBytes bytes =
+        shareBytes(std::vector<uint8_t>(input.file.begin(), input.file.end()));
     std::unique_ptr<RegionImage> image;
     try {
         image = createRegionImage(bytes, nullptr);
