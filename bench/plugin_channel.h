@@ -49,9 +49,9 @@ class PluginChannel {
         };
         const embedding::MethodChannel sender(engine_.appMessenger(), channel);
         sender.invokeMethod(method, arguments,
-                            std::make_unique<embedding::MethodResultFunctions>(
-                                [&](const embedding::EncodableValue& value) {
-                                    answer = value;
+                            embedding::MethodResultFunctions::taking(
+                                [&](embedding::EncodableValue&& value) {
+                                    answer = std::move(value);
                                     finish();
                                 },
                                 [&](const std::string& code, const std::string& message,

@@ -726,15 +726,11 @@ std::vector<uint8_t> StandardMethodCodec::encodeErrorEnvelope(const std::string&
     });
 }
 
-std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelope(
-    std::span<const uint8_t> bytes) const {
+namespace {
+
+std::optional<MethodResponse> readResponseEnvelope(ByteReader& reader,
+                                                   const StandardCodecSerializer& serializer) {
     MethodResponse response;
-    if (bytes.empty()) {
-        response.kind = MethodResponse::Kind::notImplemented;
-        return response;
-    }
-    ByteReader reader(bytes);
-    const auto& serializer = messageCodec_.serializer();
     const uint8_t flag = reader.readByte();
     if (flag == 0) {
         auto value = serializer.readValue(reader);
@@ -757,6 +753,30 @@ std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelope(
     }
     if (reader.failed() || reader.remaining() != 0) return std::nullopt;
     return response;
+}
+
+}  // namespace
+
+std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelope(
+    std::span<const uint8_t> bytes) const {
+    if (bytes.empty()) {
+        MethodResponse response;
+        response.kind = MethodResponse::Kind::notImplemented;
+        return response;
+    }
+    ByteReader reader(bytes);
+    return readResponseEnvelope(reader, messageCodec_.serializer());
+}
+
+std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelopeTaking(
+    std::vector<uint8_t>& bytes, size_t takenListBytes) const {
+    if (bytes.empty()) {
+        MethodResponse response;
+        response.kind = MethodResponse::Kind::notImplemented;
+        return response;
+    }
+    ByteReader reader(bytes, takenListBytes);
+    return readResponseEnvelope(reader, messageCodec_.serializer());
 }
 
 }  // namespace quillmark::embedding

@@ -198,6 +198,11 @@ class StandardMethodCodec {
                                              const EncodableValue* details) const;
     // Empty input means "not implemented"; malformed input gives nullopt.
     std::optional<MethodResponse> decodeResponseEnvelope(std::span<const uint8_t> bytes) const;
+    // The same over an envelope that is the decoder's to take apart: its first byte list of
+    // more than `takenListBytes` keeps the envelope's storage (a map's preview is tens of
+    // megabytes). The envelope is left empty or as it was.
+    std::optional<MethodResponse> decodeResponseEnvelopeTaking(
+        std::vector<uint8_t>& bytes, size_t takenListBytes = ByteReader::kTakenListBytes) const;
 
   private:
     StandardMessageCodec messageCodec_;
