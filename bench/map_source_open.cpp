@@ -15,7 +15,8 @@
 //   bench_map_source_open [--size W H] [--runs N] [--only jpeg|tiff|png|refusal]
 //                                                   the comparison (default 20000 12800, 3 runs),
 //                                                   or one part of it
-//   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
+//   bench_map_source_open --open IN [--session] [--bytes]
+//                                                   one opening, for /usr/bin/time -v
 //   bench_map_source_open --write-jpeg OUT W H      writes the sheet JPEG the comparison uses
 //   bench_map_source_open --write-png OUT W H       writes the sheet PNG the comparison uses
 //   bench_map_source_open --write-tiff OUT W H      writes the sheet tiled TIFF it uses
@@ -35,6 +36,10 @@
 
 #include "bench_images.h"
 #include "embedding/encodable_value.h"
+#include "platform/process_memory.h"
+#include "plugin/core/channel_arguments.h"
+#include "plugin/files/file_paths.h"
+#include "plugin/imaging/map_sources.h"
 #include "plugin_channel.h"
 #include "process_cost.h"
 
@@ -111,22 +116,39 @@ bool browse(quillmark::bench::PluginChannel& plugin, const EncodableValue& id, i
     return true;
 }
 
-// One opening as the program makes it: the file read whole (as a picked file is), sent through the
-// plug-in's channel with the 4,096 px preview asked for, and with `session` the overview and the
-// four strips of tiles asked for through the channel too, the way the map view asks for them.
-int openOnce(const char* in, bool session) {
+// One opening as the program makes it: the file read whole (as a picked file is, and kept, as
+// the application keeps it for saving), named to the plug-in by its URI with its size and digest
+// so that the plug-in reads its own copy of it, with the 4,096 px preview asked for; with
+// `session` the overview and the four strips of tiles asked for through the channel too, the way
+// the map view asks for them. With `bytes` the file's bytes cross the channel instead, as for the
+// callers that hold no file of it.
+int openOnce(const char* in, bool session, bool bytes) {
     int argc = 1;
     char name[] = "bench_map_source_open";
     char* argv[] = {name, nullptr};
+    // The memory policy the program's main sets before anything else.
+    quillmark::platform::setProcessMemoryPolicy();
     QCoreApplication app(argc, argv);
     const auto start = std::chrono::steady_clock::now();
     quillmark::bench::PluginChannel plugin;
     std::string failure;
     std::optional<EncodableValue> opened;
+    std::vector<uint8_t> kept;
     {
         EncodableMap arguments;
-        arguments.emplace(EncodableValue("bytes"),
-                          EncodableValue(quillmark::bench::readWholeFile(in)));
+        if (bytes) {
+            arguments.emplace(EncodableValue("bytes"),
+                              EncodableValue(quillmark::bench::readWholeFile(in)));
+        } else {
+            kept = quillmark::bench::readWholeFile(in);
+            arguments.emplace(EncodableValue("uri"),
+                              EncodableValue(quillmark::pathToFileUri(
+                                  quillmark::utf8ToWide(std::filesystem::absolute(in).string()))));
+            arguments.emplace(EncodableValue("size"), EncodableValue(int64_t(kept.size())));
+            arguments.emplace(
+                EncodableValue("digest"),
+                EncodableValue(int64_t(quillmark::mapFileDigest(kept.data(), kept.size()))));
+        }
         arguments.emplace(EncodableValue("pdf"), EncodableValue(false));
         arguments.emplace(EncodableValue("page"), EncodableValue(1));
         arguments.emplace(EncodableValue("previewMax"), EncodableValue(kPreviewMax));
@@ -294,8 +316,8 @@ bool compareRefusal(const quillmark::bench::ScratchFolder& folder, int runs) {
     bool refused = true;
     for (int i = 0; i < runs; ++i) {
         // Our --open fails (exit 1) when the open is refused, which is what is wanted here.
-        std::vector<std::string> args = {"/bin/sh", "-c",
-                                         "'" + selfPath() + "' --open '" + big + "'; test $? = 1"};
+        std::vector<std::string> args = {
+            "/bin/sh", "-c", "'" + selfPath() + "' --open '" + big + "' --bytes; test $? = 1"};
         const ProcessCost cost = runMeasured(args);
         refused = refused && cost.ok;
         seconds.push_back(cost.seconds);
@@ -402,8 +424,13 @@ int main(int argc, char** argv) {
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
         return writeSheetTiledTiff(argv[2], w, h) ? 0 : 1;
     }
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0) {
-        return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--session") == 0);
+    if (argc >= 3 && argc <= 5 && std::strcmp(argv[1], "--open") == 0) {
+        bool session = false, bytes = false;
+        for (int i = 3; i < argc; ++i) {
+            session = session || std::strcmp(argv[i], "--session") == 0;
+            bytes = bytes || std::strcmp(argv[i], "--bytes") == 0;
+        }
+        return openOnce(argv[2], session, bytes);
     }
     // "--only KIND" runs one part of the comparison; the other options go to the shared parser.
     std::string only;
