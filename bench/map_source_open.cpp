@@ -396,10 +396,10 @@ bool compareSheet(const std::string& in, const std::string& kind, int width, int
                                 size + " " + kind;
     std::vector<std::string> peer;
     if (programExists("/usr/bin/vips")) peer = {"/bin/sh", "-c", vipsSteps};
-    // What a channel open cannot go below: the application keeps the file's bytes while the
-    // plug-in keeps the message they came in (vips reads the file from disk as it goes).
-    std::printf("  (the file twice, the application's bytes and the plug-in's message: %.0f MB)\n",
-                2 * megabytes(double(fileBytes(in))));
+    // What the open cannot go below: the application keeps the file's bytes for saving (vips
+    // reads the file from disk as it goes; so does the plug-in, from its own copy).
+    std::printf("  (the file once, the bytes the application keeps: %.0f MB)\n",
+                megabytes(double(fileBytes(in))));
     return compareAlternating(session.c_str(), {selfPath(), "--open", in, "--session"}, "vips",
                               peer, runs, {1.0, 1.5}) &&
            ok;
