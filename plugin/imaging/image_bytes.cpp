@@ -38,12 +38,14 @@ size_t pageSize() {
     return size;
 }
 
-// Unmaps the whole pages of [from, to) from this process; the caller holds the registry's lock
-// and has checked that the range lies in a mapping.
-void releaseInside(const uint8_t* from, const uint8_t* to) {
+// Unmaps the whole pages of [from, to) from this process, and the mapping's last page when the
+// range runs to its end (`end`); the caller holds the registry's lock and has checked that the
+// range lies in the mapping.
+void releaseInside(const uint8_t* from, const uint8_t* to, const uint8_t* end) {
     const uintptr_t page = pageSize();
     const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
-    const uintptr_t last = reinterpret_cast<uintptr_t>(to) / page * page;
+    const uintptr_t last = to >= end ? (reinterpret_cast<uintptr_t>(end) + page - 1) / page * page
+                                     : reinterpret_cast<uintptr_t>(to) / page * page;
     if (last <= first) return;
     // The mapping is shared and read-only: dropping its pages loses nothing, a later read maps
     // them in again from the file.
@@ -97,7 +99,7 @@ std::shared_ptr<const ImageBytes> ImageBytes::mapFile(const std::string& nativeP
 void ImageBytes::releasePages() const {
     if (mapping_ == nullptr) return;
     std::lock_guard guard(registry().lock);
-    releaseInside(data_, data_ + size_);
+    releaseInside(data_, data_ + size_, data_ + size_);
 }
 
 SharedBytes shareBytes(std::vector<uint8_t> bytes) {
@@ -113,7 +115,7 @@ void releaseReadPages(const uint8_t* from, const uint8_t* to) {
     --found;
     const uint8_t* begin = found->first;
     if (from < begin || static_cast<size_t>(to - begin) > found->second) return;
-    releaseInside(from, to);
+    releaseInside(from, to, begin + found->second);
 }
 
 int64_t releasedPageCount() {

@@ -27,6 +27,7 @@
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/map_sources.h"
+#include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
 #include "plugin/imaging/wic_pixel_formats.h"
 #include "plugin/pdf/pdf_document.h"
@@ -992,6 +993,37 @@ TEST_F(MapSourceChannel, ANamedFileThatIsNotTheApplicationsIsRefused) {
     EXPECT_TRUE(mapTempFiles().isEmpty());
     // The same file, unchanged, opens.
     EXPECT_TRUE(call("openMapSource", namedOpen(path, png)).ok());
+}
+
+// The levels a sheet's preview and views kept go before the export renders its bands, so the
+// export holds no more for a taller sheet; the pixels written are the sheet's all the same.
+TEST(MapSourceOpening, TheTiffExportLetsGoOfTheLevelsTheViewKept) {
+    QImage sheet = gradient(1200, 900);
+    const Bytes jpeg = jpegOf(sheet);
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(jpeg));
+    arguments.emplace(EncodableValue("previewMax"), EncodableValue(512));
+    auto state = createMapSourcesState();
+    const Outcome opened = openMapSource(*state, EncodableValue(std::move(arguments)));
+    ASSERT_EQ(opened.kind, int32_t(Outcome::kSuccess)) << opened.message;
+    Source& source = *state->sources.begin()->second;
+    const std::shared_ptr<LevelCache> cache = source.decoders.front()->levelCache();
+    ASSERT_TRUE(cache);
+    // A zoomed-out view's tile keeps its reduced level for the tiles that follow.
+    source.decoders.front()->decodeRegion({0, 0, 600, 450}, 2);
+    EXPECT_GT(cache->bytesHeld(), 0);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("export.tif");
+    writeSourceTiff(source, out.toStdU16String());
+    EXPECT_EQ(cache->bytesHeld(), 0);
+    const QImage written(out);
+    ASSERT_EQ(written.size(), sheet.size());
+    const QImage decoded = QImage::fromData(jpeg.data(), int(jpeg.size()));
+    for (const QPoint at : {QPoint(0, 0), QPoint(611, 433), QPoint(1199, 899)}) {
+        EXPECT_TRUE(near(qRed(written.pixel(at)), qRed(decoded.pixel(at)), 8)) << at.x();
+        EXPECT_TRUE(near(qGreen(written.pixel(at)), qGreen(decoded.pixel(at)), 8)) << at.x();
+    }
+    closeAllMapSources(state);
 }
 
 TEST_F(MapSourceChannel, TwoOpensOfOneFileAreTwoSourcesWithTheirOwnFiles) {
