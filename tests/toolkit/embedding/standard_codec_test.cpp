@@ -605,6 +605,47 @@ TEST(StandardCodecTest, ALargeByteListKeepsTheStorageOfTheMessageItCameIn) {
     }
 }
 
+// An answer carrying a large byte list keeps the storage of the reply it came in, as a call's
+// does; anything else decodes as the reading decoder decodes it.
+TEST(StandardCodecTest, AResponsesLargeByteListKeepsTheStorageOfItsReply) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    Bytes preview(ByteReader::kTakenListBytes + 5);
+    for (size_t i = 0; i < preview.size(); ++i) preview[i] = uint8_t(i * 5 + i / 509);
+    const EncodableValue answer(EncodableMap{{EncodableValue("id"), EncodableValue("m-1")},
+                                             {EncodableValue("preview"), EncodableValue(preview)},
+                                             {EncodableValue("width"), EncodableValue(2000.0)}});
+    std::vector<uint8_t> envelope = codec.encodeSuccessEnvelope(answer);
+    const uint8_t* const storage = envelope.data();
+    const auto read = codec.decodeResponseEnvelope(envelope);
+    const auto taken = codec.decodeResponseEnvelopeTaking(envelope);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->kind, MethodResponse::Kind::success);
+    EXPECT_EQ(taken->value, answer);
+    EXPECT_EQ(read->value, answer);
+    EXPECT_EQ(findStringKey(taken->value, "preview")->as<Bytes>().data(), storage);
+    EXPECT_TRUE(envelope.empty());
+
+    const EncodableValue details(Bytes(ByteReader::kTakenListBytes, 4));
+    const std::vector<uint8_t> errorEnvelope =
+        codec.encodeErrorEnvelope("E_CODE", "the message", &details);
+    const std::vector<uint8_t> small = codec.encodeSuccessEnvelope(EncodableValue(2.5));
+    std::vector<uint8_t> cut(small.begin(), small.end() - 1);
+    std::vector<uint8_t> none;
+    for (const std::vector<uint8_t>& given : {errorEnvelope, small, cut, none}) {
+        std::vector<uint8_t> owned = given;
+        const auto expected = codec.decodeResponseEnvelope(given);
+        const auto actual = codec.decodeResponseEnvelopeTaking(owned);
+        ASSERT_EQ(actual.has_value(), expected.has_value());
+        if (!expected) continue;
+        EXPECT_EQ(actual->kind, expected->kind);
+        EXPECT_EQ(actual->code, expected->code);
+        EXPECT_EQ(actual->message, expected->message);
+        EXPECT_EQ(actual->value, expected->value);
+        EXPECT_EQ(owned, given);
+    }
+}
+
 TEST(StandardCodecTest, SmallListsAndBrokenMessagesAreNotTaken) {
     const StandardMethodCodec& codec = StandardMethodCodec::instance();
     // A list of the threshold itself is copied and the message stays as it was.
