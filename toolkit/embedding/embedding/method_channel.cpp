@@ -93,6 +93,10 @@ class ReplyMethodResult final : public MethodResult {
     void onSuccess(const EncodableValue& value) override {
         reply_(codec_->encodeSuccessEnvelope(value));
     }
+    // A value handed over is used up while it is encoded: a large answer is not held twice.
+    void onSuccessTaking(EncodableValue&& value) override {
+        reply_(codec_->encodeSuccessEnvelopeConsuming(std::move(value)));
+    }
     void onError(const std::string& code, const std::string& message,
                  const EncodableValue* details) override {
         reply_(codec_->encodeErrorEnvelope(code, message, details));
