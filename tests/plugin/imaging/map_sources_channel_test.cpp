@@ -1365,6 +1365,33 @@ TEST_F(MapSourceChannel, SaveMapTiffCopiesIntoExportsOfTheStorageFolder) {
 
 // --- PDF pages ------------------------------------------------------------------------------
 
+// A PDF named by the application opens from its private copy as its bytes would.
+TEST_F(MapSourceChannel, ANamedPdfOpensAsItsBytesDo) {
+    if (!usePdfEngineOfTheBuild()) GTEST_SKIP() << "the PDF engine library is not built";
+    const Bytes pdf = pdfBytes({{595.3, 841.9}, {300.0, 200.0}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.pdf");
+    writeFileBytes(QFile::encodeName(path).toStdString(), pdf);
+    const std::initializer_list<std::pair<const char*, EncodableValue>> extra = {
+        {"pdf", EncodableValue(true)},
+        {"page", EncodableValue(2)},
+        {"previewMax", EncodableValue(512)}};
+    const Answer sent = open(pdf, extra);
+    const Answer named = call("openMapSource", namedOpen(path, pdf, extra));
+    ASSERT_TRUE(named.ok()) << named.message;
+    EXPECT_EQ(named.at("width"), EncodableValue(900.0));
+    EXPECT_EQ(named.at("height"), EncodableValue(600.0));
+    for (const char* key : {"width", "height", "dpi", "pages", "tiff", "orientation"}) {
+        EXPECT_EQ(named.at(key), sent.at(key)) << key;
+    }
+    EXPECT_EQ(imageOf(named.at("preview")), imageOf(sent.at("preview")));
+    EXPECT_TRUE(
+        mapTempFiles().contains(QString::fromStdString("quillmark-map-" + idOf(named) + ".pdf")));
+    close(idOf(sent));
+    close(idOf(named));
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+}
+
 TEST_F(MapSourceChannel, PdfPageIsThreePixelsPerWholePoint) {
     if (!usePdfEngineOfTheBuild()) GTEST_SKIP() << "the PDF engine library is not built";
     const Bytes pdf = pdfBytes({{595.3, 841.9}, {595.0, 842.0}});
