@@ -242,6 +242,14 @@ framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(std::string name
         .then([](const MapSourcePtr& source) -> mapfolders::MapSourcePtr { return source; });
 }
 
+framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(const storage::PickedFile& file,
+                                                                int page,
+                                                                std::function<void()> onChange,
+                                                                MapSourceOpenOptions options) {
+    return MapSource::open(file, std::move(onChange), page, std::move(options))
+        .then([](const MapSourcePtr& source) -> mapfolders::MapSourcePtr { return source; });
+}
+
 MapSource::~MapSource() {
     // A source dropped without being closed would keep its decoded image on the native side.
     close();
