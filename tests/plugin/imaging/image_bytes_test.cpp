@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -42,8 +43,9 @@ int64_t residentKilobytes(const void* start) {
 class TemporaryFile {
   public:
     explicit TemporaryFile(const Bytes& bytes) {
-        char name[] = "/tmp/quillmark-image-bytes-XXXXXX";
-        const int fd = ::mkstemp(name);
+        std::string name =
+            (std::filesystem::temp_directory_path() / "quillmark-image-bytes-XXXXXX").string();
+        const int fd = ::mkstemp(name.data());
         EXPECT_GE(fd, 0);
         path_ = name;
         EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
