@@ -7,9 +7,9 @@
 // are freed (glibc returns large freed blocks), which on a machine with costly page faults
 // (virtual machines) takes several milliseconds per trip. The messenger gives a delivered
 // message's buffer back to the encoders, so a trip makes no fresh buffer once the first has
-// run; `page_faults` counts the pages faulted in per trip. The second run keeps freed memory
-// in the heap (mallopt) as well, and so measures the codec and hub alone. They run in this
-// order.
+// run; `page_faults` counts the pages faulted in per trip. The second run is under the memory
+// policy the program sets; the third keeps freed memory in the heap (mallopt) as well, and so
+// measures the codec and hub alone. They run in this order.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -24,6 +24,7 @@
 
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
+#include "platform/process_memory.h"
 
 using namespace quillmark::embedding;
 
@@ -72,6 +73,17 @@ void BM_MethodChannelEcho4MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * (int64_t{4} << 20));
 }
 
+// The same under the memory policy the program's main sets (its large blocks mapped on their
+// own and given back when freed). Process-wide, so it runs between the two others.
+void BM_MethodChannelEcho4MiB_ProgramPolicy(benchmark::State& state) {
+    static const bool set = [] {
+        quillmark::platform::setProcessMemoryPolicy();
+        return true;
+    }();
+    (void)set;
+    BM_MethodChannelEcho4MiB(state);
+}
+
 void BM_MethodChannelEcho4MiB_RetainedHeap(benchmark::State& state) {
     static const bool tuned = [] {
         // Large blocks from the heap rather than fresh mappings, and no trimming of the heap
@@ -93,6 +105,12 @@ BENCHMARK(BM_MethodChannelEcho4MiB)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", minimum);
+BENCHMARK(BM_MethodChannelEcho4MiB_ProgramPolicy)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", minimum);
+
 BENCHMARK(BM_MethodChannelEcho4MiB_RetainedHeap)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(15)

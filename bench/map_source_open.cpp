@@ -1,19 +1,22 @@
 // Opening a large sheet as a map source beside `vips thumbnail`, through the plug-in's channel as
-// the program opens one: a 20,000 x 12,800 noisy 4:4:4 JPEG (a scan as it comes off the scanner,
-// the most pixels the image readers take), a tiled LZW TIFF of the noisy sheet sized to come near
-// the map sources' 128 MB, and an 8-bit RGB PNG of at most 8,000 x 6,000 pixels, all made on the
-// spot. A process of ours reads the file, sends it through the channel with the 4,096 px preview
-// the application asks for, and vips thumbnails it to the same size as a PNG; then the session of
-// open, 2,048 px overview and 16 full-resolution tiles (four strips of four, as the map view asks
-// for them, each through the channel) against the same vips steps. Run alternately, with the
-// median time, peak memory and the ratios printed beside the target (time at most vips', peak at
-// most 1.5 times vips'). Last, a TIFF over 128 MB sent through the channel, which the plug-in
-// must refuse before it copies the file's bytes: its peak is printed beside the size of the file.
+// the program opens one, on inputs with a scanner's grain (drawn apart for every channel of every
+// pixel, so they compress no better than a surveyor's scan): 4:4:4 JPEGs of 10,000 x 6,400 and
+// 20,000 x 12,800 (the most pixels the image readers take; about 147 MB, as such a scan is), a
+// tiled LZW TIFF sized to come near the map sources' 128 MB, and 8-bit RGB PNGs of 4,000 x 3,000
+// and 8,000 x 6,000 (about 57 MB), all made on the spot and removed after. A process of ours reads
+// the file, sends it through the channel with the 4,096 px preview the application asks for, and
+// vips thumbnails it to the same size as a PNG; then the session of open, 2,048 px overview and 16
+// full-resolution tiles (four strips of four, as the map view asks for them, each through the
+// channel) against the same vips steps. Run alternately, with the median time, peak memory and the
+// ratios printed beside the target (time at most vips', peak at most 1.5 times vips'). Last, a TIFF
+// over 128 MB sent through the channel, which the plug-in must refuse before it copies the file's
+// bytes: its peak is printed beside the size of the file.
 //
 //   bench_map_source_open [--size W H] [--runs N] [--only jpeg|tiff|png|refusal]
 //                                                   the comparison (default 20000 12800, 3 runs),
 //                                                   or one part of it
-//   bench_map_source_open --open IN [--session]     one opening, for /usr/bin/time -v
+//   bench_map_source_open --open IN [--session] [--bytes]
+//                                                   one opening, for /usr/bin/time -v
 //   bench_map_source_open --write-jpeg OUT W H      writes the sheet JPEG the comparison uses
 //   bench_map_source_open --write-png OUT W H       writes the sheet PNG the comparison uses
 //   bench_map_source_open --write-tiff OUT W H      writes the sheet tiled TIFF it uses
@@ -33,6 +36,10 @@
 
 #include "bench_images.h"
 #include "embedding/encodable_value.h"
+#include "platform/process_memory.h"
+#include "plugin/core/channel_arguments.h"
+#include "plugin/files/file_paths.h"
+#include "plugin/imaging/map_sources.h"
 #include "plugin_channel.h"
 #include "process_cost.h"
 
@@ -109,22 +116,39 @@ bool browse(quillmark::bench::PluginChannel& plugin, const EncodableValue& id, i
     return true;
 }
 
-// One opening as the program makes it: the file read whole (as a picked file is), sent through the
-// plug-in's channel with the 4,096 px preview asked for, and with `session` the overview and the
-// four strips of tiles asked for through the channel too, the way the map view asks for them.
-int openOnce(const char* in, bool session) {
+// One opening as the program makes it: the file read whole (as a picked file is, and kept, as
+// the application keeps it for saving), named to the plug-in by its URI with its size and digest
+// so that the plug-in reads its own copy of it, with the 4,096 px preview asked for; with
+// `session` the overview and the four strips of tiles asked for through the channel too, the way
+// the map view asks for them. With `bytes` the file's bytes cross the channel instead, as for the
+// callers that hold no file of it.
+int openOnce(const char* in, bool session, bool bytes) {
     int argc = 1;
     char name[] = "bench_map_source_open";
     char* argv[] = {name, nullptr};
+    // The memory policy the program's main sets before anything else.
+    quillmark::platform::setProcessMemoryPolicy();
     QCoreApplication app(argc, argv);
     const auto start = std::chrono::steady_clock::now();
     quillmark::bench::PluginChannel plugin;
     std::string failure;
     std::optional<EncodableValue> opened;
+    std::vector<uint8_t> kept;
     {
         EncodableMap arguments;
-        arguments.emplace(EncodableValue("bytes"),
-                          EncodableValue(quillmark::bench::readWholeFile(in)));
+        if (bytes) {
+            arguments.emplace(EncodableValue("bytes"),
+                              EncodableValue(quillmark::bench::readWholeFile(in)));
+        } else {
+            kept = quillmark::bench::readWholeFile(in);
+            arguments.emplace(EncodableValue("uri"),
+                              EncodableValue(quillmark::pathToFileUri(
+                                  quillmark::utf8ToWide(std::filesystem::absolute(in).string()))));
+            arguments.emplace(EncodableValue("size"), EncodableValue(int64_t(kept.size())));
+            arguments.emplace(
+                EncodableValue("digest"),
+                EncodableValue(int64_t(quillmark::mapFileDigest(kept.data(), kept.size()))));
+        }
         arguments.emplace(EncodableValue("pdf"), EncodableValue(false));
         arguments.emplace(EncodableValue("page"), EncodableValue(1));
         arguments.emplace(EncodableValue("previewMax"), EncodableValue(kPreviewMax));
@@ -153,6 +177,66 @@ int openOnce(const char* in, bool session) {
     return 0;
 }
 
+// The grain of a scanner's sensor, as the spread of each of the two draws it sums: a JPEG scan
+// keeps the grain the scanner saw (a 20,000 x 12,800 one at quality 90 comes to about 147 MB,
+// 0.57 bytes a pixel), a lossless one is most often saved from a scanner's smoothed output (an
+// 8,000 x 6,000 PNG of about 57 MB, 1.2 bytes a pixel), as the scans surveyors bring have them.
+constexpr int kJpegGrain = 19;
+constexpr int kLosslessGrain = 3;
+
+// One pixel as a surveyor's scan has it: the sheet's paper, grid and strokes under a scanner's
+// grain, drawn apart for each channel of each pixel (sensor noise does not repeat, so neither
+// JPEG nor deflate finds it again), with the paper's tone drifting slowly across the sheet.
+void scanPixel(uint32_t x, uint32_t y, uint8_t* out, int grainSpread) {
+    quillmark::bench::sheetPixel(x, y, out, false);
+    uint64_t h = ((uint64_t(y) << 32) | x) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    const int drift = int((x / 1500 + y / 1100) % 7) - 3;
+    for (int c = 0; c < 3; ++c) {
+        // The sum of two uniform draws: a grain that is mostly small, now and then larger.
+        const int grain = int(h % unsigned(grainSpread)) + int((h >> 8) % unsigned(grainSpread)) -
+                          (grainSpread - 1);
+        h >>= 16;
+        const int value = out[c] + drift + grain;
+        out[c] = uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+    }
+}
+
+// The scan as a baseline JPEG at quality 90, 4:4:4, as a scanner's software saves it.
+bool writeScanJpeg(const std::string& path, uint32_t width, uint32_t height) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.comp_info[0].h_samp_factor = 1;
+    info.comp_info[0].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            scanPixel(x, y, row.data() + size_t(x) * 3, kJpegGrain);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
 // The noisy sheet as a tiled LZW TIFF with horizontal differencing, as a scanner's software keeps
 // a scan; `padding` bytes of zeros after the image make a file over the map sources' limit
 // without writing a picture of that size.
@@ -177,8 +261,8 @@ bool writeSheetTiledTiff(const std::string& path, uint32_t width, uint32_t heigh
         for (uint32_t tx = 0; ok && tx < width; tx += kSide) {
             for (uint32_t y = 0; y < kSide; ++y) {
                 for (uint32_t x = 0; x < kSide; ++x) {
-                    quillmark::bench::sheetPixel(tx + x, ty + y,
-                                                 tile.data() + (size_t(y) * kSide + x) * 3);
+                    scanPixel(tx + x, ty + y, tile.data() + (size_t(y) * kSide + x) * 3,
+                              kLosslessGrain);
                 }
             }
             ok = TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
@@ -232,8 +316,8 @@ bool compareRefusal(const quillmark::bench::ScratchFolder& folder, int runs) {
     bool refused = true;
     for (int i = 0; i < runs; ++i) {
         // Our --open fails (exit 1) when the open is refused, which is what is wanted here.
-        std::vector<std::string> args = {"/bin/sh", "-c",
-                                         "'" + selfPath() + "' --open '" + big + "'; test $? = 1"};
+        std::vector<std::string> args = {
+            "/bin/sh", "-c", "'" + selfPath() + "' --open '" + big + "' --bytes; test $? = 1"};
         const ProcessCost cost = runMeasured(args);
         refused = refused && cost.ok;
         seconds.push_back(cost.seconds);
@@ -263,7 +347,7 @@ bool writePngRows(png_structp png, png_infop info, FILE* file, uint32_t width, u
     png_write_info(png, info);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            quillmark::bench::sheetPixel(x, y, row + size_t(x) * 3);
+            scanPixel(x, y, row + size_t(x) * 3, kLosslessGrain);
         }
         png_write_row(png, row);
     }
@@ -312,6 +396,10 @@ bool compareSheet(const std::string& in, const std::string& kind, int width, int
                                 size + " " + kind;
     std::vector<std::string> peer;
     if (programExists("/usr/bin/vips")) peer = {"/bin/sh", "-c", vipsSteps};
+    // What the open cannot go below: the application keeps the file's bytes for saving (vips
+    // reads the file from disk as it goes; so does the plug-in, from its own copy).
+    std::printf("  (the file once, the bytes the application keeps: %.0f MB)\n",
+                megabytes(double(fileBytes(in))));
     return compareAlternating(session.c_str(), {selfPath(), "--open", in, "--session"}, "vips",
                               peer, runs, {1.0, 1.5}) &&
            ok;
@@ -324,7 +412,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--write-jpeg") == 0) {
         const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
-        return writeSheetJpeg(argv[2], w, h, 90, false) ? 0 : 1;
+        return writeScanJpeg(argv[2], w, h) ? 0 : 1;
     }
     if (argc == 5 && std::strcmp(argv[1], "--write-png") == 0) {
         const auto w = uint32_t(std::strtoul(argv[3], nullptr, 10));
@@ -336,8 +424,13 @@ int main(int argc, char** argv) {
         const auto h = uint32_t(std::strtoul(argv[4], nullptr, 10));
         return writeSheetTiledTiff(argv[2], w, h) ? 0 : 1;
     }
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0) {
-        return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--session") == 0);
+    if (argc >= 3 && argc <= 5 && std::strcmp(argv[1], "--open") == 0) {
+        bool session = false, bytes = false;
+        for (int i = 3; i < argc; ++i) {
+            session = session || std::strcmp(argv[i], "--session") == 0;
+            bytes = bytes || std::strcmp(argv[i], "--bytes") == 0;
+        }
+        return openOnce(argv[2], session, bytes);
     }
     // "--only KIND" runs one part of the comparison; the other options go to the shared parser.
     std::string only;
@@ -366,11 +459,23 @@ int main(int argc, char** argv) {
     ScratchFolder folder;
     if (!folder.ok()) return 1;
     bool ok = true;
+    // The sheet at half its sides and at its size: what the open holds beyond the file grows
+    // with the picture, so one size would hide it.
+    const auto sizesUpTo = [](uint32_t w, uint32_t h) {
+        std::vector<std::pair<uint32_t, uint32_t>> sizes;
+        if (w / 2 >= 4 * kTile && h / 2 >= 4 * kTile) sizes.emplace_back(w / 2, h / 2);
+        sizes.emplace_back(w, h);
+        return sizes;
+    };
     if (runsPart("jpeg")) {
-        const std::string jpeg = folder.file("sheet.jpg");
-        if (!writeSheetJpeg(jpeg, width, height, 90, false)) return 1;
-        ok = compareSheet(jpeg, "noisy 4:4:4 JPEG", int(width), int(height), runs, folder) && ok;
-        std::remove(jpeg.c_str());
+        for (const auto& [w, h] : sizesUpTo(width, height)) {
+            const std::string jpeg = folder.file("sheet.jpg");
+            if (!writeScanJpeg(jpeg, w, h)) return 1;
+            ok = compareSheet(jpeg, "noisy 4:4:4 JPEG scan (" + megabytesText(jpeg) + ")", int(w),
+                              int(h), runs, folder) &&
+                 ok;
+            std::remove(jpeg.c_str());
+        }
     }
     if (runsPart("tiff")) {
         const uint32_t tiffSide = nearLimitTiffSide(folder, std::min(width, height));
@@ -383,14 +488,15 @@ int main(int argc, char** argv) {
         std::remove(tiff.c_str());
     }
     if (runsPart("png")) {
-        const uint32_t pngWidth = std::min<uint32_t>(width, 8000);
-        const uint32_t pngHeight = std::min<uint32_t>(height, 6000);
-        const std::string png = folder.file("sheet.png");
-        if (!writeSheetPng(png, pngWidth, pngHeight)) return 1;
-        ok = compareSheet(png, "RGB PNG (" + megabytesText(png) + ")", int(pngWidth),
-                          int(pngHeight), runs, folder) &&
-             ok;
-        std::remove(png.c_str());
+        for (const auto& [w, h] :
+             sizesUpTo(std::min<uint32_t>(width, 8000), std::min<uint32_t>(height, 6000))) {
+            const std::string png = folder.file("sheet.png");
+            if (!writeSheetPng(png, w, h)) return 1;
+            ok = compareSheet(png, "noisy RGB PNG scan (" + megabytesText(png) + ")", int(w),
+                              int(h), runs, folder) &&
+                 ok;
+            std::remove(png.c_str());
+        }
     }
     if (runsPart("refusal")) ok = compareRefusal(folder, runs) && ok;
     return ok ? 0 : 1;

@@ -18,12 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench_images.h"
 #include "embedding/encodable_value.h"
+#include "platform/process_memory.h"
 #include "plugin/core/channel_arguments.h"
+#include "plugin/files/file_paths.h"
 #include "plugin/imaging/map_sources.h"
 #include "process_cost.h"
 
@@ -33,13 +36,22 @@ using quillmark::embedding::EncodableMap;
 using quillmark::embedding::EncodableValue;
 
 int exportOnce(const char* in, const char* out) {
-    std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
+    // The memory policy the program's main sets before anything else.
+    quillmark::platform::setProcessMemoryPolicy();
+    // The application keeps the file's bytes, and names the file to the plug-in, which reads
+    // its own copy of it, as the program opens a map the user picked.
+    const std::vector<uint8_t> bytes = quillmark::bench::readWholeFile(in);
     auto state = quillmark::createMapSourcesState();
     const auto start = std::chrono::steady_clock::now();
     try {
-        // Built by moves: an initializer list would copy the file's bytes once more.
         EncodableMap arguments;
-        arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(bytes)));
+        arguments.emplace(EncodableValue("uri"),
+                          EncodableValue(quillmark::pathToFileUri(
+                              quillmark::utf8ToWide(std::filesystem::absolute(in).string()))));
+        arguments.emplace(EncodableValue("size"), EncodableValue(int64_t(bytes.size())));
+        arguments.emplace(
+            EncodableValue("digest"),
+            EncodableValue(int64_t(quillmark::mapFileDigest(bytes.data(), bytes.size()))));
         arguments.emplace(EncodableValue("previewMax"), EncodableValue(512));
         const quillmark::Outcome opened =
             quillmark::openMapSource(*state, EncodableValue(std::move(arguments)));
@@ -81,9 +93,8 @@ int main(int argc, char** argv) {
             if (!writeSheetJpeg(in, width, height, 90, halved)) return 1;
             const std::string ours = folder.file("ours.tif");
             const std::string theirs = folder.file("vips.tif");
-            // The source holds the file's bytes as the channel delivered them (vips reads them
-            // from the disk): that part of our peak grows with the file, the export's own part
-            // must not.
+            // The application holds the file's bytes (vips reads them from the disk): that part
+            // of our peak grows with the file, the export's own part must not.
             const double fileMb = double(readWholeFile(in).size()) / 1e6;
             char size[64];
             std::snprintf(size, sizeof size, ", the file %.1f MB", fileMb);

@@ -39,12 +39,13 @@ class PluginChannel {
         std::optional<embedding::EncodableValue> answer;
         callWith(
             channel, method, arguments,
-            [&](const embedding::EncodableValue& value) { answer = value; }, failure);
+            [&](embedding::EncodableValue& value) { answer = std::move(value); }, failure);
         return answer;
     }
 
     // One call whose answer is handed to `use` where it arrives, without a copy (as the app
-    // takes a large answer); false with `failure` set when there is none.
+    // takes a large answer; `use` may move it away); false with `failure` set when there is
+    // none.
     template <typename Use>
     bool callWith(const std::string& channel, const std::string& method,
                   const embedding::EncodableValue& arguments, Use use, std::string& failure) {
@@ -61,8 +62,8 @@ class PluginChannel {
         };
         const embedding::MethodChannel sender(engine_.appMessenger(), channel);
         sender.invokeMethod(method, arguments,
-                            std::make_unique<embedding::MethodResultFunctions>(
-                                [&](const embedding::EncodableValue& value) {
+                            embedding::MethodResultFunctions::taking(
+                                [&](embedding::EncodableValue&& value) {
                                     use(value);
                                     answered = true;
                                     finish();

@@ -23,6 +23,8 @@ namespace quillmark::bench {
 
 struct ProcessCost {
     double seconds = 0;
+    // User and system processor time, all threads together.
+    double cpuSeconds = 0;
     double peakMb = 0;
     bool ok = false;
 };
@@ -35,7 +37,7 @@ inline double megabytes(double bytes) {
 // started or did not exit with 0.
 inline ProcessCost runMeasured(std::vector<std::string> args) {
     const std::string report = "/tmp/quillmark_bench_" + std::to_string(::getpid()) + ".time";
-    args.insert(args.begin(), {"/usr/bin/time", "-f", "%e %M", "-o", report});
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%e %M %U %S", "-o", report});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -50,10 +52,12 @@ inline ProcessCost runMeasured(std::vector<std::string> args) {
     if (spawned != 0) return cost;
     int status = 0;
     ::waitpid(child, &status, 0);
-    double kilobytes = 0;
+    double kilobytes = 0, user = 0, system = 0;
     std::ifstream in(report);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> cost.seconds >> kilobytes) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        in >> cost.seconds >> kilobytes >> user >> system) {
         cost.peakMb = megabytes(kilobytes * 1024.0);
+        cost.cpuSeconds = user + system;
         cost.ok = true;
     }
     std::remove(report.c_str());
@@ -89,30 +93,33 @@ struct RatioTarget {
 inline bool compareAlternating(const char* job, const std::vector<std::string>& ours,
                                const char* peerName, const std::vector<std::string>& peer, int runs,
                                RatioTarget target = {}) {
-    std::vector<double> ourSeconds, ourPeak, peerSeconds, peerPeak;
+    std::vector<double> ourSeconds, ourPeak, peerSeconds, peerPeak, ourCpu, peerCpu;
     bool ok = true;
     const bool havePeer = !peer.empty() && programExists(peer.front());
     for (int i = 0; i < runs; ++i) {
         const ProcessCost a = runMeasured(ours);
         if (!a.ok) ok = false;
         ourSeconds.push_back(a.seconds);
+        ourCpu.push_back(a.cpuSeconds);
         ourPeak.push_back(a.peakMb);
         if (havePeer) {
             const ProcessCost b = runMeasured(peer);
             if (b.ok) {
                 peerSeconds.push_back(b.seconds);
+                peerCpu.push_back(b.cpuSeconds);
                 peerPeak.push_back(b.peakMb);
             }
         }
     }
     std::printf("%s (median of %d alternating runs)\n", job, runs);
-    std::printf("  ours      %8.2f s %8.1f MB%s\n", median(ourSeconds), median(ourPeak),
-                ok ? "" : "  (a run FAILED)");
+    std::printf("  ours      %8.2f s %8.1f MB  (processor %.2f s)%s\n", median(ourSeconds),
+                median(ourPeak), median(ourCpu), ok ? "" : "  (a run FAILED)");
     if (peerSeconds.empty()) {
         std::printf("  %-9s not run (%s)\n", peerName, havePeer ? "it failed" : "not installed");
     } else {
         const double s = median(peerSeconds), mb = median(peerPeak);
-        std::printf("  %-9s %8.2f s %8.1f MB\n", peerName, s, mb);
+        std::printf("  %-9s %8.2f s %8.1f MB  (processor %.2f s)\n", peerName, s, mb,
+                    median(peerCpu));
         const double timeRatio = s > 0 ? median(ourSeconds) / s : 0;
         const double peakRatio = mb > 0 ? median(ourPeak) / mb : 0;
         std::printf("  ratio     %8.2fx  %7.2fx (ours / %s)\n", timeRatio, peakRatio, peerName);

@@ -2,10 +2,11 @@
 // spot as a binary PPM and fed through a pipe to both sides, so that each reads its rows as they
 // come and neither can map the whole file: a process of ours writes it through the streaming
 // writer (quality 90, no chroma subsampling, libjpeg's defaults otherwise: baseline, the
-// example Huffman tables, the integer DCT), its rows read and widened to RGBA on a second
-// thread, and vips (its PPM loader reading from the pipe on a worker thread) at the same
-// quality and subsampling and the same libjpeg defaults; run alternately, with the median
-// time, peak memory, the ratios and the target (time at most vips') printed.
+// example Huffman tables, the integer DCT), its rows read and widened to RGBA on the writer's
+// own thread as the program makes its rows, and vips (its PPM loader reading from the pipe on
+// a worker thread of its own) at the same quality and subsampling and the same libjpeg
+// defaults; run alternately, with the median time, the processor time, peak memory, the ratios
+// and the target (time at most vips') printed.
 //
 //   bench_streaming_jpeg_write [--size W H] [--runs N]   the comparison (default 20000 15000, 3)
 //   bench_streaming_jpeg_write --write IN.ppm OUT.jpg    one writing (IN "-" reads the PPM from
@@ -14,15 +15,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,49 +32,41 @@ namespace {
 
 constexpr int kQuality = 90;
 
-// Reads whole bands of a binary PPM's rows from a file descriptor and widens them to RGBA,
-// on a thread of its own, so that the next band is read while the writer codes this one: the
-// peer's image loader runs beside its encoder in the same way.
+// Rows of a binary PPM read from a file descriptor a band at a time and widened to RGBA, on the
+// writer's own thread: the program's export hands the writer rows it made itself on the thread
+// that writes, so the reading and widening here are part of the work measured, as vips' loader
+// and its encoder are part of its run.
 class PpmBandReader {
   public:
     static constexpr int kBand = 64;
 
-    PpmBandReader(int fd, int width, int height) : fd_(fd), width_(width), height_(height) {
-        for (std::vector<std::uint8_t>& slot : slots_) {
-            slot.resize(std::size_t(width) * 4 * kBand);
-        }
-        thread_ = std::thread([this] { run(); });
-    }
-    ~PpmBandReader() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    PpmBandReader(const PpmBandReader&) = delete;
-    PpmBandReader& operator=(const PpmBandReader&) = delete;
+    PpmBandReader(int fd, int width, int height)
+        : fd_(fd), width_(width), height_(height), band_(std::size_t(width) * 4 * kBand) {}
 
-    // The next band's RGBA rows and their count, 0 at the end; waits for the reader. Each call
-    // hands the band before back to the reader.
+    // The next band's RGBA rows and their count, 0 at the end or after a short read (failed).
     std::pair<const std::uint8_t*, int> next() {
-        std::unique_lock lock(mutex_);
-        if (holding_) {
-            holding_ = false;
-            --filled_;
-            taken_ = (taken_ + 1) % 2;
-            changed_.notify_all();
+        if (failed_ || y_ >= height_) return {nullptr, 0};
+        const int rows = std::min(kBand, height_ - y_);
+        const std::size_t pixels = std::size_t(width_) * std::size_t(rows);
+        // The RGB bytes go to the end of the band and are widened forwards in place: pixel i is
+        // written at 4i, below where pixel i + 1 is still to be read.
+        std::uint8_t* rgba = band_.data();
+        std::uint8_t* rgb = rgba + pixels;
+        if (!readFully(rgb, pixels * 3)) {
+            failed_ = true;
+            return {nullptr, 0};
         }
-        changed_.wait(lock, [this] { return filled_ > 0 || done_; });
-        if (filled_ == 0) return {nullptr, 0};
-        holding_ = true;
-        return {slots_[std::size_t(taken_)].data(), rows_[std::size_t(taken_)]};
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::uint8_t r = rgb[i * 3], g = rgb[i * 3 + 1], b = rgb[i * 3 + 2];
+            rgba[i * 4] = r;
+            rgba[i * 4 + 1] = g;
+            rgba[i * 4 + 2] = b;
+            rgba[i * 4 + 3] = 255;
+        }
+        y_ += rows;
+        return {rgba, rows};
     }
-    bool failed() const {
-        std::lock_guard lock(mutex_);
-        return failed_;
-    }
+    bool failed() const { return failed_; }
 
   private:
     // Reads exactly `size` bytes; false at a short read.
@@ -92,62 +81,12 @@ class PpmBandReader {
         return true;
     }
 
-    void run() {
-        int slot = 0;
-        for (int y = 0; y < height_;) {
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return filled_ < 2 || stopping_; });
-                if (stopping_) break;
-            }
-            const int rows = std::min(kBand, height_ - y);
-            const std::size_t pixels = std::size_t(width_) * std::size_t(rows);
-            // The RGB bytes go to the end of the slot and are widened forwards in place: pixel
-            // i is written at 4i, below where pixel i + 1 is still to be read.
-            std::uint8_t* rgba = slots_[std::size_t(slot)].data();
-            std::uint8_t* rgb = rgba + pixels;
-            if (!readFully(rgb, pixels * 3)) {
-                std::lock_guard lock(mutex_);
-                failed_ = true;
-                break;
-            }
-            for (std::size_t i = 0; i < pixels; ++i) {
-                const std::uint8_t r = rgb[i * 3], g = rgb[i * 3 + 1], b = rgb[i * 3 + 2];
-                rgba[i * 4] = r;
-                rgba[i * 4 + 1] = g;
-                rgba[i * 4 + 2] = b;
-                rgba[i * 4 + 3] = 255;
-            }
-            {
-                std::lock_guard lock(mutex_);
-                rows_[std::size_t(slot)] = rows;
-                ++filled_;
-            }
-            changed_.notify_all();
-            slot = (slot + 1) % 2;
-            y += rows;
-        }
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        changed_.notify_all();
-    }
-
     int fd_;
     int width_;
     int height_;
-    std::array<std::vector<std::uint8_t>, 2> slots_;
-    std::array<int, 2> rows_{};
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    int filled_ = 0;
-    int taken_ = 0;
-    bool holding_ = false;
-    bool done_ = false;
+    std::vector<std::uint8_t> band_;
+    int y_ = 0;
     bool failed_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
 };
 
 // The PPM header's width and height, read a byte at a time so that nothing after it is taken

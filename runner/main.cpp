@@ -2,7 +2,6 @@
 // placement, the engine with the application library, and the event loop.
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "embedding/engine.h"
+#include "platform/process_memory.h"
 #include "plugin/core/quillmark_windows_plugin_c_api.h"
 #include "runner/guarded_application.h"
 #include "runner/runner_window.h"
@@ -54,11 +54,7 @@ int main(int argc, char** argv) {
     using namespace quillmark;
     runner::markProcessStart();
 
-    // Map tiles, PDF pages and project files cross the channels as buffers of several MiB,
-    // copied on each side. Keeping such blocks in the heap instead of mapping and unmapping
-    // them on every message saves page faults that otherwise cost more than the copy itself.
-    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    platform::setProcessMemoryPolicy();
 
     // Read before Qt takes its own options out of argv: the engine gets every argument.
     const std::vector<std::string> arguments =

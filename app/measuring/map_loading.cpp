@@ -21,8 +21,7 @@ MapLoadingOptions resolvedMapLoadingOptions(MapLoadingOptions options) {
     if (!options.openMapSource) {
         options.openMapSource = [](const storage::PickedFile& file, int page,
                                    std::function<void()> changed) {
-            return mapsources::openMapFolderSource(file.name, file.bytes, std::max(1, page),
-                                                   std::move(changed));
+            return mapsources::openMapFolderSource(file, std::max(1, page), std::move(changed));
         };
     }
     if (!options.pickCloudMap) {

@@ -15,11 +15,11 @@ Reply::State::State(std::unique_ptr<embedding::MethodResult> result, std::string
 // Out of line so that the result's type is complete where it is destroyed.
 Reply::State::~State() = default;
 
-void Reply::State::answer(const Outcome& outcome) {
+void Reply::State::answer(Outcome& outcome) {
     if (!result) return;
     switch (outcome.kind) {
         case Outcome::kSuccess:
-            result->success(outcome.value);
+            result->success(std::move(outcome.value));
             break;
         case Outcome::kWithCode:
             result->error(outcome.code, outcome.message);
@@ -42,8 +42,9 @@ void Reply::send(Outcome outcome) const {
         state_->answer(outcome);
         return;
     }
-    PlatformThreadQueue::post(
-        queue_, [state = state_, outcome = std::move(outcome)] { state->answer(outcome); });
+    PlatformThreadQueue::post(queue_, [state = state_, outcome = std::move(outcome)]() mutable {
+        state->answer(outcome);
+    });
 }
 
 }  // namespace quillmark

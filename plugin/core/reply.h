@@ -30,8 +30,9 @@ class Reply {
         std::string badArgsCode;
         std::atomic<bool> answered{false};
 
-        // Writes the answer; UI thread only.
-        void answer(const Outcome& outcome);
+        // Writes the answer, using up its value (a map's preview is not held twice while it
+        // is encoded); UI thread only.
+        void answer(Outcome& outcome);
     };
 
     Reply(std::shared_ptr<State> state, const PlatformThreadQueue& queue);

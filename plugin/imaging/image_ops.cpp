@@ -265,6 +265,12 @@ std::vector<uint8_t> encodeRows(int32_t width, int32_t height, bool opaque, PngE
     std::vector<uint8_t> out;
     std::vector<uint8_t> rgba(size_t(width) * 4);
     std::vector<uint8_t> row(size_t(width) * (opaque ? 3 : 4));
+    // Room for the file as large as its rows stored plainly (what a picture that does not
+    // compress, such as a scan's grain, comes to), so that it is never copied into a buffer twice
+    // its size as it grows: a preview is tens of megabytes. Pages of the room the file does not
+    // fill are never touched.
+    const size_t rows = size_t(height) * (1 + row.size());
+    out.reserve(rows + rows / 64 + 4096);
     PngWriter writer;
     writer.out = &out;
     writer.png =

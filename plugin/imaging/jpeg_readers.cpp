@@ -3,12 +3,14 @@
 // clang-format off
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
+#include "plugin/imaging/image_bytes.h"
 #include "plugin/imaging/image_limits.h"
 
 namespace quillmark {
@@ -55,6 +57,84 @@ bool guarded(JpegSession& session, Body&& body) {
     return true;
 }
 
+// The file handed to libjpeg a window at a time, as its memory source would hand it whole: each
+// window read past is given back when the bytes are a mapped file (releaseReadPages), so a
+// decoder going down a large scan holds no more of the file than the window it reads.
+struct WindowSource {
+    jpeg_source_mgr base;  // first, so that libjpeg's pointer to it is a pointer to the whole
+    const uint8_t* end = nullptr;
+    // The window handed to libjpeg last starts here.
+    const uint8_t* window = nullptr;
+};
+
+constexpr size_t kSourceWindowBytes = size_t{4} << 20;
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void windowInit(j_decompress_ptr) {}
+
+// Hands libjpeg the window from `at` on; past the end, an end-of-image marker as the memory
+// source does, so that a file cut short gives the rows it has.
+void handWindow(WindowSource& source, const uint8_t* at) {
+    if (at > source.window) releaseReadPages(source.window, at);
+    if (at >= source.end) {
+        source.window = source.end;
+        source.base.next_input_byte = kEndOfImage;
+        source.base.bytes_in_buffer = 2;
+        return;
+    }
+    source.window = at;
+    source.base.next_input_byte = at;
+    source.base.bytes_in_buffer =
+        std::min<size_t>(kSourceWindowBytes, static_cast<size_t>(source.end - at));
+}
+
+boolean windowFill(j_decompress_ptr info) {
+    auto& source = *reinterpret_cast<WindowSource*>(info->src);
+    const uint8_t* at = source.window >= source.end
+                            ? source.end
+                            : source.base.next_input_byte + source.base.bytes_in_buffer;
+    // Asked for more than the file has.
+    if (at >= source.end) WARNMS(info, JWRN_JPEG_EOF);
+    handWindow(source, at);
+    return TRUE;
+}
+
+void windowSkip(j_decompress_ptr info, long count) {
+    if (count <= 0) return;
+    auto& source = *reinterpret_cast<WindowSource*>(info->src);
+    if (static_cast<size_t>(count) <= source.base.bytes_in_buffer) {
+        source.base.next_input_byte += count;
+        source.base.bytes_in_buffer -= static_cast<size_t>(count);
+        return;
+    }
+    if (source.window >= source.end) {
+        source.base.bytes_in_buffer = 0;
+        return;
+    }
+    const size_t left = static_cast<size_t>(source.end - source.base.next_input_byte);
+    handWindow(source, static_cast<size_t>(count) >= left ? source.end
+                                                          : source.base.next_input_byte + count);
+}
+
+void windowTerm(j_decompress_ptr) {}
+
+void windowSourceFor(j_decompress_ptr info, const uint8_t* bytes, size_t length) {
+    if (info->src == nullptr) {
+        info->src = static_cast<jpeg_source_mgr*>((*info->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(WindowSource)));
+    }
+    auto& source = *reinterpret_cast<WindowSource*>(info->src);
+    source.base.init_source = windowInit;
+    source.base.fill_input_buffer = windowFill;
+    source.base.skip_input_data = windowSkip;
+    source.base.resync_to_restart = jpeg_resync_to_restart;
+    source.base.term_source = windowTerm;
+    source.end = bytes + length;
+    source.window = bytes;
+    source.base.next_input_byte = bytes;
+    source.base.bytes_in_buffer = std::min(kSourceWindowBytes, length);
+}
+
 bool openSession(JpegSession& session, const uint8_t* bytes, size_t length) {
     session.info.err = jpeg_std_error(&session.errors.base);
     session.errors.base.error_exit = jpegErrorExit;
@@ -66,7 +146,7 @@ bool openSession(JpegSession& session, const uint8_t* bytes, size_t length) {
         // Without a backing store libjpeg refuses whole-image buffers beyond this instead of
         // allocating them; the header check refuses such files first, with a clearer message.
         session.info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderBytes);
-        jpeg_mem_src(&session.info, bytes, static_cast<unsigned long>(length));
+        windowSourceFor(&session.info, bytes, length);
         jpeg_read_header(&session.info, TRUE);
     });
 }
@@ -190,11 +270,11 @@ bool JpegLevelReader::read(int scale, int64_t levelWidth, int64_t levelHeight, i
     }
     if (inBand(scale, x, y, w, h)) {
         for (int64_t i = 0; i < h; ++i) {
-            std::memcpy(out + size_t(i) * stride,
-                        band_.data() + (size_t(y + i - bandTop_) * size_t(bandWidth_) +
-                                        size_t(x - bandX_)) *
-                                           4,
-                        size_t(w) * 4);
+            std::memcpy(
+                out + size_t(i) * stride,
+                band_.data() +
+                    (size_t(y + i - bandTop_) * size_t(bandWidth_) + size_t(x - bandX_)) * 4,
+                size_t(w) * 4);
         }
         return true;
     }
@@ -244,8 +324,7 @@ bool JpegLevelReader::read(int scale, int64_t levelWidth, int64_t levelHeight, i
             if (keep) {
                 uint8_t* kept = band_.data() + size_t(i) * cropPixels * 4;
                 convertToRgba(format, row, kept, cropPixels);
-                std::memcpy(out + size_t(i) * stride, kept + size_t(x - cropX_) * 4,
-                            size_t(w) * 4);
+                std::memcpy(out + size_t(i) * stride, kept + size_t(x - cropX_) * 4, size_t(w) * 4);
             } else {
                 convertToRgba(format, row + offset, out + size_t(i) * stride, size_t(w));
             }
@@ -378,8 +457,7 @@ void JpegPlaneReader::copyRows(int64_t mcuRow, const Window* const windows[3]) {
         uint8_t** rows = slotRows(c, mcuRow);
         for (int64_t r = first; r < end; ++r) {
             std::memcpy(win.out + size_t(r - win.row) * win.stride,
-                        rows[size_t(r - mcuRow * planeRows_[c])] + win.column,
-                        size_t(win.columns));
+                        rows[size_t(r - mcuRow * planeRows_[c])] + win.column, size_t(win.columns));
         }
     }
 }

@@ -91,6 +91,16 @@ LevelCache::Pixels LevelCache::getOrDecode(int32_t key, int64_t byteCount,
     return pixels;
 }
 
+void LevelCache::dropLevels() {
+    std::vector<Entry> dropped;
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        dropped.swap(impl_->entries);
+        impl_->bytesHeld = 0;
+    }
+    // Freed outside the lock; a reader still copying from a level keeps its own reference.
+}
+
 void LevelCache::markFailed(int32_t key) {
     std::lock_guard<std::mutex> guard(impl_->lock);
     impl_->failedKeys.push_back(key);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "plugin/core/channel_arguments.h"
+#include "plugin/files/file_chooser.h"
 #include "plugin/files/file_paths.h"
 #include "plugin/files/file_primitives.h"
 #include "plugin/files/file_writing.h"
@@ -36,6 +38,7 @@ namespace {
 
 constexpr const char* kTempFolderUnavailable = "temporary folder unavailable";
 constexpr const char* kCannotWriteMapSource = "Cannot write map source";
+constexpr const char* kCannotReadMapSource = "Cannot read map source";
 constexpr int32_t kDefaultPreviewMax = 2048;
 constexpr int32_t kMinPreviewMax = 512;
 constexpr int32_t kMaxPreviewMax = 4096;
@@ -207,6 +210,56 @@ void writeNewTempFile(const std::u16string& path, const std::vector<uint8_t>& by
     }
 }
 
+// --- Digest -------------------------------------------------------------------------------
+
+void MapFileDigest::mix(uint64_t word) {
+    state_ ^= word;
+    state_ = (state_ << 31) | (state_ >> 33);
+    state_ *= 0x9E3779B97F4A7C15ull;
+}
+
+void MapFileDigest::add(const uint8_t* data, size_t size) {
+    length_ += size;
+    while (size > 0 && pendingSize_ > 0) {
+        pending_[pendingSize_++] = *data++;
+        --size;
+        if (pendingSize_ == 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, pending_, 8);
+            mix(word);
+            pendingSize_ = 0;
+        }
+    }
+    // Words read little-endian whatever the machine (this one is).
+    for (; size >= 8; data += 8, size -= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, data, 8);
+        mix(word);
+    }
+    for (; size > 0; --size) pending_[pendingSize_++] = *data++;
+}
+
+uint64_t MapFileDigest::value() const {
+    MapFileDigest last = *this;
+    uint64_t tail = 0;
+    for (size_t i = 0; i < pendingSize_; ++i) tail |= uint64_t{pending_[i]} << (8 * i);
+    last.mix(tail);
+    last.mix(length_);
+    uint64_t h = last.state_;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+uint64_t mapFileDigest(const uint8_t* data, size_t size) {
+    MapFileDigest digest;
+    digest.add(data, size);
+    return digest.value();
+}
+
 // --- Methods ------------------------------------------------------------------------------
 
 std::vector<uint8_t> makePreview(Source& source, int32_t previewMax) {
@@ -220,18 +273,40 @@ std::vector<uint8_t> makePreview(Source& source, int32_t previewMax) {
 
 namespace {
 
-void openPdfPage(Source& source, const std::string& id, const std::vector<uint8_t>& bytes,
-                 int32_t& pages) {
-    const std::u16string path = mapTempFilePath(id, u".pdf");
-    writeNewTempFile(path, bytes);
-    source.tempPath = path;
-    source.document = PdfDocument::openFile(path);
+// Opens the PDF page of the source's temporary file.
+void openPdfFile(Source& source, int32_t& pages) {
+    source.document = PdfDocument::openFile(source.tempPath);
     source.document->loadPage(source.pageIndex);
     source.width = static_cast<double>(source.document->pageWidth()) * 3;
     source.height = static_cast<double>(source.document->pageHeight()) * 3;
     source.dpi = 216.0;
     source.orientation = 1;
     pages = source.document->pageCount();
+}
+
+// Opens the TIFF page of the source's temporary file.
+void openTiffFile(Source& source, int32_t& pages) {
+    source.tiff = true;
+    const TiffInfo info = inspectTiff(source.tempPath, source.pageIndex);
+    if (info.xDpi > 0 && 0.001 * info.xDpi >= std::abs(info.xDpi - info.yDpi)) {
+        source.dpi = info.xDpi;
+    }
+    source.orientation = truncToInt(info.orientation);
+    source.width = swapsSides(source.orientation) ? info.height : info.width;
+    source.height = swapsSides(source.orientation) ? info.width : info.height;
+    source.rawWidth = truncToInt(info.width);
+    source.rawHeight = truncToInt(info.height);
+    pages = truncToInt(info.pageCount);
+    source.tiffSource =
+        std::make_unique<TiffSource>(source.tempPath, source.pageIndex, kMapTiffSourceLimit);
+}
+
+void openPdfPage(Source& source, const std::string& id, const std::vector<uint8_t>& bytes,
+                 int32_t& pages) {
+    const std::u16string path = mapTempFilePath(id, u".pdf");
+    writeNewTempFile(path, bytes);
+    source.tempPath = path;
+    openPdfFile(source, pages);
 }
 
 void openTiffPage(Source& source, const std::string& id, const std::vector<uint8_t>& bytes,
@@ -243,23 +318,15 @@ void openTiffPage(Source& source, const std::string& id, const std::vector<uint8
     const std::u16string path = mapTempFilePath(id, u".tif");
     writeNewTempFile(path, bytes);
     source.tempPath = path;
-    const TiffInfo info = inspectTiff(path, source.pageIndex);
-    if (info.xDpi > 0 && 0.001 * info.xDpi >= std::abs(info.xDpi - info.yDpi)) {
-        source.dpi = info.xDpi;
-    }
-    source.orientation = truncToInt(info.orientation);
-    source.width = swapsSides(source.orientation) ? info.height : info.width;
-    source.height = swapsSides(source.orientation) ? info.width : info.height;
-    source.rawWidth = truncToInt(info.width);
-    source.rawHeight = truncToInt(info.height);
-    pages = truncToInt(info.pageCount);
-    source.tiffSource = std::make_unique<TiffSource>(path, source.pageIndex, kMapTiffSourceLimit);
+    openTiffFile(source, pages);
 }
 
-void openDecodedImage(Source& source, std::vector<uint8_t>&& bytes, int32_t& pages) {
-    source.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+void openImage(Source& source, SharedBytes bytes, int32_t& pages) {
+    source.bytes = std::move(bytes);
     source.addDecoder(createRegionImage(source.bytes, nullptr));
     const ImageProbe probe = probeImage(source.bytes->data(), source.bytes->size());
+    // The probe walks the file's chunks; what it touched of a mapped file goes back.
+    source.bytes->releasePages();
     source.orientation = probe.orientation;
     if (probe.hasDpi) source.dpi = probe.dpi;
     const RegionImage& first = *source.decoders.front();
@@ -280,29 +347,132 @@ void openDecodedImage(Source& source, std::vector<uint8_t>&& bytes, int32_t& pag
     }
 }
 
+// Reads up to `size` bytes at the start of the file; how many it read.
+size_t readHead(int fd, uint8_t* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+struct CopiedMapFile {
+    std::u16string path;
+    bool tiff = false;
+};
+
+// Copies the file the application names into the private temporary folder, read in pieces, so
+// that the plug-in never holds it whole; the copy is the source's own, which nobody can change
+// or take away while it is open. Throws kMapFileUnavailableMessage when the file cannot be read
+// or is not what the application holds (its size or digest differs), and the open's own
+// refusals (a TIFF over the limit) before anything is copied.
+CopiedMapFile copyMapFile(const std::string& uri, std::optional<int64_t> size,
+                          std::optional<int64_t> digest, bool pdf, const std::string& id) {
+    const std::optional<std::u16string> from = fileUriToPath(uri);
+    if (!from) throw std::runtime_error(kMapFileUnavailableMessage);
+    const int in = openFileRetrying(*from, O_RDONLY | O_NOCTTY);
+    if (in < 0) throw std::runtime_error(kMapFileUnavailableMessage);
+    FileDescriptor input(in);
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<uint64_t>(info.st_size) > kReadFileLimitBytes ||
+        (size && *size != static_cast<int64_t>(info.st_size))) {
+        throw std::runtime_error(kMapFileUnavailableMessage);
+    }
+    uint8_t head[8] = {};
+    const size_t headSize = readHead(in, head, sizeof(head));
+    CopiedMapFile copied;
+    copied.tiff = !pdf && isTiff(head, headSize);
+    if (copied.tiff && static_cast<int64_t>(info.st_size) > kMapTiffSourceLimit) {
+        throw std::runtime_error(kTiffSourceTooLargeMessage);
+    }
+    copied.path = mapTempFilePath(id, pdf ? u".pdf" : copied.tiff ? u".tif" : u".img");
+    const int out =
+        openFileRetrying(copied.path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
+    // A file already there is not ours to delete.
+    if (out < 0) throw std::runtime_error(kCannotWriteMapSource);
+    FileDescriptor output(out);
+    const char* failure = nullptr;
+    try {
+        std::vector<uint8_t> buffer(size_t{1} << 20);
+        MapFileDigest check;
+        uint64_t total = 0;
+        while (failure == nullptr) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failure = kMapFileUnavailableMessage;
+            if (n <= 0) break;
+            check.add(buffer.data(), static_cast<size_t>(n));
+            total += static_cast<uint64_t>(n);
+            if (total > kReadFileLimitBytes) failure = kMapFileUnavailableMessage;
+            if (!writeAllBytes(out, buffer.data(), static_cast<size_t>(n))) {
+                failure = kCannotWriteMapSource;
+            }
+        }
+        // A file that changed while it was copied, or is not the application's.
+        if (failure == nullptr && (total != static_cast<uint64_t>(info.st_size) ||
+                                   (digest && static_cast<uint64_t>(*digest) != check.value()))) {
+            failure = kMapFileUnavailableMessage;
+        }
+    } catch (...) {
+        output.close();
+        deleteFileIfExists(copied.path);
+        throw;
+    }
+    if (!output.close() && failure == nullptr) failure = kCannotWriteMapSource;
+    if (failure != nullptr) {
+        deleteFileIfExists(copied.path);
+        throw std::runtime_error(failure);
+    }
+    return copied;
+}
+
 }  // namespace
 
 Outcome openMapSource(MapSources::State& state, EncodableValue&& arguments) {
     // The file's bytes are the call's own: an image keeps them as they are, moved, not copied.
+    // Without bytes the call names the file ("uri"), and the source reads a copy of it.
     std::optional<std::vector<uint8_t>> taken = takeBytesArgument(arguments, "bytes");
-    if (!taken) return Outcome::failure("Source bytes required");
     const EncodableMap* map = asArgumentMap(arguments);
-    std::vector<uint8_t>* bytes = &*taken;
+    const std::optional<std::string> uri =
+        taken ? std::nullopt : optionalStringArgument(map, "uri");
+    if (!taken && !uri) return Outcome::failure("Source bytes required");
     const int64_t page = clampToInt32(optionalIntArgument(map, "page").value_or(1));
+    const bool pdf = optionalBoolArgument(map, "pdf").value_or(false);
 
     auto source = std::make_shared<Source>();
     source->pageIndex = clampToInt32(page - 1);
     const std::string id = newGuidText();
     int32_t pages = 1;
-    if (optionalBoolArgument(map, "pdf").value_or(false)) {
-        openPdfPage(*source, id, *bytes, pages);
-    } else if (isTiff(bytes->data(), bytes->size())) {
-        openTiffPage(*source, id, *bytes, pages);
+    if (uri) {
+        const CopiedMapFile copied = copyMapFile(*uri, optionalIntArgument(map, "size"),
+                                                 optionalIntArgument(map, "digest"), pdf, id);
+        // From here on the source deletes the copy, whatever fails.
+        source->tempPath = copied.path;
+        if (pdf) {
+            openPdfFile(*source, pages);
+        } else if (copied.tiff) {
+            openTiffFile(*source, pages);
+        } else {
+            openImage(*source,
+                      ImageBytes::mapFile(nativePathBytes(copied.path), kCannotReadMapSource),
+                      pages);
+        }
     } else {
-        openDecodedImage(*source, std::move(*bytes), pages);
+        std::vector<uint8_t>* bytes = &*taken;
+        if (pdf) {
+            openPdfPage(*source, id, *bytes, pages);
+        } else if (isTiff(bytes->data(), bytes->size())) {
+            openTiffPage(*source, id, *bytes, pages);
+        } else {
+            openImage(*source, shareBytes(std::move(*bytes)), pages);
+        }
+        // A PDF or TIFF source reads its temporary file from here on.
+        taken.reset();
     }
-    // A PDF or TIFF source reads its temporary file from here on.
-    taken.reset();
     // "hq" is the application library's own quality switch; tiles are rendered alike.
 
     const int32_t previewMax = static_cast<int32_t>(
@@ -316,16 +486,19 @@ Outcome openMapSource(MapSources::State& state, EncodableValue&& arguments) {
         preview = makePreview(*source, kDefaultPreviewMax);
     }
 
-    EncodableValue info = buildResultMap({
-        {"id", EncodableValue(id)},
-        {"width", EncodableValue(source->width)},
-        {"height", EncodableValue(source->height)},
-        {"dpi", source->dpi ? EncodableValue(*source->dpi) : EncodableValue()},
-        {"pages", EncodableValue(pages)},
-        {"preview", EncodableValue(std::move(preview))},
-        {"tiff", EncodableValue(source->tiff)},
-        {"orientation", EncodableValue(source->orientation)},
-    });
+    // Built by moves: a braced list is copied into the map, and a scan's preview is tens of
+    // megabytes.
+    EncodableMap answer;
+    answer.emplace(EncodableValue("id"), EncodableValue(id));
+    answer.emplace(EncodableValue("width"), EncodableValue(source->width));
+    answer.emplace(EncodableValue("height"), EncodableValue(source->height));
+    answer.emplace(EncodableValue("dpi"),
+                   source->dpi ? EncodableValue(*source->dpi) : EncodableValue());
+    answer.emplace(EncodableValue("pages"), EncodableValue(pages));
+    answer.emplace(EncodableValue("preview"), EncodableValue(std::move(preview)));
+    answer.emplace(EncodableValue("tiff"), EncodableValue(source->tiff));
+    answer.emplace(EncodableValue("orientation"), EncodableValue(source->orientation));
+    EncodableValue info(std::move(answer));
     {
         std::lock_guard lock(state.sourcesLock);
         state.sources.insert_or_assign(id, std::move(source));

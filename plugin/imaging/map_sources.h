@@ -40,6 +40,9 @@ inline constexpr int64_t kMapTiffSourceLimit = 134217728;
 inline constexpr const char* kTiffSourceTooLargeMessage = "TIFF source exceeds 128 MB";
 // Images up to this size get a second decoder on machines with enough threads.
 inline constexpr int64_t kSecondDecoderLimit = 50331648;
+// An open that names its file answers this when the file cannot be read, or is not the file the
+// application holds (its size or digest differs): the application then hands the bytes instead.
+inline constexpr const char* kMapFileUnavailableMessage = "Map file unavailable";
 // The old-file sweep of the temporary folder removes files older than this (24 hours).
 inline constexpr int64_t kStaleMapTempFileSeconds = 24 * 60 * 60;
 
@@ -146,8 +149,30 @@ void writeNewTempFile(const std::u16string& path, const std::vector<uint8_t>& by
 // (seconds since 1970); failures are ignored. Answers how many were deleted.
 int sweepStaleMapTempFiles(const std::u16string& folder, int64_t cutoffSeconds);
 
+// The 64-bit digest of a map file that the application sends beside the file's URI, so that the
+// plug-in opens the bytes the application holds and keeps for saving, not a file changed or
+// replaced since they were read. Not a cryptographic digest: it tells one file from another,
+// not a file from a forgery (the user's own files, on the user's own disk). The bytes may come
+// in pieces of any size; the digest is the same.
+class MapFileDigest {
+  public:
+    void add(const uint8_t* data, size_t size);
+    uint64_t value() const;
+
+  private:
+    uint64_t state_ = 0x6A09E667F3BCC908ull;
+    uint64_t length_ = 0;
+    uint8_t pending_[8] = {};
+    size_t pendingSize_ = 0;
+    void mix(uint64_t word);
+};
+uint64_t mapFileDigest(const uint8_t* data, size_t size);
+
 // The method bodies, callable without a channel.
-// Takes the arguments apart: the file's bytes move into the source.
+// Takes the arguments apart: the file's bytes move into the source. Without "bytes" the call
+// names its file by "uri" (a file URI or an absolute path, at most 256 MB), optionally with its
+// "size" and "digest" (mapFileDigest, as a 64-bit integer), and the source reads a private copy
+// of it, never holding the file whole.
 Outcome openMapSource(MapSources::State& state, embedding::EncodableValue&& arguments);
 Outcome closeMapSource(MapSources::State& state, const embedding::EncodableValue& arguments);
 Outcome cancelMapTiles(MapSources::State& state, const embedding::EncodableValue& arguments);

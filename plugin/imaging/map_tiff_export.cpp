@@ -115,6 +115,12 @@ void writeSourceTiff(Source& source, const std::u16string& path) {
     const int32_t width = truncToInt(source.width);
     const int32_t height = truncToInt(source.height);
     TiffWriterPtr writer = openTiffWriter(path, width, height, source.dpi.value_or(0));
+    // The levels the map view kept (a preview's, a zoomed-out view's) would stay beside the
+    // export's bands, and they grow with the sheet; the export needs none of them, and the view
+    // decodes again what it asks for next.
+    for (const std::unique_ptr<RegionImage>& decoder : source.decoders) {
+        if (const std::shared_ptr<LevelCache> cache = decoder->levelCache()) cache->dropLevels();
+    }
     // The next band is rendered on a thread of its own while this one is compressed and
     // written, the two steps taking about as long as each other; two bands are held at most.
     // A failure of either comes out here; a pending render is waited for before the writer is

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plugin/imaging/image_bytes.h"
+
 namespace quillmark {
 
 struct PngSession {
@@ -454,6 +456,11 @@ struct PngInflater {
     uint8_t lastByte = 0;  // the last byte inflate took
     std::vector<uint8_t> previous, current;  // filter byte and stored row each
 
+    static constexpr size_t kNoPosition = ~size_t{0};
+    static constexpr size_t kReleaseSpan = size_t{4} << 20;
+    // The first byte of the file not yet given back behind the chunks read.
+    size_t readFrom = kNoPosition;
+
     PngInflater() = default;
     PngInflater(const PngInflater&) = delete;
     PngInflater& operator=(const PngInflater&) = delete;
@@ -485,6 +492,13 @@ struct PngInflater {
                 if (crc != bigEndian32(bytes + dataEnd)) return false;
                 index.markChecked(dataEnd + 4);
             }
+        }
+        // The chunks read past go back when the file is mapped (see releaseReadPages).
+        if (readFrom == kNoPosition || at < readFrom) {
+            readFrom = at;
+        } else if (at - readFrom >= kReleaseSpan) {
+            releaseReadPages(bytes + readFrom, bytes + at);
+            readFrom = at;
         }
         chunk = at;
         z.next_in = const_cast<Bytef*>(bytes + data);

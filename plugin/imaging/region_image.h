@@ -9,13 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "plugin/imaging/image_bytes.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/rgba_image.h"
 
 namespace quillmark {
-
-// File bytes shared, read-only, by a map source and all its decoders.
-using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 class PngRowIndex;
 
@@ -35,6 +33,9 @@ class LevelCache {
     Pixels getOrDecode(int32_t key, int64_t byteCount,
                        const std::function<std::vector<uint8_t>()>& decode);
     void markFailed(int32_t key);
+    // Lets go of every level held (readers still using one keep it until they are done); the
+    // levels are decoded again when next asked for. Failures stay known.
+    void dropLevels();
     // Whether the level is held now.
     bool contains(int32_t key) const;
     // The level when it is held now (counted as a use); none otherwise, and nothing is decoded.

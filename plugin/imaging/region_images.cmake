@@ -1,5 +1,6 @@
 # Region images, level cache, probing, orientation, resizing and PNG encoding.
 target_sources(qm_plugin_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/image_bytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_limits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_ops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_probe.cpp

@@ -52,6 +52,7 @@ WebpImage::WebpImage(SharedBytes bytes) : bytes_(std::move(bytes)) {
 
 RgbaImage WebpImage::decodeRegion(const PixelRect& rect, int32_t reduction) {
     std::lock_guard<std::mutex> guard(lock_);
+    const PagesBackAfter pagesBack(bytes_.get());
     if (reduction < 1) decodeFailed();
     // Chroma is stored at half resolution, so crops start on even pixels.
     const int64_t cropLeft = rect.left & ~int64_t(1);

@@ -75,6 +75,7 @@ void WicImage::releaseDecoder() {
 }
 
 void WicImage::openDecoder() {
+    const PagesBackAfter pagesBack(bytes_.get());
     releaseDecoder();
     const uint8_t* data = bytes_->data();
     const size_t length = bytes_->size();
@@ -101,6 +102,7 @@ void WicImage::openDecoder() {
 }
 
 RgbaImage WicImage::decodeRegion(const PixelRect& rect, int32_t reduction) {
+    const PagesBackAfter pagesBack(bytes_.get());
     std::lock_guard<std::mutex> guard(lock_);
     try {
         return decodeOnce(rect, reduction);
@@ -223,6 +225,7 @@ void WicImage::readSampledRow(const Sampling& g, const std::vector<uint8_t>* lev
 
 RgbaImage WicImage::decodeRegionResized(const PixelRect& rect, int32_t reduction, int32_t width,
                                         int32_t height) {
+    const PagesBackAfter pagesBack(bytes_.get());
     if (isJpeg_) return RegionImage::decodeRegionResized(rect, reduction, width, height);
     std::lock_guard<std::mutex> guard(lock_);
     try {
@@ -260,6 +263,7 @@ std::optional<std::vector<uint8_t>> WicImage::encodeRegionResized(const PixelRec
                                                                   int32_t reduction, int32_t width,
                                                                   int32_t height,
                                                                   PngEffort effort) {
+    const PagesBackAfter pagesBack(bytes_.get());
     if (isJpeg_) {
         // A JPEG is opaque. Its whole level (a preview), when that level is not kept, goes from
         // the decoder row by row through the resize into the encoder instead of being decoded
@@ -346,9 +350,7 @@ void WicImage::readLevelPixels(int s, int64_t x, int64_t y, int64_t w, int64_t h
         return;
     }
     const LevelCache::Pixels level =
-        LevelCache::passingReads() ? cache_->held(s)
-                                   : cache_->getOrDecode(s, byteCountOf(ws, hs, 4),
-                                                         [this, s] { return decodeWholeLevel(s); });
+        keptJpegLevel(s, byteCountOf(ws, hs, 4), [this, s] { return decodeWholeLevel(s); });
     if (!level) {
         decodeLevelRect(s, x, y, w, h, out, size_t(w) * 4);
         return;
@@ -357,6 +359,17 @@ void WicImage::readLevelPixels(int s, int64_t x, int64_t y, int64_t w, int64_t h
         std::memcpy(out + size_t(i * w) * 4, level->data() + size_t((y + i) * ws + x) * 4,
                     size_t(w) * 4);
     }
+}
+
+LevelCache::Pixels WicImage::keptJpegLevel(int32_t key, int64_t byteCount,
+                                           const std::function<std::vector<uint8_t>()>& decode) {
+    // A level held whole is a second copy of the picture beside the file: for a large scan it
+    // is several times the file's size (4 bytes a pixel against a scan's half byte), so such a
+    // level is not kept. Its rectangles are decoded from the file instead, where the reader
+    // goes on down the image from the last request and keeps the rows of the last band, so
+    // tiles asked for strip by strip are decoded once each.
+    if (LevelCache::passingReads() || byteCount > kKeptJpegLevelBytes) return cache_->held(key);
+    return cache_->getOrDecode(key, byteCount, decode);
 }
 
 std::vector<uint8_t> WicImage::decodeWholeLevel(int s) {
@@ -500,11 +513,8 @@ bool WicImage::decodePlanarRegion(const PixelRect& rect, RgbaImage& out) {
     std::vector<uint8_t> yBuf(size_t(yCols * yRows));
     std::vector<uint8_t> cbBuf(size_t(cCols * cRows));
     std::vector<uint8_t> crBuf(size_t(cCols * cRows));
-    const LevelCache::Pixels planes =
-        LevelCache::passingReads()
-            ? cache_->held(0)
-            : cache_->getOrDecode(0, width * height + 2 * chromaWidth * chromaHeight,
-                                  [this] { return decodeWholePlanes(); });
+    const LevelCache::Pixels planes = keptJpegLevel(
+        0, width * height + 2 * chromaWidth * chromaHeight, [this] { return decodeWholePlanes(); });
     if (planes) {
         const uint8_t* yPlane = planes->data();
         const uint8_t* cbPlane = yPlane + width * height;

@@ -6,6 +6,7 @@
 // level does not fit the cache. Any other PNG is read from restart points into its file, which
 // the decoders of one map share with a few recent row bands.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +33,10 @@ class WicImage : public RegionImage {
                                                             int32_t height,
                                                             PngEffort effort) override;
     std::shared_ptr<LevelCache> levelCache() const override { return cache_; }
+
+    // The most a JPEG keeps of one level decoded whole (RGBA, or its planes): 16 million pixels,
+    // a 4,000 x 4,000 level; the tiles of larger ones are decoded from the file.
+    static constexpr int64_t kKeptJpegLevelBytes = int64_t{64} << 20;
 
     // The layout that frame 0 is read in (what the conversion table is chosen by).
     WicPixelFormat pixelFormat() const { return pixelFormat_; }
@@ -66,6 +71,12 @@ class WicImage : public RegionImage {
     std::vector<uint8_t> encodeResizedOnce(const PixelRect& rect, int32_t reduction, int32_t width,
                                            int32_t height, PngEffort effort);
     int64_t pngLevelBytes() const;
+
+    // A JPEG level (or its planes, key 0) as the cache holds it, decoded into the cache when it
+    // is small enough to keep; none when the reads on this thread pass over the image once or
+    // the level is larger than a JPEG keeps whole.
+    LevelCache::Pixels keptJpegLevel(int32_t key, int64_t byteCount,
+                                     const std::function<std::vector<uint8_t>()>& decode);
 
     int64_t levelWidth(int s) const { return (int64_t(width_) + s - 1) / s; }
     int64_t levelHeight(int s) const { return (int64_t(height_) + s - 1) / s; }

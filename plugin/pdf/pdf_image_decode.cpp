@@ -14,8 +14,7 @@ DecodedImage decodeWholeImage(const uint8_t* bytes, size_t length) {
     if (bytes == nullptr) throw ImageDecodeError("no image bytes");
     std::unique_ptr<RegionImage> image;
     try {
-        image = createRegionImage(
-            std::make_shared<const std::vector<uint8_t>>(bytes, bytes + length), nullptr);
+        image = createRegionImage(shareBytes(std::vector<uint8_t>(bytes, bytes + length)), nullptr);
     } catch (const ImageLimitError& error) {
         // Only the header has been read: the readers' limits refuse an image too large to
         // decode before any decoding starts.

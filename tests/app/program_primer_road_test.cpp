@@ -5,6 +5,8 @@
 // coordinate report whose Bengali texts and piece names pdftotext copies back, a DXF opened in a
 // new tab with its lines painted, and the map's drawing sent to Print Desk, where it arrives as a
 // layer of the page.
+#include <unistd.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -108,6 +110,11 @@ class ProgramPrimerRoadTest : public ProgramTest {
         ASSERT_NO_FATAL_FAILURE(nameProject(name));
         canvas = waitShown(QStringLiteral("measure-canvas"), 10000);
         ASSERT_NE(canvas, nullptr) << shownKeys("");
+        // The picked map was named to the plug-in, which reads it from a copy of its own (a map
+        // whose bytes crossed the channel keeps them in memory, with no copy).
+        const QDir copies(QDir::tempPath() + "/Quillmark-map-" + QString::number(::geteuid()));
+        EXPECT_FALSE(
+            copies.entryList({QStringLiteral("quillmark-map-*.img")}, QDir::Files).isEmpty());
         pumpTurns(20);
         // The preset sets the scale and closes the panel at once.
         QWidget* preset = waitShown(QStringLiteral("map-scale-preset-16"));

@@ -1,5 +1,6 @@
 #include "maps/sources/map_native_call.h"
 
+#include <cstring>
 #include <limits>
 
 #include "storage/files/native_method.h"
@@ -38,6 +39,34 @@ void checkMapSourceSize(const std::vector<std::uint8_t>& bytes, bool pdf) {
     if (pdf || bytes.size() <= kNativeTiffSourceLimit || !hasTiffSignature(bytes)) return;
     throw storage::NativeCallError(workfolders::kNativeFilesChannel, "openMapSource",
                                    "native-file-error", kTiffSourceTooLargeMessage);
+}
+
+std::uint64_t mapFileDigest(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t state = 0x6A09E667F3BCC908ull;
+    const auto mix = [&state](std::uint64_t word) {
+        state ^= word;
+        state = (state << 31) | (state >> 33);
+        state *= 0x9E3779B97F4A7C15ull;
+    };
+    const std::size_t whole = bytes.size() / 8 * 8;
+    for (std::size_t at = 0; at < whole; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        mix(word);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t at = whole; at < bytes.size(); ++at) {
+        tail |= std::uint64_t{bytes[at]} << (8 * (at - whole));
+    }
+    mix(tail);
+    mix(bytes.size());
+    std::uint64_t h = state;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
 }
 
 std::optional<double> numberValue(const EncodableValue* value) {

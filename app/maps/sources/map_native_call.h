@@ -40,6 +40,15 @@ inline constexpr int kNativeTileLimit = 4096;
 // BigTIFF, in that order): what makes the native side open them as a TIFF.
 bool hasTiffSignature(const std::vector<std::uint8_t>& bytes);
 
+// What `openMapSource` answers when it was named a file ("uri") that it cannot read, or that is
+// not the file the app holds (its size or digest differs); the bytes are then sent instead.
+inline constexpr const char* kMapFileUnavailableMessage = "Map file unavailable";
+
+// The digest of a map file's bytes that `openMapSource` checks a named file against: 64-bit
+// words (little-endian, the tail zero-padded) mixed in turn, then the length, then a final
+// avalanche. It tells one file from another; it is not a cryptographic digest.
+std::uint64_t mapFileDigest(const std::vector<std::uint8_t>& bytes);
+
 // Throws, before the file's bytes are copied into a call, what `openMapSource` would answer for
 // their size alone: TIFF bytes over kNativeTiffSourceLimit not sent as a PDF. The error is the
 // native side's own (storage::NativeCallError, "native-file-error"), so callers show the message

@@ -9,6 +9,7 @@
 #include "maps/sources/tile_painting.h"
 #include "shell/images/image_decoding.h"
 #include "shell/prefs/app_measure_preferences.h"
+#include "storage/files/storage_errors.h"
 
 namespace quillmark::mapsources {
 
@@ -24,7 +25,9 @@ int wholeOr(std::optional<double> value, int fallback) {
 
 // Decodes the first frame of the PNG preview; throws the decoder's error text.
 QImage decodePreview(const std::vector<std::uint8_t>& png) {
-    QByteArray data(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+    // Read in place: the preview is tens of megabytes, and the reader only reads it.
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()),
+                                              static_cast<qsizetype>(png.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -34,6 +37,17 @@ QImage decodePreview(const std::vector<std::uint8_t>& png) {
     QImage image = reader.read();
     if (image.isNull()) throw MapSourceError(reader.errorString().toStdString());
     return image;
+}
+
+// The native side's answer to an open that named a file it cannot take as the app holds it.
+bool isMapFileUnavailable(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const storage::NativeCallError& native) {
+        return std::string(native.what()) == kMapFileUnavailableMessage;
+    } catch (...) {
+        return false;
+    }
 }
 
 EncodableValue idArguments(const std::string& id) {
@@ -98,33 +112,57 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
         return framework::Future<std::shared_ptr<MapSource>>::failed(std::current_exception());
     }
     const std::string name = file.name;
+    const std::optional<std::string> uri = file.uri;
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(file.bytes));
 
-    // Built by moves: a braced list, and a map copied into its value, would each copy the file's
-    // bytes once more, and a large sheet is hundreds of megabytes. The bytes are lent to the
-    // call's arguments, which are encoded before the call returns, and then taken back for the
-    // source to keep, so that the app side holds them once besides the encoded message.
-    EncodableMap arguments;
-    arguments.emplace(EncodableValue("bytes"), EncodableValue(std::move(file.bytes)));
-    arguments.emplace(EncodableValue("pdf"), EncodableValue(isPdf));
-    arguments.emplace(EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(page)));
-    arguments.emplace(EncodableValue("previewMax"),
-                      EncodableValue(static_cast<std::int32_t>(previewMaxOf(quality))));
-    arguments.emplace(EncodableValue("hq"), EncodableValue(quality == MapQuality::full));
-    EncodableValue packed(std::move(arguments));
-    const auto takeBytesBack = [&packed] {
-        auto& map = packed.as<EncodableMap>();
-        return std::make_shared<const std::vector<std::uint8_t>>(
-            std::move(map.at(EncodableValue("bytes")).as<std::vector<std::uint8_t>>()));
+    // The arguments besides the file, built by moves (a braced list, and a map copied into its
+    // value, would copy a lent file's bytes once more).
+    const auto arguments = [=] {
+        EncodableMap map;
+        map.emplace(EncodableValue("pdf"), EncodableValue(isPdf));
+        map.emplace(EncodableValue("page"), EncodableValue(static_cast<std::int32_t>(page)));
+        map.emplace(EncodableValue("previewMax"),
+                    EncodableValue(static_cast<std::int32_t>(previewMaxOf(quality))));
+        map.emplace(EncodableValue("hq"), EncodableValue(quality == MapQuality::full));
+        return map;
     };
-    framework::Future<EncodableValue> reply;
-    try {
-        reply = call("openMapSource", packed);
-    } catch (...) {
-        return framework::Future<std::shared_ptr<MapSource>>::failed(std::current_exception());
-    }
-    auto bytes = takeBytesBack();
-    return reply.then([=, onChange = std::move(onChange)](
-                          const EncodableValue& answer) -> std::shared_ptr<MapSource> {
+    // The bytes are lent to the call's arguments, which are encoded before the call returns,
+    // and then taken back for the source to keep, so that the app side holds them once besides
+    // the encoded message.
+    const auto sendBytes = [=] {
+        EncodableMap map = arguments();
+        map.emplace(EncodableValue("bytes"), EncodableValue(std::move(*bytes)));
+        EncodableValue packed(std::move(map));
+        const auto takeBack = [&] {
+            *bytes = std::move(packed.as<EncodableMap>()
+                                   .at(EncodableValue("bytes"))
+                                   .as<std::vector<std::uint8_t>>());
+        };
+        try {
+            framework::Future<EncodableValue> reply = call("openMapSource", packed);
+            takeBack();
+            return reply;
+        } catch (...) {
+            takeBack();
+            throw;
+        }
+    };
+    // A file the user picked is named to the native side instead, with its size and digest:
+    // the native side reads its own copy from the disk in pieces and the file's bytes never
+    // cross the channel, so neither side holds them twice. When that file is not what the app
+    // holds any more (changed, moved away), the bytes go after all.
+    const auto sendName = [=] {
+        EncodableMap map = arguments();
+        map.emplace(EncodableValue("uri"), EncodableValue(*uri));
+        map.emplace(EncodableValue("size"),
+                    EncodableValue(static_cast<std::int64_t>(bytes->size())));
+        map.emplace(EncodableValue("digest"),
+                    EncodableValue(static_cast<std::int64_t>(mapFileDigest(*bytes))));
+        return call("openMapSource", EncodableValue(std::move(map)));
+    };
+
+    const auto finish = [=, onChange = std::move(onChange)](
+                            const EncodableValue& answer) -> std::shared_ptr<MapSource> {
         const std::optional<MapSourceInfo> info = readMapSourceInfo(answer);
         if (!info) throw MapSourceError(kMapOpenFailedMessage);
         QImage preview;
@@ -166,7 +204,30 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
         setup.smoothDownscale = smoothDownscale;
         source->renderer_ = MapTileRenderer::create(std::move(setup));
         return source;
+    };
+
+    using Opened = framework::Future<std::shared_ptr<MapSource>>;
+    const bool named = uri && !uri->empty() && !bytes->empty();
+    Opened first;
+    try {
+        first = (named ? sendName() : sendBytes()).then(finish);
+    } catch (...) {
+        return Opened::failed(std::current_exception());
+    }
+    if (!named) return first;
+    framework::Promise<std::shared_ptr<MapSource>> opened;
+    first.onComplete([opened, sendBytes, finish](const Opened& done) {
+        if (done.hasError() && isMapFileUnavailable(done.error())) {
+            try {
+                opened.completeFrom(sendBytes().then(finish));
+            } catch (...) {
+                opened.completeError(std::current_exception());
+            }
+            return;
+        }
+        opened.completeFrom(done);
     });
+    return opened.future();
 }
 
 framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(std::string name,
@@ -178,6 +239,14 @@ framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(std::string name
     file.name = std::move(name);
     file.bytes = std::move(bytes);
     return MapSource::open(std::move(file), std::move(onChange), page, std::move(options))
+        .then([](const MapSourcePtr& source) -> mapfolders::MapSourcePtr { return source; });
+}
+
+framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(const storage::PickedFile& file,
+                                                                int page,
+                                                                std::function<void()> onChange,
+                                                                MapSourceOpenOptions options) {
+    return MapSource::open(file, std::move(onChange), page, std::move(options))
         .then([](const MapSourcePtr& source) -> mapfolders::MapSourcePtr { return source; });
 }
 

@@ -157,6 +157,11 @@ using MapSourcePtr = std::shared_ptr<MapSource>;
 // Opens `name` and `bytes` on the 1-based `page` for the map tools that hold their sources
 // through mapfolders::MapSource (the easy workspace's map transfer, the Map Scrubber); fails as
 // MapSource::open does.
+// The same of a picked file, which is named to the native side by its URI when it has one.
+framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(const storage::PickedFile& file,
+                                                                int page,
+                                                                std::function<void()> onChange = {},
+                                                                MapSourceOpenOptions options = {});
 framework::Future<mapfolders::MapSourcePtr> openMapFolderSource(std::string name,
                                                                 std::vector<std::uint8_t> bytes,
                                                                 int page,

@@ -23,8 +23,11 @@ framework::Future<embedding::EncodableValue> invokeNativeMethod(
         const embedding::MethodChannel channelObject(messenger, channel);
         channelObject.invokeMethod(
             method, arguments,
-            std::make_unique<embedding::MethodResultFunctions>(
-                [promise](const embedding::EncodableValue& value) { promise.complete(value); },
+            // The answer is moved into the future: a map's preview is tens of megabytes.
+            embedding::MethodResultFunctions::taking(
+                [promise](embedding::EncodableValue&& value) {
+                    promise.complete(std::move(value));
+                },
                 [promise, channel, method](const std::string& code, const std::string& message,
                                            const embedding::EncodableValue*) {
                     promise.completeError(

@@ -133,7 +133,7 @@ RgbTriple estimatePreviewKeyColour(std::span<const std::uint8_t> rgba, int width
 
 framework::Future<mapfolders::MapSourcePtr> MapScrubberEngine::openMapSource(
     const storage::PickedFile& file, int page, mapfolders::TileUpdateCallback onTiles) const {
-    return mapsources::openMapFolderSource(file.name, file.bytes, page, std::move(onTiles));
+    return mapsources::openMapFolderSource(file, page, std::move(onTiles));
 }
 
 mapfolders::ScrColour MapScrubberEngine::estimateBorderColour(const std::vector<std::uint8_t>& rgba,

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/process_memory.h"
 #include "plugin/pdf/host/pdf_host_protocol.h"
 #include "plugin/pdf/host/pdf_host_session.h"
 #include "plugin/pdf/host/pdf_host_wire.h"
@@ -88,6 +89,7 @@ const PdfEngineApi* bindEngine(const std::string& path) {
 
 int main(int argc, char** argv) {
     using namespace quillmark::pdfhost;
+    quillmark::platform::setProcessMemoryPolicy();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <engine library>\n", argv[0]);
         return 2;

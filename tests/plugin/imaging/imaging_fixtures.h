@@ -17,7 +17,7 @@ namespace quillmark::test {
 using Bytes = std::vector<uint8_t>;
 
 inline SharedBytes share(Bytes bytes) {
-    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    return shareBytes(std::move(bytes));
 }
 
 // A smooth colour pattern (gradients and a gentle wave) that lossy codecs keep well.

@@ -3,6 +3,7 @@
 // the colour layouts (grey, CMYK).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "plugin/imaging/wic_image.h"
@@ -200,6 +201,45 @@ TEST(JpegRegion, AWholeLevelAskedForIsDecodedIntoTheAnswerAndNotKept) {
     }
 }
 
+// A scan whose full size decoded whole would be several times its file: its tiles, asked for
+// strip by strip as the map view asks, are decoded from the file and nothing of that level is
+// kept, while a reduced level small enough is still kept for the tiles cut from it.
+TEST(JpegRegion, ALevelTooLargeToKeepGivesItsTilesFromTheFile) {
+    test::JpegSpec spec;
+    spec.width = 4160;
+    spec.height = 4096;  // 4 bytes a pixel: just over what a JPEG keeps of one level
+    spec.lumaH = 1;
+    spec.lumaV = 1;
+    spec.quality = 85;
+    ASSERT_GT(int64_t{spec.width} * spec.height * 4, WicImage::kKeptJpegLevelBytes);
+    const Bytes jpeg = test::makeJpeg(spec, [](int x, int y, uint8_t* out) {
+        out[0] = uint8_t(x * 7 + y);
+        out[1] = uint8_t((x ^ y) * 3);
+        out[2] = uint8_t(y * 5 - x);
+    });
+    auto image = createRegionImage(test::share(jpeg), nullptr);
+    const RgbaImage full = test::libjpegDecode(jpeg, 1);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const PixelRect tile = {1024 + column * 512, 1024 + row * 512,
+                                    1024 + (column + 1) * 512, 1024 + (row + 1) * 512};
+            SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+            EXPECT_TRUE(test::samePixels(image->decodeRegion(tile, 1), test::cropped(full, tile)));
+        }
+    }
+    // Back up the sheet: the decoder starts again from the top and gives the same pixels.
+    const PixelRect above = {0, 0, 512, 512};
+    EXPECT_TRUE(test::samePixels(image->decodeRegion(above, 1), test::cropped(full, above)));
+    EXPECT_EQ(image->levelCache()->entryCount(), 0);
+    EXPECT_EQ(image->levelCache()->bytesHeld(), 0);
+
+    const RgbaImage half = test::libjpegDecode(jpeg, 2);
+    EXPECT_TRUE(test::samePixels(image->decodeRegion({512, 512, 1536, 1536}, 2),
+                                 test::cropped(half, {256, 256, 768, 768})));
+    EXPECT_TRUE(image->levelCache()->contains(2));
+    EXPECT_EQ(image->levelCache()->bytesHeld(), int64_t{2080} * 2048 * 4);
+}
+
 TEST(JpegRegion, SiblingsShareOneLevelCache) {
     const SharedBytes bytes = test::share(wideJpeg());
     auto first = createRegionImage(bytes, nullptr);
@@ -284,8 +324,8 @@ TEST(JpegRegion, ASheetReadInBandsOfChunksGivesTheCachedPixels) {
                 const PixelRect rect{left, top, std::min(width, left + 512),
                                      std::min(height, top + 32)};
                 SCOPED_TRACE(testing::Message() << left << "," << top);
-                ASSERT_TRUE(test::samePixels(direct->decodeRegion(rect, 1),
-                                             cached->decodeRegion(rect, 1)));
+                ASSERT_TRUE(
+                    test::samePixels(direct->decodeRegion(rect, 1), cached->decodeRegion(rect, 1)));
             }
         }
         // A tile above the bands, after the bottom was reached, is read again from the top.
@@ -309,8 +349,7 @@ TEST(JpegRegion, LevelRowsOfABandAreDecodedOnceForAllItsChunks) {
                 for (int left = 0; left < whole.width; left += 512) {
                     const PixelRect rect{left, top, std::min(whole.width, left + 512),
                                          std::min(whole.height, top + 32)};
-                    RgbaImage chunk =
-                        makeRgbaImage(rect.right - rect.left, rect.bottom - rect.top);
+                    RgbaImage chunk = makeRgbaImage(rect.right - rect.left, rect.bottom - rect.top);
                     ASSERT_TRUE(reader.read(scale, whole.width, whole.height, rect.left, rect.top,
                                             chunk.width, chunk.height, chunk.pixels.data(),
                                             size_t(chunk.width) * 4));
@@ -346,8 +385,8 @@ TEST(JpegRegion, PlaneRowsOfABandAreDecodedOnceForAllItsChunks) {
         // way of regions reads them.
         for (int top = 0; top < planes.height; top += 32) {
             const int cRow0 = std::max(top / v - 1, 0);
-            const int cRowEnd = std::min((std::min(top + 32, planes.height) - 1) / v + 2,
-                                         planes.chromaHeight);
+            const int cRowEnd =
+                std::min((std::min(top + 32, planes.height) - 1) / v + 2, planes.chromaHeight);
             const int yRow0 = cRow0 * v;
             const int yRows = std::min(cRowEnd * v, planes.height) - yRow0;
             const int cRows = cRowEnd - cRow0;

@@ -1,5 +1,5 @@
 // The level cache: hits, the 256 MiB budget, least-recently-used eviction, failed keys, running
-// out of memory, and two decoders filling the same level at once.
+// out of memory, two decoders filling the same level at once, and letting every level go.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -79,6 +79,28 @@ TEST(LevelCache, InsertingEvictsTheLeastRecentlyUsedUntilTheNewLevelFits) {
     EXPECT_EQ(cache.entryCount(), 2);
     EXPECT_TRUE(cache.getOrDecode(1, 50 * kMiB, filled(50 * kMiB, 0, &calls)));
     EXPECT_EQ(calls, 0) << "A, the most recently used, stayed";
+}
+
+TEST(LevelCache, DroppedLevelsAreDecodedAgainAndThoseInUseStayWhole) {
+    LevelCache cache;
+    int calls = 0;
+    const auto inUse = cache.getOrDecode(2, 400, filled(400, 7, &calls));
+    ASSERT_TRUE(cache.getOrDecode(4, 100, filled(100, 8, &calls)));
+    cache.markFailed(8);
+    cache.dropLevels();
+    EXPECT_EQ(cache.entryCount(), 0);
+    EXPECT_EQ(cache.bytesHeld(), 0);
+    EXPECT_FALSE(cache.contains(2));
+    // A reader still copying from a dropped level keeps its pixels.
+    ASSERT_TRUE(inUse);
+    EXPECT_EQ(*inUse, std::vector<uint8_t>(400, 7));
+    const auto again = cache.getOrDecode(2, 400, filled(400, 9, &calls));
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[0], 9);
+    EXPECT_EQ(calls, 3);
+    // What failed once is still not tried again.
+    EXPECT_FALSE(cache.getOrDecode(8, 10, filled(10, 1, &calls)));
+    EXPECT_EQ(calls, 3);
 }
 
 TEST(LevelCache, AFailedWholeLevelIsRememberedAndNeverTriedAgain) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/map_sources.h"
+#include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
 #include "plugin/imaging/wic_pixel_formats.h"
 #include "plugin/pdf/pdf_document.h"
@@ -810,6 +812,220 @@ TEST(MapSourceOpening, AnImageKeepsTheCallsOwnBytes) {
     closeAllMapSources(state);
 }
 
+// --- Opening a named file -------------------------------------------------------------------
+
+EncodableValue fileUri(const QString& path) {
+    return EncodableValue(QUrl::fromLocalFile(path).toString().toStdString());
+}
+
+// The arguments of an open that names its file, with the size and digest of `bytes` (what the
+// application holds of it).
+EncodableValue namedOpen(const QString& path, const Bytes& bytes,
+                         std::initializer_list<std::pair<const char*, EncodableValue>> extra = {}) {
+    EncodableMap arguments{
+        {EncodableValue("uri"), fileUri(path)},
+        {EncodableValue("size"), EncodableValue(int64_t(bytes.size()))},
+        {EncodableValue("digest"),
+         EncodableValue(int64_t(mapFileDigest(bytes.data(), bytes.size())))},
+    };
+    for (const auto& [key, value] : extra) arguments[EncodableValue(key)] = value;
+    return EncodableValue(std::move(arguments));
+}
+
+Bytes jpegOf(const QImage& image) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPG", 90));
+    return Bytes(data.begin(), data.end());
+}
+
+// The digest the application computes of the same bytes (its own copy of the function is held
+// to the same values by the application's tests).
+TEST(MapFileDigest, KnownValuesAndAnyPieces) {
+    Bytes hundred(100);
+    for (size_t i = 0; i < hundred.size(); ++i) hundred[i] = uint8_t(i);
+    EXPECT_EQ(mapFileDigest(nullptr, 0), 0xf4714ef8e6d5b1b5ull);
+    EXPECT_EQ(mapFileDigest(hundred.data(), hundred.size()), 0x09193a5b3f4e5932ull);
+    const Bytes four{1, 2, 3, 4};
+    EXPECT_EQ(mapFileDigest(four.data(), four.size()), 0xf9e94ef5f174e8cbull);
+    for (size_t piece : {1, 3, 7, 8, 9, 64}) {
+        MapFileDigest digest;
+        for (size_t at = 0; at < hundred.size(); at += piece) {
+            digest.add(hundred.data() + at, std::min(piece, hundred.size() - at));
+        }
+        EXPECT_EQ(digest.value(), 0x09193a5b3f4e5932ull) << piece;
+    }
+    // One byte changed, or one more zero byte, is another file.
+    Bytes changed = hundred;
+    changed[57] ^= 1;
+    EXPECT_NE(mapFileDigest(changed.data(), changed.size()), 0x09193a5b3f4e5932ull);
+    Bytes longer = hundred;
+    longer.push_back(0);
+    EXPECT_NE(mapFileDigest(longer.data(), longer.size()), 0x09193a5b3f4e5932ull);
+}
+
+// A file named by the application opens as its bytes sent would: the same size, resolution,
+// pages, preview and tiles; the source reads its own copy in the private folder (mapped, for
+// images), which goes when it closes.
+TEST_F(MapSourceChannel, ANamedFileOpensAsItsBytesDo) {
+    QImage dense = gradient(700, 500);
+    dense.setDotsPerMeterX(11811);
+    dense.setDotsPerMeterY(11811);
+    TiffFixture tiff;
+    tiff.pages = 2;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* extension;
+    } cases[] = {
+        {"png", pngBytes(dense), ".img"},
+        {"jpeg", jpegOf(dense), ".img"},
+        {"jpeg turned", jpegWithOrientation(gradient(90, 60), 6), ".img"},
+        {"tiff", tiffBytes(tiff), ".tif"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString("sheet-%1").arg(c.name));
+        writeFileBytes(QFile::encodeName(path).toStdString(), c.bytes);
+        const Answer sent = open(c.bytes, {{"previewMax", EncodableValue(512)}});
+        const Answer named =
+            call("openMapSource", namedOpen(path, c.bytes, {{"previewMax", EncodableValue(512)}}));
+        ASSERT_TRUE(named.ok()) << named.message;
+        for (const char* key : {"width", "height", "dpi", "pages", "tiff", "orientation"}) {
+            EXPECT_EQ(named.at(key), sent.at(key)) << key;
+        }
+        EXPECT_EQ(bytesOf(named.at("preview")), bytesOf(sent.at("preview")));
+        const QString copy = QString::fromStdString("quillmark-map-" + idOf(named) + c.extension);
+        EXPECT_TRUE(mapTempFiles().contains(copy)) << mapTempFiles().join(",").toStdString();
+        const auto tileOf = [&](const Answer& opened) {
+            const Answer tile = call("renderMapTile", map({{"id", EncodableValue(idOf(opened))},
+                                                           {"left", EncodableValue(40)},
+                                                           {"top", EncodableValue(30)},
+                                                           {"right", EncodableValue(80)},
+                                                           {"bottom", EncodableValue(60)},
+                                                           {"width", EncodableValue(40)},
+                                                           {"height", EncodableValue(30)}}));
+            EXPECT_TRUE(tile.ok()) << tile.message;
+            return bytesOf(tile.value);
+        };
+        EXPECT_EQ(tileOf(named), tileOf(sent));
+        close(idOf(sent));
+        close(idOf(named));
+        EXPECT_TRUE(mapTempFiles().isEmpty());
+    }
+}
+
+// The application's file is named, not sent: the plug-in reads it into its own copy and decodes
+// an image from that copy mapped, never from bytes of its own.
+TEST(MapSourceOpening, ANamedImageIsReadFromItsMappedCopy) {
+    QTemporaryDir dir;
+    const Bytes png = pngBytes(gradient(300, 200));
+    const QString path = dir.filePath("sheet.png");
+    writeFileBytes(QFile::encodeName(path).toStdString(), png);
+    auto state = createMapSourcesState();
+    const Outcome opened = openMapSource(*state, namedOpen(path, png));
+    ASSERT_EQ(opened.kind, int32_t(Outcome::kSuccess)) << opened.message;
+    ASSERT_EQ(state->sources.size(), 1u);
+    const Source& source = *state->sources.begin()->second;
+    ASSERT_TRUE(source.bytes);
+    EXPECT_TRUE(source.bytes->mapped());
+    EXPECT_EQ(Bytes(source.bytes->data(), source.bytes->data() + source.bytes->size()), png);
+    EXPECT_EQ(source.width, 300.0);
+    closeAllMapSources(state);
+}
+
+// A named file that cannot be read, or is not what the application holds, is answered so that
+// the application sends its bytes instead; nothing is left in the private folder. A TIFF over the
+// limit is refused as its bytes would be, before it is copied.
+TEST_F(MapSourceChannel, ANamedFileThatIsNotTheApplicationsIsRefused) {
+    QTemporaryDir dir;
+    const Bytes png = pngBytes(gradient(64, 48));
+    const QString path = dir.filePath("sheet.png");
+    writeFileBytes(QFile::encodeName(path).toStdString(), png);
+    Bytes other = png;
+    other[other.size() / 2] ^= 0x40;
+    // Sparse files: their size is what is judged, not their bytes.
+    const QString bigTiff = dir.filePath("big.tif");
+    const QString huge = dir.filePath("huge.png");
+    {
+        QFile file(bigTiff);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const Bytes head = tiffBytes({});
+        file.write(reinterpret_cast<const char*>(head.data()), qint64(head.size()));
+        ASSERT_TRUE(file.resize(kMapTiffSourceLimit + 1));
+        QFile hugeFile(huge);
+        ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly));
+        hugeFile.write(reinterpret_cast<const char*>(png.data()), qint64(png.size()));
+        ASSERT_TRUE(hugeFile.resize(qint64(256) * 1024 * 1024 + 1));
+    }
+    const struct {
+        const char* name;
+        EncodableValue arguments;
+        std::string message;
+    } cases[] = {
+        {"its size differs", namedOpen(path, Bytes(png.begin(), png.end() - 1)),
+         kMapFileUnavailableMessage},
+        {"its digest differs", namedOpen(path, other), kMapFileUnavailableMessage},
+        {"no such file", namedOpen(dir.filePath("gone.png"), png), kMapFileUnavailableMessage},
+        {"a folder", map({{"uri", fileUri(dir.path())}}), kMapFileUnavailableMessage},
+        {"a relative path", map({{"uri", EncodableValue("sheet.png")}}),
+         kMapFileUnavailableMessage},
+        {"another host", map({{"uri", EncodableValue("file://elsewhere/tmp/sheet.png")}}),
+         kMapFileUnavailableMessage},
+        {"over 256 MB", map({{"uri", fileUri(huge)}}), kMapFileUnavailableMessage},
+        {"a TIFF over the limit", map({{"uri", fileUri(bigTiff)}}), kTiffSourceTooLargeMessage},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = call("openMapSource", c.arguments);
+        EXPECT_EQ(answer.kind, Answer::Kind::error) << c.name;
+        EXPECT_EQ(answer.code, "native-file-error") << c.name;
+        EXPECT_EQ(answer.message, c.message) << c.name;
+        EXPECT_TRUE(mapTempFiles().isEmpty()) << c.name;
+    }
+    // A file that is no image fails as its bytes would, and leaves no copy either.
+    const QString junk = dir.filePath("junk.png");
+    const Bytes junkBytes{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    writeFileBytes(QFile::encodeName(junk).toStdString(), junkBytes);
+    const Answer failed = call("openMapSource", namedOpen(junk, junkBytes));
+    EXPECT_EQ(failed.message, "Image format not supported");
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+    // The same file, unchanged, opens.
+    EXPECT_TRUE(call("openMapSource", namedOpen(path, png)).ok());
+}
+
+// The levels a sheet's preview and views kept go before the export renders its bands, so the
+// export holds no more for a taller sheet; the pixels written are the sheet's all the same.
+TEST(MapSourceOpening, TheTiffExportLetsGoOfTheLevelsTheViewKept) {
+    QImage sheet = gradient(1200, 900);
+    const Bytes jpeg = jpegOf(sheet);
+    EncodableMap arguments;
+    arguments.emplace(EncodableValue("bytes"), EncodableValue(jpeg));
+    arguments.emplace(EncodableValue("previewMax"), EncodableValue(512));
+    auto state = createMapSourcesState();
+    const Outcome opened = openMapSource(*state, EncodableValue(std::move(arguments)));
+    ASSERT_EQ(opened.kind, int32_t(Outcome::kSuccess)) << opened.message;
+    Source& source = *state->sources.begin()->second;
+    const std::shared_ptr<LevelCache> cache = source.decoders.front()->levelCache();
+    ASSERT_TRUE(cache);
+    // A zoomed-out view's tile keeps its reduced level for the tiles that follow.
+    source.decoders.front()->decodeRegion({0, 0, 600, 450}, 2);
+    EXPECT_GT(cache->bytesHeld(), 0);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("export.tif");
+    writeSourceTiff(source, out.toStdU16String());
+    EXPECT_EQ(cache->bytesHeld(), 0);
+    const QImage written(out);
+    ASSERT_EQ(written.size(), sheet.size());
+    const QImage decoded = QImage::fromData(jpeg.data(), int(jpeg.size()));
+    for (const QPoint at : {QPoint(0, 0), QPoint(611, 433), QPoint(1199, 899)}) {
+        EXPECT_TRUE(near(qRed(written.pixel(at)), qRed(decoded.pixel(at)), 8)) << at.x();
+        EXPECT_TRUE(near(qGreen(written.pixel(at)), qGreen(decoded.pixel(at)), 8)) << at.x();
+    }
+    closeAllMapSources(state);
+}
+
 TEST_F(MapSourceChannel, TwoOpensOfOneFileAreTwoSourcesWithTheirOwnFiles) {
     const Bytes bytes = tiffBytes({});
     const std::string first = openId(bytes);
@@ -1148,6 +1364,33 @@ TEST_F(MapSourceChannel, SaveMapTiffCopiesIntoExportsOfTheStorageFolder) {
 }
 
 // --- PDF pages ------------------------------------------------------------------------------
+
+// A PDF named by the application opens from its private copy as its bytes would.
+TEST_F(MapSourceChannel, ANamedPdfOpensAsItsBytesDo) {
+    if (!usePdfEngineOfTheBuild()) GTEST_SKIP() << "the PDF engine library is not built";
+    const Bytes pdf = pdfBytes({{595.3, 841.9}, {300.0, 200.0}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.pdf");
+    writeFileBytes(QFile::encodeName(path).toStdString(), pdf);
+    const std::initializer_list<std::pair<const char*, EncodableValue>> extra = {
+        {"pdf", EncodableValue(true)},
+        {"page", EncodableValue(2)},
+        {"previewMax", EncodableValue(512)}};
+    const Answer sent = open(pdf, extra);
+    const Answer named = call("openMapSource", namedOpen(path, pdf, extra));
+    ASSERT_TRUE(named.ok()) << named.message;
+    EXPECT_EQ(named.at("width"), EncodableValue(900.0));
+    EXPECT_EQ(named.at("height"), EncodableValue(600.0));
+    for (const char* key : {"width", "height", "dpi", "pages", "tiff", "orientation"}) {
+        EXPECT_EQ(named.at(key), sent.at(key)) << key;
+    }
+    EXPECT_EQ(imageOf(named.at("preview")), imageOf(sent.at("preview")));
+    EXPECT_TRUE(
+        mapTempFiles().contains(QString::fromStdString("quillmark-map-" + idOf(named) + ".pdf")));
+    close(idOf(sent));
+    close(idOf(named));
+    EXPECT_TRUE(mapTempFiles().isEmpty());
+}
 
 TEST_F(MapSourceChannel, PdfPageIsThreePixelsPerWholePoint) {
     if (!usePdfEngineOfTheBuild()) GTEST_SKIP() << "the PDF engine library is not built";

@@ -95,6 +95,43 @@ TEST_F(MethodChannelTest, RoundTripBothWays) {
     EXPECT_EQ(fromApp.value, EncodableValue("back"));
 }
 
+// A result that takes its answer is handed the decoded value to keep; one that only reads it is
+// answered alike. A large byte list (a map's preview) arrives whole either way.
+TEST_F(MethodChannelTest, ATakingResultIsHandedTheAnswerToKeep) {
+    installTestHandler(app);
+    std::vector<uint8_t> large(ByteReader::kTakenListBytes + 3);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = uint8_t(i * 13 + i / 4093);
+    const EncodableValue arguments(EncodableMap{{"preview", large}, {"id", "m-1"}});
+    EncodableValue taken;
+    int takes = 0;
+    native.invokeMethod("echo", arguments,
+                        MethodResultFunctions::taking(
+                            [&](EncodableValue&& value) {
+                                taken = std::move(value);
+                                ++takes;
+                            },
+                            nullptr, nullptr));
+    ReplyOutcome read;
+    native.invokeMethod("echo", arguments, recordReplyInto(read));
+    ASSERT_TRUE(waitFor(read));
+    ASSERT_TRUE(test::pumpUntil([&] { return takes > 0; }));
+    EXPECT_EQ(takes, 1);
+    EXPECT_EQ(taken, arguments);
+    EXPECT_EQ(read.value, arguments);
+    // Answered with a value to keep where the result only reads it (and the other way round).
+    ReplyOutcome fromKept;
+    native.invokeMethod("echo", EncodableValue("back"), recordReplyInto(fromKept));
+    ASSERT_TRUE(waitFor(fromKept));
+    EXPECT_EQ(fromKept.value, EncodableValue("back"));
+    EncodableValue readByTaking;
+    auto result = MethodResultFunctions::taking(
+        [&](EncodableValue&& value) { readByTaking = std::move(value); }, nullptr, nullptr);
+    const EncodableValue kept("kept");
+    result->success(kept);
+    EXPECT_EQ(readByTaking, kept);
+    EXPECT_TRUE(result->answered());
+}
+
 TEST_F(MethodChannelTest, ErrorsCarryCodeMessageAndDetails) {
     installTestHandler(app);
     ReplyOutcome withDetails;

@@ -605,6 +605,87 @@ TEST(StandardCodecTest, ALargeByteListKeepsTheStorageOfTheMessageItCameIn) {
     }
 }
 
+// An answer carrying a large byte list keeps the storage of the reply it came in, as a call's
+// does; anything else decodes as the reading decoder decodes it.
+TEST(StandardCodecTest, AResponsesLargeByteListKeepsTheStorageOfItsReply) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    Bytes preview(ByteReader::kTakenListBytes + 5);
+    for (size_t i = 0; i < preview.size(); ++i) preview[i] = uint8_t(i * 5 + i / 509);
+    const EncodableValue answer(EncodableMap{{EncodableValue("id"), EncodableValue("m-1")},
+                                             {EncodableValue("preview"), EncodableValue(preview)},
+                                             {EncodableValue("width"), EncodableValue(2000.0)}});
+    std::vector<uint8_t> envelope = codec.encodeSuccessEnvelope(answer);
+    const uint8_t* const storage = envelope.data();
+    const auto read = codec.decodeResponseEnvelope(envelope);
+    const auto taken = codec.decodeResponseEnvelopeTaking(envelope);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->kind, MethodResponse::Kind::success);
+    EXPECT_EQ(taken->value, answer);
+    EXPECT_EQ(read->value, answer);
+    EXPECT_EQ(findStringKey(taken->value, "preview")->as<Bytes>().data(), storage);
+    EXPECT_TRUE(envelope.empty());
+
+    const EncodableValue details(Bytes(ByteReader::kTakenListBytes, 4));
+    const std::vector<uint8_t> errorEnvelope =
+        codec.encodeErrorEnvelope("E_CODE", "the message", &details);
+    const std::vector<uint8_t> small = codec.encodeSuccessEnvelope(EncodableValue(2.5));
+    std::vector<uint8_t> cut(small.begin(), small.end() - 1);
+    std::vector<uint8_t> none;
+    for (const std::vector<uint8_t>& given : {errorEnvelope, small, cut, none}) {
+        std::vector<uint8_t> owned = given;
+        const auto expected = codec.decodeResponseEnvelope(given);
+        const auto actual = codec.decodeResponseEnvelopeTaking(owned);
+        ASSERT_EQ(actual.has_value(), expected.has_value());
+        if (!expected) continue;
+        EXPECT_EQ(actual->kind, expected->kind);
+        EXPECT_EQ(actual->code, expected->code);
+        EXPECT_EQ(actual->message, expected->message);
+        EXPECT_EQ(actual->value, expected->value);
+        EXPECT_EQ(owned, given);
+    }
+}
+
+// An answer used up while it is encoded gives the same envelope as one read, large byte lists
+// and small values alike, and is left empty.
+TEST(StandardCodecTest, AConsumedAnswerEncodesAsItsCopyWould) {
+    const StandardMethodCodec& codec = StandardMethodCodec::instance();
+    for (const size_t size : {size_t{10}, ByteReader::kTakenListBytes,
+                              ByteReader::kTakenListBytes + 1, (size_t{9} << 20) * 3 + 4097}) {
+        SCOPED_TRACE(size);
+        Bytes preview(size);
+        for (size_t i = 0; i < preview.size(); ++i) preview[i] = uint8_t(i * 3 + i / 4099 + 1);
+        const EncodableValue answer(
+            EncodableMap{{EncodableValue("id"), EncodableValue("m-1")},
+                         {EncodableValue("preview"), EncodableValue(preview)},
+                         {EncodableValue("tiles"), EncodableValue(Bytes(5000, 7))},
+                         {EncodableValue("width"), EncodableValue(2000.0)}});
+        EncodableValue usedUp = answer;
+        const std::vector<uint8_t> consumed =
+            codec.encodeSuccessEnvelopeConsuming(std::move(usedUp));
+        EXPECT_TRUE(consumed == codec.encodeSuccessEnvelope(answer));
+        EXPECT_TRUE(usedUp.isNull());
+        const auto decoded = codec.decodeResponseEnvelope(consumed);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->value, answer);
+    }
+    // The pages of a large run are given back as it is copied (they read as zeros after), a
+    // small run is copied as it is; both arrive whole.
+    Bytes large(ByteReader::kTakenListBytes + 12345, 5), small(4096, 6);
+    std::vector<uint8_t> out;
+    ByteWriter writer(&out);
+    writer.consumeLargeRuns();
+    writer.writeBytes(large.data(), large.size());
+    writer.writeBytes(small.data(), small.size());
+    ASSERT_EQ(out.size(), large.size() + small.size());
+    EXPECT_TRUE(std::all_of(out.begin(), out.begin() + ptrdiff_t(large.size()),
+                            [](uint8_t b) { return b == 5; }));
+    EXPECT_TRUE(std::all_of(out.begin() + ptrdiff_t(large.size()), out.end(),
+                            [](uint8_t b) { return b == 6; }));
+    EXPECT_EQ(large[large.size() / 2], 0);
+    EXPECT_EQ(small[2048], 6);
+}
+
 TEST(StandardCodecTest, SmallListsAndBrokenMessagesAreNotTaken) {
     const StandardMethodCodec& codec = StandardMethodCodec::instance();
     // A list of the threshold itself is copied and the message stays as it was.

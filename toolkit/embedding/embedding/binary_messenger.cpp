@@ -138,7 +138,8 @@ void MessageHub::Impl::deliver(int toSide, const std::string& channel, std::vect
         }
         if (!handler) {
             // Nobody listens on this channel: the sender hears an empty answer.
-            if (*callback) (*callback)({});
+            std::vector<uint8_t> none;
+            if (*callback) (*callback)(none);
             return;
         }
         BinaryReply reply([weak, callback](std::vector<uint8_t> answer) {

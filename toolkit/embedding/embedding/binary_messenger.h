@@ -29,8 +29,9 @@ class BinaryReply {
 // The message is the delivery's own: a handler may take its storage (it is not read after the
 // handler returns).
 using BinaryMessageHandler = std::function<void(std::vector<uint8_t>& message, BinaryReply reply)>;
-// Receives the answer to a sent message (empty when nobody handles the channel).
-using BinaryReplyCallback = std::function<void(const std::vector<uint8_t>& reply)>;
+// Receives the answer to a sent message (empty when nobody handles the channel). The answer is
+// the callback's own: it may take its storage (it is not read after the callback returns).
+using BinaryReplyCallback = std::function<void(std::vector<uint8_t>& reply)>;
 
 class BinaryMessenger {
   public:

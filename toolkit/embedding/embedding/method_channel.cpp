@@ -13,6 +13,16 @@ void MethodResult::success(const EncodableValue& value) {
     onSuccess(value);
 }
 
+void MethodResult::success(EncodableValue&& value) {
+    if (answered_) return;
+    answered_ = true;
+    onSuccessTaking(std::move(value));
+}
+
+void MethodResult::onSuccessTaking(EncodableValue&& value) {
+    onSuccess(value);
+}
+
 void MethodResult::error(const std::string& code, const std::string& message,
                          const EncodableValue* details) {
     if (answered_) return;
@@ -34,8 +44,29 @@ MethodResultFunctions::MethodResultFunctions(SuccessFn onSuccess, ErrorFn onErro
       error_(std::move(onError)),
       notImplemented_(std::move(onNotImpl)) {}
 
+std::unique_ptr<MethodResultFunctions> MethodResultFunctions::taking(TakingSuccessFn onSuccess,
+                                                                     ErrorFn onError,
+                                                                     NotImplementedFn onNotImpl) {
+    auto result =
+        std::make_unique<MethodResultFunctions>(nullptr, std::move(onError), std::move(onNotImpl));
+    result->takingSuccess_ = std::move(onSuccess);
+    return result;
+}
+
 void MethodResultFunctions::onSuccess(const EncodableValue& value) {
-    if (success_) success_(value);
+    if (success_) {
+        success_(value);
+    } else if (takingSuccess_) {
+        takingSuccess_(EncodableValue(value));
+    }
+}
+
+void MethodResultFunctions::onSuccessTaking(EncodableValue&& value) {
+    if (takingSuccess_) {
+        takingSuccess_(std::move(value));
+    } else if (success_) {
+        success_(value);
+    }
 }
 
 void MethodResultFunctions::onError(const std::string& code, const std::string& message,
@@ -61,6 +92,10 @@ class ReplyMethodResult final : public MethodResult {
   protected:
     void onSuccess(const EncodableValue& value) override {
         reply_(codec_->encodeSuccessEnvelope(value));
+    }
+    // A value handed over is used up while it is encoded: a large answer is not held twice.
+    void onSuccessTaking(EncodableValue&& value) override {
+        reply_(codec_->encodeSuccessEnvelopeConsuming(std::move(value)));
     }
     void onError(const std::string& code, const std::string& message,
                  const EncodableValue* details) override {
@@ -94,15 +129,17 @@ void MethodChannel::invokeMethod(const std::string& method, const EncodableValue
     }
     std::shared_ptr<MethodResult> shared(std::move(result));
     const StandardMethodCodec* codec = codec_;
-    messenger_->send(name_, std::move(message), [shared, codec](const std::vector<uint8_t>& reply) {
-        auto response = codec->decodeResponseEnvelope(reply);
+    messenger_->send(name_, std::move(message), [shared, codec](std::vector<uint8_t>& reply) {
+        // A large byte list of the answer (a map's preview) keeps the reply's storage, and the
+        // value is handed on to be taken: the answer is not held twice on its way.
+        auto response = codec->decodeResponseEnvelopeTaking(reply);
         if (!response) {
             shared->error("bad-envelope", "The reply could not be decoded.");
             return;
         }
         switch (response->kind) {
             case MethodResponse::Kind::success:
-                shared->success(response->value);
+                shared->success(std::move(response->value));
                 break;
             case MethodResponse::Kind::error:
                 shared->error(response->code, response->message,

@@ -19,6 +19,8 @@ class MethodResult {
   public:
     virtual ~MethodResult() = default;
     void success(const EncodableValue& value = EncodableValue());
+    // The same with a value the result may keep (moved on rather than copied).
+    void success(EncodableValue&& value);
     void error(const std::string& code, const std::string& message = std::string(),
                const EncodableValue* details = nullptr);
     void notImplemented();
@@ -26,6 +28,8 @@ class MethodResult {
 
   protected:
     virtual void onSuccess(const EncodableValue& value) = 0;
+    // Given a value to keep; onSuccess unless a result takes it.
+    virtual void onSuccessTaking(EncodableValue&& value);
     virtual void onError(const std::string& code, const std::string& message,
                          const EncodableValue* details) = 0;
     virtual void onNotImplemented() = 0;
@@ -41,16 +45,23 @@ class MethodResultFunctions : public MethodResult {
     using ErrorFn =
         std::function<void(const std::string&, const std::string&, const EncodableValue*)>;
     using NotImplementedFn = std::function<void()>;
+    using TakingSuccessFn = std::function<void(EncodableValue&&)>;
     MethodResultFunctions(SuccessFn onSuccess, ErrorFn onError, NotImplementedFn onNotImpl);
+    // A result whose success takes the answer: an answer carrying tens of megabytes (a map's
+    // preview) is moved to its keeper instead of being copied once more.
+    static std::unique_ptr<MethodResultFunctions> taking(TakingSuccessFn onSuccess, ErrorFn onError,
+                                                         NotImplementedFn onNotImpl);
 
   protected:
     void onSuccess(const EncodableValue& value) override;
+    void onSuccessTaking(EncodableValue&& value) override;
     void onError(const std::string& code, const std::string& message,
                  const EncodableValue* details) override;
     void onNotImplemented() override;
 
   private:
     SuccessFn success_;
+    TakingSuccessFn takingSuccess_;
     ErrorFn error_;
     NotImplementedFn notImplemented_;
 };

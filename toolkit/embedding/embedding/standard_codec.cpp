@@ -1,5 +1,8 @@
 #include "embedding/standard_codec.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -224,6 +227,27 @@ void ByteReader::readAlignment(size_t alignment) {
 }
 
 // ---- ByteWriter ----
+
+void ByteWriter::writeConsuming(const uint8_t* data, size_t n) {
+    static const uintptr_t page = [] {
+        const long size = ::sysconf(_SC_PAGESIZE);
+        return size > 0 ? static_cast<uintptr_t>(size) : uintptr_t{4096};
+    }();
+    constexpr size_t kPiece = size_t{4} << 20;
+    // Only whole pages strictly inside the run are given back: the allocator's own bookkeeping
+    // before and after the run stays as it was.
+    uintptr_t releasedTo = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+    for (size_t done = 0; done < n;) {
+        const size_t piece = std::min(kPiece, n - done);
+        out_->insert(out_->end(), data + done, data + done + piece);
+        done += piece;
+        const uintptr_t copiedTo = (reinterpret_cast<uintptr_t>(data) + done) / page * page;
+        if (copiedTo > releasedTo) {
+            ::madvise(reinterpret_cast<void*>(releasedTo), copiedTo - releasedTo, MADV_DONTNEED);
+            releasedTo = copiedTo;
+        }
+    }
+}
 
 void ByteWriter::writeInt32(int32_t v) {
     appendLittleEndian(*this, v);
@@ -702,6 +726,20 @@ std::optional<MethodCall> StandardMethodCodec::decodeMethodCallTaking(std::vecto
     return readMethodCall(reader, messageCodec_.serializer());
 }
 
+std::vector<uint8_t> StandardMethodCodec::encodeSuccessEnvelopeConsuming(
+    EncodableValue&& result) const {
+    ByteWriter counter(nullptr);
+    counter.writeByte(0);
+    messageCodec_.serializer().writeValue(result, counter);
+    std::vector<uint8_t> out = MessageBuffers::take(counter.size());
+    ByteWriter writer(&out);
+    writer.consumeLargeRuns();
+    writer.writeByte(0);
+    messageCodec_.serializer().writeValue(result, writer);
+    result = EncodableValue();
+    return out;
+}
+
 std::vector<uint8_t> StandardMethodCodec::encodeSuccessEnvelope(
     const EncodableValue& result) const {
     return encodeSized([&](ByteWriter& writer) {
@@ -726,15 +764,11 @@ std::vector<uint8_t> StandardMethodCodec::encodeErrorEnvelope(const std::string&
     });
 }
 
-std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelope(
-    std::span<const uint8_t> bytes) const {
+namespace {
+
+std::optional<MethodResponse> readResponseEnvelope(ByteReader& reader,
+                                                   const StandardCodecSerializer& serializer) {
     MethodResponse response;
-    if (bytes.empty()) {
-        response.kind = MethodResponse::Kind::notImplemented;
-        return response;
-    }
-    ByteReader reader(bytes);
-    const auto& serializer = messageCodec_.serializer();
     const uint8_t flag = reader.readByte();
     if (flag == 0) {
         auto value = serializer.readValue(reader);
@@ -757,6 +791,30 @@ std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelope(
     }
     if (reader.failed() || reader.remaining() != 0) return std::nullopt;
     return response;
+}
+
+}  // namespace
+
+std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelope(
+    std::span<const uint8_t> bytes) const {
+    if (bytes.empty()) {
+        MethodResponse response;
+        response.kind = MethodResponse::Kind::notImplemented;
+        return response;
+    }
+    ByteReader reader(bytes);
+    return readResponseEnvelope(reader, messageCodec_.serializer());
+}
+
+std::optional<MethodResponse> StandardMethodCodec::decodeResponseEnvelopeTaking(
+    std::vector<uint8_t>& bytes, size_t takenListBytes) const {
+    if (bytes.empty()) {
+        MethodResponse response;
+        response.kind = MethodResponse::Kind::notImplemented;
+        return response;
+    }
+    ByteReader reader(bytes, takenListBytes);
+    return readResponseEnvelope(reader, messageCodec_.serializer());
 }
 
 }  // namespace quillmark::embedding

@@ -65,6 +65,11 @@ class ByteReader {
 class ByteWriter {
   public:
     explicit ByteWriter(std::vector<uint8_t>* out) : out_(out) {}
+    // Over values that are the writer's to use up: a byte run of more than
+    // ByteReader::kTakenListBytes is copied in pieces, each piece's pages given back to the system
+    // once copied, so that the value and the message are not both held whole. The values'
+    // bytes read as zeros afterwards; they are only to be destroyed.
+    void consumeLargeRuns() { consume_ = true; }
     void writeByte(uint8_t b) {
         if (out_ != nullptr) {
             out_->push_back(b);
@@ -73,7 +78,9 @@ class ByteWriter {
         }
     }
     void writeBytes(const uint8_t* data, size_t n) {
-        if (out_ != nullptr) {
+        if (out_ != nullptr && consume_ && n > ByteReader::kTakenListBytes) {
+            writeConsuming(data, n);
+        } else if (out_ != nullptr) {
             out_->insert(out_->end(), data, data + n);
         } else {
             counted_ += n;
@@ -88,8 +95,11 @@ class ByteWriter {
     void writeAlignment(size_t alignment);
 
   private:
+    void writeConsuming(const uint8_t* data, size_t n);
+
     std::vector<uint8_t>* out_;
     size_t counted_ = 0;
+    bool consume_ = false;
 };
 
 // Extension point for custom values (type bytes 128 and above). The default writes none.
@@ -194,10 +204,19 @@ class StandardMethodCodec {
         std::vector<uint8_t>& message, size_t takenListBytes = ByteReader::kTakenListBytes) const;
 
     std::vector<uint8_t> encodeSuccessEnvelope(const EncodableValue& result) const;
+    // The same of a result that is the encoder's to use up (see ByteWriter::consumeLargeRuns):
+    // an answer carrying tens of megabytes is not held twice while it is encoded. The result is
+    // left empty.
+    std::vector<uint8_t> encodeSuccessEnvelopeConsuming(EncodableValue&& result) const;
     std::vector<uint8_t> encodeErrorEnvelope(const std::string& code, const std::string& message,
                                              const EncodableValue* details) const;
     // Empty input means "not implemented"; malformed input gives nullopt.
     std::optional<MethodResponse> decodeResponseEnvelope(std::span<const uint8_t> bytes) const;
+    // The same over an envelope that is the decoder's to take apart: its first byte list of
+    // more than `takenListBytes` keeps the envelope's storage (a map's preview is tens of
+    // megabytes). The envelope is left empty or as it was.
+    std::optional<MethodResponse> decodeResponseEnvelopeTaking(
+        std::vector<uint8_t>& bytes, size_t takenListBytes = ByteReader::kTakenListBytes) const;
 
   private:
     StandardMessageCodec messageCodec_;

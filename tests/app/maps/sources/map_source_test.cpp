@@ -141,6 +141,83 @@ TEST(MapSourceOpen, AFileMovedInIsKeptWithoutACopy) {
     EXPECT_EQ(opens[0]->arg("bytes"), EncodableValue(std::vector<std::uint8_t>(4096, 9)));
 }
 
+// The digest the native side checks a named file against (its own copy of the function is held
+// to the same values by the plug-in's tests).
+TEST(MapSourceOpen, TheFileDigestHasItsKnownValues) {
+    std::vector<std::uint8_t> hundred(100);
+    for (std::size_t i = 0; i < hundred.size(); ++i) hundred[i] = std::uint8_t(i);
+    EXPECT_EQ(mapFileDigest({}), 0xf4714ef8e6d5b1b5ull);
+    EXPECT_EQ(mapFileDigest(hundred), 0x09193a5b3f4e5932ull);
+    EXPECT_EQ(mapFileDigest({1, 2, 3, 4}), 0xf9e94ef5f174e8cbull);
+}
+
+// A picked file (one with its URI) is named to the native side with its size and digest, its
+// bytes staying in the app; the source still keeps them for saving.
+TEST(MapSourceOpen, APickedFileIsNamedNotSent) {
+    Opening opening;
+    storage::PickedFile file = fileNamed("Mouza sheet.jpg");
+    file.uri = "file:///maps/Mouza%20sheet.jpg";
+    auto future = MapSource::open(
+        std::move(file), [] {}, 2, opening.options());
+    ASSERT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
+    const MapSourcePtr source = future.value();
+    const auto opens = opening.native.of("openMapSource");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0]->arg("uri"), EncodableValue("file:///maps/Mouza%20sheet.jpg"));
+    EXPECT_EQ(opens[0]->arg("size"), EncodableValue(std::int64_t{4}));
+    EXPECT_EQ(opens[0]->arg("digest"),
+              EncodableValue(static_cast<std::int64_t>(0xf9e94ef5f174e8cbull)));
+    EXPECT_TRUE(opens[0]->arg("bytes").isNull());
+    EXPECT_EQ(opens[0]->arg("page"), EncodableValue(2));
+    EXPECT_EQ(opens[0]->arg("previewMax"), EncodableValue(4096));
+    EXPECT_EQ(*source->bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(source->id(), "m-1");
+}
+
+// When the native side cannot take the named file as the app holds it (changed on the disk,
+// moved away), the bytes are sent after all and the map opens; any other failure of the named
+// open is the open's failure, and the bytes do not follow.
+TEST(MapSourceOpen, ANamedFileTheNativeSideCannotTakeIsSentAsBytes) {
+    for (const bool unavailable : {true, false}) {
+        SCOPED_TRACE(unavailable);
+        Opening opening;
+        opening.native.autoAnswer = [&](const FakeNativeFiles::Call& call) {
+            if (call.method != "openMapSource") return;
+            if (call.arg("bytes").isNull()) {
+                call.fail("native-file-error",
+                          unavailable ? kMapFileUnavailableMessage : "Image format not supported");
+            } else {
+                call.answer(EncodableValue(openReply("m-9")));
+            }
+        };
+        storage::PickedFile file = fileNamed("sheet.png");
+        file.uri = "file:///maps/sheet.png";
+        file.bytes.assign(5000, 3);
+        const std::uint8_t* buffer = file.bytes.data();
+        auto future = MapSource::open(
+            std::move(file), [] {}, 1, opening.options());
+        ASSERT_TRUE(testing::pumpUntil([&] { return future.isCompleted(); }));
+        const auto opens = opening.native.of("openMapSource");
+        if (!unavailable) {
+            ASSERT_TRUE(future.hasError());
+            EXPECT_EQ(errorText(future.error()), "Image format not supported");
+            EXPECT_EQ(opens.size(), 1u);
+            continue;
+        }
+        ASSERT_FALSE(future.hasError()) << errorText(future.error());
+        ASSERT_EQ(opens.size(), 2u);
+        EXPECT_FALSE(opens[0]->arg("uri").isNull());
+        EXPECT_TRUE(opens[1]->arg("uri").isNull());
+        EXPECT_EQ(opens[1]->arg("bytes"), EncodableValue(std::vector<std::uint8_t>(5000, 3)));
+        EXPECT_EQ(opens[1]->arg("page"), EncodableValue(1));
+        const MapSourcePtr source = future.value();
+        EXPECT_EQ(source->id(), "m-9");
+        // Lent to the call and taken back: the very buffer the caller handed over.
+        EXPECT_EQ(source->bytes()->data(), buffer);
+        EXPECT_EQ(*source->bytes(), std::vector<std::uint8_t>(5000, 3));
+    }
+}
+
 TEST(MapSourceOpen, FastQualityAsksForASmallerPreview) {
     Opening opening;
     const MapSourcePtr source = opening.open("a.png", 1, MapQuality::fast).value();

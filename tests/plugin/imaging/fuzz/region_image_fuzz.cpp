@@ -106,7 +106,7 @@ void checkScaled(RegionImage& image, const fuzz::Rect& r, int32_t reduction, int
 // Rows y ... y + h - 1 of a PNG read twice from the top, in turn by libpng and by restart points
 // left every few hundred bytes (so that the second read starts again from one), the second time
 // in two bands of the kept rows. Where both succeed, the rows are the same.
-void compareRestartPoints(const std::vector<uint8_t>& bytes, const fuzz::Rect& r) {
+void compareRestartPoints(const ImageBytes& bytes, const fuzz::Rect& r) {
     PngHeader header;
     if (!readPngHeader(bytes.data(), bytes.size(), header) || header.interlaced) return;
     const int64_t w = int64_t(r.right) - r.left, h = int64_t(r.bottom) - r.top;
@@ -140,8 +140,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::SplitInput input = fuzz::splitInput(data, size);
     // The decoders keep the bytes they are given: a copy of exactly the file part, shared.
-    const auto bytes =
-        std::make_shared<const std::vector<uint8_t>>(input.file.begin(), input.file.end());
+    const SharedBytes bytes =
+        shareBytes(std::vector<uint8_t>(input.file.begin(), input.file.end()));
     std::unique_ptr<RegionImage> image;
     try {
         image = createRegionImage(bytes, nullptr);

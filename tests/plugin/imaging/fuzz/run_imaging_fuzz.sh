@@ -31,7 +31,7 @@ case $target in
         sources="$fuzz/region_image_fuzz.cpp $imaging/region_image.cpp $imaging/wic_image.cpp
             $imaging/webp_image.cpp $imaging/jpeg_readers.cpp $imaging/png_readers.cpp
             $imaging/level_cache.cpp $imaging/rgba_image.cpp $imaging/wic_pixel_formats.cpp
-            $imaging/image_limits.cpp $imaging/image_ops.cpp"
+            $imaging/image_limits.cpp $imaging/image_ops.cpp $imaging/image_bytes.cpp"
         libs="-ljpeg -lpng16 -lwebp -lz -lpthread"
         # The decoders refuse declared sizes beyond the shared limits themselves, so large images
         # run under the memory cap like any other (a positive value skips those above it).

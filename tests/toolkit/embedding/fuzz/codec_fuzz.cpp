@@ -44,12 +44,24 @@ void checkMethodCall(std::span<const uint8_t> bytes) {
 void checkEnvelope(std::span<const uint8_t> bytes) {
     const auto& codec = StandardMethodCodec::instance();
     auto response = codec.decodeResponseEnvelope(bytes);
+    // Taken apart, with every byte list counted large, it decodes alike.
+    std::vector<uint8_t> owned(bytes.begin(), bytes.end());
+    const auto taken = codec.decodeResponseEnvelopeTaking(owned, 0);
+    check(taken.has_value() == response.has_value());
+    if (taken && response) {
+        check(taken->kind == response->kind && taken->code == response->code &&
+              taken->message == response->message && taken->value == response->value);
+    }
     if (!response) return;
     std::vector<uint8_t> encoded;
     switch (response->kind) {
-        case MethodResponse::Kind::success:
+        case MethodResponse::Kind::success: {
             encoded = codec.encodeSuccessEnvelope(response->value);
+            // Used up while it is encoded, it gives the same envelope.
+            EncodableValue usedUp = response->value;
+            check(codec.encodeSuccessEnvelopeConsuming(std::move(usedUp)) == encoded);
             break;
+        }
         case MethodResponse::Kind::error:
             encoded =
                 codec.encodeErrorEnvelope(response->code, response->message, &response->value);
