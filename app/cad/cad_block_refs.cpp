@@ -129,6 +129,9 @@ void forEachPackedGeometryPoint(const CadRecordRef& record, Visit&& visit) {
         }
     } else if (const CadPackedShape* shape = record.packedShape()) {
         forEachCadShapeGeometryPoint(cadShapeViewOf(*shape), visit);
+    } else if (const CadPackedText* text = record.packedText()) {
+        // A text's map gives its "ins_pt" alone.
+        visit(CadPoint{text->x, text->y});
     }
 }
 

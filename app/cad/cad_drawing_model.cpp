@@ -214,6 +214,9 @@ const Json& CadPackedMaps::mapOf(const CadPackedHead& record) const {
         } else if (record.kind == CadPackedHead::lwpolyline) {
             made = std::make_unique<const Json>(
                 cadPolylineMap(static_cast<const CadPackedPolyline&>(record)));
+        } else if (record.kind == CadPackedHead::text) {
+            made =
+                std::make_unique<const Json>(cadTextMap(static_cast<const CadPackedText&>(record)));
         } else {
             made = std::make_unique<const Json>(
                 cadShapeMap(static_cast<const CadPackedShape&>(record)));
@@ -590,6 +593,10 @@ void CadDrawing::rebuildPointIndex() {
             count += polyline->values / 2;
             continue;
         }
+        if (ref.packedText()) {
+            ++count;
+            continue;
+        }
         const Json* record = ref.mapRecord();
         for (const char* key : kPointKeys) {
             if (const Json* value = member(*record, key); value && value->is_array()) ++count;
@@ -624,6 +631,11 @@ void CadDrawing::rebuildPointIndex() {
                 for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
                     add({values[i], values[i + 1]});
                 }
+                continue;
+            }
+            if (const CadPackedText* text = modelSpace[place].packedText()) {
+                // A text map's one point key, "ins_pt".
+                add({text->x, text->y});
                 continue;
             }
             const Json& record = *modelSpace[place].mapRecord();
@@ -793,6 +805,10 @@ void listRecords(CadDrawing& model, const Json& listed) {
             forEachCadPolyline(record, [&model](const CadPackedPolyline& polyline) {
                 model.records.emplace_back(&polyline);
             });
+        } else if (isCadTextRun(record)) {
+            model.packedMaps->addPolylineRun(record);
+            forEachCadText(
+                record, [&model](const CadPackedText& text) { model.records.emplace_back(&text); });
         } else if (record.is_object()) {
             model.records.emplace_back(&record);
         }
@@ -832,7 +848,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
 void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     const std::vector<CadRecordRef>& objects = model.records;
     model.handleIndex.build(objects);
-    // Packed records are points and shapes: no layer, no block header, each with its own owner.
+    // Packed records are entities: no layer, no block header, each with its own owner.
     for (const CadRecordRef& ref : objects) {
         const Json* record = ref.mapRecord();
         if (!record) continue;
@@ -975,6 +991,11 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
             for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
                 extent.add({values[i], values[i + 1]});
             }
+            continue;
+        }
+        if (const CadPackedText* text = ref.packedText()) {
+            // As addExtentOf adds a text map's "ins_pt".
+            extent.add({text->x, text->y});
             continue;
         }
         const Json& record = *ref.mapRecord();

@@ -188,6 +188,26 @@ std::string CadDrawing::entityText(const Json& record) const {
     return {};
 }
 
+std::optional<CadTextView> cadTextViewOf(const CadDrawing& drawing, const CadPackedText& text) {
+    const std::string key = std::to_string(text.handle);
+    if (const auto found = drawing.edits.textProperties.find(key);
+        found != drawing.edits.textProperties.end() && found->is_object()) {
+        return std::nullopt;
+    }
+    CadTextView view;
+    view.at = {text.x, text.y};
+    view.rotation = text.rotation;
+    view.height = text.height;
+    // As entityText reads the map: the user's text, else its "text_value".
+    if (const auto found = drawing.edits.textOverrides.find(key);
+        found != drawing.edits.textOverrides.end() && found->is_string()) {
+        view.text = found->get<std::string>();
+    } else {
+        view.text = cleanCadText(std::string(text.text()));
+    }
+    return view;
+}
+
 Json CadDrawing::withTextProperties(const Json& record) const {
     Json copy = record;
     const Json* handle = member(record, "handle");

@@ -1,6 +1,7 @@
 #include "cad/dxf_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -405,6 +406,7 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.contexts = std::move(contexts_);
     drawing.coordinates = std::move(coordinates_);
     drawing.polylineLists = std::move(polylineLists_);
+    drawing.texts = std::move(texts_);
     drawing.ownedEntities = std::move(ownedEntities_);
     drawing.polylinePoints = std::move(polylinePoints_);
     drawing.polylineCoordinates = std::move(polylineCoordinates_);
@@ -441,15 +443,62 @@ Json flatPointsOf(std::size_t count, Next&& next) {
     return Json(std::move(points));
 }
 
-// The map form of a compact entity; its coordinates are taken off the front of the pool.
-Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& context,
-                       std::int64_t ownerHandle, std::deque<double>& pool,
-                       std::deque<Json>& polylineLists, std::int64_t base) {
+// The fields of a compact TEXT, its numbers taken off the front of the pool and its text off the
+// front of `texts`.
+CadTextFields compactTextFields(const DxfCompactEntity& entity, const DxfEntityContext& context,
+                                std::int64_t ownerHandle, std::deque<double>& pool,
+                                std::string_view& texts, std::int64_t base,
+                                std::string_view& text) {
     auto next = [&pool] {
         const double value = pool.front();
         pool.pop_front();
         return value;
     };
+    const auto integer = [&next] { return std::bit_cast<std::int64_t>(next()); };
+    CadTextFields fields;
+    fields.handle = fixedHandle(entity.handle, base);
+    fields.owner = ownerHandle;
+    fields.layer = fixedHandle(context.layer, base);
+    fields.colorIndex = context.colorIndex;
+    fields.entmode = context.entmode;
+    fields.x = next();
+    fields.y = next();
+    fields.elevation = next();
+    fields.withAlignment = entity.bulges;
+    fields.alignX = next();
+    fields.alignY = next();
+    fields.height = next();
+    fields.rotation = next();
+    fields.widthFactor = next();
+    fields.oblique = next();
+    fields.generation = integer();
+    fields.horizAlignment = integer();
+    fields.vertAlignment = integer();
+    fields.withStyle = entity.flag != 0;
+    fields.style = fixedHandle(integer(), base);
+    text = texts.substr(0, entity.vertices);
+    texts.remove_prefix(text.size());
+    return fields;
+}
+
+// The map form of a compact entity; its coordinates are taken off the front of the pool (and a
+// text's off the front of `texts`).
+Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& context,
+                       std::int64_t ownerHandle, std::deque<double>& pool,
+                       std::deque<Json>& polylineLists, std::string_view& texts,
+                       std::int64_t base) {
+    auto next = [&pool] {
+        const double value = pool.front();
+        pool.pop_front();
+        return value;
+    };
+    if (entity.kind == DxfCompactEntity::text) {
+        // One builder for the map of a text, so that a packed text unpacks to this very map.
+        std::string_view text;
+        const CadTextFields fields =
+            compactTextFields(entity, context, ownerHandle, pool, texts, base, text);
+        return cadTextMap(fields, text);
+    }
     if (entity.kind == DxfCompactEntity::line || entity.kind == DxfCompactEntity::circle ||
         entity.kind == DxfCompactEntity::arc) {
         // One builder for the map of a shape, so that a packed shape unpacks to this very map.
@@ -508,10 +557,10 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             return cadPointMap(point);
         }
     }
-    static constexpr const char* kinds[] = {"POINT", "LINE",       "CIRCLE",
-                                            "ARC",   "LWPOLYLINE", "VERTEX_2D"};
+    static constexpr const char* kinds[] = {"POINT",      "LINE",      "CIRCLE", "ARC",
+                                            "LWPOLYLINE", "VERTEX_2D", "TEXT"};
     // The map is made at its final size: a map that grows keeps up to twice the room it needs.
-    static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9};
+    static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9, 18};
     Json::object_t map;
     map.reserve(keys[entity.kind]);
     // Each key is put once, so the entries are appended without the map's search for the key.
@@ -540,6 +589,9 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             break;
         case DxfCompactEntity::lwpolyline:
             // Made by cadPolylineMap above.
+            break;
+        case DxfCompactEntity::text:
+            // Made by cadTextMap above.
             break;
         case DxfCompactEntity::vertex2d: {
             put("flag", static_cast<std::int64_t>(entity.flag));
@@ -671,6 +723,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             return 0;
         }
         if (entity.kind == DxfCompactEntity::lwpolyline) return kCadPolylineRunSubtype;
+        if (entity.kind == DxfCompactEntity::text) return kCadTextRunSubtype;
         return entity.kind == DxfCompactEntity::point || entity.kind == DxfCompactEntity::vertex2d
                    ? kCadPointRunSubtype
                    : kCadShapeRunSubtype;
@@ -691,6 +744,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     }
     Json::array_t objects;
     objects.reserve(entries);
+    std::string_view textsLeft = texts;
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
         std::uint8_t inRun = 0;
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
@@ -701,7 +755,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 inRun = 0;
                 objects.push_back(compactEntityJson(entity, contexts[context],
                                                     ownerHandles[context], coordinates,
-                                                    polylineLists, provisionalBase));
+                                                    polylineLists, textsLeft, provisionalBase));
                 compact.pop_front();
                 continue;
             }
@@ -715,6 +769,10 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                      packable(*it) == run;
                      ++it) {
                     ++count;
+                    if (run == kCadTextRunSubtype) {
+                        bytes += CadPackedText::bytesFor(it->vertices);
+                        continue;
+                    }
                     // A polyline's points are two numbers a vertex, and a bulge a vertex.
                     bytes +=
                         sizeof(CadPackedPolyline) +
@@ -722,6 +780,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 }
                 objects.push_back(run == kCadPointRunSubtype   ? newCadPointRun(count)
                                   : run == kCadShapeRunSubtype ? newCadShapeRun(count)
+                                  : run == kCadTextRunSubtype  ? newCadTextRun(bytes)
                                                                : newCadPolylineRun(bytes));
                 inRun = run;
             }
@@ -737,6 +796,15 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 coordinates.pop_front();
                 return value;
             };
+            if (run == kCadTextRunSubtype) {
+                std::string_view text;
+                const CadTextFields fields =
+                    compactTextFields(entity, contexts[context], ownerHandles[context], coordinates,
+                                      textsLeft, provisionalBase, text);
+                appendCadText(objects.back(), fields.packed(), text);
+                compact.pop_front();
+                continue;
+            }
             if (run == kCadPolylineRunSubtype) {
                 CadPackedPolyline polyline;
                 static_cast<CadPackedHead&>(polyline) = head;
@@ -800,6 +868,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     }
     emitCompactUpTo(records.size());
     records.clear();
+    std::string().swap(texts);
     // A map grows by copying its entries (their keys are constant, so they cannot move): the list
     // would be copied whole if the map grew after it was put in.
     Json::object_t top;

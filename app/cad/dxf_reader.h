@@ -31,12 +31,18 @@ class DxfFormatError : public storage::StorageFormatError {
 const std::string& notDxfMessage();
 const std::string& dwgNotDxfMessage();
 
-// One drawing entity of the bulk kinds (POINT, LINE, CIRCLE, ARC, LWPOLYLINE and the VERTEX_2D of
-// a 2D POLYLINE) that carries no optional common key (no invisible flag, linetype, line weight,
-// thickness, true colour or transparency), held as numbers: its coordinates lie in the drawing's
-// coordinate pool. Handles below 0 are provisional until the drawing is fixed up.
+// One drawing entity of the bulk kinds (POINT, LINE, CIRCLE, ARC, LWPOLYLINE, TEXT and the
+// VERTEX_2D of a 2D POLYLINE) that carries no optional common key (no invisible flag, linetype,
+// line weight, thickness, true colour or transparency), held as numbers: its coordinates lie in
+// the drawing's coordinate pool. Handles below 0 are provisional until the drawing is fixed up.
+//
+// A TEXT holds kDxfCompactTextValues numbers in the pool (insertion point and elevation, the
+// alignment point or zeros, height, rotation, width factor, oblique angle, then its generation,
+// alignment codes and style handle as the bits of integers), `vertices` bytes of text in the
+// drawing's `texts`, `bulges` when it has an alignment point and `flag` 1 when it has a style.
+// A text of a legacy Bengali font is never compact, so that the conversion finds it among the maps.
 struct DxfCompactEntity {
-    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d };
+    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d, text };
     std::int64_t handle = 0;
     // Index of the entity's owner, layer, colour and entmode in the drawing's contexts.
     std::uint32_t context = 0;
@@ -51,6 +57,8 @@ struct DxfCompactEntity {
     Kind kind = point;
     bool bulges = false;
 };
+
+inline constexpr std::size_t kDxfCompactTextValues = 13;
 
 // What many entities share: the owning block header (a record index), the layer's handle value,
 // the colour index and the entmode.
@@ -80,7 +88,8 @@ inline bool isDxfCompactRun(std::int64_t entry) {
 // and the vertex lists and points of the POLYLINEs apart from their maps (which hold empty lists
 // and null "points" until then). `toObjectList` gives the object list that `readDxf` returns.
 //
-// Text records (TEXT, MTEXT, ATTRIB) that the reading is done with are held packed: a binary
+// Text records (TEXT, MTEXT, ATTRIB) that are not compact and that the reading is done with are
+// held packed: a binary
 // value of `records` holding the record as cad_packed_record.h packs it. `mapRecord` gives any
 // record as its map. A text marked with a legacy Bengali font stays a map, so that the
 // conversion finds every text it changes among the maps.
@@ -93,6 +102,8 @@ struct DxfDrawing {
     // The flat "points" of the compact LWPOLYLINEs in reading order, made as the object list holds
     // them so that building the list moves them rather than holding them twice.
     std::deque<nlohmann::ordered_json> polylineLists;
+    // The texts of the compact TEXTs, one after another in reading order.
+    std::string texts;
     // (record index of a block header or POLYLINE, the handle values of the entities it owns or
     // the vertices it lists, in order, runs of compact ones as counts)
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities;
@@ -345,6 +356,7 @@ class DxfReader {
     std::uint32_t recordMark_ = 0;
     std::deque<double> coordinates_;
     std::deque<nlohmann::ordered_json> polylineLists_;
+    std::string texts_;
     std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities_;
     std::vector<DxfDrawing::PolylinePoints> polylinePoints_;
     std::deque<double> polylineCoordinates_;

@@ -518,6 +518,13 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                    cad::cadPolylineMap(least, Json::array(), Json::array()), UINT64_MAX) -
                perPolyline;
     }();
+    // A text's map with an empty text and neither alignment point nor style; its text adds at
+    // least its bytes.
+    static const std::uint64_t perText = [] {
+        cad::CadTextFields least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(cad::cadTextMap(least, {}), UINT64_MAX);
+    }();
     // What the count gives a packed value as a list of bytes.
     const auto asBytes = [&](const Json& packed) {
         const auto& bytes = packed.get_binary();
@@ -554,6 +561,16 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                 if (polyline.withBulges != 0) total += perBulgesKey;
             });
             total += polylines > 0 ? polylines - 1 : 0;
+            continue;
+        }
+        if (cad::isCadTextRun(record)) {
+            total -= std::min(total, asBytes(record));
+            std::uint64_t texts = 0;
+            cad::forEachCadText(record, [&](const cad::CadPackedText& text) {
+                ++texts;
+                total += perText + text.textBytes;
+            });
+            total += texts > 0 ? texts - 1 : 0;
             continue;
         }
         if (!cad::isCadRecordRun(record)) continue;

@@ -1,9 +1,9 @@
-// The reader holds plain POINT, LINE, CIRCLE, ARC, LWPOLYLINE and 2D VERTEX entities compactly and
-// builds their maps only for the object list: those maps, their key order, the handles they get and
-// the block entity lists must be exactly what the map path makes for the same entity. An entity
-// with a linetype name always takes the map path, so each drawing is read twice, once with a
-// linetype on every such entity, and the two lists must differ only by that key. Large drawings are
-// read under an address-space cap of a few times the file's size.
+// The reader holds plain POINT, LINE, CIRCLE, ARC, LWPOLYLINE, TEXT and 2D VERTEX entities
+// compactly and builds their maps only for the object list: those maps, their key order, the
+// handles they get and the block entity lists must be exactly what the map path makes for the same
+// entity. An entity with a linetype name always takes the map path, so each drawing is read twice,
+// once with a linetype on every such entity, and the two lists must differ only by that key. Large
+// drawings are read under an address-space cap of a few times the file's size.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ using test::asciiDxf;
 using test::Json;
 using test::Pairs;
 
-const std::set<std::string> kCompactKinds = {"POINT",      "LINE", "CIRCLE",
-                                             "LWPOLYLINE", "ARC",  "VERTEX"};
+const std::set<std::string> kCompactKinds = {"POINT", "LINE",   "CIRCLE", "LWPOLYLINE",
+                                             "ARC",   "VERTEX", "TEXT"};
 
 // The same records with a linetype name on every entity of a compact kind.
 Pairs withLinetypes(const Pairs& pairs) {
@@ -206,7 +206,7 @@ TEST(DxfCompactEntities, TheDrawingCountsWhatTheObjectListHolds) {
     const auto bytes = asciiDxf(drawing(
         {{0, "POINT"}, {10, "1"}, {0, "TEXT"}, {1, "a"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "2"}}));
     DxfDrawing held = readDxfDrawing(bytes);
-    EXPECT_EQ(held.compact.size(), 2u);
+    EXPECT_EQ(held.compact.size(), 3u);
     const std::size_t count = held.objectCount();
     const Json list = std::move(held).toObjectList();
     EXPECT_EQ(list["OBJECTS"].size(), count);
