@@ -444,6 +444,8 @@ class CadDrawing {
 
     // Texts and colours (cad_entity_text.cpp).
     std::string entityText(const Json& record) const;
+    // The same for a record of the model's lists: a packed text's is read from its fields.
+    std::string entityText(const CadRecordRef& record) const;
     Json withTextProperties(const Json& record) const;
     QColor entityColor(const Json& record, std::optional<QColor> inherited = std::nullopt) const;
     QColor entityColor(const CadRecordRef& record,
