@@ -937,16 +937,43 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         if (found != ownerOf.end()) return found->second;
         return std::nullopt;
     };
+    // Records of a drawing share a few block headers (its spaces and blocks): each is looked at
+    // once.
+    std::unordered_map<const Json*, bool> blockInModelSpace;
     const auto ownedByModelSpace = [&](const std::optional<std::string>& ownerKey) {
         if (!ownerKey) return true;
         const Json* found = model.handleIndex.find(*ownerKey);
         if (!found) return true;
         const Json& owner = *found;
-        if (textOf(member(owner, "object")) != "BLOCK_HEADER") return false;
-        std::string name = textOf(member(owner, "name"));
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-        return name.find("MODEL_SPACE") != std::string::npos;
+        const Json* object = member(owner, "object");
+        if (!object || !object->is_string() || *object != "BLOCK_HEADER") return false;
+        const auto [known, added] = blockInModelSpace.try_emplace(&owner, false);
+        if (added) {
+            std::string name = textOf(member(owner, "name"));
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+            known->second = name.find("MODEL_SPACE") != std::string::npos;
+        }
+        return known->second;
+    };
+    // Records mostly take turns between a few owners (a POLYLINE for its vertices and sequence
+    // end, the space its next entity lies in): the last two answers are kept, so that an owner is
+    // not looked up again for each record (a lookup searches the records by handle).
+    struct OwnerAnswer {
+        std::string key;
+        bool inModelSpace = false;
+        std::vector<CadRecordRef>* members = nullptr;
+    };
+    std::optional<OwnerAnswer> answers[2];
+    const auto answerFor = [&](std::string key) -> const OwnerAnswer& {
+        for (const std::optional<OwnerAnswer>& answer : answers) {
+            if (answer && answer->key == key) return *answer;
+        }
+        answers[1] = std::move(answers[0]);
+        const bool inModelSpace = ownedByModelSpace(key);
+        std::vector<CadRecordRef>* members = &model.blockEntities[key];
+        answers[0] = OwnerAnswer{std::move(key), inModelSpace, members};
+        return *answers[0];
     };
     // Runs of points mostly share one owner: the last answer is kept.
     std::optional<std::int64_t> lastOwner;
@@ -956,10 +983,10 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     for (const CadRecordRef& ref : objects) {
         if (const CadPackedHead* packed = ref.packedHead()) {
             if (!lastOwner || *lastOwner != packed->owner) {
-                const std::string ownerKey = std::to_string(packed->owner);
+                const OwnerAnswer& answer = answerFor(std::to_string(packed->owner));
                 lastOwner = packed->owner;
-                lastOwnerInModelSpace = ownedByModelSpace(ownerKey);
-                lastMembers = &model.blockEntities[ownerKey];
+                lastOwnerInModelSpace = answer.inModelSpace;
+                lastMembers = answer.members;
             }
             lastMembers->push_back(ref);
             if (packed->entmode != 1 && lastOwnerInModelSpace) model.modelSpace.push_back(ref);
@@ -967,11 +994,17 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         }
         const Json& record = *ref.mapRecord();
         if (!member(record, "entity")) continue;
-        const std::optional<std::string> ownerKey = ownerKeyOf(record);
-        model.blockEntities[ownerKey.value_or("0")].push_back(ref);
+        std::optional<std::string> ownerKey = ownerKeyOf(record);
         const Json* entmode = member(record, "entmode");
         const bool paperOnly = entmode && entmode->is_number() && entmode->get<double>() == 1;
-        if (!paperOnly && ownedByModelSpace(ownerKey)) model.modelSpace.push_back(ref);
+        if (!ownerKey) {
+            model.blockEntities["0"].push_back(ref);
+            if (!paperOnly) model.modelSpace.push_back(ref);
+            continue;
+        }
+        const OwnerAnswer& answer = answerFor(std::move(*ownerKey));
+        answer.members->push_back(ref);
+        if (!paperOnly && answer.inModelSpace) model.modelSpace.push_back(ref);
     }
 
     Extent extent;

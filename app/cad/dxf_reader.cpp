@@ -1377,14 +1377,16 @@ void DxfReader::resolveDxfHandles() {
 // ---- handle set ----
 
 bool DxfHandleSet::contains(std::int64_t value) const {
+    // Every value held is at most the last rising one (the others came below it): a file's
+    // handles mostly rise, and each new one is known to be new without a search.
+    if (rising_.empty() || value > rising_.back()) return false;
     return std::binary_search(rising_.begin(), rising_.end(), value) || others_.contains(value);
 }
 
 void DxfHandleSet::insert(std::int64_t value) {
-    if (contains(value)) return;
     if (rising_.empty() || value > rising_.back()) {
         rising_.push_back(value);
-    } else {
+    } else if (!contains(value)) {
         others_.insert(value);
     }
     max_ = std::max(max_, value);
