@@ -590,7 +590,7 @@ std::uint32_t DxfReader::contextOf(const DxfEntityContext& context) {
 }
 
 void DxfReader::addCompact(const DxfCompactEntity& entity, std::size_t listedBy) {
-    std::deque<std::int64_t>& owned = ownedEntities_[listedBy];
+    std::vector<std::int64_t>& owned = ownedEntities_[listedBy];
     if (!owned.empty() && isDxfCompactRun(owned.back())) {
         ++owned.back();
     } else {

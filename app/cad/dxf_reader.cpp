@@ -650,9 +650,22 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     polylinePoints = {};
     polylineCoordinates = {};
     // The handles of each block's compact entities, in reading order, for the runs of its list.
-    std::unordered_map<std::size_t, std::deque<std::int64_t>> compactOf;
+    // Each is made at its final size and read from the front by a place (a queue would take some
+    // 600 bytes for each POLYLINE's few vertices).
+    struct OwnedCompact {
+        std::vector<std::int64_t> handles;
+        std::size_t next = 0;
+        bool empty() const { return next == handles.size(); }
+        std::int64_t take() { return handles[next++]; }
+    };
+    std::unordered_map<std::size_t, OwnedCompact> compactOf;
+    {
+        std::unordered_map<std::size_t, std::size_t> counts;
+        for (const DxfCompactEntity& entity : compact) ++counts[contexts[entity.context].owner];
+        for (const auto& [owner, count] : counts) compactOf[owner].handles.reserve(count);
+    }
     for (const DxfCompactEntity& entity : compact) {
-        compactOf[contexts[entity.context].owner].push_back(
+        compactOf[contexts[entity.context].owner].handles.push_back(
             fixedHandle(entity.handle, provisionalBase));
     }
     for (auto& [index, entries] : ownedEntities) {
@@ -660,7 +673,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         const bool vertices = records[index].contains("entity");
         const int code = vertices ? 3 : 4;
         Json& list = records[index][vertices ? "vertex" : "entities"];
-        std::deque<std::int64_t>& handles = compactOf[index];
+        OwnedCompact& handles = compactOf[index];
         std::size_t listed = list.is_array() ? list.size() : 0;
         for (const std::int64_t entry : entries) {
             listed += isDxfCompactRun(entry) ? static_cast<std::size_t>(entry - kDxfCompactRun) : 1;
@@ -682,8 +695,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                     continue;
                 }
                 for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
-                    appendCadEntity(packed, handles.front());
-                    handles.pop_front();
+                    appendCadEntity(packed, handles.take());
                 }
             }
             list = std::move(packed);
@@ -698,8 +710,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 continue;
             }
             for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
-                list.push_back(cadHandleRef(handles.front(), code));
-                handles.pop_front();
+                list.push_back(cadHandleRef(handles.take(), code));
             }
         }
         entries = {};

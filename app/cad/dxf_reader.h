@@ -106,7 +106,7 @@ struct DxfDrawing {
     std::string texts;
     // (record index of a block header or POLYLINE, the handle values of the entities it owns or
     // the vertices it lists, in order, runs of compact ones as counts)
-    std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities;
+    std::unordered_map<std::size_t, std::vector<std::int64_t>> ownedEntities;
     // POLYLINE "points" (and "bulges") made when the sequence closed: x and y of each point,
     // then one bulge per point when the record has "bulges".
     struct PolylinePoints {
@@ -357,7 +357,7 @@ class DxfReader {
     std::deque<double> coordinates_;
     std::deque<nlohmann::ordered_json> polylineLists_;
     std::string texts_;
-    std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities_;
+    std::unordered_map<std::size_t, std::vector<std::int64_t>> ownedEntities_;
     std::vector<DxfDrawing::PolylinePoints> polylinePoints_;
     std::deque<double> polylineCoordinates_;
     std::int64_t provisionalBase_ = 0;

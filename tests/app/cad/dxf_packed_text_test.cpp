@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QString>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -291,7 +292,7 @@ TEST(DxfCompactEntities, PackedTextsGiveTheSameListModelAndStoredForm) {
         edits.layerColors = Json{{"0", "#ff0000"}};
         edits.entityColors = Json{{"96", "#00ff00"}};
         edits.textOverrides = Json{{"97", "changed"}};
-        edits.textProperties = Json{{"101", Json{{"height", 6.0}, {"rotation", 0.5}}}};
+        edits.textProperties = Json{{"98", Json{{"height", 6.0}, {"rotation", 0.5}}}};
         edits.deletedHandles = {"107"};
         edits.darkBackground = false;
         return edits;
@@ -329,6 +330,21 @@ TEST(DxfCompactEntities, PackedTextsGiveTheSameListModelAndStoredForm) {
         // Without edits no map is made at all.
         const CadDrawing plain = buildCadDrawing(readDxfDrawing(bytes).toPackedObjectList());
         expectSameModel(plain, buildCadDrawing(maps), "no edits", bounded, zoom, 0);
+        // To look at: the packed drawing as the editor paints it, with and without the edits.
+        if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty()) {
+            const auto shot = [&](const CadDrawing& drawing, const char* name) {
+                QImage image(780, 780, QImage::Format_ARGB32);
+                image.fill(Qt::white);
+                QPainter canvas(&image);
+                canvas.scale(3 * zoom, 3 * zoom);
+                CadPainter painter(drawing);
+                painter.paintLayer(canvas, QRectF(0, 0, 260 / zoom, 260 / zoom), 3 * zoom);
+                canvas.end();
+                image.save(shots + QLatin1Char('/') + QLatin1String(name));
+            };
+            shot(plain, "packed_texts.png");
+            shot(fromPacked, "packed_texts_edited.png");
+        }
     }
     sameModel(fromPacked, "the opening's model");
 

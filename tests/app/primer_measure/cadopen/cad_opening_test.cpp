@@ -425,13 +425,15 @@ TEST_F(CadOpening, PackedRecordsAtTheirShortestAreNotCountedPastTheLimit) {
     int handle = 0x40;
     const std::string common = "\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n";
     for (int i = 0; i < 50; ++i) {
-        for (const char* kind : {"POINT", "LINE", "CIRCLE", "ARC"}) {
+        for (const char* kind : {"POINT", "LINE", "CIRCLE", "ARC", "TEXT"}) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "%X", handle++);
             file += std::string("0\n") + kind + "\n5\n" + hex + common;
             if (std::string(kind) == "LINE") file += "11\n0\n21\n0\n31\n0\n";
             if (std::string(kind) == "CIRCLE") file += "40\n0\n";
             if (std::string(kind) == "ARC") file += "40\n0\n50\n0\n51\n0\n";
+            // A text of no characters, its height, width and angles of 3 characters.
+            if (std::string(kind) == "TEXT") file += "40\n0\n1\n\n";
         }
         char hex[16];
         std::snprintf(hex, sizeof hex, "%X", handle++);
@@ -445,7 +447,7 @@ TEST_F(CadOpening, PackedRecordsAtTheirShortestAreNotCountedPastTheLimit) {
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
         if (cad::isCadRecordRun(record)) packed += cad::cadRunRecordCount(record);
     }
-    EXPECT_EQ(packed, 250u);
+    EXPECT_EQ(packed, 300u);
 
     primer::ensureProjectId(editor->document);
     editor->document.projectMap["cadSourceDataUrl"] = "";
