@@ -208,7 +208,8 @@ const Json& CadPackedMaps::mapOf(const CadPackedHead& record) const {
     if (!made) {
         // The kind tells which of the two the record is: points and vertices lie in runs of
         // points, the other kinds in runs of shapes.
-        if (record.kind == CadPackedHead::point || record.kind == CadPackedHead::vertex2d) {
+        if (record.kind == CadPackedHead::point || record.kind == CadPackedHead::vertex2d ||
+            record.kind == CadPackedHead::seqend) {
             made = std::make_unique<const Json>(
                 cadPointMap(static_cast<const CadPackedPoint&>(record)));
         } else if (record.kind == CadPackedHead::lwpolyline) {
@@ -581,8 +582,9 @@ void CadDrawing::rebuildPointIndex() {
     static constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
     std::size_t count = 0;
     for (const CadRecordRef& ref : modelSpace) {
-        if (ref.packedPoint()) {
-            ++count;
+        if (const CadPackedPoint* point = ref.packedPoint()) {
+            // A sequence end's map has no point.
+            if (point->kind != CadPackedPoint::seqend) ++count;
             continue;
         }
         if (const CadPackedShape* shape = ref.packedShape()) {
@@ -619,7 +621,7 @@ void CadDrawing::rebuildPointIndex() {
                 pointIndex.push_back({page.x, page.y, entity});
             };
             if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
-                add({point->x, point->y});
+                if (point->kind != CadPackedPoint::seqend) add({point->x, point->y});
                 continue;
             }
             if (const CadPackedShape* shape = modelSpace[place].packedShape()) {

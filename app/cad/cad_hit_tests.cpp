@@ -73,6 +73,7 @@ bool shapeHit(const CadShapeView& shape, CadPoint q, double t) {
         case CadPackedHead::vertex2d:
         case CadPackedHead::lwpolyline:
         case CadPackedHead::text:
+        case CadPackedHead::seqend:
             break;
     }
     return false;
@@ -92,7 +93,10 @@ bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffi
     }
     if (textHit && handle == handleKeyOf(*textHit)) return true;
     // A vertex is hit only through its polyline, a text only through its text box.
-    if (packed.kind == CadPackedHead::vertex2d || packed.kind == CadPackedHead::text) return false;
+    if (packed.kind == CadPackedHead::vertex2d || packed.kind == CadPackedHead::text ||
+        packed.kind == CadPackedHead::seqend) {
+        return false;
+    }
     const auto inverse = inverseOf(transform);
     if (!inverse) return false;
     const CadPoint q = inverse->map(position);

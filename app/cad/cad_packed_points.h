@@ -41,7 +41,7 @@ inline constexpr std::uint8_t kCadTextRunSubtype = 0x56;
 // handles, its colour index, entmode and flag, and its kind. The owner's and the layer's handles
 // are held in 4 bytes each: a record whose handles do not fit stays a map (fitsCadPackedPoint).
 struct CadPackedHead {
-    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc, lwpolyline, text };
+    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc, lwpolyline, text, seqend };
     std::int64_t handle = 0;
     std::int32_t owner = 0;
     std::int32_t layer = 0;
@@ -398,6 +398,8 @@ inline const char* cadPackedKind(CadPackedHead::Kind kind) {
             return "LWPOLYLINE";
         case CadPackedHead::text:
             return "TEXT";
+        case CadPackedHead::seqend:
+            return "SEQEND";
         case CadPackedHead::point:
             break;
     }
@@ -409,12 +411,14 @@ inline const char* cadPackedKind(const CadPackedHead& record) {
 
 // The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
 // "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
-// before its "point" and its "bulge" after.
+// before its "point" and its "bulge" after. A POLYLINE's SEQEND, held in a run of points too
+// (its numbers unused), has no "point".
 inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
     using Json = nlohmann::ordered_json;
     const bool vertex = point.kind == CadPackedPoint::vertex2d;
+    const bool end = point.kind == CadPackedPoint::seqend;
     Json::object_t map;
-    map.reserve(vertex ? 9 : 7);
+    map.reserve(vertex ? 9 : end ? 6 : 7);
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
     entries.emplace_back("entity", cadPackedKind(point.kind));
@@ -426,6 +430,7 @@ inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
     color.reserve(1);
     color.emplace("index", point.colorIndex);
     entries.emplace_back("color", Json(std::move(color)));
+    if (end) return Json(std::move(map));
     if (vertex) entries.emplace_back("flag", static_cast<std::int64_t>(point.flag));
     Json::array_t at;
     at.reserve(3);

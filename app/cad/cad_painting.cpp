@@ -157,6 +157,7 @@ void drawShapeView(QPainter& canvas, const CadShapeView& shape, CadPoint anchor)
         case CadPackedHead::vertex2d:
         case CadPackedHead::lwpolyline:
         case CadPackedHead::text:
+        case CadPackedHead::seqend:
             return;
     }
 }

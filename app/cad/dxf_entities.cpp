@@ -156,6 +156,11 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         if (type == "SEQEND") {
             PendingSequence closing = std::move(sequence);
             pendingSequence_.reset();
+            if (!closing.isInsert && closing.vertexKind == "VERTEX_2D" &&
+                readCompactSequenceEnd(record, closing)) {
+                finishPolylinePoints(closing);
+                return;
+            }
             Json seqend = readEntityCommon(record, "SEQEND", closing.ownerHandle, closing.entmode);
             Json ref = handleRef(seqend["handle"][2].get<std::int64_t>(), 3);
             if (ref[2].get<std::int64_t>() < 0) fixups_.insert(closing.record);
@@ -575,6 +580,8 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
         }
         case DxfCompactEntity::vertex2d:
             break;  // read by readCompactVertex
+        case DxfCompactEntity::seqend:
+            break;  // read by readCompactSequenceEnd
     }
     addCompact(entity, owner);
     return true;
@@ -643,6 +650,27 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     sequence.points.push_back(p[1]);
     sequence.bulges.push_back(bulge);
     addCompact(entity, sequence.record);
+    return true;
+}
+
+bool DxfReader::readCompactSequenceEnd(const DxfRecord& record, const PendingSequence& closing) {
+    static const DxfCodeSet kMapCodes = dxfCodeSet({60, 6, 370, 39, 420, 440});
+    if (holdsAnyCode(record, kMapCodes)) return false;
+    // The steps of the map path: its handle, then its POLYLINE's reference to it.
+    DxfCompactEntity entity;
+    entity.kind = DxfCompactEntity::seqend;
+    entity.handle = takeRecordHandle(record);
+    DxfEntityContext context;
+    context.owner = closing.record;
+    context.entmode = closing.entmode;
+    context.layer = handleValueOf(layerRecordOf(record));
+    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
+    entity.context = contextOf(context);
+    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    Json ref = handleRef(entity.handle, 3);
+    if (ref[2].get<std::int64_t>() < 0) fixups_.insert(closing.record);
+    objects_[closing.record]["seqend"] = std::move(ref);
+    compact_.push_back(entity);
     return true;
 }
 

@@ -367,6 +367,8 @@ CadPlotsAndLines plotsAndLinesOfDrawing(const DxfDrawing& drawing,
                 case DxfCompactEntity::text:
                     values = kDxfCompactTextValues;
                     break;
+                case DxfCompactEntity::seqend:
+                    break;
             }
             coordinate += values;
             const Json* points = nullptr;

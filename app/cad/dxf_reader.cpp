@@ -558,9 +558,9 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
         }
     }
     static constexpr const char* kinds[] = {"POINT",      "LINE",      "CIRCLE", "ARC",
-                                            "LWPOLYLINE", "VERTEX_2D", "TEXT"};
+                                            "LWPOLYLINE", "VERTEX_2D", "TEXT",   "SEQEND"};
     // The map is made at its final size: a map that grows keeps up to twice the room it needs.
-    static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9, 18};
+    static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9, 18, 6};
     Json::object_t map;
     map.reserve(keys[entity.kind]);
     // Each key is put once, so the entries are appended without the map's search for the key.
@@ -592,6 +592,9 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             break;
         case DxfCompactEntity::text:
             // Made by cadTextMap above.
+            break;
+        case DxfCompactEntity::seqend:
+            // The common keys alone.
             break;
         case DxfCompactEntity::vertex2d: {
             put("flag", static_cast<std::int64_t>(entity.flag));
@@ -735,7 +738,9 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         }
         if (entity.kind == DxfCompactEntity::lwpolyline) return kCadPolylineRunSubtype;
         if (entity.kind == DxfCompactEntity::text) return kCadTextRunSubtype;
-        return entity.kind == DxfCompactEntity::point || entity.kind == DxfCompactEntity::vertex2d
+        return entity.kind == DxfCompactEntity::point ||
+                       entity.kind == DxfCompactEntity::vertex2d ||
+                       entity.kind == DxfCompactEntity::seqend
                    ? kCadPointRunSubtype
                    : kCadShapeRunSubtype;
     };
@@ -858,6 +863,12 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             }
             CadPackedPoint point;
             static_cast<CadPackedHead&>(point) = head;
+            if (entity.kind == DxfCompactEntity::seqend) {
+                point.kind = CadPackedPoint::seqend;
+                appendCadPoint(objects.back(), point);
+                compact.pop_front();
+                continue;
+            }
             point.x = next();
             point.y = next();
             if (entity.kind == DxfCompactEntity::vertex2d) {

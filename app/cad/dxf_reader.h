@@ -41,8 +41,9 @@ const std::string& dwgNotDxfMessage();
 // alignment codes and style handle as the bits of integers), `vertices` bytes of text in the
 // drawing's `texts`, `bulges` when it has an alignment point and `flag` 1 when it has a style.
 // A text of a legacy Bengali font is never compact, so that the conversion finds it among the maps.
+// A 2D POLYLINE's SEQEND holds nothing in the pool and is listed by none (its POLYLINE names it).
 struct DxfCompactEntity {
-    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d, text };
+    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d, text, seqend };
     std::int64_t handle = 0;
     // Index of the entity's owner, layer, colour and entmode in the drawing's contexts.
     std::uint32_t context = 0;
@@ -327,6 +328,9 @@ class DxfReader {
                            std::size_t owner, int entmode);
     void readVertex(const DxfRecord& record);
     bool readCompactVertex(const DxfRecord& record);
+    // The SEQEND that closes a 2D POLYLINE's vertices, held compactly when it has none of the
+    // optional common keys; false leaves it to the map path.
+    bool readCompactSequenceEnd(const DxfRecord& record, const PendingSequence& closing);
     std::uint32_t contextOf(const DxfEntityContext& context);
     // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
     void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);

@@ -488,9 +488,16 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
     // The least text a packed record is written as: its map with every number at its shortest
     // (a colour index of one digit, each coordinate 0), for the shortest map of its run's kinds.
     static const std::uint64_t perPoint = [] {
-        cad::CadPointFields least;
-        least.colorIndex = 0;
-        return storage::jsonTextBytesAtLeast(cad::cadPointMap(least), UINT64_MAX);
+        // A POLYLINE's sequence end lies in a run of points too, its map without a point.
+        std::uint64_t shortest = UINT64_MAX;
+        for (const auto kind : {cad::CadPackedHead::point, cad::CadPackedHead::seqend}) {
+            cad::CadPointFields least;
+            least.kind = kind;
+            least.colorIndex = 0;
+            shortest = std::min(shortest,
+                                storage::jsonTextBytesAtLeast(cad::cadPointMap(least), UINT64_MAX));
+        }
+        return shortest;
     }();
     static const std::uint64_t perShape = [] {
         std::uint64_t shortest = UINT64_MAX;

@@ -269,7 +269,8 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
     const Json expected = cad::storedCadRecords(read.at("OBJECTS"));
 
     // The editor holds the POLYLINE's points flat, two numbers a point, and the POINT,
-    // VERTEX_2D, LINE, CIRCLE, ARC and LWPOLYLINE records packed (the polyline with its bulges).
+    // VERTEX_2D, SEQEND, LINE, CIRCLE, ARC and LWPOLYLINE records packed (the polyline with its
+    // bulges).
     std::size_t flat = 0;
     std::map<std::string, std::size_t> packed;
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
@@ -297,6 +298,7 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
     EXPECT_EQ(flat, 1u);
     EXPECT_EQ(packed, (std::map<std::string, std::size_t>{{"POINT", 1},
                                                           {"VERTEX_2D", 2},
+                                                          {"SEQEND", 1},
                                                           {"LINE", 1},
                                                           {"CIRCLE", 1},
                                                           {"ARC", 1},
