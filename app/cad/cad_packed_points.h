@@ -717,6 +717,10 @@ inline constexpr std::uint8_t kCadVertexListSubtype = 0x53;
 // Lists shorter than this stay lists: the saving is per reference, and a small drawing is held
 // as it always was.
 inline constexpr std::size_t kCadEntityListPackedFrom = 64;
+// A POLYLINE's vertex list is packed from two vertices on: a survey drawing of old-style
+// polylines has tens of thousands of them, each of a few vertices, and a reference held as a
+// list takes some 110 bytes where packed it takes 8.
+inline constexpr std::size_t kCadVertexListPackedFrom = 2;
 
 inline bool isCadReferenceList(const nlohmann::ordered_json& value) {
     if (!value.is_binary() || !value.get_binary().has_subtype()) return false;

@@ -683,12 +683,13 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         }
         // The editor's list keeps a long entity or vertex list packed when each reference it
         // holds is one the packed list gives back as it is.
-        const bool packable = packPoints && listed >= kCadEntityListPackedFrom && list.is_array() &&
-                              std::all_of(list.begin(), list.end(), [code](const Json& ref) {
-                                  return ref.is_array() && ref.size() == 4 &&
-                                         ref[2].is_number_integer() &&
-                                         ref == cadHandleRef(ref[2].get<std::int64_t>(), code);
-                              });
+        const bool packable =
+            packPoints &&
+            listed >= (vertices ? kCadVertexListPackedFrom : kCadEntityListPackedFrom) &&
+            list.is_array() && std::all_of(list.begin(), list.end(), [code](const Json& ref) {
+                return ref.is_array() && ref.size() == 4 && ref[2].is_number_integer() &&
+                       ref == cadHandleRef(ref[2].get<std::int64_t>(), code);
+            });
         if (packable) {
             Json packed = newCadEntityList(listed, code);
             for (const Json& ref : list) appendCadEntity(packed, ref[2].get<std::int64_t>());
