@@ -120,7 +120,8 @@ namespace {
 template <typename Visit>
 void forEachPackedGeometryPoint(const CadRecordRef& record, Visit&& visit) {
     if (const CadPackedPoint* point = record.packedPoint()) {
-        visit(CadPoint{point->x, point->y});
+        // A sequence end's map has no point.
+        if (point->kind != CadPackedPoint::seqend) visit(CadPoint{point->x, point->y});
     } else if (const CadPackedPolyline* polyline = record.packedPolyline()) {
         // A polyline's map gives its "points" alone.
         const std::span<const double> values = polyline->points();
@@ -129,6 +130,9 @@ void forEachPackedGeometryPoint(const CadRecordRef& record, Visit&& visit) {
         }
     } else if (const CadPackedShape* shape = record.packedShape()) {
         forEachCadShapeGeometryPoint(cadShapeViewOf(*shape), visit);
+    } else if (const CadPackedText* text = record.packedText()) {
+        // A text's map gives its "ins_pt" alone.
+        visit(CadPoint{text->x, text->y});
     }
 }
 

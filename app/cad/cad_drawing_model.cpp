@@ -208,12 +208,16 @@ const Json& CadPackedMaps::mapOf(const CadPackedHead& record) const {
     if (!made) {
         // The kind tells which of the two the record is: points and vertices lie in runs of
         // points, the other kinds in runs of shapes.
-        if (record.kind == CadPackedHead::point || record.kind == CadPackedHead::vertex2d) {
+        if (record.kind == CadPackedHead::point || record.kind == CadPackedHead::vertex2d ||
+            record.kind == CadPackedHead::seqend) {
             made = std::make_unique<const Json>(
                 cadPointMap(static_cast<const CadPackedPoint&>(record)));
         } else if (record.kind == CadPackedHead::lwpolyline) {
             made = std::make_unique<const Json>(
                 cadPolylineMap(static_cast<const CadPackedPolyline&>(record)));
+        } else if (record.kind == CadPackedHead::text) {
+            made =
+                std::make_unique<const Json>(cadTextMap(static_cast<const CadPackedText&>(record)));
         } else {
             made = std::make_unique<const Json>(
                 cadShapeMap(static_cast<const CadPackedShape&>(record)));
@@ -578,8 +582,9 @@ void CadDrawing::rebuildPointIndex() {
     static constexpr const char* kPointKeys[] = {"start", "end", "center", "ins_pt", "point"};
     std::size_t count = 0;
     for (const CadRecordRef& ref : modelSpace) {
-        if (ref.packedPoint()) {
-            ++count;
+        if (const CadPackedPoint* point = ref.packedPoint()) {
+            // A sequence end's map has no point.
+            if (point->kind != CadPackedPoint::seqend) ++count;
             continue;
         }
         if (const CadPackedShape* shape = ref.packedShape()) {
@@ -588,6 +593,10 @@ void CadDrawing::rebuildPointIndex() {
         }
         if (const CadPackedPolyline* polyline = ref.packedPolyline()) {
             count += polyline->values / 2;
+            continue;
+        }
+        if (ref.packedText()) {
+            ++count;
             continue;
         }
         const Json* record = ref.mapRecord();
@@ -612,7 +621,7 @@ void CadDrawing::rebuildPointIndex() {
                 pointIndex.push_back({page.x, page.y, entity});
             };
             if (const CadPackedPoint* point = modelSpace[place].packedPoint()) {
-                add({point->x, point->y});
+                if (point->kind != CadPackedPoint::seqend) add({point->x, point->y});
                 continue;
             }
             if (const CadPackedShape* shape = modelSpace[place].packedShape()) {
@@ -624,6 +633,11 @@ void CadDrawing::rebuildPointIndex() {
                 for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
                     add({values[i], values[i + 1]});
                 }
+                continue;
+            }
+            if (const CadPackedText* text = modelSpace[place].packedText()) {
+                // A text map's one point key, "ins_pt".
+                add({text->x, text->y});
                 continue;
             }
             const Json& record = *modelSpace[place].mapRecord();
@@ -793,6 +807,10 @@ void listRecords(CadDrawing& model, const Json& listed) {
             forEachCadPolyline(record, [&model](const CadPackedPolyline& polyline) {
                 model.records.emplace_back(&polyline);
             });
+        } else if (isCadTextRun(record)) {
+            model.packedMaps->addPolylineRun(record);
+            forEachCadText(
+                record, [&model](const CadPackedText& text) { model.records.emplace_back(&text); });
         } else if (record.is_object()) {
             model.records.emplace_back(&record);
         }
@@ -832,7 +850,7 @@ CadDrawing buildModel(Json&& source, primer::CadViewEdits given, bool takeRecord
 void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     const std::vector<CadRecordRef>& objects = model.records;
     model.handleIndex.build(objects);
-    // Packed records are points and shapes: no layer, no block header, each with its own owner.
+    // Packed records are entities: no layer, no block header, each with its own owner.
     for (const CadRecordRef& ref : objects) {
         const Json* record = ref.mapRecord();
         if (!record) continue;
@@ -921,16 +939,43 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         if (found != ownerOf.end()) return found->second;
         return std::nullopt;
     };
+    // Records of a drawing share a few block headers (its spaces and blocks): each is looked at
+    // once.
+    std::unordered_map<const Json*, bool> blockInModelSpace;
     const auto ownedByModelSpace = [&](const std::optional<std::string>& ownerKey) {
         if (!ownerKey) return true;
         const Json* found = model.handleIndex.find(*ownerKey);
         if (!found) return true;
         const Json& owner = *found;
-        if (textOf(member(owner, "object")) != "BLOCK_HEADER") return false;
-        std::string name = textOf(member(owner, "name"));
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-        return name.find("MODEL_SPACE") != std::string::npos;
+        const Json* object = member(owner, "object");
+        if (!object || !object->is_string() || *object != "BLOCK_HEADER") return false;
+        const auto [known, added] = blockInModelSpace.try_emplace(&owner, false);
+        if (added) {
+            std::string name = textOf(member(owner, "name"));
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+            known->second = name.find("MODEL_SPACE") != std::string::npos;
+        }
+        return known->second;
+    };
+    // Records mostly take turns between a few owners (a POLYLINE for its vertices and sequence
+    // end, the space its next entity lies in): the last two answers are kept, so that an owner is
+    // not looked up again for each record (a lookup searches the records by handle).
+    struct OwnerAnswer {
+        std::string key;
+        bool inModelSpace = false;
+        std::vector<CadRecordRef>* members = nullptr;
+    };
+    std::optional<OwnerAnswer> answers[2];
+    const auto answerFor = [&](std::string key) -> const OwnerAnswer& {
+        for (const std::optional<OwnerAnswer>& answer : answers) {
+            if (answer && answer->key == key) return *answer;
+        }
+        answers[1] = std::move(answers[0]);
+        const bool inModelSpace = ownedByModelSpace(key);
+        std::vector<CadRecordRef>* members = &model.blockEntities[key];
+        answers[0] = OwnerAnswer{std::move(key), inModelSpace, members};
+        return *answers[0];
     };
     // Runs of points mostly share one owner: the last answer is kept.
     std::optional<std::int64_t> lastOwner;
@@ -940,10 +985,10 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
     for (const CadRecordRef& ref : objects) {
         if (const CadPackedHead* packed = ref.packedHead()) {
             if (!lastOwner || *lastOwner != packed->owner) {
-                const std::string ownerKey = std::to_string(packed->owner);
+                const OwnerAnswer& answer = answerFor(std::to_string(packed->owner));
                 lastOwner = packed->owner;
-                lastOwnerInModelSpace = ownedByModelSpace(ownerKey);
-                lastMembers = &model.blockEntities[ownerKey];
+                lastOwnerInModelSpace = answer.inModelSpace;
+                lastMembers = answer.members;
             }
             lastMembers->push_back(ref);
             if (packed->entmode != 1 && lastOwnerInModelSpace) model.modelSpace.push_back(ref);
@@ -951,11 +996,17 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
         }
         const Json& record = *ref.mapRecord();
         if (!member(record, "entity")) continue;
-        const std::optional<std::string> ownerKey = ownerKeyOf(record);
-        model.blockEntities[ownerKey.value_or("0")].push_back(ref);
+        std::optional<std::string> ownerKey = ownerKeyOf(record);
         const Json* entmode = member(record, "entmode");
         const bool paperOnly = entmode && entmode->is_number() && entmode->get<double>() == 1;
-        if (!paperOnly && ownedByModelSpace(ownerKey)) model.modelSpace.push_back(ref);
+        if (!ownerKey) {
+            model.blockEntities["0"].push_back(ref);
+            if (!paperOnly) model.modelSpace.push_back(ref);
+            continue;
+        }
+        const OwnerAnswer& answer = answerFor(std::move(*ownerKey));
+        answer.members->push_back(ref);
+        if (!paperOnly && answer.inModelSpace) model.modelSpace.push_back(ref);
     }
 
     Extent extent;
@@ -975,6 +1026,11 @@ void indexModel(CadDrawing& model, CadSnapPoints snapPoints) {
             for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
                 extent.add({values[i], values[i + 1]});
             }
+            continue;
+        }
+        if (const CadPackedText* text = ref.packedText()) {
+            // As addExtentOf adds a text map's "ins_pt".
+            extent.add({text->x, text->y});
             continue;
         }
         const Json& record = *ref.mapRecord();

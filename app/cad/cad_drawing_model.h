@@ -119,7 +119,8 @@ class CadPackedMaps {
     // Notes a run whose records the model's records are.
     void addRun(std::span<const CadPackedPoint> run);
     void addRun(std::span<const CadPackedShape> run);
-    // A run of polylines (isCadPolylineRun), whose records are of their own sizes.
+    // A run of polylines (isCadPolylineRun) or texts (isCadTextRun), whose records are of their
+    // own sizes.
     void addPolylineRun(const nlohmann::ordered_json& run);
     const Json& mapOf(const CadPackedHead& record) const;
     // How many maps were made so far.
@@ -137,10 +138,10 @@ class CadPackedMaps {
 // live model reads.
 const nlohmann::ordered_json& cadPackedMapOf(const CadPackedHead& record);
 
-// One record of a model: a map of the object list, or a record of a run of packed points or
-// shapes (cad_packed_points.h). It reads as the record's map wherever a map is needed (made on
-// demand for a packed one); the readers that walk every record ask `packedHead()` (or
-// `packedPoint()` and `packedShape()`) first.
+// One record of a model: a map of the object list, or a record of a run of packed points,
+// shapes, polylines or texts (cad_packed_points.h). It reads as the record's map wherever a map is
+// needed (made on demand for a packed one); the readers that walk every record ask `packedHead()`
+// (or `packedPoint()` and `packedShape()`) first.
 class CadRecordRef {
   public:
     using Json = nlohmann::ordered_json;
@@ -153,6 +154,8 @@ class CadRecordRef {
         : at_(reinterpret_cast<std::uintptr_t>(shape) | kShapeTag) {}
     explicit CadRecordRef(const CadPackedPolyline* polyline)
         : at_(reinterpret_cast<std::uintptr_t>(polyline) | kPolylineTag) {}
+    explicit CadRecordRef(const CadPackedText* text)
+        : at_(reinterpret_cast<std::uintptr_t>(text) | kTextTag) {}
 
     // The packed point, or null for a map or a shape.
     const CadPackedPoint* packedPoint() const {
@@ -169,6 +172,11 @@ class CadRecordRef {
         return (at_ & kTags) == kPolylineTag
                    ? reinterpret_cast<const CadPackedPolyline*>(at_ & ~kTags)
                    : nullptr;
+    }
+    // The packed TEXT, or null for any other record.
+    const CadPackedText* packedText() const {
+        return (at_ & kTags) == kTextTag ? reinterpret_cast<const CadPackedText*>(at_ & ~kTags)
+                                         : nullptr;
     }
     // What any packed record holds (handle, owner, layer, colour, entmode, kind), or null for a
     // map record.
@@ -196,14 +204,16 @@ class CadRecordRef {
     static constexpr std::uintptr_t kPointTag = 1;
     static constexpr std::uintptr_t kShapeTag = 2;
     static constexpr std::uintptr_t kPolylineTag = 3;
-    static constexpr std::uintptr_t kTags = 3;
-    // A map's address, or a packed record's with its kind in the lowest bits (all are aligned
-    // to 8).
+    static constexpr std::uintptr_t kTextTag = 4;
+    static constexpr std::uintptr_t kTags = 7;
+    // A map's address, or a packed record's with its kind in the lowest three bits (all are
+    // aligned to 8).
     std::uintptr_t at_ = 0;
 };
 static_assert(sizeof(CadRecordRef) == sizeof(void*));
-static_assert(alignof(CadPackedPoint) >= 4 && alignof(CadPackedShape) >= 4 &&
-              alignof(nlohmann::ordered_json) >= 4);
+static_assert(alignof(CadPackedPoint) >= 8 && alignof(CadPackedShape) >= 8 &&
+              alignof(CadPackedPolyline) >= 8 && alignof(CadPackedText) >= 8 &&
+              alignof(nlohmann::ordered_json) >= 8);
 
 // The geometry of a LINE, CIRCLE or ARC, read from its map or from its packed fields: painting,
 // hit tests, bounds and snapping read these kinds through it, so that both forms give the same.
@@ -233,6 +243,21 @@ CadPolylineView cadPolylineViewOf(const nlohmann::ordered_json& record);
 CadPolylineView cadPolylineViewOf(const CadPackedPolyline& polyline);
 // The first point of a packed polyline, or (0, 0) without one: where its map is drawn around.
 CadPoint cadPolylineAnchor(const CadPackedPolyline& polyline);
+
+class CadDrawing;
+
+// What painting and hit tests read of a TEXT, MTEXT or ATTRIB, from its map (with the user's text
+// properties over it) or from a packed text's fields: where it stands, its rotation, its height
+// and the text shown (the user's override, else its own, control codes cleaned).
+struct CadTextView {
+    CadPoint at;
+    double rotation = 0;
+    double height = 1;
+    std::string text;
+};
+// The view of a packed text; none when the user gave it text properties of its own (its map,
+// with them over it, is then read).
+std::optional<CadTextView> cadTextViewOf(const CadDrawing& drawing, const CadPackedText& text);
 
 // The view of a map record of kind LINE, CIRCLE or ARC, its values read as the map readers read
 // them (a missing point is (0, 0), a missing number 0); none for any other record.
@@ -419,6 +444,8 @@ class CadDrawing {
 
     // Texts and colours (cad_entity_text.cpp).
     std::string entityText(const Json& record) const;
+    // The same for a record of the model's lists: a packed text's is read from its fields.
+    std::string entityText(const CadRecordRef& record) const;
     Json withTextProperties(const Json& record) const;
     QColor entityColor(const Json& record, std::optional<QColor> inherited = std::nullopt) const;
     QColor entityColor(const CadRecordRef& record,

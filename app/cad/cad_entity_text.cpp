@@ -188,6 +188,31 @@ std::string CadDrawing::entityText(const Json& record) const {
     return {};
 }
 
+std::string CadDrawing::entityText(const CadRecordRef& record) const {
+    const CadPackedText* text = record.packedText();
+    if (!text) return entityText(*record);
+    // As the map reads: the user's text, else its "text_value".
+    if (const auto found = edits.textOverrides.find(std::to_string(text->handle));
+        found != edits.textOverrides.end() && found->is_string()) {
+        return found->get<std::string>();
+    }
+    return cleanCadText(std::string(text->text()));
+}
+
+std::optional<CadTextView> cadTextViewOf(const CadDrawing& drawing, const CadPackedText& text) {
+    const std::string key = std::to_string(text.handle);
+    if (const auto found = drawing.edits.textProperties.find(key);
+        found != drawing.edits.textProperties.end() && found->is_object()) {
+        return std::nullopt;
+    }
+    CadTextView view;
+    view.at = {text.x, text.y};
+    view.rotation = text.rotation;
+    view.height = text.height;
+    view.text = drawing.entityText(CadRecordRef(&text));
+    return view;
+}
+
 Json CadDrawing::withTextProperties(const Json& record) const {
     Json copy = record;
     const Json* handle = member(record, "handle");

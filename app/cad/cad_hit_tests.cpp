@@ -72,6 +72,8 @@ bool shapeHit(const CadShapeView& shape, CadPoint q, double t) {
         case CadPackedHead::point:
         case CadPackedHead::vertex2d:
         case CadPackedHead::lwpolyline:
+        case CadPackedHead::text:
+        case CadPackedHead::seqend:
             break;
     }
     return false;
@@ -90,8 +92,11 @@ bool packedHit(const CadDrawing& drawing, const CadRecordRef& ref, const CadAffi
         return false;
     }
     if (textHit && handle == handleKeyOf(*textHit)) return true;
-    // A vertex is hit only through its polyline.
-    if (packed.kind == CadPackedHead::vertex2d) return false;
+    // A vertex is hit only through its polyline, a text only through its text box.
+    if (packed.kind == CadPackedHead::vertex2d || packed.kind == CadPackedHead::text ||
+        packed.kind == CadPackedHead::seqend) {
+        return false;
+    }
     const auto inverse = inverseOf(transform);
     if (!inverse) return false;
     const CadPoint q = inverse->map(position);
@@ -205,9 +210,69 @@ bool arcHit(CadPoint q, CadPoint c, double r, double a0, double s, double t) {
     return distance(q, startPoint) <= t || distance(q, endPoint) <= t;
 }
 
+namespace {
+
+// Whether the box of a text's lines (a character 0.75 of its height wide, a line 1.3 of it high,
+// from 0.3 of it below the baseline), grown by `tolerance`, holds `position`.
+bool textViewHit(const CadTextView& view, const CadAffine& transform, CadPoint position,
+                 double tolerance) {
+    const CadAffine frame = transform * CadAffine::translation(view.at.x, view.at.y) *
+                            CadAffine::rotation(view.rotation);
+    const auto inverse = inverseOf(frame);
+    if (!inverse) return false;
+    const CadPoint q = inverse->map(position);
+    const double h = view.height;
+    const double s = std::max(std::min(c0Length(frame), c1Length(frame)), 1e-6);
+    const QStringList lines = QString::fromStdString(view.text).split(QLatin1Char('\n'));
+    qsizetype longest = 1;
+    for (const QString& line : lines) longest = std::max(longest, line.size());
+    const double d = static_cast<double>(longest);
+    const double n = static_cast<double>(lines.size());
+    const double grow = tolerance / s;
+    const double left = 0 - grow;
+    const double top = -0.3 * h - grow;
+    const double right = 0.75 * h * d + grow;
+    const double bottom = 1.3 * h * n - 0.3 * h + grow;
+    return left <= q.x && q.x < right && top <= q.y && q.y < bottom;
+}
+
+std::optional<Json> textHitIn(const CadDrawing& drawing, const Json& record,
+                              const CadAffine& transform, int depth, CadPoint position,
+                              double tolerance, CadExpansionBudget* budget, bool whole);
+
+// cadTextHit for a packed text: its box from its fields. What is found is the text's map (with
+// the user's text properties) when `whole`, else a map of its handle alone (the tests of the
+// model's own lists look at the handle only, and no map is made for them).
+std::optional<Json> packedTextHit(const CadDrawing& drawing, const CadRecordRef& ref,
+                                  const CadAffine& transform, int depth, CadPoint position,
+                                  double tolerance, bool whole) {
+    const CadPackedText& text = *ref.packedText();
+    if (depth > kMaxCadDepth || drawing.isDeleted(std::to_string(text.handle)) ||
+        drawing.isLayerHidden(drawing.layerNameOf(ref))) {
+        return std::nullopt;
+    }
+    const std::optional<CadTextView> view = cadTextViewOf(drawing, text);
+    if (!view) return cadTextHit(drawing, *ref, transform, depth, position, tolerance);
+    if (!textViewHit(*view, transform, position, tolerance)) return std::nullopt;
+    if (whole) return drawing.withTextProperties(*ref);
+    Json::object_t handle;
+    handle.emplace("handle", cadHandle(text.handle));
+    return Json(std::move(handle));
+}
+
+}  // namespace
+
 std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
                                const CadAffine& transform, int depth, CadPoint position,
                                double tolerance, CadExpansionBudget* budget) {
+    return textHitIn(drawing, record, transform, depth, position, tolerance, budget, true);
+}
+
+namespace {
+
+std::optional<Json> textHitIn(const CadDrawing& drawing, const Json& record,
+                              const CadAffine& transform, int depth, CadPoint position,
+                              double tolerance, CadExpansionBudget* budget, bool whole) {
     if (outOfReach(drawing, record, depth)) return std::nullopt;
     const std::string kind = kindOf(record);
     if (kind == "INSERT") {
@@ -218,10 +283,17 @@ std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
         const CadAffine inner = drawing.insertTransform(record, transform);
         for (auto it = members->rbegin(); it != members->rend(); ++it) {
             if (!budget->take()) return std::nullopt;
+            if (it->packedText()) {
+                if (auto found =
+                        packedTextHit(drawing, *it, inner, depth + 1, position, tolerance, whole)) {
+                    return found;
+                }
+                continue;
+            }
             // A point or shape holds no text.
             if (it->packedHead()) continue;
-            if (auto found =
-                    cadTextHit(drawing, **it, inner, depth + 1, position, tolerance, budget)) {
+            if (auto found = textHitIn(drawing, **it, inner, depth + 1, position, tolerance, budget,
+                                       whole)) {
                 return found;
             }
         }
@@ -229,34 +301,20 @@ std::optional<Json> cadTextHit(const CadDrawing& drawing, const Json& record,
     }
     if (kind != "TEXT" && kind != "MTEXT" && kind != "ATTRIB") return std::nullopt;
     Json r = drawing.withTextProperties(record);
-    const CadPoint at =
-        presentMember(r, "ins_pt") ? pointOf(r, "ins_pt") : pointOf(r, "insertion_pt");
-    const CadAffine frame = transform * CadAffine::translation(at.x, at.y) *
-                            CadAffine::rotation(numberOr(member(r, "rotation"), 0));
-    const auto inverse = inverseOf(frame);
-    if (!inverse) return std::nullopt;
-    const CadPoint q = inverse->map(position);
-    double h = 1;
+    CadTextView view;
+    view.at = presentMember(r, "ins_pt") ? pointOf(r, "ins_pt") : pointOf(r, "insertion_pt");
+    view.rotation = numberOr(member(r, "rotation"), 0);
     if (const Json* v = presentMember(r, "height"); v && v->is_number()) {
-        h = v->get<double>();
+        view.height = v->get<double>();
     } else if (const Json* w = presentMember(r, "text_height"); w && w->is_number()) {
-        h = w->get<double>();
+        view.height = w->get<double>();
     }
-    const double s = std::max(std::min(c0Length(frame), c1Length(frame)), 1e-6);
-    const QStringList lines =
-        QString::fromStdString(drawing.entityText(r)).split(QLatin1Char('\n'));
-    qsizetype longest = 1;
-    for (const QString& line : lines) longest = std::max(longest, line.size());
-    const double d = static_cast<double>(longest);
-    const double n = static_cast<double>(lines.size());
-    const double grow = tolerance / s;
-    const double left = 0 - grow;
-    const double top = -0.3 * h - grow;
-    const double right = 0.75 * h * d + grow;
-    const double bottom = 1.3 * h * n - 0.3 * h + grow;
-    if (left <= q.x && q.x < right && top <= q.y && q.y < bottom) return r;
+    view.text = drawing.entityText(r);
+    if (textViewHit(view, transform, position, tolerance)) return r;
     return std::nullopt;
 }
+
+}  // namespace
 
 bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine& transform,
                   int depth, CadPoint position, double tolerance, const Json* textHit,
@@ -306,8 +364,16 @@ bool cadEntityHit(const CadDrawing& drawing, const Json& record, const CadAffine
 std::optional<std::string> cadTextAt(const CadDrawing& drawing, CadPoint page, double tolerance) {
     const CadAffine transform = drawing.pageTransform();
     for (auto it = drawing.modelSpace.rbegin(); it != drawing.modelSpace.rend(); ++it) {
+        if (it->packedText()) {
+            if (const auto text =
+                    packedTextHit(drawing, *it, transform, 0, page, tolerance, false)) {
+                return handleKeyOf(*text);
+            }
+            continue;
+        }
         if (it->packedHead()) continue;
-        if (const auto text = cadTextHit(drawing, **it, transform, 0, page, tolerance)) {
+        if (const auto text =
+                textHitIn(drawing, **it, transform, 0, page, tolerance, nullptr, false)) {
             return handleKeyOf(*text);
         }
     }
@@ -318,16 +384,19 @@ std::optional<std::string> cadEntityAt(const CadDrawing& drawing, CadPoint page,
     const CadAffine transform = drawing.pageTransform();
     const auto& records = drawing.modelSpace;
     std::optional<Json> text;
-    const Json* textOwner = nullptr;
+    std::optional<CadRecordRef> textOwner;
     for (auto it = records.rbegin(); it != records.rend() && !text; ++it) {
-        if (it->packedHead()) continue;
-        text = cadTextHit(drawing, **it, transform, 0, page, tolerance);
-        if (text) textOwner = it->mapRecord();
+        if (it->packedText()) {
+            text = packedTextHit(drawing, *it, transform, 0, page, tolerance, false);
+        } else if (!it->packedHead()) {
+            text = textHitIn(drawing, **it, transform, 0, page, tolerance, nullptr, false);
+        }
+        if (text) textOwner = *it;
     }
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         // The text found counts only for the record it was found under: a block placed twice
         // brings the same text record twice, and the other placement was not under the pointer.
-        const Json* textHit = textOwner && it->isRecord(textOwner) ? &*text : nullptr;
+        const Json* textHit = textOwner && it->sameAs(*textOwner) ? &*text : nullptr;
         if (const CadPackedHead* packed = it->packedHead()) {
             if (packedHit(drawing, *it, transform, 0, page, tolerance, textHit)) {
                 return std::to_string(packed->handle);

@@ -1,20 +1,20 @@
 #pragma once
 // The bulk records of the object list the editor holds as typed records instead of maps: POINT,
-// VERTEX_2D, LINE, CIRCLE, ARC and LWPOLYLINE. A surveyor's drawing of a million points, or of a
-// few hundred thousand lines and plots, would hold a map of eight keys or more for each (about
+// VERTEX_2D, LINE, CIRCLE, ARC, LWPOLYLINE and TEXT. A surveyor's drawing of a million points, or
+// of a few hundred thousand lines and plots, would hold a map of eight keys or more for each (about
 // 1 KB); packed, each starts with the same 24 bytes (CadPackedHead: its handle, its owner's and its
 // layer's handles, its colour index, entmode, flag and kind) and holds its numbers after them: a
 // point or vertex takes 56 bytes, a line, circle or arc 72, a polyline 56 and 8 a number of its
-// flat points and bulges. Records of one family that follow one another in the list are held as
-// one run: a binary value of "OBJECTS" standing for those records, in their order (subtype
-// kCadPointRunSubtype for points and vertices, kCadShapeRunSubtype for lines, circles and arcs,
-// kCadPolylineRunSubtype for polylines).
+// flat points and bulges, a text 136 and its bytes. Records of one family that follow one another
+// in the list are held as one run: a binary value of "OBJECTS" standing for those records, in
+// their order (subtype kCadPointRunSubtype for points and vertices, kCadShapeRunSubtype for lines,
+// circles and arcs, kCadPolylineRunSubtype for polylines, kCadTextRunSubtype for texts).
 //
 // The keys, kinds and values of a packed record are always those of the map the DXF reader makes
-// for it (one builder each, cadPointMap, cadShapeMap and cadPolylineMap, makes both), and a
-// project is always written with maps (writtenCadForm), so nothing outside the editor ever sees a
-// run. Runs are made only from the reader's own records, never read from a file; their bytes are
-// still checked for size and alignment before they are read.
+// for it (one builder each, cadPointMap, cadShapeMap, cadPolylineMap and cadTextMap, makes both),
+// and a project is always written with maps (writtenCadForm), so nothing outside the editor ever
+// sees a run. Runs are made only from the reader's own records, never read from a file; their bytes
+// are still checked for size and alignment before they are read.
 
 #include <cstdint>
 #include <cstring>
@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 
 #include "cad/cad_object_list.h"
 
@@ -33,12 +34,14 @@ inline constexpr std::uint8_t kCadPointRunSubtype = 0x51;
 inline constexpr std::uint8_t kCadShapeRunSubtype = 0x54;
 // Runs of LWPOLYLINE records (CadPackedPolyline, 56 bytes and 8 a number of its points and bulges).
 inline constexpr std::uint8_t kCadPolylineRunSubtype = 0x55;
+// Runs of TEXT records (CadPackedText, 136 bytes and the bytes of its text, padded to 8).
+inline constexpr std::uint8_t kCadTextRunSubtype = 0x56;
 
 // What every packed record holds before its geometry: its handle, its owner's and its layer's
 // handles, its colour index, entmode and flag, and its kind. The owner's and the layer's handles
 // are held in 4 bytes each: a record whose handles do not fit stays a map (fitsCadPackedPoint).
 struct CadPackedHead {
-    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc, lwpolyline };
+    enum Kind : std::uint8_t { point, vertex2d, line, circle, arc, lwpolyline, text, seqend };
     std::int64_t handle = 0;
     std::int32_t owner = 0;
     std::int32_t layer = 0;
@@ -169,9 +172,101 @@ inline bool isCadPolylineRun(const nlohmann::ordered_json& value) {
            value.get_binary().subtype() == kCadPolylineRunSubtype;
 }
 
+// A TEXT: its insertion point and elevation, its alignment point (when the map has one), its
+// height, rotation, width factor and oblique angle, its generation and alignment codes and its
+// style's handle (when the map has one), then (in the run, right after it) the bytes of its
+// "text_value", padded with zeros to a multiple of 8. The numbers are those of the map: the text
+// is held once, never as a map of twenty keys (about 1.8 KB) beside it.
+struct CadPackedText : CadPackedHead {
+    std::uint32_t textBytes = 0;
+    std::uint8_t withAlignment = 0;  // 1 when the map has "alignment_pt"
+    std::uint8_t withStyle = 0;      // 1 when the map has "style"
+    std::uint16_t unused = 0;
+    double x = 0;  // "ins_pt"
+    double y = 0;
+    double elevation = 0;
+    double alignX = 0;  // "alignment_pt"
+    double alignY = 0;
+    double height = 0;
+    double rotation = 0;  // radians
+    double widthFactor = 1;
+    double oblique = 0;  // radians
+    std::int64_t generation = 0;
+    std::int64_t horizAlignment = 0;
+    std::int64_t vertAlignment = 0;
+    std::int64_t style = 0;  // the style's handle
+
+    std::string_view text() const { return {reinterpret_cast<const char*>(this + 1), textBytes}; }
+    static std::size_t bytesFor(std::size_t textBytes) {
+        return sizeof(CadPackedText) + ((textBytes + 7) & ~std::size_t{7});
+    }
+    std::size_t bytes() const { return bytesFor(textBytes); }
+};
+static_assert(sizeof(CadPackedText) == 136 && alignof(CadPackedText) == 8);
+
+// Whether `value` is a run of packed TEXT records.
+inline bool isCadTextRun(const nlohmann::ordered_json& value) {
+    return value.is_binary() && value.get_binary().has_subtype() &&
+           value.get_binary().subtype() == kCadTextRunSubtype;
+}
+
+// The text at byte `at` of a run of texts (below the run's size); throws std::invalid_argument for
+// bytes that are not whole, aligned records.
+inline const CadPackedText& cadTextAt(const nlohmann::ordered_json& run, std::size_t at) {
+    if (!isCadTextRun(run)) throw std::invalid_argument("not a run of packed texts");
+    const auto& bytes = run.get_binary();
+    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedText) != 0) {
+        throw std::invalid_argument("a run of packed texts out of alignment");
+    }
+    if (at > bytes.size() || bytes.size() - at < sizeof(CadPackedText)) {
+        throw std::invalid_argument("a run of packed texts of the wrong size");
+    }
+    const auto* record = reinterpret_cast<const CadPackedText*>(bytes.data() + at);
+    if (record->bytes() > bytes.size() - at) {
+        throw std::invalid_argument("a run of packed texts of the wrong size");
+    }
+    return *record;
+}
+
+// Calls `visit(const CadPackedText&)` for each record of a run of texts, in order; throws
+// std::invalid_argument for bytes that are not whole, aligned records.
+template <typename Visit>
+void forEachCadText(const nlohmann::ordered_json& run, Visit&& visit) {
+    if (!isCadTextRun(run)) throw std::invalid_argument("not a run of packed texts");
+    const std::size_t size = run.get_binary().size();
+    std::size_t at = 0;
+    while (at < size) {
+        const CadPackedText& record = cadTextAt(run, at);
+        visit(record);
+        at += record.bytes();
+    }
+}
+
+// An empty run with room for `bytes` bytes of records.
+inline nlohmann::ordered_json newCadTextRun(std::size_t bytes) {
+    nlohmann::ordered_json::binary_t::container_type held;
+    held.reserve(bytes);
+    return nlohmann::ordered_json::binary(std::move(held), kCadTextRunSubtype);
+}
+
+// Appends a text: `record` (whose kind and `textBytes` are set here), then the bytes of `text`.
+inline void appendCadText(nlohmann::ordered_json& run, CadPackedText record,
+                          std::string_view text) {
+    record.kind = CadPackedHead::text;
+    record.textBytes = static_cast<std::uint32_t>(text.size());
+    auto& bytes = run.get_binary();
+    const std::size_t at = bytes.size();
+    // The padding is zeros, so that two runs of the same texts are the same bytes.
+    bytes.resize(at + record.bytes(), 0);
+    std::memcpy(bytes.data() + at, &record, sizeof(CadPackedText));
+    if (!text.empty())
+        std::memcpy(bytes.data() + at + sizeof(CadPackedText), text.data(), text.size());
+}
+
 // Whether `value` is a run of packed records of any kind.
 inline bool isCadRecordRun(const nlohmann::ordered_json& value) {
-    return isCadPointRun(value) || isCadShapeRun(value) || isCadPolylineRun(value);
+    return isCadPointRun(value) || isCadShapeRun(value) || isCadPolylineRun(value) ||
+           isCadTextRun(value);
 }
 
 // The polyline at byte `at` of a run of polylines (below the run's size); throws
@@ -268,6 +363,11 @@ inline std::size_t cadRunRecordCount(const nlohmann::ordered_json& value) {
         forEachCadPolyline(value, [&count](const CadPackedPolyline&) { ++count; });
         return count;
     }
+    if (isCadTextRun(value)) {
+        std::size_t count = 0;
+        forEachCadText(value, [&count](const CadPackedText&) { ++count; });
+        return count;
+    }
     return 1;
 }
 
@@ -296,6 +396,10 @@ inline const char* cadPackedKind(CadPackedHead::Kind kind) {
             return "ARC";
         case CadPackedHead::lwpolyline:
             return "LWPOLYLINE";
+        case CadPackedHead::text:
+            return "TEXT";
+        case CadPackedHead::seqend:
+            return "SEQEND";
         case CadPackedHead::point:
             break;
     }
@@ -307,12 +411,14 @@ inline const char* cadPackedKind(const CadPackedHead& record) {
 
 // The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
 // "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
-// before its "point" and its "bulge" after.
+// before its "point" and its "bulge" after. A POLYLINE's SEQEND, held in a run of points too
+// (its numbers unused), has no "point".
 inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
     using Json = nlohmann::ordered_json;
     const bool vertex = point.kind == CadPackedPoint::vertex2d;
+    const bool end = point.kind == CadPackedPoint::seqend;
     Json::object_t map;
-    map.reserve(vertex ? 9 : 7);
+    map.reserve(vertex ? 9 : end ? 6 : 7);
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
     entries.emplace_back("entity", cadPackedKind(point.kind));
@@ -324,6 +430,7 @@ inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
     color.reserve(1);
     color.emplace("index", point.colorIndex);
     entries.emplace_back("color", Json(std::move(color)));
+    if (end) return Json(std::move(map));
     if (vertex) entries.emplace_back("flag", static_cast<std::int64_t>(point.flag));
     Json::array_t at;
     at.reserve(3);
@@ -467,6 +574,125 @@ inline nlohmann::ordered_json cadPolylineMap(const CadPackedPolyline& packed) {
                           packed.withBulges != 0 ? listOf(packed.bulges()) : Json());
 }
 
+// The fields of a TEXT as the reader has them, before they are known to fit a packed text.
+struct CadTextFields {
+    std::int64_t handle = 0;
+    std::int64_t owner = 0;
+    std::int64_t layer = 0;
+    std::int64_t colorIndex = 256;
+    int entmode = 0;
+    double x = 0;
+    double y = 0;
+    double elevation = 0;
+    bool withAlignment = false;
+    double alignX = 0;
+    double alignY = 0;
+    double height = 1;
+    double rotation = 0;
+    double widthFactor = 1;
+    double oblique = 0;
+    std::int64_t generation = 0;
+    std::int64_t horizAlignment = 0;
+    std::int64_t vertAlignment = 0;
+    bool withStyle = false;
+    std::int64_t style = 0;
+
+    CadTextFields() = default;
+    explicit CadTextFields(const CadPackedText& packed)
+        : handle(packed.handle),
+          owner(packed.owner),
+          layer(packed.layer),
+          colorIndex(packed.colorIndex),
+          entmode(packed.entmode),
+          x(packed.x),
+          y(packed.y),
+          elevation(packed.elevation),
+          withAlignment(packed.withAlignment != 0),
+          alignX(packed.alignX),
+          alignY(packed.alignY),
+          height(packed.height),
+          rotation(packed.rotation),
+          widthFactor(packed.widthFactor),
+          oblique(packed.oblique),
+          generation(packed.generation),
+          horizAlignment(packed.horizAlignment),
+          vertAlignment(packed.vertAlignment),
+          withStyle(packed.withStyle != 0),
+          style(packed.style) {}
+
+    // The packed record of these fields (its text's size set when it is appended to a run).
+    CadPackedText packed() const {
+        CadPackedText record;
+        record.kind = CadPackedHead::text;
+        record.handle = handle;
+        record.owner = static_cast<std::int32_t>(owner);
+        record.layer = static_cast<std::int32_t>(layer);
+        record.colorIndex = static_cast<std::int32_t>(colorIndex);
+        record.entmode = static_cast<std::int8_t>(entmode);
+        record.withAlignment = withAlignment ? 1 : 0;
+        record.withStyle = withStyle ? 1 : 0;
+        record.x = x;
+        record.y = y;
+        record.elevation = elevation;
+        record.alignX = alignX;
+        record.alignY = alignY;
+        record.height = height;
+        record.rotation = rotation;
+        record.widthFactor = widthFactor;
+        record.oblique = oblique;
+        record.generation = generation;
+        record.horizAlignment = horizAlignment;
+        record.vertAlignment = vertAlignment;
+        record.style = style;
+        return record;
+    }
+};
+
+// The map the DXF reader makes for a TEXT without the optional common keys: "entity", "handle",
+// "ownerhandle", "entmode", "layer", "color" {"index"}, "ins_pt" [x, y], "elevation",
+// "alignment_pt" [x, y] (when it has one), "height", "rotation", "width_factor",
+// "oblique_angle", "generation", "horiz_alignment", "vert_alignment", "text_value" and "style"
+// (when it has one), in that order.
+inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_view value) {
+    using Json = nlohmann::ordered_json;
+    const auto point2 = [](double x, double y) {
+        Json::array_t at;
+        at.reserve(2);
+        at.emplace_back(x);
+        at.emplace_back(y);
+        return Json(std::move(at));
+    };
+    Json::object_t map;
+    map.reserve(text.withAlignment ? 18 : 17);
+    // Each key is put once, so the entries are appended without the map's search for the key.
+    auto& entries = static_cast<Json::object_t::Container&>(map);
+    entries.emplace_back("entity", "TEXT");
+    entries.emplace_back("handle", cadHandle(text.handle));
+    entries.emplace_back("ownerhandle", cadHandleRef(text.owner, 4));
+    entries.emplace_back("entmode", text.entmode);
+    entries.emplace_back("layer", cadHandleRef(text.layer, 5));
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", text.colorIndex);
+    entries.emplace_back("color", Json(std::move(color)));
+    entries.emplace_back("ins_pt", point2(text.x, text.y));
+    entries.emplace_back("elevation", text.elevation);
+    if (text.withAlignment) entries.emplace_back("alignment_pt", point2(text.alignX, text.alignY));
+    entries.emplace_back("height", text.height);
+    entries.emplace_back("rotation", text.rotation);
+    entries.emplace_back("width_factor", text.widthFactor);
+    entries.emplace_back("oblique_angle", text.oblique);
+    entries.emplace_back("generation", text.generation);
+    entries.emplace_back("horiz_alignment", text.horizAlignment);
+    entries.emplace_back("vert_alignment", text.vertAlignment);
+    entries.emplace_back("text_value", std::string(value));
+    if (text.withStyle) entries.emplace_back("style", cadHandleRef(text.style, 5));
+    return Json(std::move(map));
+}
+inline nlohmann::ordered_json cadTextMap(const CadPackedText& packed) {
+    return cadTextMap(CadTextFields(packed), packed.text());
+}
+
 // Calls `visit(map)` with the map of each record a run stands for, in order.
 template <typename Visit>
 void forEachCadRunMap(const nlohmann::ordered_json& run, Visit&& visit) {
@@ -474,6 +700,8 @@ void forEachCadRunMap(const nlohmann::ordered_json& run, Visit&& visit) {
         for (const CadPackedPoint& point : cadPointRun(run)) visit(cadPointMap(point));
     } else if (isCadShapeRun(run)) {
         for (const CadPackedShape& shape : cadShapeRun(run)) visit(cadShapeMap(shape));
+    } else if (isCadTextRun(run)) {
+        forEachCadText(run, [&visit](const CadPackedText& text) { visit(cadTextMap(text)); });
     } else {
         forEachCadPolyline(
             run, [&visit](const CadPackedPolyline& line) { visit(cadPolylineMap(line)); });
@@ -489,6 +717,10 @@ inline constexpr std::uint8_t kCadVertexListSubtype = 0x53;
 // Lists shorter than this stay lists: the saving is per reference, and a small drawing is held
 // as it always was.
 inline constexpr std::size_t kCadEntityListPackedFrom = 64;
+// A POLYLINE's vertex list is packed from two vertices on: a survey drawing of old-style
+// polylines has tens of thousands of them, each of a few vertices, and a reference held as a
+// list takes some 110 bytes where packed it takes 8.
+inline constexpr std::size_t kCadVertexListPackedFrom = 2;
 
 inline bool isCadReferenceList(const nlohmann::ordered_json& value) {
     if (!value.is_binary() || !value.get_binary().has_subtype()) return false;

@@ -156,8 +156,21 @@ void drawShapeView(QPainter& canvas, const CadShapeView& shape, CadPoint anchor)
         case CadPackedHead::point:
         case CadPackedHead::vertex2d:
         case CadPackedHead::lwpolyline:
+        case CadPackedHead::text:
+        case CadPackedHead::seqend:
             return;
     }
+}
+
+// What drawText reads of a text's map (its text properties already over it).
+CadTextView textViewOfMap(const CadDrawing& drawing, const Json& record) {
+    CadTextView view;
+    view.at = presentMember(record, "ins_pt") ? pointOf(record, "ins_pt")
+                                              : pointOf(record, "insertion_pt");
+    view.rotation = numberOr(member(record, "rotation"), 0);
+    view.height = textHeightOf(record);
+    view.text = drawing.entityText(record);
+    return view;
 }
 
 }  // namespace
@@ -315,9 +328,36 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     const CadPackedPoint* point = record.packedPoint();
     const CadPackedShape* packedShape = record.packedShape();
     const CadPackedPolyline* polyline = record.packedPolyline();
-    if (!point && !packedShape && !polyline) {
+    const CadPackedText* text = record.packedText();
+    if (!point && !packedShape && !polyline && !text) {
         paintEntity(canvas, *record.mapRecord(), depth, transform, zoom, inherited, selected,
                     visible);
+        return;
+    }
+    if (text) {
+        // A text the user gave text properties of its own is painted from its map, with them.
+        const std::optional<CadTextView> view = cadTextViewOf(*drawing_, *text);
+        if (!view) {
+            paintEntity(canvas, *record, depth, transform, zoom, inherited, selected, visible);
+            return;
+        }
+        if (depth > kMaxCadDepth) return;
+        if (depth == 0) expansion_ = CadExpansionBudget{};
+        syncRevision();
+        const CadDrawing& drawing = *drawing_;
+        if (drawing.anyLayerHidden() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
+            return;
+        }
+        bool isSelected = selected;
+        if (!drawing.edits.deletedHandles.empty() || !drawing.selection.empty()) {
+            const std::string handle = std::to_string(text->handle);
+            if (drawing.isDeleted(handle)) return;
+            isSelected = isSelected || drawing.selection.count(handle) != 0;
+        }
+        paintText(canvas, *view, transform, std::max(zoom, 1e-6), visible, [&] {
+            return isSelected ? QColor::fromRgba(kCadSelectionColour)
+                              : drawing.entityColor(record, inherited);
+        });
         return;
     }
     // The steps the map of a point or shape takes (it has no "invisible"; a point is drawn
@@ -515,6 +555,31 @@ void CadPainter::paintShape(QPainter& canvas, const CadShapeView& shape, const C
     drawShapeView(canvas, shape, anchor);
 }
 
+void CadPainter::paintText(QPainter& canvas, const CadTextView& text, const CadAffine& transform,
+                           double z, const std::optional<QRectF>& visible,
+                           const std::function<QColor()>& colourOf) {
+    // The steps of the map route for a text, drawn around its insertion point.
+    const CadPoint anchor = text.at;
+    const CadPoint v = transform.map(anchor);
+    const double c0 = columnLength0(transform);
+    const double c1 = columnLength1(transform);
+    const double h = text.height;
+    if (h * z * c1 < 0.75) return;
+    if (visible) {
+        double w = h * (static_cast<double>(QString::fromStdString(text.text).size()) + 3);
+        w = std::max(w * std::max(c0, c1), 0.001);
+        if (!squareMayShow(v, w, z, *visible)) return;
+    }
+    canvas.save();
+    const CanvasRestore restore{canvas};
+    canvas.setTransform(QTransform(transform.a, transform.b, transform.c, transform.d, v.x, v.y),
+                        true);
+    const QColor colour = colourOf();
+    canvas.setPen(QPen(colour, 1 / z, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    canvas.setBrush(Qt::NoBrush);
+    drawText(canvas, text, anchor, colour);
+}
+
 void CadPainter::drawEntityShape(QPainter& canvas, const Json& record, CadPoint anchor,
                                  const QColor& colour, double zoom) {
     const std::string kind = kindOf(record);
@@ -566,7 +631,7 @@ void CadPainter::drawEntityShape(QPainter& canvas, const Json& record, CadPoint 
         canvas.drawEllipse(rel(pointOf(record, "point")), r, r);
         return;
     }
-    if (isTextKind(kind)) drawText(canvas, record, anchor, colour);
+    if (isTextKind(kind)) drawText(canvas, textViewOfMap(*drawing_, record), anchor, colour);
 }
 
 const QPainterPath& CadPainter::laidOutText(const std::string& text, double height,
@@ -602,21 +667,20 @@ const QPainterPath& CadPainter::laidOutText(const std::string& text, double heig
     return textCache_.at(key);
 }
 
-void CadPainter::drawText(QPainter& canvas, const Json& record, CadPoint anchor,
+void CadPainter::drawText(QPainter& canvas, const CadTextView& view, CadPoint anchor,
                           const QColor& colour) {
-    const double h = textHeightOf(record);
+    const double h = view.height;
     if (!(h > 0) || !std::isfinite(h)) return;
-    const std::string text = drawing_->entityText(record);
+    const std::string& text = view.text;
     // Copied: trimming the cache may drop the entry while it is drawn.
     const QPainterPath glyphs = laidOutText(text, h, colour);
     const qsizetype lineCount = QString::fromStdString(text).count(QLatin1Char('\n')) + 1;
     const double blockHeight = static_cast<double>(lineCount) * kTextLineHeight * h;
-    const CadPoint at = presentMember(record, "ins_pt") ? pointOf(record, "ins_pt")
-                                                        : pointOf(record, "insertion_pt");
+    const CadPoint at = view.at;
     canvas.save();
     const CanvasRestore restore{canvas};
     canvas.translate(at.x - anchor.x, at.y - anchor.y);
-    canvas.rotate(numberOr(member(record, "rotation"), 0) * 180 / std::numbers::pi);
+    canvas.rotate(view.rotation * 180 / std::numbers::pi);
     canvas.scale(1, -1);
     canvas.translate(0, -blockHeight);
     canvas.setPen(Qt::NoPen);

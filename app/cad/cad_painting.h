@@ -70,8 +70,8 @@ class CadPainter {
                      const CadAffine& transform, double zoom,
                      std::optional<QColor> inherited = std::nullopt, bool selected = false,
                      const std::optional<QRectF>& visible = std::nullopt);
-    // The same for a record of the model's lists: a packed point is painted from its fields,
-    // with no map made for it.
+    // The same for a record of the model's lists: a packed record is painted from its fields,
+    // with no map made for it (but for a text the user gave text properties of its own).
     void paintEntity(QPainter& canvas, const CadRecordRef& record, int depth,
                      const CadAffine& transform, double zoom,
                      std::optional<QColor> inherited = std::nullopt, bool selected = false,
@@ -116,8 +116,12 @@ class CadPainter {
     // paintPolyline).
     void drawEntityShape(QPainter& canvas, const nlohmann::ordered_json& record, CadPoint anchor,
                          const QColor& colour, double zoom);
-    void drawText(QPainter& canvas, const nlohmann::ordered_json& record, CadPoint anchor,
-                  const QColor& colour);
+    // A packed TEXT without text properties of its own, once its record's own steps are taken:
+    // the steps the map route takes for its map, from its fields.
+    void paintText(QPainter& canvas, const CadTextView& text, const CadAffine& transform,
+                   double zoom, const std::optional<QRectF>& visible,
+                   const std::function<QColor()>& colourOf);
+    void drawText(QPainter& canvas, const CadTextView& text, CadPoint anchor, const QColor& colour);
     const QPainterPath& laidOutText(const std::string& text, double height, const QColor& colour);
     const CadRect& shapeBounds(const nlohmann::ordered_json& record);
 

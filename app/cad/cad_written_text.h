@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 
 #include "cad/cad_point_list.h"
@@ -112,6 +112,13 @@ class CadWrittenTextReader {
                     const CadPackedPolyline& polyline = cadPolylineAt(record, inner_);
                     inner_ += polyline.bytes();
                     write(out, storedCadRecord(cadPolylineMap(polyline)));
+                    return true;
+                }
+            } else if (isCadTextRun(record)) {
+                if (inner_ < record.get_binary().size()) {
+                    const CadPackedText& text = cadTextAt(record, inner_);
+                    inner_ += text.bytes();
+                    write(out, storedCadRecord(cadTextMap(text)));
                     return true;
                 }
             } else if (holdsCadEntityList(record)) {

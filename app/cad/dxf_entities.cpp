@@ -1,6 +1,7 @@
 // Entity records: dispatch by type, POLYLINE vertex and INSERT attribute sequences, object
 // coordinate systems turned into world coordinates, and the text control codes.
 
+#include <bit>
 #include <bitset>
 #include <cmath>
 #include <initializer_list>
@@ -155,6 +156,11 @@ void DxfReader::readDxfEntity(const DxfRecord& record, std::size_t owner, int en
         if (type == "SEQEND") {
             PendingSequence closing = std::move(sequence);
             pendingSequence_.reset();
+            if (!closing.isInsert && closing.vertexKind == "VERTEX_2D" &&
+                readCompactSequenceEnd(record, closing)) {
+                finishPolylinePoints(closing);
+                return;
+            }
             Json seqend = readEntityCommon(record, "SEQEND", closing.ownerHandle, closing.entmode);
             Json ref = handleRef(seqend["handle"][2].get<std::int64_t>(), 3);
             if (ref[2].get<std::int64_t>() < 0) fixups_.insert(closing.record);
@@ -437,6 +443,8 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
         entity.kind = DxfCompactEntity::arc;
     } else if (type == "LWPOLYLINE") {
         entity.kind = DxfCompactEntity::lwpolyline;
+    } else if (type == "TEXT") {
+        entity.kind = DxfCompactEntity::text;
     } else {
         return false;
     }
@@ -445,6 +453,18 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
     if (holdsAnyCode(record, kMapCodes)) return false;
     const std::size_t vertices = record.vertexBulges.size();
     if (vertices > UINT32_MAX) return false;
+    // A text's values as readText reads them for its map, worked out before anything of the
+    // reading changes: a text the legacy conversion would change keeps the map path.
+    std::string text;
+    std::string styleName;
+    if (entity.kind == DxfCompactEntity::text) {
+        text = decodeDxfTextCodes(record.textOf(1).value_or(""));
+        if (text.size() > UINT32_MAX) return false;
+        styleName = dxfNameText(record.textOf(7).value_or("STANDARD"));
+        if (legacyFontsByStyle_.count(upperDxfText(styleName)) != 0 && !hasBengali(text)) {
+            return false;
+        }
+    }
     entity.handle = takeRecordHandle(record);
     DxfEntityContext context;
     context.owner = owner;
@@ -513,8 +533,55 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
             }
             break;
         }
+        case DxfCompactEntity::text: {
+            // The steps of readText, in the order of the map's keys.
+            std::vector<double> insertion = {0.0, 0.0, 0.0};
+            if (record.hasCode(10)) {
+                insertion = record.pointOf(10);
+            } else if (record.hasCode(11)) {
+                insertion = record.pointOf(11);
+            }
+            insertion = toWorldIf(ocs, insertion);
+            push3(insertion);
+            entity.bulges = record.hasCode(11);
+            if (entity.bulges) {
+                const auto alignment = toWorldIf(ocs, record.pointOf(11));
+                coordinates_.push_back(alignment[0]);
+                coordinates_.push_back(alignment[1]);
+            } else {
+                coordinates_.push_back(0.0);
+                coordinates_.push_back(0.0);
+            }
+            const auto style = stylesByName_.find(upperDxfText(styleName));
+            double height = 1.0;
+            if (record.hasCode(40)) {
+                height = record.doubleOf(40);
+            } else if (style != stylesByName_.end()) {
+                const double size = objects_[style->second]["text_size"].get<double>();
+                if (size > 0) height = size;
+            }
+            coordinates_.push_back(height);
+            double rotation = record.doubleOf(50) * kDegree;
+            if (ocs) rotation = ocs->angleToWorld(rotation);
+            coordinates_.push_back(rotation);
+            coordinates_.push_back(record.doubleOf(41, 1.0));
+            coordinates_.push_back(record.doubleOf(51) * kDegree);
+            const auto integer = [this](std::int64_t value) {
+                coordinates_.push_back(std::bit_cast<double>(value));
+            };
+            integer(record.intOf(71));
+            integer(record.intOf(72));
+            integer(record.intOf(73));
+            entity.flag = style != stylesByName_.end() ? 1 : 0;
+            integer(style != stylesByName_.end() ? handleValueOf(style->second) : 0);
+            entity.vertices = static_cast<std::uint32_t>(text.size());
+            texts_ += text;
+            break;
+        }
         case DxfCompactEntity::vertex2d:
             break;  // read by readCompactVertex
+        case DxfCompactEntity::seqend:
+            break;  // read by readCompactSequenceEnd
     }
     addCompact(entity, owner);
     return true;
@@ -530,7 +597,7 @@ std::uint32_t DxfReader::contextOf(const DxfEntityContext& context) {
 }
 
 void DxfReader::addCompact(const DxfCompactEntity& entity, std::size_t listedBy) {
-    std::deque<std::int64_t>& owned = ownedEntities_[listedBy];
+    std::vector<std::int64_t>& owned = ownedEntities_[listedBy];
     if (!owned.empty() && isDxfCompactRun(owned.back())) {
         ++owned.back();
     } else {
@@ -583,6 +650,27 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     sequence.points.push_back(p[1]);
     sequence.bulges.push_back(bulge);
     addCompact(entity, sequence.record);
+    return true;
+}
+
+bool DxfReader::readCompactSequenceEnd(const DxfRecord& record, const PendingSequence& closing) {
+    static const DxfCodeSet kMapCodes = dxfCodeSet({60, 6, 370, 39, 420, 440});
+    if (holdsAnyCode(record, kMapCodes)) return false;
+    // The steps of the map path: its handle, then its POLYLINE's reference to it.
+    DxfCompactEntity entity;
+    entity.kind = DxfCompactEntity::seqend;
+    entity.handle = takeRecordHandle(record);
+    DxfEntityContext context;
+    context.owner = closing.record;
+    context.entmode = closing.entmode;
+    context.layer = handleValueOf(layerRecordOf(record));
+    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
+    entity.context = contextOf(context);
+    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    Json ref = handleRef(entity.handle, 3);
+    if (ref[2].get<std::int64_t>() < 0) fixups_.insert(closing.record);
+    objects_[closing.record]["seqend"] = std::move(ref);
+    compact_.push_back(entity);
     return true;
 }
 

@@ -216,8 +216,8 @@ CadPlotsAndLines plotsAndLinesOf(CadObjectList&& list, std::optional<double> fee
     const CadDrawing drawing = buildCadDrawing(std::move(list), {}, CadSnapPoints::none);
     OutlineKeeper keep(result, drawing.hiddenInFile);
     for (const CadRecordRef& ref : drawing.modelSpace) {
-        // A point is neither a plot nor a line, nor is a circle or an arc.
-        if (ref.packedPoint()) continue;
+        // A point or a text is neither a plot nor a line, nor is a circle or an arc.
+        if (ref.packedPoint() || ref.packedText()) continue;
         // The name of a packed record's layer as entityLayerName gives it for its map (the
         // layer's handle when no layer has it).
         const auto packedLayerName = [&drawing](const CadPackedHead& packed) {
@@ -363,6 +363,11 @@ CadPlotsAndLines plotsAndLinesOfDrawing(const DxfDrawing& drawing,
                     break;
                 case DxfCompactEntity::vertex2d:
                     values = entity.bulges ? 4 : 2;
+                    break;
+                case DxfCompactEntity::text:
+                    values = kDxfCompactTextValues;
+                    break;
+                case DxfCompactEntity::seqend:
                     break;
             }
             coordinate += values;

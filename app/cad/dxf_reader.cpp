@@ -1,6 +1,7 @@
 #include "cad/dxf_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -405,6 +406,7 @@ DxfDrawing DxfReader::readDrawing() {
     drawing.contexts = std::move(contexts_);
     drawing.coordinates = std::move(coordinates_);
     drawing.polylineLists = std::move(polylineLists_);
+    drawing.texts = std::move(texts_);
     drawing.ownedEntities = std::move(ownedEntities_);
     drawing.polylinePoints = std::move(polylinePoints_);
     drawing.polylineCoordinates = std::move(polylineCoordinates_);
@@ -441,15 +443,62 @@ Json flatPointsOf(std::size_t count, Next&& next) {
     return Json(std::move(points));
 }
 
-// The map form of a compact entity; its coordinates are taken off the front of the pool.
-Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& context,
-                       std::int64_t ownerHandle, std::deque<double>& pool,
-                       std::deque<Json>& polylineLists, std::int64_t base) {
+// The fields of a compact TEXT, its numbers taken off the front of the pool and its text off the
+// front of `texts`.
+CadTextFields compactTextFields(const DxfCompactEntity& entity, const DxfEntityContext& context,
+                                std::int64_t ownerHandle, std::deque<double>& pool,
+                                std::string_view& texts, std::int64_t base,
+                                std::string_view& text) {
     auto next = [&pool] {
         const double value = pool.front();
         pool.pop_front();
         return value;
     };
+    const auto integer = [&next] { return std::bit_cast<std::int64_t>(next()); };
+    CadTextFields fields;
+    fields.handle = fixedHandle(entity.handle, base);
+    fields.owner = ownerHandle;
+    fields.layer = fixedHandle(context.layer, base);
+    fields.colorIndex = context.colorIndex;
+    fields.entmode = context.entmode;
+    fields.x = next();
+    fields.y = next();
+    fields.elevation = next();
+    fields.withAlignment = entity.bulges;
+    fields.alignX = next();
+    fields.alignY = next();
+    fields.height = next();
+    fields.rotation = next();
+    fields.widthFactor = next();
+    fields.oblique = next();
+    fields.generation = integer();
+    fields.horizAlignment = integer();
+    fields.vertAlignment = integer();
+    fields.withStyle = entity.flag != 0;
+    fields.style = fixedHandle(integer(), base);
+    text = texts.substr(0, entity.vertices);
+    texts.remove_prefix(text.size());
+    return fields;
+}
+
+// The map form of a compact entity; its coordinates are taken off the front of the pool (and a
+// text's off the front of `texts`).
+Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& context,
+                       std::int64_t ownerHandle, std::deque<double>& pool,
+                       std::deque<Json>& polylineLists, std::string_view& texts,
+                       std::int64_t base) {
+    auto next = [&pool] {
+        const double value = pool.front();
+        pool.pop_front();
+        return value;
+    };
+    if (entity.kind == DxfCompactEntity::text) {
+        // One builder for the map of a text, so that a packed text unpacks to this very map.
+        std::string_view text;
+        const CadTextFields fields =
+            compactTextFields(entity, context, ownerHandle, pool, texts, base, text);
+        return cadTextMap(fields, text);
+    }
     if (entity.kind == DxfCompactEntity::line || entity.kind == DxfCompactEntity::circle ||
         entity.kind == DxfCompactEntity::arc) {
         // One builder for the map of a shape, so that a packed shape unpacks to this very map.
@@ -508,10 +557,10 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             return cadPointMap(point);
         }
     }
-    static constexpr const char* kinds[] = {"POINT", "LINE",       "CIRCLE",
-                                            "ARC",   "LWPOLYLINE", "VERTEX_2D"};
+    static constexpr const char* kinds[] = {"POINT",      "LINE",      "CIRCLE", "ARC",
+                                            "LWPOLYLINE", "VERTEX_2D", "TEXT",   "SEQEND"};
     // The map is made at its final size: a map that grows keeps up to twice the room it needs.
-    static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9};
+    static constexpr std::size_t keys[] = {7, 8, 8, 10, 11, 9, 18, 6};
     Json::object_t map;
     map.reserve(keys[entity.kind]);
     // Each key is put once, so the entries are appended without the map's search for the key.
@@ -540,6 +589,12 @@ Json compactEntityJson(const DxfCompactEntity& entity, const DxfEntityContext& c
             break;
         case DxfCompactEntity::lwpolyline:
             // Made by cadPolylineMap above.
+            break;
+        case DxfCompactEntity::text:
+            // Made by cadTextMap above.
+            break;
+        case DxfCompactEntity::seqend:
+            // The common keys alone.
             break;
         case DxfCompactEntity::vertex2d: {
             put("flag", static_cast<std::int64_t>(entity.flag));
@@ -598,9 +653,22 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     polylinePoints = {};
     polylineCoordinates = {};
     // The handles of each block's compact entities, in reading order, for the runs of its list.
-    std::unordered_map<std::size_t, std::deque<std::int64_t>> compactOf;
+    // Each is made at its final size and read from the front by a place (a queue would take some
+    // 600 bytes for each POLYLINE's few vertices).
+    struct OwnedCompact {
+        std::vector<std::int64_t> handles;
+        std::size_t next = 0;
+        bool empty() const { return next == handles.size(); }
+        std::int64_t take() { return handles[next++]; }
+    };
+    std::unordered_map<std::size_t, OwnedCompact> compactOf;
+    {
+        std::unordered_map<std::size_t, std::size_t> counts;
+        for (const DxfCompactEntity& entity : compact) ++counts[contexts[entity.context].owner];
+        for (const auto& [owner, count] : counts) compactOf[owner].handles.reserve(count);
+    }
     for (const DxfCompactEntity& entity : compact) {
-        compactOf[contexts[entity.context].owner].push_back(
+        compactOf[contexts[entity.context].owner].handles.push_back(
             fixedHandle(entity.handle, provisionalBase));
     }
     for (auto& [index, entries] : ownedEntities) {
@@ -608,19 +676,20 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
         const bool vertices = records[index].contains("entity");
         const int code = vertices ? 3 : 4;
         Json& list = records[index][vertices ? "vertex" : "entities"];
-        std::deque<std::int64_t>& handles = compactOf[index];
+        OwnedCompact& handles = compactOf[index];
         std::size_t listed = list.is_array() ? list.size() : 0;
         for (const std::int64_t entry : entries) {
             listed += isDxfCompactRun(entry) ? static_cast<std::size_t>(entry - kDxfCompactRun) : 1;
         }
         // The editor's list keeps a long entity or vertex list packed when each reference it
         // holds is one the packed list gives back as it is.
-        const bool packable = packPoints && listed >= kCadEntityListPackedFrom && list.is_array() &&
-                              std::all_of(list.begin(), list.end(), [code](const Json& ref) {
-                                  return ref.is_array() && ref.size() == 4 &&
-                                         ref[2].is_number_integer() &&
-                                         ref == cadHandleRef(ref[2].get<std::int64_t>(), code);
-                              });
+        const bool packable =
+            packPoints &&
+            listed >= (vertices ? kCadVertexListPackedFrom : kCadEntityListPackedFrom) &&
+            list.is_array() && std::all_of(list.begin(), list.end(), [code](const Json& ref) {
+                return ref.is_array() && ref.size() == 4 && ref[2].is_number_integer() &&
+                       ref == cadHandleRef(ref[2].get<std::int64_t>(), code);
+            });
         if (packable) {
             Json packed = newCadEntityList(listed, code);
             for (const Json& ref : list) appendCadEntity(packed, ref[2].get<std::int64_t>());
@@ -630,8 +699,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                     continue;
                 }
                 for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
-                    appendCadEntity(packed, handles.front());
-                    handles.pop_front();
+                    appendCadEntity(packed, handles.take());
                 }
             }
             list = std::move(packed);
@@ -646,8 +714,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 continue;
             }
             for (std::int64_t n = entry - kDxfCompactRun; n > 0 && !handles.empty(); --n) {
-                list.push_back(cadHandleRef(handles.front(), code));
-                handles.pop_front();
+                list.push_back(cadHandleRef(handles.take(), code));
             }
         }
         entries = {};
@@ -671,7 +738,10 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             return 0;
         }
         if (entity.kind == DxfCompactEntity::lwpolyline) return kCadPolylineRunSubtype;
-        return entity.kind == DxfCompactEntity::point || entity.kind == DxfCompactEntity::vertex2d
+        if (entity.kind == DxfCompactEntity::text) return kCadTextRunSubtype;
+        return entity.kind == DxfCompactEntity::point ||
+                       entity.kind == DxfCompactEntity::vertex2d ||
+                       entity.kind == DxfCompactEntity::seqend
                    ? kCadPointRunSubtype
                    : kCadShapeRunSubtype;
     };
@@ -691,6 +761,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     }
     Json::array_t objects;
     objects.reserve(entries);
+    std::string_view textsLeft = texts;
     auto emitCompactUpTo = [&](std::size_t recordsBefore) {
         std::uint8_t inRun = 0;
         while (!compact.empty() && compact.front().recordsBefore <= recordsBefore) {
@@ -701,7 +772,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 inRun = 0;
                 objects.push_back(compactEntityJson(entity, contexts[context],
                                                     ownerHandles[context], coordinates,
-                                                    polylineLists, provisionalBase));
+                                                    polylineLists, textsLeft, provisionalBase));
                 compact.pop_front();
                 continue;
             }
@@ -715,6 +786,10 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                      packable(*it) == run;
                      ++it) {
                     ++count;
+                    if (run == kCadTextRunSubtype) {
+                        bytes += CadPackedText::bytesFor(it->vertices);
+                        continue;
+                    }
                     // A polyline's points are two numbers a vertex, and a bulge a vertex.
                     bytes +=
                         sizeof(CadPackedPolyline) +
@@ -722,6 +797,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 }
                 objects.push_back(run == kCadPointRunSubtype   ? newCadPointRun(count)
                                   : run == kCadShapeRunSubtype ? newCadShapeRun(count)
+                                  : run == kCadTextRunSubtype  ? newCadTextRun(bytes)
                                                                : newCadPolylineRun(bytes));
                 inRun = run;
             }
@@ -737,6 +813,15 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
                 coordinates.pop_front();
                 return value;
             };
+            if (run == kCadTextRunSubtype) {
+                std::string_view text;
+                const CadTextFields fields =
+                    compactTextFields(entity, contexts[context], ownerHandles[context], coordinates,
+                                      textsLeft, provisionalBase, text);
+                appendCadText(objects.back(), fields.packed(), text);
+                compact.pop_front();
+                continue;
+            }
             if (run == kCadPolylineRunSubtype) {
                 CadPackedPolyline polyline;
                 static_cast<CadPackedHead&>(polyline) = head;
@@ -779,6 +864,12 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
             }
             CadPackedPoint point;
             static_cast<CadPackedHead&>(point) = head;
+            if (entity.kind == DxfCompactEntity::seqend) {
+                point.kind = CadPackedPoint::seqend;
+                appendCadPoint(objects.back(), point);
+                compact.pop_front();
+                continue;
+            }
             point.x = next();
             point.y = next();
             if (entity.kind == DxfCompactEntity::vertex2d) {
@@ -800,6 +891,7 @@ CadObjectList DxfDrawing::objectList(bool packPoints) && {
     }
     emitCompactUpTo(records.size());
     records.clear();
+    std::string().swap(texts);
     // A map grows by copying its entries (their keys are constant, so they cannot move): the list
     // would be copied whole if the map grew after it was put in.
     Json::object_t top;
@@ -1308,14 +1400,16 @@ void DxfReader::resolveDxfHandles() {
 // ---- handle set ----
 
 bool DxfHandleSet::contains(std::int64_t value) const {
+    // Every value held is at most the last rising one (the others came below it): a file's
+    // handles mostly rise, and each new one is known to be new without a search.
+    if (rising_.empty() || value > rising_.back()) return false;
     return std::binary_search(rising_.begin(), rising_.end(), value) || others_.contains(value);
 }
 
 void DxfHandleSet::insert(std::int64_t value) {
-    if (contains(value)) return;
     if (rising_.empty() || value > rising_.back()) {
         rising_.push_back(value);
-    } else {
+    } else if (!contains(value)) {
         others_.insert(value);
     }
     max_ = std::max(max_, value);

@@ -31,12 +31,19 @@ class DxfFormatError : public storage::StorageFormatError {
 const std::string& notDxfMessage();
 const std::string& dwgNotDxfMessage();
 
-// One drawing entity of the bulk kinds (POINT, LINE, CIRCLE, ARC, LWPOLYLINE and the VERTEX_2D of
-// a 2D POLYLINE) that carries no optional common key (no invisible flag, linetype, line weight,
-// thickness, true colour or transparency), held as numbers: its coordinates lie in the drawing's
-// coordinate pool. Handles below 0 are provisional until the drawing is fixed up.
+// One drawing entity of the bulk kinds (POINT, LINE, CIRCLE, ARC, LWPOLYLINE, TEXT and the
+// VERTEX_2D of a 2D POLYLINE) that carries no optional common key (no invisible flag, linetype,
+// line weight, thickness, true colour or transparency), held as numbers: its coordinates lie in
+// the drawing's coordinate pool. Handles below 0 are provisional until the drawing is fixed up.
+//
+// A TEXT holds kDxfCompactTextValues numbers in the pool (insertion point and elevation, the
+// alignment point or zeros, height, rotation, width factor, oblique angle, then its generation,
+// alignment codes and style handle as the bits of integers), `vertices` bytes of text in the
+// drawing's `texts`, `bulges` when it has an alignment point and `flag` 1 when it has a style.
+// A text of a legacy Bengali font is never compact, so that the conversion finds it among the maps.
+// A 2D POLYLINE's SEQEND holds nothing in the pool and is listed by none (its POLYLINE names it).
 struct DxfCompactEntity {
-    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d };
+    enum Kind : std::uint8_t { point, line, circle, arc, lwpolyline, vertex2d, text, seqend };
     std::int64_t handle = 0;
     // Index of the entity's owner, layer, colour and entmode in the drawing's contexts.
     std::uint32_t context = 0;
@@ -51,6 +58,8 @@ struct DxfCompactEntity {
     Kind kind = point;
     bool bulges = false;
 };
+
+inline constexpr std::size_t kDxfCompactTextValues = 13;
 
 // What many entities share: the owning block header (a record index), the layer's handle value,
 // the colour index and the entmode.
@@ -80,7 +89,8 @@ inline bool isDxfCompactRun(std::int64_t entry) {
 // and the vertex lists and points of the POLYLINEs apart from their maps (which hold empty lists
 // and null "points" until then). `toObjectList` gives the object list that `readDxf` returns.
 //
-// Text records (TEXT, MTEXT, ATTRIB) that the reading is done with are held packed: a binary
+// Text records (TEXT, MTEXT, ATTRIB) that are not compact and that the reading is done with are
+// held packed: a binary
 // value of `records` holding the record as cad_packed_record.h packs it. `mapRecord` gives any
 // record as its map. A text marked with a legacy Bengali font stays a map, so that the
 // conversion finds every text it changes among the maps.
@@ -93,9 +103,11 @@ struct DxfDrawing {
     // The flat "points" of the compact LWPOLYLINEs in reading order, made as the object list holds
     // them so that building the list moves them rather than holding them twice.
     std::deque<nlohmann::ordered_json> polylineLists;
+    // The texts of the compact TEXTs, one after another in reading order.
+    std::string texts;
     // (record index of a block header or POLYLINE, the handle values of the entities it owns or
     // the vertices it lists, in order, runs of compact ones as counts)
-    std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities;
+    std::unordered_map<std::size_t, std::vector<std::int64_t>> ownedEntities;
     // POLYLINE "points" (and "bulges") made when the sequence closed: x and y of each point,
     // then one bulge per point when the record has "bulges".
     struct PolylinePoints {
@@ -316,6 +328,9 @@ class DxfReader {
                            std::size_t owner, int entmode);
     void readVertex(const DxfRecord& record);
     bool readCompactVertex(const DxfRecord& record);
+    // The SEQEND that closes a 2D POLYLINE's vertices, held compactly when it has none of the
+    // optional common keys; false leaves it to the map path.
+    bool readCompactSequenceEnd(const DxfRecord& record, const PendingSequence& closing);
     std::uint32_t contextOf(const DxfEntityContext& context);
     // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
     void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
@@ -345,7 +360,8 @@ class DxfReader {
     std::uint32_t recordMark_ = 0;
     std::deque<double> coordinates_;
     std::deque<nlohmann::ordered_json> polylineLists_;
-    std::unordered_map<std::size_t, std::deque<std::int64_t>> ownedEntities_;
+    std::string texts_;
+    std::unordered_map<std::size_t, std::vector<std::int64_t>> ownedEntities_;
     std::vector<DxfDrawing::PolylinePoints> polylinePoints_;
     std::deque<double> polylineCoordinates_;
     std::int64_t provisionalBase_ = 0;

@@ -363,7 +363,8 @@ void convertLegacyCadTextsWith(CadObjectList& list, const LegacyBanglaConverter&
 }
 
 void convertLegacyCadTextsWith(DxfDrawing& drawing, const LegacyBanglaConverter& converter) {
-    // Texts are never held compactly: the map records are all there is to look at.
+    // A text the conversion changes is never held compactly: the map records are all there is to
+    // look at.
     convertRecordTexts(drawing.records, converter);
 }
 

@@ -134,6 +134,8 @@ void recolorMeasure(MeasureEditorState& state, const std::string& key, const Jso
                     for (const cad::CadPackedPoint& point : cad::cadPointRun(record)) take(point);
                 } else if (cad::isCadShapeRun(record)) {
                     for (const cad::CadPackedShape& shape : cad::cadShapeRun(record)) take(shape);
+                } else if (cad::isCadTextRun(record)) {
+                    cad::forEachCadText(record, take);
                 } else {
                     cad::forEachCadPolyline(record, take);
                 }
@@ -177,11 +179,14 @@ void deleteMeasureSelection(MeasureEditorState& state) {
     if (editor.cadDrawing && state.selectedCadText) {
         // A text inside a block goes only with its whole block.
         if (auto model = measureCadModel(state)) {
-            const auto* found = model->handleIndex.find(*state.selectedCadText);
+            // Found by its place among the records: a packed text has no map of its own to
+            // compare.
+            const std::optional<std::size_t> found =
+                model->handleIndex.numberOf(*state.selectedCadText);
             const bool topLevel =
                 found && std::any_of(model->modelSpace.begin(), model->modelSpace.end(),
-                                     [found](const cad::CadRecordRef& record) {
-                                         return record.isRecord(found);
+                                     [&](const cad::CadRecordRef& record) {
+                                         return record.sameAs(model->records[*found]);
                                      });
             if (!topLevel) {
                 state.toast(QString::fromUtf8(kDeleteBlockTextHint), false);

@@ -48,7 +48,13 @@ std::vector<CadTextCandidate> cadTextCandidates(const MeasureEditorState& state)
     auto model = measureCadModel(state);
     if (!model) return candidates;
     for (const cad::CadRecordRef& entry : model->records) {
-        // A packed record is a point, never a text.
+        // A packed text is read from its fields; the other packed records hold no text.
+        if (const cad::CadPackedText* text = entry.packedText()) {
+            candidates.push_back({std::to_string(text->handle),
+                                  firstTwoLines(model->entityText(entry)),
+                                  QString::fromStdString(model->layerNameOf(entry))});
+            continue;
+        }
         if (!entry.mapRecord()) continue;
         const Json& record = *entry.mapRecord();
         const Json kind = record.value("entity", Json());

@@ -220,7 +220,7 @@ std::optional<QString> undrawnKindsMessage(const cad::CadDrawing& drawing) {
     // The model counts by kind; the order is the one in which the kinds first occur.
     std::vector<std::string> order;
     for (const cad::CadRecordRef& ref : drawing.modelSpace) {
-        // A point is drawn: never among the skipped kinds.
+        // A packed record is drawn: never among the skipped kinds.
         const Json* record = ref.mapRecord();
         if (!record) continue;
         const auto kind = record->find("entity");

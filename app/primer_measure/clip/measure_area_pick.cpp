@@ -113,7 +113,7 @@ std::vector<std::string> cadHandlesInRect(const cad::CadDrawing& drawing, const 
         std::string key;
         std::optional<cad::CadRect> b;
         if (ref.packedHead()) {
-            // A line, circle, arc or polyline: its bounds from its fields (it has no
+            // A line, circle, arc, polyline or text: its bounds from its fields (it has no
             // "invisible").
             key = cad::cadHandleKeyOf(ref);
             b = drawing.entityPageBounds(ref);

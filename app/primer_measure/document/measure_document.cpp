@@ -488,9 +488,16 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
     // The least text a packed record is written as: its map with every number at its shortest
     // (a colour index of one digit, each coordinate 0), for the shortest map of its run's kinds.
     static const std::uint64_t perPoint = [] {
-        cad::CadPointFields least;
-        least.colorIndex = 0;
-        return storage::jsonTextBytesAtLeast(cad::cadPointMap(least), UINT64_MAX);
+        // A POLYLINE's sequence end lies in a run of points too, its map without a point.
+        std::uint64_t shortest = UINT64_MAX;
+        for (const auto kind : {cad::CadPackedHead::point, cad::CadPackedHead::seqend}) {
+            cad::CadPointFields least;
+            least.kind = kind;
+            least.colorIndex = 0;
+            shortest = std::min(shortest,
+                                storage::jsonTextBytesAtLeast(cad::cadPointMap(least), UINT64_MAX));
+        }
+        return shortest;
     }();
     static const std::uint64_t perShape = [] {
         std::uint64_t shortest = UINT64_MAX;
@@ -517,6 +524,13 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
         return storage::jsonTextBytesAtLeast(
                    cad::cadPolylineMap(least, Json::array(), Json::array()), UINT64_MAX) -
                perPolyline;
+    }();
+    // A text's map with an empty text and neither alignment point nor style; its text adds at
+    // least its bytes.
+    static const std::uint64_t perText = [] {
+        cad::CadTextFields least;
+        least.colorIndex = 0;
+        return storage::jsonTextBytesAtLeast(cad::cadTextMap(least, {}), UINT64_MAX);
     }();
     // What the count gives a packed value as a list of bytes.
     const auto asBytes = [&](const Json& packed) {
@@ -554,6 +568,16 @@ std::uint64_t cadFormTextBytesAtLeast(const Json& form, std::uint64_t stopAbove)
                 if (polyline.withBulges != 0) total += perBulgesKey;
             });
             total += polylines > 0 ? polylines - 1 : 0;
+            continue;
+        }
+        if (cad::isCadTextRun(record)) {
+            total -= std::min(total, asBytes(record));
+            std::uint64_t texts = 0;
+            cad::forEachCadText(record, [&](const cad::CadPackedText& text) {
+                ++texts;
+                total += perText + text.textBytes;
+            });
+            total += texts > 0 ? texts - 1 : 0;
             continue;
         }
         if (!cad::isCadRecordRun(record)) continue;

@@ -354,7 +354,7 @@ bool isOverallViewport(const CadLayout& layout, const nlohmann::ordered_json& vi
 std::vector<CadLayout> listCadLayouts(const cad::CadDrawing& drawing) {
     std::vector<CadLayout> layouts;
     for (const cad::CadRecordRef& entry : drawing.records) {
-        // A packed record is a point or vertex, never a layout.
+        // A packed record is an entity, never a layout.
         if (!entry.mapRecord()) continue;
         const Json& record = *entry.mapRecord();
         const Json* object = member(record, "object");

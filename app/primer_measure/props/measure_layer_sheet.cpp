@@ -201,7 +201,7 @@ framework::Future<void> showLayerSheet(MeasureEditorState& state, LayerSheetComm
             rows.push_back(heading("CAD লেয়ার"));
             if (const auto model = measureCadModel(*s)) {
                 for (const cad::CadRecordRef& entry : model->records) {
-                    // A packed record is a point, never a layer.
+                    // A packed record is an entity, never a layer.
                     if (!entry.mapRecord()) continue;
                     const Json& record = *entry.mapRecord();
                     if (record.value("object", Json()) != "LAYER") continue;

@@ -100,7 +100,7 @@ std::vector<QuickSelectChoice> quickSelectLayerChoices(const MeasureEditorState&
     }
     if (const auto model = measureCadModel(state)) {
         for (const cad::CadRecordRef& entry : model->records) {
-            // A packed record is a point, never a layer.
+            // A packed record is an entity, never a layer.
             if (!entry.mapRecord()) continue;
             const Json& record = *entry.mapRecord();
             if (record.value("object", Json()) != "LAYER") continue;
@@ -157,7 +157,7 @@ QuickSelectMatch matchByStyle(const MeasureDocument& document, const cad::CadDra
         if (layer != "*" && layer != "cad:" + layerName) continue;
         if (visibleOnly) {
             if (drawing->isLayerHidden(layerName)) continue;
-            // A packed point has no "invisible".
+            // A packed record has no "invisible".
             if (const Json* map = record.mapRecord()) {
                 const Json invisible = map->value("invisible", Json());
                 if (invisible.is_number() && invisible.get<double>() == 1) continue;

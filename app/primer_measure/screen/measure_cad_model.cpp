@@ -111,8 +111,8 @@ std::optional<QRectF> MeasureCadModel::displayBounds() {
             }
             std::optional<cad::CadRect> bounds;
             if (ref.packedHead()) {
-                // A line, circle, arc or polyline has no "invisible": its bounds (none when it
-                // is left out) are read from its fields.
+                // A line, circle, arc, polyline or text has no "invisible": its bounds (none when
+                // it is left out) are read from its fields.
                 bounds = drawing->entityPageBounds(ref);
             } else {
                 const Json* record = ref.mapRecord();

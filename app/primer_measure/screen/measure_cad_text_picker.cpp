@@ -89,7 +89,13 @@ class CadTextPicker : public QWidget {
 std::vector<CadTextEntry> cadEditableTexts(const cad::CadDrawing& drawing) {
     std::vector<CadTextEntry> entries;
     for (const cad::CadRecordRef& ref : drawing.records) {
-        // A packed record is a point, never a text.
+        // A packed text is read from its fields; the other packed records hold no text.
+        if (const cad::CadPackedText* text = ref.packedText()) {
+            entries.push_back({std::to_string(text->handle),
+                               QString::fromStdString(drawing.entityText(ref)),
+                               QString::fromStdString(drawing.layerNameOf(ref))});
+            continue;
+        }
         if (!ref.mapRecord()) continue;
         const Json& record = *ref.mapRecord();
         if (!isEditableKind(record)) continue;

@@ -103,17 +103,21 @@ TEST(CadPackedRecord, RefusesBytesItDidNotMake) {
     }
 }
 
-// The reader packs its finished texts; what it hands out as the object list is what the maps
-// were, each value of the same kind. A text whose layer or owner the file does not hold waits for
-// its handles to be fixed and stays a map.
+// The reader packs its finished texts (or holds them compactly); what it hands out as the object
+// list is what the maps were, each value of the same kind. A text whose layer or owner the file
+// does not hold waits for its handles to be fixed and stays a map.
 TEST(CadPackedRecord, TheReaderHoldsFinishedTextsPackedAndGivesThemBackAsMaps) {
     // Twenty entities of a survey's mix: three of them texts ("P-12" to "P-14").
     const std::string file = testing::largeDxfText(20, testing::LargeDxfShape::ac1018Mix);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()),
                                               file.size());
     DxfDrawing held = readDxfDrawing(bytes);
+    // Plain texts are held as compact entities, any other finished one packed: none stays a map.
     std::size_t packed = 0;
     for (const Json& record : held.records) packed += record.is_binary() ? 1 : 0;
+    for (const DxfCompactEntity& entity : held.compact) {
+        packed += entity.kind == DxfCompactEntity::text ? 1 : 0;
+    }
     EXPECT_EQ(packed, 3u);
     const Json list = std::move(held).toObjectList();
     std::vector<std::string> texts;

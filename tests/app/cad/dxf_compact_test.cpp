@@ -1,9 +1,9 @@
-// The reader holds plain POINT, LINE, CIRCLE, ARC, LWPOLYLINE and 2D VERTEX entities compactly and
-// builds their maps only for the object list: those maps, their key order, the handles they get and
-// the block entity lists must be exactly what the map path makes for the same entity. An entity
-// with a linetype name always takes the map path, so each drawing is read twice, once with a
-// linetype on every such entity, and the two lists must differ only by that key. Large drawings are
-// read under an address-space cap of a few times the file's size.
+// The reader holds plain POINT, LINE, CIRCLE, ARC, LWPOLYLINE, TEXT, 2D VERTEX and SEQEND entities
+// compactly and builds their maps only for the object list: those maps, their key order, the
+// handles they get and the block entity lists must be exactly what the map path makes for the same
+// entity. An entity with a linetype name always takes the map path, so each drawing is read twice,
+// once with a linetype on every such entity, and the two lists must differ only by that key. Large
+// drawings are read under an address-space cap of a few times the file's size.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ using test::asciiDxf;
 using test::Json;
 using test::Pairs;
 
-const std::set<std::string> kCompactKinds = {"POINT",      "LINE", "CIRCLE",
-                                             "LWPOLYLINE", "ARC",  "VERTEX"};
+const std::set<std::string> kCompactKinds = {"POINT", "LINE",   "CIRCLE", "LWPOLYLINE",
+                                             "ARC",   "VERTEX", "TEXT",   "SEQEND"};
 
 // The same records with a linetype name on every entity of a compact kind.
 Pairs withLinetypes(const Pairs& pairs) {
@@ -206,7 +206,7 @@ TEST(DxfCompactEntities, TheDrawingCountsWhatTheObjectListHolds) {
     const auto bytes = asciiDxf(drawing(
         {{0, "POINT"}, {10, "1"}, {0, "TEXT"}, {1, "a"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "2"}}));
     DxfDrawing held = readDxfDrawing(bytes);
-    EXPECT_EQ(held.compact.size(), 2u);
+    EXPECT_EQ(held.compact.size(), 3u);
     const std::size_t count = held.objectCount();
     const Json list = std::move(held).toObjectList();
     EXPECT_EQ(list["OBJECTS"].size(), count);
@@ -1044,9 +1044,9 @@ TEST(DxfCompactEntities, PointsWhoseHandlesDoNotFitAPackedPointStayMaps) {
     };
     // The layers and the model space's block header take handles from the seed on; so do the
     // owners of the vertices when the polyline has none of its own. 7FFFFFFF is the last handle
-    // that fits.
+    // that fits. Packed: two points, three vertices and the polyline's sequence end.
     for (const Seed& seed :
-         {Seed{"small handles", "200", 5}, Seed{"the last that fit", "7FFFFF00", 5},
+         {Seed{"small handles", "200", 6}, Seed{"the last that fit", "7FFFFF00", 6},
           Seed{"handles beyond 4 bytes", "100000000", 0}}) {
         Pairs pairs = drawing(entities);
         pairs[3].second = seed.handseed;

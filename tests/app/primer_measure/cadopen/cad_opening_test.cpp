@@ -269,7 +269,8 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
     const Json expected = cad::storedCadRecords(read.at("OBJECTS"));
 
     // The editor holds the POLYLINE's points flat, two numbers a point, and the POINT,
-    // VERTEX_2D, LINE, CIRCLE, ARC and LWPOLYLINE records packed (the polyline with its bulges).
+    // VERTEX_2D, SEQEND, LINE, CIRCLE, ARC and LWPOLYLINE records packed (the polyline with its
+    // bulges).
     std::size_t flat = 0;
     std::map<std::string, std::size_t> packed;
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
@@ -297,6 +298,7 @@ TEST_F(CadOpening, SavedProjectWritesEveryBulkKindAsTheObjectListHasIt) {
     EXPECT_EQ(flat, 1u);
     EXPECT_EQ(packed, (std::map<std::string, std::size_t>{{"POINT", 1},
                                                           {"VERTEX_2D", 2},
+                                                          {"SEQEND", 1},
                                                           {"LINE", 1},
                                                           {"CIRCLE", 1},
                                                           {"ARC", 1},
@@ -355,6 +357,10 @@ TEST_F(CadOpening, SavedTextIsTheProjectMapsTextWrittenRecordByRecord) {
         {"text.dxf",
          "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
          "0\nTEXT\n5\n40\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\nদাগ \"7\"\n0\nENDSEC\n0\nEOF\n",
+         true},
+        {"mtext.dxf",
+         "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+         "0\nMTEXT\n5\n40\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\nদাগ \"7\"\\Pদুই\n0\nENDSEC\n0\nEOF\n",
          false},
     };
     for (const Case& c : cases) {
@@ -421,13 +427,15 @@ TEST_F(CadOpening, PackedRecordsAtTheirShortestAreNotCountedPastTheLimit) {
     int handle = 0x40;
     const std::string common = "\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n";
     for (int i = 0; i < 50; ++i) {
-        for (const char* kind : {"POINT", "LINE", "CIRCLE", "ARC"}) {
+        for (const char* kind : {"POINT", "LINE", "CIRCLE", "ARC", "TEXT"}) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "%X", handle++);
             file += std::string("0\n") + kind + "\n5\n" + hex + common;
             if (std::string(kind) == "LINE") file += "11\n0\n21\n0\n31\n0\n";
             if (std::string(kind) == "CIRCLE") file += "40\n0\n";
             if (std::string(kind) == "ARC") file += "40\n0\n50\n0\n51\n0\n";
+            // A text of no characters, its height, width and angles of 3 characters.
+            if (std::string(kind) == "TEXT") file += "40\n0\n1\n\n";
         }
         char hex[16];
         std::snprintf(hex, sizeof hex, "%X", handle++);
@@ -441,7 +449,7 @@ TEST_F(CadOpening, PackedRecordsAtTheirShortestAreNotCountedPastTheLimit) {
     for (const Json& record : editor->cadDrawing->at("source").at("OBJECTS")) {
         if (cad::isCadRecordRun(record)) packed += cad::cadRunRecordCount(record);
     }
-    EXPECT_EQ(packed, 250u);
+    EXPECT_EQ(packed, 300u);
 
     primer::ensureProjectId(editor->document);
     editor->document.projectMap["cadSourceDataUrl"] = "";
