@@ -1,0 +1,347 @@
+// Print Desk's editor and start screen in the assembled program, opened from the catalogue and
+// driven with the mouse and keyboard: what its toolbar, export menu, settings bar, status pill and
+// recent-work list show.
+#include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QVariantAnimation>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyphs.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class PrintDeskProgramTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        closeEveryTool();
+        pumpTurns(10);
+    }
+};
+
+// The picture of an icon at `size`, as the button paints it.
+QImage iconImage(const QIcon& icon, int size) {
+    return icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// How many pixels of `image` are drawn (alpha above a half) and how many of those lie within
+// 60 of `colour` in red, green and blue together.
+struct Ink {
+    int drawn = 0;
+    int near = 0;
+};
+Ink inkOf(const QImage& image, const QColor& colour) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            ++ink.drawn;
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                60)
+                ++ink.near;
+        }
+    }
+    return ink;
+}
+
+// Opens Print Desk from the catalogue; the first visit's profile setup is closed. Answers
+// whether the start screen came.
+void openPrintDesk() {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    if (QWidget* close = waitShown(QStringLiteral("pd-profile-close"), 8000)) click(close);
+    ASSERT_NE(waitShown(QStringLiteral("pd-recent-work")), nullptr) << shownKeys();
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
+    pumpTurns(6);
+}
+
+// From the start screen, a new pad: the editor with its toolbar.
+void startNewPad() {
+    click(waitShown(QStringLiteral("pd-recent-new")));
+    if (QWidget* yes = waitShown(QStringLiteral("pd-confirm-yes"), 1500)) click(yes);
+    ASSERT_NE(waitShown(QStringLiteral("pd-toolbar")), nullptr) << shownKeys();
+    pumpTurns(10);
+}
+
+const char* const kToolbarKeys[] = {"pd-zoom-out", "pd-zoom-in",   "pd-fit-page",    "pd-undo",
+                                    "pd-redo",     "pd-edit-mode", "pd-add-picture", "pd-add-text",
+                                    "pd-save",     "pd-export"};
+
+// Every toolbar button shows its own icon-font picture at 19, in its look's colour; the labelled
+// ones carry their label beside it. Ten different pictures: a glyph the font lacked would have
+// come out as the one neutral mark, the same for every button that lacks one.
+TEST_F(PrintDeskProgramTest, TheToolbarShowsEachButtonsOwnIconAt19) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    std::vector<QImage> pictures;
+    for (const char* key : kToolbarKeys) {
+        SCOPED_TRACE(key);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << shownKeys();
+        ASSERT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->iconSize(), QSize(19, 19));
+        const QImage picture = iconImage(button->icon(), 19);
+        // Undo and redo are greyed on a new pad; the edit button is filled (white icon).
+        const QColor colour = !button->isEnabled() ? QColor(0x94, 0xA3, 0xB8)
+                              : QString::fromLatin1(key) == QLatin1String("pd-edit-mode")
+                                  ? QColor(Qt::white)
+                                  : QColor(0x0F, 0x17, 0x2A);
+        const Ink ink = inkOf(picture, colour);
+        EXPECT_GT(ink.drawn, 12);
+        EXPECT_EQ(ink.near, ink.drawn);
+        // The icon is the whole sign: no pictograph is left in the label.
+        const QString text = button->text();
+        EXPECT_TRUE(text.isEmpty() || text.at(0).script() == QChar::Script_Bengali)
+            << text.toStdString();
+        pictures.push_back(picture);
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+            EXPECT_NE(pictures[i], pictures[j]) << kToolbarKeys[i] << " and " << kToolbarKeys[j];
+        }
+    }
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(findShown("pd-add-text"))->text(),
+              QStringLiteral("লেখা"));
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-toolbar"));
+}
+
+// The edit button changes between its filled and its clear look over 200 ms, each way, and ends
+// in the look of the mode.
+TEST_F(PrintDeskProgramTest, TheEditButtonFadesBetweenItsLooks) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        QPointer<QWidget> before = waitShown(QStringLiteral("pd-edit-mode"));
+        ASSERT_NE(before, nullptr);
+        click(before);
+        // The toolbar is built anew: the new edit button carries the change.
+        ASSERT_TRUE(pumpUntil([&] {
+            QWidget* now = findShown(QStringLiteral("pd-edit-mode"));
+            return now && now != before;
+        }));
+        QWidget* edit = findShown(QStringLiteral("pd-edit-mode"));
+        auto* change =
+            edit->findChild<QVariantAnimation*>(QStringLiteral("pd-toolbar-look-change"));
+        ASSERT_NE(change, nullptr);
+        // 200 ms at full motion; the program's reduced motion shortens every change alike.
+        EXPECT_TRUE(change->duration() == 200 || change->duration() == 120) << change->duration();
+        ASSERT_TRUE(pumpUntil([&] { return change->state() == QAbstractAnimation::Stopped; }));
+        EXPECT_EQ(edit->toolTip(),
+                  on ? QStringLiteral("এডিট মোড বন্ধ করুন") : QStringLiteral("এডিট মোড চালু করুন"));
+        pumpTurns(4);
+        const QImage window = programView()->grab().toImage();
+        const QColor middle =
+            window.pixelColor(edit->mapTo(programView(), QPoint(edit->width() / 2, 3)));
+        if (on) {
+            EXPECT_LT(std::abs(middle.red() - 0x0F) + std::abs(middle.green() - 0x76) +
+                          std::abs(middle.blue() - 0x6E),
+                      30)
+                << middle.name().toStdString();
+        } else {
+            EXPECT_GT(middle.lightness(), 200) << middle.name().toStdString();
+        }
+    }
+}
+
+// The export menu's six entries each lead with a teal icon; dismissed, it runs nothing and the
+// page keeps its step.
+TEST_F(PrintDeskProgramTest, TheExportMenuLeadsEachEntryWithATealIcon) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-export")));
+    QWidget* menu = waitShown(QStringLiteral("pd-export-menu"));
+    ASSERT_NE(menu, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(menu));
+    const struct {
+        const char* key;
+        const char* title;
+    } rows[] = {{"pd-export-print", "সরাসরি প্রিন্ট"},   {"pd-export-save-pdf", "PDF সেভ (ভেক্টর)"},
+                {"pd-export-save-jpg", "JPG পেজ সেভ"}, {"pd-export-share-pdf", "PDF শেয়ার"},
+                {"pd-export-share-jpg", "JPG শেয়ার"},  {"pd-export-svg", "শুধু প্লট SVG"}};
+    std::vector<QImage> pictures;
+    int top = -1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        auto* entry = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(row.key)));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(), QString::fromUtf8(row.title));
+        EXPECT_GT(entry->mapTo(menu, QPoint(0, 0)).y(), top) << "out of order";
+        top = entry->mapTo(menu, QPoint(0, 0)).y();
+        ASSERT_FALSE(entry->icon().isNull());
+        const QImage picture = iconImage(entry->icon(), entry->iconSize().width());
+        const Ink ink = inkOf(picture, QColor(0x0F, 0x76, 0x6E));
+        EXPECT_GT(ink.drawn, 12);
+        EXPECT_EQ(ink.near, ink.drawn);
+        pictures.push_back(picture);
+    }
+    // Both share entries show the share icon; the other four differ from it and each other.
+    EXPECT_EQ(pictures[3], pictures[4]);
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u}) {
+        for (std::size_t j : {0u, 1u, 2u, 3u, 5u}) {
+            if (i < j) {
+                EXPECT_NE(pictures[i], pictures[j]) << rows[i].key << " " << rows[j].key;
+            }
+        }
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-export-menu"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : menu,
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-export-menu")));
+    pumpTurns(10);
+    auto* chip = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-step-chip-1")));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isChecked()) << "the step moved without an export";
+}
+
+// The settings bar's buttons show the tune and page icons; the status pill's ends are half
+// circles: at a quarter of its height its left edge is open, at half height it is filled.
+TEST_F(PrintDeskProgramTest, TheSettingsBarShowsItsIconsAndTheStatusIsAPill) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    auto* tune = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-settings-toggle-icon")));
+    ASSERT_NE(tune, nullptr);
+    ASSERT_FALSE(tune->pixmap().isNull());
+    EXPECT_GT(inkOf(tune->pixmap().toImage(), QColor(Qt::white)).near, 12);
+    auto* page = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-page-setup")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->text(), QStringLiteral("পেজ সেটআপ"));
+    ASSERT_FALSE(page->icon().isNull());
+    EXPECT_GT(inkOf(iconImage(page->icon(), 20), QColor(0x10, 0x3D, 0x32)).near, 12);
+
+    // Switching the edit mode flashes its message in the pill.
+    click(waitShown(QStringLiteral("pd-edit-mode")));
+    QWidget* pill = waitShown(QStringLiteral("pd-status-toast"));
+    ASSERT_NE(pill, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(pill->graphicsEffect());
+        return !fade || fade->opacity() >= 0.999;
+    }));
+    pumpTurns(4);
+    const QPoint origin = pill->mapTo(programView(), QPoint(0, 0));
+    const QImage window = programView()->grab().toImage();
+    const int h = pill->height();
+    const QColor open = window.pixelColor(origin + QPoint(2, h / 4));
+    const QColor filled = window.pixelColor(origin + QPoint(3, h / 2));
+    const QColor middle = window.pixelColor(origin + QPoint(pill->width() / 2, h / 2));
+    EXPECT_LT(middle.lightness(), 80) << middle.name().toStdString();
+    EXPECT_LT(filled.lightness(), 80) << filled.name().toStdString();
+    EXPECT_GT(open.lightness(), 150) << open.name().toStdString() << " at a height of " << h;
+    shoot(QStringLiteral("print-desk-status-pill"));
+}
+
+// The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card
+// shows its document icon and a chevron, and a long name, renamed through the card's menu, keeps
+// to two lines ending in an ellipsis with the whole name as its tooltip.
+TEST_F(PrintDeskProgramTest, TheStartScreenDrawsItsIconsAndCutsALongNameAtTwoLines) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    if (QWidget* empty = findShown(QStringLiteral("pd-recent-empty-icon"))) {
+        auto* icon = qobject_cast<QLabel*>(empty);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        shoot(QStringLiteral("print-desk-start-empty"));
+    }
+    for (const char* key : {"pd-recent-new", "pd-recent-open-last"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-save")));
+    pumpTurns(20);
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+
+    QWidget* card = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith("pd-recent-card-")) card = w;
+        }
+        return card != nullptr;
+    })) << shownKeys();
+    auto* preview = card->findChild<QLabel*>(QStringLiteral("pd-recent-preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->pixmap().isNull());
+    auto* chevron = card->findChild<QLabel*>(QStringLiteral("pd-recent-chevron"));
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_FALSE(chevron->pixmap().isNull());
+    EXPECT_GT(chevron->mapTo(card, QPoint(0, 0)).x(), card->width() / 2);
+
+    // The card's menu by a right click; rename to a long name.
+    const QString cardKey = card->objectName();
+    // A right click as the window system reports it to the card: a request for its menu.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, card->rect().center(),
+                              card->mapToGlobal(card->rect().center()));
+    QApplication::sendEvent(card, &request);
+    QWidget* rename = waitShown(QStringLiteral("pd-pad-menu-rename"), 5000);
+    ASSERT_NE(rename, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(rename));
+    for (const char* key : {"pd-pad-menu-rename", "pd-pad-menu-copy", "pd-pad-menu-delete"}) {
+        auto* row = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_FALSE(row->icon().isNull()) << key;
+    }
+    EXPECT_GT(
+        inkOf(
+            iconImage(qobject_cast<QAbstractButton*>(findShown("pd-pad-menu-delete"))->icon(), 20),
+            QColor(0xDC, 0x26, 0x26))
+            .near,
+        12);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-pad-menu"));
+    click(rename);
+    // The menu has gone before the rename dialog comes over the list.
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-pad-menu-rename")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("pd-rename-field")));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([&] { return field->hasFocus(); }));
+    const QString longName = QStringLiteral(
+        "দক্ষিণ পাড়ার পুরনো পুকুরের পাশের জমির পূর্ণ নকশা এবং মালিকদের অংশের বিস্তারিত বিবরণ সহ "
+        "দ্বিতীয় সংস্করণ যা আবার সংশোধন করা হয়েছে মাপের পরে, উত্তর দিকের রাস্তার ধারের অংশ "
+        "এবং পশ্চিমের খালের পাড়ের ভাগ আলাদা করে দেখানো, তিন মালিকের সম্মতিতে চূড়ান্ত করা "
+        "নকশা যার সঙ্গে খতিয়ান ও দাগের তালিকা, সাক্ষীদের নাম এবং পরিমাপের তারিখ যুক্ত আছে");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    // Bengali letters come as the keyboard's text, one key at a time.
+    for (const QChar c : longName) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+    ASSERT_EQ(field->text(), longName);
+    click(waitShown(QStringLiteral("pd-rename-save")));
+    QLabel* name = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* renamed = findShown(cardKey);
+        name = renamed ? renamed->findChild<QLabel*>(QStringLiteral("pd-recent-name")) : nullptr;
+        return name && name->isVisible() && name->toolTip() == longName;
+    })) << shownKeys();
+    pumpTurns(6);
+    const QStringList lines = name->text().split('\n');
+    EXPECT_EQ(lines.size(), 2) << name->text().toStdString();
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    const QFontMetrics metrics(name->font());
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), name->width());
+    EXPECT_GE(name->height(), 2 * metrics.lineSpacing());
+    EXPECT_EQ(name->font().weight(), QFont::ExtraBold);
+    shoot(QStringLiteral("print-desk-start-long-name"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
