@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QVariantAnimation>
+#include <set>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyphs.h"
@@ -243,6 +244,53 @@ TEST_F(PrintDeskProgramTest, TheSettingsBarShowsItsIconsAndTheStatusIsAPill) {
     EXPECT_LT(filled.lightness(), 80) << filled.name().toStdString();
     EXPECT_GT(open.lightness(), 150) << open.name().toStdString() << " at a height of " << h;
     shoot(QStringLiteral("print-desk-status-pill"));
+}
+
+// The page setup sheet from the settings bar: the paper chips flow side by side in rows, the
+// orientation segments show the portrait and landscape icons, the template and QR buttons theirs.
+TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-page-setup")));
+    QWidget* panel = waitShown(QStringLiteral("pd-page-setup-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+    pumpTurns(10);
+    const char* const papers[] = {"a4", "a3", "a2", "a1", "legal", "letter"};
+    std::set<int> rows;
+    QWidget* previous = nullptr;
+    for (const char* paper : papers) {
+        QWidget* chip = waitShown(QStringLiteral("pd-setup-paper-") + QLatin1String(paper));
+        ASSERT_NE(chip, nullptr) << paper;
+        // Chips of a row share their middle line.
+        const QPoint at = chip->mapTo(panel, QPoint(0, chip->height() / 2));
+        rows.insert(at.y());
+        if (previous) {
+            const QPoint before = previous->mapTo(panel, QPoint(0, previous->height() / 2));
+            // In order: to the right of the one before on its row, or on a lower row.
+            EXPECT_TRUE((at.y() == before.y() && at.x() >= before.x() + previous->width() + 6) ||
+                        at.y() > before.y())
+                << paper;
+        }
+        previous = chip;
+    }
+    // Chips as wide as their labels: more than two share a row of the sheet.
+    EXPECT_LT(rows.size(), 3u);
+    for (const char* key : {"pd-setup-portrait", "pd-setup-landscape", "pd-setup-change-template",
+                            "pd-setup-qr-edit"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        const QString text = button->text();
+        EXPECT_TRUE(!text.isEmpty() && (text.at(0).script() == QChar::Script_Bengali ||
+                                        text.startsWith(QLatin1String("QR"))))
+            << key << " " << text.toStdString();
+    }
+    EXPECT_NE(
+        iconImage(qobject_cast<QAbstractButton*>(findShown("pd-setup-portrait"))->icon(), 18),
+        iconImage(qobject_cast<QAbstractButton*>(findShown("pd-setup-landscape"))->icon(), 18));
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-page-setup"));
 }
 
 // The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card
