@@ -16,7 +16,9 @@
 #include "export/print_page/render/pd_qr_element.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
+#include "shell/kits/wrap_layout.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_page_painters.h"
@@ -129,7 +131,10 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
     auto* title = new QLabel(QStringLiteral("QR কোড"));
     title->setFont(printDeskFont(16, true));
     heading->addWidget(title, 1);
-    auto* closer = new QPushButton(QStringLiteral("✕"));
+    auto* closer = new QPushButton();
+    closer->setIcon(namedFontIcon("close", QColor(0x33, 0x41, 0x55), 22));
+    closer->setIconSize(QSize(22, 22));
+    closer->setFlat(true);
     closer->setToolTip(QStringLiteral("বন্ধ করুন"));
     framework::setKey(closer, QStringLiteral("pd-qr-close"));
     connect(closer, &QPushButton::clicked, this, [this] {
@@ -150,10 +155,10 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
         column->addWidget(amber);
     }
 
+    // The mode chips flow onto a second row when the dialog is narrow.
     chips_ = new QWidget();
-    auto* chipRow = new QHBoxLayout(chips_);
+    auto* chipRow = new kit::WrapLayout(chips_, 6, 6, Qt::AlignLeft);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
     for (const ModeChip& chip : kChips) {
         auto* button = new QPushButton(QString::fromUtf8(chip.label));
         button->setCheckable(true);
@@ -162,7 +167,6 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
         connect(button, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
         chipRow->addWidget(button);
     }
-    chipRow->addStretch(1);
     column->addWidget(chips_);
 
     inputs_ = new QWidget();
@@ -304,7 +308,7 @@ void QrDialog::buildInputs() {
             PdActionButtonSpec spec;
             spec.label = state_.picture.empty() ? QStringLiteral("QR ছবি বাছাই করুন")
                                                 : QStringLiteral("অন্য ছবি বাছাই করুন");
-            spec.icon = QStringLiteral("⤒");
+            spec.icon = QStringLiteral("upload");
             spec.action = [this] { pickPicture(); };
             spec.key = QStringLiteral("pd-qr-pick");
             inputsColumn_->addWidget(new PdActionButton(std::move(spec)));
