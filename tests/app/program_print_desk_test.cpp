@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <set>
 
@@ -291,6 +293,154 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
         iconImage(qobject_cast<QAbstractButton*>(findShown("pd-setup-landscape"))->icon(), 18));
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
     shoot(QStringLiteral("print-desk-page-setup"));
+
+    // The QR card's button opens the QR dialog: its close button is the close icon with its
+    // tooltip; the picture mode's pick button leads with the upload icon. The dialog holds the
+    // program until it is closed, so what is read of it is read while it is open.
+    bool read = false;
+    QTimer::singleShot(0, programView(), [&read] {
+        QWidget* shown = waitShown(QStringLiteral("pd-qr-close"));
+        auto* closer = qobject_cast<QAbstractButton*>(shown);
+        if (!closer) return;
+        EXPECT_TRUE(closer->text().isEmpty()) << closer->text().toStdString();
+        EXPECT_FALSE(closer->icon().isNull());
+        EXPECT_GT(inkOf(iconImage(closer->icon(), 22), QColor(0x33, 0x41, 0x55)).near, 12);
+        EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
+        click(waitShown(QStringLiteral("pd-qr-mode-image")));
+        auto* pick = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-qr-pick")));
+        if (pick) {
+            EXPECT_EQ(pick->text(), QStringLiteral("QR ছবি বাছাই করুন"));
+            EXPECT_FALSE(pick->icon().isNull());
+        }
+        // The four mode chips in their order on one row of the 520-wide dialog.
+        int left = -1;
+        for (const char* mode : {"image", "link", "contact", "text"}) {
+            QWidget* chip = waitShown(QStringLiteral("pd-qr-mode-") + QLatin1String(mode));
+            if (!chip) continue;
+            EXPECT_GT(chip->x(), left) << mode;
+            left = chip->x();
+        }
+        const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+        if (!dir.isEmpty()) closer->window()->grab().save(dir + "/print-desk-qr-dialog.png");
+        read = pick != nullptr && left > 0;
+        click(closer);
+    });
+    click(waitShown(QStringLiteral("pd-setup-qr-edit")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-qr-close")));
+    EXPECT_TRUE(read) << "the QR dialog was not read";
+}
+
+// The profile setup from the header step: its close button is the close icon; the footer's
+// back and next buttons lead with arrows, the last step's save with a check mark; the design
+// step marks the cards with radio icons and keeps each description to two lines.
+TEST_F(PrintDeskProgramTest, TheProfileSetupShowsItsIconsAndCutsDescriptionsAtTwoLines) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    QWidget* entry = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (entry = findKeyed(QStringLiteral("pd-profile-setup"))); }))
+        << shownKeys();
+    if (auto* area = qobject_cast<QScrollArea*>(
+            findShown(QStringLiteral("pd-side-panel"))
+                ? findShown(QStringLiteral("pd-side-panel"))->findChild<QScrollArea*>()
+                : nullptr)) {
+        area->ensureWidgetVisible(entry, 0, 40);
+        pumpTurns(6);
+    }
+    click(entry);
+    auto* closer = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-profile-close")));
+    ASSERT_NE(closer, nullptr) << shownKeys();
+    EXPECT_TRUE(closer->text().isEmpty()) << closer->text().toStdString();
+    EXPECT_GT(inkOf(iconImage(closer->icon(), 24), QColor(0x0F, 0x17, 0x2A)).near, 12);
+    EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    click(waitShown(QStringLiteral("pd-profile-start")));
+
+    // Step 1: the three needed fields, then on to the design step.
+    const struct {
+        const char* key;
+        const char* text;
+    } fields[] = {{"pd-profile-field-name", "Karim Uddin"},
+                  {"pd-profile-field-designation", "Amin"},
+                  {"pd-profile-field-phones", "01711000000"}};
+    for (const auto& field : fields) {
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(QString::fromLatin1(field.key), QString::fromLatin1(field.text)));
+    }
+    for (const char* key : {"pd-profile-back", "pd-profile-next"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_EQ(button->text().at(0).script(), QChar::Script_Bengali) << key;
+    }
+    const QImage back = iconImage(
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-profile-back")))->icon(), 18);
+    const QImage next = iconImage(
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-profile-next")))->icon(), 18);
+    EXPECT_NE(back, next);
+    click(waitShown(QStringLiteral("pd-profile-next")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-profile-field-company")), nullptr) << shownKeys();
+    for (const char* key : {"pd-profile-logo-pick", "pd-profile-signature-pick"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    click(waitShown(QStringLiteral("pd-profile-next")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-profile-design-bd-royal-a4")), nullptr) << shownKeys();
+    pumpTurns(6);
+
+    int cards = 0;
+    int chosen = 0;
+    QImage on;
+    QImage off;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        if (!card->isVisible() || !card->objectName().startsWith("pd-profile-design-") ||
+            !qobject_cast<QAbstractButton*>(card))
+            continue;
+        ++cards;
+        auto* radio = card->findChild<QLabel*>(QStringLiteral("pd-profile-design-radio"));
+        ASSERT_NE(radio, nullptr) << card->objectName().toStdString();
+        ASSERT_FALSE(radio->pixmap().isNull());
+        const bool picked = qobject_cast<QAbstractButton*>(card)->isChecked();
+        chosen += picked ? 1 : 0;
+        (picked ? on : off) = radio->pixmap().toImage();
+        auto* description =
+            card->findChild<QLabel*>(QStringLiteral("pd-profile-design-description"));
+        ASSERT_NE(description, nullptr);
+        const QStringList lines = description->text().split('\n');
+        EXPECT_LE(lines.size(), 2) << description->text().toStdString();
+        const QFontMetrics metrics(description->font());
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), description->width()) << line.toStdString();
+        }
+        // What is shown is the description itself, or its start and an ellipsis.
+        const QString full = description->toolTip();
+        const QString shown = lines.join(' ');
+        if (shown.endsWith(QChar(0x2026))) {
+            EXPECT_TRUE(full.simplified().startsWith(shown.chopped(1).simplified().left(10)));
+        } else {
+            EXPECT_EQ(shown.simplified(), full.simplified());
+        }
+    }
+    EXPECT_GE(cards, 2);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_FALSE(on.isNull());
+    EXPECT_FALSE(off.isNull());
+    EXPECT_NE(on, off);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-profile-design"));
+    click(waitShown(QStringLiteral("pd-profile-next")));
+    auto* save = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-profile-next")));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        save = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-profile-next")));
+        return save && save->text() == QStringLiteral("সংরক্ষণ করে প্যাড প্রস্তুত করুন");
+    }));
+    EXPECT_FALSE(save->icon().isNull());
+    EXPECT_NE(iconImage(save->icon(), 18), next);
+    click(waitShown(QStringLiteral("pd-profile-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-profile-close")));
 }
 
 // The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,7 +19,6 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
-#include "shell/kits/elided_lines.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_pad_library.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
@@ -83,44 +81,6 @@ class RecentCard : public QFrame {
     std::function<void()> menu_;
     QTimer hold_;
     bool pressed_ = false;
-};
-
-// A pad's name: at most two lines in the width it is given, a longer name cut with an ellipsis at
-// the end of the second line. The whole name is its tooltip.
-class EntryName : public QLabel {
-  public:
-    EntryName(const QString& name, QWidget* parent) : QLabel(parent), name_(name) {
-        setToolTip(name);
-        setWordWrap(false);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setMinimumWidth(1);
-        setText(name);
-    }
-    const QString& fullName() const { return name_; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const qsizetype lines = std::max<qsizetype>(1, shown(width).lines.size());
-        return static_cast<int>(lines) * fontMetrics().lineSpacing() + 2;
-    }
-    QSize sizeHint() const override {
-        return {QLabel::sizeHint().width(), heightForWidth(std::max(1, width()))};
-    }
-    QSize minimumSizeHint() const override { return {1, fontMetrics().lineSpacing()}; }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        const QString text = shown(width()).lines.join(QLatin1Char('\n'));
-        if (text != this->text()) setText(text);
-    }
-
-  private:
-    kit::ElidedLines shown(int width) const {
-        return kit::elidedLines(name_, font(), std::max(1, width), 2);
-    }
-    QString name_;
 };
 
 QFont extraBold(double size) {
@@ -294,7 +254,8 @@ QWidget* RecentWorkPanel::card(const PdPad& entry, QWidget* parent) {
         texts->addWidget(textLabel(QStringLiteral("শেষ কাজ (স্বয়ংক্রিয় সংরক্ষণ)"), 11.5, true, frame,
                                    kAccent.name()));
     }
-    auto* name = new EntryName(QString::fromStdString(entry.name), frame);
+    // At most two lines, cut with an ellipsis.
+    auto* name = new PdElidedLabel(QString::fromStdString(entry.name), 2, frame);
     name->setFont(extraBold(15));
     name->setStyleSheet(QStringLiteral("color:#0F172A; background:transparent;"));
     framework::setKey(name, QStringLiteral("pd-recent-name"));
