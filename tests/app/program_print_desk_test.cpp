@@ -64,8 +64,12 @@ Ink inkOf(const QImage& image, const QColor& colour) {
 // whether the start screen came.
 void openPrintDesk() {
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
-    if (QWidget* close = waitShown(QStringLiteral("pd-profile-close"), 8000)) click(close);
-    ASSERT_NE(waitShown(QStringLiteral("pd-recent-work")), nullptr) << shownKeys();
+    // The first visit offers the profile setup over the start screen.
+    ASSERT_TRUE(pumpUntil([] {
+        if (QWidget* close = findShown(QStringLiteral("pd-profile-close"))) click(close);
+        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
+               findShown(QStringLiteral("pd-recent-work")) != nullptr;
+    })) << shownKeys();
     ASSERT_TRUE(
         pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
     pumpTurns(6);
@@ -73,9 +77,20 @@ void openPrintDesk() {
 
 // From the start screen, a new pad: the editor with its toolbar.
 void startNewPad() {
+    // Last work of the user's is asked about first: the question holds the program until it is
+    // answered, so the answer is given from inside it.
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* yes = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, yes->rect().center());
+        }
+    });
+    answer.start();
     click(waitShown(QStringLiteral("pd-recent-new")));
-    if (QWidget* yes = waitShown(QStringLiteral("pd-confirm-yes"), 1500)) click(yes);
-    ASSERT_NE(waitShown(QStringLiteral("pd-toolbar")), nullptr) << shownKeys();
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }))
+        << shownKeys();
+    answer.stop();
     pumpTurns(10);
 }
 
@@ -443,6 +458,101 @@ TEST_F(PrintDeskProgramTest, TheProfileSetupShowsItsIconsAndCutsDescriptionsAtTw
     ASSERT_TRUE(waitGone(QStringLiteral("pd-profile-close")));
 }
 
+// A button of a dialog or sheet found by its key, brought into sight within its scroll area.
+QAbstractButton* shownButton(const QString& key) {
+    QWidget* found = nullptr;
+    if (!pumpUntil([&] { return (found = findKeyed(key)) != nullptr; })) return nullptr;
+    for (QWidget* w = found->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(found, 0, 40);
+            pumpTurns(4);
+            break;
+        }
+    }
+    return qobject_cast<QAbstractButton*>(waitShown(key));
+}
+
+// The two-point alignment and the preset sheet: their close buttons are the close icon; the
+// banner leads its prompt with a pointer icon and its cancel button with the close icon; the
+// preset sheet's new, edit and delete buttons show their icons.
+TEST_F(PrintDeskProgramTest, TheAlignmentAndPresetSheetsShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    // Two pictures on the page make two layers to align.
+    QStringList paths;
+    for (const QColor& colour : {QColor(0x10, 0x40, 0xd0), QColor(0x00, 0xa0, 0x40)}) {
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path =
+            Program::instance().home() + QStringLiteral("/layer-%1.png").arg(colour.name().mid(1));
+        ASSERT_TRUE(picture.save(path));
+        paths << path;
+    }
+    embedding::EncodableList chosen;
+    for (const QString& path : paths) chosen.push_back(EncodableValue(path.toStdString()));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(
+            EncodableMap{{"answers", embedding::EncodableList{EncodableValue(chosen)}}}));
+    click(waitShown(QStringLiteral("pd-add-picture")));
+    pumpTurns(20);
+    // Both layers listed; the panel settles before its button is pressed (it is built anew
+    // after every change).
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-status-toast")) == nullptr; }))
+        << "the added pictures' message stays";
+    QPointer<QAbstractButton> align = shownButton(QStringLiteral("pd-align-layers"));
+    ASSERT_NE(align, nullptr) << shownKeys();
+    click(align);
+    auto* closer = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-align-close")));
+    ASSERT_NE(closer, nullptr) << shownKeys();
+    EXPECT_TRUE(closer->text().isEmpty());
+    EXPECT_GT(inkOf(iconImage(closer->icon(), 22), QColor(0x0F, 0x1B, 0x2D)).near, 12);
+    EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
+    click(waitShown(QStringLiteral("pd-align-start")));
+    auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-align-banner-icon")));
+    ASSERT_NE(icon, nullptr) << shownKeys();
+    ASSERT_FALSE(icon->pixmap().isNull());
+    EXPECT_GT(inkOf(icon->pixmap().toImage(), QColor(Qt::white)).near, 12);
+    auto* cancel =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-align-banner-cancel")));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("বাতিল"));
+    EXPECT_GT(inkOf(iconImage(cancel->icon(), 18), QColor(Qt::white)).near, 12);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-align-banner"));
+    click(cancel);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-align-banner")));
+
+    // The header step's preset sheet.
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    QWidget* manage = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->objectName().startsWith(QStringLiteral("pd-preset-manage-"))) manage = w;
+        }
+        return manage != nullptr;
+    })) << shownKeys();
+    QAbstractButton* opener = shownButton(manage->objectName());
+    ASSERT_NE(opener, nullptr);
+    click(opener);
+    auto* sheetClose =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-preset-sheet-close")));
+    ASSERT_NE(sheetClose, nullptr) << shownKeys();
+    EXPECT_TRUE(sheetClose->text().isEmpty()) << sheetClose->text().toStdString();
+    EXPECT_FALSE(sheetClose->icon().isNull());
+    EXPECT_EQ(sheetClose->toolTip(), QStringLiteral("বন্ধ করুন"));
+    for (const char* key : {"pd-preset-new", "pd-preset-edit", "pd-preset-delete"}) {
+        auto* button = qobject_cast<QAbstractButton*>(findKeyed(QString::fromLatin1(key)));
+        if (!button) continue;  // the edit row shows only for the kinds with a main list
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_EQ(button->text().at(0).script(), QChar::Script_Bengali) << key;
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-preset-sheet"));
+    click(sheetClose);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
+}
+
 // The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card
 // shows its document icon and a chevron, and a long name, renamed through the card's menu, keeps
 // to two lines ending in an ellipsis with the whole name as its tooltip.
@@ -508,7 +618,8 @@ TEST_F(PrintDeskProgramTest, TheStartScreenDrawsItsIconsAndCutsALongNameAtTwoLin
     ASSERT_TRUE(waitGone(QStringLiteral("pd-pad-menu-rename")));
     auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("pd-rename-field")));
     ASSERT_NE(field, nullptr) << shownKeys();
-    ASSERT_TRUE(pumpUntil([&] { return field->hasFocus(); }));
+    // The field is the one that takes the keys in its window.
+    ASSERT_TRUE(pumpUntil([&] { return field->window()->focusWidget() == field; }));
     const QString longName = QStringLiteral(
         "দক্ষিণ পাড়ার পুরনো পুকুরের পাশের জমির পূর্ণ নকশা এবং মালিকদের অংশের বিস্তারিত বিবরণ সহ "
         "দ্বিতীয় সংস্করণ যা আবার সংশোধন করা হয়েছে মাপের পরে, উত্তর দিকের রাস্তার ধারের অংশ "

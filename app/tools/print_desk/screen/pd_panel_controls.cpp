@@ -61,6 +61,14 @@ double printDeskTextScale() {
     return dataOf(appMeasurePreferences().value().textScale).factor;
 }
 
+void showPdCloseIcon(QPushButton* button) {
+    button->setText(QString());
+    button->setIcon(namedFontIcon("close", kPlainText, 22));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(QStringLiteral("বন্ধ করুন"));
+    button->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+}
+
 QFont printDeskFont(double pixelSize, bool bold) {
     QFont font(QStringLiteral("SolaimanLipi"));
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize * printDeskTextScale()))));

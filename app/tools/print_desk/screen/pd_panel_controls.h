@@ -25,6 +25,9 @@ namespace quillmark::printdesk {
 
 // The app-wide text scale of the measuring preferences.
 double printDeskTextScale();
+
+// The close button of a Print Desk dialog or sheet shows the close icon, its tooltip "বন্ধ করুন".
+void showPdCloseIcon(QPushButton* button);
 // The texts of every Print Desk control at a size in logical pixels, times the text scale.
 QFont printDeskFont(double pixelSize, bool bold = false);
 

@@ -82,7 +82,7 @@ void addPictureRow(PdSectionCard& card, PdController& controller, const char* he
         keyBase + QStringLiteral("-pick")));
     if (present) {
         buttons.push_back(settingsButton(
-            remove, QStringLiteral("✕"),
+            remove, QStringLiteral("close"),
             [&controller, headerKey] { setHeaderValue(controller, headerKey, std::nullopt); },
             keyBase + QStringLiteral("-remove"), true));
     }
@@ -428,12 +428,12 @@ void addTemplateSettingsSections(QVBoxLayout& column, PdController& controller,
     }
     addPictureRow(*ownCard, controller, "tplLogo", QStringLiteral("লোগো"),
                   QStringLiteral("লোগো বদলান"), QStringLiteral("লোগো যোগ করুন"),
-                  QStringLiteral("লোগো সরান"), QStringLiteral("🖼"), "লোগো বসানো হয়েছে",
+                  QStringLiteral("লোগো সরান"), QStringLiteral("image"), "লোগো বসানো হয়েছে",
                   QStringLiteral("pd-tpl-logo"), alive);
     if (design->hasField("signature")) {
         addPictureRow(*ownCard, controller, "tplSignature", QStringLiteral("স্বাক্ষরের ছবি"),
                       QStringLiteral("স্বাক্ষর বদলান"), QStringLiteral("স্বাক্ষর যোগ করুন"),
-                      QStringLiteral("স্বাক্ষর সরান"), QStringLiteral("✎"), "স্বাক্ষর বসানো হয়েছে",
+                      QStringLiteral("স্বাক্ষর সরান"), QStringLiteral("draw"), "স্বাক্ষর বসানো হয়েছে",
                       QStringLiteral("pd-tpl-signature"), alive);
     }
     column.addWidget(ownCard);
