@@ -553,6 +553,57 @@ TEST_F(PrintDeskProgramTest, TheAlignmentAndPresetSheetsShowTheirIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
 }
 
+// The header bar's three actions show their own icon-font pictures over their labels; the blank
+// pad dialog lets its nine optional blocks, 150 wide each, flow side by side in rows.
+TEST_F(PrintDeskProgramTest, TheHeaderActionsShowTheirIconsAndTheBlankPadBlocksFlow) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    std::vector<QImage> signs;
+    for (const char* key : {"pd-header-blank-pad", "pd-header-new", "pd-header-reset-body"}) {
+        QWidget* action = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(action, nullptr) << key;
+        QLabel* sign = nullptr;
+        for (QLabel* label : action->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) sign = label;
+        }
+        ASSERT_NE(sign, nullptr) << key << " shows no picture";
+        EXPECT_GT(
+            inkOf(sign->pixmap().toImage(), sign->palette().color(QPalette::WindowText)).drawn, 12)
+            << key;
+        signs.push_back(sign->pixmap().toImage());
+    }
+    EXPECT_NE(signs[0], signs[1]);
+    EXPECT_NE(signs[1], signs[2]);
+    EXPECT_NE(signs[0], signs[2]);
+
+    click(waitShown(QStringLiteral("pd-header-blank-pad")));
+    QWidget* flow = waitShown(QStringLiteral("pd-blank-block-flow"));
+    ASSERT_NE(flow, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(flow));
+    pumpTurns(6);
+    std::set<int> rows;
+    int blocks = 0;
+    for (QWidget* check : flow->findChildren<QWidget*>()) {
+        if (!check->objectName().startsWith(QStringLiteral("pd-blank-block-")) ||
+            check->parentWidget() != flow)
+            continue;
+        ++blocks;
+        EXPECT_EQ(check->width(), 150) << check->objectName().toStdString();
+        EXPECT_LE(check->x() + check->width(), flow->width()) << check->objectName().toStdString();
+        rows.insert(check->y());
+    }
+    EXPECT_EQ(blocks, 9);
+    // Several to a row, as many rows as needed: fewer rows than blocks, more than one row.
+    EXPECT_GT(rows.size(), 1u);
+    EXPECT_LT(rows.size(), 9u);
+    const int perRow = std::max(1, (flow->width() + 8) / (150 + 8));
+    EXPECT_EQ(static_cast<int>(rows.size()), (9 + perRow - 1) / perRow) << flow->width();
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-blank-pad"));
+    click(waitShown(QStringLiteral("pd-blank-pad-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-blank-block-flow")));
+}
+
 // The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card
 // shows its document icon and a chevron, and a long name, renamed through the card's menu, keeps
 // to two lines ending in an ellipsis with the whole name as its tooltip.
