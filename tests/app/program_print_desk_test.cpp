@@ -11,13 +11,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProcess>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <set>
 
 #include "tests/app/program_fixture.h"
 #include "tests/app/program_glyphs.h"
+#include "tests/support/outside_tools.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -602,6 +605,116 @@ TEST_F(PrintDeskProgramTest, TheHeaderActionsShowTheirIconsAndTheBlankPadBlocksF
     shoot(QStringLiteral("print-desk-blank-pad"));
     click(waitShown(QStringLiteral("pd-blank-pad-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("pd-blank-block-flow")));
+}
+
+bool installed(const char* program) {
+    return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
+}
+
+// A Primer Measure project (a QMK bundle) with two plots and a line, written by Python's own zip
+// and JSON writers as a file of the computer.
+QString writeTwoPlotProject() {
+    const QString path = Program::instance().home() + "/two-plots.qmk";
+    const QString script = QStringLiteral(R"(
+import json, sys, zipfile
+manifest = {"format": "quillmark-project", "schemaVersion": 1, "projectId": "two-plots-1",
+            "toolSlug": "measure-primer", "projectName": "Two plots", "savedAt": "2026-01-01T00:00:00Z",
+            "documentPath": "document.json", "sourcePaths": []}
+east = {"kind": "plot", "points": [[0, 0], [300, 0], [300, 200], [0, 200]], "data": {"name": "Plot 1"}}
+west = {"kind": "plot", "points": [[400, 0], [600, 0], [600, 200], [400, 200]], "data": {"name": "Plot 2"}}
+line = {"kind": "line", "points": [[0, 300], [600, 300]], "data": {"name": "Road"}}
+document = {"version": "qmk-measure-v1", "name": "Two plots", "feetPerPixel": 1,
+            "drawingSettings": {}, "items": [east, west, line], "mapLayersData": []}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("manifest.json", json.dumps(manifest))
+    z.writestr("document.json", json.dumps(document))
+)");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) return {};
+    return path;
+}
+
+// The sheet that asks which plots and lines go to Print Desk: the title alone on its line, every
+// row's tick box first, then the kind's icon in the accent colour and the bold label; a press
+// anywhere on a row ticks or unticks it; the send button, twice as wide as "বাতিল", carries the
+// magic-wand icon before the count.
+TEST_F(PrintDeskProgramTest, TheItemPickerLaysOutItsRowsAndSendButtonAsTheyAreRead) {
+    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
+    const QString project = writeTwoPlotProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    answerFileDialog(project);
+    click(waitShown(QStringLiteral("measure-start-import")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-desk")));
+    QWidget* sheet = waitShown(QStringLiteral("print-desk-pick-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    pumpTurns(10);
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("print-desk-pick-title")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Print Desk-তে কী পাঠাবেন?"));
+    EXPECT_EQ(title->font().weight(), QFont::ExtraBold);
+
+    std::vector<QImage> kinds;
+    QWidget* firstRow = nullptr;
+    QString firstId;
+    for (QWidget* row : sheet->findChildren<QWidget*>()) {
+        if (!row->isVisible() || !row->objectName().startsWith("print-desk-pick-entry-")) continue;
+        const QString id = row->objectName().mid(QStringLiteral("print-desk-pick-entry-").size());
+        SCOPED_TRACE(id.toStdString());
+        auto* box = row->findChild<QWidget*>(QStringLiteral("print-desk-pick-item-") + id);
+        auto* icon = row->findChild<QLabel*>(QStringLiteral("print-desk-pick-icon-") + id);
+        auto* label = row->findChild<QLabel*>(QStringLiteral("print-desk-pick-label-") + id);
+        ASSERT_TRUE(box && icon && label);
+        EXPECT_LT(box->x(), icon->x());
+        EXPECT_LT(icon->mapTo(row, QPoint(0, 0)).x(), label->mapTo(row, QPoint(0, 0)).x());
+        ASSERT_FALSE(icon->pixmap().isNull());
+        const Ink ink = inkOf(icon->pixmap().toImage(), QColor(0x0F, 0x76, 0x6E));
+        EXPECT_GT(ink.drawn, 12);
+        EXPECT_EQ(ink.near, ink.drawn);
+        EXPECT_GE(label->font().weight(), QFont::Bold);
+        kinds.push_back(icon->pixmap().toImage());
+        if (!firstRow) {
+            firstRow = row;
+            firstId = id;
+        }
+    }
+    ASSERT_GE(kinds.size(), 2u) << shownKeys();
+    // A line and a plot show different icons.
+    bool differ = false;
+    for (const QImage& kind : kinds) differ = differ || kind != kinds.front();
+    EXPECT_TRUE(differ);
+
+    auto* send = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("print-desk-pick-send")));
+    auto* cancel =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("print-desk-pick-cancel")));
+    ASSERT_TRUE(send && cancel);
+    EXPECT_FALSE(send->icon().isNull());
+    EXPECT_NEAR(send->width(), 2 * cancel->width(), 12) << send->width() << " " << cancel->width();
+    const QString before = send->text();
+    // A press on the row beside its label unticks the item, a second one ticks it again.
+    auto* box = qobject_cast<QAbstractButton*>(
+        firstRow->findChild<QWidget*>(QStringLiteral("print-desk-pick-item-") + firstId));
+    ASSERT_NE(box, nullptr);
+    const bool ticked = box->isChecked();
+    QTest::mouseClick(firstRow, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(firstRow->width() - 12, firstRow->height() / 2));
+    pumpTurns(4);
+    EXPECT_NE(box->isChecked(), ticked);
+    EXPECT_NE(send->text(), before);
+    QTest::mouseClick(firstRow, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(firstRow->width() - 12, firstRow->height() / 2));
+    pumpTurns(4);
+    EXPECT_EQ(box->isChecked(), ticked);
+    EXPECT_EQ(send->text(), before);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-pick-sheet"));
+    click(cancel);
+    ASSERT_TRUE(waitGone(QStringLiteral("print-desk-pick-sheet")));
 }
 
 // The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card
