@@ -30,8 +30,32 @@ const ::testing::Environment* const kProgramEnvironment =
 
 class PrintDeskProgramTest : public ProgramTest {
   protected:
+    // Closes the tools one tab at a time, answering each question a tool asks before it goes
+    // (Primer Measure about its open drawing, any tool about work it could not write).
     void TearDown() override {
-        closeEveryTool();
+        for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+            QWidget* close = nullptr;
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) close = w;
+            }
+            if (!close) break;
+            const QPointer<QWidget> tab(close);
+            click(close);
+            for (int asked = 0; asked < 2; ++asked) {
+                QWidget* leave = nullptr;
+                pumpUntil(
+                    [&] {
+                        for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
+                            if ((leave = findShown(QString::fromLatin1(answer)))) return true;
+                        }
+                        return !tab || !tab->isVisible();
+                    },
+                    5000);
+                if (!leave) break;
+                click(leave);
+            }
+            pumpUntil([&] { return !tab || !tab->isVisible(); }, 10000);
+        }
         pumpTurns(10);
     }
 };
@@ -715,6 +739,59 @@ TEST_F(PrintDeskProgramTest, TheItemPickerLaysOutItsRowsAndSendButtonAsTheyAreRe
     shoot(QStringLiteral("print-desk-pick-sheet"));
     click(cancel);
     ASSERT_TRUE(waitGone(QStringLiteral("print-desk-pick-sheet")));
+}
+
+// A text added from the toolbar, tapped on the page, opens its text dialog inside the window; a
+// tap beside the dialog closes it and leaves the text as it was.
+TEST_F(PrintDeskProgramTest, ATapBesideTheTextDialogClosesItWithoutAChange) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"));
+    ASSERT_NE(stage, nullptr);
+    pumpTurns(10);
+    const QImage before = stage->grab().toImage();
+    click(waitShown(QStringLiteral("pd-add-text")));
+    pumpTurns(20);
+    // Where the page changed is where the new text stands.
+    QImage after;
+    QRect changed;
+    ASSERT_TRUE(pumpUntil([&] {
+        after = stage->grab().toImage();
+        changed = QRect();
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+            }
+        }
+        return changed.width() > 10 && changed.height() > 5;
+    }));
+    const QPoint middle = changed.center();
+    QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, middle);
+    pumpTurns(6);
+    if (!findShown(QStringLiteral("pd-text-edit"))) {
+        // The first tap selected it; the next one opens it.
+        QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, middle);
+    }
+    QWidget* dialog = waitShown(QStringLiteral("pd-text-edit"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    pumpTurns(6);
+    // The dialog lies inside the program's window.
+    EXPECT_EQ(dialog->window(), programView());
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-text-edit-title")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("নির্বাচিত টেক্সট সম্পাদনা"));
+    shoot(QStringLiteral("print-desk-text-dialog"));
+    const QPoint beside(programView()->width() - 20, programView()->height() - 20);
+    QWidget* under = programView()->childAt(beside);
+    ASSERT_NE(under, nullptr);
+    ASSERT_FALSE(dialog->isAncestorOf(under));
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(programView(), beside));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-text-edit")));
+    pumpTurns(10);
+    // Nothing changed: the page shows what it showed with the new text.
+    EXPECT_EQ(stage->grab().toImage(), after);
+    shoot(QStringLiteral("print-desk-text-dialog-closed"));
 }
 
 // The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card

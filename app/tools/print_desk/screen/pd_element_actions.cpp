@@ -200,17 +200,24 @@ void runElementAction(PdController& controller, const PdElementAction& action,
         case PdElementActionKind::textEdit: {
             const PdElement* element = controller.document.elementById(id);
             if (!element || !hooks.editText) return;
-            const std::optional<std::string> text =
-                hooks.editText(textEditTitle(*element), element->text("text"), true);
-            if (text) setElementText(controller, id, *text);
+            PdController* c = &controller;
+            hooks.editText(textEditTitle(*element), element->text("text"), true,
+                           [c, id](const std::optional<std::string>& text) {
+                               if (text && !c->isDisposed()) setElementText(*c, id, *text);
+                           });
             return;
         }
         case PdElementActionKind::tableCellEdit: {
             const PdElement* element = controller.document.elementById(id);
             if (!element || !action.cell || !hooks.editText) return;
-            const std::optional<std::string> text = hooks.editText(
-                QStringLiteral("ছক সম্পাদনা"), tableCellText(*element, *action.cell), false);
-            if (text) setTableCell(controller, id, action.cell->row, action.cell->column, *text);
+            PdController* c = &controller;
+            const PdTableCell cell = *action.cell;
+            hooks.editText(QStringLiteral("ছক সম্পাদনা"), tableCellText(*element, cell), false,
+                           [c, id, cell](const std::optional<std::string>& text) {
+                               if (text && !c->isDisposed()) {
+                                   setTableCell(*c, id, cell.row, cell.column, *text);
+                               }
+                           });
             return;
         }
     }
@@ -291,12 +298,13 @@ PdElementActionHooks screenElementActionHooks(PrintDeskScreenState& state) {
         (void)openCustomLabelSheet(state.screen(), c, id);
     };
     hooks.openElementSettings = [&state](const std::string& id) { state.openElementSettings(id); };
-    hooks.editText = [&state](const QString& title, const std::string& initial,
-                              bool multiLine) -> std::optional<std::string> {
-        const std::optional<QString> text =
-            showTextEditDialog(state.screen(), title, QString::fromStdString(initial), multiLine);
-        if (!text) return std::nullopt;
-        return text->toStdString();
+    hooks.editText = [&state](const QString& title, const std::string& initial, bool multiLine,
+                              PdElementActionHooks::TextAnswer done) {
+        // The answer reaches the page only while the screen is still there.
+        (void)showTextEditDialog(state.screen(), title, QString::fromStdString(initial), multiLine)
+            .then(state.guarded([done = std::move(done)](const std::optional<QString>& text) {
+                done(text ? std::optional<std::string>(text->toStdString()) : std::nullopt);
+            }));
     };
     return hooks;
 }

@@ -84,9 +84,11 @@ struct PdElementActionHooks {
         openPropertiesSheet;
     std::function<void(const std::string& elementId)> openCustomLabelSheet;
     std::function<void(const std::string& elementId)> openElementSettings;
-    // The text dialog: title, initial text, several lines; none when cancelled.
-    std::function<std::optional<std::string>(const QString& title, const std::string& initial,
-                                             bool multiLine)>
+    // The text dialog: title, initial text, several lines; `done` hears the text, or none when
+    // the dialog was cancelled.
+    using TextAnswer = std::function<void(const std::optional<std::string>& text)>;
+    std::function<void(const QString& title, const std::string& initial, bool multiLine,
+                       TextAnswer done)>
         editText;
 };
 

@@ -35,12 +35,13 @@ struct Recorder {
         h.openElementSettings = [this](const std::string& id) {
             calls.push_back("settings:" + id);
         };
-        h.editText = [this](const QString& title, const std::string& initial, bool multiLine) {
+        h.editText = [this](const QString& title, const std::string& initial, bool multiLine,
+                            const PdElementActionHooks::TextAnswer& done) {
             calls.push_back("dialog");
             lastTitle = title;
             lastInitial = initial;
             lastMultiLine = multiLine;
-            return typed;
+            done(typed);
         };
         h.openCustomLabelSheet = [this](const std::string& id) { calls.push_back("label:" + id); };
         if (!complete) return h;
