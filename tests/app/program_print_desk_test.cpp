@@ -290,6 +290,20 @@ TEST_F(PrintDeskProgramTest, TheSettingsBarShowsItsIconsAndTheStatusIsAPill) {
     shoot(QStringLiteral("print-desk-status-pill"));
 }
 
+// A button of a dialog or sheet found by its key, brought into sight within its scroll area.
+QAbstractButton* shownButton(const QString& key) {
+    QWidget* found = nullptr;
+    if (!pumpUntil([&] { return (found = findKeyed(key)) != nullptr; })) return nullptr;
+    for (QWidget* w = found->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(found, 0, 40);
+            pumpTurns(4);
+            break;
+        }
+    }
+    return qobject_cast<QAbstractButton*>(waitShown(key));
+}
+
 // The page setup sheet from the settings bar: the paper chips flow side by side in rows, the
 // orientation segments show the portrait and landscape icons, the template and QR buttons theirs.
 TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons) {
@@ -335,6 +349,33 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
         iconImage(qobject_cast<QAbstractButton*>(findShown("pd-setup-landscape"))->icon(), 18));
     EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
     shoot(QStringLiteral("print-desk-page-setup"));
+
+    // The template button opens the design gallery; its request button shows the picture-with-
+    // plus icon and opens the design request, whose SMS button shows the SMS icon.
+    click(shownButton(QStringLiteral("pd-setup-change-template")));
+    auto* request = shownButton(QStringLiteral("pd-gallery-request"));
+    ASSERT_NE(request, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(request));
+    EXPECT_FALSE(request->icon().isNull());
+    EXPECT_EQ(request->text(), QStringLiteral("নতুন টেমপ্লেট রিকোয়েস্ট"));
+    click(request);
+    auto* sms = shownButton(QStringLiteral("pd-design-sms"));
+    ASSERT_NE(sms, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sms));
+    EXPECT_FALSE(sms->icon().isNull());
+    EXPECT_EQ(sms->text(), QStringLiteral("SMS দিয়ে পাঠান"));
+    auto* chat = shownButton(QStringLiteral("pd-design-chat"));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_NE(iconImage(chat->icon(), 18), iconImage(sms->icon(), 18));
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-design-request"));
+    // Escape takes the request and then the gallery down, back to the page setup.
+    for (const char* gone : {"pd-design-sms", "pd-gallery-request"}) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : programView();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(gone))) << gone;
+    }
+    ASSERT_NE(shownButton(QStringLiteral("pd-setup-qr-edit")), nullptr) << shownKeys();
 
     // The QR card's button opens the QR dialog: its close button is the close icon with its
     // tooltip; the picture mode's pick button leads with the upload icon. The dialog holds the
@@ -483,20 +524,6 @@ TEST_F(PrintDeskProgramTest, TheProfileSetupShowsItsIconsAndCutsDescriptionsAtTw
     EXPECT_NE(iconImage(save->icon(), 18), next);
     click(waitShown(QStringLiteral("pd-profile-close")));
     ASSERT_TRUE(waitGone(QStringLiteral("pd-profile-close")));
-}
-
-// A button of a dialog or sheet found by its key, brought into sight within its scroll area.
-QAbstractButton* shownButton(const QString& key) {
-    QWidget* found = nullptr;
-    if (!pumpUntil([&] { return (found = findKeyed(key)) != nullptr; })) return nullptr;
-    for (QWidget* w = found->parentWidget(); w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(found, 0, 40);
-            pumpTurns(4);
-            break;
-        }
-    }
-    return qobject_cast<QAbstractButton*>(waitShown(key));
 }
 
 // The two-point alignment and the preset sheet: their close buttons are the close icon; the
