@@ -377,40 +377,70 @@ TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons
     }
     ASSERT_NE(shownButton(QStringLiteral("pd-setup-qr-edit")), nullptr) << shownKeys();
 
-    // The QR card's button opens the QR dialog: its close button is the close icon with its
-    // tooltip; the picture mode's pick button leads with the upload icon. The dialog holds the
-    // program until it is closed, so what is read of it is read while it is open.
-    bool read = false;
-    QTimer::singleShot(0, programView(), [&read] {
-        QWidget* shown = waitShown(QStringLiteral("pd-qr-close"));
-        auto* closer = qobject_cast<QAbstractButton*>(shown);
-        if (!closer) return;
-        EXPECT_TRUE(closer->text().isEmpty()) << closer->text().toStdString();
-        EXPECT_FALSE(closer->icon().isNull());
-        EXPECT_GT(inkOf(iconImage(closer->icon(), 22), QColor(0x33, 0x41, 0x55)).near, 12);
-        EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
-        click(waitShown(QStringLiteral("pd-qr-mode-image")));
-        auto* pick = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-qr-pick")));
-        if (pick) {
-            EXPECT_EQ(pick->text(), QStringLiteral("QR ছবি বাছাই করুন"));
-            EXPECT_FALSE(pick->icon().isNull());
-        }
-        // The four mode chips in their order on one row of the 520-wide dialog.
-        int left = -1;
-        for (const char* mode : {"image", "link", "contact", "text"}) {
-            QWidget* chip = waitShown(QStringLiteral("pd-qr-mode-") + QLatin1String(mode));
-            if (!chip) continue;
-            EXPECT_GT(chip->x(), left) << mode;
-            left = chip->x();
-        }
-        const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
-        if (!dir.isEmpty()) closer->window()->grab().save(dir + "/print-desk-qr-dialog.png");
-        read = pick != nullptr && left > 0;
-        click(closer);
-    });
-    click(waitShown(QStringLiteral("pd-setup-qr-edit")));
+    // The QR card's button opens the QR dialog inside the window: its close button is the close
+    // icon with its tooltip; the picture mode's pick button leads with the upload icon; a tap
+    // beside the dialog closes it with no answer.
+    click(shownButton(QStringLiteral("pd-setup-qr-edit")));
+    auto* closer = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-qr-close")));
+    ASSERT_NE(closer, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(closer));
+    EXPECT_EQ(closer->window(), programView());
+    EXPECT_TRUE(closer->text().isEmpty()) << closer->text().toStdString();
+    EXPECT_GT(inkOf(iconImage(closer->icon(), 22), QColor(0x33, 0x41, 0x55)).near, 12);
+    EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
+    click(waitShown(QStringLiteral("pd-qr-mode-image")));
+    auto* pick = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-qr-pick")));
+    ASSERT_NE(pick, nullptr) << shownKeys();
+    EXPECT_EQ(pick->text(), QStringLiteral("QR ছবি বাছাই করুন"));
+    EXPECT_FALSE(pick->icon().isNull());
+    // The four mode chips in their order on one row of the 520-wide dialog.
+    int left = -1;
+    for (const char* mode : {"image", "link", "contact", "text"}) {
+        QWidget* chip = waitShown(QStringLiteral("pd-qr-mode-") + QLatin1String(mode));
+        ASSERT_NE(chip, nullptr) << mode;
+        EXPECT_GT(chip->x(), left) << mode;
+        left = chip->x();
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-qr-dialog"));
+    QWidget* dialog = waitShown(QStringLiteral("pd-qr-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    {
+        // Rounded corners of 20: the dialog's very corner shows the dimmed page behind it, a
+        // point 20 in along the diagonal its white.
+        const QImage window = programView()->grab().toImage();
+        const QPoint corner = dialog->mapTo(programView(), QPoint(1, 1));
+        const QPoint inside = dialog->mapTo(programView(), QPoint(20, 20));
+        EXPECT_LT(window.pixelColor(corner).lightness(), 235)
+            << window.pixelColor(corner).name().toStdString();
+        EXPECT_GT(window.pixelColor(inside).lightness(), 245)
+            << window.pixelColor(inside).name().toStdString();
+    }
+    const QPoint beside(8, programView()->height() / 2);
+    QWidget* under = programView()->childAt(beside);
+    ASSERT_NE(under, nullptr);
+    ASSERT_FALSE(dialog->isAncestorOf(under));
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(programView(), beside));
     ASSERT_TRUE(waitGone(QStringLiteral("pd-qr-close")));
-    EXPECT_TRUE(read) << "the QR dialog was not read";
+    // Nothing was stored: the card still offers to add a QR.
+    auto* again = shownButton(QStringLiteral("pd-setup-qr-edit"));
+    ASSERT_NE(again, nullptr) << shownKeys();
+    EXPECT_EQ(again->text(), QStringLiteral("QR যোগ করুন"));
+
+    // A link applied in the dialog is stored: the card then offers to edit and to remove it.
+    click(again);
+    ASSERT_NE(waitShown(QStringLiteral("pd-qr-close")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("pd-qr-mode-link")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("pd-qr-field-link"), QStringLiteral("example.com/survey")));
+    click(waitShown(QStringLiteral("pd-qr-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-qr-close")));
+    QAbstractButton* edit = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        edit = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-setup-qr-edit")));
+        return edit && edit->text() == QStringLiteral("QR সম্পাদনা");
+    })) << shownKeys();
+    EXPECT_NE(findKeyed(QStringLiteral("pd-setup-qr-remove")), nullptr);
 }
 
 // The profile setup from the header step: its close button is the close icon; the footer's

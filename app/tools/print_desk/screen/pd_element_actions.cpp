@@ -65,15 +65,15 @@ void setTemplateSettingAndSave(PdController& controller, std::string_view key, P
     saveHeaderChange(controller);
 }
 
-void placeQrFromDialog(PdController& controller,
-                       const std::function<std::optional<PdQrSpec>()>& showDialog) {
+void placeQrFromDialog(PdController& controller, const PdQrAsk& showDialog) {
     if (!showDialog) return;
-    const std::optional<PdQrSpec> answer = showDialog();
-    if (!answer || controller.isDisposed()) return;
-    const bool nothing = isQrSpecEmpty(*answer) && answer->mode == PdQrMode::none;
-    setHeaderValue(controller, "qr",
-                   nothing ? std::nullopt : std::optional<PdJson>(answer->toJson()));
-    controller.flashStatus(std::string(isQrSpecEmpty(*answer) ? kQrRemoved : kQrPlaced));
+    PdController* c = &controller;
+    showDialog([c](const std::optional<PdQrSpec>& answer) {
+        if (!answer || c->isDisposed()) return;
+        const bool nothing = isQrSpecEmpty(*answer) && answer->mode == PdQrMode::none;
+        setHeaderValue(*c, "qr", nothing ? std::nullopt : std::optional<PdJson>(answer->toJson()));
+        c->flashStatus(std::string(isQrSpecEmpty(*answer) ? kQrRemoved : kQrPlaced));
+    });
 }
 
 // ---- what opens -------------------------------------------------------------------------------
@@ -270,7 +270,12 @@ PdElementActionHooks screenElementActionHooks(PrintDeskScreenState& state) {
     if (!controller) return hooks;
     PdController& c = *controller;
     if (auto open = openers.qrDialog) {
-        hooks.showQrDialog = [&state, &c, open] { return open(state.screen(), c); };
+        hooks.showQrDialog = [&state, &c, open](PdQrAnswer answer) {
+            // The answer reaches the page only while the screen is still there.
+            (void)open(state.screen(), c)
+                .then(state.guarded([answer = std::move(answer)](
+                                        const std::optional<PdQrSpec>& spec) { answer(spec); }));
+        };
     }
     if (auto open = openers.pageSetupSheet) {
         hooks.openPageSetupSheet = [&state, open] { open(state); };

@@ -388,8 +388,12 @@ void openPageSetupForScreen(PrintDeskScreenState& state) {
     if (auto dialog = pdElementOpeners().qrDialog) {
         hooks.editQr = [over, controller, dialog] {
             if (!over) return;
-            placeQrFromDialog(*controller, [over, controller, dialog] {
-                return over ? dialog(over, *controller) : std::optional<PdQrSpec>();
+            placeQrFromDialog(*controller, [over, controller, dialog](PdQrAnswer answer) {
+                if (!over) return;
+                (void)dialog(over, *controller)
+                    .then([over, answer = std::move(answer)](const std::optional<PdQrSpec>& spec) {
+                        if (over) answer(spec);
+                    });
             });
         };
     }

@@ -1,6 +1,5 @@
 #include "tools/print_desk/screen/pd_qr_dialog.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -14,7 +13,9 @@
 
 #include "export/print_page/model/pd_templates.h"
 #include "export/print_page/render/pd_qr_element.h"
+#include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "framework/modal_route.h"
 #include "shell/common/text_forms.h"
 #include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
@@ -365,29 +366,34 @@ void QrDialog::refreshPreview() {
     }
 }
 
-std::optional<PdQrSpec> showQrDialog(QWidget* context, PdController& controller) {
-    QDialog dialog(context ? context->window() : nullptr);
-    dialog.setModal(true);
-    dialog.setMaximumWidth(520);
-    framework::setKey(&dialog, QStringLiteral("pd-qr-modal"));
-    auto* column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(0, 0, 0, 0);
-    std::optional<PdQrSpec> answer;
-    auto* content = new QrDialog(
-        controller,
-        [&dialog, &answer](std::optional<PdQrSpec> spec) {
-            answer = std::move(spec);
-            if (answer) {
-                dialog.accept();
-            } else {
-                dialog.reject();
-            }
+framework::Future<std::optional<PdQrSpec>> showQrDialog(QWidget* context,
+                                                        PdController& controller) {
+    framework::DialogOptions options;
+    options.key = QStringLiteral("pd-qr-modal");
+    options.maxWidth = 520;
+    options.cornerRadius = 20;
+    // The white content keeps to the rounded corners.
+    options.clipToShape = true;
+    options.background = QColor(Qt::white);
+    // A tap beside the dialog dismisses it: no answer.
+    options.barrierDismissible = true;
+    PdController* c = &controller;
+    return framework::showAppDialogFor<PdQrSpec>(
+        context,
+        [c](QWidget* parent) -> QWidget* {
+            auto* content = new QrDialog(*c, {}, {}, parent);
+            QPointer<QrDialog> self(content);
+            content->setClose([self](std::optional<PdQrSpec> spec) {
+                if (!self) return;
+                if (spec) {
+                    framework::closeModal(self, std::any(*spec));
+                } else {
+                    framework::closeModal(self);
+                }
+            });
+            return content;
         },
-        {}, &dialog);
-    column->addWidget(content);
-    // Closing the window any other way gives no answer.
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return answer;
+        options);
 }
 
 void installPrintDeskQrDialog() {
