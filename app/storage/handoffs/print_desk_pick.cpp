@@ -3,29 +3,62 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark {
 
 namespace {
 
-QString iconGlyph(PrintDeskPickIcon icon) {
-    return icon == PrintDeskPickIcon::split ? QStringLiteral("\u2702") : QStringLiteral("\u2728");
+// The send button's icon-font glyph: the magic wand, or the scissors of a split.
+const char* sendIconName(PrintDeskPickIcon icon) {
+    return icon == PrintDeskPickIcon::split ? "content_cut" : "auto_fix_high";
 }
 
-QString itemGlyph(const PrintDeskPickItem& item) {
-    if (item.isLine) return QStringLiteral("\u2571");
-    if (item.isCircle) return QStringLiteral("\u25EF");
-    return QStringLiteral("\u2B20");
+// A line, a circle or a polygon.
+const char* itemIconName(const PrintDeskPickItem& item) {
+    if (item.isLine) return "timeline";
+    if (item.isCircle) return "panorama_fish_eye";
+    return "pentagon";
 }
+
+QFont weighted(int pixelSize, QFont::Weight weight) {
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+// An item's row: a press anywhere on it ticks or unticks the item.
+class PickRow : public QFrame {
+  public:
+    PickRow(std::function<void()> toggle, QWidget* parent)
+        : QFrame(parent), toggle_(std::move(toggle)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() == Qt::LeftButton && rect().contains(event->pos()) && toggle_) {
+            toggle_();
+        }
+    }
+
+  private:
+    std::function<void()> toggle_;
+};
 
 QPushButton* chip(const QString& text, const QString& key, const PrintDeskPickPalette& palette,
                   QWidget* parent) {
@@ -78,26 +111,31 @@ PrintDeskPickSheet::PrintDeskPickSheet(std::vector<PrintDeskPickItem> items,
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(10);
 
-    auto* head = new QHBoxLayout();
-    auto* icon = new QLabel(iconGlyph(options_.icon), this);
-    icon->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 22px;").arg(palette.darkAccent.name()));
-    head->addWidget(icon);
     auto* title = new QLabel(options_.title, this);
     framework::setKey(title, QStringLiteral("print-desk-pick-title"));
-    title->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(palette.text.name()));
+    title->setFont(weighted(16, QFont::ExtraBold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(palette.text.name()));
     title->setWordWrap(true);
-    head->addWidget(title, 1);
-    layout->addLayout(head);
+    layout->addWidget(title);
 
     auto* message = new QLabel(options_.message, this);
     framework::setKey(message, QStringLiteral("print-desk-pick-message"));
     message->setWordWrap(true);
-    message->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(palette.muted.name()));
+    message->setFont(weighted(12, QFont::Medium));
+    message->setStyleSheet(QStringLiteral("color: %1;").arg(palette.muted.name()));
     layout->addWidget(message);
 
-    auto* chips = new QHBoxLayout();
+    // The quick choices scroll sideways when the sheet is narrow.
+    auto* chipStrip = new QScrollArea(this);
+    chipStrip->setFrameShape(QFrame::NoFrame);
+    chipStrip->setWidgetResizable(true);
+    chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipStrip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* chipHost = new QWidget(chipStrip);
+    chipHost->setAutoFillBackground(false);
+    auto* chips = new QHBoxLayout(chipHost);
+    chips->setContentsMargins(0, 0, 0, 0);
     QPushButton* all =
         chip(QStringLiteral("সব"), QStringLiteral("print-desk-pick-all"), palette, this);
     connect(all, &QPushButton::clicked, this, [this] { selectWhere(false, true); });
@@ -113,7 +151,9 @@ PrintDeskPickSheet::PrintDeskPickSheet(std::vector<PrintDeskPickItem> items,
     connect(none, &QPushButton::clicked, this, [this] { selectWhere(false, false); });
     chips->addWidget(none);
     chips->addStretch(1);
-    layout->addLayout(chips);
+    chipStrip->setWidget(chipHost);
+    chipStrip->setFixedHeight(chipHost->sizeHint().height() + 14);
+    layout->addWidget(chipStrip);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -123,30 +163,43 @@ PrintDeskPickSheet::PrintDeskPickSheet(std::vector<PrintDeskPickItem> items,
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(6);
     for (const PrintDeskPickItem& item : items_) {
-        auto* frame = new QFrame(list);
+        const std::string id = item.id;
+        auto* frame =
+            new PickRow([this, id] { setTicked(id, !choice_->selection.contains(id)); }, list);
         framework::setKey(frame, QString::fromStdString("print-desk-pick-entry-" + item.id));
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(10, 8, 10, 8);
-        auto* glyph = new QLabel(itemGlyph(item), frame);
-        glyph->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 18px;").arg(palette.darkAccent.name()));
-        row->addWidget(glyph);
+        row->setSpacing(10);
+        // The tick box, the kind's icon in the accent colour, then the label and its detail.
+        auto* box = new QCheckBox(frame);
+        framework::setKey(box, QString::fromStdString("print-desk-pick-item-" + item.id));
+        box->setAccessibleName(item.label);
+        row->addWidget(box, 0, Qt::AlignVCenter);
+        auto* glyph = new QLabel(frame);
+        framework::setKey(glyph, QString::fromStdString("print-desk-pick-icon-" + item.id));
+        glyph->setPixmap(namedFontIcon(itemIconName(item), palette.accent, 20).pixmap(20, 20));
+        glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(glyph, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        auto* box = new QCheckBox(item.label, frame);
-        framework::setKey(box, QString::fromStdString("print-desk-pick-item-" + item.id));
-        box->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(palette.text.name()));
-        texts->addWidget(box);
+        auto* label = new QLabel(item.label, frame);
+        framework::setKey(label, QString::fromStdString("print-desk-pick-label-" + item.id));
+        label->setFont(weighted(14, QFont::Bold));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(palette.text.name()));
+        label->setWordWrap(true);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(label);
         if (!item.detail.isEmpty()) {
             auto* detail = new QLabel(item.detail, frame);
             framework::setKey(detail, QString::fromStdString("print-desk-pick-detail-" + item.id));
-            detail->setStyleSheet(
-                QStringLiteral("color: %1; font-size: 12px;").arg(palette.muted.name()));
+            detail->setFont(weighted(12, QFont::Medium));
+            detail->setStyleSheet(QStringLiteral("color: %1;").arg(palette.muted.name()));
+            detail->setWordWrap(true);
+            detail->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(detail);
         }
         row->addLayout(texts, 1);
         listLayout->addWidget(frame);
-        const std::string id = item.id;
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setTicked(id, on); });
         rows_.push_back(Row{item.id, box, frame});
     }
@@ -158,9 +211,11 @@ PrintDeskPickSheet::PrintDeskPickSheet(std::vector<PrintDeskPickItem> items,
     auto* cancel = new QPushButton(QStringLiteral("বাতিল"), this);
     framework::setKey(cancel, QStringLiteral("print-desk-pick-cancel"));
     connect(cancel, &QPushButton::clicked, this, [this] { framework::closeModal(this); });
-    buttons->addWidget(cancel);
+    buttons->addWidget(cancel, 1);
     send_ = new QPushButton(this);
     framework::setKey(send_, QStringLiteral("print-desk-pick-send"));
+    send_->setIcon(namedFontIcon(sendIconName(options_.icon), QColor(Qt::white), 18));
+    send_->setIconSize(QSize(18, 18));
     send_->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: "
                        "10px; padding: 8px 16px; font-weight: 700; } "
@@ -171,7 +226,8 @@ PrintDeskPickSheet::PrintDeskPickSheet(std::vector<PrintDeskPickItem> items,
         choice_->confirmed = true;
         framework::closeModal(this);
     });
-    buttons->addWidget(send_, 1);
+    // The send button is twice as wide as the cancel button.
+    buttons->addWidget(send_, 2);
     layout->addLayout(buttons);
     refresh();
 }

@@ -178,6 +178,7 @@ framework::Future<void> openCustomLabelSheet(QWidget* context, PdController& con
         auto* close = new QPushButton(QStringLiteral("✕"), sheet);
         close->setToolTip(QStringLiteral("বন্ধ করুন"));
         close->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+        showPdCloseIcon(close);
         framework::setKey(close, QStringLiteral("pd-custom-label-close"));
         close->setFixedSize(32, 32);
         close->setFlat(true);

@@ -167,7 +167,7 @@ PdDesignRequestSheet::PdDesignRequestSheet(const PdDocument& page, std::function
     column->addWidget(new PdActionButton(std::move(chat)));
     PdActionButtonSpec sms;
     sms.label = QStringLiteral("SMS দিয়ে পাঠান");
-    sms.icon = QStringLiteral("✉");
+    sms.icon = QStringLiteral("sms");
     sms.key = QStringLiteral("pd-design-sms");
     sms.action = [this] { send(false); };
     column->addWidget(new PdActionButton(std::move(sms)));

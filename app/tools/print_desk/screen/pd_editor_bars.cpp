@@ -1,13 +1,16 @@
 #include "tools/print_desk/screen/pd_editor_bars.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
+#include <map>
 
 #include "export/print_page/model/pd_intake.h"
 #include "framework/keys.h"
 #include "framework/motion.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
@@ -101,30 +104,118 @@ QString pdZoomPercentText(double zoom) {
 
 // ---- toolbar buttons ------------------------------------------------------------------------
 
+namespace {
+
+// The look each toolbar button had when it was last built, by its key.
+std::map<QString, PdToolbarButton::Look>& lastLooks() {
+    static std::map<QString, PdToolbarButton::Look> looks;
+    return looks;
+}
+
+QColor mixed(const QColor& a, const QColor& b, double t) {
+    const auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+    QColor out;
+    out.setRgbF(static_cast<float>(lerp(a.redF(), b.redF())),
+                static_cast<float>(lerp(a.greenF(), b.greenF())),
+                static_cast<float>(lerp(a.blueF(), b.blueF())),
+                static_cast<float>(lerp(a.alphaF(), b.alphaF())));
+    return out;
+}
+
+QString cssColour(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+constexpr int kToolbarIconSize = 19;
+
+}  // namespace
+
+QColor PdToolbarButton::fillOf(Look look) {
+    // The clear ground is the teal at no opacity, so that a fade between the two stays teal.
+    return look == Look::active ? QColor(0x0F, 0x76, 0x6E) : QColor(0x0F, 0x76, 0x6E, 0);
+}
+
+QColor PdToolbarButton::foregroundOf(Look look) {
+    switch (look) {
+        case Look::greyed:
+            return QColor(0x94, 0xA3, 0xB8);
+        case Look::active:
+            return QColor(Qt::white);
+        case Look::plain:
+            break;
+    }
+    return QColor(0x0F, 0x17, 0x2A);
+}
+
 PdToolbarButton::PdToolbarButton(PdToolbarButtonSpec spec, QWidget* parent)
     : QPushButton(parent), spec_(std::move(spec)) {
-    const QString text =
-        spec_.label.isEmpty() ? spec_.icon : spec_.icon + QStringLiteral(" ") + spec_.label;
-    setText(text);
+    look_ = !spec_.action ? Look::greyed : spec_.active ? Look::active : Look::plain;
+    setText(spec_.label);
     setToolTip(spec_.tooltip);
     setFont(printDeskFont(12.5, true));
+    setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
     setMinimumSize(42, 40);
-    if (!spec_.key.isEmpty()) framework::setKey(this, spec_.key);
-    QString look;
-    if (!spec_.action) {
-        look = QStringLiteral("background:transparent; color:#94A3B8;");
-    } else if (spec_.active) {
-        look = QStringLiteral("background:#0F766E; color:white;");
-    } else {
-        look = QStringLiteral("background:transparent; color:#0F172A;");
+    if (!spec_.key.isEmpty()) {
+        framework::setKey(this, spec_.key);
+        auto& looks = lastLooks();
+        if (const auto it = looks.find(spec_.key); it != looks.end() && it->second != look_) {
+            from_ = it->second;
+        }
+        looks[spec_.key] = look_;
     }
-    setStyleSheet(QStringLiteral("QPushButton, QPushButton:disabled{%1 border:none;"
-                                 " border-radius:9px; padding:0 9px;}")
-                      .arg(look));
+    change_ = new QVariantAnimation(this);
+    change_->setObjectName(QStringLiteral("pd-toolbar-look-change"));
+    change_->setStartValue(0.0);
+    change_->setEndValue(1.0);
+    change_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(change_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (!from_) return;
+        const double t = value.toDouble();
+        paintLook(mixed(fillOf(*from_), fillOf(look_), t),
+                  mixed(foregroundOf(*from_), foregroundOf(look_), t));
+    });
+    connect(change_, &QVariantAnimation::finished, this,
+            [this] { paintLook(fillOf(look_), foregroundOf(look_)); });
+    if (from_) {
+        paintLook(fillOf(*from_), foregroundOf(*from_));
+    } else {
+        paintLook(fillOf(look_), foregroundOf(look_));
+    }
     setEnabled(hasAction());
     connect(this, &QPushButton::clicked, this, [this] {
         if (spec_.action) spec_.action();
     });
+}
+
+void PdToolbarButton::showEvent(QShowEvent* event) {
+    QPushButton::showEvent(event);
+    if (!from_ || change_->state() == QAbstractAnimation::Running) return;
+    const auto duration = framework::motionDurationOf(this, std::chrono::milliseconds(200));
+    if (duration.count() <= 0) {
+        from_.reset();
+        paintLook(fillOf(look_), foregroundOf(look_));
+        return;
+    }
+    change_->setDuration(static_cast<int>(duration.count()));
+    change_->start();
+}
+
+void PdToolbarButton::paintLook(const QColor& fill, const QColor& foreground) {
+    // The icon-font glyph is drawn as the button's icon; a short text sign leads the label.
+    if (isNamedIconSign(spec_.icon)) {
+        setIcon(namedFontIcon(spec_.icon.toLatin1().constData(), foreground, kToolbarIconSize));
+    } else if (!spec_.icon.isEmpty()) {
+        setText(spec_.label.isEmpty() ? spec_.icon
+                                      : spec_.icon + QStringLiteral(" ") + spec_.label);
+    }
+    // The label stands 4 to the right of the icon; 9 left and right.
+    setStyleSheet(QStringLiteral("QPushButton, QPushButton:disabled{background:%1; color:%2;"
+                                 " border:none; border-radius:9px; padding:0 9px;}")
+                      .arg(cssColour(fill), cssColour(foreground)));
 }
 
 PdToolbarGroup::PdToolbarGroup(const std::vector<QWidget*>& buttons, QWidget* parent)
@@ -133,6 +224,12 @@ PdToolbarGroup::PdToolbarGroup(const std::vector<QWidget*>& buttons, QWidget* pa
     setStyleSheet(
         QStringLiteral("QFrame#pd-toolbar-group{background:white; border:1px solid"
                        " #E2E8F0; border-radius:11px;}"));
+    // A faint shadow under the box.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(15, 23, 42, 22));
+    setGraphicsEffect(shadow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);
@@ -176,9 +273,13 @@ PdSettingsBar::PdSettingsBar(std::function<void()> toggleSettings,
     setObjectName(QStringLiteral("pd-settings-bar"));
     framework::setKey(this, QStringLiteral("pd-settings-bar"));
     setFixedHeight(64);
-    setStyleSheet(
-        QStringLiteral("QFrame#pd-settings-bar{background:white; border-top:1px solid"
-                       " #E2E8F0;}"));
+    setStyleSheet(QStringLiteral("QFrame#pd-settings-bar{background:white;}"));
+    // A faint shadow above the bar, over the page view.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, -2);
+    shadow->setColor(QColor(15, 23, 42, 30));
+    setGraphicsEffect(shadow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
 
@@ -199,10 +300,12 @@ PdSettingsBar::PdSettingsBar(std::function<void()> toggleSettings,
     for (QLabel* l : {first, second}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
     lines->addWidget(first);
     lines->addWidget(second);
-    auto* icon = new QLabel(QStringLiteral("☰"), settings);
-    icon->setStyleSheet(QStringLiteral("color:white;"));
+    auto* icon = new QLabel(settings);
+    framework::setKey(icon, QStringLiteral("pd-settings-toggle-icon"));
+    showSign(icon, QStringLiteral("tune"), 22, QColor(Qt::white));
+    icon->setFixedSize(22, 22);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    icon->move(12, 14);
+    icon->move(10, 13);
     settings->setMinimumSize(170, 48);
     connect(settings, &QPushButton::clicked, this, [toggleSettings = std::move(toggleSettings)] {
         if (toggleSettings) toggleSettings();
@@ -211,8 +314,10 @@ PdSettingsBar::PdSettingsBar(std::function<void()> toggleSettings,
     row->addStretch(1);
     // The page setup button appears only where its sheet exists.
     if (openPageSetup) {
-        auto* page = new QPushButton(QStringLiteral("▭  পেজ সেটআপ"), this);
+        auto* page = new QPushButton(QStringLiteral("পেজ সেটআপ"), this);
         framework::setKey(page, QStringLiteral("pd-page-setup"));
+        page->setIcon(namedFontIcon("description", QColor(0x10, 0x3D, 0x32), 20));
+        page->setIconSize(QSize(20, 20));
         page->setFont(printDeskFont(13, true));
         page->setMinimumHeight(44);
         page->setStyleSheet(QStringLiteral(
@@ -264,8 +369,7 @@ PdStatusToast::PdStatusToast(PdController& controller, QWidget* parent)
     QFont font = printDeskFont(13);
     font.setWeight(QFont::DemiBold);
     setFont(font);
-    setStyleSheet(QStringLiteral(
-        "background:rgba(15,23,42,0.92); color:white; border-radius:18px; padding:8px 16px;"));
+    roundEnds();
     effect_ = new QGraphicsOpacityEffect(this);
     effect_->setOpacity(0);
     setGraphicsEffect(effect_);
@@ -276,6 +380,21 @@ PdStatusToast::PdStatusToast(PdController& controller, QWidget* parent)
     hide();
     listener_ = controller_.statusText.listen([this] { follow(); });
     follow();
+}
+
+void PdStatusToast::roundEnds() {
+    // A pill: the ends are half circles at whatever height the text needs.
+    const int radius = std::max(1, std::min(width(), height()) / 2);
+    if (radius == radius_) return;
+    radius_ = radius;
+    setStyleSheet(QStringLiteral("background:rgba(15,23,42,0.92); color:white;"
+                                 " border-radius:%1px; padding:8px 16px;")
+                      .arg(radius));
+}
+
+void PdStatusToast::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    roundEnds();
 }
 
 void PdStatusToast::fadeTo(double opacity) {

@@ -9,6 +9,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QString>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -47,7 +48,7 @@ QString pdStepLabel(int step);
 QString pdZoomPercentText(double zoom);
 
 struct PdToolbarButtonSpec {
-    QString icon;
+    QString icon;  // the name of an icon-font glyph ("undo"), or a short text
     QString tooltip;
     std::function<void()> action;  // none: greyed, does nothing
     bool active = false;
@@ -55,14 +56,30 @@ struct PdToolbarButtonSpec {
     QString label;
 };
 
+// The icon at 19 and the label beside it; greyed without an action, filled teal while active,
+// else dark on a clear ground. The toolbar is built anew after every change: a button whose key
+// had another look the last time it was built fades from that look to its own over 200 ms.
 class PdToolbarButton : public QPushButton {
   public:
+    // The three looks, in the order the button computes them.
+    enum class Look { greyed, active, plain };
     explicit PdToolbarButton(PdToolbarButtonSpec spec, QWidget* parent = nullptr);
     bool isActiveLook() const { return spec_.active; }
     bool hasAction() const { return static_cast<bool>(spec_.action); }
+    Look look() const { return look_; }
+    // The fill and the colour of icon and label a look has.
+    static QColor fillOf(Look look);
+    static QColor foregroundOf(Look look);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
+    void paintLook(const QColor& fill, const QColor& foreground);
     PdToolbarButtonSpec spec_;
+    Look look_ = Look::plain;
+    std::optional<Look> from_;
+    QVariantAnimation* change_ = nullptr;
 };
 
 // Buttons in a white, bordered, rounded box with a thin rule between neighbours.
@@ -100,9 +117,14 @@ class PdStatusToast : public QLabel {
   public:
     explicit PdStatusToast(PdController& controller, QWidget* parent = nullptr);
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void follow();
     void fadeTo(double opacity);
+    void roundEnds();
+    int radius_ = -1;
     PdController& controller_;
     framework::ListenerHandle listener_;
     QGraphicsOpacityEffect* effect_ = nullptr;

@@ -65,15 +65,15 @@ void setTemplateSettingAndSave(PdController& controller, std::string_view key, P
     saveHeaderChange(controller);
 }
 
-void placeQrFromDialog(PdController& controller,
-                       const std::function<std::optional<PdQrSpec>()>& showDialog) {
+void placeQrFromDialog(PdController& controller, const PdQrAsk& showDialog) {
     if (!showDialog) return;
-    const std::optional<PdQrSpec> answer = showDialog();
-    if (!answer || controller.isDisposed()) return;
-    const bool nothing = isQrSpecEmpty(*answer) && answer->mode == PdQrMode::none;
-    setHeaderValue(controller, "qr",
-                   nothing ? std::nullopt : std::optional<PdJson>(answer->toJson()));
-    controller.flashStatus(std::string(isQrSpecEmpty(*answer) ? kQrRemoved : kQrPlaced));
+    PdController* c = &controller;
+    showDialog([c](const std::optional<PdQrSpec>& answer) {
+        if (!answer || c->isDisposed()) return;
+        const bool nothing = isQrSpecEmpty(*answer) && answer->mode == PdQrMode::none;
+        setHeaderValue(*c, "qr", nothing ? std::nullopt : std::optional<PdJson>(answer->toJson()));
+        c->flashStatus(std::string(isQrSpecEmpty(*answer) ? kQrRemoved : kQrPlaced));
+    });
 }
 
 // ---- what opens -------------------------------------------------------------------------------
@@ -200,17 +200,24 @@ void runElementAction(PdController& controller, const PdElementAction& action,
         case PdElementActionKind::textEdit: {
             const PdElement* element = controller.document.elementById(id);
             if (!element || !hooks.editText) return;
-            const std::optional<std::string> text =
-                hooks.editText(textEditTitle(*element), element->text("text"), true);
-            if (text) setElementText(controller, id, *text);
+            PdController* c = &controller;
+            hooks.editText(textEditTitle(*element), element->text("text"), true,
+                           [c, id](const std::optional<std::string>& text) {
+                               if (text && !c->isDisposed()) setElementText(*c, id, *text);
+                           });
             return;
         }
         case PdElementActionKind::tableCellEdit: {
             const PdElement* element = controller.document.elementById(id);
             if (!element || !action.cell || !hooks.editText) return;
-            const std::optional<std::string> text = hooks.editText(
-                QStringLiteral("ছক সম্পাদনা"), tableCellText(*element, *action.cell), false);
-            if (text) setTableCell(controller, id, action.cell->row, action.cell->column, *text);
+            PdController* c = &controller;
+            const PdTableCell cell = *action.cell;
+            hooks.editText(QStringLiteral("ছক সম্পাদনা"), tableCellText(*element, cell), false,
+                           [c, id, cell](const std::optional<std::string>& text) {
+                               if (text && !c->isDisposed()) {
+                                   setTableCell(*c, id, cell.row, cell.column, *text);
+                               }
+                           });
             return;
         }
     }
@@ -263,7 +270,12 @@ PdElementActionHooks screenElementActionHooks(PrintDeskScreenState& state) {
     if (!controller) return hooks;
     PdController& c = *controller;
     if (auto open = openers.qrDialog) {
-        hooks.showQrDialog = [&state, &c, open] { return open(state.screen(), c); };
+        hooks.showQrDialog = [&state, &c, open](PdQrAnswer answer) {
+            // The answer reaches the page only while the screen is still there.
+            (void)open(state.screen(), c)
+                .then(state.guarded([answer = std::move(answer)](
+                                        const std::optional<PdQrSpec>& spec) { answer(spec); }));
+        };
     }
     if (auto open = openers.pageSetupSheet) {
         hooks.openPageSetupSheet = [&state, open] { open(state); };
@@ -291,12 +303,13 @@ PdElementActionHooks screenElementActionHooks(PrintDeskScreenState& state) {
         (void)openCustomLabelSheet(state.screen(), c, id);
     };
     hooks.openElementSettings = [&state](const std::string& id) { state.openElementSettings(id); };
-    hooks.editText = [&state](const QString& title, const std::string& initial,
-                              bool multiLine) -> std::optional<std::string> {
-        const std::optional<QString> text =
-            showTextEditDialog(state.screen(), title, QString::fromStdString(initial), multiLine);
-        if (!text) return std::nullopt;
-        return text->toStdString();
+    hooks.editText = [&state](const QString& title, const std::string& initial, bool multiLine,
+                              PdElementActionHooks::TextAnswer done) {
+        // The answer reaches the page only while the screen is still there.
+        (void)showTextEditDialog(state.screen(), title, QString::fromStdString(initial), multiLine)
+            .then(state.guarded([done = std::move(done)](const std::optional<QString>& text) {
+                done(text ? std::optional<std::string>(text->toStdString()) : std::nullopt);
+            }));
     };
     return hooks;
 }

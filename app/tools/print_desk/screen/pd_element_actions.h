@@ -35,10 +35,12 @@ void setHeaderValue(PdController& controller, std::string_view key, std::optiona
 // Writes one setting of the active design template (nothing without one) and saves.
 void setTemplateSettingAndSave(PdController& controller, std::string_view key, PdJson value);
 
+// Asks for the QR content: shows the QR dialog and hands its answer (none when dismissed) on.
+using PdQrAnswer = std::function<void(const std::optional<PdQrSpec>& answer)>;
+using PdQrAsk = std::function<void(PdQrAnswer answer)>;
 // Shows the QR dialog through `showDialog` and stores its answer under the header's "qr" (removed
 // when the answer has nothing to show); a dismissed dialog changes nothing.
-void placeQrFromDialog(PdController& controller,
-                       const std::function<std::optional<PdQrSpec>()>& showDialog);
+void placeQrFromDialog(PdController& controller, const PdQrAsk& showDialog);
 
 // ---- what opens -------------------------------------------------------------------------------
 enum class PdElementActionKind {
@@ -74,7 +76,7 @@ PdElementAction elementMenuAction(PdController& controller, const PdElement& ele
 
 // The screen's openers. One that is not there falls back on the element's settings.
 struct PdElementActionHooks {
-    std::function<std::optional<PdQrSpec>()> showQrDialog;
+    PdQrAsk showQrDialog;
     std::function<void()> openPageSetupSheet;
     std::function<void(const std::string& kind)> openPresetSheet;
     std::function<void()> openScaleEditor;
@@ -84,9 +86,11 @@ struct PdElementActionHooks {
         openPropertiesSheet;
     std::function<void(const std::string& elementId)> openCustomLabelSheet;
     std::function<void(const std::string& elementId)> openElementSettings;
-    // The text dialog: title, initial text, several lines; none when cancelled.
-    std::function<std::optional<std::string>(const QString& title, const std::string& initial,
-                                             bool multiLine)>
+    // The text dialog: title, initial text, several lines; `done` hears the text, or none when
+    // the dialog was cancelled.
+    using TextAnswer = std::function<void(const std::optional<std::string>& text)>;
+    std::function<void(const QString& title, const std::string& initial, bool multiLine,
+                       TextAnswer done)>
         editText;
 };
 
@@ -102,7 +106,9 @@ void openElementMenu(PdController& controller, const PdElementActionHooks& hooks
 // The sheets and dialogs that other parts of Print Desk contribute, each shown over `context`
 // for the controller's page. Their owners install them at start-up; a missing one is left out.
 struct PdElementOpeners {
-    std::function<std::optional<PdQrSpec>(QWidget* context, PdController& controller)> qrDialog;
+    std::function<framework::Future<std::optional<PdQrSpec>>(QWidget* context,
+                                                             PdController& controller)>
+        qrDialog;
     std::function<void(PrintDeskScreenState& state)> pageSetupSheet;
     std::function<void(QWidget* context, PdController& controller, const std::string& kind)>
         presetSheet;

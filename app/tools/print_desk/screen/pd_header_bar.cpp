@@ -15,6 +15,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/wrap_layout.h"
 #include "shell/panels/tool_header_bar.h"
 #include "tools/print_desk/screen/pd_colour_picker.h"
 #include "tools/print_desk/screen/pd_delete.h"
@@ -180,7 +181,7 @@ void PdHeaderBar::rebuild() {
         PdController* c = &controller_;
         QPointer<PdHeaderBar> self(this);
         auto* blank = new PdHeaderAction(
-            QStringLiteral("🗒"), QStringLiteral("Blank Pad"),
+            QStringLiteral("note_add"), QStringLiteral("Blank Pad"),
             QStringLiteral("শুধু সার্ভেয়ারের হেডার দিয়ে A4 প্যাড"),
             [self] {
                 if (self) self->openBlankPad();
@@ -188,7 +189,7 @@ void PdHeaderBar::rebuild() {
             wide_);
         framework::setKey(blank, QStringLiteral("pd-header-blank-pad"));
         auto* fresh = new PdHeaderAction(
-            QStringLiteral("🗋"), QStringLiteral("নতুন"), QStringLiteral("নতুন প্যাড"),
+            QStringLiteral("insert_drive_file"), QStringLiteral("নতুন"), QStringLiteral("নতুন প্যাড"),
             [c] { startNewPad(*c, true); }, wide_);
         framework::setKey(fresh, QStringLiteral("pd-header-new"));
         auto* reset = new PdHeaderAction(
@@ -370,21 +371,23 @@ void PdBlankPadDialog::rebuildBody() {
     auto* heading = new QLabel(QStringLiteral("প্রয়োজন হলে যুক্ত করুন"), blocks);
     heading->setFont(printDeskFont(13, true));
     blockColumn->addWidget(heading);
-    auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(8);
-    const int perRow = std::max(1, (std::max(body_->width(), 480) - 24) / 158);
-    int index = 0;
+    // As many to a row as the dialog's width holds.
+    auto* flowHost = new QWidget(blocks);
+    framework::setKey(flowHost, QStringLiteral("pd-blank-block-flow"));
+    flowHost->setStyleSheet(QStringLiteral("background:transparent;"));
+    auto* flow = new kit::WrapLayout(flowHost, 8, 4, Qt::AlignLeft);
+    flow->setContentsMargins(0, 0, 0, 0);
     for (const auto& [key, label] : blankPadBlocks()) {
         const std::string block = key;
         auto* check = new PdCheckboxRow(
             QString::fromUtf8(label), state_.style.includes(block),
             [this, block](bool on) { setIncluded(block, on); },
-            QStringLiteral("pd-blank-block-") + QString::fromUtf8(key), blocks);
+            QStringLiteral("pd-blank-block-") + QString::fromUtf8(key), flowHost);
         check->setFixedWidth(150);
-        grid->addWidget(check, index / perRow, index % perRow);
-        ++index;
+        check->setSizePolicy(QSizePolicy::Fixed, check->sizePolicy().verticalPolicy());
+        flow->addWidget(check);
     }
-    blockColumn->addLayout(grid);
+    blockColumn->addWidget(flowHost);
     bodyColumn_->addWidget(blocks);
 
     // 5. Note.

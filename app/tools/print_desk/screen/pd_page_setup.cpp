@@ -20,6 +20,7 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/text_forms.h"
+#include "shell/kits/wrap_layout.h"
 #include "tools/print_desk/screen/pd_editor_panels.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_final_step.h"
@@ -198,11 +199,11 @@ void PdPageSetupPanel::addPaperCard() {
                                     QStringLiteral("প্রিন্টারে যে কাগজ দেবেন সেটি বাছাই করুন"),
                                     nullptr, std::nullopt, QStringLiteral("pd-setup-paper-card")});
     const PdDocument& page = controller_.document;
+    // The chips flow in rows as wide as the sheet allows, 6 apart.
     auto* chips = new QWidget();
-    auto* grid = new QGridLayout(chips);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(6);
-    int index = 0;
+    framework::setKey(chips, QStringLiteral("pd-setup-papers"));
+    auto* flow = new kit::WrapLayout(chips, 6, 6, Qt::AlignLeft);
+    flow->setContentsMargins(0, 0, 0, 0);
     for (PdPaper paper : kPaperOrder) {
         auto* chip = new QPushButton(paperLabel(paper), chips);
         chip->setCheckable(true);
@@ -219,8 +220,7 @@ void PdPageSetupPanel::addPaperCard() {
             chip->setChecked(true);
             pdSetPaper(controller_, paper, controller_.document.landscape);
         });
-        grid->addWidget(chip, index / 2, index % 2);
-        ++index;
+        flow->addWidget(chip);
     }
     card->addChild(chips);
 
@@ -232,8 +232,10 @@ void PdPageSetupPanel::addPaperCard() {
     line->addWidget(label);
     line->addWidget(
         new PdSegmentControl(
-            {{QStringLiteral("▯ লম্বালম্বি"), !page.landscape, QStringLiteral("pd-setup-portrait")},
-             {QStringLiteral("▭ আড়াআড়ি"), page.landscape, QStringLiteral("pd-setup-landscape")}},
+            {{QStringLiteral("লম্বালম্বি"), !page.landscape, QStringLiteral("pd-setup-portrait"),
+              QStringLiteral("crop_portrait")},
+             {QStringLiteral("আড়াআড়ি"), page.landscape, QStringLiteral("pd-setup-landscape"),
+              QStringLiteral("crop_landscape")}},
             [this](int i) { pdSetPaper(controller_, controller_.document.paper, i == 1); }, row),
         1);
     card->addChild(row);
@@ -314,8 +316,8 @@ void PdPageSetupPanel::addTemplateCard() {
     texts->addWidget(name);
     texts->addWidget(description);
     if (hooks_.openGallery) {
-        texts->addWidget(actionButton(QStringLiteral("টেমপ্লেট বদলান"), QStringLiteral("⚙"),
-                                      hooks_.openGallery,
+        texts->addWidget(actionButton(QStringLiteral("টেমপ্লেট বদলান"),
+                                      QStringLiteral("dashboard_customize"), hooks_.openGallery,
                                       QStringLiteral("pd-setup-change-template"), true));
     }
     texts->addStretch(1);
@@ -331,9 +333,9 @@ void PdPageSetupPanel::addQrCard() {
                                     std::nullopt, QStringLiteral("pd-setup-qr-card")});
     std::vector<QWidget*> buttons;
     if (hooks_.editQr) {
-        buttons.push_back(
-            actionButton(empty ? QStringLiteral("QR যোগ করুন") : QStringLiteral("QR সম্পাদনা"),
-                         QStringLiteral("▦"), hooks_.editQr, QStringLiteral("pd-setup-qr-edit")));
+        buttons.push_back(actionButton(
+            empty ? QStringLiteral("QR যোগ করুন") : QStringLiteral("QR সম্পাদনা"),
+            QStringLiteral("qr_code"), hooks_.editQr, QStringLiteral("pd-setup-qr-edit")));
     }
     if (!empty) {
         buttons.push_back(actionButton(
@@ -386,8 +388,12 @@ void openPageSetupForScreen(PrintDeskScreenState& state) {
     if (auto dialog = pdElementOpeners().qrDialog) {
         hooks.editQr = [over, controller, dialog] {
             if (!over) return;
-            placeQrFromDialog(*controller, [over, controller, dialog] {
-                return over ? dialog(over, *controller) : std::optional<PdQrSpec>();
+            placeQrFromDialog(*controller, [over, controller, dialog](PdQrAnswer answer) {
+                if (!over) return;
+                (void)dialog(over, *controller)
+                    .then([over, answer = std::move(answer)](const std::optional<PdQrSpec>& spec) {
+                        if (over) answer(spec);
+                    });
             });
         };
     }

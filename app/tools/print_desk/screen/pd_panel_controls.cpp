@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "framework/keys.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
 #include "shell/prefs/app_measure_preferences.h"
 
 namespace quillmark::printdesk {
@@ -57,6 +59,14 @@ QPushButton* squareButton(const QString& text, const std::function<void()>& acti
 
 double printDeskTextScale() {
     return dataOf(appMeasurePreferences().value().textScale).factor;
+}
+
+void showPdCloseIcon(QPushButton* button) {
+    button->setText(QString());
+    button->setIcon(namedFontIcon("close", kPlainText, 22));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(QStringLiteral("বন্ধ করুন"));
+    button->setAccessibleName(QStringLiteral("বন্ধ করুন"));
 }
 
 QFont printDeskFont(double pixelSize, bool bold) {
@@ -195,6 +205,54 @@ PdPill::PdPill(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setStyleSheet(
         QStringLiteral("color:#0F766E; background:#CCFBF1; border-radius:9px; padding:2px 8px;"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+// ---- PdElidedLabel --------------------------------------------------------------------------
+
+PdElidedLabel::PdElidedLabel(const QString& text, int maxLines, QWidget* parent)
+    : QLabel(parent), full_(text), maxLines_(std::max(1, maxLines)) {
+    setToolTip(text);
+    setWordWrap(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setText(text);
+}
+
+QStringList PdElidedLabel::linesFor(int width) const {
+    return kit::elidedLines(full_, font(), std::max(1, width), maxLines_).lines;
+}
+
+int PdElidedLabel::heightForWidth(int width) const {
+    const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
+    return static_cast<int>(lines) * fontMetrics().lineSpacing() + 2;
+}
+
+QSize PdElidedLabel::sizeHint() const {
+    return {QLabel::sizeHint().width(), heightForWidth(std::max(1, width()))};
+}
+
+QSize PdElidedLabel::minimumSizeHint() const {
+    return {1, fontMetrics().lineSpacing()};
+}
+
+void PdElidedLabel::follow() {
+    const QString shown = linesFor(width()).join(QLatin1Char('\n'));
+    if (shown != text()) setText(shown);
+}
+
+void PdElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    follow();
+}
+
+void PdElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A new font lays the text out anew.
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        follow();
+    }
 }
 
 // ---- PdSliderRow ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -24,6 +25,9 @@ namespace quillmark::printdesk {
 
 // The app-wide text scale of the measuring preferences.
 double printDeskTextScale();
+
+// The close button of a Print Desk dialog or sheet shows the close icon, its tooltip "বন্ধ করুন".
+void showPdCloseIcon(QPushButton* button);
 // The texts of every Print Desk control at a size in logical pixels, times the text scale.
 QFont printDeskFont(double pixelSize, bool bold = false);
 
@@ -93,6 +97,28 @@ class PdNoteText : public QLabel {
 class PdPill : public QLabel {
   public:
     explicit PdPill(const QString& text, QWidget* parent = nullptr);
+};
+
+// A text kept to at most `maxLines` lines of the width it is given: a longer text ends its last
+// line in an ellipsis. The whole text is the tooltip.
+class PdElidedLabel : public QLabel {
+  public:
+    PdElidedLabel(const QString& text, int maxLines, QWidget* parent = nullptr);
+    const QString& fullText() const { return full_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    QStringList linesFor(int width) const;
+    void follow();
+    QString full_;
+    int maxLines_;
 };
 
 struct PdSliderRowSpec {

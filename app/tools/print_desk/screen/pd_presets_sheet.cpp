@@ -78,11 +78,11 @@ PdPresetSheet::PdPresetSheet(PdController& controller, std::string kind, Close c
     framework::setKey(title, QStringLiteral("pd-preset-sheet-title"));
     heading->addWidget(title, 1);
     auto* closer = presetButton(
-        QStringLiteral("✕"),
+        QString(),
         [this] {
             if (close_) close_();
         },
-        QStringLiteral("pd-preset-sheet-close"));
+        QStringLiteral("pd-preset-sheet-close"), QStringLiteral("close"));
     closer->setToolTip(QStringLiteral("বন্ধ করুন"));
     heading->addWidget(closer);
     column_->addLayout(heading);
@@ -123,13 +123,14 @@ void PdPresetSheet::rebuild() {
         body->addWidget(new PdButtonRow(
             {presetButton(
                  QStringLiteral("নতুন"), [this] { startNew(); }, QStringLiteral("pd-preset-new"),
-                 QStringLiteral("+")),
+                 QStringLiteral("add")),
              presetButton(QStringLiteral("সম্পাদনা"),
                           own ? std::function<void()>([this] { startEdit(); }) : nullptr,
-                          QStringLiteral("pd-preset-edit"), QStringLiteral("✎")),
+                          QStringLiteral("pd-preset-edit"), QStringLiteral("edit")),
              presetButton(QStringLiteral("মুছুন"),
                           own ? std::function<void()>([this] { deleteSelected(); }) : nullptr,
-                          QStringLiteral("pd-preset-delete"), QStringLiteral("🗑"), false, true)},
+                          QStringLiteral("pd-preset-delete"), QStringLiteral("delete"), false,
+                          true)},
             6));
     }
 

@@ -17,6 +17,7 @@
 #include "framework/navigator.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/text_forms.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/unsaved_work_guard.h"
 #include "tools/print_desk/output/pd_data_files.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
@@ -268,7 +269,9 @@ void PdProfileSetupPage::rebuild() {
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 10, 8, 6);
     barRow->addWidget(textLabel(QStringLiteral("প্রিন্ট ডেস্ক সেটআপ"), 18, true), 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), bar);
+    auto* close = new QPushButton(bar);
+    close->setIcon(namedFontIcon("close", QColor(0x0F, 0x17, 0x2A), 24));
+    close->setIconSize(QSize(24, 24));
     close->setToolTip(QStringLiteral("বন্ধ করুন"));
     close->setFlat(true);
     framework::setKey(close, QStringLiteral("pd-profile-close"));
@@ -322,7 +325,7 @@ void PdProfileSetupPage::rebuild() {
         row->setSpacing(10);
         PdActionButtonSpec backSpec;
         backSpec.label = QStringLiteral("পেছনে");
-        backSpec.icon = QStringLiteral("←");
+        backSpec.icon = QStringLiteral("arrow_back");
         backSpec.key = QStringLiteral("pd-profile-back");
         backSpec.action = [this] {
             model_.back();
@@ -333,14 +336,14 @@ void PdProfileSetupPage::rebuild() {
         nextSpec.key = QStringLiteral("pd-profile-next");
         if (step < PdProfileSetupModel::kLastStep) {
             nextSpec.label = QStringLiteral("পরের ধাপ");
-            nextSpec.icon = QStringLiteral("→");
+            nextSpec.icon = QStringLiteral("arrow_forward");
             nextSpec.action = [this] {
                 model_.next();
                 QTimer::singleShot(0, this, [this] { rebuild(); });
             };
         } else {
             nextSpec.label = QStringLiteral("সংরক্ষণ করে প্যাড প্রস্তুত করুন");
-            nextSpec.icon = QStringLiteral("✓");
+            nextSpec.icon = QStringLiteral("check");
             nextSpec.action = [this] {
                 if (model_.save()) {
                     finish();
@@ -438,18 +441,17 @@ void PdProfileSetupPage::buildCompany(QVBoxLayout& column) {
         const char* message;
     };
     static const Card kCards[] = {
-        {"logo", "🖼", "লোগো", "প্যাডের উপরের ডান ঘরে বসবে", "লোগো যোগ হয়েছে", "লোগো যোগ করুন",
+        {"logo", "image", "লোগো", "প্যাডের উপরের ডান ঘরে বসবে", "লোগো যোগ হয়েছে", "লোগো যোগ করুন",
          "লোগো বদলান", "tplLogo", "লোগো বসানো হয়েছে"},
-        {"signature", "✎", "স্বাক্ষরের ছবি", "সাদা কাগজে সই করে ছবি তুলুন", "স্বাক্ষর যোগ হয়েছে",
+        {"signature", "draw", "স্বাক্ষরের ছবি", "সাদা কাগজে সই করে ছবি তুলুন", "স্বাক্ষর যোগ হয়েছে",
          "স্বাক্ষর যোগ করুন", "স্বাক্ষর বদলান", "tplSignature", "স্বাক্ষর বসানো হয়েছে"},
     };
     PdController& controller = model_.controller();
     for (const Card& c : kCards) {
         const bool present = isPictureValue(jsonAt(controller.document.header, c.headerKey));
         auto* card = new PdSectionCard(
-            {QString::fromUtf8(c.icon) + QStringLiteral("  ") + QString::fromUtf8(c.title),
-             QString::fromUtf8(present ? c.with : c.without), nullptr, std::nullopt,
-             QStringLiteral("pd-profile-") + QString::fromUtf8(c.key)});
+            {QString::fromUtf8(c.title), QString::fromUtf8(present ? c.with : c.without), nullptr,
+             std::nullopt, QStringLiteral("pd-profile-") + QString::fromUtf8(c.key)});
         PdActionButtonSpec spec;
         spec.label = QString::fromUtf8(present ? c.change : c.add);
         spec.icon = QString::fromUtf8(c.icon);
@@ -488,16 +490,25 @@ void PdProfileSetupPage::buildDesign(QVBoxLayout& column) {
                                                  "#CBD5E1;border-radius:14px;text-align:left;}"));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(12, 10, 12, 10);
-        row->addWidget(textLabel(chosen ? QStringLiteral("◉") : QStringLiteral("○"), 18, true,
-                                 QStringLiteral("#15803D")),
-                       0, Qt::AlignTop);
+        auto* radio = new QLabel(card);
+        framework::setKey(radio, QStringLiteral("pd-profile-design-radio"));
+        radio->setStyleSheet(QStringLiteral("background:transparent; border:none;"));
+        showSign(radio,
+                 chosen ? QStringLiteral("radio_button_checked")
+                        : QStringLiteral("radio_button_unchecked"),
+                 22, QColor(0x15, 0x80, 0x3D));
+        radio->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(radio, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         QString name = qs(tpl->name);
         if (tpl->id == "bd-royal-a4") name += QStringLiteral(" • প্রস্তাবিত");
         texts->addWidget(textLabel(name, 14, true));
-        auto* description = textLabel(qs(tpl->description), 12, false, QStringLiteral("#475569"));
-        // At most two lines.
-        description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
+        // At most two lines, cut with an ellipsis.
+        auto* description = new PdElidedLabel(qs(tpl->description), 2, card);
+        framework::setKey(description, QStringLiteral("pd-profile-design-description"));
+        description->setFont(printDeskFont(12));
+        description->setStyleSheet(QStringLiteral("color:#475569;"));
+        description->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(description);
         row->addLayout(texts, 1);
         card->setMinimumHeight(row->sizeHint().height());

@@ -1,6 +1,5 @@
 #include "tools/print_desk/screen/pd_qr_dialog.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -14,9 +13,13 @@
 
 #include "export/print_page/model/pd_templates.h"
 #include "export/print_page/render/pd_qr_element.h"
+#include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "framework/modal_route.h"
 #include "shell/common/text_forms.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
+#include "shell/kits/wrap_layout.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
 #include "tools/print_desk/screen/pd_page_painters.h"
@@ -129,7 +132,10 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
     auto* title = new QLabel(QStringLiteral("QR কোড"));
     title->setFont(printDeskFont(16, true));
     heading->addWidget(title, 1);
-    auto* closer = new QPushButton(QStringLiteral("✕"));
+    auto* closer = new QPushButton();
+    closer->setIcon(namedFontIcon("close", QColor(0x33, 0x41, 0x55), 22));
+    closer->setIconSize(QSize(22, 22));
+    closer->setFlat(true);
     closer->setToolTip(QStringLiteral("বন্ধ করুন"));
     framework::setKey(closer, QStringLiteral("pd-qr-close"));
     connect(closer, &QPushButton::clicked, this, [this] {
@@ -150,10 +156,10 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
         column->addWidget(amber);
     }
 
+    // The mode chips flow onto a second row when the dialog is narrow.
     chips_ = new QWidget();
-    auto* chipRow = new QHBoxLayout(chips_);
+    auto* chipRow = new kit::WrapLayout(chips_, 6, 6, Qt::AlignLeft);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
     for (const ModeChip& chip : kChips) {
         auto* button = new QPushButton(QString::fromUtf8(chip.label));
         button->setCheckable(true);
@@ -162,7 +168,6 @@ QrDialog::QrDialog(const PdController& controller, Close close, PicturePicker pi
         connect(button, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
         chipRow->addWidget(button);
     }
-    chipRow->addStretch(1);
     column->addWidget(chips_);
 
     inputs_ = new QWidget();
@@ -304,7 +309,7 @@ void QrDialog::buildInputs() {
             PdActionButtonSpec spec;
             spec.label = state_.picture.empty() ? QStringLiteral("QR ছবি বাছাই করুন")
                                                 : QStringLiteral("অন্য ছবি বাছাই করুন");
-            spec.icon = QStringLiteral("⤒");
+            spec.icon = QStringLiteral("upload");
             spec.action = [this] { pickPicture(); };
             spec.key = QStringLiteral("pd-qr-pick");
             inputsColumn_->addWidget(new PdActionButton(std::move(spec)));
@@ -361,29 +366,34 @@ void QrDialog::refreshPreview() {
     }
 }
 
-std::optional<PdQrSpec> showQrDialog(QWidget* context, PdController& controller) {
-    QDialog dialog(context ? context->window() : nullptr);
-    dialog.setModal(true);
-    dialog.setMaximumWidth(520);
-    framework::setKey(&dialog, QStringLiteral("pd-qr-modal"));
-    auto* column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(0, 0, 0, 0);
-    std::optional<PdQrSpec> answer;
-    auto* content = new QrDialog(
-        controller,
-        [&dialog, &answer](std::optional<PdQrSpec> spec) {
-            answer = std::move(spec);
-            if (answer) {
-                dialog.accept();
-            } else {
-                dialog.reject();
-            }
+framework::Future<std::optional<PdQrSpec>> showQrDialog(QWidget* context,
+                                                        PdController& controller) {
+    framework::DialogOptions options;
+    options.key = QStringLiteral("pd-qr-modal");
+    options.maxWidth = 520;
+    options.cornerRadius = 20;
+    // The white content keeps to the rounded corners.
+    options.clipToShape = true;
+    options.background = QColor(Qt::white);
+    // A tap beside the dialog dismisses it: no answer.
+    options.barrierDismissible = true;
+    PdController* c = &controller;
+    return framework::showAppDialogFor<PdQrSpec>(
+        context,
+        [c](QWidget* parent) -> QWidget* {
+            auto* content = new QrDialog(*c, {}, {}, parent);
+            QPointer<QrDialog> self(content);
+            content->setClose([self](std::optional<PdQrSpec> spec) {
+                if (!self) return;
+                if (spec) {
+                    framework::closeModal(self, std::any(*spec));
+                } else {
+                    framework::closeModal(self);
+                }
+            });
+            return content;
         },
-        {}, &dialog);
-    column->addWidget(content);
-    // Closing the window any other way gives no answer.
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return answer;
+        options);
 }
 
 void installPrintDeskQrDialog() {

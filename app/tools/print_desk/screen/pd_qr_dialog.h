@@ -51,6 +51,8 @@ class QrDialog : public QWidget {
 
     QrDialog(const PdController& controller, Close close, PicturePicker picker = {},
              QWidget* parent = nullptr);
+    // Replaces what closing the dialog answers to (for an opener that makes the dialog first).
+    void setClose(Close close) { close_ = std::move(close); }
 
     const QrDialogState& state() const { return state_; }
     void setMode(PdQrMode mode);
@@ -81,7 +83,7 @@ class QrDialog : public QWidget {
 };
 
 // Shows the dialog modally over `context`; answers as the dialog closed (none when dismissed).
-std::optional<PdQrSpec> showQrDialog(QWidget* context, PdController& controller);
+framework::Future<std::optional<PdQrSpec>> showQrDialog(QWidget* context, PdController& controller);
 // Puts the QR dialog among the element openers (the template's QR cell and the page setup).
 void installPrintDeskQrDialog();
 

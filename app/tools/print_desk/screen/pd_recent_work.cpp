@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "tools/print_desk/screen/pd_delete.h"
 #include "tools/print_desk/screen/pd_pad_library.h"
@@ -80,6 +82,12 @@ class RecentCard : public QFrame {
     QTimer hold_;
     bool pressed_ = false;
 };
+
+QFont extraBold(double size) {
+    QFont font = printDeskFont(size, true);
+    font.setWeight(QFont::ExtraBold);
+    return font;
+}
 
 QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -234,8 +242,8 @@ QWidget* RecentWorkPanel::card(const PdPad& entry, QWidget* parent) {
         picture->setPixmap(pixmap->scaled(82, 62, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         picture->setProperty("hasPreview", true);
     } else {
-        picture->setText(last ? QStringLiteral("⟲") : QStringLiteral("🗎"));
-        picture->setFont(printDeskFont(24));
+        showSign(picture, last ? QStringLiteral("history") : QStringLiteral("description"), 30,
+                 QColor(0x64, 0x74, 0x8B));
         picture->setProperty("hasPreview", false);
     }
     row->addWidget(picture, 0, Qt::AlignTop);
@@ -246,9 +254,11 @@ QWidget* RecentWorkPanel::card(const PdPad& entry, QWidget* parent) {
         texts->addWidget(textLabel(QStringLiteral("শেষ কাজ (স্বয়ংক্রিয় সংরক্ষণ)"), 11.5, true, frame,
                                    kAccent.name()));
     }
-    auto* name = textLabel(QString::fromStdString(entry.name), 15, true, frame);
+    // At most two lines, cut with an ellipsis.
+    auto* name = new PdElidedLabel(QString::fromStdString(entry.name), 2, frame);
+    name->setFont(extraBold(15));
+    name->setStyleSheet(QStringLiteral("color:#0F172A; background:transparent;"));
     framework::setKey(name, QStringLiteral("pd-recent-name"));
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     texts->addWidget(name);
     auto* source =
         textLabel(QStringLiteral("কোন টুল থেকে: ") + recentWorkSourceLabel(entry.sourceTool), 12,
@@ -262,8 +272,10 @@ QWidget* RecentWorkPanel::card(const PdPad& entry, QWidget* parent) {
     texts->addWidget(when);
     row->addLayout(texts, 1);
 
-    auto* chevron = textLabel(QStringLiteral("›"), 22, false, frame, QStringLiteral("#94A3B8"));
-    chevron->setWordWrap(false);
+    auto* chevron = new QLabel(frame);
+    framework::setKey(chevron, QStringLiteral("pd-recent-chevron"));
+    chevron->setStyleSheet(QStringLiteral("background:transparent;"));
+    showSign(chevron, QStringLiteral("chevron_right"), 24, QColor(0x94, 0xA3, 0xB8));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     return frame;
 }
@@ -277,18 +289,22 @@ void RecentWorkPanel::rebuild() {
         delete item;
     }
     auto* title = textLabel(QStringLiteral("সাম্প্রতিক প্রজেক্ট"), 19, true, content_);
-    QFont heavy = title->font();
-    heavy.setWeight(QFont::ExtraBold);
-    title->setFont(heavy);
+    title->setFont(extraBold(19));
     column_->addWidget(title);
-    column_->addWidget(textLabel(
-        QStringLiteral("কম্পিউটারে সংরক্ষিত প্যাড — ক্লিক করলে খুলবে, মাউসের ডান বোতামে ক্লিক করলে "
-                       "নাম বদল / কপি / মুছুন।"),
-        12.5, false, content_, QStringLiteral("#475569")));
+    // The line under the title, its lines 1.4 of the font's size apart.
+    const QString help = QStringLiteral(
+        "কম্পিউটারে সংরক্ষিত প্যাড — ক্লিক করলে খুলবে, মাউসের ডান বোতামে ক্লিক করলে "
+        "নাম বদল / কপি / মুছুন।");
+    auto* helpLine = textLabel(
+        QStringLiteral("<div style=\"line-height:140%;\">%1</div>").arg(help.toHtmlEscaped()), 12.5,
+        false, content_, QStringLiteral("#475569"));
+    framework::setKey(helpLine, QStringLiteral("pd-recent-help"));
+    helpLine->setTextFormat(Qt::RichText);
+    column_->addWidget(helpLine);
 
     PdActionButtonSpec create;
     create.label = QStringLiteral("নতুন প্যাড");
-    create.icon = QStringLiteral("✚");
+    create.icon = QStringLiteral("note_add");
     create.primary = true;
     create.key = QStringLiteral("pd-recent-new");
     create.action = [this] {
@@ -296,7 +312,7 @@ void RecentWorkPanel::rebuild() {
     };
     PdActionButtonSpec resume;
     resume.label = QStringLiteral("শেষ কাজ খুলুন");
-    resume.icon = QStringLiteral("⟲");
+    resume.icon = QStringLiteral("history");
     resume.key = QStringLiteral("pd-recent-open-last");
     if (!loading_ && lastWork_) {
         resume.action = [this] {
@@ -321,9 +337,10 @@ void RecentWorkPanel::rebuild() {
             framework::setKey(empty, QStringLiteral("pd-recent-empty"));
             auto* col = new QVBoxLayout(empty);
             col->setContentsMargins(0, 24, 0, 24);
-            auto* icon =
-                textLabel(QStringLiteral("🗀"), 34, false, empty, QStringLiteral("#94A3B8"));
+            auto* icon = new QLabel(empty);
+            framework::setKey(icon, QStringLiteral("pd-recent-empty-icon"));
             icon->setAlignment(Qt::AlignCenter);
+            showSign(icon, QStringLiteral("folder_open"), 40, QColor(0x94, 0xA3, 0xB8));
             col->addWidget(icon);
             auto* none = textLabel(QStringLiteral("এখনো কোনো সংরক্ষিত প্যাড নেই"), 14, true, empty);
             none->setAlignment(Qt::AlignCenter);
@@ -369,13 +386,17 @@ void RecentWorkPanel::showPadMenu(const PdPad& pad) {
     options.topRadius = 20;
     QPointer<RecentWorkPanel> self(this);
     const QString name = QString::fromStdString(pad.name);
+    // The sheet's content, so that the chosen action waits until the sheet has gone.
+    auto shown = std::make_shared<QPointer<QWidget>>();
     framework::showAppBottomSheet(
         this,
-        [name](QWidget* parent) -> QWidget* {
+        [name, shown](QWidget* parent) -> QWidget* {
             auto* sheet = new QWidget(parent);
+            *shown = sheet;
             auto* column = new QVBoxLayout(sheet);
             column->setContentsMargins(16, 12, 16, 16);
             auto* heading = textLabel(name, 15, true, sheet);
+            heading->setFont(extraBold(15));
             framework::setKey(heading, QStringLiteral("pd-pad-menu-title"));
             column->addWidget(heading);
             const struct {
@@ -384,14 +405,14 @@ void RecentWorkPanel::showPadMenu(const PdPad& pad) {
                 const char* label;
                 const char* colour;
             } rows[] = {
-                {"rename", "✎", "নাম বদলান", "#0F172A"},
-                {"copy", "⧉", "কপি করুন", "#0F172A"},
-                {"delete", "🗑", "মুছে ফেলুন", "#DC2626"},
+                {"rename", "edit", "নাম বদলান", "#0F172A"},
+                {"copy", "content_copy", "কপি করুন", "#0F172A"},
+                {"delete", "delete", "মুছে ফেলুন", "#DC2626"},
             };
             for (const auto& r : rows) {
-                auto* button = new QPushButton(
-                    QString::fromUtf8(r.icon) + QStringLiteral("  ") + QString::fromUtf8(r.label),
-                    sheet);
+                auto* button = new QPushButton(QString::fromUtf8(r.label), sheet);
+                button->setIcon(namedFontIcon(r.icon, QColor(QLatin1String(r.colour)), 20));
+                button->setIconSize(QSize(20, 20));
                 framework::setKey(button, QStringLiteral("pd-pad-menu-") + QLatin1String(r.key));
                 button->setFont(printDeskFont(14));
                 button->setFlat(true);
@@ -406,17 +427,24 @@ void RecentWorkPanel::showPadMenu(const PdPad& pad) {
             return sheet;
         },
         options)
-        .then([self, pad](const std::any& answer) {
+        .then([self, pad, shown](const std::any& answer) {
             const auto* choice = std::any_cast<QString>(&answer);
             if (!self || !choice) return;
-            // The sheet is on its way out; the chosen action runs after it.
             const QString picked = *choice;
-            QTimer::singleShot(0, self, [self, pad, picked] {
+            const auto run = [self, pad, picked] {
                 if (!self) return;
                 if (picked == QLatin1String("rename")) self->askRename(pad);
                 if (picked == QLatin1String("copy")) self->copyEntry(pad);
                 if (picked == QLatin1String("delete")) self->deleteEntry(pad);
-            });
+            };
+            // The sheet is on its way out: a dialog opened while it still slides away would
+            // leave it standing, so the chosen action runs once the sheet has gone.
+            if (QWidget* sheet = shown->data()) {
+                QObject::connect(sheet, &QObject::destroyed, self,
+                                 [run] { QTimer::singleShot(0, run); });
+            } else {
+                QTimer::singleShot(0, self, run);
+            }
         });
 }
 
@@ -434,6 +462,7 @@ void RecentWorkPanel::askRename(const PdPad& pad) {
             column->setContentsMargins(20, 18, 20, 14);
             column->setSpacing(12);
             auto* title = textLabel(QStringLiteral("নাম বদলান"), 16, true, box);
+            title->setFont(extraBold(16));
             column->addWidget(title);
             auto* field = new QLineEdit(current, box);
             framework::setKey(field, QStringLiteral("pd-rename-field"));

@@ -176,6 +176,7 @@ PdScaleEditor::PdScaleEditor(PdController& controller, std::function<void()> clo
     auto* closeButton = new QPushButton(QStringLiteral("✕"), this);
     closeButton->setFlat(true);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
+    showPdCloseIcon(closeButton);
     framework::setKey(closeButton, QStringLiteral("pd-scale-close"));
     connect(closeButton, &QPushButton::clicked, this, [this] {
         if (close_) close_();

@@ -149,6 +149,7 @@ PdSideLabelInspector::PdSideLabelInspector(PdController& controller, std::functi
     auto* closeButton = new QPushButton(QStringLiteral("✕"), this);
     closeButton->setFlat(true);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
+    showPdCloseIcon(closeButton);
     framework::setKey(closeButton, QStringLiteral("pd-side-label-close"));
     connect(closeButton, &QPushButton::clicked, this, [this] {
         endSideLabelEdit(controller_, true);

@@ -249,7 +249,7 @@ PdTemplateGallery::PdTemplateGallery(PdController& controller, int screenWidth,
              nullptr, std::nullopt, QStringLiteral("pd-gallery-request-card")});
         PdActionButtonSpec spec;
         spec.label = QStringLiteral("নতুন টেমপ্লেট রিকোয়েস্ট");
-        spec.icon = QStringLiteral("🖼+");
+        spec.icon = QStringLiteral("add_photo_alternate");
         spec.primary = true;
         spec.action = std::move(openDesignRequest);
         spec.key = QStringLiteral("pd-gallery-request");

@@ -16,6 +16,7 @@
 #include "export/print_page/render/pd_replay.h"
 #include "framework/background.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/images/image_decoding.h"
 #include "tools/print_desk/screen/pd_element_actions.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
@@ -81,7 +82,7 @@ void addPictureRow(PdSectionCard& card, PdController& controller, const char* he
         keyBase + QStringLiteral("-pick")));
     if (present) {
         buttons.push_back(settingsButton(
-            remove, QStringLiteral("✕"),
+            remove, QStringLiteral("close"),
             [&controller, headerKey] { setHeaderValue(controller, headerKey, std::nullopt); },
             keyBase + QStringLiteral("-remove"), true));
     }
@@ -325,6 +326,12 @@ PdSegmentControl::PdSegmentControl(std::vector<Segment> segments, std::function<
                 : QStringLiteral("QPushButton{background:white;color:#0F172A;border:1px "
                                  "solid #CBD5E1;padding:6px 10px;}"));
         if (!segment.key.isEmpty()) framework::setKey(b, segment.key);
+        if (isNamedIconSign(segment.icon)) {
+            b->setIcon(
+                namedFontIcon(segment.icon.toLatin1().constData(),
+                              segment.selected ? QColor(Qt::white) : QColor(0x0F, 0x17, 0x2A), 18));
+            b->setIconSize(QSize(18, 18));
+        }
         connect(b, &QPushButton::clicked, this, [this, b, i, selected = segment.selected] {
             // Exactly one segment stays selected: the chosen one until the owner rebuilds.
             b->setChecked(true);
@@ -356,9 +363,9 @@ void addTemplateSettingsSections(QVBoxLayout& column, PdController& controller,
         const bool organisation = active.variant() == PdTemplateVariant::organisation;
         line->addWidget(
             new PdSegmentControl({{qs(dataOf(PdTemplateVariant::individual).label), !organisation,
-                                   QStringLiteral("pd-tpl-variant-individual")},
+                                   QStringLiteral("pd-tpl-variant-individual"), QString()},
                                   {qs(dataOf(PdTemplateVariant::organisation).label), organisation,
-                                   QStringLiteral("pd-tpl-variant-organisation")}},
+                                   QStringLiteral("pd-tpl-variant-organisation"), QString()}},
                                  [&controller](int index) {
                                      setTemplateSettingAndSave(
                                          controller, "variant",
@@ -421,12 +428,12 @@ void addTemplateSettingsSections(QVBoxLayout& column, PdController& controller,
     }
     addPictureRow(*ownCard, controller, "tplLogo", QStringLiteral("লোগো"),
                   QStringLiteral("লোগো বদলান"), QStringLiteral("লোগো যোগ করুন"),
-                  QStringLiteral("লোগো সরান"), QStringLiteral("🖼"), "লোগো বসানো হয়েছে",
+                  QStringLiteral("লোগো সরান"), QStringLiteral("image"), "লোগো বসানো হয়েছে",
                   QStringLiteral("pd-tpl-logo"), alive);
     if (design->hasField("signature")) {
         addPictureRow(*ownCard, controller, "tplSignature", QStringLiteral("স্বাক্ষরের ছবি"),
                       QStringLiteral("স্বাক্ষর বদলান"), QStringLiteral("স্বাক্ষর যোগ করুন"),
-                      QStringLiteral("স্বাক্ষর সরান"), QStringLiteral("✎"), "স্বাক্ষর বসানো হয়েছে",
+                      QStringLiteral("স্বাক্ষর সরান"), QStringLiteral("draw"), "স্বাক্ষর বসানো হয়েছে",
                       QStringLiteral("pd-tpl-signature"), alive);
     }
     column.addWidget(ownCard);

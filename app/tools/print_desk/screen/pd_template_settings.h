@@ -84,6 +84,7 @@ class PdSegmentControl : public QWidget {
         QString label;
         bool selected = false;
         QString key;
+        QString icon;  // the name of an icon-font glyph shown before the label, or none
     };
     PdSegmentControl(std::vector<Segment> segments, std::function<void(int)> onChosen,
                      QWidget* parent = nullptr);

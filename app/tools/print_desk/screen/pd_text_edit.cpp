@@ -1,14 +1,17 @@
 #include "tools/print_desk/screen/pd_text_edit.h"
 
-#include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "export/print_page/render/pd_plot_table.h"
+#include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "framework/modal_route.h"
 #include "shell/common/text_forms.h"
 #include "tools/print_desk/screen/pd_element_geometry.h"
 #include "tools/print_desk/screen/pd_form_fields.h"
@@ -25,53 +28,58 @@ QString textEditTitle(const PdElement& element) {
                                      : QStringLiteral("লেখা সম্পাদনা");
 }
 
-std::optional<QString> showTextEditDialog(QWidget* context, const QString& title,
-                                          const QString& initialText, bool multiLine) {
-    QDialog dialog(context);
-    framework::setKey(&dialog, QStringLiteral("pd-text-edit-dialog"));
-    dialog.setWindowTitle(title);
-    dialog.setMaximumWidth(520);
-    dialog.setStyleSheet(QStringLiteral("QDialog{background:white;}"));
-    auto* column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(20, 18, 20, 16);
-    column->setSpacing(12);
-    auto* heading = new QLabel(title, &dialog);
-    heading->setFont(printDeskFont(16, true));
-    framework::setKey(heading, QStringLiteral("pd-text-edit-title"));
-    column->addWidget(heading);
+framework::Future<std::optional<QString>> showTextEditDialog(QWidget* context, const QString& title,
+                                                             const QString& initialText,
+                                                             bool multiLine) {
+    framework::DialogOptions options;
+    options.key = QStringLiteral("pd-text-edit-dialog");
+    options.maxWidth = 520;
+    // A tap beside the dialog closes it without a change.
+    options.barrierDismissible = true;
+    return framework::showAppDialogFor<QString>(
+        context,
+        [title, initialText, multiLine](QWidget* parent) -> QWidget* {
+            auto* box = new QWidget(parent);
+            framework::setKey(box, QStringLiteral("pd-text-edit"));
+            auto* column = new QVBoxLayout(box);
+            column->setContentsMargins(20, 18, 20, 16);
+            column->setSpacing(12);
+            auto* heading = new QLabel(title, box);
+            heading->setFont(printDeskFont(16, true));
+            framework::setKey(heading, QStringLiteral("pd-text-edit-title"));
+            column->addWidget(heading);
 
-    PdTextFieldOptions options;
-    options.maxLines = multiLine ? 6 : 1;
-    options.key = QStringLiteral("pd-text-edit-field");
-    options.inputKind = multiLine ? PdInputKind::multiline : PdInputKind::text;
-    // The dialog reads the field when it is applied; the field needs no listener.
-    auto* field = new PdTextField(initialText, {}, options, &dialog);
-    field->editor()->setFont(printDeskFont(15));
-    column->addWidget(field);
+            PdTextFieldOptions field;
+            field.maxLines = multiLine ? 6 : 1;
+            field.key = QStringLiteral("pd-text-edit-field");
+            field.inputKind = multiLine ? PdInputKind::multiline : PdInputKind::text;
+            // The dialog reads the field when it is applied; the field needs no listener.
+            auto* edit = new PdTextField(initialText, {}, field, box);
+            edit->editor()->setFont(printDeskFont(15));
+            column->addWidget(edit);
 
-    auto* rule = new QFrame(&dialog);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
-    column->addWidget(rule);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    PdActionButtonSpec cancel;
-    cancel.label = QStringLiteral("বাতিল");
-    cancel.key = QStringLiteral("pd-text-edit-cancel");
-    cancel.action = [&dialog] { dialog.reject(); };
-    PdActionButtonSpec apply;
-    apply.label = QStringLiteral("প্রয়োগ করুন");
-    apply.primary = true;
-    apply.key = QStringLiteral("pd-text-edit-apply");
-    apply.action = [&dialog] { dialog.accept(); };
-    buttons->addWidget(new PdActionButton(cancel, &dialog), 1);
-    buttons->addWidget(new PdActionButton(apply, &dialog), 1);
-    column->addLayout(buttons);
-    field->editor()->setFocus();
-
-    // Closing the dialog any other way answers none.
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return field->text();
+            auto* rule = new QFrame(box);
+            rule->setFrameShape(QFrame::HLine);
+            rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
+            column->addWidget(rule);
+            auto* buttons = new QHBoxLayout();
+            buttons->setSpacing(8);
+            PdActionButtonSpec cancel;
+            cancel.label = QStringLiteral("বাতিল");
+            cancel.key = QStringLiteral("pd-text-edit-cancel");
+            cancel.action = [box] { framework::closeModal(box); };
+            PdActionButtonSpec apply;
+            apply.label = QStringLiteral("প্রয়োগ করুন");
+            apply.primary = true;
+            apply.key = QStringLiteral("pd-text-edit-apply");
+            apply.action = [box, edit] { framework::closeModal(box, std::any(edit->text())); };
+            buttons->addWidget(new PdActionButton(cancel, box), 1);
+            buttons->addWidget(new PdActionButton(apply, box), 1);
+            column->addLayout(buttons);
+            QTimer::singleShot(0, edit, [edit] { edit->editor()->setFocus(); });
+            return box;
+        },
+        options);
 }
 
 void setElementText(PdController& controller, const std::string& elementId,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "export/print_page/model/pd_controller.h"
+#include "framework/future.h"
 
 class QWidget;
 
@@ -19,11 +20,13 @@ bool isBodyAnnotation(const PdElement& element);
 // "নির্বাচিত টেক্সট সম্পাদনা" for a body text, "লেখা সম্পাদনা" for any other.
 QString textEditTitle(const PdElement& element);
 
-// The modal text dialog: the title, one field holding the initial text (up to six visible lines
-// when `multiLine`, else one line), "বাতিল" and "প্রয়োগ করুন". Answers the field's text as it
-// stands (untrimmed, also when empty), or none when cancelled or closed.
-std::optional<QString> showTextEditDialog(QWidget* context, const QString& title,
-                                          const QString& initialText, bool multiLine = true);
+// The modal text dialog over the window of `context`: the title, one field holding the initial
+// text (up to six visible lines when `multiLine`, else one line), "বাতিল" and "প্রয়োগ করুন".
+// Answers the field's text as it stands (untrimmed, also when empty), or none when cancelled or
+// closed by a tap beside it.
+framework::Future<std::optional<QString>> showTextEditDialog(QWidget* context, const QString& title,
+                                                             const QString& initialText,
+                                                             bool multiLine = true);
 
 // Puts the text unchanged under "text" and commits one undo step; nothing when the element is
 // gone.

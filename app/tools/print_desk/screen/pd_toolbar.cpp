@@ -9,12 +9,15 @@
 
 #include "framework/dialogs.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/screen/pd_editor_bars.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 
 namespace quillmark::printdesk {
 
 namespace {
+
+const QColor kMenuIconColour(0x0F, 0x76, 0x6E);
 
 PdToolbarButton* button(const QString& icon, const QString& tooltip, std::function<void()> action,
                         const QString& key, const QString& label = {}, bool active = false) {
@@ -53,12 +56,12 @@ PdToolbar::PdToolbar(PdController& controller, const PdToolbarActions& actions, 
     row->setSpacing(8);
 
     row->addWidget(new PdToolbarGroup({
-        button(QStringLiteral("−"), QStringLiteral("ছোট করুন"), always(actions.zoomOut),
+        button(QStringLiteral("remove"), QStringLiteral("ছোট করুন"), always(actions.zoomOut),
                QStringLiteral("pd-zoom-out")),
         new PdZoomPercentControl(controller, always(actions.zoomReset)),
-        button(QStringLiteral("+"), QStringLiteral("বড় করুন"), always(actions.zoomIn),
+        button(QStringLiteral("add"), QStringLiteral("বড় করুন"), always(actions.zoomIn),
                QStringLiteral("pd-zoom-in")),
-        button(QStringLiteral("⛶"), QStringLiteral("পেজ ফিট করুন"), always(actions.fitPage),
+        button(QStringLiteral("fit_screen"), QStringLiteral("পেজ ফিট করুন"), always(actions.fitPage),
                QStringLiteral("pd-fit-page")),
     }));
 
@@ -66,39 +69,40 @@ PdToolbar::PdToolbar(PdController& controller, const PdToolbarActions& actions, 
     if (controller.canUndo()) undo = [&controller] { controller.undo(); };
     if (controller.canRedo()) redo = [&controller] { controller.redo(); };
     row->addWidget(new PdToolbarGroup({
-        button(QStringLiteral("↶"), QStringLiteral("আগের অবস্থায় (Undo)"), undo,
+        button(QStringLiteral("undo"), QStringLiteral("আগের অবস্থায় (Undo)"), undo,
                QStringLiteral("pd-undo")),
-        button(QStringLiteral("↷"), QStringLiteral("আবার করুন (Redo)"), redo,
+        button(QStringLiteral("redo"), QStringLiteral("আবার করুন (Redo)"), redo,
                QStringLiteral("pd-redo")),
     }));
 
     const bool editing = controller.editMode;
     row->addWidget(new PdToolbarGroup({button(
-        QStringLiteral("✎"),
+        QStringLiteral("edit"),
         editing ? QStringLiteral("এডিট মোড বন্ধ করুন") : QStringLiteral("এডিট মোড চালু করুন"),
         [&controller] { setPrintDeskEditMode(controller, !controller.editMode); },
         QStringLiteral("pd-edit-mode"), QStringLiteral("এডিট"), editing)}));
 
     std::vector<QWidget*> adds;
     if (actions.addPictures) {
-        adds.push_back(button(QStringLiteral("🖼"), QStringLiteral("ছবি / SVG যোগ করুন"),
-                              actions.addPictures, QStringLiteral("pd-add-picture"),
-                              QStringLiteral("ছবি")));
+        adds.push_back(button(QStringLiteral("add_photo_alternate"),
+                              QStringLiteral("ছবি / SVG যোগ করুন"), actions.addPictures,
+                              QStringLiteral("pd-add-picture"), QStringLiteral("ছবি")));
     }
     if (actions.addText) {
-        adds.push_back(button(QStringLiteral("T"), QStringLiteral("লেখা যোগ করুন"), actions.addText,
-                              QStringLiteral("pd-add-text"), QStringLiteral("লেখা")));
+        adds.push_back(button(QStringLiteral("text_fields"), QStringLiteral("লেখা যোগ করুন"),
+                              actions.addText, QStringLiteral("pd-add-text"),
+                              QStringLiteral("লেখা")));
     }
     if (!adds.empty()) row->addWidget(new PdToolbarGroup(adds));
 
     std::vector<QWidget*> outputs;
     if (actions.savePad) {
         outputs.push_back(
-            button(QStringLiteral("↓"), QStringLiteral("কম্পিউটারে সেভ (সাম্প্রতিক প্রজেক্টে থাকবে)"),
+            button(QStringLiteral("save"), QStringLiteral("কম্পিউটারে সেভ (সাম্প্রতিক প্রজেক্টে থাকবে)"),
                    actions.savePad, QStringLiteral("pd-save"), QStringLiteral("সেভ")));
     }
     if (actions.showExportMenu) {
-        outputs.push_back(button(QStringLiteral("⇪"), QStringLiteral("এক্সপোর্ট / প্রিন্ট"),
+        outputs.push_back(button(QStringLiteral("share"), QStringLiteral("এক্সপোর্ট / প্রিন্ট"),
                                  actions.showExportMenu, QStringLiteral("pd-export"),
                                  QStringLiteral("এক্সপোর্ট")));
     }
@@ -126,18 +130,19 @@ QWidget* buildExportMenu(const PdExportMenuActions& actions,
         const std::function<void()>* action;
         const char* key;
     } entries[] = {
-        {"⎙", "সরাসরি প্রিন্ট", &actions.printPage, "pd-export-print"},
-        {"▤", "PDF সেভ (ভেক্টর)", &actions.savePdf, "pd-export-save-pdf"},
-        {"🖼", "JPG পেজ সেভ", &actions.saveJpg, "pd-export-save-jpg"},
-        {"⇪", "PDF শেয়ার", &actions.sharePdf, "pd-export-share-pdf"},
-        {"⇪", "JPG শেয়ার", &actions.shareJpg, "pd-export-share-jpg"},
-        {"∿", "শুধু প্লট SVG", &actions.plotSvg, "pd-export-svg"},
+        {"print", "সরাসরি প্রিন্ট", &actions.printPage, "pd-export-print"},
+        {"picture_as_pdf", "PDF সেভ (ভেক্টর)", &actions.savePdf, "pd-export-save-pdf"},
+        {"image", "JPG পেজ সেভ", &actions.saveJpg, "pd-export-save-jpg"},
+        {"share", "PDF শেয়ার", &actions.sharePdf, "pd-export-share-pdf"},
+        {"share", "JPG শেয়ার", &actions.shareJpg, "pd-export-share-jpg"},
+        {"polyline", "শুধু প্লট SVG", &actions.plotSvg, "pd-export-svg"},
     };
     for (const auto& entry : entries) {
         if (!*entry.action) continue;
-        auto* row = new QPushButton(
-            QString::fromUtf8(entry.icon) + QStringLiteral("   ") + QString::fromUtf8(entry.title),
-            menu);
+        // A list row: the teal icon, then the bold title.
+        auto* row = new QPushButton(QString::fromUtf8(entry.title), menu);
+        row->setIcon(namedFontIcon(entry.icon, kMenuIconColour, 22));
+        row->setIconSize(QSize(22, 22));
         row->setFont(printDeskFont(14, true));
         row->setMinimumHeight(48);
         row->setStyleSheet(

@@ -16,6 +16,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "shell/common/pd_json.h"
+#include "shell/icons/font_icon.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 #include "tools/print_desk/screen/pd_panel_controls.h"
 #include "tools/print_desk/screen/pd_qt_text.h"
@@ -166,6 +167,7 @@ PdAlignmentDialog::PdAlignmentDialog(PdController& controller, std::function<voi
     auto* closeButton = new QPushButton(QStringLiteral("✕"));
     closeButton->setFlat(true);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
+    showPdCloseIcon(closeButton);
     framework::setKey(closeButton, QStringLiteral("pd-align-close"));
     connect(closeButton, &QPushButton::clicked, this, [this] {
         if (close_) close_();
@@ -253,9 +255,10 @@ PdAlignmentBanner::PdAlignmentBanner(PdController& controller, QWidget* parent) 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(8);
-    auto* icon = new QLabel(QStringLiteral("☝"));
-    icon->setStyleSheet(QStringLiteral("color:white;"));
-    icon->setFont(printDeskFont(15));
+    // A pointer icon before the prompt.
+    auto* icon = new QLabel();
+    framework::setKey(icon, QStringLiteral("pd-align-banner-icon"));
+    showSign(icon, QStringLiteral("touch_app"), 22, QColor(Qt::white));
     row->addWidget(icon);
     auto* prompt = new QLabel(q(alignmentPrompt(alignmentPoints(controller).size())));
     prompt->setFont(printDeskFont(14, true));
@@ -263,7 +266,9 @@ PdAlignmentBanner::PdAlignmentBanner(PdController& controller, QWidget* parent) 
     prompt->setWordWrap(true);
     framework::setKey(prompt, QStringLiteral("pd-align-prompt"));
     row->addWidget(prompt, 1);
-    auto* cancel = new QPushButton(QStringLiteral("✕  বাতিল"));
+    auto* cancel = new QPushButton(QStringLiteral("বাতিল"));
+    cancel->setIcon(namedFontIcon("close", QColor(Qt::white), 18));
+    cancel->setIconSize(QSize(18, 18));
     cancel->setFont(printDeskFont(13, true));
     cancel->setStyleSheet(QStringLiteral(
         "QPushButton{color:white; background:transparent; border:1px solid rgba(255,255,255,0.6);"

@@ -35,18 +35,19 @@ struct Recorder {
         h.openElementSettings = [this](const std::string& id) {
             calls.push_back("settings:" + id);
         };
-        h.editText = [this](const QString& title, const std::string& initial, bool multiLine) {
+        h.editText = [this](const QString& title, const std::string& initial, bool multiLine,
+                            const PdElementActionHooks::TextAnswer& done) {
             calls.push_back("dialog");
             lastTitle = title;
             lastInitial = initial;
             lastMultiLine = multiLine;
-            return typed;
+            done(typed);
         };
         h.openCustomLabelSheet = [this](const std::string& id) { calls.push_back("label:" + id); };
         if (!complete) return h;
-        h.showQrDialog = [this] {
+        h.showQrDialog = [this](const PdQrAnswer& answer) {
             calls.push_back("qr");
-            return qrAnswer;
+            answer(qrAnswer);
         };
         h.openPageSetupSheet = [this] { calls.push_back("pageSetup"); };
         h.openPresetSheet = [this](const std::string& kind) { calls.push_back("preset:" + kind); };
@@ -272,19 +273,19 @@ TEST_F(PdHeaderValueTest, ATemplateSettingIsWrittenOnlyWhileADesignTemplateIsAct
 
 TEST_F(PdHeaderValueTest, TheQrAnswerIsStoredOrRemovedAndADismissedDialogChangesNothing) {
     const int revision = controller->revision;
-    placeQrFromDialog(*controller, [] { return std::optional<PdQrSpec>(); });
+    placeQrFromDialog(*controller, [](const PdQrAnswer& answer) { answer(std::nullopt); });
     EXPECT_EQ(controller->revision, revision);
     EXPECT_FALSE(controller->statusText.value().has_value());
 
     PdQrSpec link;
     link.mode = PdQrMode::link;
     link.link = "example.com/survey";
-    placeQrFromDialog(*controller, [&] { return std::optional<PdQrSpec>(link); });
+    placeQrFromDialog(*controller, [&](const PdQrAnswer& answer) { answer(link); });
     EXPECT_TRUE(deepEqualsJson(controller->document.header["qr"], link.toJson()));
     EXPECT_EQ(controller->statusText.value(), std::optional<std::string>("QR বসানো হয়েছে"));
     EXPECT_TRUE(deepEqualsJson((*readSavedTemplate(folder()))["qr"], link.toJson()));
 
-    placeQrFromDialog(*controller, [] { return std::optional<PdQrSpec>(PdQrSpec()); });
+    placeQrFromDialog(*controller, [](const PdQrAnswer& answer) { answer(PdQrSpec()); });
     EXPECT_FALSE(controller->document.header.contains("qr"));
     EXPECT_FALSE(stateHeader().contains("qr"));
     EXPECT_EQ(controller->statusText.value(),

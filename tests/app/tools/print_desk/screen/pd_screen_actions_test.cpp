@@ -60,24 +60,18 @@ TEST_F(PdScreenActionsTest, ATapOnABodyTextOpensTheTextDialogAndItsAnswerIsOneUn
     ASSERT_TRUE(stage->onElementTap);
     const std::size_t depth = controller().undoDepth();
 
-    QString title;
-    QTimer::singleShot(0, [&] {
-        std::function<void()> answer = [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog) {
-                QTimer::singleShot(10, answer);
-                return;
-            }
-            title =
-                framework::findByKey<QLabel>(dialog, QStringLiteral("pd-text-edit-title"))->text();
-            framework::findByKey<QPlainTextEdit>(dialog, QStringLiteral("pd-text-edit-field"))
-                ->setPlainText(QStringLiteral("নতুন লেখা"));
-            framework::findByKey<QPushButton>(dialog, QStringLiteral("pd-text-edit-apply"))
-                ->click();
-        };
-        answer();
-    });
     stage->onElementTap("note", {150, 440});
+    // The dialog opens over the screen's window.
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        dialog = framework::findByKey<QWidget>(screen->window(), QStringLiteral("pd-text-edit"));
+        return dialog != nullptr;
+    }));
+    const QString title =
+        framework::findByKey<QLabel>(dialog, QStringLiteral("pd-text-edit-title"))->text();
+    framework::findByKey<QPlainTextEdit>(dialog, QStringLiteral("pd-text-edit-field"))
+        ->setPlainText(QStringLiteral("নতুন লেখা"));
+    framework::findByKey<QPushButton>(dialog, QStringLiteral("pd-text-edit-apply"))->click();
     ASSERT_TRUE(pumpUntil(
         [&] { return controller().document.elementById("note")->text("text") == "নতুন লেখা"; }));
     EXPECT_EQ(title, QStringLiteral("নির্বাচিত টেক্সট সম্পাদনা"));

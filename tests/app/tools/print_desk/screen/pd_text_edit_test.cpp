@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <numeric>
 
 #include "export/print_page/render/pd_plot_table.h"
 #include "framework/keys.h"
 #include "pd_actions_support.h"
+#include "tests/app/tools/print_desk/screen/pd_controller_fixture.h"
 
 namespace pdacttest {
 namespace {
@@ -144,46 +146,78 @@ TEST_F(PdTextEditTest, TitlesAndTheTestsForTablesOfADrawing) {
     EXPECT_FALSE(isRowOwnedBy(PdJson{{"dag", "1"}}, drawing));
 }
 
-// Finds the open text dialog on the next turns, lets `act` work on it, then presses `button`.
-void answerDialog(const char* button, std::function<void(QWidget*)> act = {}) {
-    QTimer::singleShot(0, [button, act] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog) {
-            answerDialog(button, act);
-            return;
-        }
+// The text dialog over a window of its own, answered through its buttons and its backdrop.
+class PdTextDialogTest : public pdtest::PdControllerFixture {
+  protected:
+    // Opens the dialog, lets `act` work on it, then presses `button` (or taps beside the dialog
+    // when `button` is empty); answers what the dialog answered.
+    std::optional<std::optional<QString>> answer(const QString& title, const QString& initial,
+                                                 bool multiLine, const char* button,
+                                                 const std::function<void(QWidget*)>& act = {}) {
+        std::optional<std::optional<QString>> got;
+        (void)showTextEditDialog(anchor, title, initial, multiLine)
+            .then([&got](const std::optional<QString>& text) { got = text; });
+        QWidget* dialog = nullptr;
+        if (!pumpUntil([&] { return (dialog = key("pd-text-edit")) != nullptr; })) return got;
+        pumpTurns();
         if (act) act(dialog);
-        auto* b = quillmark::framework::findByKey<QPushButton>(dialog, QString::fromUtf8(button));
-        ASSERT_NE(b, nullptr);
-        b->click();
-    });
-}
+        if (button && *button) {
+            auto* b =
+                quillmark::framework::findByKey<QPushButton>(dialog, QString::fromUtf8(button));
+            EXPECT_NE(b, nullptr);
+            if (b) b->click();
+        } else {
+            // A tap in the window's corner, beside the dialog, on whatever lies there.
+            const QPoint corner(4, 4);
+            QWidget* under = window->childAt(corner);
+            if (!under) under = window.get();
+            QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier,
+                              under->mapFrom(window.get(), corner));
+        }
+        pumpUntil([&] { return got.has_value(); });
+        return got;
+    }
+};
 
-TEST_F(PdTextEditTest, TheDialogAnswersTheFieldAsItStandsOrNoneWhenCancelled) {
-    answerDialog("pd-text-edit-apply");
-    EXPECT_EQ(showTextEditDialog(nullptr, "লেখা সম্পাদনা", "  রাখা  "),
-              std::optional<QString>("  রাখা  "));
+TEST_F(PdTextDialogTest, TheDialogAnswersTheFieldAsItStandsOrNoneWhenCancelled) {
+    EXPECT_EQ(answer("লেখা সম্পাদনা", "  রাখা  ", true, "pd-text-edit-apply"),
+              std::optional<std::optional<QString>>(QString("  রাখা  ")));
 
-    answerDialog("pd-text-edit-apply", [](QWidget* dialog) {
-        auto* edit = quillmark::framework::findByKey<QPlainTextEdit>(
-            dialog, QStringLiteral("pd-text-edit-field"));
-        ASSERT_NE(edit, nullptr);
-        edit->setPlainText("");
-    });
-    EXPECT_EQ(showTextEditDialog(nullptr, "t", "something", true), std::optional<QString>(""));
+    EXPECT_EQ(answer("t", "something", true, "pd-text-edit-apply",
+                     [](QWidget* dialog) {
+                         auto* edit = quillmark::framework::findByKey<QPlainTextEdit>(
+                             dialog, QStringLiteral("pd-text-edit-field"));
+                         ASSERT_NE(edit, nullptr);
+                         edit->setPlainText("");
+                     }),
+              std::optional<std::optional<QString>>(QString("")));
 
     QString title;
-    answerDialog("pd-text-edit-cancel", [&title](QWidget* dialog) {
-        auto* line = quillmark::framework::findByKey<QLineEdit>(
-            dialog, QStringLiteral("pd-text-edit-field"));
-        ASSERT_NE(line, nullptr);  // one line for table cells
-        line->setText("changed");
-        title =
-            quillmark::framework::findByKey<QLabel>(dialog, QStringLiteral("pd-text-edit-title"))
-                ->text();
-    });
-    EXPECT_EQ(showTextEditDialog(nullptr, "ছক সম্পাদনা", "5", false), std::nullopt);
+    EXPECT_EQ(answer("ছক সম্পাদনা", "5", false, "pd-text-edit-cancel",
+                     [&title](QWidget* dialog) {
+                         auto* line = quillmark::framework::findByKey<QLineEdit>(
+                             dialog, QStringLiteral("pd-text-edit-field"));
+                         ASSERT_NE(line, nullptr);  // one line for table cells
+                         line->setText("changed");
+                         title = quillmark::framework::findByKey<QLabel>(
+                                     dialog, QStringLiteral("pd-text-edit-title"))
+                                     ->text();
+                     }),
+              std::optional<std::optional<QString>>(std::optional<QString>()));
     EXPECT_EQ(title, QStringLiteral("ছক সম্পাদনা"));
+}
+
+// A tap beside the dialog closes it and answers none, whatever was typed.
+TEST_F(PdTextDialogTest, ATapBesideTheDialogClosesItWithoutAnAnswer) {
+    EXPECT_EQ(answer("লেখা সম্পাদনা", "আগের", true, "",
+                     [](QWidget* dialog) {
+                         auto* edit = quillmark::framework::findByKey<QPlainTextEdit>(
+                             dialog, QStringLiteral("pd-text-edit-field"));
+                         ASSERT_NE(edit, nullptr);
+                         edit->setPlainText("নতুন");
+                     }),
+              std::optional<std::optional<QString>>(std::optional<QString>()));
+    EXPECT_TRUE(pumpUntil([&] { return key("pd-text-edit") == nullptr; }));
 }
 
 }  // namespace

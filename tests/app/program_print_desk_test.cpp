@@ -1,0 +1,954 @@
+// Print Desk's editor and start screen in the assembled program, opened from the catalogue and
+// driven with the mouse and keyboard: what its toolbar, export menu, settings bar, status pill and
+// recent-work list show.
+#include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <set>
+
+#include "tests/app/program_fixture.h"
+#include "tests/app/program_glyphs.h"
+#include "tests/support/outside_tools.h"
+
+namespace quillmark::program_test {
+namespace {
+
+const ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+class PrintDeskProgramTest : public ProgramTest {
+  protected:
+    // Closes the tools one tab at a time, answering each question a tool asks before it goes
+    // (Primer Measure about its open drawing, any tool about work it could not write).
+    void TearDown() override {
+        for (int i = 0; i < 8 && anyTabCloseButton(); ++i) {
+            QWidget* close = nullptr;
+            for (QWidget* w : programView()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->objectName().startsWith("desktop-tab-close-")) close = w;
+            }
+            if (!close) break;
+            const QPointer<QWidget> tab(close);
+            click(close);
+            for (int asked = 0; asked < 2; ++asked) {
+                QWidget* leave = nullptr;
+                pumpUntil(
+                    [&] {
+                        for (const char* answer : {"measure-leave-discard", "unsaved-work-leave"}) {
+                            if ((leave = findShown(QString::fromLatin1(answer)))) return true;
+                        }
+                        return !tab || !tab->isVisible();
+                    },
+                    5000);
+                if (!leave) break;
+                click(leave);
+            }
+            pumpUntil([&] { return !tab || !tab->isVisible(); }, 10000);
+        }
+        pumpTurns(10);
+    }
+};
+
+// The picture of an icon at `size`, as the button paints it.
+QImage iconImage(const QIcon& icon, int size) {
+    return icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// How many pixels of `image` are drawn (alpha above a half) and how many of those lie within
+// 60 of `colour` in red, green and blue together.
+struct Ink {
+    int drawn = 0;
+    int near = 0;
+};
+Ink inkOf(const QImage& image, const QColor& colour) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            ++ink.drawn;
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                60)
+                ++ink.near;
+        }
+    }
+    return ink;
+}
+
+// Opens Print Desk from the catalogue; the first visit's profile setup is closed. Answers
+// whether the start screen came.
+void openPrintDesk() {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("print-desk-v2")));
+    // The first visit offers the profile setup over the start screen.
+    ASSERT_TRUE(pumpUntil([] {
+        if (QWidget* close = findShown(QStringLiteral("pd-profile-close"))) click(close);
+        return findShown(QStringLiteral("pd-profile-close")) == nullptr &&
+               findShown(QStringLiteral("pd-recent-work")) != nullptr;
+    })) << shownKeys();
+    ASSERT_TRUE(
+        pumpUntil([] { return findShown(QStringLiteral("pd-recent-loading")) == nullptr; }));
+    pumpTurns(6);
+}
+
+// From the start screen, a new pad: the editor with its toolbar.
+void startNewPad() {
+    // Last work of the user's is asked about first: the question holds the program until it is
+    // answered, so the answer is given from inside it.
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* yes = findShown(QStringLiteral("pd-confirm-yes"))) {
+            QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, yes->rect().center());
+        }
+    });
+    answer.start();
+    click(waitShown(QStringLiteral("pd-recent-new")));
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-toolbar")) != nullptr; }))
+        << shownKeys();
+    answer.stop();
+    pumpTurns(10);
+}
+
+const char* const kToolbarKeys[] = {"pd-zoom-out", "pd-zoom-in",   "pd-fit-page",    "pd-undo",
+                                    "pd-redo",     "pd-edit-mode", "pd-add-picture", "pd-add-text",
+                                    "pd-save",     "pd-export"};
+
+// Every toolbar button shows its own icon-font picture at 19, in its look's colour; the labelled
+// ones carry their label beside it. Ten different pictures: a glyph the font lacked would have
+// come out as the one neutral mark, the same for every button that lacks one.
+TEST_F(PrintDeskProgramTest, TheToolbarShowsEachButtonsOwnIconAt19) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    std::vector<QImage> pictures;
+    for (const char* key : kToolbarKeys) {
+        SCOPED_TRACE(key);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << shownKeys();
+        ASSERT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->iconSize(), QSize(19, 19));
+        const QImage picture = iconImage(button->icon(), 19);
+        // Undo and redo are greyed on a new pad; the edit button is filled (white icon).
+        const QColor colour = !button->isEnabled() ? QColor(0x94, 0xA3, 0xB8)
+                              : QString::fromLatin1(key) == QLatin1String("pd-edit-mode")
+                                  ? QColor(Qt::white)
+                                  : QColor(0x0F, 0x17, 0x2A);
+        const Ink ink = inkOf(picture, colour);
+        EXPECT_GT(ink.drawn, 12);
+        EXPECT_EQ(ink.near, ink.drawn);
+        // The icon is the whole sign: no pictograph is left in the label.
+        const QString text = button->text();
+        EXPECT_TRUE(text.isEmpty() || text.at(0).script() == QChar::Script_Bengali)
+            << text.toStdString();
+        pictures.push_back(picture);
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+            EXPECT_NE(pictures[i], pictures[j]) << kToolbarKeys[i] << " and " << kToolbarKeys[j];
+        }
+    }
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(findShown("pd-add-text"))->text(),
+              QStringLiteral("লেখা"));
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-toolbar"));
+}
+
+// The edit button changes between its filled and its clear look over 200 ms, each way, and ends
+// in the look of the mode.
+TEST_F(PrintDeskProgramTest, TheEditButtonFadesBetweenItsLooks) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        QPointer<QWidget> before = waitShown(QStringLiteral("pd-edit-mode"));
+        ASSERT_NE(before, nullptr);
+        click(before);
+        // The toolbar is built anew: the new edit button carries the change.
+        ASSERT_TRUE(pumpUntil([&] {
+            QWidget* now = findShown(QStringLiteral("pd-edit-mode"));
+            return now && now != before;
+        }));
+        QWidget* edit = findShown(QStringLiteral("pd-edit-mode"));
+        auto* change =
+            edit->findChild<QVariantAnimation*>(QStringLiteral("pd-toolbar-look-change"));
+        ASSERT_NE(change, nullptr);
+        // 200 ms at full motion; the program's reduced motion shortens every change alike.
+        EXPECT_TRUE(change->duration() == 200 || change->duration() == 120) << change->duration();
+        ASSERT_TRUE(pumpUntil([&] { return change->state() == QAbstractAnimation::Stopped; }));
+        EXPECT_EQ(edit->toolTip(),
+                  on ? QStringLiteral("এডিট মোড বন্ধ করুন") : QStringLiteral("এডিট মোড চালু করুন"));
+        pumpTurns(4);
+        const QImage window = programView()->grab().toImage();
+        const QColor middle =
+            window.pixelColor(edit->mapTo(programView(), QPoint(edit->width() / 2, 3)));
+        if (on) {
+            EXPECT_LT(std::abs(middle.red() - 0x0F) + std::abs(middle.green() - 0x76) +
+                          std::abs(middle.blue() - 0x6E),
+                      30)
+                << middle.name().toStdString();
+        } else {
+            EXPECT_GT(middle.lightness(), 200) << middle.name().toStdString();
+        }
+    }
+}
+
+// The export menu's six entries each lead with a teal icon; dismissed, it runs nothing and the
+// page keeps its step.
+TEST_F(PrintDeskProgramTest, TheExportMenuLeadsEachEntryWithATealIcon) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-export")));
+    QWidget* menu = waitShown(QStringLiteral("pd-export-menu"));
+    ASSERT_NE(menu, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(menu));
+    const struct {
+        const char* key;
+        const char* title;
+    } rows[] = {{"pd-export-print", "সরাসরি প্রিন্ট"},   {"pd-export-save-pdf", "PDF সেভ (ভেক্টর)"},
+                {"pd-export-save-jpg", "JPG পেজ সেভ"}, {"pd-export-share-pdf", "PDF শেয়ার"},
+                {"pd-export-share-jpg", "JPG শেয়ার"},  {"pd-export-svg", "শুধু প্লট SVG"}};
+    std::vector<QImage> pictures;
+    int top = -1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        auto* entry = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(row.key)));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(), QString::fromUtf8(row.title));
+        EXPECT_GT(entry->mapTo(menu, QPoint(0, 0)).y(), top) << "out of order";
+        top = entry->mapTo(menu, QPoint(0, 0)).y();
+        ASSERT_FALSE(entry->icon().isNull());
+        const QImage picture = iconImage(entry->icon(), entry->iconSize().width());
+        const Ink ink = inkOf(picture, QColor(0x0F, 0x76, 0x6E));
+        EXPECT_GT(ink.drawn, 12);
+        EXPECT_EQ(ink.near, ink.drawn);
+        pictures.push_back(picture);
+    }
+    // Both share entries show the share icon; the other four differ from it and each other.
+    EXPECT_EQ(pictures[3], pictures[4]);
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u}) {
+        for (std::size_t j : {0u, 1u, 2u, 3u, 5u}) {
+            if (i < j) {
+                EXPECT_NE(pictures[i], pictures[j]) << rows[i].key << " " << rows[j].key;
+            }
+        }
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-export-menu"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : menu,
+                    Qt::Key_Escape);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-export-menu")));
+    pumpTurns(10);
+    auto* chip = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-step-chip-1")));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isChecked()) << "the step moved without an export";
+}
+
+// The settings bar's buttons show the tune and page icons; the status pill's ends are half
+// circles: at a quarter of its height its left edge is open, at half height it is filled.
+TEST_F(PrintDeskProgramTest, TheSettingsBarShowsItsIconsAndTheStatusIsAPill) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    auto* tune = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-settings-toggle-icon")));
+    ASSERT_NE(tune, nullptr);
+    ASSERT_FALSE(tune->pixmap().isNull());
+    EXPECT_GT(inkOf(tune->pixmap().toImage(), QColor(Qt::white)).near, 12);
+    auto* page = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-page-setup")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->text(), QStringLiteral("পেজ সেটআপ"));
+    ASSERT_FALSE(page->icon().isNull());
+    EXPECT_GT(inkOf(iconImage(page->icon(), 20), QColor(0x10, 0x3D, 0x32)).near, 12);
+
+    // Switching the edit mode flashes its message in the pill.
+    click(waitShown(QStringLiteral("pd-edit-mode")));
+    QWidget* pill = waitShown(QStringLiteral("pd-status-toast"));
+    ASSERT_NE(pill, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(pill->graphicsEffect());
+        return !fade || fade->opacity() >= 0.999;
+    }));
+    pumpTurns(4);
+    const QPoint origin = pill->mapTo(programView(), QPoint(0, 0));
+    const QImage window = programView()->grab().toImage();
+    const int h = pill->height();
+    const QColor open = window.pixelColor(origin + QPoint(2, h / 4));
+    const QColor filled = window.pixelColor(origin + QPoint(3, h / 2));
+    const QColor middle = window.pixelColor(origin + QPoint(pill->width() / 2, h / 2));
+    EXPECT_LT(middle.lightness(), 80) << middle.name().toStdString();
+    EXPECT_LT(filled.lightness(), 80) << filled.name().toStdString();
+    EXPECT_GT(open.lightness(), 150) << open.name().toStdString() << " at a height of " << h;
+    shoot(QStringLiteral("print-desk-status-pill"));
+}
+
+// A button of a dialog or sheet found by its key, brought into sight within its scroll area.
+QAbstractButton* shownButton(const QString& key) {
+    QWidget* found = nullptr;
+    if (!pumpUntil([&] { return (found = findKeyed(key)) != nullptr; })) return nullptr;
+    for (QWidget* w = found->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(found, 0, 40);
+            pumpTurns(4);
+            break;
+        }
+    }
+    return qobject_cast<QAbstractButton*>(waitShown(key));
+}
+
+// The page setup sheet from the settings bar: the paper chips flow side by side in rows, the
+// orientation segments show the portrait and landscape icons, the template and QR buttons theirs.
+TEST_F(PrintDeskProgramTest, ThePageSetupSheetFlowsItsPaperChipsAndShowsItsIcons) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-page-setup")));
+    QWidget* panel = waitShown(QStringLiteral("pd-page-setup-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+    pumpTurns(10);
+    const char* const papers[] = {"a4", "a3", "a2", "a1", "legal", "letter"};
+    std::set<int> rows;
+    QWidget* previous = nullptr;
+    for (const char* paper : papers) {
+        QWidget* chip = waitShown(QStringLiteral("pd-setup-paper-") + QLatin1String(paper));
+        ASSERT_NE(chip, nullptr) << paper;
+        // Chips of a row share their middle line.
+        const QPoint at = chip->mapTo(panel, QPoint(0, chip->height() / 2));
+        rows.insert(at.y());
+        if (previous) {
+            const QPoint before = previous->mapTo(panel, QPoint(0, previous->height() / 2));
+            // In order: to the right of the one before on its row, or on a lower row.
+            EXPECT_TRUE((at.y() == before.y() && at.x() >= before.x() + previous->width() + 6) ||
+                        at.y() > before.y())
+                << paper;
+        }
+        previous = chip;
+    }
+    // Chips as wide as their labels: more than two share a row of the sheet.
+    EXPECT_LT(rows.size(), 3u);
+    for (const char* key : {"pd-setup-portrait", "pd-setup-landscape", "pd-setup-change-template",
+                            "pd-setup-qr-edit"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        const QString text = button->text();
+        EXPECT_TRUE(!text.isEmpty() && (text.at(0).script() == QChar::Script_Bengali ||
+                                        text.startsWith(QLatin1String("QR"))))
+            << key << " " << text.toStdString();
+    }
+    EXPECT_NE(
+        iconImage(qobject_cast<QAbstractButton*>(findShown("pd-setup-portrait"))->icon(), 18),
+        iconImage(qobject_cast<QAbstractButton*>(findShown("pd-setup-landscape"))->icon(), 18));
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-page-setup"));
+
+    // The template button opens the design gallery; its request button shows the picture-with-
+    // plus icon and opens the design request, whose SMS button shows the SMS icon.
+    click(shownButton(QStringLiteral("pd-setup-change-template")));
+    auto* request = shownButton(QStringLiteral("pd-gallery-request"));
+    ASSERT_NE(request, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(request));
+    EXPECT_FALSE(request->icon().isNull());
+    EXPECT_EQ(request->text(), QStringLiteral("নতুন টেমপ্লেট রিকোয়েস্ট"));
+    click(request);
+    auto* sms = shownButton(QStringLiteral("pd-design-sms"));
+    ASSERT_NE(sms, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sms));
+    EXPECT_FALSE(sms->icon().isNull());
+    EXPECT_EQ(sms->text(), QStringLiteral("SMS দিয়ে পাঠান"));
+    auto* chat = shownButton(QStringLiteral("pd-design-chat"));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_NE(iconImage(chat->icon(), 18), iconImage(sms->icon(), 18));
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-design-request"));
+    // Escape takes the request and then the gallery down, back to the page setup.
+    for (const char* gone : {"pd-design-sms", "pd-gallery-request"}) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : programView();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        ASSERT_TRUE(waitGone(QString::fromLatin1(gone))) << gone;
+    }
+    ASSERT_NE(shownButton(QStringLiteral("pd-setup-qr-edit")), nullptr) << shownKeys();
+
+    // The QR card's button opens the QR dialog inside the window: its close button is the close
+    // icon with its tooltip; the picture mode's pick button leads with the upload icon; a tap
+    // beside the dialog closes it with no answer.
+    click(shownButton(QStringLiteral("pd-setup-qr-edit")));
+    auto* closer = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-qr-close")));
+    ASSERT_NE(closer, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(closer));
+    EXPECT_EQ(closer->window(), programView());
+    EXPECT_TRUE(closer->text().isEmpty()) << closer->text().toStdString();
+    EXPECT_GT(inkOf(iconImage(closer->icon(), 22), QColor(0x33, 0x41, 0x55)).near, 12);
+    EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
+    click(waitShown(QStringLiteral("pd-qr-mode-image")));
+    auto* pick = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-qr-pick")));
+    ASSERT_NE(pick, nullptr) << shownKeys();
+    EXPECT_EQ(pick->text(), QStringLiteral("QR ছবি বাছাই করুন"));
+    EXPECT_FALSE(pick->icon().isNull());
+    // The four mode chips in their order on one row of the 520-wide dialog.
+    int left = -1;
+    for (const char* mode : {"image", "link", "contact", "text"}) {
+        QWidget* chip = waitShown(QStringLiteral("pd-qr-mode-") + QLatin1String(mode));
+        ASSERT_NE(chip, nullptr) << mode;
+        EXPECT_GT(chip->x(), left) << mode;
+        left = chip->x();
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-qr-dialog"));
+    QWidget* dialog = waitShown(QStringLiteral("pd-qr-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    {
+        // Rounded corners of 20: the dialog's very corner shows the dimmed page behind it, a
+        // point 20 in along the diagonal its white.
+        const QImage window = programView()->grab().toImage();
+        const QPoint corner = dialog->mapTo(programView(), QPoint(1, 1));
+        const QPoint inside = dialog->mapTo(programView(), QPoint(20, 20));
+        EXPECT_LT(window.pixelColor(corner).lightness(), 235)
+            << window.pixelColor(corner).name().toStdString();
+        EXPECT_GT(window.pixelColor(inside).lightness(), 245)
+            << window.pixelColor(inside).name().toStdString();
+    }
+    const QPoint beside(8, programView()->height() / 2);
+    QWidget* under = programView()->childAt(beside);
+    ASSERT_NE(under, nullptr);
+    ASSERT_FALSE(dialog->isAncestorOf(under));
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(programView(), beside));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-qr-close")));
+    // Nothing was stored: the card still offers to add a QR.
+    auto* again = shownButton(QStringLiteral("pd-setup-qr-edit"));
+    ASSERT_NE(again, nullptr) << shownKeys();
+    EXPECT_EQ(again->text(), QStringLiteral("QR যোগ করুন"));
+
+    // A link applied in the dialog is stored: the card then offers to edit and to remove it.
+    click(again);
+    ASSERT_NE(waitShown(QStringLiteral("pd-qr-close")), nullptr) << shownKeys();
+    click(waitShown(QStringLiteral("pd-qr-mode-link")));
+    ASSERT_NO_FATAL_FAILURE(
+        typeInto(QStringLiteral("pd-qr-field-link"), QStringLiteral("example.com/survey")));
+    click(waitShown(QStringLiteral("pd-qr-apply")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-qr-close")));
+    QAbstractButton* edit = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        edit = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-setup-qr-edit")));
+        return edit && edit->text() == QStringLiteral("QR সম্পাদনা");
+    })) << shownKeys();
+    EXPECT_NE(findKeyed(QStringLiteral("pd-setup-qr-remove")), nullptr);
+}
+
+// The profile setup from the header step: its close button is the close icon; the footer's
+// back and next buttons lead with arrows, the last step's save with a check mark; the design
+// step marks the cards with radio icons and keeps each description to two lines.
+TEST_F(PrintDeskProgramTest, TheProfileSetupShowsItsIconsAndCutsDescriptionsAtTwoLines) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    QWidget* entry = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (entry = findKeyed(QStringLiteral("pd-profile-setup"))); }))
+        << shownKeys();
+    if (auto* area = qobject_cast<QScrollArea*>(
+            findShown(QStringLiteral("pd-side-panel"))
+                ? findShown(QStringLiteral("pd-side-panel"))->findChild<QScrollArea*>()
+                : nullptr)) {
+        area->ensureWidgetVisible(entry, 0, 40);
+        pumpTurns(6);
+    }
+    click(entry);
+    auto* closer = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-profile-close")));
+    ASSERT_NE(closer, nullptr) << shownKeys();
+    EXPECT_TRUE(closer->text().isEmpty()) << closer->text().toStdString();
+    EXPECT_GT(inkOf(iconImage(closer->icon(), 24), QColor(0x0F, 0x17, 0x2A)).near, 12);
+    EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    click(waitShown(QStringLiteral("pd-profile-start")));
+
+    // Step 1: the three needed fields, then on to the design step.
+    const struct {
+        const char* key;
+        const char* text;
+    } fields[] = {{"pd-profile-field-name", "Karim Uddin"},
+                  {"pd-profile-field-designation", "Amin"},
+                  {"pd-profile-field-phones", "01711000000"}};
+    for (const auto& field : fields) {
+        ASSERT_NO_FATAL_FAILURE(
+            typeInto(QString::fromLatin1(field.key), QString::fromLatin1(field.text)));
+    }
+    for (const char* key : {"pd-profile-back", "pd-profile-next"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_EQ(button->text().at(0).script(), QChar::Script_Bengali) << key;
+    }
+    const QImage back = iconImage(
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-profile-back")))->icon(), 18);
+    const QImage next = iconImage(
+        qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-profile-next")))->icon(), 18);
+    EXPECT_NE(back, next);
+    click(waitShown(QStringLiteral("pd-profile-next")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-profile-field-company")), nullptr) << shownKeys();
+    for (const char* key : {"pd-profile-logo-pick", "pd-profile-signature-pick"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    click(waitShown(QStringLiteral("pd-profile-next")));
+    ASSERT_NE(waitShown(QStringLiteral("pd-profile-design-bd-royal-a4")), nullptr) << shownKeys();
+    pumpTurns(6);
+
+    int cards = 0;
+    int chosen = 0;
+    QImage on;
+    QImage off;
+    for (QWidget* card : programView()->findChildren<QWidget*>()) {
+        if (!card->isVisible() || !card->objectName().startsWith("pd-profile-design-") ||
+            !qobject_cast<QAbstractButton*>(card))
+            continue;
+        ++cards;
+        auto* radio = card->findChild<QLabel*>(QStringLiteral("pd-profile-design-radio"));
+        ASSERT_NE(radio, nullptr) << card->objectName().toStdString();
+        ASSERT_FALSE(radio->pixmap().isNull());
+        const bool picked = qobject_cast<QAbstractButton*>(card)->isChecked();
+        chosen += picked ? 1 : 0;
+        (picked ? on : off) = radio->pixmap().toImage();
+        auto* description =
+            card->findChild<QLabel*>(QStringLiteral("pd-profile-design-description"));
+        ASSERT_NE(description, nullptr);
+        const QStringList lines = description->text().split('\n');
+        EXPECT_LE(lines.size(), 2) << description->text().toStdString();
+        const QFontMetrics metrics(description->font());
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), description->width()) << line.toStdString();
+        }
+        // What is shown is the description itself, or its start and an ellipsis.
+        const QString full = description->toolTip();
+        const QString shown = lines.join(' ');
+        if (shown.endsWith(QChar(0x2026))) {
+            EXPECT_TRUE(full.simplified().startsWith(shown.chopped(1).simplified().left(10)));
+        } else {
+            EXPECT_EQ(shown.simplified(), full.simplified());
+        }
+    }
+    EXPECT_GE(cards, 2);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_FALSE(on.isNull());
+    EXPECT_FALSE(off.isNull());
+    EXPECT_NE(on, off);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-profile-design"));
+    click(waitShown(QStringLiteral("pd-profile-next")));
+    auto* save = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-profile-next")));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        save = qobject_cast<QAbstractButton*>(findShown(QStringLiteral("pd-profile-next")));
+        return save && save->text() == QStringLiteral("সংরক্ষণ করে প্যাড প্রস্তুত করুন");
+    }));
+    EXPECT_FALSE(save->icon().isNull());
+    EXPECT_NE(iconImage(save->icon(), 18), next);
+    click(waitShown(QStringLiteral("pd-profile-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-profile-close")));
+}
+
+// The two-point alignment and the preset sheet: their close buttons are the close icon; the
+// banner leads its prompt with a pointer icon and its cancel button with the close icon; the
+// preset sheet's new, edit and delete buttons show their icons.
+TEST_F(PrintDeskProgramTest, TheAlignmentAndPresetSheetsShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    // Two pictures on the page make two layers to align.
+    QStringList paths;
+    for (const QColor& colour : {QColor(0x10, 0x40, 0xd0), QColor(0x00, 0xa0, 0x40)}) {
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path =
+            Program::instance().home() + QStringLiteral("/layer-%1.png").arg(colour.name().mid(1));
+        ASSERT_TRUE(picture.save(path));
+        paths << path;
+    }
+    embedding::EncodableList chosen;
+    for (const QString& path : paths) chosen.push_back(EncodableValue(path.toStdString()));
+    Program::instance().callNative(
+        "quillmark/windows", "fileDialogTestMode",
+        EncodableValue(
+            EncodableMap{{"answers", embedding::EncodableList{EncodableValue(chosen)}}}));
+    click(waitShown(QStringLiteral("pd-add-picture")));
+    pumpTurns(20);
+    // Both layers listed; the panel settles before its button is pressed (it is built anew
+    // after every change).
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("pd-status-toast")) == nullptr; }))
+        << "the added pictures' message stays";
+    QPointer<QAbstractButton> align = shownButton(QStringLiteral("pd-align-layers"));
+    ASSERT_NE(align, nullptr) << shownKeys();
+    click(align);
+    auto* closer = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-align-close")));
+    ASSERT_NE(closer, nullptr) << shownKeys();
+    EXPECT_TRUE(closer->text().isEmpty());
+    EXPECT_GT(inkOf(iconImage(closer->icon(), 22), QColor(0x0F, 0x1B, 0x2D)).near, 12);
+    EXPECT_EQ(closer->toolTip(), QStringLiteral("বন্ধ করুন"));
+    click(waitShown(QStringLiteral("pd-align-start")));
+    auto* icon = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-align-banner-icon")));
+    ASSERT_NE(icon, nullptr) << shownKeys();
+    ASSERT_FALSE(icon->pixmap().isNull());
+    EXPECT_GT(inkOf(icon->pixmap().toImage(), QColor(Qt::white)).near, 12);
+    auto* cancel =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-align-banner-cancel")));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("বাতিল"));
+    EXPECT_GT(inkOf(iconImage(cancel->icon(), 18), QColor(Qt::white)).near, 12);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-align-banner"));
+    click(cancel);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-align-banner")));
+
+    // The header step's preset sheet.
+    click(waitShown(QStringLiteral("pd-step-chip-2")));
+    QWidget* manage = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->objectName().startsWith(QStringLiteral("pd-preset-manage-"))) manage = w;
+        }
+        return manage != nullptr;
+    })) << shownKeys();
+    QAbstractButton* opener = shownButton(manage->objectName());
+    ASSERT_NE(opener, nullptr);
+    click(opener);
+    auto* sheetClose =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("pd-preset-sheet-close")));
+    ASSERT_NE(sheetClose, nullptr) << shownKeys();
+    EXPECT_TRUE(sheetClose->text().isEmpty()) << sheetClose->text().toStdString();
+    EXPECT_FALSE(sheetClose->icon().isNull());
+    EXPECT_EQ(sheetClose->toolTip(), QStringLiteral("বন্ধ করুন"));
+    for (const char* key : {"pd-preset-new", "pd-preset-edit", "pd-preset-delete"}) {
+        auto* button = qobject_cast<QAbstractButton*>(findKeyed(QString::fromLatin1(key)));
+        if (!button) continue;  // the edit row shows only for the kinds with a main list
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_EQ(button->text().at(0).script(), QChar::Script_Bengali) << key;
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-preset-sheet"));
+    click(sheetClose);
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-preset-sheet-close")));
+}
+
+// The header bar's three actions show their own icon-font pictures over their labels; the blank
+// pad dialog lets its nine optional blocks, 150 wide each, flow side by side in rows.
+TEST_F(PrintDeskProgramTest, TheHeaderActionsShowTheirIconsAndTheBlankPadBlocksFlow) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    std::vector<QImage> signs;
+    for (const char* key : {"pd-header-blank-pad", "pd-header-new", "pd-header-reset-body"}) {
+        QWidget* action = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(action, nullptr) << key;
+        QLabel* sign = nullptr;
+        for (QLabel* label : action->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) sign = label;
+        }
+        ASSERT_NE(sign, nullptr) << key << " shows no picture";
+        EXPECT_GT(
+            inkOf(sign->pixmap().toImage(), sign->palette().color(QPalette::WindowText)).drawn, 12)
+            << key;
+        signs.push_back(sign->pixmap().toImage());
+    }
+    EXPECT_NE(signs[0], signs[1]);
+    EXPECT_NE(signs[1], signs[2]);
+    EXPECT_NE(signs[0], signs[2]);
+
+    click(waitShown(QStringLiteral("pd-header-blank-pad")));
+    QWidget* flow = waitShown(QStringLiteral("pd-blank-block-flow"));
+    ASSERT_NE(flow, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(flow));
+    pumpTurns(6);
+    std::set<int> rows;
+    int blocks = 0;
+    for (QWidget* check : flow->findChildren<QWidget*>()) {
+        if (!check->objectName().startsWith(QStringLiteral("pd-blank-block-")) ||
+            check->parentWidget() != flow)
+            continue;
+        ++blocks;
+        EXPECT_EQ(check->width(), 150) << check->objectName().toStdString();
+        EXPECT_LE(check->x() + check->width(), flow->width()) << check->objectName().toStdString();
+        rows.insert(check->y());
+    }
+    EXPECT_EQ(blocks, 9);
+    // Several to a row, as many rows as needed: fewer rows than blocks, more than one row.
+    EXPECT_GT(rows.size(), 1u);
+    EXPECT_LT(rows.size(), 9u);
+    const int perRow = std::max(1, (flow->width() + 8) / (150 + 8));
+    EXPECT_EQ(static_cast<int>(rows.size()), (9 + perRow - 1) / perRow) << flow->width();
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-blank-pad"));
+    click(waitShown(QStringLiteral("pd-blank-pad-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-blank-block-flow")));
+}
+
+bool installed(const char* program) {
+    return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
+}
+
+// A Primer Measure project (a QMK bundle) with two plots and a line, written by Python's own zip
+// and JSON writers as a file of the computer.
+QString writeTwoPlotProject() {
+    const QString path = Program::instance().home() + "/two-plots.qmk";
+    const QString script = QStringLiteral(R"(
+import json, sys, zipfile
+manifest = {"format": "quillmark-project", "schemaVersion": 1, "projectId": "two-plots-1",
+            "toolSlug": "measure-primer", "projectName": "Two plots", "savedAt": "2026-01-01T00:00:00Z",
+            "documentPath": "document.json", "sourcePaths": []}
+east = {"kind": "plot", "points": [[0, 0], [300, 0], [300, 200], [0, 200]], "data": {"name": "Plot 1"}}
+west = {"kind": "plot", "points": [[400, 0], [600, 0], [600, 200], [400, 200]], "data": {"name": "Plot 2"}}
+line = {"kind": "line", "points": [[0, 300], [600, 300]], "data": {"name": "Road"}}
+document = {"version": "qmk-measure-v1", "name": "Two plots", "feetPerPixel": 1,
+            "drawingSettings": {}, "items": [east, west, line], "mapLayersData": []}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("manifest.json", json.dumps(manifest))
+    z.writestr("document.json", json.dumps(document))
+)");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) return {};
+    return path;
+}
+
+// The sheet that asks which plots and lines go to Print Desk: the title alone on its line, every
+// row's tick box first, then the kind's icon in the accent colour and the bold label; a press
+// anywhere on a row ticks or unticks it; the send button, twice as wide as "বাতিল", carries the
+// magic-wand icon before the count.
+TEST_F(PrintDeskProgramTest, TheItemPickerLaysOutItsRowsAndSendButtonAsTheyAreRead) {
+    QM_NEED_OUTSIDE_TOOL(installed("python3"), "python3");
+    const QString project = writeTwoPlotProject();
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("measure-primer")));
+    answerFileDialog(project);
+    click(waitShown(QStringLiteral("measure-start-import")));
+    ASSERT_NE(waitShown(QStringLiteral("measure-canvas")), nullptr) << shownKeys();
+    pumpTurns(20);
+    click(waitShown(QStringLiteral("tool-header-more")));
+    click(waitShown(QStringLiteral("measure-menu-desk")));
+    QWidget* sheet = waitShown(QStringLiteral("print-desk-pick-sheet"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(sheet));
+    pumpTurns(10);
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("print-desk-pick-title")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Print Desk-তে কী পাঠাবেন?"));
+    EXPECT_EQ(title->font().weight(), QFont::ExtraBold);
+
+    std::vector<QImage> kinds;
+    QWidget* firstRow = nullptr;
+    QString firstId;
+    for (QWidget* row : sheet->findChildren<QWidget*>()) {
+        if (!row->isVisible() || !row->objectName().startsWith("print-desk-pick-entry-")) continue;
+        const QString id = row->objectName().mid(QStringLiteral("print-desk-pick-entry-").size());
+        SCOPED_TRACE(id.toStdString());
+        auto* box = row->findChild<QWidget*>(QStringLiteral("print-desk-pick-item-") + id);
+        auto* icon = row->findChild<QLabel*>(QStringLiteral("print-desk-pick-icon-") + id);
+        auto* label = row->findChild<QLabel*>(QStringLiteral("print-desk-pick-label-") + id);
+        ASSERT_TRUE(box && icon && label);
+        EXPECT_LT(box->x(), icon->x());
+        EXPECT_LT(icon->mapTo(row, QPoint(0, 0)).x(), label->mapTo(row, QPoint(0, 0)).x());
+        ASSERT_FALSE(icon->pixmap().isNull());
+        const Ink ink = inkOf(icon->pixmap().toImage(), QColor(0x0F, 0x76, 0x6E));
+        EXPECT_GT(ink.drawn, 12);
+        EXPECT_EQ(ink.near, ink.drawn);
+        EXPECT_GE(label->font().weight(), QFont::Bold);
+        kinds.push_back(icon->pixmap().toImage());
+        if (!firstRow) {
+            firstRow = row;
+            firstId = id;
+        }
+    }
+    ASSERT_GE(kinds.size(), 2u) << shownKeys();
+    // A line and a plot show different icons.
+    bool differ = false;
+    for (const QImage& kind : kinds) differ = differ || kind != kinds.front();
+    EXPECT_TRUE(differ);
+
+    auto* send = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("print-desk-pick-send")));
+    auto* cancel =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("print-desk-pick-cancel")));
+    ASSERT_TRUE(send && cancel);
+    EXPECT_FALSE(send->icon().isNull());
+    EXPECT_NEAR(send->width(), 2 * cancel->width(), 12) << send->width() << " " << cancel->width();
+    const QString before = send->text();
+    // A press on the row beside its label unticks the item, a second one ticks it again.
+    auto* box = qobject_cast<QAbstractButton*>(
+        firstRow->findChild<QWidget*>(QStringLiteral("print-desk-pick-item-") + firstId));
+    ASSERT_NE(box, nullptr);
+    const bool ticked = box->isChecked();
+    QTest::mouseClick(firstRow, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(firstRow->width() - 12, firstRow->height() / 2));
+    pumpTurns(4);
+    EXPECT_NE(box->isChecked(), ticked);
+    EXPECT_NE(send->text(), before);
+    QTest::mouseClick(firstRow, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(firstRow->width() - 12, firstRow->height() / 2));
+    pumpTurns(4);
+    EXPECT_EQ(box->isChecked(), ticked);
+    EXPECT_EQ(send->text(), before);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-pick-sheet"));
+    click(cancel);
+    ASSERT_TRUE(waitGone(QStringLiteral("print-desk-pick-sheet")));
+}
+
+// A text added from the toolbar, tapped on the page, opens its text dialog inside the window; a
+// tap beside the dialog closes it and leaves the text as it was.
+TEST_F(PrintDeskProgramTest, ATapBesideTheTextDialogClosesItWithoutAChange) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    QWidget* stage = waitShown(QStringLiteral("pd-layout-stage"));
+    ASSERT_NE(stage, nullptr);
+    pumpTurns(10);
+    const QImage before = stage->grab().toImage();
+    click(waitShown(QStringLiteral("pd-add-text")));
+    pumpTurns(20);
+    // Where the page changed is where the new text stands.
+    QImage after;
+    QRect changed;
+    ASSERT_TRUE(pumpUntil([&] {
+        after = stage->grab().toImage();
+        changed = QRect();
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+            }
+        }
+        return changed.width() > 10 && changed.height() > 5;
+    }));
+    const QPoint middle = changed.center();
+    QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, middle);
+    pumpTurns(6);
+    if (!findShown(QStringLiteral("pd-text-edit"))) {
+        // The first tap selected it; the next one opens it.
+        QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, middle);
+    }
+    QWidget* dialog = waitShown(QStringLiteral("pd-text-edit"));
+    ASSERT_NE(dialog, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(dialog));
+    pumpTurns(6);
+    // The dialog lies inside the program's window.
+    EXPECT_EQ(dialog->window(), programView());
+    auto* title = qobject_cast<QLabel*>(waitShown(QStringLiteral("pd-text-edit-title")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("নির্বাচিত টেক্সট সম্পাদনা"));
+    shoot(QStringLiteral("print-desk-text-dialog"));
+    const QPoint beside(programView()->width() - 20, programView()->height() - 20);
+    QWidget* under = programView()->childAt(beside);
+    ASSERT_NE(under, nullptr);
+    ASSERT_FALSE(dialog->isAncestorOf(under));
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(programView(), beside));
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-text-edit")));
+    pumpTurns(10);
+    // Nothing changed: the page shows what it showed with the new text.
+    EXPECT_EQ(stage->grab().toImage(), after);
+    shoot(QStringLiteral("print-desk-text-dialog-closed"));
+}
+
+// The start screen: icon-font pictures for the empty list and the buttons; a saved pad's card
+// shows its document icon and a chevron, and a long name, renamed through the card's menu, keeps
+// to two lines ending in an ellipsis with the whole name as its tooltip.
+TEST_F(PrintDeskProgramTest, TheStartScreenDrawsItsIconsAndCutsALongNameAtTwoLines) {
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+    if (QWidget* empty = findShown(QStringLiteral("pd-recent-empty-icon"))) {
+        auto* icon = qobject_cast<QLabel*>(empty);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        shoot(QStringLiteral("print-desk-start-empty"));
+    }
+    for (const char* key : {"pd-recent-new", "pd-recent-open-last"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+    }
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(startNewPad());
+    click(waitShown(QStringLiteral("pd-save")));
+    pumpTurns(20);
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(openPrintDesk());
+
+    QWidget* card = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : programView()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->objectName().startsWith("pd-recent-card-")) card = w;
+        }
+        return card != nullptr;
+    })) << shownKeys();
+    auto* preview = card->findChild<QLabel*>(QStringLiteral("pd-recent-preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->pixmap().isNull());
+    auto* chevron = card->findChild<QLabel*>(QStringLiteral("pd-recent-chevron"));
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_FALSE(chevron->pixmap().isNull());
+    EXPECT_GT(chevron->mapTo(card, QPoint(0, 0)).x(), card->width() / 2);
+
+    // The card's menu by a right click; rename to a long name.
+    const QString cardKey = card->objectName();
+    // A right click as the window system reports it to the card: a request for its menu.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, card->rect().center(),
+                              card->mapToGlobal(card->rect().center()));
+    QApplication::sendEvent(card, &request);
+    QWidget* rename = waitShown(QStringLiteral("pd-pad-menu-rename"), 5000);
+    ASSERT_NE(rename, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(rename));
+    for (const char* key : {"pd-pad-menu-rename", "pd-pad-menu-copy", "pd-pad-menu-delete"}) {
+        auto* row = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_FALSE(row->icon().isNull()) << key;
+    }
+    EXPECT_GT(
+        inkOf(
+            iconImage(qobject_cast<QAbstractButton*>(findShown("pd-pad-menu-delete"))->icon(), 20),
+            QColor(0xDC, 0x26, 0x26))
+            .near,
+        12);
+    EXPECT_TRUE(boxedTexts().isEmpty()) << boxedTexts().join('\n').toStdString();
+    shoot(QStringLiteral("print-desk-pad-menu"));
+    click(rename);
+    // The menu has gone before the rename dialog comes over the list.
+    ASSERT_TRUE(waitGone(QStringLiteral("pd-pad-menu-rename")));
+    auto* field = qobject_cast<QLineEdit*>(waitShown(QStringLiteral("pd-rename-field")));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    // The field is the one that takes the keys in its window.
+    ASSERT_TRUE(pumpUntil([&] { return field->window()->focusWidget() == field; }));
+    const QString longName = QStringLiteral(
+        "দক্ষিণ পাড়ার পুরনো পুকুরের পাশের জমির পূর্ণ নকশা এবং মালিকদের অংশের বিস্তারিত বিবরণ সহ "
+        "দ্বিতীয় সংস্করণ যা আবার সংশোধন করা হয়েছে মাপের পরে, উত্তর দিকের রাস্তার ধারের অংশ "
+        "এবং পশ্চিমের খালের পাড়ের ভাগ আলাদা করে দেখানো, তিন মালিকের সম্মতিতে চূড়ান্ত করা "
+        "নকশা যার সঙ্গে খতিয়ান ও দাগের তালিকা, সাক্ষীদের নাম এবং পরিমাপের তারিখ যুক্ত আছে");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    // Bengali letters come as the keyboard's text, one key at a time.
+    for (const QChar c : longName) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+    ASSERT_EQ(field->text(), longName);
+    click(waitShown(QStringLiteral("pd-rename-save")));
+    QLabel* name = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        QWidget* renamed = findShown(cardKey);
+        name = renamed ? renamed->findChild<QLabel*>(QStringLiteral("pd-recent-name")) : nullptr;
+        return name && name->isVisible() && name->toolTip() == longName;
+    })) << shownKeys();
+    pumpTurns(6);
+    const QStringList lines = name->text().split('\n');
+    EXPECT_EQ(lines.size(), 2) << name->text().toStdString();
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    const QFontMetrics metrics(name->font());
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), name->width());
+    EXPECT_GE(name->height(), 2 * metrics.lineSpacing());
+    EXPECT_EQ(name->font().weight(), QFont::ExtraBold);
+    shoot(QStringLiteral("print-desk-start-long-name"));
+}
+
+}  // namespace
+}  // namespace quillmark::program_test
