@@ -29,7 +29,7 @@
 #include "primer_measure/dxf/stored_numbers.h"
 #include "primer_measure/export/drawing_export.h"
 #include "shell/common/number_text.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::primer {
 
