@@ -143,20 +143,6 @@ int activeRoadItem(const FreeformWorkspace& workspace) {
     return std::holds_alternative<RoadRecord>(items[static_cast<std::size_t>(index)]) ? index : -1;
 }
 
-std::optional<CurvedEdgeHit> nearestCurvedEdge(const RoadNetwork& network, PlanePoint p) {
-    const double radius = std::min(network.magnetRadius, 24.0) / std::max(network.zoom, 1.0);
-    const std::vector<PlanePoint>& polygon = network.boundary.exactPoints;
-    std::optional<CurvedEdgeHit> best;
-    for (const auto& entry : network.boundary.curves) {
-        const int edge = entry.first;
-        const EdgeDistance d = distanceToPolygonEdge(network.boundary, p, edge, polygon);
-        if (!(d.distance <= radius)) continue;
-        if (best && !(d.distance < best->distance)) continue;
-        best = CurvedEdgeHit{d.distance, edge, d.t};
-    }
-    return best;
-}
-
 std::vector<PlanePoint> centerlineOfPath(const RoadNetwork& network,
                                          std::span<const PlanePoint> path, bool smooth) {
     std::vector<PlanePoint> copy(path.begin(), path.end());
