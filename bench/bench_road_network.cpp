@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/roads/road_network.h"
+#include "freeform/road_engine/road_network.h"
 
 namespace {
 

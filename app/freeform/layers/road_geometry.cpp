@@ -7,9 +7,9 @@
 #include <variant>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/plot_outline.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_keys.h"
-#include "freeform/partition/plot_outline.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/area_format.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "freeform/partition/partition_scene.h"
-#include "freeform/roads/road_curved_edges.h"
+#include "freeform/road_engine/road_curved_edges.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark {

@@ -136,7 +136,7 @@ inline RoadModel RoadModel::copyWith(const RoadModelChanges& changes) const {
 }
 
 // The road geometry engine's input for one scene. Its operations are free functions of the road
-// network engine (freeform/roads/road_network.h) and of road_curved_edges.h.
+// network engine (freeform/road_engine/road_network.h) and of road_curved_edges.h.
 struct RoadNetwork {
     // The main plot built for the solved shape (measured lengths not used).
     BoundaryGeometry boundary;

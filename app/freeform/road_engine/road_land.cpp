@@ -1,4 +1,4 @@
-#include "freeform/roads/road_land.h"
+#include "freeform/road_engine/road_land.h"
 
 #include <geos_c.h>
 

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/shape_solver.h"
-#include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/road_land.h"
-#include "freeform/roads/road_network.h"
+#include "freeform/road_engine/road_land.h"
+#include "freeform/road_engine/road_network.h"
 #include "geometry/polygon_overlap.h"
 
 namespace quillmark::freeform {

@@ -1,12 +1,12 @@
-#include "freeform/roads/road_curved_edges.h"
+#include "freeform/road_engine/road_curved_edges.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "freeform/partition/plot_outline.h"
-#include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/road_network.h"
+#include "freeform/geometry/plot_outline.h"
+#include "freeform/geometry/polygon_helpers.h"
+#include "freeform/road_engine/road_network.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
