@@ -11,10 +11,10 @@
 namespace {
 
 using quillmark::RoadLocation;
-using quillmark::freeform::PlanePoint;
 using quillmark::freeform::RoadModel;
 using quillmark::freeform::RoadNetwork;
 using quillmark::freeform::ScenePlot;
+using quillmark::geometry::PlanePoint;
 
 // A 500 x 250 ft main plot divided into a 10 x 5 grid of 50 ft plots; four roads run along the
 // grid lines x = 100 .. 400, five cross the plot rows at y = 25 .. 225, one runs diagonally.

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_keys.h"
@@ -15,6 +16,8 @@
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/road_engine/road_curved_edges.h"
 #include "geometry/plane_point.h"

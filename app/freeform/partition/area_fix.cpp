@@ -7,6 +7,7 @@
 #include <numbers>
 #include <set>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/polygon_helpers.h"
@@ -18,6 +19,8 @@
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 
 namespace {
 

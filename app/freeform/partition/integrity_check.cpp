@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "freeform/choice/workspace_calculation.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/polygon_helpers.h"
@@ -18,6 +19,8 @@
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"  // InternalCurve
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"

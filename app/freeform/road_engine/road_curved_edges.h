@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "geometry/plane_point.h"
 

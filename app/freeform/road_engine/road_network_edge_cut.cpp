@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/shape_solver.h"

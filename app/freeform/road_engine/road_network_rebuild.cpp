@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/polygon_helpers.h"
@@ -17,6 +18,8 @@
 #include "geometry/polygon_overlap.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 namespace {
 
 double usableWidth(double width) {

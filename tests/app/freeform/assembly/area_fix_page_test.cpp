@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
@@ -19,6 +20,8 @@
 #include "tests/app/freeform/assembly/divider_page.h"
 
 namespace quillmark::freeform::testing {
+
+using geometry::polygonOverlapArea;
 namespace {
 
 using quillmark::testing::pumpTurns;
