@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cad/install_cad.h"
+#include "cad/ui/install_cad.h"
 #include "calculators/area/install_area_calculator.h"
 #include "calculators/converter/install_land_unit_converter.h"
 #include "calculators/formula/install_land_formula.h"

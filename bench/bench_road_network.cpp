@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "freeform/roads/road_network.h"
+#include "freeform/road_engine/road_network.h"
 
 namespace {
 
 using quillmark::RoadLocation;
-using quillmark::freeform::PlanePoint;
 using quillmark::freeform::RoadModel;
 using quillmark::freeform::RoadNetwork;
 using quillmark::freeform::ScenePlot;
+using quillmark::geometry::PlanePoint;
 
 // A 500 x 250 ft main plot divided into a 10 x 5 grid of 50 ft plots; four roads run along the
 // grid lines x = 100 .. 400, five cross the plot rows at y = 25 .. 225, one runs diagonally.

@@ -63,7 +63,7 @@
 #include "../tests/support/large_dxf.h"
 #include "bench_images.h"
 #include "cad/cad_drawing_model.h"
-#include "cad/install_cad.h"
+#include "cad/ui/install_cad.h"
 #include "primer_measure/document/measure_document.h"
 #include "process_cost.h"
 #include "storage/files/qmk_bundle.h"

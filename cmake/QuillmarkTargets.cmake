@@ -271,8 +271,11 @@ endfunction()
 # "sanitized"): a sanitizer build of every program would not fit the build budget, so the set is
 # the plug-in's native tests and the toolkit's, runner's and platform's tests, whose libraries are
 # small beside the application's.
+# WITHOUT_WIDGETS: a program of logic that must be tested without Qt Widgets (the CAD reader and
+# writers, the road engine) links neither Widgets nor the modules the shared test header needs,
+# and so compiles without that header; the link check of such libraries holds the program too.
 function(qm_test)
-  cmake_parse_arguments(T "SANITIZED" "NAME;LABEL;TIMEOUT;SHARDS;MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SANITIZED;WITHOUT_WIDGETS" "NAME;LABEL;TIMEOUT;SHARDS;MAIN" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(T_MAIN)
@@ -282,8 +285,14 @@ function(qm_test)
   endif()
   # Every program links the Qt modules whose macros QtTest's headers test, so that all of them
   # share the one precompiled header of the test programs.
+  if(T_WITHOUT_WIDGETS)
+    set(qt_modules "")
+    qm_without_widgets(${T_NAME})
+  else()
+    set(qt_modules ${QM_TEST_QT_MODULES})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest ${main} Threads::Threads
-                                          ${QM_TEST_QT_MODULES})
+                                          ${qt_modules})
   # Test helpers of other folders are included from the source root ("tests/app/..."), the
   # application's headers from app/ even where the test links none of their libraries.
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
@@ -292,7 +301,9 @@ function(qm_test)
   # test keeps the build's own level.
   target_compile_options(${T_NAME} PRIVATE ${QUILLMARK_TEST_OPTIMIZATION})
   qm_unity(${T_NAME})
-  qm_pch_reuse(${T_NAME} qm_pch_tests)
+  if(NOT T_WITHOUT_WIDGETS)
+    qm_pch_reuse(${T_NAME} qm_pch_tests)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -17,7 +17,7 @@
 
 #include "cad/cad_object_list.h"
 #include "cad/dxf_tokens.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::cad {
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "shell/common/zip_reader.h"
-#include "storage/files/json_bytes.h"
-#include "storage/files/project_id.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/json_bytes.h"
+#include "storage/core/project_id.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::storage {
 

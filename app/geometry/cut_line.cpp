@@ -6,7 +6,7 @@
 
 #include "geometry/plane_polygon.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::optional<int> cutHandleAt(PlanePoint p1, PlanePoint p2, PlanePoint p, doubl
     return answer;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

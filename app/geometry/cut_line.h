@@ -10,7 +10,7 @@
 
 #include "geometry/plane_point.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 // One crossing of a line with edge `edge` (vertex edge to vertex edge + 1, wrapping).
 struct LineCrossing {
@@ -39,4 +39,4 @@ std::vector<PlanePoint> cutHandlePoints(PlanePoint a, PlanePoint b);
 // little further away than the middle, and the later of equally scored handles wins.
 std::optional<int> cutHandleAt(PlanePoint p1, PlanePoint p2, PlanePoint p, double r);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 namespace {
 
 std::optional<double> finiteNumber(const Json& map, const char* key) {
@@ -145,4 +145,4 @@ std::vector<HatchSegment> hatchLineSegments(std::span<const PlanePoint> polygon,
     return segments;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

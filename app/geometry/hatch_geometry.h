@@ -12,7 +12,9 @@
 #include "geometry/plane_point.h"
 #include "shell/common/json_field_reader.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
+
+using Json = nlohmann::ordered_json;
 
 struct HatchPattern {
     std::string id;
@@ -56,4 +58,4 @@ std::vector<HatchSegment> hatchLineSegments(std::span<const PlanePoint> polygon,
                                             double angleDegrees, double spacing,
                                             int maxLines = 4000);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

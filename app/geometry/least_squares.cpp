@@ -7,7 +7,7 @@
 
 #include "geometry/measure_geometry.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 SolverOptions SolverOptions::forAngles(double meanSide) {
     return {70, std::max(meanSide * 1e-5, 1e-6), 1e-5, 0.35 * meanSide, 1e-14, 1e-15};
@@ -124,4 +124,4 @@ LeastSquaresRun solveLeastSquaresUntil(
     return {std::move(x), settled};
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 struct SolverOptions {
     int maxIterations = 70;
@@ -40,4 +40,4 @@ LeastSquaresRun solveLeastSquaresUntil(std::vector<double> start, const Residual
 std::optional<std::vector<double>> solveLinearSystem(std::vector<std::vector<double>> matrix,
                                                      std::vector<double> rhs);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

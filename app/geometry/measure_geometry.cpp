@@ -6,7 +6,10 @@
 
 #include "shell/common/area_format.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
+
+// The area helpers of shell/common live in Freeform's namespace.
+using freeform::signedPolygonArea;
 namespace {
 constexpr double kPi = 3.141592653589793;
 }
@@ -92,4 +95,4 @@ bool samePoints(std::span<const PlanePoint> a, std::span<const PlanePoint> b) {
     return true;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -9,7 +9,7 @@
 
 #include "geometry/plane_point.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 // The cross product (a - o) x (b - o): positive when b lies to the left of o->a (y up).
 double orientation(PlanePoint o, PlanePoint a, PlanePoint b);
@@ -34,4 +34,4 @@ std::optional<double> angleFromTieLine(double drawnAngle, double next, double pr
 // Same length and exactly the same coordinates.
 bool samePoints(std::span<const PlanePoint> a, std::span<const PlanePoint> b);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace quillmark::printdesk {
+namespace quillmark::geometry {
 
 // The even-odd rule over the closed polygon (its last point joins its first).
 template <class P>
@@ -37,4 +37,4 @@ double distanceToSegment(const P& p, const P& a, const P& b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::geometry

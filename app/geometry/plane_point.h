@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 struct PlanePoint {
     double x = 0;
@@ -25,4 +25,4 @@ inline double boundaryDistance(PlanePoint p, PlanePoint q) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

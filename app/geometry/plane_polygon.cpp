@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon) {
     bool inside = false;
@@ -31,4 +31,4 @@ std::array<double, 4> boundingBoxOf(std::span<const PlanePoint> points) {
     return box;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

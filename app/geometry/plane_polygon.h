@@ -8,7 +8,7 @@
 
 #include "geometry/plane_point.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 // Even-odd crossing test.
 bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon);
@@ -16,4 +16,4 @@ bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon);
 // [minX, minY, maxX, maxY]; an empty list gives [+inf, +inf, -inf, -inf].
 std::array<double, 4> boundingBoxOf(std::span<const PlanePoint> points);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -6,7 +6,10 @@
 
 #include "shell/common/area_format.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
+
+// The area helpers of shell/common live in Freeform's namespace.
+using freeform::signedPolygonArea;
 
 namespace {
 
@@ -208,4 +211,4 @@ double polygonOverlapArea(std::span<const PlanePoint> a, std::span<const PlanePo
     return total;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -10,7 +10,7 @@
 
 #include "geometry/plane_point.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 // The part of `subject` inside `clip` (Sutherland-Hodgman). `clip` must be convex and clockwise
 // in the shoelace sense (negative signed area); fewer than 3 clip points give an empty result.
@@ -32,4 +32,4 @@ double polygonOverlapArea(std::span<const PlanePoint> a, std::span<const PlanePo
 std::optional<PlanePoint> centrelineJunction(std::span<const PlanePoint> a,
                                              std::span<const PlanePoint> b, double reach);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

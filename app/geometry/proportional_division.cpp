@@ -9,7 +9,7 @@
 #include "geometry/measure_geometry.h"
 #include "shell/common/bengali_text.h"
 
-namespace quillmark::landmeasure {
+namespace quillmark::geometry {
 
 namespace {
 
@@ -33,12 +33,12 @@ const char* shareModeLabel(ShareMode mode) {
     return "";
 }
 
-std::pair<double, double> polygonAreaShatak(const std::vector<LandPoint>& points) {
+std::pair<double, double> polygonAreaShatak(const std::vector<PlanePoint>& points) {
     if (points.size() < 3) return {0, 0};
     double sum = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const LandPoint& p = points[i];
-        const LandPoint& q = points[(i + 1) % points.size()];
+        const PlanePoint& p = points[i];
+        const PlanePoint& q = points[(i + 1) % points.size()];
         sum += p.x * q.y - q.x * p.y;
     }
     const double squareFeet = sum == 0 ? 0.0 : std::fabs(sum / 2);
@@ -57,14 +57,14 @@ std::vector<CoSharerShare> buildDefaultCoSharers(int count, ShareMode mode, doub
     return rows;
 }
 
-std::vector<LandPoint> clipPolygonHalfPlane(const std::vector<LandPoint>& polygon, double a,
-                                            double b, double c) {
+std::vector<PlanePoint> clipPolygonHalfPlane(const std::vector<PlanePoint>& polygon, double a,
+                                             double b, double c) {
     constexpr double kTolerance = 1e-9;
-    std::vector<LandPoint> out;
+    std::vector<PlanePoint> out;
     const std::size_t n = polygon.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const LandPoint cur = polygon[i];
-        const LandPoint next = polygon[(i + 1) % n];
+        const PlanePoint cur = polygon[i];
+        const PlanePoint next = polygon[(i + 1) % n];
         const double v = a * cur.x + b * cur.y + c;
         const double w = a * next.x + b * next.y + c;
         if (v >= -kTolerance) out.push_back(cur);
@@ -76,17 +76,17 @@ std::vector<LandPoint> clipPolygonHalfPlane(const std::vector<LandPoint>& polygo
     return out;
 }
 
-std::pair<std::vector<LandPoint>, std::vector<LandPoint>> cutParallelPiece(
-    const std::vector<LandPoint>& polygon, double targetSqft, double nx, double ny) {
+std::pair<std::vector<PlanePoint>, std::vector<PlanePoint>> cutParallelPiece(
+    const std::vector<PlanePoint>& polygon, double targetSqft, double nx, double ny) {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -std::numeric_limits<double>::infinity();
-    for (const LandPoint& p : polygon) {
+    for (const PlanePoint& p : polygon) {
         const double s = nx * p.x + ny * p.y;
         lo = std::min(lo, s);
         hi = std::max(hi, s);
     }
-    std::vector<LandPoint> piece = polygon;
-    std::vector<LandPoint> rest;
+    std::vector<PlanePoint> piece = polygon;
+    std::vector<PlanePoint> rest;
     for (int iteration = 0; iteration < 60; ++iteration) {
         const double m = (lo + hi) / 2;
         auto a = clipPolygonHalfPlane(polygon, -nx, -ny, m);
@@ -107,7 +107,8 @@ std::pair<std::vector<LandPoint>, std::vector<LandPoint>> cutParallelPiece(
     return {std::move(piece), std::move(rest)};
 }
 
-std::vector<DivisionPiece> divideByParallelCuts(const std::vector<LandPoint>& points, int sideIndex,
+std::vector<DivisionPiece> divideByParallelCuts(const std::vector<PlanePoint>& points,
+                                                int sideIndex,
                                                 const std::vector<CoSharerShare>& coSharers,
                                                 ShareMode mode, std::optional<double> totalShatak) {
     std::vector<DivisionPiece> pieces;
@@ -117,13 +118,13 @@ std::vector<DivisionPiece> divideByParallelCuts(const std::vector<LandPoint>& po
     const double totalSqft = polygonAreaShatak(points).first;
     const std::size_t side = static_cast<std::size_t>(
         ((sideIndex % static_cast<int>(n)) + static_cast<int>(n)) % static_cast<int>(n));
-    const LandPoint p = points[side];
-    const LandPoint q = points[(side + 1) % n];
+    const PlanePoint p = points[side];
+    const PlanePoint q = points[(side + 1) % n];
     const double dx = q.x - p.x, dy = q.y - p.y;
-    double length = freeform::hypot(dx, dy);
+    double length = hypot(dx, dy);
     if (length == 0) length = 1;
     double nx = -dy / length, ny = dx / length;
-    const LandPoint inside = polygonLabelPoint(points);
+    const PlanePoint inside = polygonLabelPoint(points);
     if (nx * inside.x + ny * inside.y < nx * p.x + ny * p.y) {
         nx = -nx;
         ny = -ny;
@@ -132,7 +133,7 @@ std::vector<DivisionPiece> divideByParallelCuts(const std::vector<LandPoint>& po
     for (const auto& row : coSharers) shareSum += row.share;
     if (shareSum == 0) shareSum = 1;
 
-    std::vector<LandPoint> rest = points;
+    std::vector<PlanePoint> rest = points;
     for (std::size_t j = 0; j < count; ++j) {
         DivisionPiece piece;
         piece.name = coSharers[j].name;
@@ -171,14 +172,14 @@ std::uint32_t nextPaletteColour(std::uint32_t colour) {
     return coSharerPalette[static_cast<std::size_t>((index + 1) % 7)];
 }
 
-bool pointInPolygonEvenOdd(LandPoint point, const std::vector<LandPoint>& polygon) {
+bool pointInPolygonEvenOdd(PlanePoint point, const std::vector<PlanePoint>& polygon) {
     bool inside = false;
     const std::size_t n = polygon.size();
     if (n == 0) return false;
     std::size_t j = n - 1;
     for (std::size_t i = 0; i < n; ++i) {
-        const LandPoint a = polygon[i];
-        const LandPoint b = polygon[j];
+        const PlanePoint a = polygon[i];
+        const PlanePoint b = polygon[j];
         if ((a.y > point.y) != (b.y > point.y)) {
             const double xCross = (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x;
             if (point.x < xCross) inside = !inside;
@@ -188,15 +189,15 @@ bool pointInPolygonEvenOdd(LandPoint point, const std::vector<LandPoint>& polygo
     return inside;
 }
 
-double pointToSegmentDistance(LandPoint p, LandPoint a, LandPoint b) {
+double pointToSegmentDistance(PlanePoint p, PlanePoint a, PlanePoint b) {
     const double l2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-    if (l2 == 0) return freeform::hypot(p.x - a.x, p.y - a.y);
+    if (l2 == 0) return hypot(p.x - a.x, p.y - a.y);
     const double t =
         std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / l2, 0.0, 1.0);
-    return freeform::hypot(p.x - (a.x + t * (b.x - a.x)), p.y - (a.y + t * (b.y - a.y)));
+    return hypot(p.x - (a.x + t * (b.x - a.x)), p.y - (a.y + t * (b.y - a.y)));
 }
 
-double distanceToPolygonEdges(LandPoint p, const std::vector<LandPoint>& polygon) {
+double distanceToPolygonEdges(PlanePoint p, const std::vector<PlanePoint>& polygon) {
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t j = 0; j < polygon.size(); ++j)
         best = std::min(best,
@@ -204,17 +205,17 @@ double distanceToPolygonEdges(LandPoint p, const std::vector<LandPoint>& polygon
     return best;
 }
 
-LandPoint polygonLabelPoint(const std::vector<LandPoint>& polygon) {
-    if (polygon.size() < 3) return polygon.empty() ? LandPoint{0, 0} : polygon.front();
+PlanePoint polygonLabelPoint(const std::vector<PlanePoint>& polygon) {
+    if (polygon.size() < 3) return polygon.empty() ? PlanePoint{0, 0} : polygon.front();
     double minX = polygon[0].x, maxX = polygon[0].x, minY = polygon[0].y, maxY = polygon[0].y;
-    for (const LandPoint& p : polygon) {
+    for (const PlanePoint& p : polygon) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const LandPoint centre{(minX + maxX) / 2, (minY + maxY) / 2};
-    LandPoint best = centre;
+    const PlanePoint centre{(minX + maxX) / 2, (minY + maxY) / 2};
+    PlanePoint best = centre;
     double bestDistance =
         pointInPolygonEvenOdd(centre, polygon) ? distanceToPolygonEdges(centre, polygon) : -1;
     const double sx = (maxX - minX) / 15;
@@ -228,7 +229,7 @@ LandPoint polygonLabelPoint(const std::vector<LandPoint>& polygon) {
         for (int j = 0;; ++j) {
             const double y = minY + sy / 2 + j * sy;
             if (!(y < maxY)) break;
-            const LandPoint candidate{x, y};
+            const PlanePoint candidate{x, y};
             if (!pointInPolygonEvenOdd(candidate, polygon)) continue;
             const double d = distanceToPolygonEdges(candidate, polygon);
             if (d > bestDistance) {
@@ -240,4 +241,4 @@ LandPoint polygonLabelPoint(const std::vector<LandPoint>& polygon) {
     return best;
 }
 
-}  // namespace quillmark::landmeasure
+}  // namespace quillmark::geometry

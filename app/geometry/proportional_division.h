@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/land_point.h"
+#include "geometry/plane_point.h"
 
-namespace quillmark::landmeasure {
+namespace quillmark::geometry {
 
 inline constexpr double kSquareFeetPerShatak = 435.6;
 
@@ -25,7 +25,7 @@ struct CoSharerShare {
 };
 
 struct DivisionPiece {
-    std::vector<LandPoint> polygon;
+    std::vector<PlanePoint> polygon;
     std::string name;
     std::uint32_t colour = 0;
     double areaShatak = 0;
@@ -39,26 +39,27 @@ inline constexpr std::array<std::uint32_t, 7> coSharerPalette{
     0xFFEF4444, 0xFF3B82F6, 0xFF22C55E, 0xFFF59E0B, 0xFFA855F7, 0xFFEC4899, 0xFF06B6D4};
 
 // (square feet, shatak); fewer than three points give (0, 0).
-std::pair<double, double> polygonAreaShatak(const std::vector<LandPoint>& points);
+std::pair<double, double> polygonAreaShatak(const std::vector<PlanePoint>& points);
 // Rows "শরিক ১" ... for a count clamped to 2..20.
 std::vector<CoSharerShare> buildDefaultCoSharers(int count, ShareMode mode, double totalShatak);
-std::vector<DivisionPiece> divideByParallelCuts(const std::vector<LandPoint>& points, int sideIndex,
+std::vector<DivisionPiece> divideByParallelCuts(const std::vector<PlanePoint>& points,
+                                                int sideIndex,
                                                 const std::vector<CoSharerShare>& coSharers,
                                                 ShareMode mode,
                                                 std::optional<double> totalShatak = std::nullopt);
 // (piece, rest): the piece against the low end of the direction (nx, ny) of the target area.
-std::pair<std::vector<LandPoint>, std::vector<LandPoint>> cutParallelPiece(
-    const std::vector<LandPoint>& polygon, double targetSqft, double nx, double ny);
+std::pair<std::vector<PlanePoint>, std::vector<PlanePoint>> cutParallelPiece(
+    const std::vector<PlanePoint>& polygon, double targetSqft, double nx, double ny);
 // The part of the polygon where a·x + b·y + c ≥ 0, one ring.
-std::vector<LandPoint> clipPolygonHalfPlane(const std::vector<LandPoint>& polygon, double a,
-                                            double b, double c);
+std::vector<PlanePoint> clipPolygonHalfPlane(const std::vector<PlanePoint>& polygon, double a,
+                                             double b, double c);
 std::uint32_t nextPaletteColour(std::uint32_t colour);
 
 // Polygon helpers of the division previews and labels.
-bool pointInPolygonEvenOdd(LandPoint point, const std::vector<LandPoint>& polygon);
-double pointToSegmentDistance(LandPoint p, LandPoint a, LandPoint b);
-double distanceToPolygonEdges(LandPoint p, const std::vector<LandPoint>& polygon);
+bool pointInPolygonEvenOdd(PlanePoint point, const std::vector<PlanePoint>& polygon);
+double pointToSegmentDistance(PlanePoint p, PlanePoint a, PlanePoint b);
+double distanceToPolygonEdges(PlanePoint p, const std::vector<PlanePoint>& polygon);
 // An interior point far from the edges, for labels.
-LandPoint polygonLabelPoint(const std::vector<LandPoint>& polygon);
+PlanePoint polygonLabelPoint(const std::vector<PlanePoint>& polygon);
 
-}  // namespace quillmark::landmeasure
+}  // namespace quillmark::geometry

@@ -2,10 +2,10 @@
 
 #include "geometry/pd_polygon.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 double distanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
-    return printdesk::distanceToSegment(p, a, b);
+    return distanceToSegment<PlanePoint>(p, a, b);
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -4,9 +4,9 @@
 
 #include "geometry/plane_point.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 // The distance from p to the nearest point of segment a-b (to a for a segment of no length).
 double distanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -78,7 +78,7 @@ class SwitchSign : public QWidget {
 // A square of the hatch's pattern in its colour and opacity, bordered in #8B98AC.
 class HatchSwatchSign : public QWidget {
   public:
-    HatchSwatchSign(const freeform::HatchSpec& spec, const QString& plotColour, QWidget* parent)
+    HatchSwatchSign(const geometry::HatchSpec& spec, const QString& plotColour, QWidget* parent)
         : QWidget(parent), spec_(spec) {
         setFixedSize(30, 30);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -97,7 +97,7 @@ class HatchSwatchSign : public QWidget {
         p.fillRect(box, Qt::white);
         p.save();
         p.setClipRect(box);
-        const auto pattern = freeform::hatchPatternCatalog(spec_.pattern);
+        const auto pattern = geometry::hatchPatternCatalog(spec_.pattern);
         if (pattern.id == "solid") {
             p.fillRect(box, colour_);
         } else if (pattern.id == "dots") {
@@ -126,7 +126,7 @@ class HatchSwatchSign : public QWidget {
     }
 
   private:
-    freeform::HatchSpec spec_;
+    geometry::HatchSpec spec_;
     QColor colour_;
 };
 
@@ -376,7 +376,7 @@ void PlotSheetCard::rebuild() {
     if (s.hatch) {
         hatchText =
             sheetLabel(QStringLiteral("hatch.pattern.") +
-                       QString::fromStdString(freeform::hatchPatternCatalog(s.hatch->pattern).id));
+                       QString::fromStdString(geometry::hatchPatternCatalog(s.hatch->pattern).id));
     }
     auto* hatchRow =
         addAction(PlotSheetAction::hatch, QStringLiteral("▨"), plotSheetLabel("plotSheet.hatch"),

@@ -29,7 +29,7 @@ struct PlotSheetState {
     bool hideAll = false;
     bool isRoad = false;
     QString dagNo;
-    std::optional<freeform::HatchSpec> hatch;
+    std::optional<geometry::HatchSpec> hatch;
     QString colour;
     QString labelSizeText;
 };

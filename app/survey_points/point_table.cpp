@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "shell/common/text_forms.h"
-#include "storage/files/json_bytes.h"
+#include "storage/core/json_bytes.h"
 #include "survey_points/survey_point_file.h"
 
 namespace quillmark::freeform::survey {

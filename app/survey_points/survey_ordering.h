@@ -16,6 +16,8 @@
 
 namespace quillmark::freeform::survey {
 
+using geometry::PlanePoint;
+
 using PointList = std::vector<PlanePoint>;
 using IndexList = std::vector<int>;
 

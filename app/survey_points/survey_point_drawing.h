@@ -12,6 +12,8 @@
 
 namespace quillmark::freeform::survey {
 
+using geometry::PlanePoint;
+
 // File feet to the box: (x, y) is drawn at (offset.x + x * scale, offset.y - y * scale).
 struct PreviewFit {
     double scale = 1;

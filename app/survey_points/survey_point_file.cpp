@@ -11,7 +11,7 @@
 #include "shell/common/geodesy.h"
 #include "shell/common/number_text.h"
 #include "shell/common/text_forms.h"
-#include "storage/files/json_bytes.h"
+#include "storage/core/json_bytes.h"
 
 namespace quillmark::freeform::survey {
 namespace {

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The include and slot checks, each run over a small tree with its fault planted.
+"""The include, slot and Widgets-free link checks, each run over a small tree with its fault planted.
 
 Every case writes a tree of a few files, runs the check over it as CI runs it over the
 repository, and judges the exit status and what the check says.
 """
+import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -12,6 +14,7 @@ import unittest
 from pathlib import Path
 
 SCRIPTS = Path(__file__).resolve().parent.parent.parent / "scripts"
+CMAKE_MODULES = SCRIPTS.parent / "cmake"
 
 
 def tree(files):
@@ -122,6 +125,97 @@ class SlotCheck(unittest.TestCase):
     def test_the_repository_itself_passes(self):
         status, said = run("slot-check")
         self.assertEqual(status, 0, said)
+
+
+# A small CMake tree: `sound` reaches Qt Gui only; every other library reaches Qt Widgets in one
+# of the ways a link can be written. The fake Qt targets stand in for the real ones.
+WIDGETS_TREE = """\
+cmake_minimum_required(VERSION 3.25)
+project(plant LANGUAGES CXX)
+include({modules}/QuillmarkWithoutWidgets.cmake)
+file(WRITE ${{CMAKE_BINARY_DIR}}/x.cpp "")
+set(x ${{CMAKE_BINARY_DIR}}/x.cpp)
+add_library(Qt6::Widgets INTERFACE IMPORTED)
+add_library(Qt6::Gui INTERFACE IMPORTED)
+add_library(screen STATIC ${{x}})
+target_link_libraries(screen PUBLIC Qt6::Widgets)
+add_library(plain STATIC ${{x}})
+target_link_libraries(plain PUBLIC Qt6::Gui)
+add_library(sound STATIC ${{x}})
+target_link_libraries(sound PRIVATE plain)
+add_library(middle STATIC ${{x}})
+target_link_libraries(middle PRIVATE screen)
+add_library(private_chain STATIC ${{x}})
+target_link_libraries(private_chain PRIVATE plain middle)
+add_library(other::screen ALIAS screen)
+add_library(through_alias STATIC ${{x}})
+target_link_libraries(through_alias PUBLIC other::screen)
+add_library(under_condition STATIC ${{x}})
+target_link_libraries(under_condition PRIVATE $<$<CONFIG:Debug>:screen>)
+add_library(headers INTERFACE)
+target_link_libraries(headers INTERFACE Qt6::Widgets)
+add_library(through_interface STATIC ${{x}})
+target_link_libraries(through_interface PUBLIC headers)
+add_library(shared_screen SHARED ${{x}})
+target_link_libraries(shared_screen PRIVATE screen)
+add_library(through_shared STATIC ${{x}})
+target_link_libraries(through_shared PUBLIC shared_screen)
+add_library(by_file STATIC ${{x}})
+target_link_libraries(by_file PRIVATE /usr/lib/libQt6Widgets.so.6)
+qm_without_widgets(sound)
+qm_write_widgets_free_closure(${{CMAKE_BINARY_DIR}}/sound.txt)
+qm_without_widgets(private_chain through_alias under_condition through_interface through_shared
+  by_file)
+qm_write_widgets_free_closure(${{CMAKE_BINARY_DIR}}/planted.txt)
+"""
+
+
+def cmake():
+    return os.environ.get("QM_CMAKE") or shutil.which("cmake") or "cmake"
+
+
+class WidgetsFreeCheck(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder, root = tree({"CMakeLists.txt": WIDGETS_TREE.format(modules=CMAKE_MODULES)})
+        cls.build = root / "build"
+        done = subprocess.run([cmake(), "-S", str(root), "-B", str(cls.build)],
+                              capture_output=True, text=True)
+        assert done.returncode == 0, done.stdout + done.stderr
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def judge(self, closure):
+        done = subprocess.run([cmake(), f"-DCLOSURE={self.build / closure}", "-P",
+                               str(CMAKE_MODULES / "QuillmarkWithoutWidgetsCheck.cmake")],
+                              capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+    def test_a_library_that_reaches_no_widgets_passes(self):
+        status, said = self.judge("sound.txt")
+        self.assertEqual(status, 0, said)
+        self.assertIn("1 libraries build without Qt Widgets: sound", said)
+
+    def test_every_way_of_linking_widgets_is_caught_with_its_chain(self):
+        status, said = self.judge("planted.txt")
+        self.assertNotEqual(status, 0, said)
+        for chain in ["private_chain links Qt Widgets: private_chain -> middle -> screen -> Qt6::Widgets",
+                      "through_alias links Qt Widgets: through_alias -> other::screen -> screen -> Qt6::Widgets",
+                      "under_condition links Qt Widgets: under_condition -> screen -> Qt6::Widgets",
+                      "through_interface links Qt Widgets: through_interface -> headers -> Qt6::Widgets",
+                      "through_shared links Qt Widgets: "
+                      "through_shared -> shared_screen -> screen -> Qt6::Widgets",
+                      "by_file links Qt Widgets: by_file -> libQt6Widgets.so.6"]:
+            with self.subTest(chain=chain):
+                self.assertIn(chain, said)
+        self.assertIn("6 link(s) to Qt Widgets", said)
+
+    def test_a_missing_closure_fails(self):
+        status, said = self.judge("none.txt")
+        self.assertNotEqual(status, 0, said)
+        self.assertIn("no link closure to judge", said)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@
 namespace quillmark::easycanvas {
 
 double pointSegmentDistance(easy::EasyPoint p, easy::EasyPoint a, easy::EasyPoint b) {
-    return freeform::distanceToSegment({p.x, p.y}, {a.x, a.y}, {b.x, b.y});
+    return geometry::distanceToSegment({p.x, p.y}, {a.x, a.y}, {b.x, b.y});
 }
 
 double distanceToPolygonEdges(easy::EasyPoint p, const std::vector<easy::EasyPoint>& polygon) {

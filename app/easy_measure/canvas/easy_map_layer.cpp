@@ -191,8 +191,8 @@ void paintMapCaptions(EasyPaintPass& pass) {
 
 // ---- hatch fills ----
 
-freeform::HatchSpec defaultRoadHatch() {
-    freeform::HatchSpec road;
+geometry::HatchSpec defaultRoadHatch() {
+    geometry::HatchSpec road;
     road.pattern = "solid";
     road.color = "#94a3b8";
     road.spacingFt = 10.0;
@@ -200,9 +200,9 @@ freeform::HatchSpec defaultRoadHatch() {
     return road;
 }
 
-std::optional<freeform::HatchSpec> plotHatchSpec(const easy::EasyPlot& plot) {
+std::optional<geometry::HatchSpec> plotHatchSpec(const easy::EasyPlot& plot) {
     if (plot.hatch) {
-        if (auto own = freeform::HatchSpec::fromJson(*plot.hatch)) return own;
+        if (auto own = geometry::HatchSpec::fromJson(*plot.hatch)) return own;
     }
     if (plot.isRoad()) return defaultRoadHatch();
     return std::nullopt;
@@ -212,12 +212,12 @@ double plotHatchSpacing(double spacingFt, double feetPerPixel, double zoom) {
     return std::max(spacingFt / std::max(feetPerPixel, 1e-9), 4 / std::max(zoom, 1e-9));
 }
 
-HatchDrawPlan planHatchFill(const std::vector<EasyPoint>& points, const freeform::HatchSpec& hatch,
+HatchDrawPlan planHatchFill(const std::vector<EasyPoint>& points, const geometry::HatchSpec& hatch,
                             const QColor& colour, const QRectF& visible, double spacing,
                             double strokeWidth) {
     HatchDrawPlan plan;
     if (points.size() < 3 || !(spacing > 0) || !std::isfinite(spacing)) return plan;
-    const freeform::HatchPattern pattern = freeform::hatchPatternCatalog(hatch.pattern);
+    const geometry::HatchPattern pattern = geometry::hatchPatternCatalog(hatch.pattern);
     plan.colour = colour;
     plan.colour.setAlphaF(
         static_cast<float>(std::clamp(colour.alphaF() * hatch.opacity, 0.0, 1.0)));
@@ -242,12 +242,12 @@ HatchDrawPlan planHatchFill(const std::vector<EasyPoint>& points, const freeform
         }
         return plan;
     }
-    const std::vector<freeform::PlanePoint> rectangle{{area.left(), area.top()},
+    const std::vector<geometry::PlanePoint> rectangle{{area.left(), area.top()},
                                                       {area.right(), area.top()},
                                                       {area.right(), area.bottom()},
                                                       {area.left(), area.bottom()}};
     for (const double angle : hatch.lineAngles()) {
-        for (const auto& [from, to] : freeform::hatchLineSegments(
+        for (const auto& [from, to] : geometry::hatchLineSegments(
                  rectangle, angle, spacing, static_cast<int>(kHatchMaxCount))) {
             plan.lines.emplace_back(QPointF(from.x, from.y), QPointF(to.x, to.y));
         }
@@ -256,7 +256,7 @@ HatchDrawPlan planHatchFill(const std::vector<EasyPoint>& points, const freeform
 }
 
 void paintHatchFill(QPainter& canvas, const QPainterPath& outline,
-                    const std::vector<EasyPoint>& points, const freeform::HatchSpec& hatch,
+                    const std::vector<EasyPoint>& points, const geometry::HatchSpec& hatch,
                     const QColor& colour, const QRectF& visible, double spacing,
                     double strokeWidth) {
     const HatchDrawPlan plan = planHatchFill(points, hatch, colour, visible, spacing, strokeWidth);
@@ -289,7 +289,7 @@ void paintPlotHatches(EasyPaintPass& pass) {
     const double strokeWidth = std::max(pass.metrics().thinLineWidth, 0.8 / zoom);
     for (const easy::EasyPlot& plot : model.drawing().plots) {
         if (!plot.visible || plot.points.size() < 3) continue;
-        const std::optional<freeform::HatchSpec> hatch = plotHatchSpec(plot);
+        const std::optional<geometry::HatchSpec> hatch = plotHatchSpec(plot);
         if (!hatch) continue;
         const QColor colour = parseColorText(hatch->color ? *hatch->color : plot.color, fallback);
         const double spacing =

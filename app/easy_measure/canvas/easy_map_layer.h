@@ -59,9 +59,9 @@ std::vector<MapCaption> mapCaptions(const easy::EasyWorkspaceModel& model);
 void paintMapCaptions(EasyPaintPass& pass);
 
 // The fill of a road plot without a hatch of its own.
-freeform::HatchSpec defaultRoadHatch();
+geometry::HatchSpec defaultRoadHatch();
 // A plot's hatch: its own, else the road fill for a road, else none.
-std::optional<freeform::HatchSpec> plotHatchSpec(const easy::EasyPlot& plot);
+std::optional<geometry::HatchSpec> plotHatchSpec(const easy::EasyPlot& plot);
 
 // The distance between hatch lines in map pixels: the hatch's spacing in feet at the drawing's
 // scale, never closer than 4 screen pixels.
@@ -80,11 +80,11 @@ struct HatchDrawPlan {
 // The plan of one fill (before the clip to the outline): nothing (an empty, non-solid plan) for
 // fewer than 3 points or a spacing that is not positive.
 HatchDrawPlan planHatchFill(const std::vector<easy::EasyPoint>& points,
-                            const freeform::HatchSpec& hatch, const QColor& colour,
+                            const geometry::HatchSpec& hatch, const QColor& colour,
                             const QRectF& visible, double spacing, double strokeWidth);
 // Draws one fill clipped to `outline`.
 void paintHatchFill(QPainter& canvas, const QPainterPath& outline,
-                    const std::vector<easy::EasyPoint>& points, const freeform::HatchSpec& hatch,
+                    const std::vector<easy::EasyPoint>& points, const geometry::HatchSpec& hatch,
                     const QColor& colour, const QRectF& visible, double spacing,
                     double strokeWidth);
 

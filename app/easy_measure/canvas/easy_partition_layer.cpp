@@ -21,15 +21,15 @@ using easy::EasyPoint;
 
 namespace {
 
-freeform::PlanePoint plane(EasyPoint p) {
+geometry::PlanePoint plane(EasyPoint p) {
     return {p.x, p.y};
 }
-EasyPoint easyPoint(freeform::PlanePoint p) {
+EasyPoint easyPoint(geometry::PlanePoint p) {
     return {p.x, p.y};
 }
 
-std::vector<freeform::PlanePoint> planePoints(const std::vector<EasyPoint>& points) {
-    std::vector<freeform::PlanePoint> out;
+std::vector<geometry::PlanePoint> planePoints(const std::vector<EasyPoint>& points) {
+    std::vector<geometry::PlanePoint> out;
     out.reserve(points.size());
     for (const EasyPoint& p : points) out.push_back(plane(p));
     return out;
@@ -93,7 +93,7 @@ std::optional<ManualCut> manualCutOf(const easy::EasyWorkspaceModel& model) {
 }
 
 double signedDistanceToLine(EasyPoint x, EasyPoint p, EasyPoint d) {
-    return freeform::signedLineDistance(plane(x), plane(p), plane(d));
+    return geometry::signedLineDistance(plane(x), plane(p), plane(d));
 }
 
 std::vector<EasyPoint> clipPolygonToHalfPlane(const std::vector<EasyPoint>& points, double a,
@@ -117,19 +117,19 @@ std::vector<EasyPoint> clipPolygonToHalfPlane(const std::vector<EasyPoint>& poin
 SplitCutGeometry splitCutGeometry(const std::vector<EasyPoint>& points, EasyPoint p, EasyPoint d) {
     SplitCutGeometry geometry;
     if (points.size() < 3) return geometry;
-    const std::vector<freeform::PlanePoint> polygon = planePoints(points);
-    const std::vector<freeform::LineCrossing> crossings =
-        freeform::lineCrossings(polygon, plane(p), plane(d));
+    const std::vector<geometry::PlanePoint> polygon = planePoints(points);
+    const std::vector<geometry::LineCrossing> crossings =
+        geometry::lineCrossings(polygon, plane(p), plane(d));
     if (crossings.empty()) return geometry;
-    for (const freeform::LineCrossing& c : crossings) {
+    for (const geometry::LineCrossing& c : crossings) {
         geometry.crossings.push_back({c.edge, c.edgeFraction, c.lineParameter, easyPoint(c.point)});
     }
     for (std::size_t k = 0; k + 1 < geometry.crossings.size(); ++k) {
         const EasyPoint x = geometry.crossings[k].point;
         const EasyPoint y = geometry.crossings[k + 1].point;
         if (distance(x, y) < 1e-6) continue;
-        const freeform::PlanePoint middle{(x.x + y.x) / 2, (x.y + y.y) / 2};
-        if (freeform::insidePolygon(middle, polygon)) geometry.innerPieces.emplace_back(x, y);
+        const geometry::PlanePoint middle{(x.x + y.x) / 2, (x.y + y.y) / 2};
+        if (geometry::insidePolygon(middle, polygon)) geometry.innerPieces.emplace_back(x, y);
     }
     const std::size_t n = points.size();
     for (const SplitCrossing& c : geometry.crossings) {
@@ -140,8 +140,8 @@ SplitCutGeometry splitCutGeometry(const std::vector<EasyPoint>& points, EasyPoin
         if (length < 1e-9) continue;
         EasyPoint e{-(b.y - a.y) / length, (b.x - a.x) / length};
         const double step = std::min(std::max(length * 0.01, 0.001), 0.5);
-        const freeform::PlanePoint probe{c.point.x + e.x * step, c.point.y + e.y * step};
-        if (freeform::insidePolygon(probe, polygon)) e = {-e.x, -e.y};
+        const geometry::PlanePoint probe{c.point.x + e.x * step, c.point.y + e.y * step};
+        if (geometry::insidePolygon(probe, polygon)) e = {-e.x, -e.y};
         geometry.sidePieces.push_back({c.side, c.point, a, signedDistanceToLine(a, p, d) >= 0, e});
         geometry.sidePieces.push_back({c.side, c.point, b, signedDistanceToLine(b, p, d) >= 0, e});
     }

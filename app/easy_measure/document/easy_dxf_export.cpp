@@ -164,12 +164,12 @@ struct Writer {
             if (!hatch || plot.points.size() < 3) continue;
             hatchUsed = true;
             const std::string colour = hatch->color.value_or(plot.color);
-            std::vector<freeform::PlanePoint> polygon;
+            std::vector<geometry::PlanePoint> polygon;
             for (const EasyPoint& p : plot.points) polygon.push_back({p.x, p.y});
             const double spacing = hatch->spacingFt / fpp;
-            const std::string pattern = freeform::hatchPatternCatalog(hatch->pattern).id;
+            const std::string pattern = geometry::hatchPatternCatalog(hatch->pattern).id;
             if (pattern == "solid") {
-                for (const auto& triangle : freeform::triangulatePolygon(polygon)) {
+                for (const auto& triangle : geometry::triangulatePolygon(polygon)) {
                     std::vector<DxfPoint> corners;
                     for (const auto& p : triangle) corners.push_back(point({p.x, p.y}));
                     solid(corners, "HATCH", colour);
@@ -177,13 +177,13 @@ struct Writer {
             } else if (pattern == "dots") {
                 if (!(spacing > 0) || !std::isfinite(spacing)) continue;
                 const double radius = std::max(0.05, hatch->spacingFt * 0.06);
-                for (const auto& c : freeform::hatchDotPoints(polygon, spacing, kDxfDotCells)) {
+                for (const auto& c : geometry::hatchDotPoints(polygon, spacing, kDxfDotCells)) {
                     circle(point({c.x, c.y}), radius, "HATCH", colour);
                 }
             } else {
                 for (double angle : hatch->lineAngles()) {
                     for (const auto& [a, b] :
-                         freeform::hatchLineSegments(polygon, angle, spacing, kDxfHatchLines)) {
+                         geometry::hatchLineSegments(polygon, angle, spacing, kDxfHatchLines)) {
                         line(point({a.x, a.y}), point({b.x, b.y}), "HATCH", colour);
                     }
                 }

@@ -237,9 +237,9 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             }
             const std::size_t n = plot.points.size();
             if (n < 2) continue;
-            if (n >= 3 && printdesk::polygonContains(p, plot.points)) return true;
+            if (n >= 3 && geometry::polygonContains(p, plot.points)) return true;
             for (std::size_t k = 0; k < n; ++k) {
-                if (printdesk::distanceToSegment(p, plot.points[k], plot.points[(k + 1) % n]) <=
+                if (geometry::distanceToSegment(p, plot.points[k], plot.points[(k + 1) % n]) <=
                     nearT)
                     return true;
             }
@@ -247,7 +247,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
         for (std::size_t i : lines) {
             const auto& pts = drawing.savedLines[i].points;
             for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
-                if (printdesk::distanceToSegment(p, pts[k], pts[k + 1]) <= nearT) return true;
+                if (geometry::distanceToSegment(p, pts[k], pts[k + 1]) <= nearT) return true;
             }
         }
         return false;
@@ -415,7 +415,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
                     const EasyPoint& a = plot.points[0];
                     const EasyPoint& c = plot.points[k];
                     const EasyPoint mid{(a.x + c.x) / 2, (a.y + c.y) / 2};
-                    if (!printdesk::polygonContains(mid, plot.points)) continue;
+                    if (!geometry::polygonContains(mid, plot.points)) continue;
                     shape["diagonals"].push_back(PdJson{{"x1", a.x - boxX},
                                                         {"y1", a.y - boxY},
                                                         {"x2", c.x - boxX},
@@ -439,7 +439,7 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             shape["showNumber"] = plot.showsNumber();
             const auto hatch = plot.effectiveHatch();
             if (hatch && (plot.circleData || plot.points.size() >= 3)) {
-                if (const auto spec = freeform::HatchSpec::fromJson(*hatch)) {
+                if (const auto spec = geometry::HatchSpec::fromJson(*hatch)) {
                     PdJson angles = PdJson::array();
                     for (double a : spec->lineAngles()) angles.push_back(a);
                     shape["hatch"] = PdJson{{"pattern", spec->pattern},

@@ -15,7 +15,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/zip_reader.h"
-#include "storage/files/project_id.h"
+#include "storage/core/project_id.h"
 #include "storage/files/saved_exports.h"
 
 namespace quillmark::easy {

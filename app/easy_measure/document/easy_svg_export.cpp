@@ -96,12 +96,12 @@ std::string svgLineTo(EasyPoint p) {
     return " L" + num(p.x) + " " + num(p.y);
 }
 
-std::string svgHatchFill(const std::vector<EasyPoint>& points, const freeform::HatchSpec& hatch,
+std::string svgHatchFill(const std::vector<EasyPoint>& points, const geometry::HatchSpec& hatch,
                          const std::string& colour, double spacing, double strokeWidth) {
     if (points.size() < 3 || !(spacing > 0) || !std::isfinite(spacing)) return {};
     const std::string opacity = num(hatch.opacity);
-    const std::string pattern = freeform::hatchPatternCatalog(hatch.pattern).id;
-    std::vector<freeform::PlanePoint> polygon;
+    const std::string pattern = geometry::hatchPatternCatalog(hatch.pattern).id;
+    std::vector<geometry::PlanePoint> polygon;
     for (const EasyPoint& p : points) polygon.push_back({p.x, p.y});
     std::string out;
     if (pattern == "solid") {
@@ -112,7 +112,7 @@ std::string svgHatchFill(const std::vector<EasyPoint>& points, const freeform::H
     }
     if (pattern == "dots") {
         const double r = std::max(0.08 * spacing, 0.9 * strokeWidth);
-        for (const auto& c : freeform::hatchDotPoints(polygon, spacing, kSvgDotCells)) {
+        for (const auto& c : geometry::hatchDotPoints(polygon, spacing, kSvgDotCells)) {
             out += element("circle", {{"cx", num(c.x)},
                                       {"cy", num(c.y)},
                                       {"r", num(r)},
@@ -123,7 +123,7 @@ std::string svgHatchFill(const std::vector<EasyPoint>& points, const freeform::H
     }
     for (double angle : hatch.lineAngles()) {
         for (const auto& [a, b] :
-             freeform::hatchLineSegments(polygon, angle, spacing, kSvgHatchLines)) {
+             geometry::hatchLineSegments(polygon, angle, spacing, kSvgHatchLines)) {
             out += element("line", {{"x1", num(a.x)},
                                     {"y1", num(a.y)},
                                     {"x2", num(b.x)},

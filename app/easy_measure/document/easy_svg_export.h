@@ -17,7 +17,7 @@ std::optional<std::string> writeEasyMeasureSvg(const EasyWorkspaceModel& model);
 
 // The hatch elements of one plot; empty with fewer than three points or a spacing (map pixels)
 // that is not positive.
-std::string svgHatchFill(const std::vector<EasyPoint>& points, const freeform::HatchSpec& hatch,
+std::string svgHatchFill(const std::vector<EasyPoint>& points, const geometry::HatchSpec& hatch,
                          const std::string& colour, double spacing, double strokeWidth);
 
 // "&" "<" ">" as entities (texts stand only in element content).

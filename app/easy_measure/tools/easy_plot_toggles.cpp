@@ -59,7 +59,7 @@ PlotSheetState plotSheetStateOf(const EasyPlot& plot) {
     state.hideAll = plot.labelsHidden;
     state.isRoad = plot.isRoad();
     state.dagNo = QString::fromStdString(plot.dagNo);
-    if (plot.hatch) state.hatch = freeform::HatchSpec::fromJson(*plot.hatch);
+    if (plot.hatch) state.hatch = geometry::HatchSpec::fromJson(*plot.hatch);
     state.colour = QString::fromStdString(plot.color);
     state.labelSizeText = plotLabelSizeText(plot);
     return state;

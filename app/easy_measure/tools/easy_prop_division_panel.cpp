@@ -24,16 +24,16 @@ namespace {
 
 const QColor kGreen{0x10, 0xB9, 0x81};
 
-landmeasure::ShareMode engineMode(LmPropMetric mode) {
+geometry::ShareMode engineMode(LmPropMetric mode) {
     switch (mode) {
         case LmPropMetric::shatak:
-            return landmeasure::ShareMode::shatak;
+            return geometry::ShareMode::shatak;
         case LmPropMetric::equal:
-            return landmeasure::ShareMode::equal;
+            return geometry::ShareMode::equal;
         case LmPropMetric::pct:
             break;
     }
-    return landmeasure::ShareMode::pct;
+    return geometry::ShareMode::pct;
 }
 
 QString shareFieldText(double share) {
@@ -249,7 +249,7 @@ void EasyPropDivisionPanel::buildTable() {
         count = static_cast<int>(std::clamp(std::trunc(*parsed), -1e6, 1e6));
     }
     count = std::clamp(count, 2, 20);
-    rows_ = landmeasure::buildDefaultCoSharers(count, engineMode(mode_), plotShatak());
+    rows_ = geometry::buildDefaultCoSharers(count, engineMode(mode_), plotShatak());
     tableShown_ = true;
     rebuild();
 }
@@ -281,10 +281,10 @@ void EasyPropDivisionPanel::setRowColour(int row, const QString& text) {
 bool EasyPropDivisionPanel::divide() {
     const EasyPlot* source = plot();
     if (!source || rows_.empty()) return false;
-    std::vector<landmeasure::LandPoint> points;
+    std::vector<geometry::PlanePoint> points;
     for (const auto& pt : source->points) points.push_back({pt.x, pt.y});
     const auto pieces =
-        landmeasure::divideByParallelCuts(points, side_, rows_, engineMode(mode_), plotShatak());
+        geometry::divideByParallelCuts(points, side_, rows_, engineMode(mode_), plotShatak());
     std::vector<EasyPlot> plots;
     for (const auto& piece : pieces) {
         // A share of nothing gives no piece; a plot without an area would only be in the way.
@@ -394,8 +394,8 @@ QWidget* EasyPropDivisionPanel::buildSetupPage() {
                                                           {LmPropMetric::equal, "equal"}};
     for (const auto& [mode, key] : modes) {
         tileRow->addWidget(
-            modeTile(QString::fromUtf8(landmeasure::shareModeLabel(engineMode(mode))),
-                     mode == mode_, QStringLiteral("easy-prop-mode-") + QString::fromUtf8(key),
+            modeTile(QString::fromUtf8(geometry::shareModeLabel(engineMode(mode))), mode == mode_,
+                     QStringLiteral("easy-prop-mode-") + QString::fromUtf8(key),
                      [this, m = mode] { setShareMode(m); }),
             1);
     }

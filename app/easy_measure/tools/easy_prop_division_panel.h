@@ -41,7 +41,7 @@ class EasyPropDivisionPanel : public QWidget {
     int selectedSide() const { return side_; }
     LmPropMetric shareMode() const { return mode_; }
     const QString& countText() const { return countText_; }
-    const std::vector<landmeasure::CoSharerShare>& rows() const { return rows_; }
+    const std::vector<geometry::CoSharerShare>& rows() const { return rows_; }
     bool tableShown() const { return tableShown_; }
 
     // ---- derived values ----
@@ -86,7 +86,7 @@ class EasyPropDivisionPanel : public QWidget {
     int side_ = 0;
     LmPropMetric mode_ = LmPropMetric::pct;
     QString countText_ = QStringLiteral("2");
-    std::vector<landmeasure::CoSharerShare> rows_;
+    std::vector<geometry::CoSharerShare> rows_;
     bool tableShown_ = false;
 
     QVBoxLayout* column_ = nullptr;

@@ -36,12 +36,12 @@ QString hatchSubtitleFor(const EasyWorkspaceModel& model, const std::vector<int>
                              {{QStringLiteral("n"), QString::number(plots.size())}});
 }
 
-std::optional<freeform::HatchSpec> initialHatchFor(const EasyWorkspaceModel& model,
+std::optional<geometry::HatchSpec> initialHatchFor(const EasyWorkspaceModel& model,
                                                    const std::vector<int>& plots) {
     for (int i : plots) {
         const EasyPlot& plot = model.drawing().plots[static_cast<std::size_t>(i)];
         if (!plot.hatch) continue;
-        if (auto spec = freeform::HatchSpec::fromJson(*plot.hatch)) return spec;
+        if (auto spec = geometry::HatchSpec::fromJson(*plot.hatch)) return spec;
     }
     return std::nullopt;
 }

@@ -27,7 +27,7 @@ std::vector<int> validPlotIndexes(const EasyWorkspaceModel& model, const std::ve
 // " · "; for several the plot count text.
 QString hatchSubtitleFor(const EasyWorkspaceModel& model, const std::vector<int>& plots);
 // The hatch the sheet starts from: the first of the plots whose stored hatch reads as one.
-std::optional<freeform::HatchSpec> initialHatchFor(const EasyWorkspaceModel& model,
+std::optional<geometry::HatchSpec> initialHatchFor(const EasyWorkspaceModel& model,
                                                    const std::vector<int>& plots);
 // Writes the sheet's answer into every listed valid plot (removed: no hatch), commits "হ্যাচ"
 // and shows the applied or removed hint. False when no listed plot is valid.

@@ -44,8 +44,8 @@ EasyPoint meanOf(const std::vector<EasyPoint>& points) {
 }
 
 Json hatchJson(const EasyPlot& plot) {
-    const auto spec = freeform::HatchSpec::fromJson(*plot.hatch);
-    const freeform::HatchSpec h = spec.value_or(freeform::HatchSpec{});
+    const auto spec = geometry::HatchSpec::fromJson(*plot.hatch);
+    const geometry::HatchSpec h = spec.value_or(geometry::HatchSpec{});
     Json out = Json::object();
     out["pattern"] = h.pattern;
     if (h.color) out["color"] = *h.color;

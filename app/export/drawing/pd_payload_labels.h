@@ -19,6 +19,9 @@
 
 namespace quillmark::printdesk {
 
+using geometry::distanceToSegment;
+using geometry::polygonContains;
+
 struct LayoutPoint {
     double x = 0;
     double y = 0;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"
 

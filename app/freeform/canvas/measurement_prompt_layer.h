@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/measure/measurement_plan.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"

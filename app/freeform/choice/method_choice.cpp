@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "freeform/choice/workspace_calculation.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/measurement_plan.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/measure_geometry.h"
 
 namespace quillmark::freeform {
+
+using geometry::interiorAngleAt;
+using geometry::pointDistance;
 
 namespace {
 

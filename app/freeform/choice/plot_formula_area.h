@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/measure/measurement_plan.h"
 #include "geometry/plane_point.h"
 

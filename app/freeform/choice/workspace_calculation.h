@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/measure/shape_solver.h"
 #include "geometry/plane_point.h"
 

@@ -7,6 +7,7 @@
 #include "freeform/curvetool/trial_area.h"
 #include "freeform/document/project_document.h"
 #include "freeform/entry/local_number.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
@@ -16,6 +17,9 @@
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::interiorAngleAt;
+using geometry::pointDistance;
 namespace {
 
 bool startsWith(std::string_view text, std::string_view prefix) {

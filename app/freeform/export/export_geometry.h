@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "geometry/plane_polygon.h"
 
 namespace quillmark::freeform {
+
+using geometry::insidePolygon;
 
 struct ProjectDocument;
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 

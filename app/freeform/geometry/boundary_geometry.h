@@ -13,6 +13,7 @@
 #include "freeform/geometry/area_adjustments.h"
 #include "freeform/geometry/curved_edge.h"
 #include "freeform/geometry/edge_curve.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark::freeform {

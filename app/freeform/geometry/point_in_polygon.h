@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark::freeform {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "freeform/document/plot_records.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <span>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/hatch_geometry.h"
 #include "geometry/plane_point.h"
 
@@ -13,6 +14,11 @@ class QPainter;
 class QPainterPath;
 
 namespace quillmark::freeform {
+
+using geometry::hatchDotPoints;
+using geometry::hatchLineSegments;
+
+using geometry::HatchSpec;
 
 struct CanvasPaintContext;
 

@@ -15,6 +15,7 @@
 #include "freeform/canvas/annotation_sizing.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/vector_text_target.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/plane_point.h"

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "freeform/geometry/geometry_names.h"
+
 class QPainter;
 
 namespace quillmark {
@@ -25,7 +27,6 @@ namespace quillmark::freeform {
 
 struct AnnotationSizing;
 struct CanvasPaintContext;
-struct PlanePoint;
 
 // The stage a caption's colours follow.
 enum class WorkflowStage { drawing, inputting, result, partition };

@@ -9,6 +9,7 @@
 
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 

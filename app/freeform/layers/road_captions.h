@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "geometry/plane_point.h"
 

@@ -7,14 +7,17 @@
 #include <variant>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_names.h"
+#include "freeform/geometry/plot_outline.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_keys.h"
-#include "freeform/partition/plot_outline.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 
 namespace {
 
@@ -141,20 +144,6 @@ int activeRoadItem(const FreeformWorkspace& workspace) {
     const auto& items = workspace.document().subPlots;
     if (index < 0 || index >= static_cast<int>(items.size())) return -1;
     return std::holds_alternative<RoadRecord>(items[static_cast<std::size_t>(index)]) ? index : -1;
-}
-
-std::optional<CurvedEdgeHit> nearestCurvedEdge(const RoadNetwork& network, PlanePoint p) {
-    const double radius = std::min(network.magnetRadius, 24.0) / std::max(network.zoom, 1.0);
-    const std::vector<PlanePoint>& polygon = network.boundary.exactPoints;
-    std::optional<CurvedEdgeHit> best;
-    for (const auto& entry : network.boundary.curves) {
-        const int edge = entry.first;
-        const EdgeDistance d = distanceToPolygonEdge(network.boundary, p, edge, polygon);
-        if (!(d.distance <= radius)) continue;
-        if (best && !(d.distance < best->distance)) continue;
-        best = CurvedEdgeHit{d.distance, edge, d.t};
-    }
-    return best;
 }
 
 std::vector<PlanePoint> centerlineOfPath(const RoadNetwork& network,

@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
+#include "freeform/road_engine/road_curved_edges.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark {
@@ -53,13 +55,6 @@ struct RoadJunction {
     std::vector<std::pair<int, int>> members;
 };
 
-// The curved main side nearest to a point.
-struct CurvedEdgeHit {
-    double distance = 0;
-    int edgeIndex = 0;
-    double t = 0;  // along the side, 0 at its start vertex
-};
-
 // The renderedCenterline when it has at least 2 points, else the centerline (or no points).
 std::vector<PlanePoint> effectiveCenterline(const RoadModel& road);
 
@@ -87,10 +82,6 @@ std::vector<RoadJunction> networkJunctions(std::span<const RoadModel> roads,
 
 // The workspace's active item when it is a road record of the document, else -1.
 int activeRoadItem(const FreeformWorkspace& workspace);
-
-// The curved main side within min(magnet radius, 24) / max(zoom, 1) of p (the lower side index
-// wins a tie); none when there is none.
-std::optional<CurvedEdgeHit> nearestCurvedEdge(const RoadNetwork& network, PlanePoint p);
 
 // The centre line a drawn path really has: a two-point path whose both ends lie near the same
 // curved main side follows that curve (at least 13 points); otherwise the path, smoothed when

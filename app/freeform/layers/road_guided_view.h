@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "freeform/document/plot_records.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "geometry/plane_point.h"
 

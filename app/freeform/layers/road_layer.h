@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/layers/road_captions.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/workspace/workspace_types.h"

@@ -12,6 +12,7 @@
 #include "freeform/canvas/annotation_sizing.h"
 #include "freeform/document/boundary_records.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark {

@@ -13,6 +13,7 @@
 
 #include "freeform/canvas/annotation_sizing.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 

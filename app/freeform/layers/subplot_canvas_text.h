@@ -5,6 +5,7 @@
 #include <span>
 
 #include "freeform/canvas/annotation_sizing.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark::freeform::subplots {

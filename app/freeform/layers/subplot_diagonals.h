@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "geometry/plane_point.h"
 

@@ -10,14 +10,14 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/layers/subplot_label_layout.h"
 #include "freeform/measure/measurement_keys.h"
-#include "freeform/partition/plot_outline.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {

@@ -10,12 +10,12 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/layers/subplot_tool_marks.h"
-#include "freeform/partition/plot_outline.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
 

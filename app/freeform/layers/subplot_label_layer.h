@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/layers/subplot_label_layout.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"

@@ -12,6 +12,7 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/hatch_fill.h"
 #include "freeform/layers/outline_canvas_text.h"
@@ -20,7 +21,6 @@
 #include "freeform/layers/subplot_diagonals.h"
 #include "freeform/layers/subplot_edge_captions.h"
 #include "freeform/measure/measurement_keys.h"
-#include "freeform/partition/plot_outline.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "freeform/canvas/annotation_sizing.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"
 

@@ -7,9 +7,12 @@
 #include "freeform/document/project_document.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/measure/plan_internal.h"
+#include "geometry/measure_geometry.h"
 #include "shell/enums/enum_names.h"
 
 namespace quillmark::freeform {
+
+using geometry::angleFromTieLine;
 
 namespace detail {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "freeform/geometry/edge_curve.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/measure/triangulation.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"

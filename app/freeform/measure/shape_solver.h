@@ -14,10 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/measure/measurement_plan.h"
 #include "geometry/least_squares.h"
 
 namespace quillmark::freeform {
+
+using geometry::LeastSquaresRun;
+using geometry::ResidualFunction;
+using geometry::solveLeastSquares;
+using geometry::solveLeastSquaresUntil;
+using geometry::SolverOptions;
 
 // One entry per drawn corner; an entry stays absent when no measurement reached it.
 using SolvedPoints = std::vector<std::optional<PlanePoint>>;

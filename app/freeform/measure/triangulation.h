@@ -10,9 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/measure_geometry.h"
 
 namespace quillmark::freeform {
+
+using geometry::interiorAngleAt;
+using geometry::orientation;
+using geometry::pointDistance;
 
 using VertexTriangle = std::array<int, 3>;
 

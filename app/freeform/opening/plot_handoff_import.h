@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "storage/handoffs/plot_load_notice.h"
 

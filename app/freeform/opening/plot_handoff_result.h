@@ -10,6 +10,7 @@
 
 #include "framework/future.h"
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "storage/handoffs/handoff_arguments.h"
 

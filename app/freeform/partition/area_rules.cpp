@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "freeform/partition/plot_outline.h"
-#include "freeform/roads/road_land.h"
+#include "freeform/geometry/plot_outline.h"
+#include "freeform/road_engine/road_land.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

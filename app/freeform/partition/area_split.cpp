@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/division_options.h"
 #include "geometry/plane_point.h"

@@ -14,6 +14,7 @@
 
 #include "framework/future.h"
 #include "framework/subscription.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
 class QLabel;

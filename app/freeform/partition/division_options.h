@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 

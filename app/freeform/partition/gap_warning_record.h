@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark::freeform {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/gap_warning_record.h"
 #include "geometry/plane_point.h"
 

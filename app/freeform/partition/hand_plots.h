@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "geometry/plane_point.h"
 

@@ -15,6 +15,7 @@
 #include "framework/future.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/palette_actions.h"
 #include "freeform/partition/sub_plot_hatch.h"
@@ -25,6 +26,8 @@
 #include "shell/kits/sheet_labels.h"
 
 namespace quillmark::freeform {
+
+using geometry::HatchSpec;
 
 // The hatch sheet of sub-plot `index` of the document's sub-plot list: starts from the stored
 // hatch (none when absent or not a map), offers red for a white plot and the plot's own colour

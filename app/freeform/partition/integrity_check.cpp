@@ -5,19 +5,22 @@
 #include <numbers>
 
 #include "freeform/choice/workspace_calculation.h"
+#include "freeform/geometry/geometry_names.h"
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/partition_phase_state.h"
-#include "freeform/partition/plot_outline.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 
 namespace {
 

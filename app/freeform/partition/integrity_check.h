@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"

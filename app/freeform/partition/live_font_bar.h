@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "framework/listenable.h"
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
 class QLabel;

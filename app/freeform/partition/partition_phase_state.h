@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/division_options.h"
 #include "freeform/partition/pattern_generator.h"
 #include "geometry/plane_point.h"

@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "freeform/document/plot_records.h"
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/partition_phase_state.h"
-#include "freeform/partition/plot_outline.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/division_options.h"
 #include "geometry/plane_point.h"

@@ -159,22 +159,6 @@ RoadModel RoadModel::fromRecord(const RoadRecord& record) {
     return road;
 }
 
-RoadModel RoadModel::copyWith(const RoadModelChanges& changes) const {
-    RoadModel copy = *this;
-    if (changes.points) copy.points = *changes.points;
-    if (changes.centerline) copy.centerline = changes.centerline;
-    if (changes.renderedCenterline) copy.renderedCenterline = changes.renderedCenterline;
-    if (changes.leftOffset) copy.leftOffset = *changes.leftOffset;
-    if (changes.rightOffset) copy.rightOffset = *changes.rightOffset;
-    if (changes.width) copy.width = changes.width;
-    if (changes.widthMode) copy.widthMode = *changes.widthMode;
-    if (changes.label) copy.label = *changes.label;
-    if (changes.color) copy.color = *changes.color;
-    if (changes.textColor) copy.textColor = *changes.textColor;
-    if (changes.guidedFontScale) copy.guidedFontScale = *changes.guidedFontScale;
-    return copy;
-}
-
 RoadLocation parseRoadLocation(std::optional<std::string_view> text) {
     return text && *text == dataOf(RoadLocation::outside).key ? RoadLocation::outside
                                                               : RoadLocation::inside;

@@ -19,6 +19,7 @@
 
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"  // InternalCurve
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
@@ -117,8 +118,26 @@ struct RoadModelChanges {
     std::optional<double> guidedFontScale{};
 };
 
+// Inline, so that the road engine, which takes road models without the scene's workspace, links
+// nothing of the partition phase.
+inline RoadModel RoadModel::copyWith(const RoadModelChanges& changes) const {
+    RoadModel copy = *this;
+    if (changes.points) copy.points = *changes.points;
+    if (changes.centerline) copy.centerline = changes.centerline;
+    if (changes.renderedCenterline) copy.renderedCenterline = changes.renderedCenterline;
+    if (changes.leftOffset) copy.leftOffset = *changes.leftOffset;
+    if (changes.rightOffset) copy.rightOffset = *changes.rightOffset;
+    if (changes.width) copy.width = changes.width;
+    if (changes.widthMode) copy.widthMode = *changes.widthMode;
+    if (changes.label) copy.label = *changes.label;
+    if (changes.color) copy.color = *changes.color;
+    if (changes.textColor) copy.textColor = *changes.textColor;
+    if (changes.guidedFontScale) copy.guidedFontScale = *changes.guidedFontScale;
+    return copy;
+}
+
 // The road geometry engine's input for one scene. Its operations are free functions of the road
-// network engine (freeform/roads/road_network.h) and of road_curved_edges.h.
+// network engine (freeform/road_engine/road_network.h) and of road_curved_edges.h.
 struct RoadNetwork {
     // The main plot built for the solved shape (measured lengths not used).
     BoundaryGeometry boundary;

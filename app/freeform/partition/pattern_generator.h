@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/division_options.h"
 #include "freeform/partition/pattern_scoring.h"

@@ -5,14 +5,14 @@
 #include <exception>
 #include <stdexcept>
 
-#include "export/report/pdf_render.h"
 #include "export/drawing/pd_vector_canvas.h"
 #include "export/drawing/vector_fold.h"
+#include "export/report/pdf_render.h"
 #include "freeform/print/freeform_print_page.h"
 #include "freeform/print/recording_canvas.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark::freeform {
 

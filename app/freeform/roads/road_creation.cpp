@@ -5,11 +5,11 @@
 #include <variant>
 
 #include "freeform/document/id_generator.h"
+#include "freeform/geometry/plot_outline.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/layers/road_geometry.h"
-#include "freeform/partition/plot_outline.h"
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_display.h"
-#include "freeform/roads/road_network.h"
 #include "freeform/roads/road_pen.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_wizard.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/road_tool_state.h"
 #include "geometry/plane_point.h"

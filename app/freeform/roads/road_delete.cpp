@@ -4,7 +4,7 @@
 #include <memory>
 #include <variant>
 
-#include "freeform/roads/road_network.h"
+#include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_selection.h"
 #include "freeform/roads/road_tool_state.h"

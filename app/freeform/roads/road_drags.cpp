@@ -6,8 +6,8 @@
 #include <limits>
 #include <variant>
 
-#include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/road_network.h"
+#include "freeform/geometry/polygon_helpers.h"
+#include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/workspace/freeform_workspace.h"
 

@@ -12,7 +12,7 @@
 #include "framework/listenable.h"
 #include "freeform/canvas/view_transform.h"
 #include "freeform/partition/partition_scene.h"
-#include "freeform/roads/road_network.h"
+#include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/tools/action_availability.h"

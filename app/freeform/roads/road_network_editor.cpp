@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "freeform/partition/partition_scene.h"
+#include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_delete.h"
-#include "freeform/roads/road_network.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/roads/road_wizard_elements.h"

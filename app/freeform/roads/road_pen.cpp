@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/partition/partition_scene.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/workspace/freeform_workspace.h"
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/roads/road_tool_state.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"

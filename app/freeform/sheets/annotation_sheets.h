@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/tools/text_annotation_panel.h"
 #include "geometry/plane_point.h"

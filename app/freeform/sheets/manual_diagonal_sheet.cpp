@@ -7,8 +7,8 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_plan.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "freeform/document/project_document.h"
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/sheets/mouza_vertex_selection.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/area_format.h"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/sheets/object_sheet.h"
 #include "geometry/plane_point.h"
 

@@ -6,9 +6,9 @@
 #include <variant>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/subplot_label_layout.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/roads/road_edit_sheet.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/partition_tools.h"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/sheets/object_sheet.h"
 #include "geometry/plane_point.h"
 

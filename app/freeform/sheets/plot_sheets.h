@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/sheets/object_sheet.h"
 #include "freeform/sheets/partition_sheet_provider.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/opening/plot_handoff_apply.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/plane_point.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "freeform/document/annotation_records.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/workspace/command_group.h"
 #include "geometry/plane_point.h"
 

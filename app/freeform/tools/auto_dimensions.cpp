@@ -9,6 +9,7 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/anchored_endpoints.h"
@@ -18,6 +19,8 @@
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::orientation;
 
 namespace {
 

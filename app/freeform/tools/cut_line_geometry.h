@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "geometry/cut_line.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
+
+using geometry::LineCrossing;
+using geometry::lineCrossings;
 
 inline constexpr const char* kCutNoPlotsMessage =
     "এই দুই পয়েন্টে কার্যকর দুটি প্লট তৈরি হচ্ছে না। অন্য জায়গা নির্বাচন করুন।";

@@ -12,9 +12,9 @@
 
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
-#include "freeform/partition/plot_outline.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/workspace/freeform_workspace.h"

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/tools/cut_line_geometry.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/future.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/workspace/command_group.h"
 #include "geometry/plane_point.h"
 

@@ -6,6 +6,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/tools/move_tool.h"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"
 

@@ -4,6 +4,7 @@
 // is hit exactly where it is drawn.
 
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/layers/side_caption_placement.h"
 #include "geometry/plane_point.h"
 

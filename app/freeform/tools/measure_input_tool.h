@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/workspace/command_group.h"
 #include "geometry/plane_point.h"
 

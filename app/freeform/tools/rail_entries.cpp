@@ -21,6 +21,7 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/merged_source_plots.h"
@@ -47,6 +48,8 @@
 #include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 
 namespace {
 

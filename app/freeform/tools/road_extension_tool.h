@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/workspace/workspace_types.h"
 #include "geometry/plane_point.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark {

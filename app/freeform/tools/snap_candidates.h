@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/groups/workspace_side_records.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/workspace/workspace_types.h"
 
 namespace quillmark::freeform {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "freeform/geometry/geometry_cache.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/subscription.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/command_group.h"

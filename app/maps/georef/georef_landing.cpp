@@ -10,8 +10,8 @@
 #include "framework/dialogs.h"
 #include "framework/navigator.h"
 #include "maps/base_map/location_source.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark::georef {
 

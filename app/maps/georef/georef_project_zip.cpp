@@ -8,7 +8,7 @@
 
 #include "shell/common/json_text.h"
 #include "shell/common/zip_reader.h"
-#include "storage/files/json_bytes.h"
+#include "storage/core/json_bytes.h"
 #include "storage/files/qmk_bundle.h"
 #include "storage/files/zip_writer.h"
 

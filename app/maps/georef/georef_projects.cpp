@@ -14,9 +14,9 @@
 #include "framework/background.h"
 #include "shell/common/json_text.h"
 #include "shell/kits/app_dialogs.h"
+#include "storage/core/json_bytes.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/file_picking.h"
-#include "storage/files/json_bytes.h"
 #include "storage/files/saved_exports.h"
 #include "storage/files/storage_folders.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
-#include "storage/files/storage_errors.h"
 #include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::mapsources {

@@ -11,7 +11,7 @@
 #include "primer_measure/maps/measure_map_layers.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "primer_measure/projects/measure_project_list.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/primer_store/measure_start.h"
 
 namespace quillmark::primer {

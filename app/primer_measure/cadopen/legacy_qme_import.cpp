@@ -6,9 +6,9 @@
 #include "primer_measure/document/measure_document_format.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/zip_reader.h"
-#include "storage/files/json_bytes.h"
-#include "storage/files/project_id.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/json_bytes.h"
+#include "storage/core/project_id.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::primer {
 

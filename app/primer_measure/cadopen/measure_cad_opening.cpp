@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "cad/cad_drawing_model.h"
-#include "cad/install_cad.h"
+#include "cad/ui/install_cad.h"
 #include "framework/frame_scheduler.h"
 #include "framework/keys.h"
 #include "primer_measure/document/measure_settings.h"

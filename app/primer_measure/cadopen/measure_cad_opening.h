@@ -12,8 +12,8 @@
 
 #include "cad/cad_drawing_model.h"
 #include "cad/cad_object_list.h"
-#include "cad/cad_unit_question.h"
 #include "cad/dxf_reader.h"
+#include "cad/ui/cad_unit_question.h"
 #include "framework/future.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "storage/files/file_picking.h"

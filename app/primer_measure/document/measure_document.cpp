@@ -13,9 +13,9 @@
 #include "cad/cad_written_text.h"
 #include "shell/common/json_text.h"
 #include "shell/images/image_decoding.h"
-#include "storage/files/project_id.h"
+#include "storage/core/project_id.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

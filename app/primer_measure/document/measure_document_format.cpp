@@ -5,8 +5,8 @@
 #include "cad/cad_point_list.h"
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_settings.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

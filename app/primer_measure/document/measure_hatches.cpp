@@ -28,7 +28,7 @@ constexpr double kMaxScreenDots = 6000;
 
 }  // namespace
 
-Json hatchToJson(const freeform::HatchSpec& spec) {
+Json hatchToJson(const geometry::HatchSpec& spec) {
     Json out = Json::object();
     out["pattern"] = spec.pattern;
     if (spec.color) out["color"] = *spec.color;
@@ -38,8 +38,8 @@ Json hatchToJson(const freeform::HatchSpec& spec) {
     return out;
 }
 
-std::optional<freeform::HatchSpec> hatchFor(const MeasureItem& item, const Json& settings) {
-    if (auto own = freeform::HatchSpec::fromJson(entry(item.data, "hatch"))) return own;
+std::optional<geometry::HatchSpec> hatchFor(const MeasureItem& item, const Json& settings) {
+    if (auto own = geometry::HatchSpec::fromJson(entry(item.data, "hatch"))) return own;
     if (!isAreaItem(item)) return std::nullopt;
     const bool road = isRoad(item);
     if (road) {
@@ -49,7 +49,7 @@ std::optional<freeform::HatchSpec> hatchFor(const MeasureItem& item, const Json&
         return std::nullopt;
     }
     const std::string prefix = road ? "roadFill" : "plotFill";
-    freeform::HatchSpec spec;
+    geometry::HatchSpec spec;
     spec.pattern = "solid";
     spec.color = colorToHex(parseHexColor(entry(settings, prefix + "Color"),
                                           QColor::fromRgb(road ? 0x94a3b8 : 0xfacc15)));
@@ -100,7 +100,7 @@ void paintItemHatch(QPainter& canvas, const HatchPaintContext& context, const Me
     const Json& settings = context.settings ? *context.settings : kEmpty;
     const auto spec = hatchFor(item, settings);
     if (!spec) return;
-    const freeform::HatchPattern pattern = freeform::hatchPatternCatalog(spec->pattern);
+    const geometry::HatchPattern pattern = geometry::hatchPatternCatalog(spec->pattern);
     const QColor base = spec->color ? parseHexColor(Json(*spec->color), colour) : colour;
     QColor paint = base;
     paint.setAlphaF(static_cast<float>(spec->opacity));
@@ -154,10 +154,10 @@ void paintItemHatch(QPainter& canvas, const HatchPaintContext& context, const Me
     canvas.restore();
 }
 
-void paintHatchSwatch(QPainter& canvas, QSizeF size, const freeform::HatchPattern& pattern,
+void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
                       const QColor& colour, std::optional<double> opacity) {
     const QRectF box(3, 3, size.width() - 6, size.height() - 6);
-    const std::vector<freeform::PlanePoint> corners = {{box.left(), box.top()},
+    const std::vector<geometry::PlanePoint> corners = {{box.left(), box.top()},
                                                        {box.right(), box.top()},
                                                        {box.right(), box.bottom()},
                                                        {box.left(), box.bottom()}};
@@ -173,14 +173,14 @@ void paintHatchSwatch(QPainter& canvas, QSizeF size, const freeform::HatchPatter
         paint.setAlphaF(static_cast<float>(std::clamp(opacity.value_or(1.0), 0.0, 1.0)));
         if (pattern.id == "dots") {
             QPainterPath dots;
-            for (const freeform::PlanePoint& p : freeform::hatchDotPoints(corners, spacing + 1)) {
+            for (const geometry::PlanePoint& p : geometry::hatchDotPoints(corners, spacing + 1)) {
                 dots.addEllipse(QPointF(p.x, p.y), 1.3, 1.3);
             }
             canvas.fillPath(dots, paint);
         } else {
             QPainterPath lines;
             for (double angle : pattern.lineAngles) {
-                for (const auto& [a, b] : freeform::hatchLineSegments(corners, angle, spacing)) {
+                for (const auto& [a, b] : geometry::hatchLineSegments(corners, angle, spacing)) {
                     lines.moveTo(a.x, a.y);
                     lines.lineTo(b.x, b.y);
                 }

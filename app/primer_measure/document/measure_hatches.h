@@ -25,12 +25,12 @@ namespace quillmark::primer {
 
 // The keys of a hatch record in their order: "pattern", "color" (only when set), "spacingFt",
 // "opacity", "angle" (only when set).
-nlohmann::ordered_json hatchToJson(const freeform::HatchSpec& spec);
+nlohmann::ordered_json hatchToJson(const geometry::HatchSpec& spec);
 
 // The hatch in force for an item: its data "hatch" when that reads as one; else, for plots and
 // circles, the solid default fill of a road (unless the settings' "roadFill" is false) or of
 // another plot (only when "plotFill" is true), in that fill's colour and opacity.
-std::optional<freeform::HatchSpec> hatchFor(const MeasureItem& item,
+std::optional<geometry::HatchSpec> hatchFor(const MeasureItem& item,
                                             const nlohmann::ordered_json& settings);
 
 // What the screen painter needs besides the item and its region.
@@ -58,7 +58,7 @@ std::vector<QLineF> hatchBoxLines(const QRectF& bounds, double angleDegrees, dou
 // The pattern preview of the hatch sheet in a w × h box: the rectangle 3 pixels inside the box
 // filled with the pattern (tint at the opacity, 0.55 when none is given; lines of the entry's
 // own angles, or dots, 9 apart on boxes wider than 60, else 7) and outlined in #8b98ac.
-void paintHatchSwatch(QPainter& canvas, QSizeF size, const freeform::HatchPattern& pattern,
+void paintHatchSwatch(QPainter& canvas, QSizeF size, const geometry::HatchPattern& pattern,
                       const QColor& colour, std::optional<double> opacity = std::nullopt);
 
 }  // namespace quillmark::primer

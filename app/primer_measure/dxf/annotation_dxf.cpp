@@ -29,7 +29,7 @@
 #include "primer_measure/dxf/stored_numbers.h"
 #include "primer_measure/export/drawing_export.h"
 #include "shell/common/number_text.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::primer {
 
@@ -418,7 +418,7 @@ class Writer {
     void hatch(const MeasureItem& item) {
         const auto spec = hatchFor(item, settings_);
         if (!spec) return;
-        std::vector<freeform::PlanePoint> polygon;
+        std::vector<geometry::PlanePoint> polygon;
         const Json* data = present(item.data, "circleData");
         if (item.kind == "circle" && data && data->is_object()) {
             const double cx = requiredNumber(*data, "cx"), cy = requiredNumber(*data, "cy");
@@ -432,7 +432,7 @@ class Writer {
         const Json hatchColour = spec->color ? Json(*spec->color) : Json();
         const DxfColour c = spec->color ? colourOf(&hatchColour) : itemColour(item);
         const double spacing = spec->spacingFt / fpp_;
-        const std::string pattern = freeform::hatchPatternCatalog(spec->pattern).id;
+        const std::string pattern = geometry::hatchPatternCatalog(spec->pattern).id;
         if (pattern == "solid") {
             std::vector<TrianglePoint> outline;
             for (const auto& p : polygon) outline.push_back({p.x, p.y});
@@ -442,7 +442,7 @@ class Writer {
                 triangle("HATCH", c, t, transparency);
             }
         } else if (pattern == "dots") {
-            for (const auto& p : freeform::hatchDotPoints(polygon, spacing, kDotCellLimit)) {
+            for (const auto& p : geometry::hatchDotPoints(polygon, spacing, kDotCellLimit)) {
                 entity("POINT", "HATCH");
                 colour(c);
                 out_.tag(100, "AcDbPoint");
@@ -451,7 +451,7 @@ class Writer {
         } else {
             for (double angle : spec->lineAngles()) {
                 for (const auto& [a, b] :
-                     freeform::hatchLineSegments(polygon, angle, spacing, kHatchLineLimit)) {
+                     geometry::hatchLineSegments(polygon, angle, spacing, kHatchLineLimit)) {
                     line("HATCH", {a.x, a.y}, {b.x, b.y}, c);
                 }
             }

@@ -7,7 +7,7 @@
 #include "primer_measure/dxf/annotation_dxf.h"
 #include "primer_measure/dxf/drawing_svg.h"
 #include "primer_measure/survey/survey_points_panel.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::primer {
 

@@ -233,7 +233,7 @@ class SvgWriter {
     void hatch(const MeasureItem& item, const std::string& c) {
         const auto spec = hatchFor(item, settings_);
         if (!spec) return;
-        std::vector<freeform::PlanePoint> polygon;
+        std::vector<geometry::PlanePoint> polygon;
         const Json* data = present(item.data, "circleData");
         if (item.kind == "circle" && data && data->is_object()) {
             const double cx = requiredNumber(*data, "cx"), cy = requiredNumber(*data, "cy");
@@ -247,7 +247,7 @@ class SvgWriter {
         const std::string h = spec->color ? attributeText(*spec->color) : c;
         const std::string q = num(spec->opacity);
         const double s = spec->spacingFt / fpp_;
-        const std::string pattern = freeform::hatchPatternCatalog(spec->pattern).id;
+        const std::string pattern = geometry::hatchPatternCatalog(spec->pattern).id;
         if (pattern == "solid") {
             std::vector<Point> pts;
             for (const auto& p : polygon) pts.push_back({p.x, p.y});
@@ -255,7 +255,7 @@ class SvgWriter {
                     "\" fill-opacity=\"" + q + "\" stroke=\"none\"/>";
         } else if (pattern == "dots") {
             const std::string r = num(std::max(0.08 * s, 0.5));
-            for (const auto& p : freeform::hatchDotPoints(polygon, s)) {
+            for (const auto& p : geometry::hatchDotPoints(polygon, s)) {
                 out_ += "<circle cx=\"" + num(p.x) + "\" cy=\"" + num(p.y) + "\" r=\"" + r +
                         "\" fill=\"" + h + "\" fill-opacity=\"" + q + "\"/>";
             }
@@ -265,7 +265,7 @@ class SvgWriter {
                 (ownWidth ? *ownWidth : settingsNumber(settings_, "lineWidthFt")) / fpp_;
             const std::string t = num(std::max(width * 0.5, 0.2));
             for (double angle : spec->lineAngles()) {
-                for (const auto& [a, b] : freeform::hatchLineSegments(polygon, angle, s)) {
+                for (const auto& [a, b] : geometry::hatchLineSegments(polygon, angle, s)) {
                     out_ += "<line x1=\"" + num(a.x) + "\" y1=\"" + num(a.y) + "\" x2=\"" +
                             num(b.x) + "\" y2=\"" + num(b.y) + "\" stroke=\"" + h +
                             "\" stroke-opacity=\"" + q + "\" stroke-width=\"" + t + "\"/>";

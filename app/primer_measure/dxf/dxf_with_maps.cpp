@@ -14,8 +14,8 @@
 #include "cad/cad_drawing_model.h"
 #include "primer_measure/dxf/annotation_dxf.h"
 #include "primer_measure/export/drawing_export.h"
-#include "storage/files/project_id.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/project_id.h"
+#include "storage/core/storage_errors.h"
 #include "storage/workfolders/storage_setup.h"
 
 namespace quillmark::primer {

@@ -24,8 +24,8 @@
 #include "primer_measure/report/plot_report_entries.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/number_text.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/saved_exports.h"
-#include "storage/files/storage_errors.h"
 #include "storage/primer_store/measure_saving.h"
 
 namespace quillmark::primer {

@@ -19,7 +19,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/document/measure_symbols.h"
 #include "primer_measure/maps/measure_map_layers.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::primer {
 

@@ -445,7 +445,7 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
                 for (std::size_t j = 2; j + 2 <= n; ++j) {
                     const MeasurePoint a = corners[0], b = corners[j];
                     const MeasurePoint mid{(a.first + b.first) / 2, (a.second + b.second) / 2};
-                    if (!printdesk::polygonContains(lp(mid), polygon)) continue;
+                    if (!geometry::polygonContains(lp(mid), polygon)) continue;
                     diagonals.push_back(Json{{"x1", a.first - bx},
                                              {"y1", a.second - by},
                                              {"x2", b.first - bx},

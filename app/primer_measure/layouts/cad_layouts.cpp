@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::primer {
 

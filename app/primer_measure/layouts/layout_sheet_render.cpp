@@ -9,7 +9,7 @@
 #include "cad/cad_painting.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_symbols.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::primer {
 

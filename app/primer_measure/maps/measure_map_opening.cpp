@@ -14,7 +14,7 @@
 #include "primer_measure/document/measure_settings.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/sheet_labels.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/handoffs/cad_format_sniff.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/survey_boundary.h"

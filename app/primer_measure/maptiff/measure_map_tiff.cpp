@@ -12,7 +12,7 @@
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/kits/sheet_labels.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/primer_store/measure_saving.h"
 #include "storage/workfolders/storage_setup.h"
 

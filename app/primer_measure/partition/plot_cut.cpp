@@ -50,10 +50,10 @@ double pointSegmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
 }
 
 std::pair<MeasurePoint, MeasurePoint> defaultLineFor(const MeasurePolygon& corners) {
-    std::vector<freeform::PlanePoint> points;
+    std::vector<geometry::PlanePoint> points;
     points.reserve(corners.size());
     for (const auto& [x, y] : corners) points.push_back({x, y});
-    const auto [a, b] = freeform::defaultCutLine(std::span<const freeform::PlanePoint>(points));
+    const auto [a, b] = geometry::defaultCutLine(std::span<const geometry::PlanePoint>(points));
     return {{a.x, a.y}, {b.x, b.y}};
 }
 
@@ -354,7 +354,7 @@ std::optional<int> pressCutHandle(MeasureEditorState& state, CutGesture& gesture
     if (!cutTargetPlot(state) || !state.cut.lineStart || !state.cut.lineEnd) return std::nullopt;
     const auto& [a, b] = std::pair(*state.cut.lineStart, *state.cut.lineEnd);
     const auto handle =
-        freeform::cutHandleAt({a.first, a.second}, {b.first, b.second}, {point.first, point.second},
+        geometry::cutHandleAt({a.first, a.second}, {b.first, b.second}, {point.first, point.second},
                               kCutHandleGrabPx / measureViewScale(state));
     if (!handle) return std::nullopt;
     state.cut.draggedHandle = *handle;

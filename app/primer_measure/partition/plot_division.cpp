@@ -69,10 +69,10 @@ double areaOf(const std::vector<MeasurePolygon>& polygons) {
 }  // namespace
 
 bool measurePolygonContains(const MeasurePolygon& polygon, MeasurePoint p) {
-    std::vector<freeform::PlanePoint> ring;
+    std::vector<geometry::PlanePoint> ring;
     ring.reserve(polygon.size());
     for (const auto& [x, y] : polygon) ring.push_back({x, y});
-    return freeform::insidePolygon({p.first, p.second}, ring);
+    return geometry::insidePolygon({p.first, p.second}, ring);
 }
 
 std::vector<MeasurePolygon> clipPolygonHalfPlane(const MeasurePolygon& polygon, MeasurePoint normal,

@@ -115,7 +115,7 @@ measuring::PlotSheetState measurePlotSheetState(const MeasureDocument& document,
     s.hideAll = hidesAll(item);
     s.isRoad = isRoad(item);
     s.dagNo = QString::fromStdString(plotDagNo(item));
-    s.hatch = freeform::HatchSpec::fromJson(dataEntry(item, "hatch"));
+    s.hatch = geometry::HatchSpec::fromJson(dataEntry(item, "hatch"));
     s.colour = QString::fromStdString(fallbackColour(document, item));
     s.labelSizeText = labelSizeCaption(item);
     return s;

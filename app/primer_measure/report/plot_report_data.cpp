@@ -247,7 +247,7 @@ std::string selectedPlotsLabel(std::size_t count, bool fromSelection) {
 }
 
 bool outlineContains(ReportPoint point, const std::vector<ReportPoint>& points) {
-    return printdesk::polygonContains(point, points);
+    return geometry::polygonContains(point, points);
 }
 
 ReportPoint labelAnchorPoint(const std::vector<ReportPoint>& points) {
@@ -287,7 +287,7 @@ ReportPoint labelAnchorPoint(const std::vector<ReportPoint>& points) {
     const auto edgeDistance = [&](ReportPoint q) {
         double best = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < n; ++i)
-            best = std::min(best, printdesk::distanceToSegment(q, points[i], points[(i + 1) % n]));
+            best = std::min(best, geometry::distanceToSegment(q, points[i], points[(i + 1) % n]));
         return best;
     };
     const bool centroidInside = outlineContains(centroid, points);

@@ -289,14 +289,14 @@ QString newHatchLabel(const MeasureEditorState& s) {
     const bool off = !settings.is_object() || it == settings.end() || it->is_null() ||
                      (it->is_object() && it->empty()) || (it->is_string() && it->empty());
     if (off) return u8("নতুন প্লটের হ্যাচ: বন্ধ");
-    std::string pattern = freeform::HatchSpec{}.pattern;
+    std::string pattern = geometry::HatchSpec{}.pattern;
     if (it->is_object()) {
         const auto p = it->find("pattern");
         if (p != it->end() && p->is_string()) pattern = p->get<std::string>();
     } else if (it->is_string()) {
         pattern = it->get<std::string>();
     }
-    return u8("নতুন প্লটের হ্যাচ: ") + u8(freeform::hatchPatternCatalog(pattern).label);
+    return u8("নতুন প্লটের হ্যাচ: ") + u8(geometry::hatchPatternCatalog(pattern).label);
 }
 
 void hatchGroup(MeasureEditorState& s, const MeasureRibbonCommands& c, ContentBuilder& b,

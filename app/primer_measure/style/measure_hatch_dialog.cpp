@@ -26,7 +26,7 @@ const std::string kAnswerApply = "apply";
 const std::string kAnswerRemove = "remove";
 
 QString angleHintFor(const std::string& pattern) {
-    const freeform::HatchPattern entry = freeform::hatchPatternCatalog(pattern);
+    const geometry::HatchPattern entry = geometry::hatchPatternCatalog(pattern);
     if (entry.lineAngles.empty()) return {};
     return QString::fromStdString(trimNumberText(entry.lineAngles.front(), 0));
 }

@@ -76,7 +76,7 @@ HatchDialogStart hatchDialogStart(const MeasureEditorState& state,
         if (own == item.data.end()) continue;
         start.offerRemove = true;
         if (!found) {
-            if (auto spec = freeform::HatchSpec::fromJson(*own)) {
+            if (auto spec = geometry::HatchSpec::fromJson(*own)) {
                 start.hatch = *spec;
                 found = true;
             }
@@ -127,9 +127,9 @@ bool validateHatchDialog(HatchDialogState& dialog) {
     return true;
 }
 
-freeform::HatchSpec hatchDialogResult(const HatchDialogState& dialog,
+geometry::HatchSpec hatchDialogResult(const HatchDialogState& dialog,
                                       const HatchDialogStart& start) {
-    freeform::HatchSpec spec;
+    geometry::HatchSpec spec;
     spec.pattern = dialog.pattern;
     spec.color = dialog.colour;
     spec.opacity = dialog.opacity;
@@ -147,7 +147,7 @@ freeform::HatchSpec hatchDialogResult(const HatchDialogState& dialog,
 }
 
 void applyHatchChoice(MeasureEditorState& state, const std::vector<std::size_t>& items,
-                      const std::optional<freeform::HatchSpec>& hatch) {
+                      const std::optional<geometry::HatchSpec>& hatch) {
     pushMeasureUndo(state, hatch ? kHatchUndoLabel : kHatchRemoveUndoLabel);
     auto& all = state.editor().document.items;
     const Json stored = hatch ? hatchToJson(*hatch) : Json();

@@ -39,7 +39,7 @@ std::vector<std::size_t> selectedSymbols(const MeasureEditorState& state);
 
 // What the hatch dialog starts from for `items` (plots and circles, at least one).
 struct HatchDialogStart {
-    freeform::HatchSpec hatch;  // the first own hatch, else diagonal-up, 10 ft, 0.85, no angle
+    geometry::HatchSpec hatch;  // the first own hatch, else diagonal-up, 10 ft, 0.85, no angle
     std::string colour;         // "#RRGGBB"
     QString subtitle;           // "৩টি নির্বাচিত"
     bool offerRemove = false;   // some item has a hatch of its own
@@ -62,12 +62,12 @@ HatchDialogState hatchDialogState(const HatchDialogStart& start);
 bool validateHatchDialog(HatchDialogState& dialog);
 // The hatch "apply" writes: the typed spacing when it reads, else the starting one; the typed
 // angle when one is typed, else none.
-freeform::HatchSpec hatchDialogResult(const HatchDialogState& dialog,
+geometry::HatchSpec hatchDialogResult(const HatchDialogState& dialog,
                                       const HatchDialogStart& start);
 
 // Writes one hatch into every item (none removes the key), one undo step "হ্যাচ" or "হ্যাচ সরান".
 void applyHatchChoice(MeasureEditorState& state, const std::vector<std::size_t>& items,
-                      const std::optional<freeform::HatchSpec>& hatch);
+                      const std::optional<geometry::HatchSpec>& hatch);
 
 // --- Arrows, side styles, bulges -------------------------------------------------------------
 

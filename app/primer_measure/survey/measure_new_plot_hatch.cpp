@@ -13,15 +13,15 @@ using Json = nlohmann::ordered_json;
 
 }  // namespace
 
-std::optional<freeform::HatchSpec> newPlotHatch(const Json& settings) {
+std::optional<geometry::HatchSpec> newPlotHatch(const Json& settings) {
     const auto it = settings.is_object() ? settings.find("newHatch") : settings.end();
     if (it == settings.end() || !it->is_object()) return std::nullopt;
-    return freeform::HatchSpec::fromJson(*it);
+    return geometry::HatchSpec::fromJson(*it);
 }
 
 HatchDialogStart newPlotHatchStart(const Json& settings) {
     HatchDialogStart start;
-    const std::optional<freeform::HatchSpec> current = newPlotHatch(settings);
+    const std::optional<geometry::HatchSpec> current = newPlotHatch(settings);
     // Without a default, a fresh HatchSpec: diagonal-up at 10 ft, opacity 0.85.
     if (current) start.hatch = *current;
     start.offerRemove = current.has_value();
@@ -34,14 +34,14 @@ HatchDialogStart newPlotHatchStart(const Json& settings) {
     return start;
 }
 
-void applyNewPlotHatch(MeasureEditorState& state, const std::optional<freeform::HatchSpec>& hatch) {
+void applyNewPlotHatch(MeasureEditorState& state, const std::optional<geometry::HatchSpec>& hatch) {
     Json& settings = state.editor().document.drawingStyle;
     if (!settings.is_object()) settings = Json::object();
     if (hatch) {
         settings["newHatch"] = hatchToJson(*hatch);
         state.setStatusHint(
             QString::fromUtf8(kNewPlotHatchOnPrefix) +
-            QString::fromStdString(freeform::hatchPatternCatalog(hatch->pattern).label));
+            QString::fromStdString(geometry::hatchPatternCatalog(hatch->pattern).label));
     } else {
         settings.erase("newHatch");
         state.setStatusHint(QString::fromUtf8(kNewPlotHatchOff));

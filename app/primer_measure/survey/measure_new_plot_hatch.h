@@ -18,14 +18,14 @@ inline constexpr const char* kNewPlotHatchOff = "নতুন প্লটে �
 inline constexpr const char* kNewPlotHatchOnPrefix = "নতুন প্লটে হ্যাচ: ";
 
 // The default hatch of the drawing settings; none when "newHatch" is absent or not a map.
-std::optional<freeform::HatchSpec> newPlotHatch(const nlohmann::ordered_json& settings);
+std::optional<geometry::HatchSpec> newPlotHatch(const nlohmann::ordered_json& settings);
 // The dialog's start: the default hatch (else diagonal-up at 10 ft, opacity 0.85, no colour and
 // no angle), shown in its own colour or else the drawing's line colour, with removal offered
 // only while a default exists.
 HatchDialogStart newPlotHatchStart(const nlohmann::ordered_json& settings);
 // Stores the answer: none removes the default ("নতুন প্লটে হ্যাচ বন্ধ"), a hatch becomes it
 // ("নতুন প্লটে হ্যাচ: " and the pattern's label); then the autosave.
-void applyNewPlotHatch(MeasureEditorState& state, const std::optional<freeform::HatchSpec>& hatch);
+void applyNewPlotHatch(MeasureEditorState& state, const std::optional<geometry::HatchSpec>& hatch);
 // The hatch tab's command. Completes when the dialog is done.
 framework::Future<void> editNewPlotHatch(MeasureEditorState& state);
 

@@ -26,7 +26,7 @@
 #include "shell/common/number_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/panels/kit_style.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/primer_store/survey_boundary.h"
 
 namespace quillmark::primer {

@@ -18,12 +18,12 @@ namespace quillmark::primer {
 
 namespace {
 
-freeform::PlanePoint ep(MeasurePoint p) {
+geometry::PlanePoint ep(MeasurePoint p) {
     return {p.first, p.second};
 }
 
 double segmentDistance(MeasurePoint p, MeasurePoint a, MeasurePoint b) {
-    return freeform::distanceToSegment(ep(p), ep(a), ep(b));
+    return geometry::distanceToSegment(ep(p), ep(a), ep(b));
 }
 
 // The smallest distance from the point to the segments of an open polyline (to its only point
@@ -75,10 +75,10 @@ bool outlineHit(const MeasureEditorState& state, const MeasureItem& item, Measur
     const Polyline outline = outlinePoints(item);
     const bool area = item.kind == "plot" || item.kind == "circle";
     if (area && outline.size() >= 3) {
-        std::vector<freeform::PlanePoint> polygon;
+        std::vector<geometry::PlanePoint> polygon;
         polygon.reserve(outline.size());
         for (const MeasurePoint& q : outline) polygon.push_back(ep(q));
-        if (freeform::insidePolygon(ep(p), polygon)) return true;
+        if (geometry::insidePolygon(ep(p), polygon)) return true;
     }
     if (anyPointWithin(item, p, screenToDrawing(state, kItemVertexPx))) return true;
     const double sideTolerance = screenToDrawing(state, kItemSidePx);

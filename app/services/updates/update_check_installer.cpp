@@ -14,8 +14,8 @@
 #include <QUrl>
 #include <cerrno>
 
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark {
 

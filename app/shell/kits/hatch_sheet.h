@@ -17,6 +17,8 @@ class QSlider;
 
 namespace quillmark::freeform {
 
+using geometry::HatchSpec;
+
 // Where a sheet without a spec starts, and the colour offered for a white plot.
 inline constexpr const char* kHatchDefaultPattern = "diagonalUp";
 inline constexpr const char* kHatchColourForWhitePlot = "#dc2626";

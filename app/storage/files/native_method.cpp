@@ -5,7 +5,7 @@
 
 #include "embedding/method_channel.h"
 #include "shell/app_host.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::storage {
 

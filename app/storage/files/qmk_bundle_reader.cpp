@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "shell/common/zip_reader.h"
-#include "storage/files/json_bytes.h"
+#include "storage/core/json_bytes.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "shell/common/json_text.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 #include "storage/files/zip_writer.h"
 
 namespace quillmark::storage {

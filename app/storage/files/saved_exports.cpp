@@ -11,8 +11,8 @@
 #include "framework/message_host.h"
 #include "services/updates/platform_wording.h"
 #include "shell/common/text_forms.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

@@ -9,8 +9,8 @@
 
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark::storage {
 

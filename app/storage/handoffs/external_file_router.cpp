@@ -14,9 +14,9 @@
 #include "shell/launcher/launcher_dialogs.h"
 #include "shell/launcher/survey_file_chooser.h"
 #include "shell/launcher/tool_launcher.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
 #include "storage/files/qmk_bundle_tasks.h"
-#include "storage/files/storage_errors.h"
 #include "storage/handoffs/cad_format_sniff.h"
 #include "storage/handoffs/dxf_plot_handoff.h"
 

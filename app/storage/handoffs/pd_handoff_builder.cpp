@@ -13,6 +13,9 @@
 
 namespace quillmark::printdesk {
 
+using geometry::distanceToSegment;
+using geometry::polygonContains;
+
 namespace {
 
 bool finite(const HandoffPoint& p) {

@@ -6,10 +6,10 @@
 
 #include "cad/cad_point_list.h"
 #include "framework/background.h"
+#include "storage/core/json_bytes.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/file_writes.h"
-#include "storage/files/json_bytes.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 #include "storage/files/storage_folders.h"
 
 namespace quillmark::primer {

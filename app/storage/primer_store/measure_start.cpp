@@ -12,8 +12,8 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle_tasks.h"
-#include "storage/files/storage_errors.h"
 #include "storage/primer_store/measure_restore.h"
 #include "storage/primer_store/survey_boundary.h"
 

@@ -8,8 +8,8 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/background.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
-#include "storage/files/storage_errors.h"
 
 namespace quillmark::primer {
 

@@ -12,7 +12,7 @@
 #include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/workfolders/workfolder_icons.h"
 
 namespace quillmark::workfolders {

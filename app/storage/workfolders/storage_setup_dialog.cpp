@@ -13,7 +13,7 @@
 #include "shell/app_observables.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/workfolders/workfolder_icons.h"
 
 namespace quillmark::workfolders {

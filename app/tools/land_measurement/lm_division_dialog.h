@@ -14,8 +14,8 @@
 
 #include "framework/future.h"
 #include "framework/screen.h"
-#include "geometry/proportional_division.h"
 #include "shell/enums/land_measurement_enums.h"
+#include "tools/land_measurement/lm_geometry.h"
 
 class QPainter;
 class QWidget;

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "geometry/proportional_division.h"
+#include "tools/land_measurement/lm_geometry.h"
 #include "tools/land_measurement/lm_keys.h"
 
 class QPainter;

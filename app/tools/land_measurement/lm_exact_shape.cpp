@@ -19,7 +19,7 @@ bool isFormula(LandStrategy strategy) {
 }
 
 double distance(LandPoint a, LandPoint b) {
-    return freeform::hypot(b.x - a.x, b.y - a.y);
+    return geometry::hypot(b.x - a.x, b.y - a.y);
 }
 
 LandPoint rotate(LandPoint p, double angle) {
@@ -40,7 +40,7 @@ ExactShape allPresent(const std::vector<LandPoint>& points) {
 LandPoint circleIntersection(LandPoint a, LandPoint b, bool left, double ra, double rb) {
     const LandPoint none{kNaN, kNaN};
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double d = freeform::hypot(dx, dy);
+    const double d = geometry::hypot(dx, dy);
     if (!(d <= ra + rb) || !(d >= std::fabs(ra - rb)) || d == 0) return none;
     const double x = (ra * ra - rb * rb + d * d) / (2 * d);
     const double h2 = ra * ra - x * x;
@@ -230,14 +230,14 @@ ExactShape solveShapeFromAngles(const LandMeasureDocument& document) {
         }
         return r;
     };
-    freeform::SolverOptions options;
+    geometry::SolverOptions options;
     options.maxIterations = 80;
     options.differenceStep = std::max(meanSide * 1e-5, 1e-6);
     options.damping = 1e-5;
     options.maxStepLength = 0.35 * meanSide;
     options.costTolerance = 1e-14;
     options.improvementTolerance = 1e-15;
-    const auto solution = freeform::solveLeastSquares(start, residuals, options);
+    const auto solution = geometry::solveLeastSquares(start, residuals, options);
     ExactShape shape;
     for (const LandPoint& p : shapeOf(solution)) {
         const LandPoint r = rotate(p, phi);

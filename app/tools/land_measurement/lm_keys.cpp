@@ -123,7 +123,7 @@ double measuredLengthBetween(const MeasurementInputs& inputs, int n, int i, int 
 LandPoint curvedSideApex(LandPoint a, LandPoint b, double offset, double t) {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
-    const double length = freeform::hypot(dx, dy);
+    const double length = geometry::hypot(dx, dy);
     const LandPoint onChord{a.x + dx * t, a.y + dy * t};
     if (!(length > 0)) return onChord;
     return {onChord.x - dy / length * offset, onChord.y + dx / length * offset};
@@ -132,17 +132,17 @@ LandPoint curvedSideApex(LandPoint a, LandPoint b, double offset, double t) {
 void addCurvedSide(QPainterPath& path, LandPoint a, LandPoint b, bool isArc, double offset) {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
-    double chord = freeform::hypot(dx, dy);
+    double chord = geometry::hypot(dx, dy);
     if (chord == 0) chord = 1;
     const double nx = -dy / chord;
     const double ny = dx / chord;
     const LandPoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
     const LandPoint apex{mid.x + nx * offset, mid.y + ny * offset};
     if (isArc && offset != 0) {
-        const double c = freeform::hypot(dx, dy);
+        const double c = geometry::hypot(dx, dy);
         const double w = (offset * offset - c * c / 4) / (2 * offset);
         const LandPoint centre{mid.x + nx * w, mid.y + ny * w};
-        const double radius = freeform::hypot(c / 2, w);
+        const double radius = geometry::hypot(c / 2, w);
         const double twoPi = 2 * std::numbers::pi;
         const auto wrap = [twoPi](double angle) {
             angle = std::fmod(angle, twoPi);

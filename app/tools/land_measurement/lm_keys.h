@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/land_point.h"
+#include "tools/land_measurement/lm_geometry.h"
 
 class QPainterPath;
 

@@ -20,7 +20,7 @@ bool isPlotSide(int n, int lo, int hi) {
 double drawnDistance(const std::vector<LandPoint>& points, int a, int b) {
     const LandPoint& p = points[static_cast<std::size_t>(a)];
     const LandPoint& q = points[static_cast<std::size_t>(b)];
-    return freeform::hypot(q.x - p.x, q.y - p.y);
+    return geometry::hypot(q.x - p.x, q.y - p.y);
 }
 
 std::array<std::pair<int, int>, 3> edgesOf(const Triangle& t) {
@@ -404,7 +404,7 @@ LandPart buildLandPart(std::vector<int> corners, const std::vector<LandPoint>& p
             const double ux = pm.x - pp.x, uy = pm.y - pp.y;
             const double vx = pn.x - pm.x, vy = pn.y - pm.y;
             const double tolerance =
-                1e-5 * std::max(1.0, freeform::hypot(ux, uy) + freeform::hypot(vx, vy));
+                1e-5 * std::max(1.0, geometry::hypot(ux, uy) + geometry::hypot(vx, vy));
             if (!(std::fabs(ux * vy - uy * vx) <= tolerance)) continue;
             SideRun& into = sides[prev];
             into.insert(into.end(), sides[m].begin(), sides[m].end());
@@ -512,7 +512,7 @@ std::optional<double> angleFromTieLine(std::optional<double> cornerOutside, doub
                                        double c) {
     if (!(a > 0 && b > 0 && c > 0 && c < a + b && c > std::fabs(a - b))) return std::nullopt;
     const double cosine = std::clamp((a * a + b * b - c * c) / (2 * a * b), -1.0, 1.0);
-    const double angle = freeform::arcCosine(cosine) * 180 / std::numbers::pi;
+    const double angle = geometry::arcCosine(cosine) * 180 / std::numbers::pi;
     if (cornerOutside && *cornerOutside > 180) return 360 - angle;
     return angle;
 }

@@ -11,8 +11,8 @@
 
 #include "framework/background.h"
 #include "shell/common/json_text.h"
+#include "storage/core/json_bytes.h"
 #include "storage/files/file_writes.h"
-#include "storage/files/json_bytes.h"
 
 namespace quillmark::mapfolders {
 

@@ -15,7 +15,7 @@
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
 #include "shell/kits/wrap_layout.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/sheet_project.h"
 #include "tools/sheet_common/sheet_qt_text.h"

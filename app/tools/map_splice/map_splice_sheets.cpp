@@ -17,7 +17,7 @@
 #include "shell/common/bengali_text.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tools/map_splice/map_splice_screen.h"
 #include "tools/sheet_common/map_splice_dialogs.h"
 #include "tools/sheet_common/map_splice_widgets.h"

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "shell/common/bengali_text.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 #include "tools/sheet_common/sheet_geometry.h"
 #include "tools/sheet_common/sheet_scale.h"

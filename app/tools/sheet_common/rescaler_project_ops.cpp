@@ -9,7 +9,7 @@
 
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tools/sheet_common/sheet_errors.h"
 #include "tools/sheet_common/sheet_geometry.h"
 #include "tools/sheet_common/sheet_scale.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::sheets {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tools/sheet_common/sheet_export_writers.h"
 #include "tools/sheet_common/sheet_geometry.h"
 

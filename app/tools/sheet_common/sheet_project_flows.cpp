@@ -7,9 +7,9 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/keys.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
 #include "storage/files/saved_exports.h"
-#include "storage/files/storage_errors.h"
 #include "storage/saved_projects/saved_projects_page.h"
 #include "storage/saved_projects/start_panel.h"
 #include "storage/workfolders/storage_setup.h"

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "cad/dxf_reader.h"
-#include "cad/install_cad.h"
+#include "cad/ui/install_cad.h"
 #include "dxf_test_support.h"
 #include "tests/app/storage/handoffs/handoff_test_support.h"
 #include "tests/support/outside_tools.h"

@@ -2,7 +2,7 @@
 // hand-off, and the drawing becoming a new project named by the user (or nothing when the name
 // is not given).
 
-#include "cad/dxf_target_choice.h"
+#include "cad/ui/dxf_target_choice.h"
 #include "primer_measure/app/measure_dxf_arguments.h"
 #include "storage/handoffs/external_file_router.h"
 #include "tests/app/cad/dxf_test_support.h"

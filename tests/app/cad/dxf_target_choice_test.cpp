@@ -2,7 +2,7 @@
 // tool through the routing of files handed in, a dismissal opening nothing, and the question for
 // the drawing unit when the drawing names none.
 
-#include "cad/dxf_target_choice.h"
+#include "cad/ui/dxf_target_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <set>
 
-#include "cad/cad_unit_question.h"
-#include "cad/install_cad.h"
+#include "cad/ui/cad_unit_question.h"
+#include "cad/ui/install_cad.h"
 #include "shell/kits/kit_label.h"
 #include "tests/app/cad/dxf_test_support.h"
 #include "tests/app/storage/handoffs/handoff_test_support.h"

@@ -2,7 +2,7 @@
 // sequences, the reorder pass, which records are converted, when the table is loaded, and a
 // decoded drawing whose legacy text comes back with its Unicode form.
 
-#include "cad/legacy_bengali.h"
+#include "cad/ui/legacy_bengali.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "cad/install_cad.h"
+#include "cad/ui/install_cad.h"
 #include "shell/app_host.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/app/cad/cad_model_support.h"
 #include "tests/toolkit/framework/test_support.h"
 

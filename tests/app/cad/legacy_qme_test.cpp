@@ -5,7 +5,7 @@
 #include <set>
 
 #include "shell/common/json_text.h"
-#include "storage/files/project_id.h"
+#include "storage/core/project_id.h"
 #include "storage/files/qmk_bundle_tasks.h"
 #include "tests/app/storage/files/storage_test_support.h"
 #include "tests/app/storage/files/zip_fixture.h"

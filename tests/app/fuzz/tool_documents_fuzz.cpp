@@ -31,7 +31,7 @@
 #include "shell/common/json_reader.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/tool_stores/sketch_document.h"
 #include "tools/hand_sketch/document/sketch_document.h"
 #include "tools/land_measurement/lm_document.h"

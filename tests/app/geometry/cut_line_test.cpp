@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 namespace {
 
 TEST(CutGeometry, DefaultLineCrossesTheLongerExtent) {
@@ -43,4 +43,4 @@ TEST(CutGeometry, HandleScoresFavourTheEnds) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -9,7 +9,7 @@
 
 #include "geometry/hatch_geometry.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 namespace {
 
 using Points = std::vector<PlanePoint>;
@@ -94,4 +94,4 @@ TEST(HatchDotPoints, ThinSliverStillMeetsTheCellLimit) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 namespace {
 
 TEST(LeastSquares, LeastSquaresUntilStopsOnItsRuleOrTheLimit) {
@@ -68,4 +68,4 @@ TEST(LeastSquares, SolverOptionPresets) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 namespace {
 
 struct InsideCase {
@@ -41,4 +41,4 @@ TEST(PlanePolygon, NothingIsInsideTooFewPoints) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -9,8 +9,10 @@
 
 #include "shell/common/area_format.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 namespace {
+
+using freeform::signedPolygonArea;
 
 std::vector<PlanePoint> square(double x, double y, double side) {
     return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
@@ -148,4 +150,4 @@ TEST(CentrelineJunction, MeetsAtSharedPointsEndsOnLinesAndCrossings) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

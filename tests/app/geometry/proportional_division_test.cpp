@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace quillmark::landmeasure;
+using namespace quillmark::geometry;
 
 namespace {
 
-const std::vector<LandPoint> kRectangle{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+const std::vector<PlanePoint> kRectangle{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
 
 std::vector<CoSharerShare> coSharerRows(std::initializer_list<double> shares) {
     std::vector<CoSharerShare> out;
@@ -24,13 +24,13 @@ std::vector<CoSharerShare> coSharerRows(std::initializer_list<double> shares) {
     return out;
 }
 
-double maxY(const std::vector<LandPoint>& polygon) {
+double maxY(const std::vector<PlanePoint>& polygon) {
     double y = -INFINITY;
     for (const auto& p : polygon) y = std::max(y, p.y);
     return y;
 }
 
-double minY(const std::vector<LandPoint>& polygon) {
+double minY(const std::vector<PlanePoint>& polygon) {
     double y = INFINITY;
     for (const auto& p : polygon) y = std::min(y, p.y);
     return y;
@@ -92,19 +92,19 @@ TEST(LandDivision, ShareModesAndTotals) {
 
 TEST(LandDivision, ConcavePlotAndTheLabelPoint) {
     // A U-shaped plot: its bounding-box centre lies in the gap.
-    const std::vector<LandPoint> u{{0, 0},   {30, 0},  {30, 30}, {20, 30},
-                                   {20, 10}, {10, 10}, {10, 30}, {0, 30}};
-    const LandPoint label = polygonLabelPoint(u);
+    const std::vector<PlanePoint> u{{0, 0},   {30, 0},  {30, 30}, {20, 30},
+                                    {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+    const PlanePoint label = polygonLabelPoint(u);
     EXPECT_TRUE(pointInPolygonEvenOdd(label, u));
     EXPECT_FALSE(pointInPolygonEvenOdd({15, 20}, u));
-    const LandPoint squareLabel = polygonLabelPoint({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    EXPECT_EQ(squareLabel, (LandPoint{5, 5}));
-    EXPECT_EQ(polygonLabelPoint({{0, 0}, {5, 0}, {9, 0}}), (LandPoint{4.5, 0}));
-    EXPECT_EQ(polygonLabelPoint({}), (LandPoint{0, 0}));
+    const PlanePoint squareLabel = polygonLabelPoint({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    EXPECT_EQ(squareLabel, (PlanePoint{5, 5}));
+    EXPECT_EQ(polygonLabelPoint({{0, 0}, {5, 0}, {9, 0}}), (PlanePoint{4.5, 0}));
+    EXPECT_EQ(polygonLabelPoint({}), (PlanePoint{0, 0}));
     // Far from the origin a grid step is below the spacing of the coordinates; it still ends.
-    const std::vector<LandPoint> far{{1e17, 1e17}, {1e17 + 16, 1e17}, {1e17 + 16, 1e17 + 16}};
+    const std::vector<PlanePoint> far{{1e17, 1e17}, {1e17 + 16, 1e17}, {1e17 + 16, 1e17 + 16}};
     EXPECT_GE(polygonLabelPoint(far).x, 1e17);
-    EXPECT_EQ(polygonLabelPoint({{3, 4}}), (LandPoint{3, 4}));
+    EXPECT_EQ(polygonLabelPoint({{3, 4}}), (PlanePoint{3, 4}));
 
     const auto pieces = divideByParallelCuts(u, 0, coSharerRows({50, 50}), ShareMode::pct);
     EXPECT_NEAR(pieces[0].percent, 50, 1e-6);
@@ -112,9 +112,9 @@ TEST(LandDivision, ConcavePlotAndTheLabelPoint) {
 }
 
 TEST(LandDivision, EvenOddEdgesAndDistances) {
-    const std::vector<LandPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<PlanePoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     struct Case {
-        LandPoint p;
+        PlanePoint p;
         bool inside;
     };
     for (const Case& c : {Case{{5, 5}, true}, Case{{0, 5}, true}, Case{{5, 0}, true},

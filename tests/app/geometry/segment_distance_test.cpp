@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-using namespace quillmark::freeform;
+using namespace quillmark::geometry;
 
 namespace {
 

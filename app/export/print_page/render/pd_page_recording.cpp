@@ -20,6 +20,9 @@
 
 namespace quillmark::printdesk {
 
+using geometry::distanceToSegment;
+using geometry::polygonContains;
+
 namespace {
 
 constexpr std::size_t kDrawingCacheLimit = 48;

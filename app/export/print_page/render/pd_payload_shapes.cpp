@@ -10,7 +10,7 @@ namespace quillmark::printdesk {
 
 namespace {
 
-using freeform::PlanePoint;
+using geometry::PlanePoint;
 
 std::vector<PdVecPoint> translated(const std::vector<PdPoint>& points, double dx, double dy) {
     std::vector<PdVecPoint> out;
@@ -98,7 +98,7 @@ void paintPayloadHatch(VectorCanvas& canvas, const PdJson& hatch,
         withAlpha(parseHexColour(jsonAt(hatch, "color"), 0xFFDC2626u), opacity);
     std::string patternId = jsonText(hatch, "pattern");
     if (patternId.empty()) patternId = "horizontal";
-    const freeform::HatchPattern pattern = freeform::hatchPatternCatalog(patternId);
+    const geometry::HatchPattern pattern = geometry::hatchPatternCatalog(patternId);
 
     if (pattern.id == "solid") {
         VectorPath path;
@@ -115,7 +115,7 @@ void paintPayloadHatch(VectorCanvas& canvas, const PdJson& hatch,
     if (pattern.id == "dots") {
         const double r = std::max(lineWidth * 0.9, 0.35);
         VectorPath dots;
-        for (const PlanePoint& p : freeform::hatchDotPoints(plane, spacing)) {
+        for (const PlanePoint& p : geometry::hatchDotPoints(plane, spacing)) {
             vpath::addCircle(dots, {p.x, p.y}, r);
         }
         canvas.drawPath(dots, colour, std::nullopt);
@@ -129,7 +129,7 @@ void paintPayloadHatch(VectorCanvas& canvas, const PdJson& hatch,
     if (angles.empty()) angles = pattern.lineAngles;
     VectorPath lines;
     for (double angle : angles) {
-        for (const auto& [a, b] : freeform::hatchLineSegments(plane, angle, spacing)) {
+        for (const auto& [a, b] : geometry::hatchLineSegments(plane, angle, spacing)) {
             vpath::moveTo(lines, a.x, a.y);
             vpath::lineTo(lines, b.x, b.y);
         }

@@ -127,7 +127,7 @@ std::optional<Vec2> placeByTwoDistances(Vec2 p, Vec2 q, double a, double b, doub
 }
 
 bool sketchSegmentsTouch(Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4) {
-    using freeform::orientation;
+    using geometry::orientation;
     const double d1 = orientation(p1, p2, p3);
     const double d2 = orientation(p1, p2, p4);
     const double d3 = orientation(p3, p4, p1);

@@ -15,7 +15,7 @@ namespace quillmark::sketch {
 
 using Json = nlohmann::ordered_json;
 // A point or vector of the drawing plane (drawing units, y downwards).
-using Vec2 = freeform::PlanePoint;
+using Vec2 = geometry::PlanePoint;
 
 // The member `key` of `map`, or a null value when `map` is no object or lacks it.
 const Json& jsonField(const Json& map, std::string_view key);

@@ -17,6 +17,9 @@
 
 namespace quillmark::printdesk {
 
+using geometry::distanceToSegment;
+using geometry::polygonContains;
+
 // The page recording the controller keeps; the page is recorded when it holds none (every commit
 // drops it). Held in the controller as a shared pointer to a const recording.
 std::shared_ptr<const PageRecording> controllerPageRecording(PdController& controller);

@@ -154,7 +154,7 @@ TEST(HatchFill, SpacingFollowsTheDrawingScaleWithAFourPixelFloor) {
 TEST(HatchFill, RoadsWithoutTheirOwnHatchGetTheGreyFill) {
     easy::EasyPlot road = layers_testing::plotOf(square(0, 0, 10));
     road.role = "road";
-    const std::optional<freeform::HatchSpec> grey = plotHatchSpec(road);
+    const std::optional<geometry::HatchSpec> grey = plotHatchSpec(road);
     ASSERT_TRUE(grey);
     EXPECT_EQ(grey->pattern, "solid");
     EXPECT_EQ(grey->color, std::optional<std::string>("#94a3b8"));
@@ -171,7 +171,7 @@ TEST(HatchFill, RoadsWithoutTheirOwnHatchGetTheGreyFill) {
 }
 
 TEST(HatchFill, DotGridsAreThinnedToAboutSixThousandDots) {
-    freeform::HatchSpec dots;
+    geometry::HatchSpec dots;
     dots.pattern = "dots";
     // 200 × 200 spacings of 1 map pixel: 40,000 cells.
     const HatchDrawPlan plan =
@@ -186,13 +186,13 @@ TEST(HatchFill, DotGridsAreThinnedToAboutSixThousandDots) {
 }
 
 TEST(HatchFill, NothingOutsideTheVisibleAreaButASolidFillStill) {
-    freeform::HatchSpec lines;  // "diagonalUp"
+    geometry::HatchSpec lines;  // "diagonalUp"
     const QRectF farAway(1000, 1000, 50, 50);
     const HatchDrawPlan hidden = planHatchFill(square(0, 0, 100), lines, Qt::black, farAway, 5, 1);
     EXPECT_FALSE(hidden.solid);
     EXPECT_TRUE(hidden.lines.empty());
     EXPECT_TRUE(hidden.dots.empty());
-    freeform::HatchSpec solid;
+    geometry::HatchSpec solid;
     solid.pattern = "solid";
     EXPECT_TRUE(planHatchFill(square(0, 0, 100), solid, Qt::black, farAway, 5, 1).solid);
     // Too few points or no spacing: nothing at all.
@@ -203,7 +203,7 @@ TEST(HatchFill, NothingOutsideTheVisibleAreaButASolidFillStill) {
 TEST(HatchFill, LinesCoverTheWorkAreaAndArePaintedOnlyInsideThePlot) {
     // A right triangle: the hatch lines are made over its bounds, then clipped to it.
     const std::vector<easy::EasyPoint> triangle{{20, 20}, {180, 20}, {20, 180}};
-    freeform::HatchSpec hatch;
+    geometry::HatchSpec hatch;
     hatch.pattern = "diagonalUp";
     hatch.opacity = 1;
     const HatchDrawPlan plan =

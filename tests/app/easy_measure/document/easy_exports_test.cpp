@@ -347,7 +347,7 @@ TEST_F(ExportsTest, SvgFrameEscapingAndOutsideReaders) {
 }
 
 TEST(EasySvgParts, HatchFillNeedsPointsAndSpacing) {
-    freeform::HatchSpec solid;
+    geometry::HatchSpec solid;
     solid.pattern = "solid";
     solid.opacity = 0.5;
     const std::vector<EasyPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};

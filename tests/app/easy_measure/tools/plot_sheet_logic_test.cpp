@@ -290,7 +290,7 @@ TEST_F(PlotSheetLogicTest, TheHatchOfSeveralPlotsIsOneStep) {
     EXPECT_FALSE(initialHatchFor(model, {0, 2}).has_value());
 
     freeform::HatchChoice apply;
-    apply.spec = freeform::HatchSpec{};
+    apply.spec = geometry::HatchSpec{};
     apply.spec->pattern = "cross";
     apply.spec->opacity = 0.4;
     const int before = model.history.size();

@@ -8,17 +8,20 @@
 #include <cmath>
 #include <sstream>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/area_fix.h"
 #include "freeform/partition/area_rules.h"
-#include "freeform/partition/polygon_helpers.h"
 #include "freeform/partition/status_card.h"
 #include "geometry/polygon_overlap.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 
 namespace quillmark::freeform::testing {
+
+using geometry::polygonOverlapArea;
 namespace {
 
 using quillmark::testing::pumpTurns;

@@ -31,6 +31,7 @@
 #include "freeform/document/plot_records.h"
 #include "freeform/frame/freeform_page.h"
 #include "freeform/frame/freeform_workspace_frame.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/store/project_store.h"
 #include "geometry/plane_point.h"
 #include "shell/launcher/freeform_screen.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/layers/hatch_fill.h"
 #include "freeform/layers/merged_source_plots.h"
 #include "freeform/layers/subplot_canvas_text.h"
@@ -15,6 +16,10 @@
 #include "gtest/gtest.h"
 
 namespace quillmark::freeform {
+
+using geometry::hatchDotPoints;
+using geometry::hatchLineSegments;
+using geometry::HatchSpec;
 namespace {
 
 TEST(HatchSpecReading, DefaultsAndClamps) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "freeform/roads/road_network.h"
+#include "freeform/road_engine/road_network.h"
 #include "road_fixtures.h"
 
 namespace quillmark::freeform {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/road_network.h"
+#include "freeform/geometry/polygon_helpers.h"
+#include "freeform/road_engine/road_network.h"
 #include "road_fixtures.h"
 
 namespace quillmark::freeform {

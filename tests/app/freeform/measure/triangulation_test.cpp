@@ -12,10 +12,17 @@
 #include <set>
 #include <sstream>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/measure_geometry.h"
 #include "tests/app/freeform/measure/triangulation_record.h"
 
 namespace quillmark::freeform {
+
+using geometry::angleFromTieLine;
+using geometry::hypot;
+using geometry::interiorAngleAt;
+using geometry::samePoints;
+using geometry::scaledNorm;
 namespace {
 
 std::set<std::string> diagonalSet(int n, const Triangulation& t) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/partition/area_fix.h"
 #include "freeform/partition/area_rules.h"
-#include "freeform/partition/plot_outline.h"
 #include "shell/common/area_format.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 

@@ -9,10 +9,13 @@
 #include <random>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "geometry/polygon_overlap.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 namespace {
 
 using geos_reference::Geos;

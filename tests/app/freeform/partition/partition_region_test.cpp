@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "freeform/partition/plot_outline.h"
+#include "freeform/geometry/plot_outline.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/workspace_geometry.h"
-#include "freeform/partition/plot_outline.h"
 #include "shell/common/area_format.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 

@@ -19,6 +19,7 @@
 #include "export/print_page/model/pd_controller.h"
 #include "export/print_page/model/pd_files.h"
 #include "freeform/document/plot_records.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/layers/subplot_label_layer.h"
 #include "freeform/print/freeform_outputs.h"
 #include "geometry/plane_point.h"

@@ -1,11 +1,11 @@
-#include "freeform/roads/road_curved_edges.h"
+#include "freeform/road_engine/road_curved_edges.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

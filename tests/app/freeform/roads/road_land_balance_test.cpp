@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "framework/keys.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/integrity_check.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/partition/partition_scene.h"
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_creation.h"
-#include "freeform/roads/road_network.h"
 #include "freeform/roads/road_pen.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "freeform/document/id_generator.h"
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/roads/road_drags.h"
 #include "freeform/roads/road_tool_state.h"
 #include "scene_fixtures.h"

@@ -9,7 +9,7 @@
 
 #include "map_sources_test_support.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/support/address_space_cap.h"
 
 namespace quillmark::mapsources {

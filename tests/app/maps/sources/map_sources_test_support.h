@@ -14,7 +14,7 @@
 #include "embedding/encodable_value.h"
 #include "framework/future.h"
 #include "maps/sources/map_native_call.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::testing {

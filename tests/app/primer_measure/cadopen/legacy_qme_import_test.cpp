@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <regex>
 
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/primer_store/measure_start.h"
 #include "tests/app/primer_measure/document/state_test_support.h"
 #include "tests/app/storage/files/zip_fixture.h"

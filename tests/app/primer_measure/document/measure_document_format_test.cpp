@@ -9,7 +9,7 @@
 #include "primer_measure/document/measure_item_queries.h"
 #include "primer_measure/document/measure_settings.h"
 #include "shell/common/json_text.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "cad/cad_packed_points.h"
 #include "shell/common/json_text.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 
 namespace {
 

@@ -55,7 +55,7 @@ TEST(MeasureHatches, HatchInForce) {
 }
 
 TEST(MeasureHatches, StoredFormKeysInOrder) {
-    freeform::HatchSpec spec;
+    geometry::HatchSpec spec;
     Json stored = hatchToJson(spec);
     std::vector<std::string> keys;
     for (const auto& [key, value] : stored.items()) keys.push_back(key);
@@ -67,7 +67,7 @@ TEST(MeasureHatches, StoredFormKeysInOrder) {
     for (const auto& [key, value] : stored.items()) keys.push_back(key);
     EXPECT_EQ(keys,
               (std::vector<std::string>{"pattern", "color", "spacingFt", "opacity", "angle"}));
-    EXPECT_EQ(freeform::HatchSpec::fromJson(stored)->lineAngles(), std::vector<double>{30});
+    EXPECT_EQ(geometry::HatchSpec::fromJson(stored)->lineAngles(), std::vector<double>{30});
 }
 
 TEST(MeasureHatches, ScreenSpacingNeverUnderFourScreenPixels) {
@@ -149,8 +149,8 @@ namespace {
 
 // The export geometry the drawing shares with the other workspaces.
 TEST(MeasureHatches, ExportLineSegmentsOfASquare) {
-    const std::vector<freeform::PlanePoint> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    const auto segments = freeform::hatchLineSegments(square, 0, 5);
+    const std::vector<geometry::PlanePoint> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const auto segments = geometry::hatchLineSegments(square, 0, 5);
     ASSERT_EQ(segments.size(), 2u);  // y 10 lies on the upper side only
     EXPECT_DOUBLE_EQ(segments[0].first.y, 0);
     EXPECT_DOUBLE_EQ(segments[1].first.y, 5);
@@ -170,7 +170,7 @@ TEST(MeasureHatches, SwatchPreviewsEachPattern) {
         QImage image(80, 80, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter canvas(&image);
-        paintHatchSwatch(canvas, QSizeF(80, 80), freeform::hatchPatternCatalog(c.id), Qt::black,
+        paintHatchSwatch(canvas, QSizeF(80, 80), geometry::hatchPatternCatalog(c.id), Qt::black,
                          1.0);
         canvas.end();
         EXPECT_EQ(pixel(image, 40, 53).red() < 160 || pixel(image, 40, 54).red() < 160, c.onRow);

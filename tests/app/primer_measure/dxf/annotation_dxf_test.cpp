@@ -12,7 +12,7 @@
 
 #include "cad/cad_drawing_model.h"
 #include "dxf_test_support.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/app/cad/cad_model_support.h"
 #include "tests/support/golden_file.h"
 #include "tests/support/outside_tools.h"

@@ -22,7 +22,7 @@
 #include "dxf_test_support.h"
 #include "primer_measure/dxf/drawing_export_writers.h"
 #include "primer_measure/dxf/drawing_svg.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/app/cad/cad_model_support.h"
 #include "tests/app/services/client/test_await.h"
 #include "tests/support/outside_tools.h"

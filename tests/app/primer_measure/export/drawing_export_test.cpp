@@ -13,7 +13,7 @@
 #include "primer_measure/document/measure_editor.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/export/export_texts.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::primer {
 namespace {

@@ -12,7 +12,7 @@
 #include "cad/cad_drawing_model.h"
 #include "cad/cad_painting.h"
 #include "export_fixture.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/app/cad/cad_model_support.h"
 #include "tests/app/maps/sources/map_sources_test_support.h"
 

@@ -15,7 +15,7 @@
 #include "cad/dxf_reader.h"
 #include "primer_measure/document/measure_settings.h"
 #include "primer_measure/layouts/layout_sheet_render.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::primer {

@@ -17,7 +17,7 @@
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/maps/measure_map_opening.h"
 #include "shell/app_host.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/plugin/core/plugin_test_support.h"
 #include "tests/support/address_space_cap.h"
 

@@ -64,7 +64,7 @@ TEST_F(ItemStyles, HatchResultKeepsTheStartingSpacingWhenTheTypedOneIsUnusable) 
     dialog.pattern = "solid";
     dialog.spacingText = "abc";
     dialog.angleText = "";
-    freeform::HatchSpec result = primer::hatchDialogResult(dialog, start);
+    geometry::HatchSpec result = primer::hatchDialogResult(dialog, start);
     EXPECT_EQ(result.spacingFt, 7.25);
     EXPECT_FALSE(result.angle.has_value());
 
@@ -115,7 +115,7 @@ TEST_F(ItemStyles, HatchGoesToEverySelectedPlotAndCircleAsOneStep) {
     state->itemSelection() = {a, line, circle};
     EXPECT_EQ(primer::selectedAreaItems(*state), (std::vector<std::size_t>{a, circle}));
 
-    freeform::HatchSpec spec;
+    geometry::HatchSpec spec;
     spec.pattern = "horizontal";
     spec.color = "#123456";
     spec.spacingFt = 6;

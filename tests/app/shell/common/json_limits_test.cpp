@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell/common/json_reader.h"
-#include "storage/files/json_bytes.h"
+#include "storage/core/json_bytes.h"
 #include "tests/support/small_stack.h"
 
 namespace quillmark {

@@ -7,8 +7,8 @@
 
 #include "cad/legacy_qme.h"
 #include "shell/common/zip_reader.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -16,7 +16,7 @@ mkdir -p "$work/corpus" "$work/seeds"
 
 storage="$src/app/storage/files"
 fuzz_build bundle "$work/bundle_fuzz" "$src/tests/app/storage/files/bundle_fuzz.cpp $storage/qmk_bundle_reader.cpp
-    $src/app/shell/common/zip_reader.cpp $storage/json_bytes.cpp $src/app/cad/legacy_qme.cpp $storage/project_id.cpp" -lz
+    $src/app/shell/common/zip_reader.cpp $src/app/storage/core/json_bytes.cpp $src/app/cad/legacy_qme.cpp $src/app/storage/core/project_id.cpp" -lz
 
 # Seeds: a sound bundle, one with sources, and damaged variants, made with the zip tool when it
 # is here (the fuzzer also starts from nothing).

@@ -19,7 +19,7 @@
 #include "embedding/method_channel.h"
 #include "framework/future.h"
 #include "shell/app_host.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/app/storage/files/settle_file_writes.h"
 #include "tests/app/storage/files/temporary_home.h"
 #include "tests/toolkit/framework/test_support.h"

@@ -6,8 +6,8 @@
 #include "framework/message_host.h"
 #include "handoff_test_support.h"
 #include "shell/home/main_navigation_shell.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 #include "storage/files/zip_writer.h"
 
 namespace quillmark::testing {

@@ -17,7 +17,7 @@
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/handoffs/external_file_router.h"
 #include "tests/support/qstring_print.h"
 #include "tests/toolkit/framework/test_support.h"

@@ -9,8 +9,8 @@
 
 #include "primer_test_support.h"
 #include "shell/common/json_text.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 
 namespace {
 

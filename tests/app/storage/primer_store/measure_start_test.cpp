@@ -16,8 +16,8 @@
 #include "shell/panels/panel_buttons.h"
 #include "shell/panels/progress_ring.h"
 #include "shell/panels/start_panel_grid.h"
+#include "storage/core/storage_errors.h"
 #include "storage/files/qmk_bundle.h"
-#include "storage/files/storage_errors.h"
 #include "storage/primer_store/measure_editor_frame.h"
 #include "storage/saved_projects/start_panel.h"
 

@@ -25,7 +25,7 @@ fuzz_build point-file "$work/point_file_fuzz" "$src/tests/app/survey_points/fuzz
     $src/app/shell/common/bengali_text.cpp $src/app/shell/common/geodesy.cpp
     $src/app/shell/common/number_text.cpp $src/app/shell/common/text_forms.cpp
     $src/app/shell/enums/map_enums.cpp
-    $src/app/storage/files/json_bytes.cpp" $libs
+    $src/app/storage/core/json_bytes.cpp" $libs
 fuzz_seeds "$work/seeds" "$seed_maker" points
 fuzz_outside_seeds points "$work/outside"
 

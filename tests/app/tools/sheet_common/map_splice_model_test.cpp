@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tools/sheet_common/rescaler_project_ops.h"
 
 namespace quillmark::sheets {

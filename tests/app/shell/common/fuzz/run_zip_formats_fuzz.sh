@@ -24,7 +24,7 @@ fuzz_build zip-formats "$work/zip_formats_fuzz" "$src/tests/app/shell/common/fuz
     $app/shell/common/zip_reader.cpp $app/shell/common/json_reader.cpp $app/shell/common/json_text.cpp
     $app/shell/common/number_text.cpp $app/shell/common/bengali_text.cpp $app/shell/common/data_url.cpp
     $app/shell/common/json_value_text.cpp
-    $app/storage/files/json_bytes.cpp $app/storage/files/qmk_bundle_reader.cpp $app/storage/files/project_id.cpp
+    $app/storage/core/json_bytes.cpp $app/storage/files/qmk_bundle_reader.cpp $app/storage/core/project_id.cpp
     $app/storage/files/zip_writer.cpp $app/storage/handoffs/cad_format_sniff.cpp
     $app/easy_measure/document/easy_qme_file.cpp
     $app/maps/georef/georef_kmz_writer.cpp $app/maps/georef/georef_project_zip.cpp $app/maps/render/layer_render.cpp

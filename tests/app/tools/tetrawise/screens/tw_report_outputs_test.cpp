@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "export/report/calculator_report_pdf.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "tests/app/tools/tetrawise/screens/tw_text_support.h"
 #include "tests/toolkit/framework/test_support.h"
 #include "tools/tetrawise/screens/tw_exports.h"

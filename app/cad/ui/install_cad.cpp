@@ -1,15 +1,15 @@
-#include "cad/install_cad.h"
+#include "cad/ui/install_cad.h"
 
 #include <any>
 #include <memory>
 
-#include "cad/cad_unit_question.h"
 #include "cad/dxf_plots_lines.h"
 #include "cad/dxf_reader.h"
-#include "cad/dxf_target_choice.h"
-#include "cad/legacy_bengali.h"
+#include "cad/ui/cad_unit_question.h"
+#include "cad/ui/dxf_target_choice.h"
+#include "cad/ui/legacy_bengali.h"
 #include "framework/background.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 #include "storage/handoffs/cad_format_sniff.h"
 #include "storage/handoffs/external_file_router.h"
 

@@ -1,4 +1,4 @@
-#include "cad/dxf_target_choice.h"
+#include "cad/ui/dxf_target_choice.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/geometry/polygon_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cad/legacy_bengali.h"
+#include "cad/ui/legacy_bengali.h"
 
 #include <QFile>
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include "framework/background.h"
 #include "shell/common/json_limits.h"
 #include "shell/frame/app_logo.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::cad {
 

@@ -1,4 +1,4 @@
-#include "cad/cad_unit_question.h"
+#include "cad/ui/cad_unit_question.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

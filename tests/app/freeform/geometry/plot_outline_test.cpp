@@ -1,4 +1,4 @@
-#include "freeform/partition/plot_outline.h"
+#include "freeform/geometry/plot_outline.h"
 
 #include <gtest/gtest.h>
 

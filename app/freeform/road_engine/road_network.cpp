@@ -1,7 +1,7 @@
 // Road bands: the band of a centre line, fitting an inside band to the main boundary and squaring
 // band ends against the edge a road runs into.
 
-#include "freeform/roads/road_network.h"
+#include "freeform/road_engine/road_network.h"
 
 #include <geos_c.h>
 
@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "freeform/geometry/point_in_polygon.h"
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
 namespace {

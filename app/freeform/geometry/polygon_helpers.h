@@ -10,12 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/point_in_polygon.h"
 #include "geometry/plane_point.h"
 #include "geometry/plane_polygon.h"
 #include "shell/common/area_format.h"  // PlanarPoint, Json
 
 namespace quillmark::freeform {
+
+using geometry::boundingBoxOf;
 
 // The magnet radius in screen pixels: a tenth of the magnet level (held within 1..10; a level that
 // is not a number counts as the default 5) of 44 pixels for a finger or pen (`coarse`), of 20 for

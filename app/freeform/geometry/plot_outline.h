@@ -12,6 +12,7 @@
 
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_cache.h"
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "geometry/plane_point.h"
 

@@ -1,4 +1,4 @@
-#include "storage/files/project_id.h"
+#include "storage/core/project_id.h"
 
 #include <sys/random.h>
 

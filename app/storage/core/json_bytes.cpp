@@ -1,4 +1,4 @@
-#include "storage/files/json_bytes.h"
+#include "storage/core/json_bytes.h"
 
 #include "shell/common/json_limits.h"
 

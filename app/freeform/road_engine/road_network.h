@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "geometry/plane_point.h"
 #include "shell/enums/freeform_enums.h"

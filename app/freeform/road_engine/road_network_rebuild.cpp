@@ -8,15 +8,18 @@
 #include <memory>
 #include <optional>
 
+#include "freeform/geometry/geometry_names.h"
+#include "freeform/geometry/plot_outline.h"
 #include "freeform/geometry/point_in_polygon.h"
-#include "freeform/partition/plot_outline.h"
-#include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/road_curved_edges.h"
-#include "freeform/roads/road_land.h"
-#include "freeform/roads/road_network.h"
+#include "freeform/geometry/polygon_helpers.h"
+#include "freeform/road_engine/road_curved_edges.h"
+#include "freeform/road_engine/road_land.h"
+#include "freeform/road_engine/road_network.h"
 #include "geometry/polygon_overlap.h"
 
 namespace quillmark::freeform {
+
+using geometry::polygonOverlapArea;
 namespace {
 
 double usableWidth(double width) {

@@ -1,4 +1,4 @@
-#include "freeform/partition/plot_outline.h"
+#include "freeform/geometry/plot_outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "freeform/geometry/curved_edge.h"
-#include "freeform/partition/polygon_helpers.h"
+#include "freeform/geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
 

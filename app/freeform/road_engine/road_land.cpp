@@ -1,4 +1,4 @@
-#include "freeform/roads/road_land.h"
+#include "freeform/road_engine/road_land.h"
 
 #include <geos_c.h>
 
@@ -10,11 +10,14 @@
 #include <mutex>
 #include <optional>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/measure/shape_solver.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
+
+using geometry::clipPolygonByConvex;
 namespace {
 
 // GEOS reports errors through a handler; a geometry it cannot build takes no land.

@@ -6,11 +6,12 @@
 #include <limits>
 #include <optional>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/point_in_polygon.h"
+#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/shape_solver.h"
-#include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/road_land.h"
-#include "freeform/roads/road_network.h"
+#include "freeform/road_engine/road_land.h"
+#include "freeform/road_engine/road_network.h"
 #include "geometry/polygon_overlap.h"
 
 namespace quillmark::freeform {

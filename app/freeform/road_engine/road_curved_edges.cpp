@@ -1,13 +1,12 @@
-#include "freeform/roads/road_curved_edges.h"
+#include "freeform/road_engine/road_curved_edges.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "freeform/layers/road_geometry.h"
-#include "freeform/partition/plot_outline.h"
-#include "freeform/partition/polygon_helpers.h"
-#include "freeform/roads/road_network.h"
+#include "freeform/geometry/plot_outline.h"
+#include "freeform/geometry/polygon_helpers.h"
+#include "freeform/road_engine/road_network.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
@@ -118,6 +117,20 @@ void fitEnd(const RoadNetwork& network, const RoadModel& road, std::vector<Plane
 }
 
 }  // namespace
+
+std::optional<CurvedEdgeHit> nearestCurvedEdge(const RoadNetwork& network, PlanePoint p) {
+    const double radius = std::min(network.magnetRadius, 24.0) / std::max(network.zoom, 1.0);
+    const std::vector<PlanePoint>& polygon = network.boundary.exactPoints;
+    std::optional<CurvedEdgeHit> best;
+    for (const auto& entry : network.boundary.curves) {
+        const int edge = entry.first;
+        const EdgeDistance d = distanceToPolygonEdge(network.boundary, p, edge, polygon);
+        if (!(d.distance <= radius)) continue;
+        if (best && !(d.distance < best->distance)) continue;
+        best = CurvedEdgeHit{d.distance, edge, d.t};
+    }
+    return best;
+}
 
 std::vector<PlanePoint> fitCurveRoadBand(const RoadNetwork& network, const RoadModel& road,
                                          std::span<const PlanePoint> band) {

@@ -9,10 +9,22 @@
 #include <span>
 #include <vector>
 
+#include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
+
+// The curved main side nearest to a point.
+struct CurvedEdgeHit {
+    double distance = 0;
+    int edgeIndex = 0;
+    double t = 0;  // along the side, 0 at its start vertex
+};
+
+// The curved main side within min(magnet radius, 24) / max(zoom, 1) of p (the lower side index
+// wins a tie); none when there is none.
+std::optional<CurvedEdgeHit> nearestCurvedEdge(const RoadNetwork& network, PlanePoint p);
 
 // The plot `plot` with its edge along the road's curved boundary side replaced by the band's
 // inner line; none when the road does not follow a boundary curve, has no centre line, its ends
