@@ -9,7 +9,7 @@
 #include "maps/sources/tile_painting.h"
 #include "shell/images/image_decoding.h"
 #include "shell/prefs/app_measure_preferences.h"
-#include "storage/files/storage_errors.h"
+#include "storage/core/storage_errors.h"
 
 namespace quillmark::mapsources {
 

@@ -442,7 +442,7 @@ TEST(MapTiffExport, ABandThatCannotBeRenderedFailsTheExportWithItsText) {
 // chunk of an export is decoded from the file (as for a sheet larger than the level cache).
 std::shared_ptr<Source> jpegSource(const std::vector<uint8_t>& jpeg, bool direct) {
     auto source = std::make_shared<Source>();
-    source->bytes = std::make_shared<const std::vector<uint8_t>>(jpeg);
+    source->bytes = shareBytes(jpeg);
     source->addDecoder(createRegionImage(source->bytes, nullptr));
     RegionImage& decoder = *source->decoders.front();
     if (direct) {
