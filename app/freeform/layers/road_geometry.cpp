@@ -156,10 +156,13 @@ std::vector<PlanePoint> centerlineOfPath(const RoadNetwork& network,
             const std::vector<PlanePoint>& polygon = network.boundary.exactPoints;
             const int n = static_cast<int>(polygon.size());
             const int e = first->edgeIndex;
+            // The solved corners take the measured height: the drawn one is in drawing units
+            // and would stand the centre line off the side the taps were snapped to.
             std::optional<CurvedEdge> curve;
             if (n > 0 && e >= 0 && e < n) {
                 curve = network.boundary.edgeCurve(e, polygon[static_cast<std::size_t>(e)],
-                                                   polygon[static_cast<std::size_t>((e + 1) % n)]);
+                                                   polygon[static_cast<std::size_t>((e + 1) % n)],
+                                                   true);
             }
             if (!curve) return copy;
             const double t1 = first->t;

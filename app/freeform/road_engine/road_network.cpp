@@ -458,7 +458,8 @@ double roadSquaringZoom(const RoadNetwork& network) {
 std::vector<PlanePoint> boundaryOutline(const RoadNetwork& network) {
     const auto& points = network.boundary.exactPoints;
     if (points.empty()) return {};
-    return network.boundary.outline(points, false, std::numbers::pi / 180);
+    // Solved corners with the measured curve heights, as the plots and the curve snap see them.
+    return network.boundary.outline(points, true, std::numbers::pi / 180);
 }
 
 PlanePoint nearestOutlinePoint(std::span<const PlanePoint> outline, PlanePoint point) {

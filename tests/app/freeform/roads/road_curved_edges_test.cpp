@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "freeform/geometry/polygon_helpers.h"
