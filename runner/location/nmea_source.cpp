@@ -69,6 +69,8 @@ bool NmeaPositionSource::parsePosInfoFromNmeaData(const char* data, int size,
     }
     if (!QNmeaPositionInfoSource::parsePosInfoFromNmeaData(data, size, posInfo, hasFix))
         return false;
+    if (*hasFix && posInfo->coordinate().isValid() && posInfo->timestamp().time().isValid())
+        lastFixRead_ = posInfo->timestamp().time();
     // A position sentence after the GST of its moment keeps the receiver's own figure.
     if (lastGst_ && posInfo->timestamp().time() == lastGst_->time &&
         posInfo->hasAttribute(QGeoPositionInfo::HorizontalAccuracy))

@@ -24,12 +24,18 @@ class NmeaPositionSource : public QNmeaPositionInfoSource {
     };
     static std::optional<ErrorEstimate> readGst(const char* data, int size);
 
+    // The time of the last sentence read that carried a fix. The reader reads a moment ahead of
+    // the one it gives, so a log read to its end has given its last fix only once the last known
+    // position has this time.
+    QTime lastFixReadTime() const { return lastFixRead_; }
+
   protected:
     bool parsePosInfoFromNmeaData(const char* data, int size, QGeoPositionInfo* posInfo,
                                   bool* hasFix) override;
 
   private:
     std::optional<ErrorEstimate> lastGst_;
+    QTime lastFixRead_;
 };
 
 }  // namespace quillmark::runner

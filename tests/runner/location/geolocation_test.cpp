@@ -17,9 +17,11 @@
 #include "runner/location/nmea_source.h"
 #include "runner/location/position_service.h"
 #include "runner/plugins/geolocation_plugin.h"
+#include "tests/runner/location/nmea_log_writer.h"
 
 using namespace quillmark::runner;
 using namespace quillmark::embedding;
+namespace nmea_log = quillmark::nmea_log;
 
 namespace {
 
@@ -241,6 +243,53 @@ TEST_F(Geolocation, ALogIsReplayedFromItsFirstFix) {
     const Outcome last = call("getLastKnownPosition", logSource(fixturePath()));
     ASSERT_FALSE(last.value.isNull());
     EXPECT_NEAR(member(last.value, "latitude")->as<double>(), 23 + 44.0560 / 60, 1e-9);
+}
+
+// A surveyor replays a log of any day: yesterday's, one from years ago, one across midnight.
+// Each gives its fixes with the log's own dates and times, one moment after another at the
+// log's pace to its last, whatever today is.
+TEST_F(Geolocation, ALogOfAnyDayGivesItsFixesWithTheirOwnDates) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+    };
+    struct Case {
+        const char* name;
+        nmea_log::Log log;
+    };
+    const Case cases[] = {
+        {"yesterday", {nmea_log::yesterdayAt(4, 30, 0)}},
+        {"yesterday, GGA before RMC",
+         {nmea_log::yesterdayAt(9, 15, 20), 3, 22.3569, 91.7832, 1.2, true}},
+        {"years ago", {utc(2009, 6, 15, 4, 30, 0), 3, -33.8568, 151.2153, 0.9}},
+        {"a leap day", {utc(2024, 2, 29, 12, 0, 0), 2, 24.3636, 88.6241, 0.7}},
+        {"the last second of yesterday", {nmea_log::yesterdayAt(23, 59, 59), 2, 23.0, -0.5, 0.8}},
+        {"the last second of a year", {utc(2026, 12, 31, 23, 59, 59), 2, 23.81, 90.41, 0.8}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("day%1.nmea").arg(++n));
+        ASSERT_TRUE(nmea_log::write(path, c.log));
+        // Every moment in turn, the last one too, and then the first again: a log that has
+        // given its last fix starts over.
+        for (int request = 0; request <= c.log.moments; ++request) {
+            const int moment = request % c.log.moments;
+            const Outcome fix = call("getCurrentPosition", logSource(path));
+            ASSERT_EQ(fix.kind, Outcome::success) << fix.code << " at request " << request;
+            EXPECT_NEAR(member(fix.value, "latitude")->as<double>(), c.log.latitude, 1e-6);
+            EXPECT_NEAR(member(fix.value, "longitude")->as<double>(), c.log.longitude, 1e-6);
+            ASSERT_NE(member(fix.value, "accuracy"), nullptr);
+            EXPECT_NEAR(member(fix.value, "accuracy")->as<double>(),
+                        2 * c.log.hdop * kNmeaRangeError, 1e-9);
+            const QDateTime expected = c.log.start.addSecs(moment);
+            const QDateTime told = QDateTime::fromMSecsSinceEpoch(
+                member(fix.value, "timestamp")->as<int64_t>(), Qt::UTC);
+            EXPECT_EQ(told, expected) << told.toString(Qt::ISODate).toStdString() << " for "
+                                      << expected.toString(Qt::ISODate).toStdString();
+        }
+    }
 }
 
 TEST_F(Geolocation, AutomaticTakesTheLogWhenTheDesktopHasNoService) {
