@@ -292,6 +292,70 @@ TEST_F(Geolocation, ALogOfAnyDayGivesItsFixesWithTheirOwnDates) {
     }
 }
 
+// A receiver set to send GGA alone gives the time of day but never the date. Its log is replayed
+// from its second moment (a dated sentence of the first may still come), each fix dated by the
+// replay: near today, and a day later once the log's times pass midnight.
+TEST_F(Geolocation, ALogOfTimeOnlySentencesIsReplayedWithDatesOfItsOwnPace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        nmea_log::Log log;
+    };
+    nmea_log::Log morning{nmea_log::yesterdayAt(4, 30, 0), 3, 23.7806, 90.2794, 0.9};
+    nmea_log::Log midnight{nmea_log::yesterdayAt(23, 59, 58), 4, 22.8456, 89.5403, 1.1};
+    morning.withRmc = midnight.withRmc = false;
+    const Case cases[] = {{"a morning", morning}, {"across midnight", midnight}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("gga%1.nmea").arg(++n));
+        ASSERT_TRUE(nmea_log::write(path, c.log));
+        QDateTime previous;
+        for (int moment = 1; moment < c.log.moments; ++moment) {
+            const Outcome fix = call("getCurrentPosition", logSource(path));
+            ASSERT_EQ(fix.kind, Outcome::success) << fix.code << " at moment " << moment;
+            EXPECT_NEAR(member(fix.value, "latitude")->as<double>(), c.log.latitude, 1e-6);
+            EXPECT_NEAR(member(fix.value, "longitude")->as<double>(), c.log.longitude, 1e-6);
+            EXPECT_NEAR(member(fix.value, "accuracy")->as<double>(),
+                        2 * c.log.hdop * kNmeaRangeError, 1e-9);
+            const QDateTime told = QDateTime::fromMSecsSinceEpoch(
+                member(fix.value, "timestamp")->as<int64_t>(), Qt::UTC);
+            EXPECT_EQ(told.time(), c.log.start.addSecs(moment).time());
+            if (previous.isValid()) {
+                EXPECT_EQ(previous.msecsTo(told), 1000) << told.toString(Qt::ISODate).toStdString();
+            } else {
+                EXPECT_LE(std::abs(told.secsTo(QDateTime::currentDateTimeUtc())), 12 * 3600)
+                    << told.toString(Qt::ISODate).toStdString();
+            }
+            previous = told;
+        }
+    }
+}
+
+TEST(NmeaPositionSource, DatesATimeOnlySentenceByTheDayNearestTheClock) {
+    const auto utc = [](int d, int h, int m, int s) {
+        return QDateTime(QDate(2027, 1, d), QTime(h, m, s), Qt::UTC);
+    };
+    struct Case {
+        QTime time;
+        QDateTime now;
+        QDate day;
+    };
+    const Case cases[] = {
+        {QTime(12, 0, 0), utc(10, 12, 0, 3), QDate(2027, 1, 10)},
+        {QTime(23, 59, 59), utc(1, 0, 0, 1), QDate(2026, 12, 31)},  // sent before midnight
+        {QTime(0, 0, 1), utc(10, 23, 59, 58), QDate(2027, 1, 11)},  // a receiver's clock ahead
+        {QTime(4, 30, 0), utc(10, 16, 29, 0), QDate(2027, 1, 10)},
+        {QTime(4, 30, 0), utc(10, 16, 31, 0), QDate(2027, 1, 11)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NmeaPositionSource::nearestDay(c.time, c.now), c.day)
+            << c.time.toString().toStdString() << " at "
+            << c.now.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(Geolocation, AutomaticTakesTheLogWhenTheDesktopHasNoService) {
     EncodableMap arguments = logSource(fixturePath());
     arguments[EncodableValue("source")] = EncodableValue("auto");
@@ -379,6 +443,66 @@ TEST_F(Geolocation, AReceiverOnASerialLineGivesItsLiveFix) {
     EXPECT_NEAR(member(outcome.value, "latitude")->as<double>(), 23 + 44.056 / 60, 1e-6);
     EXPECT_NEAR(member(outcome.value, "longitude")->as<double>(), 90 + 23.64 / 60, 1e-6);
     EXPECT_NEAR(member(outcome.value, "accuracy")->as<double>(), 2 * 0.8 * kNmeaRangeError, 1e-9);
+}
+
+// A receiver sending GGA alone, live: its fix comes from its second moment on, dated by the
+// machine's clock, the day that puts the sentence's time nearest to now.
+TEST_F(Geolocation, AReceiverSendingTimeOnlySentencesGivesItsLiveFix) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString device = QString::fromLocal8Bit(ptsname(master));
+    nmea_log::Log live;
+    live.start = QDateTime::currentDateTimeUtc().addSecs(-2);
+    live.start.setTime(
+        QTime(live.start.time().hour(), live.start.time().minute(), live.start.time().second()));
+    live.withRmc = false;
+    const QByteArray sentences = nmea_log::text(live);
+    EncodableMap serial{{EncodableValue("source"), EncodableValue("serial")},
+                        {EncodableValue("device"), EncodableValue(device.toStdString())},
+                        {EncodableValue("timeLimit"), EncodableValue(int32_t{20000})}};
+    Outcome outcome;
+    MethodChannel caller(&hub.appSide(), GeolocationPlugin::kChannel);
+    caller.invokeMethod(
+        "getCurrentPosition", EncodableValue(serial),
+        std::make_unique<MethodResultFunctions>(
+            [&](const EncodableValue& v) {
+                outcome.kind = Outcome::success;
+                outcome.value = v;
+            },
+            [&](const std::string& code, const std::string&, const EncodableValue*) {
+                outcome.kind = Outcome::error;
+                outcome.code = code;
+            },
+            [&] { outcome.kind = Outcome::notImplemented; }));
+    bool written = false;
+    while (outcome.kind == Outcome::none) {
+        while (!tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.pop_front();
+            task();
+        }
+        if (!written) {
+            ASSERT_EQ(::write(master, sentences.constData(), static_cast<size_t>(sentences.size())),
+                      sentences.size());
+            written = true;
+        }
+        if (outcome.kind == Outcome::none)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ::close(master);
+    ASSERT_EQ(outcome.kind, Outcome::success) << outcome.code;
+    EXPECT_NEAR(member(outcome.value, "latitude")->as<double>(), live.latitude, 1e-6);
+    EXPECT_NEAR(member(outcome.value, "longitude")->as<double>(), live.longitude, 1e-6);
+    const QDateTime told =
+        QDateTime::fromMSecsSinceEpoch(member(outcome.value, "timestamp")->as<int64_t>(), Qt::UTC);
+    // One of the later moments written, on the day nearest the clock.
+    EXPECT_TRUE(told.time() == live.start.addSecs(1).time() ||
+                told.time() == live.start.addSecs(2).time())
+        << told.toString(Qt::ISODate).toStdString();
+    EXPECT_LE(std::abs(told.secsTo(QDateTime::currentDateTimeUtc())), 12 * 3600)
+        << told.toString(Qt::ISODate).toStdString();
 }
 
 TEST(NmeaPositionSource, ReadsTheReceiversOwnErrorFiguresFromGst) {

@@ -42,6 +42,7 @@ struct Log {
     double longitude = 90 + 23.6400 / 60;
     double hdop = 0.8;
     bool ggaFirst = false;  // some receivers send the GGA of a moment before its RMC
+    bool withRmc = true;    // false: GGA alone, which has the time of day but no date
 };
 
 inline QByteArray text(const Log& log) {
@@ -56,7 +57,10 @@ inline QByteArray text(const Log& log) {
             sentence("GPRMC," + time + ",A," + lat + "," + lon + ",0.0,0.0," + date + ",,,A");
         const QByteArray gga = sentence("GPGGA," + time + "," + lat + "," + lon + ",1,09," +
                                         QByteArray::number(log.hdop, 'f', 1) + ",12.5,M,-46.0,M,,");
-        out += log.ggaFirst ? gga + "\r\n" + rmc + "\r\n" : rmc + "\r\n" + gga + "\r\n";
+        if (!log.withRmc)
+            out += gga + "\r\n";
+        else
+            out += log.ggaFirst ? gga + "\r\n" + rmc + "\r\n" : rmc + "\r\n" + gga + "\r\n";
     }
     return out;
 }
