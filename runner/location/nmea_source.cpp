@@ -71,32 +71,41 @@ QDate NmeaPositionSource::nearestDay(QTime time, const QDateTime& now) {
     return best;
 }
 
+QDate NmeaPositionSource::replayDayOf(QTime time) {
+    constexpr int kHalfDayMs = 12 * 60 * 60 * 1000;
+    if (!replayDay_.isValid()) {
+        replayDay_ = nearestDay(time, QDateTime::currentDateTimeUtc());
+    } else if (replayLast_.isValid() && time.msecsTo(replayLast_) > kHalfDayMs) {
+        // 23:59:59, then 00:00:00: the log has passed midnight.
+        replayDay_ = replayDay_.addDays(1);
+    }
+    replayLast_ = time;
+    return replayDay_;
+}
+
 void NmeaPositionSource::dateTimeOnly(QGeoPositionInfo* posInfo) {
     const QDateTime stamp = posInfo->timestamp();
+    const QTime time = stamp.time();
+    if (!time.isValid()) return;
+    const bool replay = updateMode() == SimulationMode;
+    if (replay && replayDay_.isValid()) {
+        // A replay that has dated its moments itself keeps to its own days, also where a dated
+        // sentence comes later: its date would put the replay's moments out of order, and the
+        // reader drops moments that seem to go back in time.
+        posInfo->setTimestamp(QDateTime(replayDayOf(time), time, Qt::UTC));
+        return;
+    }
     if (stamp.date().isValid()) {
         sawDate_ = true;
         return;
     }
-    const QTime time = stamp.time();
-    if (sawDate_ || !time.isValid()) return;
+    if (sawDate_) return;
     if (!firstUndated_.isValid()) firstUndated_ = time;
     if (time != firstUndated_) pastFirstMoment_ = true;
     // Within the first moment a dated sentence of the same moment may still come.
     if (!pastFirstMoment_) return;
-    QDate day;
-    if (updateMode() == RealTimeMode) {
-        day = nearestDay(time, QDateTime::currentDateTimeUtc());
-    } else {
-        constexpr int kHalfDayMs = 12 * 60 * 60 * 1000;
-        if (!replayDay_.isValid()) {
-            replayDay_ = nearestDay(time, QDateTime::currentDateTimeUtc());
-        } else if (replayLast_.isValid() && time.msecsTo(replayLast_) > kHalfDayMs) {
-            // 23:59:59, then 00:00:00: the log has passed midnight.
-            replayDay_ = replayDay_.addDays(1);
-        }
-        replayLast_ = time;
-        day = replayDay_;
-    }
+    const QDate day =
+        replay ? replayDayOf(time) : nearestDay(time, QDateTime::currentDateTimeUtc());
     posInfo->setTimestamp(QDateTime(day, time, Qt::UTC));
 }
 

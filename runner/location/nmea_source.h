@@ -10,8 +10,8 @@
 // to send GGA alone, or its log, would never give a fix. Once such a stream has gone a whole
 // moment without any dated sentence, its time-only sentences are dated here: a receiver's by the
 // clock (the day that puts the sentence's time nearest to now), a replayed log's from the day the
-// replay starts on, a day later each time its times pass midnight. A stream that carries dates
-// keeps Qt's own handling.
+// replay starts on, a day later each time its times pass midnight (and so are its dated sentences
+// that come later). A stream that carries dates from its first moment keeps Qt's own handling.
 
 #include <QDate>
 #include <QDateTime>
@@ -48,6 +48,8 @@ class NmeaPositionSource : public QNmeaPositionInfoSource {
 
   private:
     void dateTimeOnly(QGeoPositionInfo* posInfo);
+    // The day of a replay's sentence of `time`, from the day the replay started on.
+    QDate replayDayOf(QTime time);
 
     std::optional<ErrorEstimate> lastGst_;
     QTime lastFixRead_;

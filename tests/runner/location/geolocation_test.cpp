@@ -304,8 +304,17 @@ TEST_F(Geolocation, ALogOfTimeOnlySentencesIsReplayedWithDatesOfItsOwnPace) {
     };
     nmea_log::Log morning{nmea_log::yesterdayAt(4, 30, 0), 3, 23.7806, 90.2794, 0.9};
     nmea_log::Log midnight{nmea_log::yesterdayAt(23, 59, 58), 4, 22.8456, 89.5403, 1.1};
-    morning.withRmc = midnight.withRmc = false;
-    const Case cases[] = {{"a morning", morning}, {"across midnight", midnight}};
+    nmea_log::Log sparse{QDateTime(QDate(2011, 3, 9), QTime(14, 0, 0), Qt::UTC), 6, 24.8949,
+                         91.8687, 0.8};
+    morning.rmcEvery = midnight.rmcEvery = 0;
+    // The date only with every third moment: the replay keeps its own pace past the first.
+    sparse.rmcEvery = 3;
+    nmea_log::Log sparseGgaFirst = sparse;
+    sparseGgaFirst.ggaFirst = true;
+    const Case cases[] = {{"a morning", morning},
+                          {"across midnight", midnight},
+                          {"dates now and then", sparse},
+                          {"dates now and then, after the GGA", sparseGgaFirst}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -457,7 +466,7 @@ TEST_F(Geolocation, AReceiverSendingTimeOnlySentencesGivesItsLiveFix) {
     live.start = QDateTime::currentDateTimeUtc().addSecs(-2);
     live.start.setTime(
         QTime(live.start.time().hour(), live.start.time().minute(), live.start.time().second()));
-    live.withRmc = false;
+    live.rmcEvery = 0;
     const QByteArray sentences = nmea_log::text(live);
     EncodableMap serial{{EncodableValue("source"), EncodableValue("serial")},
                         {EncodableValue("device"), EncodableValue(device.toStdString())},

@@ -42,7 +42,9 @@ struct Log {
     double longitude = 90 + 23.6400 / 60;
     double hdop = 0.8;
     bool ggaFirst = false;  // some receivers send the GGA of a moment before its RMC
-    bool withRmc = true;    // false: GGA alone, which has the time of day but no date
+    // An RMC, which carries the date, with every n-th moment (the n-th, the 2n-th...); 0: GGA
+    // alone, which has the time of day but no date.
+    int rmcEvery = 1;
 };
 
 inline QByteArray text(const Log& log) {
@@ -57,7 +59,7 @@ inline QByteArray text(const Log& log) {
             sentence("GPRMC," + time + ",A," + lat + "," + lon + ",0.0,0.0," + date + ",,,A");
         const QByteArray gga = sentence("GPGGA," + time + "," + lat + "," + lon + ",1,09," +
                                         QByteArray::number(log.hdop, 'f', 1) + ",12.5,M,-46.0,M,,");
-        if (!log.withRmc)
+        if (log.rmcEvery <= 0 || (i + 1) % log.rmcEvery != 0)
             out += gga + "\r\n";
         else
             out += log.ggaFirst ? gga + "\r\n" + rmc + "\r\n" : rmc + "\r\n" + gga + "\r\n";
