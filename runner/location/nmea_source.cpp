@@ -5,6 +5,7 @@
 #include <QGeoPositionInfo>
 #include <QList>
 #include <cmath>
+#include <cstdlib>
 
 namespace quillmark::runner {
 
@@ -55,6 +56,59 @@ std::optional<NmeaPositionSource::ErrorEstimate> NmeaPositionSource::readGst(con
     return ErrorEstimate{time, 2 * std::hypot(*lat, *lon)};
 }
 
+QDate NmeaPositionSource::nearestDay(QTime time, const QDateTime& now) {
+    const QDateTime utc = now.toUTC();
+    QDate best = utc.date();
+    qint64 bestGap = -1;
+    for (int shift = -1; shift <= 1; ++shift) {
+        const QDate day = utc.date().addDays(shift);
+        const qint64 gap = std::abs(utc.msecsTo(QDateTime(day, time, Qt::UTC)));
+        if (bestGap < 0 || gap < bestGap) {
+            best = day;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+QDate NmeaPositionSource::replayDayOf(QTime time) {
+    constexpr int kHalfDayMs = 12 * 60 * 60 * 1000;
+    if (!replayDay_.isValid()) {
+        replayDay_ = nearestDay(time, QDateTime::currentDateTimeUtc());
+    } else if (replayLast_.isValid() && time.msecsTo(replayLast_) > kHalfDayMs) {
+        // 23:59:59, then 00:00:00: the log has passed midnight.
+        replayDay_ = replayDay_.addDays(1);
+    }
+    replayLast_ = time;
+    return replayDay_;
+}
+
+void NmeaPositionSource::dateTimeOnly(QGeoPositionInfo* posInfo) {
+    const QDateTime stamp = posInfo->timestamp();
+    const QTime time = stamp.time();
+    if (!time.isValid()) return;
+    const bool replay = updateMode() == SimulationMode;
+    if (replay && replayDay_.isValid()) {
+        // A replay that has dated its moments itself keeps to its own days, also where a dated
+        // sentence comes later: its date would put the replay's moments out of order, and the
+        // reader drops moments that seem to go back in time.
+        posInfo->setTimestamp(QDateTime(replayDayOf(time), time, Qt::UTC));
+        return;
+    }
+    if (stamp.date().isValid()) {
+        sawDate_ = true;
+        return;
+    }
+    if (sawDate_) return;
+    if (!firstUndated_.isValid()) firstUndated_ = time;
+    if (time != firstUndated_) pastFirstMoment_ = true;
+    // Within the first moment a dated sentence of the same moment may still come.
+    if (!pastFirstMoment_) return;
+    const QDate day =
+        replay ? replayDayOf(time) : nearestDay(time, QDateTime::currentDateTimeUtc());
+    posInfo->setTimestamp(QDateTime(day, time, Qt::UTC));
+}
+
 bool NmeaPositionSource::parsePosInfoFromNmeaData(const char* data, int size,
                                                   QGeoPositionInfo* posInfo, bool* hasFix) {
     if (const auto gst = readGst(data, size)) {
@@ -69,6 +123,9 @@ bool NmeaPositionSource::parsePosInfoFromNmeaData(const char* data, int size,
     }
     if (!QNmeaPositionInfoSource::parsePosInfoFromNmeaData(data, size, posInfo, hasFix))
         return false;
+    dateTimeOnly(posInfo);
+    if (*hasFix && posInfo->coordinate().isValid() && posInfo->timestamp().time().isValid())
+        lastFixRead_ = posInfo->timestamp().time();
     // A position sentence after the GST of its moment keeps the receiver's own figure.
     if (lastGst_ && posInfo->timestamp().time() == lastGst_->time &&
         posInfo->hasAttribute(QGeoPositionInfo::HorizontalAccuracy))

@@ -158,9 +158,16 @@ bool PositionService::deniedByService(const PositionSourceChoice& choice) {
 PositionService::Active* PositionService::activate(const PositionSourceChoice& choice, Kind kind,
                                                    QString* error) {
     if (active_ && active_->kind == kind && active_->choice == choice) {
-        // A replayed log that has run out starts again from its beginning.
-        const bool spent = kind == Kind::log && active_->gate && active_->gate->exhausted() &&
-                           active_->waiting.empty();
+        // A replayed log that has run out starts again from its beginning: read to its end and
+        // its last fix given. The reader reads a moment ahead, so a log can be read to its end
+        // while its last fix still waits for its moment to come.
+        bool spent = false;
+        if (kind == Kind::log && active_->gate && active_->gate->exhausted() &&
+            active_->waiting.empty()) {
+            const auto* nmea = static_cast<const NmeaPositionSource*>(active_->owned.get());
+            const QTime last = nmea->lastFixReadTime();
+            spent = !last.isValid() || nmea->lastKnownPosition().timestamp().time() == last;
+        }
         if (!spent && !active_->broken) return active_.get();
     }
     if (active_ && !active_->waiting.empty()) {
@@ -241,6 +248,11 @@ void PositionService::finish(Active* active, const PositionAnswer& answer) {
     // source may be in the middle of telling its error.
     if (active->kind == Kind::serial && std::holds_alternative<PositionFailure>(answer) &&
         std::get<PositionFailure>(answer) == PositionFailure::failed)
+        active->broken = true;
+    // A log read to its end that gave no fix in the whole time limit is started again next time
+    // rather than waited on for ever.
+    if (active->kind == Kind::log && active->gate && active->gate->exhausted() &&
+        std::holds_alternative<PositionFailure>(answer))
         active->broken = true;
     for (auto& w : waiting) w(answer);
 }

@@ -11,9 +11,12 @@
 #include <cstdlib>
 
 #include "tests/app/program_fixture.h"
+#include "tests/runner/location/nmea_log_writer.h"
 
 namespace quillmark::program_test {
 namespace {
+
+namespace nmea_log = quillmark::nmea_log;
 
 const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
@@ -128,15 +131,62 @@ TEST_F(LocationProgramTest, WithoutAnySourceTheLocateButtonAsksToTurnLocationOn)
     EXPECT_EQ(after.zoom, start.zoom);
 }
 
-TEST_F(LocationProgramTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) {
+// The logs a surveyor replays: the recorded one, and two written here for the day the test runs
+// (yesterday's, and one from years ago), each at its own place with its own dilution.
+struct ReplayedLog {
+    const char* name;
+    // The recorded fixture when empty; else the file written for the case.
+    const char* file;
+    std::optional<nmea_log::Log> written;
+    QString hint;  // the locate button's hint: twice the HDOP times the receiver's 5.1 m
+};
+
+ReplayedLog recordedLog() {
+    return {"recorded", "", std::nullopt, QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±৮.২ মিটার")};
+}
+ReplayedLog yesterdaysLog() {
+    nmea_log::Log log{nmea_log::yesterdayAt(6, 45, 10), 3, 22.3569, 91.7832, 1.2};
+    return {"yesterday", "yesterday_receiver.nmea", log,
+            QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±১২ মিটার")};
+}
+ReplayedLog yearsOldLog() {
+    nmea_log::Log log{QDateTime(QDate(2009, 6, 15), QTime(4, 30, 0), Qt::UTC), 3, 24.3636, 88.6241,
+                      0.6};
+    return {"years_ago", "old_receiver.nmea", log,
+            QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±৬.১ মিটার")};
+}
+
+class ReplayedLogTest : public LocationProgramTest,
+                        public ::testing::WithParamInterface<ReplayedLog (*)()> {};
+
+TEST_P(ReplayedLogTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) {
+    const ReplayedLog replay = GetParam()();
+    QString path = fixtureLog();
+    // 23° 44.0560' N, 90° 23.6400' E in the recorded log's first fix.
+    double lat = 23 + 44.0560 / 60;
+    double lon = 90 + 23.6400 / 60;
+    if (replay.written) {
+        path = Program::instance().home() + QStringLiteral("/Downloads/") +
+               QString::fromLatin1(replay.file);
+        ASSERT_TRUE(nmea_log::write(path, *replay.written)) << path.toStdString();
+        lat = replay.written->latitude;
+        lon = replay.written->longitude;
+    }
+    const QString fileName = QFileInfo(path).fileName();
+
     // The settings: the NMEA log source, its file chosen in the system's file dialog.
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("dock-profile")));
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("quick-settings")));
     ASSERT_NE(waitShown(QStringLiteral("settings-page")), nullptr) << shownKeys();
     ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("settings-location")));
-    EXPECT_EQ(labelText(QStringLiteral("location-source-note")),
-              QStringLiteral("কম্পিউটারের লোকেশন সার্ভিস থেকে; সেটি না থাকলে নিচের রিসিভার বা "
-                             "লগ ফাইল থেকে।"));
+    // From the automatic choice, which an earlier case may have left on the log.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("location-source-auto")));
+    ASSERT_TRUE(pumpUntil([] {
+        return labelText(QStringLiteral("location-source-note")) ==
+               QStringLiteral(
+                   "কম্পিউটারের লোকেশন সার্ভিস থেকে; সেটি না থাকলে নিচের রিসিভার বা "
+                   "লগ ফাইল থেকে।");
+    })) << labelText(QStringLiteral("location-source-note")).toStdString();
     shoot(QStringLiteral("location-settings-automatic"));
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("location-source-log")));
     // The chosen chip is painted in the settings' indigo once its colour change has run.
@@ -150,13 +200,12 @@ TEST_F(LocationProgramTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) 
     ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("location-log-pick")));
     EXPECT_EQ(findShown(QStringLiteral("location-device-row")), nullptr)
         << "a log needs no serial port";
-    answerFileDialog(fixtureLog());
+    answerFileDialog(path);
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("location-log-pick")));
-    ASSERT_TRUE(pumpUntil([] {
-        return labelText(QStringLiteral("location-log-path")) ==
-               QStringLiteral("dhaka_receiver.nmea");
+    ASSERT_TRUE(pumpUntil([&] {
+        return labelText(QStringLiteral("location-log-path")) == fileName;
     })) << labelText(QStringLiteral("location-log-path")).toStdString();
-    shoot(QStringLiteral("location-settings-log"));
+    shoot(QStringLiteral("location-settings-log-") + QString::fromLatin1(replay.name));
     // The page's last button puts every setting back; it carries the restart icon.
     ASSERT_NO_FATAL_FAILURE(scrollTo(QStringLiteral("settings-reset")));
     EXPECT_FALSE(
@@ -164,33 +213,32 @@ TEST_F(LocationProgramTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) 
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("tool-header-back")));
     ASSERT_TRUE(waitGone(QStringLiteral("settings-page")));
 
-    // 23° 44.0560' N, 90° 23.6400' E in the log's first fix; the replay's later fixes lie
-    // within a few centimetres of it.
-    const double lat = 23 + 44.0560 / 60;
-    const double lon = 90 + 23.6400 / 60;
+    // The replay's later fixes lie within a few centimetres of the first.
     ASSERT_NO_FATAL_FAILURE(openSatelliteMeasure());
     // Opening on an empty drawing already centres the map on the fix, without a word.
-    ASSERT_TRUE(pumpUntil([] {
+    ASSERT_TRUE(pumpUntil([&] {
         const auto centre = mapCentre();
-        return centre && centre->zoom == 18;
+        return centre && centre->zoom == 18 && std::abs(centre->lat - lat) < 1e-4 &&
+               std::abs(centre->lon - lon) < 1e-4;
     })) << (mapCentre() ? mapCentre()->zoom : -1);
-    EXPECT_NEAR(mapCentre()->lat, lat, 1e-4);
-    EXPECT_NEAR(mapCentre()->lon, lon, 1e-4);
     EXPECT_TRUE(labelText(QStringLiteral("easy-hint")).isEmpty());
 
-    // The button: the map moves there again and the hint tells how close the fix is, twice the
-    // HDOP of 0.8 times the receiver's 5.1 m.
+    // The button: the map moves there again and the hint tells how close the fix is.
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("map-ctl-locate")));
-    ASSERT_TRUE(pumpUntil([] {
-        return labelText(QStringLiteral("easy-hint")) ==
-               QStringLiteral("আপনার অবস্থান · নির্ভুলতা ±৮.২ মিটার");
-    })) << labelText(QStringLiteral("easy-hint")).toStdString();
-    shoot(QStringLiteral("location-replayed-fix"));
+    ASSERT_TRUE(pumpUntil([&] { return labelText(QStringLiteral("easy-hint")) == replay.hint; }))
+        << labelText(QStringLiteral("easy-hint")).toStdString();
+    shoot(QStringLiteral("location-replayed-fix-") + QString::fromLatin1(replay.name));
     const MapCentre centre = *mapCentre();
     EXPECT_NEAR(centre.lat, lat, 1e-4);
     EXPECT_NEAR(centre.lon, lon, 1e-4);
     EXPECT_EQ(centre.zoom, 18);
 }
+
+INSTANTIATE_TEST_SUITE_P(Logs, ReplayedLogTest,
+                         ::testing::Values(&recordedLog, &yesterdaysLog, &yearsOldLog),
+                         [](const ::testing::TestParamInfo<ReplayedLog (*)()>& info) {
+                             return std::string(info.param().name);
+                         });
 
 // A receiver's port typed in the settings that no receiver answers on: the locate button says
 // the position could not be found, and the map stays where it was.

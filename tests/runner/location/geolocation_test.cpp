@@ -17,9 +17,11 @@
 #include "runner/location/nmea_source.h"
 #include "runner/location/position_service.h"
 #include "runner/plugins/geolocation_plugin.h"
+#include "tests/runner/location/nmea_log_writer.h"
 
 using namespace quillmark::runner;
 using namespace quillmark::embedding;
+namespace nmea_log = quillmark::nmea_log;
 
 namespace {
 
@@ -243,6 +245,126 @@ TEST_F(Geolocation, ALogIsReplayedFromItsFirstFix) {
     EXPECT_NEAR(member(last.value, "latitude")->as<double>(), 23 + 44.0560 / 60, 1e-9);
 }
 
+// A surveyor replays a log of any day: yesterday's, one from years ago, one across midnight.
+// Each gives its fixes with the log's own dates and times, one moment after another at the
+// log's pace to its last, whatever today is.
+TEST_F(Geolocation, ALogOfAnyDayGivesItsFixesWithTheirOwnDates) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+    };
+    struct Case {
+        const char* name;
+        nmea_log::Log log;
+    };
+    const Case cases[] = {
+        {"yesterday", {nmea_log::yesterdayAt(4, 30, 0)}},
+        {"yesterday, GGA before RMC",
+         {nmea_log::yesterdayAt(9, 15, 20), 3, 22.3569, 91.7832, 1.2, true}},
+        {"years ago", {utc(2009, 6, 15, 4, 30, 0), 3, -33.8568, 151.2153, 0.9}},
+        {"a leap day", {utc(2024, 2, 29, 12, 0, 0), 2, 24.3636, 88.6241, 0.7}},
+        {"the last second of yesterday", {nmea_log::yesterdayAt(23, 59, 59), 2, 23.0, -0.5, 0.8}},
+        {"the last second of a year", {utc(2026, 12, 31, 23, 59, 59), 2, 23.81, 90.41, 0.8}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("day%1.nmea").arg(++n));
+        ASSERT_TRUE(nmea_log::write(path, c.log));
+        // Every moment in turn, the last one too, and then the first again: a log that has
+        // given its last fix starts over.
+        for (int request = 0; request <= c.log.moments; ++request) {
+            const int moment = request % c.log.moments;
+            const Outcome fix = call("getCurrentPosition", logSource(path));
+            ASSERT_EQ(fix.kind, Outcome::success) << fix.code << " at request " << request;
+            EXPECT_NEAR(member(fix.value, "latitude")->as<double>(), c.log.latitude, 1e-6);
+            EXPECT_NEAR(member(fix.value, "longitude")->as<double>(), c.log.longitude, 1e-6);
+            ASSERT_NE(member(fix.value, "accuracy"), nullptr);
+            EXPECT_NEAR(member(fix.value, "accuracy")->as<double>(),
+                        2 * c.log.hdop * kNmeaRangeError, 1e-9);
+            const QDateTime expected = c.log.start.addSecs(moment);
+            const QDateTime told = QDateTime::fromMSecsSinceEpoch(
+                member(fix.value, "timestamp")->as<int64_t>(), Qt::UTC);
+            EXPECT_EQ(told, expected) << told.toString(Qt::ISODate).toStdString() << " for "
+                                      << expected.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+// A receiver set to send GGA alone gives the time of day but never the date. Its log is replayed
+// from its second moment (a dated sentence of the first may still come), each fix dated by the
+// replay: near today, and a day later once the log's times pass midnight.
+TEST_F(Geolocation, ALogOfTimeOnlySentencesIsReplayedWithDatesOfItsOwnPace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        nmea_log::Log log;
+    };
+    nmea_log::Log morning{nmea_log::yesterdayAt(4, 30, 0), 3, 23.7806, 90.2794, 0.9};
+    nmea_log::Log midnight{nmea_log::yesterdayAt(23, 59, 58), 4, 22.8456, 89.5403, 1.1};
+    nmea_log::Log sparse{QDateTime(QDate(2011, 3, 9), QTime(14, 0, 0), Qt::UTC), 6, 24.8949,
+                         91.8687, 0.8};
+    morning.rmcEvery = midnight.rmcEvery = 0;
+    // The date only with every third moment: the replay keeps its own pace past the first.
+    sparse.rmcEvery = 3;
+    nmea_log::Log sparseGgaFirst = sparse;
+    sparseGgaFirst.ggaFirst = true;
+    const Case cases[] = {{"a morning", morning},
+                          {"across midnight", midnight},
+                          {"dates now and then", sparse},
+                          {"dates now and then, after the GGA", sparseGgaFirst}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("gga%1.nmea").arg(++n));
+        ASSERT_TRUE(nmea_log::write(path, c.log));
+        QDateTime previous;
+        for (int moment = 1; moment < c.log.moments; ++moment) {
+            const Outcome fix = call("getCurrentPosition", logSource(path));
+            ASSERT_EQ(fix.kind, Outcome::success) << fix.code << " at moment " << moment;
+            EXPECT_NEAR(member(fix.value, "latitude")->as<double>(), c.log.latitude, 1e-6);
+            EXPECT_NEAR(member(fix.value, "longitude")->as<double>(), c.log.longitude, 1e-6);
+            EXPECT_NEAR(member(fix.value, "accuracy")->as<double>(),
+                        2 * c.log.hdop * kNmeaRangeError, 1e-9);
+            const QDateTime told = QDateTime::fromMSecsSinceEpoch(
+                member(fix.value, "timestamp")->as<int64_t>(), Qt::UTC);
+            EXPECT_EQ(told.time(), c.log.start.addSecs(moment).time());
+            if (previous.isValid()) {
+                EXPECT_EQ(previous.msecsTo(told), 1000) << told.toString(Qt::ISODate).toStdString();
+            } else {
+                EXPECT_LE(std::abs(told.secsTo(QDateTime::currentDateTimeUtc())), 12 * 3600)
+                    << told.toString(Qt::ISODate).toStdString();
+            }
+            previous = told;
+        }
+    }
+}
+
+TEST(NmeaPositionSource, DatesATimeOnlySentenceByTheDayNearestTheClock) {
+    const auto utc = [](int d, int h, int m, int s) {
+        return QDateTime(QDate(2027, 1, d), QTime(h, m, s), Qt::UTC);
+    };
+    struct Case {
+        QTime time;
+        QDateTime now;
+        QDate day;
+    };
+    const Case cases[] = {
+        {QTime(12, 0, 0), utc(10, 12, 0, 3), QDate(2027, 1, 10)},
+        {QTime(23, 59, 59), utc(1, 0, 0, 1), QDate(2026, 12, 31)},  // sent before midnight
+        {QTime(0, 0, 1), utc(10, 23, 59, 58), QDate(2027, 1, 11)},  // a receiver's clock ahead
+        {QTime(4, 30, 0), utc(10, 16, 29, 0), QDate(2027, 1, 10)},
+        {QTime(4, 30, 0), utc(10, 16, 31, 0), QDate(2027, 1, 11)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NmeaPositionSource::nearestDay(c.time, c.now), c.day)
+            << c.time.toString().toStdString() << " at "
+            << c.now.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(Geolocation, AutomaticTakesTheLogWhenTheDesktopHasNoService) {
     EncodableMap arguments = logSource(fixturePath());
     arguments[EncodableValue("source")] = EncodableValue("auto");
@@ -330,6 +452,66 @@ TEST_F(Geolocation, AReceiverOnASerialLineGivesItsLiveFix) {
     EXPECT_NEAR(member(outcome.value, "latitude")->as<double>(), 23 + 44.056 / 60, 1e-6);
     EXPECT_NEAR(member(outcome.value, "longitude")->as<double>(), 90 + 23.64 / 60, 1e-6);
     EXPECT_NEAR(member(outcome.value, "accuracy")->as<double>(), 2 * 0.8 * kNmeaRangeError, 1e-9);
+}
+
+// A receiver sending GGA alone, live: its fix comes from its second moment on, dated by the
+// machine's clock, the day that puts the sentence's time nearest to now.
+TEST_F(Geolocation, AReceiverSendingTimeOnlySentencesGivesItsLiveFix) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString device = QString::fromLocal8Bit(ptsname(master));
+    nmea_log::Log live;
+    live.start = QDateTime::currentDateTimeUtc().addSecs(-2);
+    live.start.setTime(
+        QTime(live.start.time().hour(), live.start.time().minute(), live.start.time().second()));
+    live.rmcEvery = 0;
+    const QByteArray sentences = nmea_log::text(live);
+    EncodableMap serial{{EncodableValue("source"), EncodableValue("serial")},
+                        {EncodableValue("device"), EncodableValue(device.toStdString())},
+                        {EncodableValue("timeLimit"), EncodableValue(int32_t{20000})}};
+    Outcome outcome;
+    MethodChannel caller(&hub.appSide(), GeolocationPlugin::kChannel);
+    caller.invokeMethod(
+        "getCurrentPosition", EncodableValue(serial),
+        std::make_unique<MethodResultFunctions>(
+            [&](const EncodableValue& v) {
+                outcome.kind = Outcome::success;
+                outcome.value = v;
+            },
+            [&](const std::string& code, const std::string&, const EncodableValue*) {
+                outcome.kind = Outcome::error;
+                outcome.code = code;
+            },
+            [&] { outcome.kind = Outcome::notImplemented; }));
+    bool written = false;
+    while (outcome.kind == Outcome::none) {
+        while (!tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.pop_front();
+            task();
+        }
+        if (!written) {
+            ASSERT_EQ(::write(master, sentences.constData(), static_cast<size_t>(sentences.size())),
+                      sentences.size());
+            written = true;
+        }
+        if (outcome.kind == Outcome::none)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ::close(master);
+    ASSERT_EQ(outcome.kind, Outcome::success) << outcome.code;
+    EXPECT_NEAR(member(outcome.value, "latitude")->as<double>(), live.latitude, 1e-6);
+    EXPECT_NEAR(member(outcome.value, "longitude")->as<double>(), live.longitude, 1e-6);
+    const QDateTime told =
+        QDateTime::fromMSecsSinceEpoch(member(outcome.value, "timestamp")->as<int64_t>(), Qt::UTC);
+    // One of the later moments written, on the day nearest the clock.
+    EXPECT_TRUE(told.time() == live.start.addSecs(1).time() ||
+                told.time() == live.start.addSecs(2).time())
+        << told.toString(Qt::ISODate).toStdString();
+    EXPECT_LE(std::abs(told.secsTo(QDateTime::currentDateTimeUtc())), 12 * 3600)
+        << told.toString(Qt::ISODate).toStdString();
 }
 
 TEST(NmeaPositionSource, ReadsTheReceiversOwnErrorFiguresFromGst) {
