@@ -307,6 +307,10 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
         // only there with the work.
         const char* canvas;
         const char* withWork;
+        // The key that, with Ctrl, fits the canvas's view to its present size before each
+        // picture: a view fitted while the tool was still coming in keeps that fit when only
+        // its height changes later, so the pad's two pictures are compared at one fit.
+        Qt::Key fitKey = Qt::Key_unknown;
     };
     const std::vector<Case> cases = {
         {{"land-measurement", {}, "lm-finish", answerTheNextFileDialogWithPoints, placeFourCorners},
@@ -356,7 +360,18 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
           answerTheNextFileDialogWithASheet},
          "pd-recent-open-last",
          "pd-layout-stage",
-         nullptr},
+         nullptr,
+         Qt::Key_0},
+    };
+    // Presses the case's fit shortcut on its canvas, as a user does, and lets the view settle.
+    const auto fitView = [](const Case& c) {
+        if (c.fitKey == Qt::Key_unknown || !c.canvas) return;
+        QWidget* view = waitShown(QString::fromLatin1(c.canvas));
+        if (!view) return;
+        waitRested(view);
+        view->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(view, c.fitKey, Qt::ControlModifier);
+        pumpTurns(10);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road.slug);
@@ -364,6 +379,7 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
         closeOpenDialogs();
         pumpTurns(20);
         const QString canvas = QString::fromLatin1(c.canvas ? c.canvas : "");
+        fitView(c);
         // The drawing as it stands once it has settled (a picture may still be coming in).
         QImage before = c.canvas ? pictureOf(canvas) : QImage();
         if (c.canvas) {
@@ -395,6 +411,7 @@ TEST_F(LeavingWorkProgramTest, ToolsThatBringTheirWorkBackCloseWithoutAQuestion)
         }
         // The work shows again: the drawing as it was, or what only the work brings.
         if (c.canvas) {
+            fitView(c);
             double share = 1;
             EXPECT_TRUE(pumpUntil([&] {
                 return (share = differingShare(before, pictureOf(canvas))) < 0.02;

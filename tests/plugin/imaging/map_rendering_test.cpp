@@ -477,15 +477,16 @@ TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport
         const std::string cachedPath = QFile::encodeName(dir.filePath("cached.tif")).toStdString();
         const std::string directPath = QFile::encodeName(dir.filePath("direct.tif")).toStdString();
         const std::string freshPath = QFile::encodeName(dir.filePath("fresh.tif")).toStdString();
-        // A tile shown before the export has put the whole level in the cache: the export
-        // cuts its chunks from it and leaves it there.
+        // A tile shown before the export has put the whole level in the cache: the export lets
+        // go of it before it renders its bands (so its peak does not grow with the sheet), and
+        // the view decodes it again when it next needs it.
         const std::shared_ptr<Source> shown = jpegSource(jpeg, false);
         RegionImage& shownDecoder = *shown->decoders.front();
         shownDecoder.decodeRegion(PixelRect{0, 0, 256, 64}, 1);
         const int64_t heldBefore = shownDecoder.levelCache()->bytesHeld();
         ASSERT_GT(heldBefore, 0);
         writeSourceTiff(*shown, utf8ToWide(cachedPath));
-        EXPECT_EQ(shownDecoder.levelCache()->bytesHeld(), heldBefore);
+        EXPECT_EQ(shownDecoder.levelCache()->bytesHeld(), 0);
         writeSourceTiff(*jpegSource(jpeg, true), utf8ToWide(directPath));
         // A source nothing was shown of yet: the export keeps no whole level of its own.
         const std::shared_ptr<Source> fresh = jpegSource(jpeg, false);
