@@ -23,7 +23,9 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "cad/cad_object_list.h"
 
@@ -210,43 +212,64 @@ inline bool isCadTextRun(const nlohmann::ordered_json& value) {
            value.get_binary().subtype() == kCadTextRunSubtype;
 }
 
+// The record of kind `Record` (a record that gives its own length, `bytes()`) at byte `at` of a
+// run that `isRun` accepts, below the run's size; throws std::invalid_argument, naming `what`,
+// for bytes that are not whole, aligned records.
+template <typename Record>
+const Record& cadSizedRecordAt(const nlohmann::ordered_json& run, std::size_t at,
+                               bool (*isRun)(const nlohmann::ordered_json&), const char* what) {
+    if (!isRun(run)) throw std::invalid_argument(std::string("not a run of packed ") + what);
+    const auto& bytes = run.get_binary();
+    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(Record) != 0) {
+        throw std::invalid_argument(std::string("a run of packed ") + what + " out of alignment");
+    }
+    const auto wrongSize = [what] {
+        return std::invalid_argument(std::string("a run of packed ") + what + " of the wrong size");
+    };
+    if (at > bytes.size() || bytes.size() - at < sizeof(Record)) throw wrongSize();
+    const auto* record = reinterpret_cast<const Record*>(bytes.data() + at);
+    if (record->bytes() > bytes.size() - at) throw wrongSize();
+    return *record;
+}
+
+// Calls `visit(const Record&)` for each record of such a run, in order.
+template <typename Record, typename Visit>
+void forEachCadSizedRecord(const nlohmann::ordered_json& run,
+                           bool (*isRun)(const nlohmann::ordered_json&), const char* what,
+                           Visit&& visit) {
+    if (!isRun(run)) throw std::invalid_argument(std::string("not a run of packed ") + what);
+    const std::size_t size = run.get_binary().size();
+    std::size_t at = 0;
+    while (at < size) {
+        const Record& record = cadSizedRecordAt<Record>(run, at, isRun, what);
+        visit(record);
+        at += record.bytes();
+    }
+}
+
+// An empty run of the binary subtype `subtype` with room for `bytes` bytes of records.
+inline nlohmann::ordered_json newCadSizedRun(std::size_t bytes, std::uint8_t subtype) {
+    nlohmann::ordered_json::binary_t::container_type held;
+    held.reserve(bytes);
+    return nlohmann::ordered_json::binary(std::move(held), subtype);
+}
+
 // The text at byte `at` of a run of texts (below the run's size); throws std::invalid_argument for
 // bytes that are not whole, aligned records.
 inline const CadPackedText& cadTextAt(const nlohmann::ordered_json& run, std::size_t at) {
-    if (!isCadTextRun(run)) throw std::invalid_argument("not a run of packed texts");
-    const auto& bytes = run.get_binary();
-    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedText) != 0) {
-        throw std::invalid_argument("a run of packed texts out of alignment");
-    }
-    if (at > bytes.size() || bytes.size() - at < sizeof(CadPackedText)) {
-        throw std::invalid_argument("a run of packed texts of the wrong size");
-    }
-    const auto* record = reinterpret_cast<const CadPackedText*>(bytes.data() + at);
-    if (record->bytes() > bytes.size() - at) {
-        throw std::invalid_argument("a run of packed texts of the wrong size");
-    }
-    return *record;
+    return cadSizedRecordAt<CadPackedText>(run, at, isCadTextRun, "texts");
 }
 
 // Calls `visit(const CadPackedText&)` for each record of a run of texts, in order; throws
 // std::invalid_argument for bytes that are not whole, aligned records.
 template <typename Visit>
 void forEachCadText(const nlohmann::ordered_json& run, Visit&& visit) {
-    if (!isCadTextRun(run)) throw std::invalid_argument("not a run of packed texts");
-    const std::size_t size = run.get_binary().size();
-    std::size_t at = 0;
-    while (at < size) {
-        const CadPackedText& record = cadTextAt(run, at);
-        visit(record);
-        at += record.bytes();
-    }
+    forEachCadSizedRecord<CadPackedText>(run, isCadTextRun, "texts", std::forward<Visit>(visit));
 }
 
 // An empty run with room for `bytes` bytes of records.
 inline nlohmann::ordered_json newCadTextRun(std::size_t bytes) {
-    nlohmann::ordered_json::binary_t::container_type held;
-    held.reserve(bytes);
-    return nlohmann::ordered_json::binary(std::move(held), kCadTextRunSubtype);
+    return newCadSizedRun(bytes, kCadTextRunSubtype);
 }
 
 // Appends a text: `record` (whose kind and `textBytes` are set here), then the bytes of `text`.
@@ -272,40 +295,20 @@ inline bool isCadRecordRun(const nlohmann::ordered_json& value) {
 // The polyline at byte `at` of a run of polylines (below the run's size); throws
 // std::invalid_argument for bytes that are not whole, aligned records.
 inline const CadPackedPolyline& cadPolylineAt(const nlohmann::ordered_json& run, std::size_t at) {
-    if (!isCadPolylineRun(run)) throw std::invalid_argument("not a run of packed polylines");
-    const auto& bytes = run.get_binary();
-    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(CadPackedPolyline) != 0) {
-        throw std::invalid_argument("a run of packed polylines out of alignment");
-    }
-    if (at > bytes.size() || bytes.size() - at < sizeof(CadPackedPolyline)) {
-        throw std::invalid_argument("a run of packed polylines of the wrong size");
-    }
-    const auto* record = reinterpret_cast<const CadPackedPolyline*>(bytes.data() + at);
-    if (record->bytes() > bytes.size() - at) {
-        throw std::invalid_argument("a run of packed polylines of the wrong size");
-    }
-    return *record;
+    return cadSizedRecordAt<CadPackedPolyline>(run, at, isCadPolylineRun, "polylines");
 }
 
 // Calls `visit(const CadPackedPolyline&)` for each record of a run of polylines, in order; throws
 // std::invalid_argument for bytes that are not whole, aligned records.
 template <typename Visit>
 void forEachCadPolyline(const nlohmann::ordered_json& run, Visit&& visit) {
-    if (!isCadPolylineRun(run)) throw std::invalid_argument("not a run of packed polylines");
-    const std::size_t size = run.get_binary().size();
-    std::size_t at = 0;
-    while (at < size) {
-        const CadPackedPolyline& record = cadPolylineAt(run, at);
-        visit(record);
-        at += record.bytes();
-    }
+    forEachCadSizedRecord<CadPackedPolyline>(run, isCadPolylineRun, "polylines",
+                                             std::forward<Visit>(visit));
 }
 
 // An empty run with room for `bytes` bytes of records.
 inline nlohmann::ordered_json newCadPolylineRun(std::size_t bytes) {
-    nlohmann::ordered_json::binary_t::container_type held;
-    held.reserve(bytes);
-    return nlohmann::ordered_json::binary(std::move(held), kCadPolylineRunSubtype);
+    return newCadSizedRun(bytes, kCadPolylineRunSubtype);
 }
 
 // Appends a polyline: `record` (whose `values`, `bulgeCount` and `withBulges` are set here),

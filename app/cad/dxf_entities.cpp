@@ -465,14 +465,7 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
             return false;
         }
     }
-    entity.handle = takeRecordHandle(record);
-    DxfEntityContext context;
-    context.owner = owner;
-    context.entmode = entmode;
-    context.layer = handleValueOf(layerRecordOf(record));
-    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
-    entity.context = contextOf(context);
-    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    placeCompact(entity, record, owner, entmode);
     auto push3 = [this](const std::vector<double>& p) {
         coordinates_.push_back(p[0]);
         coordinates_.push_back(p[1]);
@@ -587,6 +580,18 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
     return true;
 }
 
+void DxfReader::placeCompact(DxfCompactEntity& entity, const DxfRecord& record, std::size_t owner,
+                             int entmode) {
+    entity.handle = takeRecordHandle(record);
+    DxfEntityContext context;
+    context.owner = owner;
+    context.entmode = entmode;
+    context.layer = handleValueOf(layerRecordOf(record));
+    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
+    entity.context = contextOf(context);
+    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+}
+
 std::uint32_t DxfReader::contextOf(const DxfEntityContext& context) {
     if (!contexts_.empty() && contexts_[lastContext_] == context) return lastContext_;
     const auto [found, added] =
@@ -621,14 +626,7 @@ bool DxfReader::readCompactVertex(const DxfRecord& record) {
     entity.kind = DxfCompactEntity::vertex2d;
     const std::int64_t f = record.intOf(70);
     entity.flag = static_cast<std::int16_t>(f);
-    entity.handle = takeRecordHandle(record);
-    DxfEntityContext context;
-    context.owner = sequence.record;
-    context.entmode = sequence.entmode;
-    context.layer = handleValueOf(layerRecordOf(record));
-    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
-    entity.context = contextOf(context);
-    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    placeCompact(entity, record, sequence.record, sequence.entmode);
     double p[3] = {record.doubleOf(10), record.doubleOf(20), sequence.elevation};
     if (sequence.ocs) {
         const OcsTransform& t = *sequence.ocs;
@@ -659,14 +657,7 @@ bool DxfReader::readCompactSequenceEnd(const DxfRecord& record, const PendingSeq
     // The steps of the map path: its handle, then its POLYLINE's reference to it.
     DxfCompactEntity entity;
     entity.kind = DxfCompactEntity::seqend;
-    entity.handle = takeRecordHandle(record);
-    DxfEntityContext context;
-    context.owner = closing.record;
-    context.entmode = closing.entmode;
-    context.layer = handleValueOf(layerRecordOf(record));
-    if (record.hasCode(62)) context.colorIndex = record.intOf(62);
-    entity.context = contextOf(context);
-    entity.recordsBefore = static_cast<std::uint32_t>(objects_.size());
+    placeCompact(entity, record, closing.record, closing.entmode);
     Json ref = handleRef(entity.handle, 3);
     if (ref[2].get<std::int64_t>() < 0) fixups_.insert(closing.record);
     objects_[closing.record]["seqend"] = std::move(ref);

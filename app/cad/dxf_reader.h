@@ -332,6 +332,10 @@ class DxfReader {
     // optional common keys; false leaves it to the map path.
     bool readCompactSequenceEnd(const DxfRecord& record, const PendingSequence& closing);
     std::uint32_t contextOf(const DxfEntityContext& context);
+    // Gives a compact entity read from `record` its handle, its context (owner, entity mode, the
+    // record's layer and colour) and its place among the records read so far.
+    void placeCompact(DxfCompactEntity& entity, const DxfRecord& record, std::size_t owner,
+                      int entmode);
     // Keeps a compact entity, listed in the entity list (or vertex list) of record `listedBy`.
     void addCompact(const DxfCompactEntity& entity, std::size_t listedBy);
     void finishPolylinePoints(PendingSequence& sequence);
