@@ -321,6 +321,24 @@ void CadPainter::paintLayer(QPainter& canvas, const std::optional<QRectF>& viewp
     }
 }
 
+namespace {
+
+// Whether a packed record is painted (none: its layer is hidden or the user deleted it), and if so
+// whether it is drawn selected (`selected` from the block around it, or picked itself).
+template <typename Handle>
+std::optional<bool> packedRecordShown(const CadDrawing& drawing, const CadRecordRef& record,
+                                      Handle handle, bool selected) {
+    if (drawing.anyLayerHidden() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
+        return std::nullopt;
+    }
+    if (drawing.edits.deletedHandles.empty() && drawing.selection.empty()) return selected;
+    const std::string key = std::to_string(handle);
+    if (drawing.isDeleted(key)) return std::nullopt;
+    return selected || drawing.selection.count(key) != 0;
+}
+
+}  // namespace
+
 void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int depth,
                              const CadAffine& transform, double zoom,
                              std::optional<QColor> inherited, bool selected,
@@ -345,15 +363,10 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
         if (depth == 0) expansion_ = CadExpansionBudget{};
         syncRevision();
         const CadDrawing& drawing = *drawing_;
-        if (drawing.anyLayerHidden() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
-            return;
-        }
-        bool isSelected = selected;
-        if (!drawing.edits.deletedHandles.empty() || !drawing.selection.empty()) {
-            const std::string handle = std::to_string(text->handle);
-            if (drawing.isDeleted(handle)) return;
-            isSelected = isSelected || drawing.selection.count(handle) != 0;
-        }
+        const std::optional<bool> shown =
+            packedRecordShown(drawing, record, text->handle, selected);
+        if (!shown) return;
+        const bool isSelected = *shown;
         paintText(canvas, *view, transform, std::max(zoom, 1e-6), visible, [&] {
             return isSelected ? QColor::fromRgba(kCadSelectionColour)
                               : drawing.entityColor(record, inherited);
@@ -367,15 +380,10 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     syncRevision();
     if (packedShape || polyline) {
         const CadDrawing& drawing = *drawing_;
-        if (drawing.anyLayerHidden() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
-            return;
-        }
-        bool isSelected = selected;
-        if (!drawing.edits.deletedHandles.empty() || !drawing.selection.empty()) {
-            const std::string handle = std::to_string(record.packedHead()->handle);
-            if (drawing.isDeleted(handle)) return;
-            isSelected = isSelected || drawing.selection.count(handle) != 0;
-        }
+        const std::optional<bool> shown =
+            packedRecordShown(drawing, record, record.packedHead()->handle, selected);
+        if (!shown) return;
+        const bool isSelected = *shown;
         const auto colourOf = [&] {
             return isSelected ? QColor::fromRgba(kCadSelectionColour)
                               : drawing.entityColor(record, inherited);
@@ -393,15 +401,9 @@ void CadPainter::paintEntity(QPainter& canvas, const CadRecordRef& record, int d
     // A vertex draws nothing of its own: its polyline draws it.
     if (point->kind != CadPackedPoint::point) return;
     const CadDrawing& drawing = *drawing_;
-    if (drawing.anyLayerHidden() && drawing.isLayerHidden(drawing.layerNameOf(record))) {
-        return;
-    }
-    bool isSelected = selected;
-    if (!drawing.edits.deletedHandles.empty() || !drawing.selection.empty()) {
-        const std::string handle = std::to_string(point->handle);
-        if (drawing.isDeleted(handle)) return;
-        isSelected = isSelected || drawing.selection.count(handle) != 0;
-    }
+    const std::optional<bool> shown = packedRecordShown(drawing, record, point->handle, selected);
+    if (!shown) return;
+    const bool isSelected = *shown;
     const double z = std::max(zoom, 1e-6);
     const CadPoint v = transform.map({point->x, point->y});
     if (visible) {
