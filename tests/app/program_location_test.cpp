@@ -12,6 +12,7 @@
 
 #include "tests/app/program_fixture.h"
 #include "tests/runner/location/nmea_log_writer.h"
+#include "tests/runner/location/recorded_log.h"
 
 namespace quillmark::program_test {
 namespace {
@@ -22,8 +23,7 @@ const ::testing::Environment* const kProgramEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
 QString fixtureLog() {
-    return qEnvironmentVariable("QM_SOURCE_DIR") +
-           QStringLiteral("/tests/runner/location/fixtures/dhaka_receiver.nmea");
+    return nmea_log::recordedLogPath();
 }
 
 QString labelText(const QString& key) {
@@ -172,6 +172,9 @@ TEST_P(ReplayedLogTest, AReplayedLogMovesTheMapToItsFixAndTellsTheAccuracy) {
         lat = replay.written->latitude;
         lon = replay.written->longitude;
     }
+    // Without its log the replay could only fail later, as a map that never moves.
+    ASSERT_TRUE(QFileInfo::exists(path))
+        << "no log at " << path.toStdString() << " (QM_SOURCE_DIR names the source tree)";
     const QString fileName = QFileInfo(path).fileName();
 
     // The settings: the NMEA log source, its file chosen in the system's file dialog.

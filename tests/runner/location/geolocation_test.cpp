@@ -18,6 +18,7 @@
 #include "runner/location/position_service.h"
 #include "runner/plugins/geolocation_plugin.h"
 #include "tests/runner/location/nmea_log_writer.h"
+#include "tests/runner/location/recorded_log.h"
 
 using namespace quillmark::runner;
 using namespace quillmark::embedding;
@@ -26,8 +27,7 @@ namespace nmea_log = quillmark::nmea_log;
 namespace {
 
 QString fixturePath() {
-    return qEnvironmentVariable("QM_SOURCE_DIR") +
-           QStringLiteral("/tests/runner/location/fixtures/dhaka_receiver.nmea");
+    return nmea_log::recordedLogPath();
 }
 
 QByteArray sentence(const QByteArray& body) {
@@ -338,6 +338,86 @@ TEST_F(Geolocation, ALogOfTimeOnlySentencesIsReplayedWithDatesOfItsOwnPace) {
                     << told.toString(Qt::ISODate).toStdString();
             }
             previous = told;
+        }
+    }
+}
+
+// A log replayed at whatever hour the test runs: its times of day placed before, after and at
+// the clock's own, on today's date, yesterday's and one years ago, dated in every moment or in
+// none. Each is asked for as the program asks, its last known position first and then the
+// current one, and gives its fixes with its own place, accuracy and times, at its own pace.
+TEST_F(Geolocation, ALogGivesItsFixesWhateverTheClockSays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QTime clock = QTime(now.time().hour(), now.time().minute(), now.time().second());
+    struct Shift {
+        const char* name;
+        int seconds;  // from the clock's time of day
+    };
+    const Shift shifts[] = {
+        {"six hours before the clock", -6 * 3600},
+        {"two seconds before", -2},
+        {"at the clock", 0},
+        {"two seconds after", 2},
+        {"an hour after", 3600},
+        {"half a day after", 12 * 3600},
+    };
+    struct Day {
+        const char* name;
+        QDate date;
+        int rmcEvery;
+    };
+    const Day days[] = {
+        {"today", now.date(), 1},
+        {"yesterday", now.date().addDays(-1), 1},
+        {"years ago", now.date().addYears(-9), 1},
+        // GGA alone carries no date: one log for each time of day.
+        {"no date", now.date(), 0},
+    };
+    // Every case is judged, also after one has failed.
+    const auto replay = [&](const nmea_log::Log& log, const QString& path) {
+        ASSERT_TRUE(nmea_log::write(path, log));
+        const bool dated = log.rmcEvery > 0;
+        QDateTime previous;
+        // A log without dates gives its fixes from its second moment on.
+        for (int moment = dated ? 0 : 1; moment < log.moments; ++moment) {
+            const Outcome last = call("getLastKnownPosition", logSource(path));
+            ASSERT_EQ(last.kind, Outcome::success);
+            EXPECT_EQ(last.value.isNull(), previous.isNull()) << "at moment " << moment;
+            const Outcome fix = call("getCurrentPosition", logSource(path));
+            ASSERT_EQ(fix.kind, Outcome::success) << fix.code << " at moment " << moment;
+            EXPECT_NEAR(member(fix.value, "latitude")->as<double>(), log.latitude, 1e-6);
+            EXPECT_NEAR(member(fix.value, "longitude")->as<double>(), log.longitude, 1e-6);
+            ASSERT_NE(member(fix.value, "accuracy"), nullptr);
+            EXPECT_NEAR(member(fix.value, "accuracy")->as<double>(), 2 * log.hdop * kNmeaRangeError,
+                        1e-9);
+            const QDateTime told = QDateTime::fromMSecsSinceEpoch(
+                member(fix.value, "timestamp")->as<int64_t>(), Qt::UTC);
+            const QDateTime expected = log.start.addSecs(moment);
+            if (dated) {
+                EXPECT_EQ(told, expected) << told.toString(Qt::ISODate).toStdString();
+            } else {
+                EXPECT_EQ(told.time(), expected.time()) << told.toString(Qt::ISODate).toStdString();
+                // Dated by the replay near the day it runs on.
+                EXPECT_LE(std::abs(told.secsTo(now)), 12 * 3600 + 60)
+                    << told.toString(Qt::ISODate).toStdString();
+            }
+            if (previous.isValid()) {
+                EXPECT_EQ(previous.msecsTo(told), 1000) << told.toString(Qt::ISODate).toStdString();
+            }
+            previous = told;
+        }
+    };
+    int n = 0;
+    for (const Day& day : days) {
+        for (const Shift& shift : shifts) {
+            SCOPED_TRACE(std::string(day.name) + ", " + shift.name);
+            nmea_log::Log log{QDateTime(day.date, clock.addSecs(shift.seconds), Qt::UTC),
+                              day.rmcEvery > 0 ? 2 : 3, 22.0 + 0.1 * (n % 20), 89.0 + 0.05 * n,
+                              0.6 + 0.1 * (n % 7)};
+            log.rmcEvery = day.rmcEvery;
+            replay(log, dir.filePath(QStringLiteral("clock%1.nmea").arg(++n)));
         }
     }
 }
