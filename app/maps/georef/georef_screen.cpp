@@ -705,7 +705,8 @@ maps::MapViewDescription GeorefScreenState::mapDescription() {
     const bool match = step_ == GeorefMode::match;
     for (int i = 0; i < static_cast<int>(satellitePoints_.size()); ++i) {
         maps::MapMarker m;
-        m.id = "p" + std::to_string(i);
+        m.id = "p";
+        m.id += std::to_string(i);
         m.position = (draggedIndex_ == i && draggedPosition_) ? *draggedPosition_
                                                               : satellitePoints_[std::size_t(i)];
         if (auto icon = markerIcons_.find(i); icon != markerIcons_.end()) {
