@@ -161,13 +161,18 @@ TEST_F(FreeformPaletteDialogs, TheThicknessBarShowsTheOutlineColourAndThickness)
 TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) {
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(drawPlot({{200, 400}, {500, 400}, {500, 200}}, QStringLiteral("১২")));
-    const double zoom = ws->zoom();
-    ASSERT_GT(zoom, 0);
     for (const int pixels : {-40, -11, -4, 4, 11, 40}) {
         SCOPED_TRACE(pixels);
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("rail-cad-tools")));
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("cad-card-dimension")));
         closeDialogs();
+        // The taps follow once the view has come to rest: a bar that slides in hands the
+        // fitted view a new strip, and the view refits while it moves.
+        ASSERT_TRUE(quillmark::testing::pumpUntil([&] {
+            const double z = ws->zoom(), x = ws->panX(), y = ws->panY();
+            quillmark::testing::pumpTurns(3);
+            return !ws->fitPending() && z == ws->zoom() && x == ws->panX() && y == ws->panY();
+        }));
         const std::size_t count = ws->document().dimensions.size();
         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(260, 560));
         quillmark::testing::pumpTurns(2);
@@ -182,6 +187,8 @@ TEST_F(FreeformPaletteDialogs, TheDimensionPreviewStandsWhereTheTapPutsTheLine) 
         ASSERT_TRUE(quillmark::testing::pumpUntil(
             [&] { return ws->document().dimensions.size() == count + 1; }));
         const double placed = ws->document().dimensions.back().offset.value_or(0);
+        const double zoom = ws->zoom();
+        ASSERT_GT(zoom, 0);
         EXPECT_NEAR(preview->offset, placed, 1e-9);
         const double expected = std::abs(pixels) < 12 ? 28 : std::abs(pixels);
         EXPECT_NEAR(std::abs(placed) * zoom, expected, 0.5);
