@@ -412,6 +412,23 @@ inline const char* cadPackedKind(const CadPackedHead& record) {
     return cadPackedKind(record.kind);
 }
 
+// The keys every packed entity's map starts with, in their order: the entity's name, its handle,
+// its owner, its entity mode, its layer and its colour.
+inline void appendCadEntityHead(nlohmann::ordered_json::object_t::Container& entries,
+                                const char* entity, std::int64_t handle, std::int64_t owner,
+                                int entmode, std::int64_t layer, std::int64_t colorIndex) {
+    using Json = nlohmann::ordered_json;
+    entries.emplace_back("entity", entity);
+    entries.emplace_back("handle", cadHandle(handle));
+    entries.emplace_back("ownerhandle", cadHandleRef(owner, 4));
+    entries.emplace_back("entmode", entmode);
+    entries.emplace_back("layer", cadHandleRef(layer, 5));
+    Json::object_t color;
+    color.reserve(1);
+    color.emplace("index", colorIndex);
+    entries.emplace_back("color", Json(std::move(color)));
+}
+
 // The map the DXF reader makes for a point: "entity", "handle", "ownerhandle", "entmode",
 // "layer", "color" {"index"} and "point" [x, y, z], in that order; a vertex has its "flag"
 // before its "point" and its "bulge" after. A POLYLINE's SEQEND, held in a run of points too
@@ -424,15 +441,8 @@ inline nlohmann::ordered_json cadPointMap(const CadPointFields& point) {
     map.reserve(vertex ? 9 : end ? 6 : 7);
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
-    entries.emplace_back("entity", cadPackedKind(point.kind));
-    entries.emplace_back("handle", cadHandle(point.handle));
-    entries.emplace_back("ownerhandle", cadHandleRef(point.owner, 4));
-    entries.emplace_back("entmode", static_cast<int>(point.entmode));
-    entries.emplace_back("layer", cadHandleRef(point.layer, 5));
-    Json::object_t color;
-    color.reserve(1);
-    color.emplace("index", point.colorIndex);
-    entries.emplace_back("color", Json(std::move(color)));
+    appendCadEntityHead(entries, cadPackedKind(point.kind), point.handle, point.owner,
+                        point.entmode, point.layer, point.colorIndex);
     if (end) return Json(std::move(map));
     if (vertex) entries.emplace_back("flag", static_cast<std::int64_t>(point.flag));
     Json::array_t at;
@@ -493,15 +503,8 @@ inline nlohmann::ordered_json cadShapeMap(const CadShapeFields& shape) {
     map.reserve(shape.kind == CadPackedHead::arc ? 10 : 8);
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
-    entries.emplace_back("entity", cadPackedKind(shape.kind));
-    entries.emplace_back("handle", cadHandle(shape.handle));
-    entries.emplace_back("ownerhandle", cadHandleRef(shape.owner, 4));
-    entries.emplace_back("entmode", shape.entmode);
-    entries.emplace_back("layer", cadHandleRef(shape.layer, 5));
-    Json::object_t color;
-    color.reserve(1);
-    color.emplace("index", shape.colorIndex);
-    entries.emplace_back("color", Json(std::move(color)));
+    appendCadEntityHead(entries, cadPackedKind(shape.kind), shape.handle, shape.owner,
+                        shape.entmode, shape.layer, shape.colorIndex);
     if (shape.kind == CadPackedHead::line) {
         entries.emplace_back("start", point3(shape.x, shape.y, shape.z));
         entries.emplace_back("end", point3(shape.more[0], shape.more[1], shape.more[2]));
@@ -540,15 +543,8 @@ inline nlohmann::ordered_json cadPolylineMap(const CadPolylineFields& polyline,
     map.reserve(11);
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
-    entries.emplace_back("entity", "LWPOLYLINE");
-    entries.emplace_back("handle", cadHandle(polyline.handle));
-    entries.emplace_back("ownerhandle", cadHandleRef(polyline.owner, 4));
-    entries.emplace_back("entmode", polyline.entmode);
-    entries.emplace_back("layer", cadHandleRef(polyline.layer, 5));
-    Json::object_t color;
-    color.reserve(1);
-    color.emplace("index", polyline.colorIndex);
-    entries.emplace_back("color", Json(std::move(color)));
+    appendCadEntityHead(entries, "LWPOLYLINE", polyline.handle, polyline.owner, polyline.entmode,
+                        polyline.layer, polyline.colorIndex);
     entries.emplace_back("flag", static_cast<std::int64_t>(polyline.flag));
     entries.emplace_back("points", std::move(points));
     if (!bulges.is_null()) entries.emplace_back("bulges", std::move(bulges));
@@ -669,15 +665,8 @@ inline nlohmann::ordered_json cadTextMap(const CadTextFields& text, std::string_
     map.reserve(text.withAlignment ? 18 : 17);
     // Each key is put once, so the entries are appended without the map's search for the key.
     auto& entries = static_cast<Json::object_t::Container&>(map);
-    entries.emplace_back("entity", "TEXT");
-    entries.emplace_back("handle", cadHandle(text.handle));
-    entries.emplace_back("ownerhandle", cadHandleRef(text.owner, 4));
-    entries.emplace_back("entmode", text.entmode);
-    entries.emplace_back("layer", cadHandleRef(text.layer, 5));
-    Json::object_t color;
-    color.reserve(1);
-    color.emplace("index", text.colorIndex);
-    entries.emplace_back("color", Json(std::move(color)));
+    appendCadEntityHead(entries, "TEXT", text.handle, text.owner, text.entmode, text.layer,
+                        text.colorIndex);
     entries.emplace_back("ins_pt", point2(text.x, text.y));
     entries.emplace_back("elevation", text.elevation);
     if (text.withAlignment) entries.emplace_back("alignment_pt", point2(text.alignX, text.alignY));
