@@ -50,6 +50,18 @@ std::vector<double> toWorldIf(const std::optional<OcsTransform>& ocs, std::vecto
     return ocs ? ocs->toWorld(p[0], p[1], p[2]) : p;
 }
 
+// A text's insertion point in world coordinates: its first point (code 10), else its alignment
+// point (code 11), else the origin.
+std::vector<double> textInsertion(const DxfRecord& record, const std::optional<OcsTransform>& ocs) {
+    std::vector<double> insertion = {0.0, 0.0, 0.0};
+    if (record.hasCode(10)) {
+        insertion = record.pointOf(10);
+    } else if (record.hasCode(11)) {
+        insertion = record.pointOf(11);
+    }
+    return toWorldIf(ocs, std::move(insertion));
+}
+
 bool hasBengali(const std::string& utf8) {
     // U+0980 to U+09FF are E0 A6 80 to E0 A7 BF in UTF-8.
     for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
@@ -528,13 +540,7 @@ bool DxfReader::readCompactEntity(const DxfRecord& record, const std::optional<O
         }
         case DxfCompactEntity::text: {
             // The steps of readText, in the order of the map's keys.
-            std::vector<double> insertion = {0.0, 0.0, 0.0};
-            if (record.hasCode(10)) {
-                insertion = record.pointOf(10);
-            } else if (record.hasCode(11)) {
-                insertion = record.pointOf(11);
-            }
-            insertion = toWorldIf(ocs, insertion);
+            const std::vector<double> insertion = textInsertion(record, ocs);
             push3(insertion);
             entity.bulges = record.hasCode(11);
             if (entity.bulges) {
@@ -704,13 +710,7 @@ void DxfReader::readVertex(const DxfRecord& record) {
 
 void DxfReader::readText(const DxfRecord& record, Json& out, bool attrib) {
     const std::optional<OcsTransform> ocs = record.arbitraryAxis();
-    std::vector<double> insertion = {0.0, 0.0, 0.0};
-    if (record.hasCode(10)) {
-        insertion = record.pointOf(10);
-    } else if (record.hasCode(11)) {
-        insertion = record.pointOf(11);
-    }
-    insertion = toWorldIf(ocs, insertion);
+    const std::vector<double> insertion = textInsertion(record, ocs);
     out["ins_pt"] = point2(insertion[0], insertion[1]);
     out["elevation"] = insertion[2];
     if (record.hasCode(11)) {
