@@ -89,16 +89,6 @@ QLabel* label(const QString& text, int size, int weight, const QColor& colour,
     return l;
 }
 
-// A glyph of the icon font as a small picture, keyed and named so that tests can find it.
-QLabel* iconLabel(const char* name, const QColor& colour, int size, const QString& key) {
-    auto* view = new QLabel();
-    view->setFixedSize(size, size);
-    view->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
-    view->setProperty("iconName", QString::fromLatin1(name));
-    if (!key.isEmpty()) view->setObjectName(key);
-    return view;
-}
-
 // The page menu's icons at 19 px, where the style would give the small icon size.
 class TwMenuIconStyle : public QProxyStyle {
   public:
@@ -347,7 +337,7 @@ void addTwDialogHeader(QVBoxLayout* column, QWidget* body, const char* icon, con
                        const QColor& accent, const QString& titleKey, const QString& closeKey) {
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
-    header->addWidget(iconLabel(icon, accent, 20, titleKey + QStringLiteral("-icon")));
+    header->addWidget(twIconLabel(icon, accent, 20, titleKey + QStringLiteral("-icon")));
     header->addWidget(label(title, 17, 600, accent, titleKey), 1);
     auto* close = new ToolIconButton(
         glyphIcon(KitGlyph::close, kGrey), [body] { framework::closeModal(body); }, q("বন্ধ করুন"),
@@ -960,7 +950,7 @@ void TetrawiseState::createPage() {
     auto* statusRow = new QHBoxLayout(statusBox);
     statusRow->setContentsMargins(10, 6, 10, 6);
     statusRow->setSpacing(7);
-    flowStatusIcon_ = iconLabel("straighten", kBlue, 15, QStringLiteral("tw-flow-status-icon"));
+    flowStatusIcon_ = twIconLabel("straighten", kBlue, 15, QStringLiteral("tw-flow-status-icon"));
     statusRow->addWidget(flowStatusIcon_, 0, Qt::AlignVCenter);
     flowStatus_ = new TwElidedLabel(2);
     flowStatus_->setObjectName(QStringLiteral("tw-flow-status"));
@@ -1191,7 +1181,7 @@ QWidget* TetrawiseState::buildCanvasCard() {
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(7);
-    headerRow->addWidget(iconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
+    headerRow->addWidget(twIconLabel("map", kInk, 18, QStringLiteral("tw-canvas-title-icon")));
     headerRow->addWidget(label(q("ইন্টারেক্টিভ ক্যানভাস"), 15, 600, kInk), 1);
     areaBadge_ = label(QString(), 12, 600, kGreen, QStringLiteral("tw-area-badge"));
     areaBadge_->setWordWrap(false);
@@ -1251,7 +1241,7 @@ QWidget* TetrawiseState::buildCanvasCard() {
     hintRow->setContentsMargins(10, 4, 4, 4);
     hintRow->setSpacing(7);
     hintRow->addWidget(
-        iconLabel("edit", QColor(0x1E, 0x3A, 0x8A), 16, QStringLiteral("tw-hint-icon")));
+        twIconLabel("edit", QColor(0x1E, 0x3A, 0x8A), 16, QStringLiteral("tw-hint-icon")));
     hintRow->addWidget(label(q("মাপে ক্লিক করে এডিট করুন"), 12, 600, QColor(0x1E, 0x3A, 0x8A)), 1);
     auto* fit = new QPushButton(q("ফিট"));
     fit->setObjectName(QStringLiteral("tw-fit"));
@@ -1690,7 +1680,7 @@ QWidget* TetrawiseState::buildAreaStep() {
     auto* noteLayout = new QHBoxLayout(noteBox);
     noteLayout->setContentsMargins(12, 10, 12, 10);
     noteLayout->setSpacing(8);
-    QLabel* noteIcon = iconLabel("check_circle", kGreen, 18, QStringLiteral("tw-area-note-icon"));
+    QLabel* noteIcon = twIconLabel("check_circle", kGreen, 18, QStringLiteral("tw-area-note-icon"));
     noteLayout->addWidget(noteIcon, 0, Qt::AlignTop);
     noteLayout->addWidget(note, 1);
     addRefresher([this, note, noteBox, noteIcon] {

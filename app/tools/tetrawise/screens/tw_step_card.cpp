@@ -14,6 +14,15 @@
 
 namespace quillmark::tetrawise {
 
+QLabel* twIconLabel(const char* name, const QColor& colour, int size, const QString& key) {
+    auto* view = new QLabel();
+    view->setFixedSize(size, size);
+    view->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
+    view->setProperty("iconName", QString::fromLatin1(name));
+    if (!key.isEmpty()) view->setObjectName(key);
+    return view;
+}
+
 QWidget* twStepCard(std::vector<QWidget*> children, const char* icon, const QString& title,
                     const QString& badge, const QString& key, const QColor& colour) {
     auto* inner = new QWidget();
@@ -24,12 +33,7 @@ QWidget* twStepCard(std::vector<QWidget*> children, const char* icon, const QStr
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(7);
-    auto* iconView = new QLabel();
-    iconView->setObjectName(key + QStringLiteral("-icon"));
-    iconView->setFixedSize(19, 19);
-    iconView->setPixmap(namedFontIcon(icon, colour, 19).pixmap(19, 19));
-    iconView->setProperty("iconName", QString::fromLatin1(icon));
-    headerRow->addWidget(iconView);
+    headerRow->addWidget(twIconLabel(icon, colour, 19, key + QStringLiteral("-icon")));
     headerRow->addWidget(divui::text(title, 16, 600, colour, key + QStringLiteral("-title")), 1);
     if (!badge.isEmpty()) {
         QLabel* chip =

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace quillmark::tetrawise {
 
+// A glyph of the icon font (`name`) as a small picture in `colour`, keyed and named so that
+// tests can find it.
+QLabel* twIconLabel(const char* name, const QColor& colour, int size, const QString& key = {});
+
 // A card holding the step's icon (a Material Icons name) and title in `colour`, the badge as a
 // small grey chip when not empty, a divider, then `children` stretched to the card's width.
 QWidget* twStepCard(std::vector<QWidget*> children, const char* icon, const QString& title,
