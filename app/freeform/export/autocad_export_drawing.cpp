@@ -63,7 +63,8 @@ std::optional<ExportShape> mainPlotShape(const ExportScene& scene, ExportOrigin 
         std::optional<CurvedEdge> curve;
         if (useCurves) {
             try {
-                curve = geometry.edgeCurve(static_cast<int>(j), pj, pn, false);
+                // Curves are drawn only on the solved corners, with the measured heights.
+                curve = geometry.edgeCurve(static_cast<int>(j), pj, pn, true);
             } catch (const std::exception&) {
                 curve.reset();
             }

@@ -193,13 +193,15 @@ std::optional<SubPlotEdgeCurve> ExportScene::subPlotEdgeCurve(int index, int edg
     const std::vector<PlanePoint> corners = boundaryPointsForExport(document_);
     const std::size_t m = corners.size();
     if (m < 3) return std::nullopt;
+    // Solved corners take the measured curve heights, as the boundary itself is exported.
+    const bool solved = exactBoundaryPoints(document_).size() >= 3;
     const double chord = boundaryDistance(a, b);
     const double tolerance = std::max(1e-3, chord * 1e-4);
     for (const auto& [i, curve] : geometry.curves) {
         if (i < 0 || static_cast<std::size_t>(i) >= m) continue;
         const PlanePoint p = corners[static_cast<std::size_t>(i)];
         const PlanePoint q = corners[(static_cast<std::size_t>(i) + 1) % m];
-        const auto shape = geometry.edgeCurve(i, p, q, false);
+        const auto shape = geometry.edgeCurve(i, p, q, solved);
         if (!shape) continue;
         const auto samples = sampleCurvedEdge(shape, p, q, kDegreeInRadians / 4);
         const auto from = stationOn(samples, a, tolerance);

@@ -175,7 +175,7 @@ SurveyExportModel buildSurveyExportModel(const ExportScene& scene, const ExportO
         // A geometry failure leaves the parts to their corner points.
         try {
             if (scene.hasCurvedEdge())
-                sampled = scene.boundaryGeometry().outline(exact, false, kOneDegree);
+                sampled = scene.boundaryGeometry().outline(exact, true, kOneDegree);
             area = scene.measuredArea();
         } catch (const std::exception&) {
             sampled.reset();

@@ -58,13 +58,16 @@ std::vector<Segment> collectDrawingSegments(FreeformWorkspace& workspace) {
         addPolyline(out, planeOf(plotBase(record).points), true);
 
     std::vector<PlanePoint> outline = exactBoundaryPoints(document);
-    if (outline.empty()) outline = drawnBoundaryPoints(document);
+    // Solved corners carry the measured curve heights, as the canvas draws them; the drawn
+    // heights are in the drawing's own units.
+    const bool solved = !outline.empty();
+    if (!solved) outline = drawnBoundaryPoints(document);
     if (outline.size() < 2) return out;
     const BoundaryGeometry geometry = workspaceBoundaryGeometry(workspace);
     if (geometry.curves.empty() || outline.size() < 3) {
         addPolyline(out, outline, true);
     } else {
-        addPolyline(out, geometry.outline(outline, false), true);
+        addPolyline(out, geometry.outline(outline, solved), true);
     }
     return out;
 }

@@ -123,19 +123,8 @@ void paintDraggedVertexCard(QPainter& painter, const CanvasPaintContext& context
         areaUnitFromKey(model.areaDisplayUnit.value_or(workspace.settings().subPlotAreaUnit));
     const std::string areaText = formatAreaWithUnit(plotAreaOf(cache, plot), unit);
     const LengthInputUnit lengthUnit = workspaceLengthUnit(workspace);
-    std::optional<std::string> note;
-    const std::vector<PlanePoint> main = boundaryPointsFor(workspace.phase(), workspace.document());
-    if (main.size() >= 3) {
-        const std::vector<PlanePoint> ring =
-            cache.geometry.outline(main, false, 3.14159265358979323846 / 90);
-        double nearest = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < ring.size(); ++i)
-            nearest = std::min(nearest, segmentDistance(p, ring[i], ring[(i + 1) % ring.size()]));
-        if (std::isfinite(nearest)) {
-            note = nearest >= 0.01 ? "সীমানা থেকে " + formatLength(nearest, lengthUnit)
-                                   : std::string("মূল সীমানার উপর");
-        }
-    }
+    const std::optional<std::string> note = mainBoundaryDistanceNote(
+        workspace.phase(), workspace.document(), cache.geometry, p, lengthUnit);
     const QPointF corner = screenOf(context, p);
     paintVertexSideLines(painter, screenOf(context, previous), corner, screenOf(context, next));
     paintVertexInfoCard(painter, context.size, corner, areaText, formatLength(nextSide, lengthUnit),
@@ -265,6 +254,23 @@ void paintPartitionTool(QPainter& painter, const FreeformWorkspace& workspace) {
 }
 
 }  // namespace
+
+std::optional<std::string> mainBoundaryDistanceNote(FreeformWorkflow phase,
+                                                    const ProjectDocument& document,
+                                                    const BoundaryGeometry& geometry, PlanePoint p,
+                                                    LengthInputUnit unit) {
+    const std::vector<PlanePoint> main = boundaryPointsFor(phase, document);
+    if (main.size() < 3) return std::nullopt;
+    // Solved corners carry the measured curve heights, as the canvas draws the boundary.
+    const std::vector<PlanePoint> ring =
+        geometry.outline(main, usesExactShape(phase, document), 3.14159265358979323846 / 90);
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        nearest = std::min(nearest, segmentDistance(p, ring[i], ring[(i + 1) % ring.size()]));
+    if (!std::isfinite(nearest)) return std::nullopt;
+    return nearest >= 0.01 ? "সীমানা থেকে " + formatLength(nearest, unit)
+                           : std::string("মূল সীমানার উপর");
+}
 
 CanvasLayer partitionToolLayer() {
     CanvasLayer layer;

@@ -1,10 +1,16 @@
 // The BO command through a real workspace: boundaries and mouza plots from a picked area, the
 // generated dimensions, the settings they switch and undo as one step.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "cad_test_support.h"
+#include "freeform/document/project_document.h"
+#include "freeform/measure/measurement_keys.h"
+#include "freeform/tools/cad_boundary_tool.h"
+#include "freeform/tools/partition_tool_layer.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::testing {
 namespace {
@@ -270,6 +276,56 @@ TEST(BoundaryDimensions, RegeneratingReplacesOnlyTheOwnersDimensions) {
     EXPECT_EQ(std::count_if(dims.begin(), dims.end(),
                             [](const auto& d) { return d.autoBoundaryId == "B"; }),
               3);
+}
+
+// The solved boundary the command looks for closed areas in follows each curved side at its
+// measured height, as the canvas draws it, not at the height drawn in the tracing's own units.
+TEST(BoundaryCommand, ASolvedCurvedSideIsLookedForAtItsMeasuredHeight) {
+    for (const double height : {0.8, 4.0}) {
+        freeform::Json json = freeform::Json::parse(R"({
+          "schemaVersion": 8,
+          "points": [{"x": 200, "y": 400}, {"x": 500, "y": 400}, {"x": 500, "y": 800},
+                     {"x": 200, "y": 800}],
+          "exactPoints": [{"x": 0, "y": 0}, {"x": 30, "y": 0}, {"x": 30, "y": 40},
+                          {"x": 0, "y": 40}]})");
+        // Drawn ten times larger, so the drawn height is ten times the measured one.
+        json["curves"] = {{"0", {{"type", "arc"}, {"t", 0.5}, {"sagitta", -10 * height}}}};
+        json["inputs"] = {{freeform::sideKey(0), 30.0}, {freeform::curveInputKey(0), height}};
+        freeform::ProjectDocument document = freeform::readProjectDocument(json);
+        CadHarness h(std::move(document));
+        double farthest = 0;
+        for (const freeform::Segment& s : freeform::collectDrawingSegments(h.ws())) {
+            for (const freeform::PlanePoint p : {s.a, s.b}) {
+                if (p.x > 0.5 && p.x < 29.5 && p.y < 20)
+                    farthest = std::max(farthest, std::abs(p.y));
+            }
+        }
+        EXPECT_NEAR(farthest, height, 0.01 * height) << height;
+    }
+}
+
+// A dragged corner standing on a solved curved side is on the main boundary: the card measures
+// to the side at its measured height, not at the height drawn in the tracing's own units.
+TEST(PartitionCornerCard, ACornerOnASolvedCurvedSideIsOnTheMainBoundary) {
+    freeform::Json json = freeform::Json::parse(R"({
+      "schemaVersion": 8,
+      "points": [{"x": 200, "y": 400}, {"x": 500, "y": 400}, {"x": 500, "y": 800},
+                 {"x": 200, "y": 800}],
+      "exactPoints": [{"x": 0, "y": 0}, {"x": 30, "y": 0}, {"x": 30, "y": 40},
+                      {"x": 0, "y": 40}]})");
+    json["curves"] = {{"0", {{"type", "arc"}, {"t", 0.5}, {"sagitta", -40.0}}}};
+    json["inputs"] = {{freeform::sideKey(0), 30.0}, {freeform::curveInputKey(0), 4.0}};
+    const freeform::ProjectDocument document = freeform::readProjectDocument(json);
+    const freeform::BoundaryGeometry geometry = freeform::boundaryGeometryOf(document, 1, false);
+    const auto note = [&](freeform::PlanePoint p) {
+        return freeform::mainBoundaryDistanceNote(FreeformWorkflow::partition, document, geometry,
+                                                  p, LengthInputUnit::ft);
+    };
+    // The apex of the measured arc, 4 ft out from the top side's middle.
+    const auto apex = geometry.edgeCurve(0, {0, 0}, {30, 0}, true)->pointAt(0.5);
+    EXPECT_NEAR(std::abs(apex.y), 4, 1e-9);
+    EXPECT_EQ(note(apex), "মূল সীমানার উপর");
+    EXPECT_EQ(note({15, 20}), "সীমানা থেকে " + freeform::formatLength(15, LengthInputUnit::ft));
 }
 
 }  // namespace
