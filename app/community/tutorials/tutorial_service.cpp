@@ -34,7 +34,9 @@ TutorialService::~TutorialService() {
 }
 
 framework::Future<void> TutorialService::ensureLoaded(bool force) {
-    if (inFlight_) return *inFlight_;
+    // A finished load is dropped from inFlight_ by a queued callback: until that has run, the
+    // finished one must not stand in for the load asked for now (a forced one would do nothing).
+    if (inFlight_ && !inFlight_->isCompleted()) return *inFlight_;
     framework::Future<void> task = ignoringFailure(load(force));
     inFlight_ = task;
     std::weak_ptr<bool> alive = alive_;

@@ -137,7 +137,9 @@ bool PageNoticeService::isFresh() const {
 }
 
 framework::Future<void> PageNoticeService::refresh(bool force) {
-    if (inFlight_) return *inFlight_;
+    // A finished load is dropped from inFlight_ by a queued callback: until that has run, the
+    // finished one must not stand in for the load asked for now (a forced one would do nothing).
+    if (inFlight_ && !inFlight_->isCompleted()) return *inFlight_;
     if (!force && isFresh() && now() - *lastFetch_ < kRefreshInterval) {
         return framework::readyFuture();
     }
