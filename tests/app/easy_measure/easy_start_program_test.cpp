@@ -956,6 +956,46 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
     ASSERT_TRUE(waitGone(QStringLiteral("easy-prop-panel")));
 }
 
+TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("length.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    // Holding the top side's length label opens the panel.
+    const QPoint label = canvas()->rect().center() + QPoint(-175, -150);
+    QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, label);
+    QWidget* panel = waitShown(QStringLiteral("easy-length-panel"), 10000);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, label);
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-length-panel"));
+    // The current length in the workspace's own units, as the side's label writes it.
+    auto* current = qobject_cast<QLabel*>(findShown(QStringLiteral("easy-length-current")));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->text().startsWith(QStringLiteral("বর্তমান মাপ: ")))
+        << current->text().toStdString();
+    EXPECT_FALSE(current->text().contains(QStringLiteral(" ফুট"))) << current->text().toStdString();
+    EXPECT_TRUE(current->text().contains(QChar(0x2032))) << current->text().toStdString();
+    // The ruler before the title and the touch icon before the note.
+    QWidget* ruler = nullptr;
+    for (auto* child : panel->findChildren<QWidget*>()) {
+        if (child->inherits("quillmark::kit::IconView") && child->isVisible() &&
+            child->width() == 18) {
+            ruler = child;
+            break;
+        }
+    }
+    expectGlyphs({{ruler, QStringLiteral("straighten")}}, QPoint(0, 0), 18, true);
+    expectGlyphs(
+        {{findShown(QStringLiteral("easy-length-touch-icon")), QStringLiteral("touch_app")}},
+        QPoint(0, 0), 16, true);
+    // The handle on the end of the side, with its tooltip.
+    QWidget* end = findShown(QStringLiteral("easy-length-handle-end"));
+    ASSERT_NE(end, nullptr) << shownKeys();
+    EXPECT_EQ(end->toolTip(), QStringLiteral("এই প্রান্ত সরান"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-length-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-length-panel")));
+}
+
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NE(waitShown(QStringLiteral("map-quality-choice")), nullptr) << shownKeys();
