@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shell/icons/font_icon.h"
 #include "shell/kits/wrap_layout.h"
 #include "tools/land_measurement/lm_curve_input.h"
 #include "tools/land_measurement/lm_qt_text.h"
@@ -68,7 +69,8 @@ QWidget* manualDiagonalTools(LandMeasureState& state) {
     layout->setSpacing(4);
     auto* undo = new QToolButton();
     undo->setObjectName(QStringLiteral("lm-manual-undo"));
-    undo->setText(QStringLiteral("↶"));
+    undo->setIcon(namedFontIcon("undo", QColor(0x33, 0x41, 0x55), 20));
+    undo->setIconSize(QSize(20, 20));
     undo->setToolTip(QStringLiteral("Undo"));
     undo->setFixedSize(36, 36);
     QObject::connect(undo, &QToolButton::clicked, undo,

@@ -253,6 +253,13 @@ TEST(LandInputPage, DiagonalEntryCards) {
     EXPECT_FALSE(page.find(QStringLiteral("lm-use-average")));
     page.type("diag_0_3", QStringLiteral("150"));
 
+    // The undo tool is the undo icon, 36 square, not a text sign.
+    auto* undo = page.find<QToolButton>(QStringLiteral("lm-manual-undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->text().isEmpty());
+    EXPECT_FALSE(undo->icon().isNull());
+    EXPECT_EQ(undo->size(), QSize(36, 36));
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo"));
     page.press(QStringLiteral("lm-manual-undo"));
     EXPECT_EQ(page.doc().manualIds, std::vector<std::string>{"diag_0_2"});
     EXPECT_FALSE(page.doc().inputs.contains("diag_0_3"));
