@@ -941,6 +941,20 @@ TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheir
         }
     }
     EXPECT_GT(green, 20);
+    // The actions hug their content on one row at the card's right, 8 apart.
+    {
+        QWidget* cancel = findShown(QStringLiteral("easy-prop-cancel"));
+        QWidget* build = findShown(QStringLiteral("easy-prop-build"));
+        ASSERT_TRUE(cancel && build);
+        const QRect c(cancel->mapTo(panel, QPoint(0, 0)), cancel->size());
+        const QRect b(build->mapTo(panel, QPoint(0, 0)), build->size());
+        EXPECT_EQ(c.top(), b.top());
+        EXPECT_EQ(b.left() - c.right() - 1, 8);
+        QWidget* row = findShown(QStringLiteral("compact-dialog-actions"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(build->mapTo(row, QPoint(build->width(), 0)).x(), row->width());
+        EXPECT_LT(c.width() + b.width(), row->width() / 2);
+    }
     expectGlyphs({{iconOf(findShown(QStringLiteral("easy-prop-build"))), QStringLiteral("list")}},
                  QPoint(0, 0), 15, true);
     ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-build")));
