@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <QVBoxLayout>
 
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_screen.h"
@@ -34,7 +35,7 @@ std::string curveHelpText(bool isArc) {
 
 LandOptionChip::LandOptionChip(const QString& label, const QString& secondLine,
                                const QColor& colour, bool selected, std::function<void()> onTap,
-                               QWidget* parent)
+                               QWidget* parent, const char* glyph)
     : QPushButton(parent), selected_(selected) {
     setMinimumHeight(44);
     setCursor(Qt::PointingHandCursor);
@@ -49,7 +50,24 @@ LandOptionChip::LandOptionChip(const QString& label, const QString& secondLine,
     label_->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 700; font-size: 14px; background: transparent;")
             .arg(text));
-    column->addWidget(label_);
+    if (glyph) {
+        // The icon before the label, both centred as one line.
+        icon_ = new QLabel();
+        icon_->setPixmap(
+            namedFontIcon(glyph, selected ? QColor(Qt::white) : colour, 18).pixmap(18, 18));
+        icon_->setFixedSize(18, 18);
+        icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon_->setStyleSheet(QStringLiteral("background: transparent;"));
+        auto* line = new QHBoxLayout();
+        line->setSpacing(6);
+        line->addStretch(1);
+        line->addWidget(icon_, 0, Qt::AlignVCenter);
+        line->addWidget(label_, 0, Qt::AlignVCenter);
+        line->addStretch(1);
+        column->addLayout(line);
+    } else {
+        column->addWidget(label_);
+    }
     if (!secondLine.isEmpty()) {
         second_ = new QLabel(secondLine);
         second_->setAlignment(Qt::AlignCenter);

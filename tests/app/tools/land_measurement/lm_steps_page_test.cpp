@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "framework/text_field.h"
+#include "lm_screen_fixture.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
@@ -20,6 +21,7 @@
 using namespace quillmark;
 using namespace quillmark::landmeasure;
 using framework::findByKey;
+using quillmark::landmeasure::testing::glyphLikeness;
 using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
@@ -202,6 +204,22 @@ TEST(LandInputPage, MethodChipsSwitchTheStrategy) {
     EXPECT_EQ(page.text(QStringLiteral("lm-method-explanation")),
               u("শুধু চার বাহুর মাপ দিন; ফলটি আনুমানিক।"));
     const std::size_t withAverage = page.undoSteps();
+    // The help is a 32 question-mark icon button; the entry chips lead with the design and the
+    // category icons.
+    auto* help = page.find<QToolButton>(QStringLiteral("lm-quad-help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->text().isEmpty());
+    EXPECT_EQ(help->size(), QSize(32, 32));
+    EXPECT_GT(glyphLikeness(help, "question_mark", 20), 0.5);
+    auto* manualChip = page.find<LandOptionChip>(QStringLiteral("lm-entry-manual"));
+    auto* patternChip = page.find<LandOptionChip>(QStringLiteral("lm-entry-pattern"));
+    ASSERT_TRUE(manualChip && patternChip && manualChip->iconLabel() && patternChip->iconLabel());
+    EXPECT_GT(glyphLikeness(manualChip->iconLabel(), "design_services", 18), 0.5);
+    EXPECT_GT(glyphLikeness(patternChip->iconLabel(), "category", 18), 0.5);
+    EXPECT_GT(glyphLikeness(manualChip->iconLabel(), "design_services", 18),
+              glyphLikeness(manualChip->iconLabel(), "category", 18));
+    EXPECT_GT(glyphLikeness(patternChip->iconLabel(), "category", 18),
+              glyphLikeness(patternChip->iconLabel(), "design_services", 18));
     page.press(QStringLiteral("lm-quad-help"));
     EXPECT_TRUE(page.doc().methodHelpOpen);
     EXPECT_EQ(page.undoSteps(), withAverage);
