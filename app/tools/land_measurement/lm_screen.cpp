@@ -112,8 +112,11 @@ void LandMeasureState::startUp(const std::optional<std::string>& folder) {
                 column->setSpacing(10);
                 auto* titleRow = new QHBoxLayout();
                 titleRow->setSpacing(8);
-                auto* routeIcon = new QLabel(QStringLiteral("➜"));
-                routeIcon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 18px;"));
+                auto* routeIcon = new QLabel();
+                routeIcon->setObjectName(QStringLiteral("lm-guide-icon"));
+                routeIcon->setPixmap(
+                    namedFontIcon("route", QColor(0x4F, 0x46, 0xE5), 22).pixmap(22, 22));
+                routeIcon->setFixedSize(22, 22);
                 titleRow->addWidget(routeIcon);
                 titleRow->addWidget(dialogTitle(q("অঙ্কন শেষে Freeform-এ ফিরুন")), 1);
                 column->addLayout(titleRow);

@@ -156,6 +156,11 @@ TEST(LandMeasureScreen, FreeformOriginSurvivesUndoAndRedo) {
     EXPECT_TRUE(s.document().fromFreeform);
     // The guide shows after the first frame and closes with its button.
     ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-guide-ok")) != nullptr; }));
+    // Its title leads with the route icon, a picture and no text sign.
+    auto* routeIcon = page.find<QLabel>(QStringLiteral("lm-guide-icon"));
+    ASSERT_NE(routeIcon, nullptr);
+    EXPECT_TRUE(routeIcon->text().isEmpty());
+    EXPECT_GT(glyphLikeness(routeIcon, "route", 22), 0.5);
     quillmark::testing::tap(page.find(QStringLiteral("lm-guide-ok")));
     EXPECT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-guide-ok")) == nullptr; }));
 

@@ -369,12 +369,28 @@ TEST(LandInputPage, ATriangleThatCannotCloseShowsItsLines) {
     EXPECT_EQ(page.text(QStringLiteral("lm-error-solution")),
               QString::fromStdString("সম্ভাব্য সমাধান: " + geometry.solution()));
     EXPECT_FALSE(page.find(QStringLiteral("lm-error-message")));
+    // The issue's title leads with the warning icon, a picture and no text sign.
+    auto* warning = page.find<QLabel>(QStringLiteral("lm-error-icon"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->text().isEmpty());
+    EXPECT_GT(glyphLikeness(warning, "warning", 18), 0.5);
     // Typing keeps the issue in view until the next calculation.
     page.type("side_2", QStringLiteral("5"));
     EXPECT_TRUE(page.find(QStringLiteral("lm-error")));
     page.press(QStringLiteral("lm-calculate"));
     EXPECT_FALSE(page.state->issue());
     EXPECT_EQ(page.doc().phase, LandPhase::result);
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-panel-result")) != nullptr; }));
+    // Each "✓ " line of a step card is shown behind a green check picture, without the sign.
+    {
+        auto checked =
+            page.window->window->findChildren<QLabel*>(QStringLiteral("lm-step-checked"));
+        auto ticks = page.window->window->findChildren<QLabel*>(QStringLiteral("lm-step-check"));
+        ASSERT_FALSE(checked.isEmpty());
+        EXPECT_EQ(ticks.size(), checked.size());
+        for (auto* line : checked) EXPECT_FALSE(line->text().startsWith(u("✓")));
+        EXPECT_GT(glyphLikeness(ticks.front(), "check", 16), 0.5);
+    }
 }
 
 TEST(LandResultPage, ASuccessfulCalculationShowsTheAreaInFiveUnits) {
