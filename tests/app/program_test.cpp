@@ -305,6 +305,48 @@ TEST_F(ProgramLeaveTest, TheLandMeasurementStepsAndToolsShowIconsNotTextSigns) {
     ASSERT_TRUE(pumpUntil([&] { return !toolShown(); }));
 }
 
+TEST_F(ProgramSaveTest, TheKhatianProjectsSheetShowsItsIconsTilesAndSavedLines) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    click(waitShown(QStringLiteral("khatian-sample-projects")));
+    QWidget* panel = waitShown(QStringLiteral("khatian-project-panel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("khatian-project-empty")), nullptr);
+    // The folder icon before the title, a picture and no text sign.
+    auto* folder = qobject_cast<QLabel*>(findShown(QStringLiteral("khatian-project-icon")));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->text().isEmpty());
+    EXPECT_FALSE(folder->pixmap().isNull());
+    // Save the sample under its offered name: one line, with its load and delete tiles.
+    click(waitShown(QStringLiteral("khatian-project-save")));
+    click(waitShown(QStringLiteral("khatian-name-save")));
+    QWidget* line = waitShown(QStringLiteral("khatian-project-0"));
+    ASSERT_NE(line, nullptr);
+    pumpTurns(20);
+    shoot(QStringLiteral("khatian-projects-sheet"));
+    QWidget* open = findShown(QStringLiteral("khatian-project-open-0"));
+    QWidget* remove = findShown(QStringLiteral("khatian-project-delete-0"));
+    ASSERT_TRUE(open && remove);
+    EXPECT_EQ(open->size(), QSize(38, 38));
+    EXPECT_EQ(remove->size(), QSize(38, 38));
+    // The tiles are pale indigo and pale red; the line sits in a pale rounded box.
+    const auto colourAt = [](QWidget* w, QPoint at) {
+        return QColor(programView()->grab().toImage().pixel(w->mapTo(programView(), at)));
+    };
+    EXPECT_EQ(colourAt(open, QPoint(5, 19)), QColor(0xEE, 0xF2, 0xFF));
+    EXPECT_EQ(colourAt(remove, QPoint(5, 19)), QColor(0xFE, 0xF2, 0xF2));
+    EXPECT_EQ(colourAt(line, QPoint(line->width() / 2, 3)), QColor(0xF8, 0xFA, 0xFC));
+    // The delete tile asks first; "থাক" keeps the project.
+    click(remove);
+    QWidget* keep = waitShown(QStringLiteral("khatian-confirm-keep"));
+    ASSERT_NE(keep, nullptr);
+    click(keep);
+    ASSERT_TRUE(waitGone(QStringLiteral("khatian-confirm-keep")));
+    EXPECT_NE(findShown(QStringLiteral("khatian-project-0")), nullptr);
+    pressEscape(view);
+    ASSERT_TRUE(waitGone(QStringLiteral("khatian-project-panel")));
+}
+
 QString readText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
