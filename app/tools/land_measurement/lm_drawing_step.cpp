@@ -135,7 +135,9 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(10);
-    auto* badge = glyphLabel("architecture", 28, QColor(0x25, 0x63, 0xEB));
+    auto* badge = glyphLabel("square_foot", 28, QColor(0x25, 0x63, 0xEB));
+    badge->setObjectName(QStringLiteral("lm-drawing-badge"));
+    badge->setProperty("glyph", QStringLiteral("square_foot"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(56, 56);
     badge->setStyleSheet(QStringLiteral("background: #DBEAFE; border-radius: 28px;"));

@@ -326,10 +326,19 @@ TEST(LandInputPage, CurvedSidePanels) {
     page.press(QStringLiteral("lm-curve-arc-1"));  // already chosen: still one step
     EXPECT_EQ(page.undoSteps(), before + 2);
 
+    // The help tile: the formula icon, its text, and a chevron pointing up while it is open.
+    auto* formula = page.find<QLabel>(QStringLiteral("lm-curve-help-icon-1"));
+    ASSERT_NE(formula, nullptr);
+    EXPECT_GT(glyphLikeness(formula, "functions", 18), 0.5);
+    EXPECT_EQ(page.text(QStringLiteral("lm-curve-help-label-1")), u("সূত্র ও মাপ নেওয়ার নিয়ম"));
+    EXPECT_TRUE(
+        page.find(QStringLiteral("lm-curve-help-chevron-1"))->property("pointsUp").toBool());
     page.press(QStringLiteral("lm-curve-help-1"));
     EXPECT_FALSE(page.doc().curveHelpSides.contains(1));
     EXPECT_FALSE(page.find(QStringLiteral("lm-curve-help-text-1")));
     EXPECT_EQ(page.undoSteps(), before + 2);
+    EXPECT_FALSE(
+        page.find(QStringLiteral("lm-curve-help-chevron-1"))->property("pointsUp").toBool());
 }
 
 TEST(LandInputPage, AFailedCalculationShowsItsIssueAndLeavesNoUndoStep) {
