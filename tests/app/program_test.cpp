@@ -28,7 +28,6 @@ QStringList downloadedFiles(const QString& home) {
     return files;
 }
 
-
 class ProgramSaveTest : public ProgramTest {
   protected:
     // Each case leaves the program on its home screen with no tool running.
@@ -201,6 +200,151 @@ TEST_F(ProgramLeaveTest, TheProgramWaitsToCloseWhileAToolCannotWriteItsWork) {
     EXPECT_EQ(findShown(QStringLiteral("unsaved-work-dialog")), nullptr);
     EXPECT_TRUE(QFile::exists(autosave));
     EXPECT_TRUE(view->isVisible());
+}
+
+TEST_F(ProgramLeaveTest, TheLandMeasurementStepsAndToolsShowIconsNotTextSigns) {
+    QFile::remove(autosave);
+    ASSERT_NO_FATAL_FAILURE(openWithACorner());
+    QWidget* canvas = findShownOfClass(view, "quillmark::landmeasure::LandCanvas");
+    ASSERT_NE(canvas, nullptr);
+    const QPoint middle = canvas->rect().center();
+    for (QPoint corner : {QPoint(120, 0), QPoint(120, 90), QPoint(0, 90)}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle + corner);
+        pumpTurns(4);
+    }
+    pumpTurns(20);
+    shoot(QStringLiteral("lm-drawing-step"));
+    // The step chips: a 14 picture of the step's icon before each label, chevrons between them.
+    const auto chipGlyph = [](int chip) {
+        auto* icon = qobject_cast<QLabel*>(findShown(QStringLiteral("lm-step-%1-icon").arg(chip)));
+        if (!icon || !icon->text().isEmpty() || icon->pixmap().isNull()) return QString();
+        return icon->property("glyph").toString();
+    };
+    EXPECT_EQ(chipGlyph(1), QStringLiteral("edit"));
+    EXPECT_EQ(chipGlyph(2), QStringLiteral("keyboard"));
+    EXPECT_EQ(chipGlyph(3), QStringLiteral("pie_chart"));
+    for (int i = 1; i <= 2; ++i) {
+        auto* chevron =
+            qobject_cast<QLabel*>(findShown(QStringLiteral("lm-step-chevron-%1").arg(i)));
+        ASSERT_NE(chevron, nullptr) << i;
+        EXPECT_TRUE(chevron->text().isEmpty());
+        EXPECT_FALSE(chevron->pixmap().isNull());
+    }
+    // Every toolbar button of the canvas shows its icon-font glyph, none a text sign.
+    const std::vector<std::pair<const char*, const char*>> tools{
+        {"lm-tool-draw", "edit"},
+        {"lm-tool-move", "open_with"},
+        {"lm-tool-curve", "gesture"},
+        {"lm-snap", "grid_on"},
+        {"lm-trace", "image"},
+        {"lm-undo-point", "backspace"},
+        {"lm-clear", "delete"},
+        {"lm-zoom-in", "add"},
+        {"lm-zoom-out", "remove"},
+        {"lm-reset-view", "fit_screen"},
+        {"lm-pan", "pan_tool"},
+        {"lm-fullscreen", "fullscreen"},
+        {"lm-rotate-left", "rotate_left"},
+        {"lm-rotate-right", "rotate_right"},
+        {"lm-level", "straighten"},
+        {"lm-download", "download"},
+        {"lm-print-view", "center_focus_strong"}};
+    for (const auto& [key, glyph] : tools) {
+        auto* button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_TRUE(button->text().isEmpty()) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_EQ(button->property("glyph").toString(), QString::fromLatin1(glyph)) << key;
+    }
+    // Full screen turns the button to the leaving glyph; again gives the entering one back.
+    click(findShown(QStringLiteral("lm-fullscreen")));
+    EXPECT_TRUE(pumpUntil([] {
+        QWidget* b = findShown(QStringLiteral("lm-fullscreen"));
+        return b && b->property("glyph").toString() == QStringLiteral("fullscreen_exit");
+    }));
+    click(findShown(QStringLiteral("lm-fullscreen")));
+    EXPECT_TRUE(pumpUntil([] {
+        QWidget* b = findShown(QStringLiteral("lm-fullscreen"));
+        return b && b->property("glyph").toString() == QStringLiteral("fullscreen");
+    }));
+    // On to the inputs: the drawing chip is done and shows the check.
+    click(waitShown(QStringLiteral("lm-finish")));
+    ASSERT_NE(waitShown(QStringLiteral("lm-method-average")), nullptr);
+    EXPECT_EQ(chipGlyph(1), QStringLiteral("check"));
+    // The panel's keyboard icon, the shape button's edit icon and the calculator on "ফলাফল হিসাব
+    // করুন".
+    auto* keyboard = qobject_cast<QLabel*>(waitShown(QStringLiteral("lm-input-icon")));
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_TRUE(keyboard->text().isEmpty());
+    EXPECT_FALSE(keyboard->pixmap().isNull());
+    for (const char* key : {"lm-edit-shape", "lm-calculate"}) {
+        auto* button = qobject_cast<QAbstractButton*>(findShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+    }
+    // The average method: its help is a 32 icon button without a text sign, and the entry chips
+    // carry their icons.
+    click(findShown(QStringLiteral("lm-method-average")));
+    auto* help = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("lm-quad-help")));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->text().isEmpty());
+    EXPECT_FALSE(help->icon().isNull());
+    EXPECT_EQ(help->size(), QSize(32, 32));
+    for (const char* chip : {"lm-entry-manual", "lm-entry-pattern"}) {
+        QWidget* w = findShown(QString::fromLatin1(chip));
+        ASSERT_NE(w, nullptr) << chip;
+        bool pictured = false;
+        for (auto* label : w->findChildren<QLabel*>()) {
+            pictured = pictured || (label->isVisible() && !label->pixmap().isNull());
+        }
+        EXPECT_TRUE(pictured) << chip;
+    }
+    pumpTurns(10);
+    shoot(QStringLiteral("lm-input-step-average"));
+    pressEscape(view);
+    ASSERT_TRUE(pumpUntil([&] { return !toolShown(); }));
+}
+
+TEST_F(ProgramSaveTest, TheKhatianProjectsSheetShowsItsIconsTilesAndSavedLines) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("khotian-bisleshon")));
+    click(waitShown(QStringLiteral("khatian-sample-load")));
+    click(waitShown(QStringLiteral("khatian-sample-projects")));
+    QWidget* panel = waitShown(QStringLiteral("khatian-project-panel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(waitShown(QStringLiteral("khatian-project-empty")), nullptr);
+    // The folder icon before the title, a picture and no text sign.
+    auto* folder = qobject_cast<QLabel*>(findShown(QStringLiteral("khatian-project-icon")));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->text().isEmpty());
+    EXPECT_FALSE(folder->pixmap().isNull());
+    // Save the sample under its offered name: one line, with its load and delete tiles.
+    click(waitShown(QStringLiteral("khatian-project-save")));
+    click(waitShown(QStringLiteral("khatian-name-save")));
+    QWidget* line = waitShown(QStringLiteral("khatian-project-0"));
+    ASSERT_NE(line, nullptr);
+    pumpTurns(20);
+    shoot(QStringLiteral("khatian-projects-sheet"));
+    QWidget* open = findShown(QStringLiteral("khatian-project-open-0"));
+    QWidget* remove = findShown(QStringLiteral("khatian-project-delete-0"));
+    ASSERT_TRUE(open && remove);
+    EXPECT_EQ(open->size(), QSize(38, 38));
+    EXPECT_EQ(remove->size(), QSize(38, 38));
+    // The tiles are pale indigo and pale red; the line sits in a pale rounded box.
+    const auto colourAt = [](QWidget* w, QPoint at) {
+        return QColor(programView()->grab().toImage().pixel(w->mapTo(programView(), at)));
+    };
+    EXPECT_EQ(colourAt(open, QPoint(5, 19)), QColor(0xEE, 0xF2, 0xFF));
+    EXPECT_EQ(colourAt(remove, QPoint(5, 19)), QColor(0xFE, 0xF2, 0xF2));
+    EXPECT_EQ(colourAt(line, QPoint(line->width() / 2, 3)), QColor(0xF8, 0xFA, 0xFC));
+    // The delete tile asks first; "থাক" keeps the project.
+    click(remove);
+    QWidget* keep = waitShown(QStringLiteral("khatian-confirm-keep"));
+    ASSERT_NE(keep, nullptr);
+    click(keep);
+    ASSERT_TRUE(waitGone(QStringLiteral("khatian-confirm-keep")));
+    EXPECT_NE(findShown(QStringLiteral("khatian-project-0")), nullptr);
+    pressEscape(view);
+    ASSERT_TRUE(waitGone(QStringLiteral("khatian-project-panel")));
 }
 
 QString readText(const QString& path) {

@@ -14,11 +14,12 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "framework/text_field.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
-#include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
 #include "shell/panels/pressable_card.h"
+#include "shell/panels/progress_ring.h"
 #include "shell/panels/tool_buttons.h"
 
 namespace quillmark::khatian {
@@ -42,7 +43,7 @@ class SheetCard : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()), 22, 22);
+        painter.drawRoundedRect(QRectF(rect()), 24, 24);
     }
 };
 
@@ -175,16 +176,25 @@ KhatianProjectPanel::KhatianProjectPanel(KhatianFileStore* store, std::function<
     column->setContentsMargins(16, 10, 16, 16);
     column->setSpacing(10);
     column->addWidget(dragHandle(card), 0, Qt::AlignHCenter);
+    // The folder icon before the title, the device line below it.
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setSpacing(8);
+    auto* folder = new QLabel(card);
+    folder->setPixmap(namedFontIcon("folder", QColor(0x4F, 0x46, 0xE5), 24).pixmap(24, 24));
+    folder->setFixedSize(24, 24);
+    framework::setKey(folder, QStringLiteral("khatian-project-icon"));
+    titleRow->addWidget(folder, 0, Qt::AlignVCenter);
     auto* title = new KitText(QStringLiteral("প্রজেক্ট"), card);
-    title->setTextFont(kitFont(this, 17, kitweight::bold));
-    column->addWidget(title);
+    title->setTextFont(kitFont(this, 20, kitweight::bold));
+    titleRow->addWidget(title, 1, Qt::AlignVCenter);
+    column->addLayout(titleRow);
     auto* subtitle = new KitText(QStringLiteral("এই ডিভাইসে নাম দিয়ে কাজ সংরক্ষণ ও লোড করুন"), card);
-    subtitle->setTextFont(kitFont(this, 13));
+    subtitle->setTextFont(kitFont(this, 12));
     subtitle->setColour(kitColor(kitcolor::slate));
     column->addWidget(subtitle);
     std::weak_ptr<bool> alive = alive_;
-    auto* saveButton = new ToolPrimaryButton(QStringLiteral("বর্তমান কাজ Save Project"), glyphIcon(KitGlyph::folder, Qt::white),
-                                             [this, alive] {
+    auto* saveButton = new ToolPrimaryButton(QStringLiteral("বর্তমান কাজ Save Project"),
+                                             namedFontIcon("save", Qt::white, 20), [this, alive] {
                                                  if (!save_) return;
                                                  save_(this).then([this, alive](bool saved) {
                                                      const auto flag = alive.lock();
@@ -194,13 +204,16 @@ KhatianProjectPanel::KhatianProjectPanel(KhatianFileStore* store, std::function<
     framework::setKey(saveButton, QStringLiteral("khatian-project-save"));
     column->addWidget(saveButton);
     auto* heading = new KitText(QStringLiteral("সংরক্ষিত প্রজেক্ট"), card);
-    heading->setTextFont(kitFont(this, 13, kitweight::semibold));
+    QFont headingFont = kitFont(this, 12, kitweight::bold);
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    heading->setTextFont(headingFont);
     heading->setColour(kitColor(kitcolor::slate));
+    framework::setKey(heading, QStringLiteral("khatian-project-heading"));
     column->addWidget(heading);
     auto* list = new QWidget(card);
     listLayout_ = new QVBoxLayout(list);
     listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(6);
+    listLayout_->setSpacing(7);
     column->addWidget(list);
     column->addStretch(1);
     showList();
@@ -248,8 +261,9 @@ void KhatianProjectPanel::showList() {
         delete item;
     }
     if (!loaded_) {
-        auto* waiting = keyed(new KitText(QStringLiteral("…")), QStringLiteral("khatian-project-loading"));
-        listLayout_->addWidget(waiting);
+        auto* waiting = keyed(new ProgressRing(nullptr, 22, QColor(0x4F, 0x46, 0xE5), 2.0),
+                              QStringLiteral("khatian-project-loading"));
+        listLayout_->addWidget(waiting, 0, Qt::AlignHCenter);
         return;
     }
     if (projects_.empty()) {
@@ -257,6 +271,7 @@ void KhatianProjectPanel::showList() {
                             QStringLiteral("khatian-project-empty"));
         empty->setTextFont(kitFont(this, 13.5));
         empty->setColour(kitColor(kitcolor::slate));
+        empty->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         listLayout_->addWidget(empty);
         return;
     }
@@ -264,12 +279,17 @@ void KhatianProjectPanel::showList() {
     for (const SavedKhatianProject& project : projects_) {
         auto* row = new QWidget();
         framework::setKey(row, QStringLiteral("khatian-project-") + QString::number(index));
+        // Each project in its own rounded box.
+        row->setAttribute(Qt::WA_StyledBackground, true);
+        row->setStyleSheet(QStringLiteral("#khatian-project-%1 { background: #F8FAFC; border: 1px "
+                                          "solid #E2E8F0; border-radius: 12px; }")
+                               .arg(index));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 6, 6, 6);
         auto* texts = new QVBoxLayout();
         auto* name = new KitText(QString::fromStdString(project.name), row);
         name->setMaxLines(1);
-        name->setTextFont(kitFont(this, 14.5, kitweight::semibold));
+        name->setTextFont(kitFont(this, 15, kitweight::semibold));
         texts->addWidget(name);
         auto* when = new KitText(projectSavedText(project.savedAt), row);
         when->setTextFont(kitFont(this, 12));
@@ -277,14 +297,25 @@ void KhatianProjectPanel::showList() {
         texts->addWidget(when);
         line->addLayout(texts, 1);
         const KhatianDraft draft = project.data;
-        auto* open = new ToolIconButton(glyphIcon(KitGlyph::folder, QColor(khatiancolor::blue)),
-                                        [this, draft] { if (load_) load_(draft); }, QStringLiteral("লোড"));
+        // Load: a folder in indigo on a pale indigo tile; delete: an outlined bin in red on a
+        // pale red tile; both 38 square.
+        auto* open = new ToolIconButton(
+            namedFontIcon("folder", QColor(0x4F, 0x46, 0xE5), 20),
+            [this, draft] {
+                if (load_) load_(draft);
+            },
+            QStringLiteral("লোড"), QColor(0x4F, 0x46, 0xE5));
+        open->setSurface(QColor(0xEE, 0xF2, 0xFF), QColor(0xEE, 0xF2, 0xFF));
+        open->setFixedSize(38, 38);
         framework::setKey(open, QStringLiteral("khatian-project-open-") + QString::number(index));
         line->addWidget(open);
         const std::string projectName = project.name;
-        auto* remove = new ToolIconButton(glyphIcon(KitGlyph::deleteBin, kitColor(kitcolor::danger)),
-                                          [this, projectName] { deleteProject(projectName); }, QStringLiteral("ডিলিট"),
-                                          kitColor(kitcolor::danger));
+        auto* remove = new ToolIconButton(
+            namedFontIcon("delete_outline", QColor(0xDC, 0x26, 0x26), 20),
+            [this, projectName] { deleteProject(projectName); }, QStringLiteral("ডিলিট"),
+            QColor(0xDC, 0x26, 0x26));
+        remove->setSurface(QColor(0xFE, 0xF2, 0xF2), QColor(0xFE, 0xF2, 0xF2));
+        remove->setFixedSize(38, 38);
         framework::setKey(remove, QStringLiteral("khatian-project-delete-") + QString::number(index));
         line->addWidget(remove);
         listLayout_->addWidget(row);

@@ -12,6 +12,7 @@
 #include "easy_measure/model/easy_workspace_model.h"
 #include "easy_measure/tools/easy_undo_column.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/kit_style.h"
 
@@ -109,12 +110,17 @@ EasyHistorySheet::EasyHistorySheet(std::shared_ptr<EasyWorkspaceModel> model,
     auto* headerRow = new QHBoxLayout(header_);
     headerRow->setContentsMargins(10, 0, 0, 0);
     headerRow->setSpacing(6);
-    headerRow->addWidget(kit::plainLabel(QStringLiteral("⟲"), 14, 700, kLightBlue, header_));
+    auto* mark = new QLabel(header_);
+    mark->setPixmap(namedFontIcon("history", kLightBlue, 16).pixmap(16, 16));
+    mark->setFixedSize(16, 16);
+    framework::setKey(mark, QStringLiteral("easy-history-icon"));
+    headerRow->addWidget(mark);
     auto* title = kit::plainLabel(QStringLiteral("হিস্টোরি"), 13, 700, kLightBlue, header_);
     title->setWordWrap(false);
     headerRow->addWidget(title, 1);
     CompactDialogButtonOptions close;
-    close.label = QStringLiteral("✕");
+    close.icon = namedFontIcon("close", QColor(0x94, 0xA3, 0xB8), 18);
+    close.fontSize = 16;
     close.key = QStringLiteral("easy-history-close");
     close.minimumSize = QSize(44, 44);
     close.padding = QMargins(0, 0, 0, 0);

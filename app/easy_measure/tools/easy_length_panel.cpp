@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "easy_measure/canvas/easy_canvas_view.h"
+#include "easy_measure/canvas/easy_dimension_layout.h"
 #include "easy_measure/tools/easy_canvas_widget.h"
 #include "easy_measure/tools/easy_panel_kit.h"
 #include "easy_measure/tools/easy_reshape.h"
@@ -22,6 +23,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_text_field.h"
@@ -48,6 +50,7 @@ double distance(EasyPoint a, EasyPoint b) {
 }
 
 constexpr int kHandleSize = 46;
+constexpr int kArrowSize = 26;
 constexpr int kHandleInset = 10;
 constexpr int kCardBottom = 10;
 constexpr int kCardMaxWidth = 360;
@@ -79,18 +82,14 @@ class LengthEndHandle : public QAbstractButton {
         p.setPen(QPen(Qt::white, 2));
         p.setBrush(kHandleBlue);
         p.drawEllipse(disc);
-        // A right-pointing arrow 26 pixels long, turned about the centre.
+        // The right-pointing arrow icon, 26 pixels, turned about the centre.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(QRectF(rect()).center());
         p.rotate(angle_ * 180.0 / M_PI);
-        QPainterPath arrow;
-        arrow.moveTo(-11, 0);
-        arrow.lineTo(10, 0);
-        arrow.moveTo(3, -7);
-        arrow.lineTo(11, 0);
-        arrow.lineTo(3, 7);
-        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(arrow);
+        const QPixmap arrow = namedFontIcon("arrow_forward", Qt::white, kArrowSize)
+                                  .pixmap(QSize(kArrowSize, kArrowSize), devicePixelRatioF());
+        p.drawPixmap(QRectF(-kArrowSize / 2.0, -kArrowSize / 2.0, kArrowSize, kArrowSize), arrow,
+                     QRectF(arrow.rect()));
     }
 
   private:
@@ -239,15 +238,14 @@ void EasyLengthPanel::placeContent() {
         const auto a = model_->resolvePoint(start_);
         const auto b = model_->resolvePoint(end_);
         if (a && b) {
-            startAt =
-                mapFrom(window(), canvas_->mapTo(window(),
-                                                 easycanvas::CanvasView::toScreen(*model_, *a)));
-            endAt = mapFrom(window(), canvas_->mapTo(window(),
-                                                     easycanvas::CanvasView::toScreen(*model_, *b)));
+            startAt = mapFrom(
+                window(), canvas_->mapTo(window(), easycanvas::CanvasView::toScreen(*model_, *a)));
+            endAt = mapFrom(
+                window(), canvas_->mapTo(window(), easycanvas::CanvasView::toScreen(*model_, *b)));
         }
     }
-    const QRectF inside = QRectF(rect()).adjusted(kHandleInset, kHandleInset, -kHandleInset,
-                                                  -kHandleInset);
+    const QRectF inside =
+        QRectF(rect()).adjusted(kHandleInset, kHandleInset, -kHandleInset, -kHandleInset);
     const bool shown = startAt && endAt && inside.contains(*startAt) && inside.contains(*endAt);
     handlesShown_ = shown;
     if (shown) {
@@ -266,8 +264,8 @@ void EasyLengthPanel::placeContent() {
     // The card at the bottom centre, at most 360 wide (94 % of a narrow window).
     if (!card_) return;
     const int cardWidth = std::min(static_cast<int>(std::floor(width() * 0.94)), kCardMaxWidth);
-    int cardHeight = card_->hasHeightForWidth() ? card_->heightForWidth(cardWidth)
-                                                : card_->sizeHint().height();
+    int cardHeight =
+        card_->hasHeightForWidth() ? card_->heightForWidth(cardWidth) : card_->sizeHint().height();
     cardHeight = std::clamp(cardHeight, 0, std::max(0, height() - kCardBottom));
     card_->setGeometry((width() - cardWidth) / 2, height() - kCardBottom - cardHeight, cardWidth,
                        cardHeight);
@@ -312,10 +310,9 @@ void EasyLengthPanel::rebuild() {
     auto text = [](const QString& t, double size, int weight, QColor colour) -> QWidget* {
         return kit::plainLabel(t, size, weight, colour);
     };
-    // The length as the panel writes it: Bengali digits, two decimals, in feet.
-    const QString current =
-        formatBengaliDigits(QString::number(std::max(0.0, currentLengthFt_), 'f', 2)) +
-        QStringLiteral(" ফুট");
+    // The length in the workspace's own length units, as its labels write it.
+    const QString current = QString::fromStdString(
+        easycanvas::formatLengthLabel(model_->settings(), std::max(0.0, currentLengthFt_)));
     auto* currentLine =
         text(QStringLiteral("বর্তমান মাপ: ") + current, 13, 700, QColor(0xF1, 0xF5, 0xF9));
     framework::setKey(currentLine, QStringLiteral("easy-length-current"));
@@ -372,17 +369,17 @@ void EasyLengthPanel::rebuild() {
                         11, 400, QColor(0x94, 0xA3, 0xB8)));
 
     CompactDialogOptions o;
-    o.icon = glyphSignIcon(QStringLiteral("📏"), QColor(0x60, 0xA5, 0xFA));
+    o.icon = namedFontIcon("straighten", QColor(0x60, 0xA5, 0xFA), 18);
     o.accent = QColor(0x60, 0xA5, 0xFA);
     o.title = title_;
     o.maxHeightFraction = 0.62;
     o.content = {currentLine, new PanelSection(QString(), body)};
     // Shown only while the arrow handles are not: an end out of view still gets its button.
-    auto endButton = [](const QString& label, const QString& glyph, const QString& key,
+    auto endButton = [](const QString& label, const char* glyph, const QString& key,
                         std::function<void()> tap) {
         CompactDialogButtonOptions b;
         b.label = label;
-        b.icon = glyphSignIcon(glyph, Qt::white);
+        b.icon = namedFontIcon(glyph, Qt::white, 15);
         b.onTap = std::move(tap);
         b.variant = CompactButtonVariant::primary;
         b.expand = true;
@@ -395,15 +392,21 @@ void EasyLengthPanel::rebuild() {
     auto* ends = new QWidget();
     auto* endsRow = new QHBoxLayout(ends);
     endsRow->setContentsMargins(0, 0, 0, 0);
-    endsRow->addWidget(endButton(QStringLiteral("শুরুর প্রান্ত"), QStringLiteral("←"),
+    endsRow->addWidget(endButton(QStringLiteral("শুরুর প্রান্ত"), "arrow_back",
                                  QStringLiteral("easy-length-start"), [this] { apply(false); }));
-    endsRow->addWidget(endButton(QStringLiteral("শেষ প্রান্ত"), QStringLiteral("→"),
+    endsRow->addWidget(endButton(QStringLiteral("শেষ প্রান্ত"), "arrow_forward",
                                  QStringLiteral("easy-length-end"), [this] { apply(true); }));
     footerColumn->addWidget(ends);
     endButtons_ = ends;
     auto* noteRow = new QWidget();
     auto* note = new QHBoxLayout(noteRow);
     note->setContentsMargins(0, 6, 0, 0);
+    note->setSpacing(6);
+    auto* touch = new QLabel();
+    touch->setPixmap(namedFontIcon("touch_app", QColor(0x94, 0xA3, 0xB8), 16).pixmap(16, 16));
+    touch->setFixedSize(16, 16);
+    framework::setKey(touch, QStringLiteral("easy-length-touch-icon"));
+    note->addWidget(touch);
     note->addWidget(text(QStringLiteral("চিত্রের যে প্রান্ত সরাবেন, সেই নীল তীর চাপুন"), 11, 400,
                          QColor(0x94, 0xA3, 0xB8)),
                     1);
@@ -430,12 +433,10 @@ framework::Future<std::any> openLengthPanel(QWidget* context,
         return framework::Future<std::any>::failed(std::make_exception_ptr(
             std::logic_error("no navigator above the length panel's context")));
     }
-    QPointer<EasyCanvasWidget> canvas =
-        context ? context->findChild<EasyCanvasWidget*>() : nullptr;
-    return navigator->push(std::make_shared<LengthPanelRoute>(
-        [=](QWidget*) -> QWidget* {
-            return new EasyLengthPanel(model, start, end, title, length, canvas.data());
-        }));
+    QPointer<EasyCanvasWidget> canvas = context ? context->findChild<EasyCanvasWidget*>() : nullptr;
+    return navigator->push(std::make_shared<LengthPanelRoute>([=](QWidget*) -> QWidget* {
+        return new EasyLengthPanel(model, start, end, title, length, canvas.data());
+    }));
 }
 
 }  // namespace quillmark::easy

@@ -14,6 +14,7 @@
 
 #include "easy_measure/tools/easy_colour_picker.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/kit_style.h"
 
 namespace quillmark::easy {
@@ -157,6 +158,44 @@ void PanelDropdown::choose(int index) {
 
 // ---- PanelCheckRow ----
 
+namespace {
+
+// The row's 32 × 32 box: a 20 square with rounded corners, outlined 1.4 in #94A3B8 while off,
+// filled with the check colour and a white tick while on.
+class PanelCheckBox : public QCheckBox {
+  public:
+    PanelCheckBox(QColor checkColour, QWidget* parent)
+        : QCheckBox(parent), checkColour_(checkColour) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF square(QRectF(rect()).center() - QPointF(10, 10), QSizeF(20, 20));
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(checkColour_);
+            p.drawRoundedRect(square, 4, 4);
+            const int tick = 18;
+            p.drawPixmap(QRectF(QRectF(rect()).center() - QPointF(tick / 2.0, tick / 2.0),
+                                QSizeF(tick, tick)),
+                         namedFontIcon("check", Qt::white, tick).pixmap(tick, tick),
+                         QRectF(0, 0, tick * devicePixelRatioF(), tick * devicePixelRatioF()));
+        } else {
+            p.setPen(QPen(QColor(0x94, 0xA3, 0xB8), 1.4));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(square.adjusted(0.7, 0.7, -0.7, -0.7), 4, 4);
+        }
+    }
+    // The whole 32 square takes the tap.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+  private:
+    QColor checkColour_;
+};
+
+}  // namespace
+
 PanelCheckRow::PanelCheckRow(PanelCheckRowOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     if (!options_.key.isEmpty()) framework::setKey(this, options_.key);
@@ -166,14 +205,9 @@ PanelCheckRow::PanelCheckRow(PanelCheckRowOptions options, QWidget* parent)
     auto* label = kit::plainLabel(options_.label, options_.textSize, options_.boldLabel ? 700 : 400,
                                   QColor(0xCB, 0xD5, 0xE1), this);
     row->addWidget(label, 1);
-    box_ = new QCheckBox(this);
+    box_ = new PanelCheckBox(options_.checkColor, this);
     box_->setFixedSize(32, 32);
     box_->setChecked(options_.value);
-    box_->setStyleSheet(
-        QStringLiteral("QCheckBox::indicator{width:20px;height:20px;border-radius:4px;"
-                       "border:1.4px solid #94A3B8;}"
-                       "QCheckBox::indicator:checked{background:%1;border-color:%1;}")
-            .arg(options_.checkColor.name()));
     row->addWidget(box_);
     connect(box_, &QCheckBox::clicked, this, [this](bool checked) {
         if (options_.onChange) options_.onChange(checked);

@@ -12,6 +12,7 @@
 #include "framework/modal_route.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog.h"
 #include "shell/kits/compact_dialog_button.h"
 #include "shell/kits/compact_dialog_opener.h"
@@ -321,15 +322,18 @@ void EasyPropDivisionPanel::rebuild() {
     bar_ = nullptr;
     CompactDialogOptions o;
     o.accent = kGreen;
+    o.icon = namedFontIcon("tune", kGreen, 18);
     o.title = QStringLiteral("আনুপাতিক বন্টন");
     o.padding = QMargins(18, 18, 18, 18);
     o.maxHeightFraction = 0.88;
     std::vector<QWidget*> actions;
     o.content = {tableShown_ ? buildTablePage() : buildSetupPage()};
     auto button = [](const QString& label, std::function<void()> tap, CompactButtonVariant v,
-                     const QString& key, std::optional<QColor> fill = std::nullopt) {
+                     const QString& key, std::optional<QColor> fill = std::nullopt,
+                     const char* glyph = nullptr) {
         CompactDialogButtonOptions b;
         b.label = label;
+        if (glyph) b.icon = namedFontIcon(glyph, Qt::white, 15);
         b.onTap = std::move(tap);
         b.variant = v;
         b.fill = fill;
@@ -340,17 +344,19 @@ void EasyPropDivisionPanel::rebuild() {
         o.actions = {
             button(
                 QStringLiteral("পরিবর্তন"), [this] { backToSetup(); },
-                CompactButtonVariant::secondary, QStringLiteral("easy-prop-back")),
+                CompactButtonVariant::secondary, QStringLiteral("easy-prop-back"), std::nullopt,
+                "arrow_back"),
             button(
                 QStringLiteral("ভাগ করুন"), [this] { divide(); }, CompactButtonVariant::primary,
-                QStringLiteral("easy-prop-divide"), kGreen)};
+                QStringLiteral("easy-prop-divide"), kGreen, "check")};
     } else {
-        o.actions = {button(
-                         QStringLiteral("বাতিল"), [this] { framework::closeModal(this); },
-                         CompactButtonVariant::secondary, QStringLiteral("easy-prop-cancel")),
-                     button(
-                         QStringLiteral("ঘর তৈরি করুন"), [this] { buildTable(); },
-                         CompactButtonVariant::primary, QStringLiteral("easy-prop-build"), kGreen)};
+        o.actions = {
+            button(
+                QStringLiteral("বাতিল"), [this] { framework::closeModal(this); },
+                CompactButtonVariant::secondary, QStringLiteral("easy-prop-cancel")),
+            button(
+                QStringLiteral("ঘর তৈরি করুন"), [this] { buildTable(); },
+                CompactButtonVariant::primary, QStringLiteral("easy-prop-build"), kGreen, "list")};
     }
     card_ = new CompactDialog(std::move(o), this);
     column_->addWidget(card_);

@@ -18,7 +18,9 @@
 #include "easy_measure/workspace/easy_measure_screen.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_qstring.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/compact_dialog_button.h"
+#include "shell/kits/kit_icons.h"
 #include "shell/kits/kit_label.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/wrap_layout.h"
@@ -32,6 +34,12 @@ using namespace std::chrono_literals;
 constexpr double kSliderUnits = 10.0;  // slider positions per degree (steps of 0.1°)
 constexpr double kSmallestChange = 0.049;
 const QColor kAmber(0xF5, 0x9E, 0x0B);
+// Map chips not chosen: light amber on dark brown; closing: light red on dark red.
+const QColor kLightAmber(0xFD, 0xE6, 0x8A);
+const QColor kDarkBrown(0x78, 0x35, 0x0F);
+const QColor kLightRed(0xFC, 0xA5, 0xA5);
+const QColor kDarkRed(0x7F, 0x1D, 0x1D);
+const QColor kDarkRedBorder(0x99, 0x1B, 0x1B);
 
 bool mapExists(const EasyWorkspaceModel& model, int index) {
     return index >= 0 && index < static_cast<int>(model.maps.size());
@@ -52,11 +60,13 @@ class RotationFrame : public QWidget {
     }
 };
 
+// A step, chip or close button: its face is a short text, an icon-font glyph, or both.
 CompactDialogButton* faceButton(const QString& label, const QString& key, const QString& tooltip,
-                                QColor fill, QColor text, QColor border,
-                                std::function<void()> tap) {
+                                QColor fill, QColor text, QColor border, std::function<void()> tap,
+                                const char* glyph = nullptr) {
     CompactDialogButtonOptions o;
     o.label = label;
+    if (glyph) o.icon = namedFontIcon(glyph, text, 18);
     o.key = key;
     o.onTap = std::move(tap);
     o.variant = CompactButtonVariant::secondary;
@@ -68,6 +78,7 @@ CompactDialogButton* faceButton(const QString& label, const QString& key, const 
     auto* button = new CompactDialogButton(std::move(o));
     button->setToolTip(tooltip);
     if (button->labelText()) button->labelText()->setColor(text);
+    if (button->iconView()) button->iconView()->setColor(text);
     return button;
 }
 
@@ -173,19 +184,19 @@ void EasyRotationPanel::rebuild() {
             const QString label =
                 QStringLiteral("ম্যাপ ") + formatBengaliDigits(QString::number(i + 1));
             const bool on = chosen && *selected_ == i;
-            auto* chip = faceButton(
-                label, QStringLiteral("easy-rotation-map-%1").arg(i), label,
-                on ? kAmber : QColor(0xFE, 0xF3, 0xC7), on ? Qt::white : QColor(0x78, 0x35, 0x0F),
-                on ? kAmber : QColor(0x78, 0x35, 0x0F), [this, i] { selectMap(i); });
+            auto* chip = faceButton(label, QStringLiteral("easy-rotation-map-%1").arg(i), label,
+                                    on ? kAmber : kDarkBrown, on ? Qt::white : kLightAmber,
+                                    on ? kAmber : kDarkBrown, [this, i] { selectMap(i); });
             chips->addWidget(chip);
         }
         if (!chosen) {
-            chips->addWidget(faceButton(QStringLiteral("✕ বন্ধ করুন"),
-                                        QStringLiteral("easy-rotation-close-chip"),
-                                        QStringLiteral("বন্ধ করুন"), QColor(0xFE, 0xE2, 0xE2),
-                                        QColor(0x7F, 0x1D, 0x1D), QColor(0x7F, 0x1D, 0x1D), [this] {
-                                            if (onClose_) onClose_();
-                                        }));
+            chips->addWidget(faceButton(
+                QStringLiteral("বন্ধ করুন"), QStringLiteral("easy-rotation-close-chip"),
+                QStringLiteral("বন্ধ করুন"), kDarkRed, kLightRed, kDarkRedBorder,
+                [this] {
+                    if (onClose_) onClose_();
+                },
+                "close"));
         }
         chips->addStretch(1);
         column->addLayout(chips);
@@ -202,15 +213,19 @@ void EasyRotationPanel::rebuild() {
         which->setWordWrap(false);
         framework::setKey(which, QStringLiteral("easy-rotation-selected"));
         steps->addWidget(which);
+        // The quarter turns show the rotate icons; the smaller steps their amounts.
         struct Face {
             const char* face;
+            const char* glyph;
             const char* tooltip;
             const char* key;
         };
-        static const Face faces[] = {
-            {"↺", "বামে ৯০°", "left-90"},           {"−1°", "বামে ১°", "left-1"},
-            {"−.1°", "বামে সূক্ষ্ম ০.১°", "left-0.1"}, {"+.1°", "ডানে সূক্ষ্ম ০.১°", "right-0.1"},
-            {"+1°", "ডানে ১°", "right-1"},          {"↻", "ডানে ৯০°", "right-90"}};
+        static const Face faces[] = {{"", "rotate_left", "বামে ৯০°", "left-90"},
+                                     {"−1°", nullptr, "বামে ১°", "left-1"},
+                                     {"−.1°", nullptr, "বামে সূক্ষ্ম ০.১°", "left-0.1"},
+                                     {"+.1°", nullptr, "ডানে সূক্ষ্ম ০.১°", "right-0.1"},
+                                     {"+1°", nullptr, "ডানে ১°", "right-1"},
+                                     {"", "rotate_right", "ডানে ৯০°", "right-90"}};
         for (std::size_t i = 0; i < std::size(faces); ++i) {
             const bool fine = std::abs(kRotationSteps[i]) < 0.5;
             const double delta = kRotationSteps[i];
@@ -220,13 +235,16 @@ void EasyRotationPanel::rebuild() {
                 QString::fromUtf8(faces[i].tooltip),
                 fine ? QColor(0xFE, 0xF3, 0xC7) : QColor(0x33, 0x41, 0x55),
                 fine ? QColor(0x78, 0x35, 0x0F) : Qt::white,
-                fine ? kAmber : QColor(0x47, 0x55, 0x69), [this, delta] { step(delta); }));
+                fine ? kAmber : QColor(0x47, 0x55, 0x69), [this, delta] { step(delta); },
+                faces[i].glyph));
         }
-        steps->addWidget(faceButton(QStringLiteral("✕"), QStringLiteral("easy-rotation-close"),
-                                    QStringLiteral("বন্ধ করুন"), QColor(0xFE, 0xE2, 0xE2),
-                                    QColor(0x99, 0x1B, 0x1B), QColor(0x99, 0x1B, 0x1B), [this] {
-                                        if (onClose_) onClose_();
-                                    }));
+        steps->addWidget(faceButton(
+            QString(), QStringLiteral("easy-rotation-close"), QStringLiteral("বন্ধ করুন"), kDarkRed,
+            kLightRed, kDarkRedBorder,
+            [this] {
+                if (onClose_) onClose_();
+            },
+            "close"));
         // Each keeps its own width, so that the row wraps instead of stacking them.
         for (QWidget* part : stepRow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             part->setSizePolicy(QSizePolicy::Fixed, part->sizePolicy().verticalPolicy());

@@ -44,7 +44,9 @@ CompactDialogButton::CompactDialogButton(CompactDialogButtonOptions options, QWi
     if (!options_.key.isEmpty()) framework::setKey(this, options_.key);
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(options_.minimumSize);
-    setSizePolicy(options_.expand ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+    // A button hugs its content unless it is to fill the width: without the grow flag the
+    // centring stretches inside do not make it take a whole row of a wrap.
+    setSizePolicy(options_.expand ? QSizePolicy::Expanding : QSizePolicy::Maximum,
                   QSizePolicy::Fixed);
 
     auto* layout = new QHBoxLayout(this);

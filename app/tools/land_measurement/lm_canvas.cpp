@@ -46,18 +46,22 @@ Edit quietEdit(F operation) {
 }
 
 constexpr double kFiveDegrees = 5 * std::numbers::pi / 180;
+constexpr int kToolbarIcon = 20;
 
 // A square icon button of a canvas toolbar; its label is its tooltip.
+// A square toolbar button showing the icon-font glyph `glyph` (20 pixels), its label as tooltip.
 QToolButton* toolbarButton(const char* glyph, const char* label, int size, const char* key,
                            std::function<void()> action,
                            const QColor& iconColour = QColor(0x33, 0x41, 0x55)) {
     auto* button = new QToolButton();
-    button->setText(q(glyph));
     button->setToolTip(q(label));
     button->setAccessibleName(q(label));
     if (key) button->setObjectName(QString::fromLatin1(key));
     button->setFixedSize(size, size);
     button->setProperty("iconColour", iconColour.name());
+    button->setProperty("glyph", QString::fromLatin1(glyph));
+    button->setIconSize(QSize(kToolbarIcon, kToolbarIcon));
+    button->setIcon(namedFontIcon(glyph, iconColour, kToolbarIcon));
     button->setFocusPolicy(Qt::NoFocus);
     if (action) {
         QObject::connect(button, &QToolButton::clicked, button, [action] { action(); });
@@ -67,30 +71,29 @@ QToolButton* toolbarButton(const char* glyph, const char* label, int size, const
     return button;
 }
 
-// A toolbar button that shows a glyph of the icon font: the ruler has no character that the
-// program's text fonts carry.
-QToolButton* fontGlyphButton(QToolButton* button, const char* name) {
-    button->setIcon(namedFontIcon(name, QColor(button->property("iconColour").toString()), 20));
-    button->setIconSize(QSize(20, 20));
-    return button;
+// Paints the button's glyph in `colour`.
+void tintGlyph(QToolButton* button, const QColor& colour) {
+    const QByteArray glyph = button->property("glyph").toString().toLatin1();
+    if (glyph.isEmpty()) return;
+    button->setIcon(namedFontIcon(glyph.constData(), colour, kToolbarIcon));
 }
 
 void setActiveLook(QToolButton* button, bool active) {
     button->setProperty("active", active);
     const QString colour = button->property("iconColour").toString();
     if (!button->isEnabled()) {
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { color: rgba(100,116,139,0.4); background: transparent; border: none; "
-            "font-size: 18px; }"));
-    } else if (active) {
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { color: #4F46E5; background: #EEF2FF; border: 1.5px solid #4F46E5; "
-            "border-radius: 10px; font-size: 18px; }"));
-    } else {
+        tintGlyph(button, QColor(100, 116, 139, 102));
         button->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; background: transparent; "
-                           "border: none; border-radius: 10px; font-size: 18px; }")
-                .arg(colour));
+            QStringLiteral("QToolButton { background: transparent; border: none; }"));
+    } else if (active) {
+        tintGlyph(button, QColor(0x4F, 0x46, 0xE5));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { background: #EEF2FF; border: 1.5px solid #4F46E5; "
+                           "border-radius: 10px; }"));
+    } else {
+        tintGlyph(button, QColor(colour));
+        button->setStyleSheet(QStringLiteral(
+            "QToolButton { background: transparent; border: none; border-radius: 10px; }"));
     }
 }
 
@@ -399,20 +402,22 @@ void LandCanvas::buildOverlays() {
     LandMeasureState* s = &state_;
     // Drawing toolbar.
     std::vector<QWidget*> drawItems = {
-        toolbarButton("✎", "কোণা বসান", 40, "lm-tool-draw", [s] { s->selectTool(LandTool::draw); }),
-        toolbarButton("✥", "কোণা সরান", 40, "lm-tool-move", [s] { s->selectTool(LandTool::move); }),
-        toolbarButton("∿", "বাহু বাঁকা করুন", 40, "lm-tool-curve",
+        toolbarButton("edit", "কোণা বসান", 40, "lm-tool-draw",
+                      [s] { s->selectTool(LandTool::draw); }),
+        toolbarButton("open_with", "কোণা সরান", 40, "lm-tool-move",
+                      [s] { s->selectTool(LandTool::move); }),
+        toolbarButton("gesture", "বাহু বাঁকা করুন", 40, "lm-tool-curve",
                       [s] { s->selectTool(LandTool::curve); }),
         separator(),
-        toolbarButton("▦", "স্মার্ট স্ন্যাপ", 40, "lm-snap", [s] { s->toggleSnap(); }),
-        toolbarButton("🖼", "ছবি ট্রেসিং", 40, "lm-trace", [s] { openTracingPicture(*s); }),
+        toolbarButton("grid_on", "স্মার্ট স্ন্যাপ", 40, "lm-snap", [s] { s->toggleSnap(); }),
+        toolbarButton("image", "ছবি ট্রেসিং", 40, "lm-trace", [s] { openTracingPicture(*s); }),
         separator(),
         toolbarButton(
-            "⌫", "বাতিল", 40, "lm-undo-point",
+            "backspace", "বাতিল", 40, "lm-undo-point",
             [s] { s->applyEdit(quietEdit([](auto& d) { removeLastCorner(d); })); },
             QColor(0xDC, 0x26, 0x26)),
         toolbarButton(
-            "🗑", "মুছুন", 40, "lm-clear",
+            "delete", "মুছুন", 40, "lm-clear",
             [s] {
                 s->applyEdit(quietEdit([](auto& d) { clearOutline(d); }));
                 s->resetView();
@@ -423,30 +428,28 @@ void LandCanvas::buildOverlays() {
     drawToolbar_->setParent(this);
 
     fullscreenButton_ =
-        toolbarButton("⛶", "ফুলস্ক্রিন", 36, "lm-fullscreen", [s] { s->toggleMaximised(); });
+        toolbarButton("fullscreen", "ফুলস্ক্রিন", 36, "lm-fullscreen", [s] { s->toggleMaximised(); });
     std::vector<QWidget*> viewItems = {
-        toolbarButton("+", "জুম ইন", 36, "lm-zoom-in", [s] { s->zoomBy(1.2); }),
-        toolbarButton("−", "জুম আউট", 36, "lm-zoom-out", [s] { s->zoomBy(0.8); }),
-        toolbarButton("⤢", "রিসেট", 36, "lm-reset-view", [s] { s->resetView(); }),
+        toolbarButton("add", "জুম ইন", 36, "lm-zoom-in", [s] { s->zoomBy(1.2); }),
+        toolbarButton("remove", "জুম আউট", 36, "lm-zoom-out", [s] { s->zoomBy(0.8); }),
+        toolbarButton("fit_screen", "রিসেট", 36, "lm-reset-view", [s] { s->resetView(); }),
         separator(),
-        toolbarButton("✋", "হ্যান্ড টুল", 36, "lm-pan", [s] { s->toggleHandTool(); }),
+        toolbarButton("pan_tool", "হ্যান্ড টুল", 36, "lm-pan", [s] { s->toggleHandTool(); }),
         fullscreenButton_,
         separator(),
         toolbarButton(
-            "↺", "বাম ঘুরান", 36, "lm-rotate-left",
+            "rotate_left", "বাম ঘুরান", 36, "lm-rotate-left",
             [s] { s->applyEdit(quietEdit([](auto& d) { rotateOutline(d, -kFiveDegrees); })); }),
         toolbarButton(
-            "↻", "ডান ঘুরান", 36, "lm-rotate-right",
+            "rotate_right", "ডান ঘুরান", 36, "lm-rotate-right",
             [s] { s->applyEdit(quietEdit([](auto& d) { rotateOutline(d, kFiveDegrees); })); }),
-        fontGlyphButton(
-            toolbarButton("", "ভূমি সমান্তরাল করুন", 36, "lm-level",
-                          [s] { s->applyEdit(quietEdit([](auto& d) { levelFirstSide(d); })); }),
-            "straighten"),
+        toolbarButton("straighten", "ভূমি সমান্তরাল করুন", 36, "lm-level",
+                      [s] { s->applyEdit(quietEdit([](auto& d) { levelFirstSide(d); })); }),
         separator(),
-        toolbarButton("⤓", "ডাউনলোড", 36, "lm-download", [s] { saveLandFigurePicture(*s); }),
+        toolbarButton("download", "ডাউনলোড", 36, "lm-download", [s] { saveLandFigurePicture(*s); }),
         toolbarButton(
-            "⌖", "প্রিন্ট ভিউ সেট", 36, "lm-print-view", [s] { s->freezePrintView(); },
-            QColor(0x05, 0x96, 0x69)),
+            "center_focus_strong", "প্রিন্ট ভিউ সেট", 36, "lm-print-view",
+            [s] { s->freezePrintView(); }, QColor(0x05, 0x96, 0x69)),
     };
     viewToolbar_ = toolbarBar("lm-zoom-toolbar", viewItems, 36);
     viewToolbar_->setParent(this);
@@ -530,7 +533,9 @@ void LandCanvas::refresh() {
     for (QToolButton* button : viewToolbar_->findChildren<QToolButton*>())
         setActiveLook(button, button->objectName() == QLatin1String("lm-pan") && handTool);
     // Enter or leave the maximised figure box.
-    fullscreenButton_->setText(state_.maximised() ? q("⤡") : q("⛶"));
+    fullscreenButton_->setProperty("glyph", state_.maximised() ? QStringLiteral("fullscreen_exit")
+                                                               : QStringLiteral("fullscreen"));
+    setActiveLook(fullscreenButton_, false);
 
     tracingPanel_->setVisible(state_.tracingImage().has_value());
     if (state_.tracingImage()) {

@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <QVBoxLayout>
 
+#include "shell/icons/font_icon.h"
 #include "shell/panels/kit_glyphs.h"
 #include "tools/land_measurement/lm_qt_text.h"
 #include "tools/land_measurement/lm_screen.h"
@@ -34,7 +35,7 @@ std::string curveHelpText(bool isArc) {
 
 LandOptionChip::LandOptionChip(const QString& label, const QString& secondLine,
                                const QColor& colour, bool selected, std::function<void()> onTap,
-                               QWidget* parent)
+                               QWidget* parent, const char* glyph)
     : QPushButton(parent), selected_(selected) {
     setMinimumHeight(44);
     setCursor(Qt::PointingHandCursor);
@@ -49,7 +50,24 @@ LandOptionChip::LandOptionChip(const QString& label, const QString& secondLine,
     label_->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 700; font-size: 14px; background: transparent;")
             .arg(text));
-    column->addWidget(label_);
+    if (glyph) {
+        // The icon before the label, both centred as one line.
+        icon_ = new QLabel();
+        icon_->setPixmap(
+            namedFontIcon(glyph, selected ? QColor(Qt::white) : colour, 18).pixmap(18, 18));
+        icon_->setFixedSize(18, 18);
+        icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon_->setStyleSheet(QStringLiteral("background: transparent;"));
+        auto* line = new QHBoxLayout();
+        line->setSpacing(6);
+        line->addStretch(1);
+        line->addWidget(icon_, 0, Qt::AlignVCenter);
+        line->addWidget(label_, 0, Qt::AlignVCenter);
+        line->addStretch(1);
+        column->addLayout(line);
+    } else {
+        column->addWidget(label_);
+    }
     if (!secondLine.isEmpty()) {
         second_ = new QLabel(secondLine);
         second_->setAlignment(Qt::AlignCenter);
@@ -113,16 +131,40 @@ QWidget* buildCurvedSidePanel(LandMeasureState& state, int side) {
     chips->addWidget(arc, 1);
     column->addLayout(chips);
 
-    // The help tile opens and closes the box without an undo step: it is view state only.
-    // The chevron points up while the box is open.
-    QPixmap chevron = glyphIcon(KitGlyph::expandMore, QColor(0x1E, 0x3A, 0x8A), 18).pixmap(18, 18);
+    // The help tile opens and closes the box without an undo step: it is view state only. A
+    // formula icon leads its text; the chevron at its end points up while the box is open.
+    const QColor helpInk(0x1E, 0x3A, 0x8A);
+    QPixmap chevron = glyphIcon(KitGlyph::expandMore, helpInk, 18).pixmap(18, 18);
     if (open) chevron = chevron.transformed(QTransform().rotate(180));
-    auto* help = new QPushButton(QIcon(chevron), QStringLiteral("সূত্র ও মাপ নেওয়ার নিয়ম"));
-    help->setLayoutDirection(Qt::RightToLeft);
+    auto* help = new QPushButton();
     help->setObjectName(QStringLiteral("lm-curve-help-%1").arg(side));
+    help->setAccessibleName(QStringLiteral("সূত্র ও মাপ নেওয়ার নিয়ম"));
     help->setStyleSheet(QStringLiteral(
-        "QPushButton { text-align: left; padding: 8px 10px; color: #1E3A8A; background: #EFF6FF; "
-        "border: 1px solid #BFDBFE; border-radius: 10px; }"));
+        "QPushButton { background: #EFF6FF; border: 1px solid #BFDBFE; border-radius: 10px; }"));
+    help->setMinimumHeight(38);
+    auto* helpRow = new QHBoxLayout(help);
+    helpRow->setContentsMargins(10, 8, 10, 8);
+    helpRow->setSpacing(8);
+    const auto picture = [](const QPixmap& pixmap, const QString& key) {
+        auto* label = new QLabel();
+        label->setObjectName(key);
+        label->setPixmap(pixmap);
+        label->setFixedSize(18, 18);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        return label;
+    };
+    helpRow->addWidget(picture(namedFontIcon("functions", helpInk, 18).pixmap(18, 18),
+                               QStringLiteral("lm-curve-help-icon-%1").arg(side)));
+    auto* helpText = new QLabel(QStringLiteral("সূত্র ও মাপ নেওয়ার নিয়ম"));
+    helpText->setObjectName(QStringLiteral("lm-curve-help-label-%1").arg(side));
+    helpText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    helpText->setStyleSheet(
+        QStringLiteral("color: #1E3A8A; background: transparent; border: none;"));
+    helpRow->addWidget(helpText, 1);
+    auto* chevronLabel = picture(chevron, QStringLiteral("lm-curve-help-chevron-%1").arg(side));
+    chevronLabel->setProperty("pointsUp", open);
+    helpRow->addWidget(chevronLabel);
     QObject::connect(help, &QPushButton::clicked, help, [&state, side] {
         state.document().toggleCurveHelp(side);
         state.markChanged();

@@ -28,8 +28,12 @@ std::string curveHelpText(bool isArc);
 class LandOptionChip : public QPushButton {
     Q_OBJECT
   public:
+    // `glyph` names an icon-font glyph shown before the label, in the label's colour.
     LandOptionChip(const QString& label, const QString& secondLine, const QColor& colour,
-                   bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+                   bool selected, std::function<void()> onTap, QWidget* parent = nullptr,
+                   const char* glyph = nullptr);
+    // The leading icon, or null.
+    QLabel* iconLabel() const { return icon_; }
     bool selected() const { return selected_; }
     QString label() const;
     QString secondLine() const;
@@ -38,6 +42,7 @@ class LandOptionChip : public QPushButton {
     bool selected_;
     QLabel* label_ = nullptr;
     QLabel* second_ = nullptr;
+    QLabel* icon_ = nullptr;
 };
 
 // The curved-side panel of one side (only for sides whose drawn bulge is not 0).

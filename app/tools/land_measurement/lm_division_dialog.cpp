@@ -671,9 +671,9 @@ QWidget* LandDivisionState::buildSetup() {
         new ToolSecondaryButton(QStringLiteral("বাতিল"), glyphIcon(KitGlyph::close, argb(kSlate)),
                                 guarded([this] { close(); }), argb(kSlate));
     cancel->setObjectName(QStringLiteral("lmprop-cancel"));
-    auto* generate = new ToolPrimaryButton(QStringLiteral("ঘর তৈরি করুন"),
-                                           glyphIcon(KitGlyph::document, Qt::white),
-                                           guarded([this] { generateRows(); }), argb(kIndigo));
+    auto* generate =
+        new ToolPrimaryButton(QStringLiteral("ঘর তৈরি করুন"), namedFontIcon("list", Qt::white, 24),
+                              guarded([this] { generateRows(); }), argb(kIndigo));
     generate->setObjectName(QStringLiteral("lmprop-gen"));
     column->addWidget(buttonRow(cancel, generate));
     return page;

@@ -135,7 +135,9 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(10);
-    auto* badge = glyphLabel("architecture", 28, QColor(0x25, 0x63, 0xEB));
+    auto* badge = glyphLabel("square_foot", 28, QColor(0x25, 0x63, 0xEB));
+    badge->setObjectName(QStringLiteral("lm-drawing-badge"));
+    badge->setProperty("glyph", QStringLiteral("square_foot"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(56, 56);
     badge->setStyleSheet(QStringLiteral("background: #DBEAFE; border-radius: 28px;"));
@@ -162,12 +164,16 @@ QWidget* buildLandDrawingStep(LandMeasureState& state) {
     guideColumn->setSpacing(6);
     guideColumn->addWidget(text(q("শর্টকাট গাইড:"), 12, 700, "#334155"));
     const std::pair<const char*, const char*> rows[] = {
-        {"✎", "কোণা বসান"}, {"✥", "কোণা টেনে সরান"}, {"∿", "লাইন টেনে বাঁকা করুন"}};
+        {"edit", "কোণা বসান"}, {"open_with", "কোণা টেনে সরান"}, {"gesture", "লাইন টেনে বাঁকা করুন"}};
     for (const auto& [icon, label] : rows) {
         auto* row = new QWidget();
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(text(q(icon), 14, 400, "#4F46E5"));
+        rowLayout->setSpacing(8);
+        auto* mark = glyphLabel(icon, 16, QColor(0x4F, 0x46, 0xE5));
+        mark->setObjectName(QStringLiteral("lm-shortcut-icon"));
+        mark->setProperty("glyph", QString::fromLatin1(icon));
+        rowLayout->addWidget(mark);
         rowLayout->addWidget(text(q(label), 12, 400, "#475569"), 1);
         guideColumn->addWidget(row);
     }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "framework/text_field.h"
+#include "shell/icons/font_icon.h"
 #include "tools/land_measurement/lm_curve_input.h"
 #include "tools/land_measurement/lm_method_step.h"
 #include "tools/land_measurement/lm_qt_text.h"
@@ -43,6 +44,18 @@ bool bentSide(const LandMeasureDocument& d, int side) {
 QLabel* sectionTitle(const QString& text) {
     auto* label = new QLabel(text);
     label->setStyleSheet(QStringLiteral("font-weight: 800; color: #1E293B; margin-top: 6px;"));
+    return label;
+}
+
+const QColor kIssueRed(0xB9, 0x1C, 0x1C);
+
+// An icon-font glyph as a `size` picture in `colour`.
+QLabel* glyphLabel(const char* name, const QColor& colour, int size, const QString& key = {}) {
+    auto* label = new QLabel();
+    label->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
+    label->setFixedSize(size, size);
+    label->setStyleSheet(QStringLiteral("background: transparent;"));
+    if (!key.isEmpty()) label->setObjectName(key);
     return label;
 }
 
@@ -108,7 +121,8 @@ QWidget* issueBox(const LandCalculationIssue& issue) {
     const QString red = QStringLiteral("color: #B91C1C; background: transparent;");
     if (!issue.geometryIssue) {
         auto* row = new QHBoxLayout();
-        row->addWidget(plainText("⚠", red), 0, Qt::AlignTop);
+        row->addWidget(glyphLabel("warning", kIssueRed, 18, QStringLiteral("lm-error-icon")), 0,
+                       Qt::AlignTop);
         auto* message = plainText(issue.message, red);
         message->setObjectName(QStringLiteral("lm-error-message"));
         row->addWidget(message, 1);
@@ -117,7 +131,8 @@ QWidget* issueBox(const LandCalculationIssue& issue) {
     }
     const LandGeometryIssue& geometry = *issue.geometryIssue;
     auto* titleRow = new QHBoxLayout();
-    titleRow->addWidget(plainText("⚠", red), 0, Qt::AlignTop);
+    titleRow->addWidget(glyphLabel("warning", kIssueRed, 18, QStringLiteral("lm-error-icon")), 0,
+                        Qt::AlignTop);
     auto* title = plainText(geometry.title(), QStringLiteral("color: #B91C1C; font-weight: 800; "
                                                              "background: transparent;"));
     title->setObjectName(QStringLiteral("lm-error-title"));
@@ -240,12 +255,13 @@ class LandInputPanel : public QScrollArea {
 
         auto* header = new QHBoxLayout();
         header->addWidget(
-            plainText("⌨", QStringLiteral("font-size: 18px; background: transparent;")));
+            glyphLabel("keyboard", QColor(0x0F, 0x17, 0x2A), 20, QStringLiteral("lm-input-icon")));
         header->addWidget(
             plainText("পরিমাপ ইনপুট দিন", QStringLiteral("font-size: 16px; font-weight: 800; color: "
                                                         "#0F172A; background: transparent;")),
             1);
-        auto* editShape = new QPushButton(QStringLiteral("আকৃতি পরিবর্তন"));
+        auto* editShape = new QPushButton(namedFontIcon("edit", QColor(0x4F, 0x46, 0xE5), 16),
+                                          QStringLiteral("আকৃতি পরিবর্তন"));
         editShape->setObjectName(QStringLiteral("lm-edit-shape"));
         QObject::connect(editShape, &QPushButton::clicked, editShape,
                          [&state] { state.backToDrawing(); });
@@ -294,6 +310,8 @@ class LandInputPanel : public QScrollArea {
         auto* calculate = new QPushButton(state.calculating() ? QStringLiteral("হিসাব হচ্ছে...")
                                                               : QStringLiteral("ফলাফল হিসাব করুন"));
         calculate->setObjectName(QStringLiteral("lm-calculate"));
+        calculate->setIcon(namedFontIcon("calculate", Qt::white, 20));
+        calculate->setIconSize(QSize(20, 20));
         calculate->setEnabled(!state.calculating());
         calculate->setMinimumHeight(50);
         calculate->setStyleSheet(QStringLiteral(

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shell/icons/font_icon.h"
 #include "shell/kits/wrap_layout.h"
 #include "tools/land_measurement/lm_curve_input.h"
 #include "tools/land_measurement/lm_qt_text.h"
@@ -68,7 +69,8 @@ QWidget* manualDiagonalTools(LandMeasureState& state) {
     layout->setSpacing(4);
     auto* undo = new QToolButton();
     undo->setObjectName(QStringLiteral("lm-manual-undo"));
-    undo->setText(QStringLiteral("↶"));
+    undo->setIcon(namedFontIcon("undo", QColor(0x33, 0x41, 0x55), 20));
+    undo->setIconSize(QSize(20, 20));
     undo->setToolTip(QStringLiteral("Undo"));
     undo->setFixedSize(36, 36);
     QObject::connect(undo, &QToolButton::clicked, undo,
@@ -87,7 +89,8 @@ QWidget* manualDiagonalTools(LandMeasureState& state) {
     return row;
 }
 
-QWidget* entryChips(LandMeasureState& state, const QString& patternLabel) {
+// The two entry chips; the hand-picked one shows its design icon where `manualIcon` is set.
+QWidget* entryChips(LandMeasureState& state, const QString& patternLabel, bool manualIcon) {
     const auto& d = state.document();
     auto* row = new QWidget();
     auto* layout = new QHBoxLayout(row);
@@ -98,13 +101,13 @@ QWidget* entryChips(LandMeasureState& state, const QString& patternLabel) {
             return document.setDiagonalEntry(entry);
         });
     };
-    auto* manual = new LandOptionChip(QStringLiteral("নিজে কর্ণ দিন"), {}, kGreen,
-                                      d.entry == LandDiagonalEntry::manual,
-                                      chooser(LandDiagonalEntry::manual));
+    auto* manual = new LandOptionChip(
+        QStringLiteral("নিজে কর্ণ দিন"), {}, kGreen, d.entry == LandDiagonalEntry::manual,
+        chooser(LandDiagonalEntry::manual), nullptr, manualIcon ? "design_services" : nullptr);
     manual->setObjectName(QStringLiteral("lm-entry-manual"));
     auto* pattern =
         new LandOptionChip(patternLabel, {}, kIndigo, d.entry == LandDiagonalEntry::pattern,
-                           chooser(LandDiagonalEntry::pattern));
+                           chooser(LandDiagonalEntry::pattern), nullptr, "category");
     pattern->setObjectName(QStringLiteral("lm-entry-pattern"));
     layout->addWidget(manual, 1);
     layout->addWidget(pattern, 1);
@@ -131,7 +134,8 @@ void addFormulaItems(LandMeasureState& state, QVBoxLayout* column) {
 
     auto* help = new QToolButton();
     help->setObjectName(QStringLiteral("lm-quad-help"));
-    help->setText(QStringLiteral("?"));
+    help->setIcon(namedFontIcon("question_mark", QColor(0xB4, 0x53, 0x09), 20));
+    help->setIconSize(QSize(20, 20));
     help->setToolTip(QStringLiteral("পদ্ধতির ব্যবহারবিধি"));
     help->setFixedSize(32, 32);
     QObject::connect(help, &QToolButton::clicked, help, [&state] { toggleMethodHelp(state); });
@@ -148,7 +152,7 @@ void addFormulaItems(LandMeasureState& state, QVBoxLayout* column) {
                                                 : QStringLiteral("অনিয়মিত চতুর্ভুজে ত্রুটি হতে পারে।"),
                                     kAmber, kPaleAmber, help, helpItems));
 
-    column->addWidget(entryChips(state, QStringLiteral("কর্ণ প্যাটার্ন")));
+    column->addWidget(entryChips(state, QStringLiteral("কর্ণ প্যাটার্ন"), true));
 
     if (d.entry == LandDiagonalEntry::manual) {
         const auto chosen = d.chosenDiagonalTriangulation();
@@ -177,7 +181,7 @@ void addFormulaItems(LandMeasureState& state, QVBoxLayout* column) {
 void addDiagonalItems(LandMeasureState& state, QVBoxLayout* column) {
     const auto& d = state.document();
     const int n = d.cornerCount();
-    column->addWidget(entryChips(state, QStringLiteral("প্যাটার্ন সিলেক্ট করুন")));
+    column->addWidget(entryChips(state, QStringLiteral("প্যাটার্ন সিলেক্ট করুন"), false));
 
     if (d.entry == LandDiagonalEntry::manual) {
         const bool complete = d.manualDiagonalsComplete();

@@ -18,6 +18,7 @@
 #include "framework/dialogs.h"
 #include "framework/media_settings.h"
 #include "framework/navigator.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/wrap_layout.h"
 #include "shell/panels/kit_glyphs.h"
 #include "tools/land_measurement/lm_figure.h"
@@ -489,8 +490,11 @@ QWidget* buildStepCard(const LandStep& step, std::function<void()> onTap) {
     for (const std::string& line : step.lines) {
         if (line.starts_with(kCheck)) {
             auto* row = new QHBoxLayout();
-            row->addWidget(resultText(QStringLiteral("✔"), QStringLiteral("color: #059669;")), 0,
-                           Qt::AlignTop);
+            auto* tick = new QLabel();
+            tick->setObjectName(QStringLiteral("lm-step-check"));
+            tick->setPixmap(namedFontIcon("check", QColor(0x05, 0x96, 0x69), 16).pixmap(16, 16));
+            tick->setFixedSize(16, 16);
+            row->addWidget(tick, 0, Qt::AlignTop);
             auto* rest =
                 resultText(q(line.substr(kCheck.size())), QStringLiteral("color: #334155;"));
             rest->setObjectName(QStringLiteral("lm-step-checked"));

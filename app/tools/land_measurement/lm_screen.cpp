@@ -12,6 +12,7 @@
 
 #include "framework/app_lifecycle.h"
 #include "framework/navigator.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/kit_glyphs.h"
@@ -38,9 +39,10 @@ struct ChipText {
 };
 
 // Edit pen, keyboard and pie chart; a done chip shows a check mark instead.
-constexpr ChipText kChips[] = {{"১. ড্রয়িং", "১. ড্রয়িং সম্পন্ন", "✎"},
-                               {"২. ইনপুট", "২. ইনপুট", "⌨"},
-                               {"৩. ফলাফল", "৩. ফলাফল", "◔"}};
+constexpr ChipText kChips[] = {{"১. ড্রয়িং", "১. ড্রয়িং সম্পন্ন", "edit"},
+                               {"২. ইনপুট", "২. ইনপুট", "keyboard"},
+                               {"৩. ফলাফল", "৩. ফলাফল", "pie_chart"}};
+constexpr int kChipIconSize = 14;
 
 }  // namespace
 
@@ -110,8 +112,11 @@ void LandMeasureState::startUp(const std::optional<std::string>& folder) {
                 column->setSpacing(10);
                 auto* titleRow = new QHBoxLayout();
                 titleRow->setSpacing(8);
-                auto* routeIcon = new QLabel(QStringLiteral("➜"));
-                routeIcon->setStyleSheet(QStringLiteral("color: #4F46E5; font-size: 18px;"));
+                auto* routeIcon = new QLabel();
+                routeIcon->setObjectName(QStringLiteral("lm-guide-icon"));
+                routeIcon->setPixmap(
+                    namedFontIcon("route", QColor(0x4F, 0x46, 0xE5), 22).pixmap(22, 22));
+                routeIcon->setFixedSize(22, 22);
                 titleRow->addWidget(routeIcon);
                 titleRow->addWidget(dialogTitle(q("অঙ্কন শেষে Freeform-এ ফিরুন")), 1);
                 column->addLayout(titleRow);
@@ -370,9 +375,9 @@ void LandMeasureState::createPage() {
     layout->setSpacing(0);
     screen()->setObjectName(QStringLiteral("lm-screen"));
 
-    undoButton_ = new ToolIconButton(glyphIcon(KitGlyph::back, kInk), nullptr, q("আগের অবস্থা"));
+    undoButton_ = new ToolIconButton(namedFontIcon("undo", kInk, 24), nullptr, q("আগের অবস্থা"));
     undoButton_->setObjectName(QStringLiteral("lm-undo"));
-    redoButton_ = new ToolIconButton(glyphIcon(KitGlyph::forward, kInk), nullptr, q("পরের অবস্থা"));
+    redoButton_ = new ToolIconButton(namedFontIcon("redo", kInk, 24), nullptr, q("পরের অবস্থা"));
     redoButton_->setObjectName(QStringLiteral("lm-redo"));
 
     // The step indicator: three chips joined by chevrons; they only show the state.
@@ -393,12 +398,27 @@ void LandMeasureState::createPage() {
     rowColumn->addLayout(rowLayout, 1);
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
-            auto* chevron = new QLabel(QStringLiteral("›"));
-            chevron->setStyleSheet(QStringLiteral("color: #8B98AC; font-size: 16px;"));
+            auto* chevron = new QLabel();
+            chevron->setObjectName(QStringLiteral("lm-step-chevron-%1").arg(i));
+            chevron->setPixmap(
+                namedFontIcon("chevron_right", QColor(0x8B, 0x98, 0xAC), 18).pixmap(18, 18));
+            chevron->setFixedSize(18, 18);
             rowLayout->addWidget(chevron);
         }
-        auto* chip = new QLabel();
+        // A rounded chip of the step's icon and label.
+        auto* chip = new QWidget();
         chip->setObjectName(QStringLiteral("lm-step-%1").arg(i + 1));
+        chip->setAttribute(Qt::WA_StyledBackground, true);
+        auto* chipRow = new QHBoxLayout(chip);
+        chipRow->setContentsMargins(10, 4, 10, 4);
+        chipRow->setSpacing(4);
+        auto* icon = new QLabel();
+        icon->setObjectName(QStringLiteral("lm-step-%1-icon").arg(i + 1));
+        icon->setFixedSize(kChipIconSize, kChipIconSize);
+        chipRow->addWidget(icon, 0, Qt::AlignVCenter);
+        auto* label = new QLabel();
+        label->setObjectName(QStringLiteral("lm-step-%1-label").arg(i + 1));
+        chipRow->addWidget(label, 0, Qt::AlignVCenter);
         rowLayout->addWidget(chip);
         stepChips_.push_back(chip);
     }
@@ -447,15 +467,15 @@ void LandMeasureState::createPage() {
 }
 
 void LandMeasureState::refreshHeader() {
-    auto place = [](ToolIconButton* button, bool enabled, KitGlyph glyph,
+    auto place = [](ToolIconButton* button, bool enabled, const char* glyph,
                     std::function<void()> onTap) {
         if (button->isEnabled() == enabled && button->tappable() == enabled) return;
         button->setEnabled(enabled);
-        button->setIcon(glyphIcon(glyph, enabled ? kInk : kDisabled));
+        button->setIcon(namedFontIcon(glyph, enabled ? kInk : kDisabled, 24));
         button->setOnTap(enabled ? std::move(onTap) : nullptr);
     };
-    place(undoButton_, !undoStack_.empty(), KitGlyph::back, [this] { stepHistory(true); });
-    place(redoButton_, !redoStack_.empty(), KitGlyph::forward, [this] { stepHistory(false); });
+    place(undoButton_, !undoStack_.empty(), "undo", [this] { stepHistory(true); });
+    place(redoButton_, !redoStack_.empty(), "redo", [this] { stepHistory(false); });
 }
 
 void LandMeasureState::refreshStepChips() {
@@ -471,16 +491,26 @@ void LandMeasureState::refreshStepChips() {
                             (i == 1 && phase == LandPhase::input) ||
                             (i == 2 && phase == LandPhase::result);
         const ChipText& text = kChips[i];
-        QLabel* chip = stepChips_[static_cast<std::size_t>(i)];
-        chip->setText(q(done ? "✓" : text.icon) + QStringLiteral(" ") +
-                      q(done ? text.doneLabel : text.label));
+        QWidget* chip = stepChips_[static_cast<std::size_t>(i)];
+        const QString key = chip->objectName();
+        auto* icon = chip->findChild<QLabel*>(key + QStringLiteral("-icon"));
+        auto* label = chip->findChild<QLabel*>(key + QStringLiteral("-label"));
+        const QColor ink = done || active ? QColor(Qt::white) : QColor(0x8B, 0x98, 0xAC);
+        const char* glyph = done ? "check" : text.icon;
+        icon->setPixmap(
+            namedFontIcon(glyph, ink, kChipIconSize).pixmap(kChipIconSize, kChipIconSize));
+        icon->setProperty("glyph", QString::fromLatin1(glyph));
+        label->setText(q(done ? text.doneLabel : text.label));
+        label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 12px; "
+                                            "background: transparent;")
+                                 .arg(ink.name()));
         const char* look = done ? "done" : active ? "active" : "waiting";
         chip->setProperty("look", QString::fromLatin1(look));
-        const QString colours = done     ? QStringLiteral("background: #10B981; color: white;")
-                                : active ? QStringLiteral("background: #4F46E5; color: white;")
-                                         : QStringLiteral("background: #F1F5F9; color: #8B98AC;");
-        chip->setStyleSheet(colours + QStringLiteral(" border-radius: 14px; padding: 4px 10px; "
-                                                     "font-weight: bold; font-size: 12px;"));
+        const QString fill = done     ? QStringLiteral("#10B981")
+                             : active ? QStringLiteral("#4F46E5")
+                                      : QStringLiteral("#F1F5F9");
+        chip->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; border-radius: 14px; }").arg(key, fill));
     }
 }
 

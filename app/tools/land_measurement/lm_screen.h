@@ -270,7 +270,7 @@ class LandMeasureState : public framework::ScreenState {
     ToolIconButton* undoButton_ = nullptr;
     ToolIconButton* redoButton_ = nullptr;
     QWidget* stepBar_ = nullptr;
-    std::vector<QLabel*> stepChips_;
+    std::vector<QWidget*> stepChips_;
     // The line under the chips that grows with the steps done.
     ProgressUnderline* stepProgress_ = nullptr;
     QWidget* figureBox_ = nullptr;

@@ -825,6 +825,191 @@ TEST_F(EasyStartProgramTest, TheToolbarShowsIconsAndManageModeFoldsTheOthersToTh
     }
 }
 
+// The glyph a panel button shows: its icon view (the button's own icon, painted in its text
+// colour).
+QWidget* iconOf(QWidget* button) {
+    if (!button) return nullptr;
+    for (auto* child : button->findChildren<QWidget*>()) {
+        if (child->inherits("quillmark::kit::IconView") && child->isVisible()) return child;
+    }
+    return nullptr;
+}
+
+// The close icon's cross is two thin strokes, which a whole-glyph match reads poorly at small
+// sizes: it is told by its ink on both diagonals and none straight above, below or beside the
+// centre.
+void expectCross(QWidget* icon, int size) {
+    ASSERT_NE(icon, nullptr);
+    const QImage frame = programView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = icon->mapTo(programView(), QPoint(0, 0));
+    const QRgb bg = frame.pixel(origin);
+    const auto ink = [&](double fx, double fy) {
+        // The strongest pixel of the 2 x 2 block at that fraction of the icon square.
+        int best = 0;
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                const QRgb c =
+                    frame.pixel(origin + QPoint(int(fx * size) + dx - 1, int(fy * size) + dy - 1));
+                best =
+                    std::max(best, std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
+                                       std::abs(qBlue(c) - qBlue(bg)));
+            }
+        }
+        return best > 120;
+    };
+    EXPECT_TRUE(ink(0.5, 0.5));
+    for (const auto& [fx, fy] : std::vector<std::pair<double, double>>{
+             {0.33, 0.33}, {0.67, 0.33}, {0.33, 0.67}, {0.67, 0.67}}) {
+        EXPECT_TRUE(ink(fx, fy)) << fx << "," << fy;
+    }
+    for (const auto& [fx, fy] :
+         std::vector<std::pair<double, double>>{{0.5, 0.25}, {0.5, 0.8}, {0.25, 0.5}, {0.8, 0.5}}) {
+        EXPECT_FALSE(ink(fx, fy)) << fx << "," << fy;
+    }
+}
+
+TEST_F(EasyStartProgramTest, TheHistoryCardRotationBandAndDivisionPanelShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("panels.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+
+    // The history card: the history icon before its title, the close icon at its end.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-history")));
+    QWidget* card = waitShown(QStringLiteral("easy-history-sheet"));
+    ASSERT_NE(card, nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-history-card"));
+    QWidget* close = findShown(QStringLiteral("easy-history-close"));
+    QWidget* mark = findShown(QStringLiteral("easy-history-icon"));
+    expectGlyphs({{mark, QStringLiteral("history")}}, QPoint(0, 0), 16, true);
+    EXPECT_LT(glyphMatch(mark, QPoint(0, 0), QStringLiteral("close"), 16, true), 0.5);
+    ASSERT_NO_FATAL_FAILURE(expectCross(iconOf(close), 18));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-history-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-history-sheet")));
+
+    // The rotation band with its one map chosen: the quarter turns show the rotate icons, the
+    // close button the close icon; a quarter turn to the right still turns the map.
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-rotate")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-rotation-steps")), nullptr) << shownKeys();
+    pumpTurns(10);
+    shoot(QStringLiteral("easy-rotation-band"));
+    expectGlyphs({{iconOf(findShown(QStringLiteral("easy-rotation-left-90"))),
+                   QStringLiteral("rotate_left")},
+                  {iconOf(findShown(QStringLiteral("easy-rotation-right-90"))),
+                   QStringLiteral("rotate_right")}},
+                 QPoint(0, 0), 15, true);
+    ASSERT_NO_FATAL_FAILURE(
+        expectCross(iconOf(findShown(QStringLiteral("easy-rotation-close"))), 15));
+    EXPECT_EQ(findShown(QStringLiteral("easy-rotation-right-90"))->toolTip(),
+              QStringLiteral("ডানে ৯০°"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-rotation-right-90")));
+    EXPECT_TRUE(pumpUntil([&] {
+        auto* angle = qobject_cast<QLabel*>(findShown(QStringLiteral("easy-rotation-angle")));
+        return angle && angle->text() == QStringLiteral("৯০.০°");
+    }));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-rotation-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-rotation-steps")));
+
+    // The proportional division: the green tuning icon in the header, the list icon on
+    // "ঘর তৈরি করুন"; on the table page the back arrow on "পরিবর্তন" and the check on "ভাগ করুন".
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-toolbar-partition")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("choice-sheet-prop")));
+    ASSERT_TRUE(waitGone(QStringLiteral("choice-sheet")));
+    pumpTurns(10);
+    ASSERT_NO_FATAL_FAILURE(clickOnTop(canvas(), canvas()->rect().center() + QPoint(-175, -75)));
+    QWidget* panel = waitShown(QStringLiteral("easy-prop-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-prop-setup"));
+    QWidget* headerIcon = nullptr;
+    for (auto* child : panel->findChildren<QWidget*>()) {
+        if (child->inherits("quillmark::kit::IconView") && child->isVisible() &&
+            child->width() == 18) {
+            headerIcon = child;
+            break;
+        }
+    }
+    ASSERT_NE(headerIcon, nullptr);
+    expectGlyphs({{headerIcon, QStringLiteral("tune")}}, QPoint(0, 0), 18, true);
+    // Green: the icon's ink is the panel's green, not the title's white.
+    const QImage header = headerIcon->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < header.height(); ++y) {
+        for (int x = 0; x < header.width(); ++x) {
+            const QColor c = header.pixelColor(x, y);
+            green += c.alpha() > 200 && c.green() > c.red() + 60 && c.green() > c.blue() + 30;
+        }
+    }
+    EXPECT_GT(green, 20);
+    // The actions hug their content on one row at the card's right, 8 apart.
+    {
+        QWidget* cancel = findShown(QStringLiteral("easy-prop-cancel"));
+        QWidget* build = findShown(QStringLiteral("easy-prop-build"));
+        ASSERT_TRUE(cancel && build);
+        const QRect c(cancel->mapTo(panel, QPoint(0, 0)), cancel->size());
+        const QRect b(build->mapTo(panel, QPoint(0, 0)), build->size());
+        EXPECT_EQ(c.top(), b.top());
+        EXPECT_EQ(b.left() - c.right() - 1, 8);
+        QWidget* row = findShown(QStringLiteral("compact-dialog-actions"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(build->mapTo(row, QPoint(build->width(), 0)).x(), row->width());
+        EXPECT_LT(c.width() + b.width(), row->width() / 2);
+    }
+    expectGlyphs({{iconOf(findShown(QStringLiteral("easy-prop-build"))), QStringLiteral("list")}},
+                 QPoint(0, 0), 15, true);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-build")));
+    ASSERT_NE(waitShown(QStringLiteral("easy-prop-divide")), nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-prop-table"));
+    expectGlyphs(
+        {{iconOf(findShown(QStringLiteral("easy-prop-back"))), QStringLiteral("arrow_back")},
+         {iconOf(findShown(QStringLiteral("easy-prop-divide"))), QStringLiteral("check")}},
+        QPoint(0, 0), 15, true);
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-back")));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-prop-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-prop-panel")));
+}
+
+TEST_F(EasyStartProgramTest, HoldingASidesLengthOpensTheLengthPanelWithItsIcons) {
+    ASSERT_NO_FATAL_FAILURE(openEasy());
+    ASSERT_NO_FATAL_FAILURE(loadScan(writeScan(QStringLiteral("length.png"))));
+    ASSERT_NO_FATAL_FAILURE(drawPlot());
+    // Holding the top side's length label opens the panel.
+    const QPoint label = canvas()->rect().center() + QPoint(-175, -150);
+    QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, label);
+    QWidget* panel = waitShown(QStringLiteral("easy-length-panel"), 10000);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, label);
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    pumpTurns(20);
+    shoot(QStringLiteral("easy-length-panel"));
+    // The current length in the workspace's own units, as the side's label writes it.
+    auto* current = qobject_cast<QLabel*>(findShown(QStringLiteral("easy-length-current")));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->text().startsWith(QStringLiteral("বর্তমান মাপ: ")))
+        << current->text().toStdString();
+    EXPECT_FALSE(current->text().contains(QStringLiteral(" ফুট"))) << current->text().toStdString();
+    EXPECT_TRUE(current->text().contains(QChar(0x2032))) << current->text().toStdString();
+    // The ruler before the title and the touch icon before the note.
+    QWidget* ruler = nullptr;
+    for (auto* child : panel->findChildren<QWidget*>()) {
+        if (child->inherits("quillmark::kit::IconView") && child->isVisible() &&
+            child->width() == 18) {
+            ruler = child;
+            break;
+        }
+    }
+    expectGlyphs({{ruler, QStringLiteral("straighten")}}, QPoint(0, 0), 18, true);
+    expectGlyphs(
+        {{findShown(QStringLiteral("easy-length-touch-icon")), QStringLiteral("touch_app")}},
+        QPoint(0, 0), 16, true);
+    // The handle on the end of the side, with its tooltip.
+    QWidget* end = findShown(QStringLiteral("easy-length-handle-end"));
+    ASSERT_NE(end, nullptr) << shownKeys();
+    EXPECT_EQ(end->toolTip(), QStringLiteral("এই প্রান্ত সরান"));
+    ASSERT_NO_FATAL_FAILURE(tapKey(QStringLiteral("easy-length-cancel")));
+    ASSERT_TRUE(waitGone(QStringLiteral("easy-length-panel")));
+}
+
 TEST_F(EasyStartProgramTest, TheStartPageSetsTheQualityOfMapsOpenedNext) {
     ASSERT_NO_FATAL_FAILURE(openEasy());
     ASSERT_NE(waitShown(QStringLiteral("map-quality-choice")), nullptr) << shownKeys();

@@ -111,6 +111,44 @@ TEST_F(EasyPanelsTest, CheckRowReportsTheNegatedValueForTheRowAndTheNewValueForT
     EXPECT_GE(row.minimumHeight(), 44);
 }
 
+TEST_F(EasyPanelsTest, CheckRowBoxIsFilledWithAWhiteTickWhenOnAndOutlinedWhenOff) {
+    const auto count = [](const QImage& image, auto match) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += match(image.pixelColor(x, y));
+        return n;
+    };
+    const QColor check(0x22, 0xC5, 0x5E);
+    for (bool on : {true, false}) {
+        PanelCheckRowOptions o;
+        o.label = QStringLiteral("Snap");
+        o.value = on;
+        o.checkColor = check;
+        PanelCheckRow row(o);
+        row.resize(300, 44);
+        row.show();
+        ASSERT_EQ(row.box()->size(), QSize(32, 32));
+        const QImage box = row.box()->grab().toImage();
+        const int filled = count(box, [&](QColor c) {
+            return c.alpha() > 200 && std::abs(c.red() - check.red()) < 8 &&
+                   std::abs(c.green() - check.green()) < 8 && std::abs(c.blue() - check.blue()) < 8;
+        });
+        const int white =
+            count(box, [](QColor c) { return c.alpha() > 200 && c.lightness() > 200; });
+        const int outline = count(box, [](QColor c) {
+            return c.alpha() > 100 && std::abs(c.red() - 0x94) < 20 &&
+                   std::abs(c.blue() - 0xB8) < 20;
+        });
+        if (on) {
+            EXPECT_GT(filled, 200) << "the box is filled with the check colour";
+            EXPECT_GT(white, 20) << "a white tick lies on it";
+        } else {
+            EXPECT_EQ(filled, 0);
+            EXPECT_GT(outline, 40) << "a grey outline";
+        }
+    }
+}
+
 TEST_F(EasyPanelsTest, ColourSwatchShowsRedForNoColourAndPassesTheAnswerUnchanged) {
     QString asked;
     std::vector<QString> changes;

@@ -598,8 +598,8 @@ TEST_F(EasyToolsScreenTest, ManageShowsTheEditButtonsThatStartTheirAction) {
 TEST_F(EasyToolsScreenTest, ThePartitionButtonOffersTheFourWays) {
     open();
     tap(key("easy-toolbar-partition"));
-    for (const char* name : {"choice-sheet-smart", "choice-sheet-prop", "choice-sheet-auto",
-                             "choice-sheet-manual"}) {
+    for (const char* name :
+         {"choice-sheet-smart", "choice-sheet-prop", "choice-sheet-auto", "choice-sheet-manual"}) {
         EXPECT_TRUE(pumpUntil([&] { return dialogKey(name) != nullptr; })) << name;
     }
 }
@@ -673,8 +673,7 @@ TEST_F(EasyToolsScreenTest, TheSelectRowsDeskAndDxfActOnTheSelection) {
     tap(key("easy-select-dxf"));
     EXPECT_EQ(s.hintText(), QStringLiteral("আগে প্লট নির্বাচন করুন"));
     tap(key("easy-select-desk"));
-    EXPECT_EQ(s.hintText(),
-              QStringLiteral("Library-তে পাঠাতে অন্তত ১টি plot বা line নির্বাচন করুন।"));
+    EXPECT_EQ(s.hintText(), QStringLiteral("Library-তে পাঠাতে অন্তত ১টি plot বা line নির্বাচন করুন।"));
     EXPECT_EQ(nav->routeCount(), 1);
 
     click({350, 350});
@@ -750,12 +749,18 @@ TEST_F(EasyLengthHandlesTest, EachHandleMovesOnlyItsOwnEndAlongTheSegment) {
     const QImage face = endHandle->grab().toImage();
     EXPECT_EQ(face.pixelColor(23, 8), QColor(0x25, 0x63, 0xEB));
     EXPECT_EQ(face.pixelColor(23, 23), QColor(Qt::white));
-    // Each arrow points outward: the end's head to the right, the start's to the left.
+    // Each arrow points outward: the end's head (the tall white column) to the right, the
+    // start's to the left; the shaft alone is thin.
     const QImage back = startHandle->grab().toImage();
-    EXPECT_EQ(face.pixelColor(30, 19), QColor(Qt::white));
-    EXPECT_EQ(face.pixelColor(16, 27), QColor(0x25, 0x63, 0xEB));
-    EXPECT_EQ(back.pixelColor(16, 27), QColor(Qt::white));
-    EXPECT_EQ(back.pixelColor(30, 19), QColor(0x25, 0x63, 0xEB));
+    const auto whiteIn = [](const QImage& image, int x) {
+        int white = 0;
+        for (int y = 10; y <= 36; ++y) white += image.pixelColor(x, y).lightness() > 230;
+        return white;
+    };
+    EXPECT_GE(whiteIn(face, 25), 6);
+    EXPECT_LE(whiteIn(face, 18), 3);
+    EXPECT_GE(whiteIn(back, 21), 6);
+    EXPECT_LE(whiteIn(back, 28), 3);
 
     // 100 ft as opened; 60 ft moving the end: the start stays, the end comes to 120 px from it.
     typeFeet(QStringLiteral("60"));

@@ -7,12 +7,15 @@
 
 #include <QComboBox>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
 
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
+#include "shell/panels/tool_buttons.h"
 #include "storage/files/saved_exports.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
@@ -141,6 +144,13 @@ TEST_F(DivisionDialogTest, StartsInTheSetupStepWithTwoCoSharersInPercent) {
 
 TEST_F(DivisionDialogTest, GeneratingAtOnceGivesTwoHalvesInRedAndBlue) {
     open();
+    // "ঘর তৈরি করুন" carries the list icon.
+    auto* generate = find<ToolPrimaryButton>(QStringLiteral("lmprop-gen"));
+    ASSERT_NE(generate, nullptr);
+    const QImage shown = generate->icon().pixmap(24, 24).toImage();
+    const QImage list = namedFontIcon("list", Qt::white, 24).pixmap(24, 24).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              list.convertToFormat(QImage::Format_ARGB32));
     press("lmprop-gen");
     ASSERT_EQ(state()->step(), DivisionStep::fields);
     ASSERT_EQ(state()->rows().size(), 2u);

@@ -43,6 +43,21 @@ TEST(LandDrawingStep, TheSampleButtonPlacesTheShapeAsOneUndoStep) {
     ASSERT_TRUE(page.find(QStringLiteral("lm-panel-drawing")));
     auto* sample = page.find<QPushButton>(QStringLiteral("lm-sample"));
     ASSERT_TRUE(sample && sample->isVisible());
+    // The card's badge is the set-square icon.
+    auto* badge = page.find<QLabel>(QStringLiteral("lm-drawing-badge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->property("glyph").toString(), QStringLiteral("square_foot"));
+    EXPECT_FALSE(badge->pixmap().isNull());
+    // The shortcut guide's rows lead with the edit, move and free-line icons, as pictures.
+    QStringList glyphs;
+    for (auto* mark : page.find(QStringLiteral("lm-shortcut-guide"))
+                          ->findChildren<QLabel*>(QStringLiteral("lm-shortcut-icon"))) {
+        EXPECT_TRUE(mark->text().isEmpty());
+        EXPECT_FALSE(mark->pixmap().isNull());
+        glyphs << mark->property("glyph").toString();
+    }
+    EXPECT_EQ(glyphs, QStringList({QStringLiteral("edit"), QStringLiteral("open_with"),
+                                   QStringLiteral("gesture")}));
     s.document().curves[0] = LandCurve{3, 0.5, false};
     s.document().snap = true;
 

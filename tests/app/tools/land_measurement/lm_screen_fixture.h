@@ -2,14 +2,18 @@
 // The land measurement screen on its own route of a kit window, with an app data folder in a
 // temporary home (or a failing folder answer).
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "shell/icons/font_icon.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
@@ -88,5 +92,45 @@ struct LandScreenPage {
         });
     }
 };
+
+// How closely what `widget` paints in the `size` square about its centre matches the icon-font
+// glyph `name` (pixels in common over pixels in either, best over one-pixel shifts): ink is any
+// pixel far from the colour at the square's corner.
+inline double glyphLikeness(QWidget* widget, const char* name, int size) {
+    if (!widget) return 0;
+    const QImage frame = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shape = namedFontIcon(name, Qt::black, size)
+                             .pixmap(size, size)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    const QPoint centre = widget->rect().center();
+    const int left = centre.x() + 1 - (size + 1) / 2;
+    const int top = centre.y() + 1 - (size + 1) / 2;
+    const QRgb bg = frame.pixel(std::max(0, left - 1), std::max(0, top - 1));
+    const auto ink = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) return false;
+        const QRgb c = frame.pixel(x, y);
+        return std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) +
+                   std::abs(qBlue(c) - qBlue(bg)) >
+               120;
+    };
+    double best = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int both = 0;
+            int either = 0;
+            for (int y = 0; y < size && y < shape.height(); ++y) {
+                for (int x = 0; x < size && x < shape.width(); ++x) {
+                    const bool painted = qAlpha(shape.pixel(x, y)) > 110;
+                    const bool seen = ink(left + x + dx, top + y + dy);
+                    both += painted && seen;
+                    either += painted || seen;
+                }
+            }
+            if (either > 0) best = std::max(best, double(both) / either);
+        }
+    }
+    return best;
+}
 
 }  // namespace quillmark::landmeasure::testing

@@ -88,6 +88,13 @@ TEST(LandMeasureScreen, UndoAndRedoMoveWholeDocumentsAndDriveTheButtons) {
     auto* undo = page.find<ToolIconButton>(QStringLiteral("lm-undo"));
     auto* redo = page.find<ToolIconButton>(QStringLiteral("lm-redo"));
     ASSERT_TRUE(undo && redo);
+    // The undo and redo arrows, each more like its own glyph than the other's or a plain arrow.
+    EXPECT_GT(glyphLikeness(undo, "undo", 19), 0.5);
+    EXPECT_GT(glyphLikeness(redo, "redo", 19), 0.5);
+    for (const char* other : {"redo", "arrow_back", "arrow_forward"})
+        EXPECT_GT(glyphLikeness(undo, "undo", 19), glyphLikeness(undo, other, 19)) << other;
+    for (const char* other : {"undo", "arrow_back", "arrow_forward"})
+        EXPECT_GT(glyphLikeness(redo, "redo", 19), glyphLikeness(redo, other, 19)) << other;
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
 
@@ -149,6 +156,11 @@ TEST(LandMeasureScreen, FreeformOriginSurvivesUndoAndRedo) {
     EXPECT_TRUE(s.document().fromFreeform);
     // The guide shows after the first frame and closes with its button.
     ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-guide-ok")) != nullptr; }));
+    // Its title leads with the route icon, a picture and no text sign.
+    auto* routeIcon = page.find<QLabel>(QStringLiteral("lm-guide-icon"));
+    ASSERT_NE(routeIcon, nullptr);
+    EXPECT_TRUE(routeIcon->text().isEmpty());
+    EXPECT_GT(glyphLikeness(routeIcon, "route", 22), 0.5);
     quillmark::testing::tap(page.find(QStringLiteral("lm-guide-ok")));
     EXPECT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-guide-ok")) == nullptr; }));
 
@@ -238,12 +250,29 @@ TEST(LandMeasureScreen, StepChipsFollowThePhase) {
         return page.find(QStringLiteral("lm-step-%1").arg(chip))->property("look").toString();
     };
     auto text = [&page](int chip) {
-        return page.find<QLabel>(QStringLiteral("lm-step-%1").arg(chip))->text();
+        return page.find<QLabel>(QStringLiteral("lm-step-%1-label").arg(chip))->text();
     };
+    // Each chip's icon is a glyph picture (no text sign), and the chevrons between them too.
+    auto glyph = [&page](int chip) {
+        auto* icon = page.find<QLabel>(QStringLiteral("lm-step-%1-icon").arg(chip));
+        EXPECT_TRUE(icon->text().isEmpty());
+        EXPECT_FALSE(icon->pixmap().isNull());
+        EXPECT_EQ(icon->size(), QSize(14, 14));
+        return icon->property("glyph").toString();
+    };
+    for (int i = 1; i <= 2; ++i) {
+        auto* chevron = page.find<QLabel>(QStringLiteral("lm-step-chevron-%1").arg(i));
+        ASSERT_NE(chevron, nullptr);
+        EXPECT_TRUE(chevron->text().isEmpty());
+        EXPECT_FALSE(chevron->pixmap().isNull());
+    }
     EXPECT_EQ(look(1), "active");
     EXPECT_EQ(look(2), "waiting");
     EXPECT_EQ(look(3), "waiting");
-    EXPECT_TRUE(text(1).endsWith(u("১. ড্রয়িং")));
+    EXPECT_EQ(text(1), u("১. ড্রয়িং"));
+    EXPECT_EQ(glyph(1), "edit");
+    EXPECT_EQ(glyph(2), "keyboard");
+    EXPECT_EQ(glyph(3), "pie_chart");
 
     s.document().phase = LandPhase::result;
     s.markChanged();
@@ -251,8 +280,10 @@ TEST(LandMeasureScreen, StepChipsFollowThePhase) {
     EXPECT_EQ(look(1), "done");
     EXPECT_EQ(look(2), "done");
     EXPECT_EQ(look(3), "active");
-    EXPECT_TRUE(text(1).startsWith(u("✓")));
-    EXPECT_TRUE(text(1).endsWith(u("১. ড্রয়িং সম্পন্ন")));
+    EXPECT_EQ(glyph(1), "check");
+    EXPECT_EQ(glyph(2), "check");
+    EXPECT_EQ(glyph(3), "pie_chart");
+    EXPECT_EQ(text(1), u("১. ড্রয়িং সম্পন্ন"));
 }
 
 TEST(LandMeasureScreen, FigureViewOnScreenAndForExport) {

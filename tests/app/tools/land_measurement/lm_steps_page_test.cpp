@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "framework/text_field.h"
+#include "lm_screen_fixture.h"
 #include "storage/files/storage_folders.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/storage/files/storage_test_support.h"
@@ -20,6 +21,7 @@
 using namespace quillmark;
 using namespace quillmark::landmeasure;
 using framework::findByKey;
+using quillmark::landmeasure::testing::glyphLikeness;
 using quillmark::testing::KitWindow;
 using quillmark::testing::pumpTurns;
 using quillmark::testing::pumpUntil;
@@ -202,6 +204,22 @@ TEST(LandInputPage, MethodChipsSwitchTheStrategy) {
     EXPECT_EQ(page.text(QStringLiteral("lm-method-explanation")),
               u("শুধু চার বাহুর মাপ দিন; ফলটি আনুমানিক।"));
     const std::size_t withAverage = page.undoSteps();
+    // The help is a 32 question-mark icon button; the entry chips lead with the design and the
+    // category icons.
+    auto* help = page.find<QToolButton>(QStringLiteral("lm-quad-help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->text().isEmpty());
+    EXPECT_EQ(help->size(), QSize(32, 32));
+    EXPECT_GT(glyphLikeness(help, "question_mark", 20), 0.5);
+    auto* manualChip = page.find<LandOptionChip>(QStringLiteral("lm-entry-manual"));
+    auto* patternChip = page.find<LandOptionChip>(QStringLiteral("lm-entry-pattern"));
+    ASSERT_TRUE(manualChip && patternChip && manualChip->iconLabel() && patternChip->iconLabel());
+    EXPECT_GT(glyphLikeness(manualChip->iconLabel(), "design_services", 18), 0.5);
+    EXPECT_GT(glyphLikeness(patternChip->iconLabel(), "category", 18), 0.5);
+    EXPECT_GT(glyphLikeness(manualChip->iconLabel(), "design_services", 18),
+              glyphLikeness(manualChip->iconLabel(), "category", 18));
+    EXPECT_GT(glyphLikeness(patternChip->iconLabel(), "category", 18),
+              glyphLikeness(patternChip->iconLabel(), "design_services", 18));
     page.press(QStringLiteral("lm-quad-help"));
     EXPECT_TRUE(page.doc().methodHelpOpen);
     EXPECT_EQ(page.undoSteps(), withAverage);
@@ -253,6 +271,13 @@ TEST(LandInputPage, DiagonalEntryCards) {
     EXPECT_FALSE(page.find(QStringLiteral("lm-use-average")));
     page.type("diag_0_3", QStringLiteral("150"));
 
+    // The undo tool is the undo icon, 36 square, not a text sign.
+    auto* undo = page.find<QToolButton>(QStringLiteral("lm-manual-undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->text().isEmpty());
+    EXPECT_FALSE(undo->icon().isNull());
+    EXPECT_EQ(undo->size(), QSize(36, 36));
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo"));
     page.press(QStringLiteral("lm-manual-undo"));
     EXPECT_EQ(page.doc().manualIds, std::vector<std::string>{"diag_0_2"});
     EXPECT_FALSE(page.doc().inputs.contains("diag_0_3"));
@@ -301,10 +326,19 @@ TEST(LandInputPage, CurvedSidePanels) {
     page.press(QStringLiteral("lm-curve-arc-1"));  // already chosen: still one step
     EXPECT_EQ(page.undoSteps(), before + 2);
 
+    // The help tile: the formula icon, its text, and a chevron pointing up while it is open.
+    auto* formula = page.find<QLabel>(QStringLiteral("lm-curve-help-icon-1"));
+    ASSERT_NE(formula, nullptr);
+    EXPECT_GT(glyphLikeness(formula, "functions", 18), 0.5);
+    EXPECT_EQ(page.text(QStringLiteral("lm-curve-help-label-1")), u("সূত্র ও মাপ নেওয়ার নিয়ম"));
+    EXPECT_TRUE(
+        page.find(QStringLiteral("lm-curve-help-chevron-1"))->property("pointsUp").toBool());
     page.press(QStringLiteral("lm-curve-help-1"));
     EXPECT_FALSE(page.doc().curveHelpSides.contains(1));
     EXPECT_FALSE(page.find(QStringLiteral("lm-curve-help-text-1")));
     EXPECT_EQ(page.undoSteps(), before + 2);
+    EXPECT_FALSE(
+        page.find(QStringLiteral("lm-curve-help-chevron-1"))->property("pointsUp").toBool());
 }
 
 TEST(LandInputPage, AFailedCalculationShowsItsIssueAndLeavesNoUndoStep) {
@@ -344,12 +378,28 @@ TEST(LandInputPage, ATriangleThatCannotCloseShowsItsLines) {
     EXPECT_EQ(page.text(QStringLiteral("lm-error-solution")),
               QString::fromStdString("সম্ভাব্য সমাধান: " + geometry.solution()));
     EXPECT_FALSE(page.find(QStringLiteral("lm-error-message")));
+    // The issue's title leads with the warning icon, a picture and no text sign.
+    auto* warning = page.find<QLabel>(QStringLiteral("lm-error-icon"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->text().isEmpty());
+    EXPECT_GT(glyphLikeness(warning, "warning", 18), 0.5);
     // Typing keeps the issue in view until the next calculation.
     page.type("side_2", QStringLiteral("5"));
     EXPECT_TRUE(page.find(QStringLiteral("lm-error")));
     page.press(QStringLiteral("lm-calculate"));
     EXPECT_FALSE(page.state->issue());
     EXPECT_EQ(page.doc().phase, LandPhase::result);
+    ASSERT_TRUE(pumpUntil([&] { return page.find(QStringLiteral("lm-panel-result")) != nullptr; }));
+    // Each "✓ " line of a step card is shown behind a green check picture, without the sign.
+    {
+        auto checked =
+            page.window->window->findChildren<QLabel*>(QStringLiteral("lm-step-checked"));
+        auto ticks = page.window->window->findChildren<QLabel*>(QStringLiteral("lm-step-check"));
+        ASSERT_FALSE(checked.isEmpty());
+        EXPECT_EQ(ticks.size(), checked.size());
+        for (auto* line : checked) EXPECT_FALSE(line->text().startsWith(u("✓")));
+        EXPECT_GT(glyphLikeness(ticks.front(), "check", 16), 0.5);
+    }
 }
 
 TEST(LandResultPage, ASuccessfulCalculationShowsTheAreaInFiveUnits) {
