@@ -22,7 +22,9 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <cctype>
+#include <iostream>
 #include <tuple>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -798,6 +800,195 @@ TEST_F(SheetToolsProgramTest, TheHandSketchToolBarAndPrintSaveSheetStayWholeInTh
                         Qt::Key_Escape);
         pumpTurns(10);
         closeTabs();
+    }
+}
+
+// The hand sketch's page alone, without the toasts that stand over the window.
+void shootScreen(const QString& name) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    pumpTurns(60);
+    if (QWidget* screen = findShown(QStringLiteral("hs-screen")))
+        screen->grab().save(dir + "/" + name + ".png");
+}
+
+// The picture an icon button shows, at the size it is drawn.
+QImage iconPicture(QAbstractButton* button) {
+    return button->icon().pixmap(button->iconSize()).toImage();
+}
+
+// Whether every picture differs from every other one: a glyph the font does not carry comes
+// out as the same neutral mark, and a sign written as text comes out as no picture at all.
+std::string samePictures(const std::vector<std::pair<QString, QImage>>& pictures) {
+    std::string same;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].second.isNull()) same += pictures[i].first.toStdString() + " has none; ";
+        for (size_t j = i + 1; j < pictures.size(); ++j) {
+            if (!pictures[i].second.isNull() && pictures[i].second == pictures[j].second)
+                same += pictures[i].first.toStdString() + " = " + pictures[j].first.toStdString() +
+                        "; ";
+        }
+    }
+    return same;
+}
+
+// The hand sketch's canvas controls and tool bar show icons, not signs written as text: the
+// round zoom buttons, every tool tile (one distinct icon each, its label in at most two lines),
+// the "Shapes" button, the selected plot's close button and the eye, lock and order buttons of
+// the objects sheet, whose eye and lock change their icon as the object is hidden and locked.
+TEST_F(SheetToolsProgramTest, TheHandSketchCanvasControlsAndToolBarShowIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+
+    std::vector<std::pair<QString, QImage>> zoom;
+    for (const char* tip : {"Zoom in", "Zoom out", "সম্পূর্ণ নকশা দেখুন"}) {
+        auto* button = qobject_cast<QAbstractButton*>(
+            waitShown(QStringLiteral("hs-zoom-") + QString::fromUtf8(tip)));
+        ASSERT_NE(button, nullptr) << tip;
+        EXPECT_TRUE(button->text().isEmpty()) << tip << ": " << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(tip));
+        EXPECT_EQ(button->size(), QSize(42, 42)) << tip;
+        zoom.emplace_back(QString::fromUtf8(tip), iconPicture(button));
+    }
+    EXPECT_EQ(samePictures(zoom), "");
+
+    QWidget* bar = waitShown(QStringLiteral("hs-toolbar"));
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::pair<QString, QImage>> tools;
+    for (QWidget* tile : bar->findChildren<QWidget*>()) {
+        if (!tile->isVisible() || !tile->objectName().startsWith(QStringLiteral("hs-tool-")) ||
+            tile->objectName() == QStringLiteral("hs-tool-label"))
+            continue;
+        QImage picture;
+        for (QLabel* part : tile->findChildren<QLabel*>()) {
+            if (part->objectName() == QStringLiteral("hs-tool-label")) {
+                const QStringList lines = part->text().split(QChar::LineSeparator);
+                EXPECT_LE(lines.size(), 2) << part->text().toStdString();
+                for (const QString& line : lines)
+                    EXPECT_LE(QFontMetrics(part->font()).horizontalAdvance(line), tile->width())
+                        << tile->objectName().toStdString() << ": " << line.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(part->text().isEmpty())
+                << tile->objectName().toStdString() << " writes " << part->text().toStdString();
+            if (!part->pixmap().isNull()) picture = part->pixmap().toImage();
+        }
+        tools.emplace_back(tile->objectName(), picture);
+    }
+    EXPECT_GE(tools.size(), 27u);
+    EXPECT_EQ(samePictures(tools), "");
+
+    auto* shapes = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-shapes")));
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_EQ(shapes->text(), QStringLiteral("Shapes"));
+    EXPECT_FALSE(shapes->icon().isNull());
+    shootScreen(QStringLiteral("hand-sketch-canvas-controls"));
+
+    // A rectangle, then picked with the select tool: its bar has a close icon.
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+    tap(corners[0] + QPoint(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    tap(c);
+    auto* close = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-selection-close")));
+    ASSERT_NE(close, nullptr) << shownKeys();
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_FALSE(iconPicture(close).isNull());
+    EXPECT_EQ(close->toolTip(), QString::fromUtf8("নির্বাচন বাতিল"));
+    shootScreen(QStringLiteral("hand-sketch-selection-bar"));
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-selection-bar")));
+
+    // The objects sheet: icons on every button of the plot's row.
+    click(waitShown(QStringLiteral("hs-tool-layers")));
+    const auto rowButton = [](const char* part) {
+        return qobject_cast<QAbstractButton*>(
+            waitShown(QStringLiteral("hs-object-plot-0-") + QString::fromLatin1(part)));
+    };
+    auto* eye = rowButton("visible");
+    ASSERT_NE(eye, nullptr) << shownKeys();
+    std::vector<std::pair<QString, QImage>> row;
+    for (const char* part : {"visible", "lock", "up", "down"}) {
+        auto* button = rowButton(part);
+        ASSERT_NE(button, nullptr) << part;
+        row.emplace_back(QString::fromLatin1(part), iconPicture(button));
+    }
+    EXPECT_EQ(samePictures(row), "");
+    EXPECT_TRUE(eye->text().isEmpty()) << eye->text().toStdString();
+    EXPECT_TRUE(rowButton("lock")->text().isEmpty());
+    EXPECT_EQ(rowButton("up")->text(), QString::fromUtf8("উপরে"));
+    EXPECT_EQ(rowButton("down")->text(), QString::fromUtf8("নিচে"));
+    // A single plot can go neither up nor down.
+    EXPECT_FALSE(rowButton("up")->isEnabled());
+    EXPECT_FALSE(rowButton("down")->isEnabled());
+    shootScreen(QStringLiteral("hand-sketch-objects-sheet"));
+    const QImage shownEye = iconPicture(eye), openLock = iconPicture(rowButton("lock"));
+    click(eye);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* now = rowButton("visible");
+        return now && iconPicture(now) != shownEye;
+    })) << "the eye is not struck when the plot is hidden";
+    click(rowButton("lock"));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* now = rowButton("lock");
+        return now && iconPicture(now) != openLock && iconPicture(now) != shownEye;
+    })) << "the lock does not close";
+    shootScreen(QStringLiteral("hand-sketch-objects-sheet-hidden-locked"));
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+}
+
+// The canvas hint keeps to two lines in a narrow window, cut with an ellipsis, its whole text
+// in the tooltip; in a wide one it is whole.
+TEST_F(SheetToolsProgramTest, TheHandSketchHintKeepsToTwoLines) {
+    WindowSizeKeeper keeper;
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    const QString whole = QString::fromUtf8(
+        "নির্বাচন করুন • ফাঁকা জায়গায় ট্যাপ করলে নির্বাচন বাতিল • দীর্ঘক্ষণ চাপলে Edit/Delete");
+    // The widest window and the narrowest one the program allows.
+    for (const int width : {1280, 400}) {
+        SCOPED_TRACE(width);
+        programView()->resize(width, 800);
+        auto* hint = qobject_cast<QLabel*>(waitShown(QStringLiteral("hs-hint")));
+        ASSERT_NE(hint, nullptr);
+        QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+        ASSERT_TRUE(pumpUntil([&] { return canvas->width() <= programView()->width(); }));
+        pumpTurns(10);
+        std::cerr << "window " << programView()->width() << " canvas " << canvas->width() << "\n";
+        EXPECT_EQ(hint->toolTip().normalized(QString::NormalizationForm_C),
+                  whole.normalized(QString::NormalizationForm_C));
+        const QStringList lines = hint->text().split(QChar::LineSeparator);
+        EXPECT_LE(lines.size(), 2) << hint->text().toStdString();
+        const QFontMetrics metrics(hint->font());
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), hint->width() - 22) << line.toStdString();
+        if (metrics.horizontalAdvance(whole) > 2 * (hint->width() - 22)) {
+            EXPECT_TRUE(hint->text().endsWith(QChar(0x2026))) << hint->text().toStdString();
+        } else {
+            EXPECT_EQ(QString(hint->text())
+                          .replace(QChar::LineSeparator, ' ')
+                          .simplified()
+                          .normalized(QString::NormalizationForm_C),
+                      whole.normalized(QString::NormalizationForm_C));
+        }
+        // The hint stays clear of the zoom column on its right.
+        EXPECT_LE(hint->geometry().right(), canvas->width() - 62);
+        shootScreen(QStringLiteral("hand-sketch-hint-%1").arg(width));
     }
 }
 

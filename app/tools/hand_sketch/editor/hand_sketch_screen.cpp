@@ -18,6 +18,7 @@
 #include "framework/navigator.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"
 #include "storage/files/saved_exports.h"
@@ -611,23 +612,36 @@ QWidget* HandSketchState::objectsBody(QWidget* parent, std::function<void()> reb
             });
             const bool visible = editor_->objectVisible(kind, i);
             const bool locked = editor_->objectLocked(kind, i);
-            auto* eye =
-                new QPushButton(visible ? QStringLiteral("👁") : QStringLiteral("⊘"), body);
+            // Slate for what is shown and open, grey for what is hidden, amber for a lock.
+            const QColor slate(0x64, 0x74, 0x8B), grey(0xA0, 0xAB, 0xBB), amber(0xB4, 0x53, 0x09);
+            const auto iconButton = [body](const char* icon, const QColor& colour,
+                                           const QString& tip) {
+                auto* button = new QPushButton(body);
+                button->setIcon(namedFontIcon(icon, colour, 20));
+                button->setIconSize(QSize(20, 20));
+                button->setToolTip(tip);
+                button->setAccessibleName(tip);
+                button->setFlat(true);
+                return button;
+            };
+            auto* eye = iconButton(visible ? "visibility" : "visibility_off",
+                                   visible ? slate : grey, QStringLiteral("Show/Hide"));
             eye->setObjectName(key + QStringLiteral("-visible"));
-            eye->setToolTip(QStringLiteral("Show/Hide"));
             QObject::connect(eye, &QPushButton::clicked, eye,
                              after([this, kind, i] { editor_->toggleObjectVisible(kind, i); }));
-            auto* lock = new QPushButton(locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), body);
+            auto* lock = iconButton(locked ? "lock" : "lock_open", locked ? amber : slate,
+                                    QStringLiteral("Lock"));
             lock->setObjectName(key + QStringLiteral("-lock"));
-            lock->setToolTip(QStringLiteral("Lock"));
             QObject::connect(lock, &QPushButton::clicked, lock,
                              after([this, kind, i] { editor_->toggleObjectLocked(kind, i); }));
-            auto* up = new QPushButton(QStringLiteral("উপরে"), body);
+            auto* up = iconButton("arrow_upward", slate, QStringLiteral("উপরে"));
+            up->setText(QStringLiteral("উপরে"));
             up->setObjectName(key + QStringLiteral("-up"));
             up->setEnabled(i < count - 1);
             QObject::connect(up, &QPushButton::clicked, up,
                              after([this, kind, i] { editor_->moveObject(kind, i, 1); }));
-            auto* down = new QPushButton(QStringLiteral("নিচে"), body);
+            auto* down = iconButton("arrow_downward", slate, QStringLiteral("নিচে"));
+            down->setText(QStringLiteral("নিচে"));
             down->setObjectName(key + QStringLiteral("-down"));
             down->setEnabled(i > 0);
             QObject::connect(down, &QPushButton::clicked, down,

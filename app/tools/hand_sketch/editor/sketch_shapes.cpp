@@ -15,6 +15,7 @@
 
 #include "framework/message_host.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
 #include "tools/hand_sketch/editor/sketch_curves.h"
@@ -360,7 +361,9 @@ static void refreshShapesButton(SketchEditor& editor, QWidget* canvas, bool noPa
         return;
     }
     if (!button) {
-        button = new QPushButton(QStringLiteral("⬚ Shapes"), canvas);
+        button = new QPushButton(QStringLiteral("Shapes"), canvas);
+        button->setIcon(namedFontIcon("category", Qt::white, 20));
+        button->setIconSize(QSize(20, 20));
         button->setObjectName(QStringLiteral("hs-shapes"));
         button->setToolTip(QStringLiteral("Preset Shapes"));
         button->setStyleSheet(

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 
@@ -93,37 +94,38 @@ std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor) {
     const auto& doc = editor.document;
     const std::string& tool = doc.tool;
     std::vector<SketchToolButton> buttons;
-    buttons.push_back(toolButton(editor, "select", "সিলেক্ট", "↖"));
-    buttons.push_back(toolButton(editor, "pan", "প্যান", "✥"));
-    buttons.push_back(toolButton(editor, "plot", "প্লট আঁকুন", "⬠"));
+    buttons.push_back(toolButton(editor, "select", "সিলেক্ট", "near_me"));
+    buttons.push_back(toolButton(editor, "pan", "প্যান", "pan_tool"));
+    buttons.push_back(toolButton(editor, "plot", "প্লট আঁকুন", "pentagon"));
     if (tool == "plot" && doc.draft.size() >= 3)
         buttons.push_back(
-            commandButton("finish", "প্লট শেষ", "✔", [&editor] { editor.finishPlot(); }));
+            commandButton("finish", "প্লট শেষ", "check_circle", [&editor] { editor.finishPlot(); }));
     buttons.push_back(
-        commandButton("aids", "Drawing Aid", "⌗", [&editor] { editor.openDrawingAids(); }));
-    buttons.push_back(
-        commandButton("precision", "নির্ভুল ইনপুট", "⌖", [&editor] { editor.openPrecisionInput(); }));
-    buttons.push_back(toolButton(editor, "points", "Point", "⋯"));
-    buttons.push_back(toolButton(editor, "split", "প্লট ভাগ", "✂", true));
-    buttons.push_back(toolButton(editor, "edge", "বাহু", "▭", true));
-    buttons.push_back(toolButton(editor, "curve", "কার্ভ", "⌒"));
-    buttons.push_back(toolButton(editor, "hatch", "হ্যাচ", "▨"));
+        commandButton("aids", "Drawing Aid", "grid_on", [&editor] { editor.openDrawingAids(); }));
+    buttons.push_back(commandButton("precision", "নির্ভুল ইনপুট", "my_location",
+                                    [&editor] { editor.openPrecisionInput(); }));
+    buttons.push_back(toolButton(editor, "points", "Point", "scatter_plot"));
+    buttons.push_back(toolButton(editor, "split", "প্লট ভাগ", "content_cut", true));
+    buttons.push_back(toolButton(editor, "edge", "বাহু", "border_style", true));
+    buttons.push_back(toolButton(editor, "curve", "কার্ভ", "gesture"));
+    buttons.push_back(toolButton(editor, "hatch", "হ্যাচ", "texture"));
     buttons.push_back(toolButton(editor, "side", "বাহুর মাপ", "straighten"));
-    buttons.push_back(toolButton(editor, "dimension", "Dimension", "⟷"));
+    buttons.push_back(toolButton(editor, "dimension", "Dimension", "square_foot"));
     buttons.push_back(commandButton(
-        "advdim", "Dim +", "∡", [&editor] { editor.openAdvancedDimension(); },
+        "advdim", "Dim +", "architecture", [&editor] { editor.openAdvancedDimension(); },
         tool == "angular" || tool == "radius" || tool == "arc"));
+    buttons.push_back(commandButton("autodim", "Auto Dim", "auto_fix_high",
+                                    [&editor] { editor.autoDimension(); }));
+    buttons.push_back(toolButton(editor, "diagonal", "কর্ণ", "north_east"));
+    buttons.push_back(toolButton(editor, "line", "লাইন", "timeline"));
+    buttons.push_back(toolButton(editor, "text", "Text", "title"));
+    buttons.push_back(toolButton(editor, "leader", "Leader Note", "comment"));
     buttons.push_back(
-        commandButton("autodim", "Auto Dim", "↔", [&editor] { editor.autoDimension(); }));
-    buttons.push_back(toolButton(editor, "diagonal", "কর্ণ", "⤡"));
-    buttons.push_back(toolButton(editor, "line", "লাইন", "╱"));
-    buttons.push_back(toolButton(editor, "text", "Text", "T"));
-    buttons.push_back(toolButton(editor, "leader", "Leader Note", "↗"));
-    buttons.push_back(commandButton("modify", "Modify", "⟲", [&editor] { editor.openModify(); }));
+        commandButton("modify", "Modify", "open_with", [&editor] { editor.openModify(); }));
+    buttons.push_back(commandButton("check", "Drawing Check", "fact_check",
+                                    [&editor] { editor.runDrawingCheck(); }));
     buttons.push_back(
-        commandButton("check", "Drawing Check", "✓", [&editor] { editor.runDrawingCheck(); }));
-    buttons.push_back(
-        commandButton("font", "Font Size", "Aa", [&editor] { editor.editFontScale(); }));
+        commandButton("font", "Font Size", "format_size", [&editor] { editor.editFontScale(); }));
     buttons.push_back(
         commandButton("style", "Style", "palette", [&editor] { editor.editStyle(); }));
     // Second group, after the divider.
@@ -131,16 +133,16 @@ std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor) {
         button.group = 1;
         buttons.push_back(std::move(button));
     };
-    second(commandButton("solve", "মাপে আঁকুন", "architecture",
+    second(commandButton("solve", "মাপে আঁকুন", "design_services",
                          [&editor] { editor.openMeasureForTarget(); }));
     second(commandButton(
-        "compare", "তুলনা", "⧉", [&editor] { editor.toggleCompare(); },
+        "compare", "তুলনা", "compare", [&editor] { editor.toggleCompare(); },
         editor.compareIndex.has_value()));
     second(commandButton(
-        "marks", "মার্কিং", "⚑", [&editor] { editor.openMarksPanel(); }, tool == "mark"));
+        "marks", "মার্কিং", "flag", [&editor] { editor.openMarksPanel(); }, tool == "mark"));
     second(commandButton(
-        "photo", "ছবি", "🖼", [&editor] { editor.openUnderlaySheet(); }, tool == "underlay"));
-    second(commandButton("layers", "Layers", "☰", [&editor] {
+        "photo", "ছবি", "image", [&editor] { editor.openUnderlaySheet(); }, tool == "underlay"));
+    second(commandButton("layers", "Layers", "layers", [&editor] {
         if (editor.host().command) editor.host().command("openObjectsPanel");
     }));
     return buttons;
@@ -172,16 +174,22 @@ QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<
     icon->setFixedHeight(22);
     icon->setStyleSheet(
         QStringLiteral("color:%1;font-size:18px;background:transparent;").arg(iconColor));
-    auto* label = new QLabel(QString::fromStdString(button.label), tile);
+    auto* label = new QLabel(tile);
     label->setObjectName(QStringLiteral("hs-tool-label"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
     label->setFixedHeight(28);
+    QFont labelFont = label->font();
+    labelFont.setPixelSize(10);
+    labelFont.setWeight(button.active ? QFont::Bold : QFont::Medium);
+    label->setFont(labelFont);
+    // At most two lines in the tile's width; a longer label ends in an ellipsis, whole in the
+    // tooltip.
+    const kit::ElidedLines lines =
+        kit::elidedLines(QString::fromStdString(button.label), labelFont, 58, 2);
+    label->setText(lines.lines.join(QChar::LineSeparator));
     label->setStyleSheet(
-        QStringLiteral("color:%1;font-size:10px;font-weight:%2;"
-                       "background:transparent;")
-            .arg(button.active ? QStringLiteral("#103D32") : QStringLiteral("#4A5A70"),
-                 button.active ? QStringLiteral("700") : QStringLiteral("500")));
+        QStringLiteral("color:%1;background:transparent;")
+            .arg(button.active ? QStringLiteral("#103D32") : QStringLiteral("#4A5A70")));
     for (QLabel* part : {icon, label}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(icon);
     column->addWidget(label);
