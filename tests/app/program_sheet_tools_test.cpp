@@ -950,6 +950,97 @@ TEST_F(SheetToolsProgramTest, TheHandSketchCanvasControlsAndToolBarShowIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
 }
 
+// The pictures of the menu tiles shown now, by key.
+std::vector<std::pair<QString, QImage>> shownMenuIcons() {
+    std::vector<std::pair<QString, QImage>> icons;
+    for (QWidget* tile : programView()->findChildren<QWidget*>()) {
+        if (!tile->isVisible() || !tile->objectName().startsWith(QStringLiteral("hs-menu-")) ||
+            tile->objectName() == QStringLiteral("hs-menu-icon") ||
+            tile->objectName() == QStringLiteral("hs-menu-label"))
+            continue;
+        auto* icon = tile->findChild<QLabel*>(QStringLiteral("hs-menu-icon"));
+        icons.emplace_back(tile->objectName(),
+                           icon && !icon->pixmap().isNull() ? icon->pixmap().toImage() : QImage());
+    }
+    return icons;
+}
+
+// The point entry bar's chips and the tiles of the object and point menus carry an icon each
+// before their labels, the menus' tiles one distinct icon each, the delete tile's in red.
+TEST_F(SheetToolsProgramTest, TheHandSketchMenusAndPointEntryChipsShowIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+
+    std::vector<std::pair<QString, QImage>> chips;
+    const struct {
+        const char* key;
+        const char* label;
+    } entry[] = {{"hs-draft-cancel", "বাতিল"},
+                 {"hs-draft-value", "মান দিন"},
+                 {"hs-draft-finish", "প্লট শেষ করুন"}};
+    for (const auto& chip : entry) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(chip.key)));
+        ASSERT_NE(button, nullptr) << chip.key << " among " << shownKeys();
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(chip.label));
+        chips.emplace_back(QString::fromLatin1(chip.key), iconPicture(button));
+    }
+    EXPECT_EQ(samePictures(chips), "");
+    // The plain chips are light grey, the finishing one dark green.
+    QWidget* cancel = waitShown(QStringLiteral("hs-draft-cancel"));
+    QWidget* finish = waitShown(QStringLiteral("hs-draft-finish"));
+    const QImage cancelPicture = cancel->grab().toImage();
+    const QImage finishPicture = finish->grab().toImage();
+    EXPECT_EQ(cancelPicture.pixelColor(4, cancel->height() / 2).name(), QStringLiteral("#e9ede9"));
+    EXPECT_EQ(finishPicture.pixelColor(4, finish->height() / 2).name(), QStringLiteral("#103d32"));
+    shootScreen(QStringLiteral("hand-sketch-point-entry-bar"));
+    click(finish);
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+
+    // The plot's object menu, opened from its row of the objects sheet.
+    click(waitShown(QStringLiteral("hs-tool-layers")));
+    click(waitShown(QStringLiteral("hs-object-plot-0")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-menu-কোণার নাম")), nullptr) << shownKeys();
+    pumpTurns(10);
+    const auto objectTiles = shownMenuIcons();
+    EXPECT_EQ(objectTiles.size(), 11u);
+    EXPECT_EQ(samePictures(objectTiles), "");
+    for (const auto& [key, picture] : objectTiles) {
+        if (key != QString::fromUtf8("hs-menu-মুছুন") || picture.isNull()) continue;
+        // The delete tile's icon is red: its darkest pixel has far more red than green.
+        QColor ink(0, 0, 0, 0);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (const QColor p = picture.pixelColor(x, y); p.alpha() > ink.alpha()) ink = p;
+        EXPECT_GT(ink.red(), ink.green() + 100) << ink.name().toStdString();
+    }
+    shoot(QStringLiteral("hand-sketch-object-menu"));
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+
+    // The point menu.
+    click(waitShown(QStringLiteral("hs-tool-points")));
+    ASSERT_NE(waitShown(QString::fromUtf8("hs-menu-পয়েন্ট সরান")), nullptr) << shownKeys();
+    pumpTurns(10);
+    const auto pointTiles = shownMenuIcons();
+    EXPECT_EQ(pointTiles.size(), 3u);
+    EXPECT_EQ(samePictures(pointTiles), "");
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+}
+
 // The canvas hint keeps to two lines in a narrow window, cut with an ellipsis, its whole text
 // in the tooltip; in a wide one it is whole.
 TEST_F(SheetToolsProgramTest, TheHandSketchHintKeepsToTwoLines) {

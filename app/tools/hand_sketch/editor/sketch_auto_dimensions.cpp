@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -272,11 +273,13 @@ framework::Future<void> SketchEditor::openPointMenu() {
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         std::vector<SketchMenuEntry> tiles;
-        const std::pair<const char*, const char*> entries[] = {
-            {"পয়েন্ট সরান", "move"}, {"পয়েন্ট যোগ করুন", "add"}, {"পয়েন্ট মুছুন", "delete"}};
-        for (const auto& [label, answer] : entries)
+        const std::tuple<const char*, const char*, const char*> entries[] = {
+            {"পয়েন্ট সরান", "move", "open_with"},
+            {"পয়েন্ট যোগ করুন", "add", "add_circle_outline"},
+            {"পয়েন্ট মুছুন", "delete", "remove_circle_outline"}};
+        for (const auto& [label, answer, icon] : entries)
             tiles.push_back({QString::fromUtf8(label),
-                             [close, answer = std::string(answer)] { close(answer); }});
+                             [close, answer = std::string(answer)] { close(answer); }, icon});
         column->addWidget(makeSketchMenuSheet(tiles, body));
         auto* note = new QLabel(
             QStringLiteral("একাধিক প্লট থাকলে আগে সিলেক্ট টুল দিয়ে নির্দিষ্ট প্লট বেছে নিন।"), body);

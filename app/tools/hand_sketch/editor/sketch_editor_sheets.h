@@ -69,6 +69,8 @@ QWidget* makeSketchColorSwatches(const QString& title, const std::string& curren
 struct SketchMenuEntry {
     QString label;
     std::function<void()> action;
+    // The icon font's glyph shown before the label.
+    const char* icon = nullptr;
 };
 QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries,
                              QWidget* parent = nullptr);

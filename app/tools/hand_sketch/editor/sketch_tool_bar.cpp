@@ -293,19 +293,19 @@ std::string sketchObjectKindName(const std::string& kind) {
 std::vector<SketchObjectMenuEntry> sketchObjectMenuEntries(const std::string& kind) {
     std::vector<SketchObjectMenuEntry> entries;
     const bool plot = kind == "plot";
-    entries.push_back({"রং / Style", "style"});
-    entries.push_back({plot ? "প্লটের নাম" : "লেখা / মাপ এডিট", "edit"});
-    entries.push_back({"Move / Rotate / Copy", "modify"});
+    entries.push_back({"রং / Style", "style", "palette"});
+    entries.push_back({plot ? "প্লটের নাম" : "লেখা / মাপ এডিট", "edit", "edit_note"});
+    entries.push_back({"Move / Rotate / Copy", "modify", "open_with"});
     if (plot) {
-        entries.push_back({"পয়েন্ট এডিট", "points"});
-        entries.push_back({"প্লট দুই ভাগ", "split"});
-        entries.push_back({"বাহু Hide/Delete", "edge"});
-        entries.push_back({"Auto Dimension", "autodim"});
-        entries.push_back({"হ্যাচ", "hatch"});
-        entries.push_back({"মাপ অনুযায়ী আঁকুন", "solve"});
-        entries.push_back({"কোণার নাম", "corners"});
+        entries.push_back({"পয়েন্ট এডিট", "points", "scatter_plot"});
+        entries.push_back({"প্লট দুই ভাগ", "split", "content_cut"});
+        entries.push_back({"বাহু Hide/Delete", "edge", "visibility_off"});
+        entries.push_back({"Auto Dimension", "autodim", "straighten"});
+        entries.push_back({"হ্যাচ", "hatch", "texture"});
+        entries.push_back({"মাপ অনুযায়ী আঁকুন", "solve", "square_foot"});
+        entries.push_back({"কোণার নাম", "corners", "label"});
     }
-    entries.push_back({"মুছুন", "delete"});
+    entries.push_back({"মুছুন", "delete", "delete"});
     return entries;
 }
 
@@ -359,7 +359,7 @@ framework::Future<void> SketchEditor::openObjectMenu(const EditorSelection& targ
         std::vector<SketchMenuEntry> tiles;
         for (const auto& entry : entries)
             tiles.push_back({QString::fromStdString(entry.label),
-                             [close, answer = entry.answer] { close(answer); }});
+                             [close, answer = entry.answer] { close(answer); }, entry.icon});
         return makeSketchMenuSheet(tiles, parent);
     };
     return showSheet(title, builder)

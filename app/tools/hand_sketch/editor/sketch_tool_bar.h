@@ -54,6 +54,8 @@ std::string sketchObjectKindName(const std::string& kind);
 struct SketchObjectMenuEntry {
     std::string label;
     std::string answer;
+    // The icon font's glyph of the entry's tile.
+    const char* icon = nullptr;
 };
 // The object menu's entries for an object kind, in their order ("delete" last).
 std::vector<SketchObjectMenuEntry> sketchObjectMenuEntries(const std::string& kind);
