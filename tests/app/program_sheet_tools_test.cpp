@@ -882,6 +882,23 @@ TEST_F(SheetToolsProgramTest, TheHandSketchCanvasControlsAndToolBarShowIcons) {
     EXPECT_GE(tools.size(), 27u);
     EXPECT_EQ(samePictures(tools), "");
 
+    // The header's back, undo, redo and menu buttons and the three steps below the tool bar.
+    std::vector<std::pair<QString, QImage>> frame;
+    for (const char* key : {"hs-back", "hs-undo", "hs-redo", "hs-header-menu", "hs-step-home",
+                            "hs-step-new", "hs-step-export"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        if (!QString::fromLatin1(key).startsWith(QStringLiteral("hs-step-"))) {
+            EXPECT_TRUE(button->text().isEmpty()) << key << ": " << button->text().toStdString();
+        }
+        frame.emplace_back(QString::fromLatin1(key), iconPicture(button));
+    }
+    EXPECT_EQ(samePictures(frame), "");
+    auto* tile = qobject_cast<QLabel*>(waitShown(QStringLiteral("hs-header-tile")));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->pixmap().isNull());
+    EXPECT_NE(waitShown(QStringLiteral("hs-autosave-icon")), nullptr);
+
     auto* shapes = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-shapes")));
     ASSERT_NE(shapes, nullptr);
     EXPECT_EQ(shapes->text(), QStringLiteral("Shapes"));

@@ -72,15 +72,25 @@ QPushButton* startAction(const QString& title, const QString& subtitle, const QS
     return card;
 }
 
-QPushButton* iconButton(const QString& glyph, const QString& tooltip, const QString& key,
+// The icon font's glyph `name` in `colour`, pale grey while its button is disabled.
+QIcon glyph(const char* name, const QColor& colour, int size) {
+    QIcon icon = namedFontIcon(name, colour, size);
+    icon.addPixmap(namedFontIcon(name, QColor(0xC5, 0xCC, 0xD6), size).pixmap(size, size),
+                   QIcon::Disabled);
+    return icon;
+}
+
+QPushButton* iconButton(const char* icon, const QString& tooltip, const QString& key,
                         QWidget* parent) {
-    auto* button = new QPushButton(glyph, parent);
+    auto* button = new QPushButton(parent);
+    button->setIcon(glyph(icon, QColor(0x0F, 0x1B, 0x2D), 20));
+    button->setIconSize(QSize(20, 20));
     button->setObjectName(key);
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setFixedSize(42, 42);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;border-radius:13px;"
-                       "font-size:17px;color:#0F1B2D;}QPushButton:disabled{color:#C5CCD6;}"));
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton{background:white;border:1px solid #E0E3DE;border-radius:13px;}"));
     return button;
 }
 
@@ -275,14 +285,14 @@ QWidget* HandSketchState::buildStartPage() {
     auto* header = new QWidget(page);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(10, 6, 10, 6);
-    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("ফিরে যান"),
+    auto* back = iconButton("arrow_back", QStringLiteral("ফিরে যান"),
                             QStringLiteral("hs-start-back"), header);
     QObject::connect(back, &QPushButton::clicked, back, [this] {
         if (auto* navigator = framework::Navigator::maybeOf(screen())) navigator->maybePop();
     });
     auto* title = new QLabel(QString::fromUtf8(kTitle), header);
     title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:#0F1B2D;"));
-    auto* help = iconButton(QStringLiteral("?"), QStringLiteral("সাহায্য"),
+    auto* help = iconButton("help_outline", QStringLiteral("সাহায্য"),
                             QStringLiteral("hs-start-help"), header);
     QObject::connect(help, &QPushButton::clicked, help, [this] { showHelp(); });
     headerRow->addWidget(back);
@@ -369,26 +379,38 @@ QWidget* HandSketchState::buildEditorPage() {
     header->setFixedHeight(52);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 4, 8, 4);
-    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("ফিরে যান"),
-                            QStringLiteral("hs-back"), header);
+    auto* back =
+        iconButton("arrow_back", QStringLiteral("ফিরে যান"), QStringLiteral("hs-back"), header);
     QObject::connect(back, &QPushButton::clicked, back, [this] { editor_->backToStart(); });
+    // The tool's small green tile with the drawing icon.
+    auto* tile = new QLabel(header);
+    tile->setObjectName(QStringLiteral("hs-header-tile"));
+    tile->setFixedSize(32, 32);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(namedFontIcon("draw", Qt::white, 18).pixmap(18, 18));
+    tile->setStyleSheet(QStringLiteral("background:#103D32;border-radius:9px;"));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(0);
     auto* title = new QLabel(QString::fromUtf8(kTitle), header);
     title->setStyleSheet(QStringLiteral("font-size:14px;font-weight:700;color:#0F1B2D;"));
+    auto* statusRow = new QHBoxLayout();
+    statusRow->setSpacing(3);
+    auto* phone = new QLabel(header);
+    phone->setObjectName(QStringLiteral("hs-autosave-icon"));
+    phone->setPixmap(namedFontIcon("phone_android", QColor(0x4A, 0x5A, 0x70), 12).pixmap(12, 12));
     status_ = new QLabel(header);
     status_->setObjectName(QStringLiteral("hs-autosave"));
     status_->setStyleSheet(QStringLiteral("font-size:11px;color:#4A5A70;"));
+    statusRow->addWidget(phone, 0, Qt::AlignVCenter);
+    statusRow->addWidget(status_, 1);
     titles->addWidget(title);
-    titles->addWidget(status_);
-    undo_ =
-        iconButton(QStringLiteral("↶"), QStringLiteral("Undo"), QStringLiteral("hs-undo"), header);
+    titles->addLayout(statusRow);
+    undo_ = iconButton("undo", QStringLiteral("Undo"), QStringLiteral("hs-undo"), header);
     QObject::connect(undo_, &QPushButton::clicked, undo_, [this] { editor_->undo(); });
-    redo_ =
-        iconButton(QStringLiteral("↷"), QStringLiteral("Redo"), QStringLiteral("hs-redo"), header);
+    redo_ = iconButton("redo", QStringLiteral("Redo"), QStringLiteral("hs-redo"), header);
     QObject::connect(redo_, &QPushButton::clicked, redo_, [this] { editor_->redo(); });
-    auto* more = iconButton(QStringLiteral("⋮"), QStringLiteral("মেনু"),
-                            QStringLiteral("hs-header-menu"), header);
+    auto* more =
+        iconButton("more_vert", QStringLiteral("মেনু"), QStringLiteral("hs-header-menu"), header);
     menu_ = new QMenu(more);
     const std::vector<std::tuple<QString, QString, std::function<void()>>> entries = {
         {QStringLiteral("Projects"), QStringLiteral("hs-header-projects"),
@@ -413,6 +435,7 @@ QWidget* HandSketchState::buildEditorPage() {
     QObject::connect(more, &QPushButton::clicked, more,
                      [this, more] { menu_->popup(more->mapToGlobal(QPoint(0, more->height()))); });
     row->addWidget(back);
+    row->addWidget(tile);
     row->addLayout(titles, 1);
     row->addWidget(undo_);
     row->addWidget(redo_);
@@ -431,9 +454,13 @@ QWidget* HandSketchState::buildEditorPage() {
         QStringLiteral("#hs-step-bar{background:white;border-top:1px solid #E0E3DE;}"));
     auto* stepRow = new QHBoxLayout(steps);
     stepRow->setContentsMargins(8, 6, 8, 6);
-    auto step = [steps](const QString& label, const QString& key, bool highlighted) {
+    auto step = [steps](const QString& label, const QString& key, bool highlighted,
+                        const char* icon) {
         auto* button = new QPushButton(label, steps);
         button->setObjectName(key);
+        button->setIcon(
+            namedFontIcon(icon, highlighted ? QColor(Qt::white) : QColor(0x0F, 0x1B, 0x2D), 20));
+        button->setIconSize(QSize(20, 20));
         button->setMinimumHeight(44);
         button->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;"
@@ -442,11 +469,12 @@ QWidget* HandSketchState::buildEditorPage() {
                      highlighted ? QStringLiteral("white") : QStringLiteral("#0F1B2D")));
         return button;
     };
-    auto* home = step(QStringLiteral("শুরু"), QStringLiteral("hs-step-home"), false);
+    auto* home = step(QStringLiteral("শুরু"), QStringLiteral("hs-step-home"), false, "home");
     QObject::connect(home, &QPushButton::clicked, home, [this] { editor_->backToStart(); });
-    auto* plot = step(QStringLiteral("নতুন প্লট"), QStringLiteral("hs-step-new"), true);
+    auto* plot = step(QStringLiteral("নতুন প্লট"), QStringLiteral("hs-step-new"), true, "add");
     QObject::connect(plot, &QPushButton::clicked, plot, [this] { editor_->startNewPlot(); });
-    auto* exportStep = step(QStringLiteral("Print/Save"), QStringLiteral("hs-step-export"), false);
+    auto* exportStep =
+        step(QStringLiteral("Print/Save"), QStringLiteral("hs-step-export"), false, "print");
     QObject::connect(exportStep, &QPushButton::clicked, exportStep,
                      [this] { editor_->openPrintSave(); });
     for (QWidget* b : {home, plot, exportStep}) stepRow->addWidget(b, 1);
