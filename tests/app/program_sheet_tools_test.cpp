@@ -1058,6 +1058,86 @@ TEST_F(SheetToolsProgramTest, TheHandSketchMenusAndPointEntryChipsShowIcons) {
     ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
 }
 
+// The editor's sheets show their named icons: the close button of every sheet, the drawing
+// check's summary mark, the photo sheet's add-photo button, the measurement sheet's diagonal
+// button, the report details' chevron and the projects sheet's save and download buttons.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+    tap(corners[0] + QPoint(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+
+    const auto closeSheet = [] {
+        auto* close = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+        EXPECT_FALSE(iconPicture(close).isNull());
+        click(close);
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+        pumpTurns(4);
+    };
+    const auto labelPicture = [](const char* key) {
+        auto* label = qobject_cast<QLabel*>(waitShown(QString::fromLatin1(key)));
+        return label ? label->pixmap().toImage() : QImage();
+    };
+    const auto buttonPicture = [](const char* key) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        return button ? iconPicture(button) : QImage();
+    };
+
+    click(waitShown(QStringLiteral("hs-tool-check")));
+    EXPECT_FALSE(labelPicture("hs-check-summary-icon").isNull()) << shownKeys();
+    shoot(QStringLiteral("hand-sketch-check-sheet"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-tool-photo")));
+    EXPECT_FALSE(buttonPicture("hs-photo-pick").isNull()) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    tap(c);
+    click(waitShown(QStringLiteral("hs-selection-solve")));
+    auto* diagonal =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-measure-add-diagonal")));
+    ASSERT_NE(diagonal, nullptr) << shownKeys();
+    EXPECT_EQ(diagonal->text(), QString::fromUtf8("কর্ণ যোগ করুন"));
+    EXPECT_FALSE(iconPicture(diagonal).isNull());
+    shoot(QStringLiteral("hand-sketch-measure-sheet"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-step-export")));
+    const QImage folded = labelPicture("hs-export-details-chevron");
+    EXPECT_FALSE(folded.isNull()) << shownKeys();
+    click(waitShown(QStringLiteral("hs-export-details")));
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage now = labelPicture("hs-export-details-chevron");
+        return !now.isNull() && now != folded;
+    })) << "the chevron does not turn when the details open";
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-step-home")));
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("hs-canvas")) == nullptr; }, 5000));
+    click(waitShown(QStringLiteral("hs-start-projects")));
+    EXPECT_FALSE(buttonPicture("hs-projects-save").isNull()) << shownKeys();
+    EXPECT_FALSE(buttonPicture("hs-projects-device").isNull());
+    EXPECT_NE(buttonPicture("hs-projects-save"), buttonPicture("hs-projects-device"));
+    shoot(QStringLiteral("hand-sketch-projects-sheet"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+}
+
 // The canvas hint keeps to two lines in a narrow window, cut with an ellipsis, its whole text
 // in the tooltip; in a wide one it is whole.
 TEST_F(SheetToolsProgramTest, TheHandSketchHintKeepsToTwoLines) {

@@ -582,13 +582,19 @@ QWidget* HandSketchState::resetBody(QWidget* parent, std::function<void(std::any
     warning->setStyleSheet(QStringLiteral(
         "#hs-reset-warning{background:#FEF2F2;border:1px solid #FECACA;border-radius:14px;}"));
     auto* warningColumn = new QVBoxLayout(warning);
-    auto* head = new QLabel(QStringLiteral("⚠ বর্তমান canvas খালি হবে"), warning);
+    auto* headRow = new QHBoxLayout();
+    auto* sign = new QLabel(warning);
+    sign->setObjectName(QStringLiteral("hs-reset-warning-icon"));
+    sign->setPixmap(namedFontIcon("warning", QColor(0xDC, 0x26, 0x26), 20).pixmap(20, 20));
+    auto* head = new QLabel(QStringLiteral("বর্তমান canvas খালি হবে"), warning);
     head->setStyleSheet(QStringLiteral("color:#B91C1C;font-weight:700;"));
+    headRow->addWidget(sign);
+    headRow->addWidget(head, 1);
     auto* text = new QLabel(QStringLiteral("Project তালিকায় copy থাকলেও গুরুত্বপূর্ণ Project "
                                            "device-এ রেখে Reset করা সবচেয়ে নিরাপদ।"),
                             warning);
     text->setWordWrap(true);
-    warningColumn->addWidget(head);
+    warningColumn->addLayout(headRow);
     warningColumn->addWidget(text);
     column->addWidget(warning);
     column->addWidget(makeSheetButton(
@@ -596,7 +602,7 @@ QWidget* HandSketchState::resetBody(QWidget* parent, std::function<void(std::any
         body));
     column->addWidget(makeSheetButton(
         QStringLiteral("Backup নিয়ে Reset"), [close] { close(std::string("backup")); },
-        QStringLiteral("hs-reset-backup"), body));
+        QStringLiteral("hs-reset-backup"), body, "file_download"));
     column->addWidget(makeSheetPrimaryButton(
         QStringLiteral("Reset"), [close] { close(std::string("reset")); },
         QStringLiteral("hs-reset-ok"), true, body));

@@ -83,9 +83,14 @@ std::vector<std::string> sketchSwatchesFor(const std::string& current) {
 }
 
 QPushButton* makeSheetPrimaryButton(const QString& label, std::function<void()> onPressed,
-                                    const QString& key, bool destructive, QWidget* parent) {
+                                    const QString& key, bool destructive, QWidget* parent,
+                                    const char* icon) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(key);
+    if (icon) {
+        button->setIcon(namedFontIcon(icon, Qt::white, 20));
+        button->setIconSize(QSize(20, 20));
+    }
     button->setMinimumHeight(50);
     button->setStyleSheet(
         QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:14px;"
@@ -98,9 +103,16 @@ QPushButton* makeSheetPrimaryButton(const QString& label, std::function<void()> 
 }
 
 QPushButton* makeSheetButton(const QString& label, std::function<void()> onPressed,
-                             const QString& key, QWidget* parent) {
+                             const QString& key, QWidget* parent, const char* icon) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(key.isEmpty() ? QStringLiteral("hs-sheet-") + label : key);
+    if (icon) {
+        QIcon shown = namedFontIcon(icon, QColor(0x10, 0x3D, 0x32), 19);
+        shown.addPixmap(namedFontIcon(icon, QColor(0x8B, 0x98, 0xAC), 19).pixmap(19, 19),
+                        QIcon::Disabled);
+        button->setIcon(shown);
+        button->setIconSize(QSize(19, 19));
+    }
     button->setMinimumHeight(46);
     button->setEnabled(static_cast<bool>(onPressed));
     button->setStyleSheet(QStringLiteral(
@@ -268,11 +280,13 @@ QWidget* makeSketchColorSwatches(const QString& title, const std::string& curren
         swatch->setCheckable(true);
         swatch->setChecked(selected);
         const QColor shown(QString::fromStdString(color));
-        if (selected) {
-            swatch->setText(QStringLiteral("✓"));
-        }
         const QString tick = sketchRelativeLuminance(shown) > 0.5 ? QStringLiteral("#103D32")
                                                                   : QStringLiteral("white");
+        if (selected) {
+            // A 16 px check mark, dark on a light swatch and white on a dark one.
+            swatch->setIcon(namedFontIcon("check", QColor(tick), 16));
+            swatch->setIconSize(QSize(16, 16));
+        }
         swatch->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;border:%2;border-radius:15px;color:%3;"
                            "font-weight:700;}")
@@ -411,7 +425,10 @@ QWidget* makeSketchSheetFrame(const QString& title,
     auto* titleLabel = new QLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("hs-sheet-title"));
     titleLabel->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:#0F1B2D;"));
-    auto* closeButton = new QPushButton(QStringLiteral("✕"), card);
+    auto* closeButton = new QPushButton(card);
+    closeButton->setIcon(namedFontIcon("close", QColor(0x4A, 0x5A, 0x70), 20));
+    closeButton->setIconSize(QSize(20, 20));
+    closeButton->setAccessibleName(QStringLiteral("বন্ধ করুন"));
     closeButton->setObjectName(QStringLiteral("hs-sheet-close"));
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
     closeButton->setFlat(true);
