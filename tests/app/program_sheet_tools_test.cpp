@@ -1130,6 +1130,14 @@ TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
 
     click(waitShown(QStringLiteral("hs-step-home")));
     ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("hs-canvas")) == nullptr; }, 5000));
+    // The start page: the intro card's drawing icon and an icon tile on every action card.
+    EXPECT_FALSE(labelPicture("hs-start-intro-icon").isNull());
+    std::vector<std::pair<QString, QImage>> starts;
+    for (const char* key : {"hs-start-new-icon", "hs-start-photo-icon", "hs-start-restore-icon",
+                            "hs-start-projects-icon", "hs-start-open-icon"})
+        starts.emplace_back(QString::fromLatin1(key), labelPicture(key));
+    EXPECT_EQ(samePictures(starts), "");
+    shoot(QStringLiteral("hand-sketch-start-page"));
     click(waitShown(QStringLiteral("hs-start-projects")));
     EXPECT_FALSE(buttonPicture("hs-projects-save").isNull()) << shownKeys();
     EXPECT_FALSE(buttonPicture("hs-projects-device").isNull());

@@ -36,13 +36,26 @@ namespace {
 constexpr const char* kTitle = "হাত নকশা to Digital রিপোর্ট";
 
 QPushButton* startAction(const QString& title, const QString& subtitle, const QString& key,
-                         bool highlighted, QWidget* parent) {
+                         bool highlighted, const char* icon, QWidget* parent) {
     auto* card = new QPushButton(parent);
     card->setObjectName(key);
     // The card's texts are labels inside it: the card itself is called by its title.
     card->setAccessibleName(title);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    // The icon tile: pale green with a green icon, or white on the highlighted card's green.
+    auto* tile = new QLabel(card);
+    tile->setObjectName(key + QStringLiteral("-icon"));
+    tile->setFixedSize(40, 40);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(
+        namedFontIcon(icon, highlighted ? QColor(Qt::white) : QColor(0x10, 0x3D, 0x32), 22)
+            .pixmap(22, 22));
+    tile->setStyleSheet(highlighted
+                            ? QStringLiteral("background:rgba(255,255,255,40);border-radius:12px;")
+                            : QStringLiteral("background:#E7F2EE;border-radius:12px;"));
+    row->addWidget(tile);
     auto* texts = new QVBoxLayout();
     auto* head = new QLabel(title, card);
     head->setObjectName(key + QStringLiteral("-title"));
@@ -58,12 +71,14 @@ QPushButton* startAction(const QString& title, const QString& subtitle, const QS
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);
-    auto* chevron = new QLabel(QStringLiteral("›"), card);
-    chevron->setStyleSheet(
-        QStringLiteral("font-size:20px;color:%1;")
-            .arg(highlighted ? QStringLiteral("white") : QStringLiteral("#4A5A70")));
+    auto* chevron = new QLabel(card);
+    chevron->setPixmap(namedFontIcon("chevron_right",
+                                     highlighted ? QColor(Qt::white) : QColor(0x4A, 0x5A, 0x70), 20)
+                           .pixmap(20, 20));
     row->addWidget(chevron);
-    card->setMinimumHeight(subtitle.isEmpty() ? 52 : 64);
+    for (QLabel* part : card->findChildren<QLabel*>())
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    card->setMinimumHeight(64);
     card->setStyleSheet(
         QStringLiteral("QPushButton{background:%1;border:1px solid %2;"
                        "border-radius:16px;text-align:left;}")
@@ -327,6 +342,10 @@ QWidget* HandSketchState::buildStartPage() {
                             intro);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color:#15803D;"));
+    auto* drawing = new QLabel(intro);
+    drawing->setObjectName(QStringLiteral("hs-start-intro-icon"));
+    drawing->setPixmap(namedFontIcon("draw", QColor(0x10, 0x3D, 0x32), 28).pixmap(28, 28));
+    introColumn->addWidget(drawing);
     introColumn->addWidget(headline);
     introColumn->addWidget(body);
     introColumn->addWidget(note);
@@ -334,24 +353,24 @@ QWidget* HandSketchState::buildStartPage() {
 
     auto* fresh = startAction(QStringLiteral("নতুন ড্রয়িং শুরু করুন"),
                               QStringLiteral("Manual plot ও dimension drawing"),
-                              QStringLiteral("hs-start-new"), true, list);
+                              QStringLiteral("hs-start-new"), true, "draw", list);
     QObject::connect(fresh, &QPushButton::clicked, fresh, [this] { editor_->startDrawing(false); });
     restoreCard_ = startAction(QStringLiteral("সর্বশেষ ড্রয়িং পুনরুদ্ধার করুন"), {},
-                               QStringLiteral("hs-start-restore"), false, list);
+                               QStringLiteral("hs-start-restore"), false, "restore", list);
     QObject::connect(restoreCard_, &QPushButton::clicked, restoreCard_,
                      [this] { editor_->restoreAutosave(); });
     auto* overPhoto = startAction(QStringLiteral("ছবির উপর আঁকুন"),
                                   QStringLiteral("কাগজের নকশার ছবি নিচে রেখে আঁকুন"),
-                                  QStringLiteral("hs-start-photo"), false, list);
+                                  QStringLiteral("hs-start-photo"), false, "add_a_photo", list);
     QObject::connect(overPhoto, &QPushButton::clicked, overPhoto,
                      [this] { editor_->startDrawing(true); });
     // Outputs and projects: the project list and opening a project file.
     auto* projects = startAction(QStringLiteral("Projects"), QStringLiteral("সর্বশেষ ২০টি"),
-                                 QStringLiteral("hs-start-projects"), false, list);
+                                 QStringLiteral("hs-start-projects"), false, "folder", list);
     QObject::connect(projects, &QPushButton::clicked, projects,
                      [this] { editor_->showProjects(); });
     auto* openFile = startAction(QStringLiteral("Device থেকে Project খুলুন"), {},
-                                 QStringLiteral("hs-start-open"), false, list);
+                                 QStringLiteral("hs-start-open"), false, "file_open", list);
     QObject::connect(openFile, &QPushButton::clicked, openFile,
                      [this] { editor_->openProjectFile(); });
     for (QWidget* card : {static_cast<QWidget*>(fresh), static_cast<QWidget*>(overPhoto),
