@@ -113,6 +113,18 @@ TEST_F(CalculatorFieldsTest, TheShareCalculatorsButtonsCarryTheirNamedIcons) {
     // The dag share: the light bulb over the sample values, the error mark once the total goes.
     shoot(QStringLiteral("hissa-calculator"));
     closeEveryTool();
+
+    // The ana-ganda converter's add button carries the person with a plus.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("ana-gonda")));
+    QWidget* add = waitShown(QStringLiteral("ana-dist-add"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(iconShape(add->property("icon").value<QIcon>(), 24),
+              glyphShape(QStringLiteral("person_add"), 24));
+    QWidget* print = waitShown(QStringLiteral("ana-print"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(iconShape(print->property("icon").value<QIcon>(), 48),
+              glyphShape(QStringLiteral("print"), 48));
+    closeEveryTool();
     ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("dag-portion")));
     const auto noticePicture = [](const char* key) {
         QWidget* notice = waitShown(QString::fromLatin1(key));

@@ -317,7 +317,8 @@ QWidget* AnaGandaScreenState::buildDistribution() {
 
     QWidget* cardsHost = nullptr;
     cardHosts_[0] = emptyColumn(cardsHost, QStringLiteral("ana-dist-cards"));
-    auto* add = new ToolSecondaryButton(QString::fromUtf8(kAddRowLabel), glyphIcon(KitGlyph::plus),
+    auto* add = new ToolSecondaryButton(QString::fromUtf8(kAddRowLabel),
+                                        namedFontIcon("person_add", Qt::black, 24),
                                         [this] { addRow(distribution); });
     add->setObjectName(QStringLiteral("ana-dist-add"));
 
@@ -388,7 +389,8 @@ QWidget* AnaGandaScreenState::buildCheck() {
 
     QWidget* cardsHost = nullptr;
     cardHosts_[1] = emptyColumn(cardsHost, QStringLiteral("ana-check-cards"));
-    auto* add = new ToolSecondaryButton(QString::fromUtf8(kAddRowLabel), glyphIcon(KitGlyph::plus),
+    auto* add = new ToolSecondaryButton(QString::fromUtf8(kAddRowLabel),
+                                        namedFontIcon("person_add", Qt::black, 24),
                                         [this] { addRow(check); });
     add->setObjectName(QStringLiteral("ana-check-add"));
 
