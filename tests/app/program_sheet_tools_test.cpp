@@ -21,8 +21,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QVariantAnimation>
 #include <cctype>
-#include <iostream>
 #include <tuple>
 #include <vector>
 
@@ -912,6 +912,18 @@ TEST_F(SheetToolsProgramTest, TheHandSketchCanvasControlsAndToolBarShowIcons) {
         pumpTurns(4);
     };
     click(waitShown(QStringLiteral("hs-tool-plot")));
+    // The chosen tile glides into its highlight over 180 ms, the one it took over from out of it.
+    for (const auto& [key, to] : {std::pair<const char*, double>{"hs-tool-plot", 1.0},
+                                  std::pair<const char*, double>{"hs-tool-select", 0.0}}) {
+        QWidget* tile = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(tile, nullptr) << key;
+        auto* glide = tile->findChild<QVariantAnimation*>(QStringLiteral("hs-tool-look"));
+        ASSERT_NE(glide, nullptr) << key << " changes its look at once";
+        EXPECT_EQ(glide->duration(), 180) << key;
+        EXPECT_EQ(glide->startValue().toDouble(), 1.0 - to) << key;
+        EXPECT_EQ(glide->endValue().toDouble(), to) << key;
+        EXPECT_TRUE(pumpUntil([&] { return tile->property("look").toDouble() == to; })) << key;
+    }
     const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
                               c + QPoint(-120, 80)};
     for (const QPoint at : corners) tap(at);
@@ -1165,7 +1177,6 @@ TEST_F(SheetToolsProgramTest, TheHandSketchHintKeepsToTwoLines) {
         QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
         ASSERT_TRUE(pumpUntil([&] { return canvas->width() <= programView()->width(); }));
         pumpTurns(10);
-        std::cerr << "window " << programView()->width() << " canvas " << canvas->width() << "\n";
         EXPECT_EQ(hint->toolTip().normalized(QString::NormalizationForm_C),
                   whole.normalized(QString::NormalizationForm_C));
         const QStringList lines = hint->text().split(QChar::LineSeparator);

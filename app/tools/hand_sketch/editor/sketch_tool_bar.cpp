@@ -6,7 +6,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <chrono>
+#include <cmath>
+#include <map>
 
+#include "framework/motion.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/elided_lines.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
@@ -81,11 +86,31 @@ SketchToolButton commandButton(const char* id, const char* label, const char* ic
     return {id, label, icon, std::move(action), active, false};
 }
 
-QString toolButtonStyle(bool active, bool warning) {
-    const char* fill = !active ? "transparent" : warning ? "#FEF2F2" : "#E7F2EE";
-    const char* border = !active ? "transparent" : warning ? "#DC2626" : "#103D32";
+QColor mix(const QColor& from, const QColor& to, double t) {
+    const auto at = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return QColor(at(from.red(), to.red()), at(from.green(), to.green()),
+                  at(from.blue(), to.blue()), at(from.alpha(), to.alpha()));
+}
+
+// The tile's colours `look` of the way from plain (0) to highlighted (1).
+struct ToolTileLook {
+    QColor fill, border, icon, label;
+};
+ToolTileLook toolTileLook(double look, bool warning) {
+    const QColor fill = warning ? QColor(0xFE, 0xF2, 0xF2) : QColor(0xE7, 0xF2, 0xEE);
+    const QColor border = warning ? QColor(0xDC, 0x26, 0x26) : QColor(0x10, 0x3D, 0x32);
+    const QColor plainIcon = warning ? QColor(0xB9, 0x1C, 0x1C) : QColor(0x4A, 0x5A, 0x70);
+    QColor clearFill = fill, clearBorder = border;
+    clearFill.setAlpha(0);
+    clearBorder.setAlpha(0);
+    return {mix(clearFill, fill, look), mix(clearBorder, border, look),
+            mix(plainIcon, border, look),
+            mix(QColor(0x4A, 0x5A, 0x70), QColor(0x10, 0x3D, 0x32), look)};
+}
+
+QString toolButtonStyle(const ToolTileLook& look) {
     return QStringLiteral("QPushButton{background:%1;border:1.2px solid %2;border-radius:12px;}")
-        .arg(QString::fromLatin1(fill), QString::fromLatin1(border));
+        .arg(look.fill.name(QColor::HexArgb), look.border.name(QColor::HexArgb));
 }
 
 }  // namespace
@@ -154,26 +179,21 @@ constexpr int kToolBarHeight = 62;
 }  // namespace
 
 QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<void()> onTap,
-                                  QWidget* parent) {
+                                  QWidget* parent, std::optional<bool> wasActive) {
     auto* tile = new QPushButton(parent);
     tile->setObjectName(QStringLiteral("hs-tool-") + QString::fromStdString(button.id));
     tile->setFixedSize(62, 56);
     tile->setToolTip(QString::fromStdString(button.label));
     tile->setProperty("active", button.active);
     tile->setProperty("warning", button.warning);
-    tile->setStyleSheet(toolButtonStyle(button.active, button.warning));
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
-    const char* iconColor = button.active ? (button.warning ? "#DC2626" : "#103D32")
-                                          : (button.warning ? "#B91C1C" : "#4A5A70");
     auto* icon = new QLabel(tile);
-    showSign(icon, QString::fromStdString(button.icon), 20, QColor(QString::fromLatin1(iconColor)));
     icon->setAlignment(Qt::AlignCenter);
-    // Two lines of the label ("Drawing Check") and the sign share the tile's 56 pixels.
+    // Two lines of the label ("Drawing Check") and the icon share the tile's 56 pixels.
     icon->setFixedHeight(22);
-    icon->setStyleSheet(
-        QStringLiteral("color:%1;font-size:18px;background:transparent;").arg(iconColor));
+    icon->setStyleSheet(QStringLiteral("background:transparent;"));
     auto* label = new QLabel(tile);
     label->setObjectName(QStringLiteral("hs-tool-label"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -187,12 +207,40 @@ QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<
     const kit::ElidedLines lines =
         kit::elidedLines(QString::fromStdString(button.label), labelFont, 58, 2);
     label->setText(lines.lines.join(QChar::LineSeparator));
-    label->setStyleSheet(
-        QStringLiteral("color:%1;background:transparent;")
-            .arg(button.active ? QStringLiteral("#103D32") : QStringLiteral("#4A5A70")));
     for (QLabel* part : {icon, label}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(icon);
     column->addWidget(label);
+
+    const QString sign = QString::fromStdString(button.icon);
+    const bool warning = button.warning;
+    const auto apply = [tile, icon, label, sign, warning](double look) {
+        const ToolTileLook colours = toolTileLook(look, warning);
+        tile->setProperty("look", look);
+        tile->setStyleSheet(toolButtonStyle(colours));
+        showSign(icon, sign, 20, colours.icon);
+        label->setStyleSheet(
+            QStringLiteral("color:%1;background:transparent;").arg(colours.label.name()));
+    };
+    const double to = button.active ? 1.0 : 0.0;
+    const double from = wasActive ? (*wasActive ? 1.0 : 0.0) : to;
+    apply(from);
+    if (from != to) {
+        // The look glides to the new highlight; with motion off it is there at once.
+        auto* glide = new QVariantAnimation(tile);
+        glide->setObjectName(QStringLiteral("hs-tool-look"));
+        glide->setStartValue(from);
+        glide->setEndValue(to);
+        glide->setDuration(static_cast<int>(
+            framework::motionDurationOf(tile, std::chrono::milliseconds(180)).count()));
+        glide->setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(glide, &QVariantAnimation::valueChanged, tile,
+                         [apply](const QVariant& value) { apply(value.toDouble()); });
+        QObject::connect(glide, &QVariantAnimation::finished, tile, [apply, to] { apply(to); });
+        if (glide->duration() > 0)
+            glide->start();
+        else
+            apply(to);
+    }
     QObject::connect(tile, &QPushButton::clicked, tile, [onTap = std::move(onTap)] {
         if (onTap) onTap();
     });
@@ -230,6 +278,10 @@ SketchToolBar::SketchToolBar(SketchEditor& editor, QWidget* parent)
 }
 
 void SketchToolBar::refresh() {
+    // Which buttons were highlighted, so that a change of highlight glides.
+    std::map<std::string, bool> wasActive;
+    if (!shown_.empty())
+        for (const auto& b : buttons_) wasActive[b.id] = b.active;
     buttons_ = sketchToolButtons(editor_);
     // The bar is refreshed with every repaint of the editor; it is rebuilt only when a button
     // comes, goes or changes its highlight.
@@ -276,7 +328,7 @@ void SketchToolBar::refresh() {
                         return;
                     }
             },
-            strip));
+            strip, wasActive.count(id) ? std::optional<bool>(wasActive[id]) : std::nullopt));
     }
     row_->addStretch(1);
 }
