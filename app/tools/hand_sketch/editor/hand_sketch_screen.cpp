@@ -655,7 +655,11 @@ QWidget* HandSketchState::objectsBody(QWidget* parent, std::function<void()> reb
             any = true;
             const QString key = QStringLiteral("hs-object-%1-%2").arg(q(kind)).arg(i);
             auto* row = new QHBoxLayout();
-            auto* label = new QPushButton(q(editor_->objectLabel(kind, i)), body);
+            // One line: a long name is cut with an ellipsis and shown whole in the tooltip.
+            const QString name = q(editor_->objectLabel(kind, i));
+            auto* label = new QPushButton(body);
+            label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, 300));
+            label->setToolTip(name);
             label->setObjectName(key);
             label->setFlat(true);
             label->setStyleSheet(QStringLiteral("text-align:left;"));
