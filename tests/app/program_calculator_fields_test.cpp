@@ -4,7 +4,9 @@
 // field had before the notice changed.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -63,6 +65,104 @@ QString noticeText(QWidget* notice) {
     if (!notice || !notice->isVisible()) return QString();
     QWidget* text = notice->findChild<QWidget*>(QStringLiteral("notice-text"));
     return text ? text->property("text").toString() : QString();
+}
+
+// The shape (the alpha) of the icon font's glyph `name` drawn in a square of `size` pixels.
+QImage glyphShape(const QString& name, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("Material Icons"));
+    font.setPixelSize(size);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+    painter.end();
+    return image.convertToFormat(QImage::Format_Alpha8);
+}
+
+QImage iconShape(const QIcon& icon, int size) {
+    return icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_Alpha8);
+}
+
+// The hissa calculator's header, save and restart buttons and its hint carry the icon font's
+// history, bookmark, restart and light-bulb glyphs (a drawing of one's own comes out another
+// shape), and the dag share's hint and error carry the light bulb and the error mark.
+TEST_F(CalculatorFieldsTest, TheShareCalculatorsButtonsCarryTheirNamedIcons) {
+    ASSERT_FALSE(glyphShape(QStringLiteral("history"), 24) ==
+                 glyphShape(QStringLiteral("bookmark"), 24))
+        << "the icon font is missing";
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hissa-calculator")));
+    const struct {
+        const char* key;
+        const char* glyph;
+    } buttons[] = {{"hissa-history-button", "history"},
+                   {"hissa-save", "bookmark"},
+                   {"hissa-new", "restart_alt"}};
+    for (const auto& button : buttons) {
+        QWidget* shown = waitShown(QString::fromLatin1(button.key));
+        ASSERT_NE(shown, nullptr) << button.key;
+        const QIcon icon = shown->property("icon").value<QIcon>();
+        ASSERT_FALSE(icon.isNull()) << button.key;
+        EXPECT_EQ(iconShape(icon, 24), glyphShape(QString::fromLatin1(button.glyph), 24))
+            << button.key << " does not show the font's " << button.glyph;
+    }
+
+    // The dag share: the light bulb over the sample values, the error mark once the total goes.
+    shoot(QStringLiteral("hissa-calculator"));
+    closeEveryTool();
+
+    // The ana-ganda converter's add button carries the person with a plus.
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("ana-gonda")));
+    QWidget* add = waitShown(QStringLiteral("ana-dist-add"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(iconShape(add->property("icon").value<QIcon>(), 24),
+              glyphShape(QStringLiteral("person_add"), 24));
+    QWidget* print = waitShown(QStringLiteral("ana-print"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(iconShape(print->property("icon").value<QIcon>(), 48),
+              glyphShape(QStringLiteral("print"), 48));
+    closeEveryTool();
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("dag-portion")));
+    const auto noticePicture = [](const char* key) {
+        QWidget* notice = waitShown(QString::fromLatin1(key));
+        QImage picture;
+        if (!notice) return picture;
+        for (QLabel* label : notice->findChildren<QLabel*>())
+            if (!label->pixmap().isNull()) picture = label->pixmap().toImage();
+        return picture.convertToFormat(QImage::Format_Alpha8);
+    };
+    const QImage bulb = noticePicture("dag-hint");
+    ASSERT_FALSE(bulb.isNull());
+    const auto nearest = [](const QImage& shown, std::initializer_list<const char*> glyphs) {
+        // The glyph whose shape at the shown size differs least from the shown picture.
+        std::string best;
+        long bestDifference = -1;
+        for (const char* glyph : glyphs) {
+            const QImage shape =
+                glyphShape(QString::fromLatin1(glyph), 48)
+                    .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            long difference = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    difference += std::abs(qAlpha(shown.pixel(x, y)) - qAlpha(shape.pixel(x, y)));
+            if (bestDifference < 0 || difference < bestDifference) {
+                bestDifference = difference;
+                best = glyph;
+            }
+        }
+        return best;
+    };
+    EXPECT_EQ(nearest(bulb, {"lightbulb", "error", "info"}), "lightbulb");
+    // The first click into a field takes the sample values away: the total is then missing.
+    click(shownLine(QStringLiteral("dag-total")));
+    clearField(shownLine(QStringLiteral("dag-total")));
+    const QImage error = noticePicture("dag-error");
+    ASSERT_FALSE(error.isNull());
+    EXPECT_EQ(nearest(error, {"lightbulb", "error", "info"}), "error");
+    shoot(QStringLiteral("dag-share-error"));
 }
 
 // The ana-ganda converter opened from the catalogue: clicking a co-sharer's ganda cell opens its

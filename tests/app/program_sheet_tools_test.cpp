@@ -21,8 +21,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QVariantAnimation>
 #include <cctype>
 #include <tuple>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
 #include "tests/support/outside_tools.h"
@@ -798,6 +800,402 @@ TEST_F(SheetToolsProgramTest, TheHandSketchToolBarAndPrintSaveSheetStayWholeInTh
                         Qt::Key_Escape);
         pumpTurns(10);
         closeTabs();
+    }
+}
+
+// The hand sketch's page alone, without the toasts that stand over the window.
+void shootScreen(const QString& name) {
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    pumpTurns(60);
+    if (QWidget* screen = findShown(QStringLiteral("hs-screen")))
+        screen->grab().save(dir + "/" + name + ".png");
+}
+
+// The picture an icon button shows, at the size it is drawn.
+QImage iconPicture(QAbstractButton* button) {
+    return button->icon().pixmap(button->iconSize()).toImage();
+}
+
+// Whether every picture differs from every other one: a glyph the font does not carry comes
+// out as the same neutral mark, and a sign written as text comes out as no picture at all.
+std::string samePictures(const std::vector<std::pair<QString, QImage>>& pictures) {
+    std::string same;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].second.isNull()) same += pictures[i].first.toStdString() + " has none; ";
+        for (size_t j = i + 1; j < pictures.size(); ++j) {
+            if (!pictures[i].second.isNull() && pictures[i].second == pictures[j].second)
+                same += pictures[i].first.toStdString() + " = " + pictures[j].first.toStdString() +
+                        "; ";
+        }
+    }
+    return same;
+}
+
+// The hand sketch's canvas controls and tool bar show icons, not signs written as text: the
+// round zoom buttons, every tool tile (one distinct icon each, its label in at most two lines),
+// the "Shapes" button, the selected plot's close button and the eye, lock and order buttons of
+// the objects sheet, whose eye and lock change their icon as the object is hidden and locked.
+TEST_F(SheetToolsProgramTest, TheHandSketchCanvasControlsAndToolBarShowIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+
+    std::vector<std::pair<QString, QImage>> zoom;
+    for (const char* tip : {"Zoom in", "Zoom out", "সম্পূর্ণ নকশা দেখুন"}) {
+        auto* button = qobject_cast<QAbstractButton*>(
+            waitShown(QStringLiteral("hs-zoom-") + QString::fromUtf8(tip)));
+        ASSERT_NE(button, nullptr) << tip;
+        EXPECT_TRUE(button->text().isEmpty()) << tip << ": " << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(tip));
+        EXPECT_EQ(button->size(), QSize(42, 42)) << tip;
+        zoom.emplace_back(QString::fromUtf8(tip), iconPicture(button));
+    }
+    EXPECT_EQ(samePictures(zoom), "");
+
+    QWidget* bar = waitShown(QStringLiteral("hs-toolbar"));
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::pair<QString, QImage>> tools;
+    for (QWidget* tile : bar->findChildren<QWidget*>()) {
+        if (!tile->isVisible() || !tile->objectName().startsWith(QStringLiteral("hs-tool-")) ||
+            tile->objectName() == QStringLiteral("hs-tool-label"))
+            continue;
+        QImage picture;
+        for (QLabel* part : tile->findChildren<QLabel*>()) {
+            if (part->objectName() == QStringLiteral("hs-tool-label")) {
+                const QStringList lines = part->text().split(QChar::LineSeparator);
+                EXPECT_LE(lines.size(), 2) << part->text().toStdString();
+                for (const QString& line : lines)
+                    EXPECT_LE(QFontMetrics(part->font()).horizontalAdvance(line), tile->width())
+                        << tile->objectName().toStdString() << ": " << line.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(part->text().isEmpty())
+                << tile->objectName().toStdString() << " writes " << part->text().toStdString();
+            if (!part->pixmap().isNull()) picture = part->pixmap().toImage();
+        }
+        tools.emplace_back(tile->objectName(), picture);
+    }
+    EXPECT_GE(tools.size(), 27u);
+    EXPECT_EQ(samePictures(tools), "");
+
+    // The header's back, undo, redo and menu buttons and the three steps below the tool bar.
+    std::vector<std::pair<QString, QImage>> frame;
+    for (const char* key : {"hs-back", "hs-undo", "hs-redo", "hs-header-menu", "hs-step-home",
+                            "hs-step-new", "hs-step-export"}) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        if (!QString::fromLatin1(key).startsWith(QStringLiteral("hs-step-"))) {
+            EXPECT_TRUE(button->text().isEmpty()) << key << ": " << button->text().toStdString();
+        }
+        frame.emplace_back(QString::fromLatin1(key), iconPicture(button));
+    }
+    EXPECT_EQ(samePictures(frame), "");
+    auto* tile = qobject_cast<QLabel*>(waitShown(QStringLiteral("hs-header-tile")));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->pixmap().isNull());
+    EXPECT_NE(waitShown(QStringLiteral("hs-autosave-icon")), nullptr);
+
+    auto* shapes = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-shapes")));
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_EQ(shapes->text(), QStringLiteral("Shapes"));
+    EXPECT_FALSE(shapes->icon().isNull());
+    shootScreen(QStringLiteral("hand-sketch-canvas-controls"));
+
+    // A rectangle, then picked with the select tool: its bar has a close icon.
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    // The chosen tile glides into its highlight over 180 ms, the one it took over from out of it.
+    for (const auto& [key, to] : {std::pair<const char*, double>{"hs-tool-plot", 1.0},
+                                  std::pair<const char*, double>{"hs-tool-select", 0.0}}) {
+        QWidget* tile = waitShown(QString::fromLatin1(key));
+        ASSERT_NE(tile, nullptr) << key;
+        auto* glide = tile->findChild<QVariantAnimation*>(QStringLiteral("hs-tool-look"));
+        ASSERT_NE(glide, nullptr) << key << " changes its look at once";
+        EXPECT_EQ(glide->duration(), 180) << key;
+        EXPECT_EQ(glide->startValue().toDouble(), 1.0 - to) << key;
+        EXPECT_EQ(glide->endValue().toDouble(), to) << key;
+        EXPECT_TRUE(pumpUntil([&] { return tile->property("look").toDouble() == to; })) << key;
+    }
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+    tap(corners[0] + QPoint(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    tap(c);
+    auto* close = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-selection-close")));
+    ASSERT_NE(close, nullptr) << shownKeys();
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    EXPECT_FALSE(iconPicture(close).isNull());
+    EXPECT_EQ(close->toolTip(), QString::fromUtf8("নির্বাচন বাতিল"));
+    shootScreen(QStringLiteral("hand-sketch-selection-bar"));
+    click(close);
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-selection-bar")));
+
+    // The objects sheet: icons on every button of the plot's row.
+    click(waitShown(QStringLiteral("hs-tool-layers")));
+    const auto rowButton = [](const char* part) {
+        return qobject_cast<QAbstractButton*>(
+            waitShown(QStringLiteral("hs-object-plot-0-") + QString::fromLatin1(part)));
+    };
+    auto* eye = rowButton("visible");
+    ASSERT_NE(eye, nullptr) << shownKeys();
+    std::vector<std::pair<QString, QImage>> row;
+    for (const char* part : {"visible", "lock", "up", "down"}) {
+        auto* button = rowButton(part);
+        ASSERT_NE(button, nullptr) << part;
+        row.emplace_back(QString::fromLatin1(part), iconPicture(button));
+    }
+    EXPECT_EQ(samePictures(row), "");
+    EXPECT_TRUE(eye->text().isEmpty()) << eye->text().toStdString();
+    EXPECT_TRUE(rowButton("lock")->text().isEmpty());
+    EXPECT_EQ(rowButton("up")->text(), QString::fromUtf8("উপরে"));
+    EXPECT_EQ(rowButton("down")->text(), QString::fromUtf8("নিচে"));
+    // A single plot can go neither up nor down.
+    EXPECT_FALSE(rowButton("up")->isEnabled());
+    EXPECT_FALSE(rowButton("down")->isEnabled());
+    shootScreen(QStringLiteral("hand-sketch-objects-sheet"));
+    const QImage shownEye = iconPicture(eye), openLock = iconPicture(rowButton("lock"));
+    click(eye);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* now = rowButton("visible");
+        return now && iconPicture(now) != shownEye;
+    })) << "the eye is not struck when the plot is hidden";
+    click(rowButton("lock"));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* now = rowButton("lock");
+        return now && iconPicture(now) != openLock && iconPicture(now) != shownEye;
+    })) << "the lock does not close";
+    shootScreen(QStringLiteral("hand-sketch-objects-sheet-hidden-locked"));
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+}
+
+// The pictures of the menu tiles shown now, by key.
+std::vector<std::pair<QString, QImage>> shownMenuIcons() {
+    std::vector<std::pair<QString, QImage>> icons;
+    for (QWidget* tile : programView()->findChildren<QWidget*>()) {
+        if (!tile->isVisible() || !tile->objectName().startsWith(QStringLiteral("hs-menu-")) ||
+            tile->objectName() == QStringLiteral("hs-menu-icon") ||
+            tile->objectName() == QStringLiteral("hs-menu-label"))
+            continue;
+        auto* icon = tile->findChild<QLabel*>(QStringLiteral("hs-menu-icon"));
+        icons.emplace_back(tile->objectName(),
+                           icon && !icon->pixmap().isNull() ? icon->pixmap().toImage() : QImage());
+    }
+    return icons;
+}
+
+// The point entry bar's chips and the tiles of the object and point menus carry an icon each
+// before their labels, the menus' tiles one distinct icon each, the delete tile's in red.
+TEST_F(SheetToolsProgramTest, TheHandSketchMenusAndPointEntryChipsShowIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+
+    std::vector<std::pair<QString, QImage>> chips;
+    const struct {
+        const char* key;
+        const char* label;
+    } entry[] = {{"hs-draft-cancel", "বাতিল"},
+                 {"hs-draft-value", "মান দিন"},
+                 {"hs-draft-finish", "প্লট শেষ করুন"}};
+    for (const auto& chip : entry) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(chip.key)));
+        ASSERT_NE(button, nullptr) << chip.key << " among " << shownKeys();
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(chip.label));
+        chips.emplace_back(QString::fromLatin1(chip.key), iconPicture(button));
+    }
+    EXPECT_EQ(samePictures(chips), "");
+    // The plain chips are light grey, the finishing one dark green.
+    QWidget* cancel = waitShown(QStringLiteral("hs-draft-cancel"));
+    QWidget* finish = waitShown(QStringLiteral("hs-draft-finish"));
+    const QImage cancelPicture = cancel->grab().toImage();
+    const QImage finishPicture = finish->grab().toImage();
+    EXPECT_EQ(cancelPicture.pixelColor(4, cancel->height() / 2).name(), QStringLiteral("#e9ede9"));
+    EXPECT_EQ(finishPicture.pixelColor(4, finish->height() / 2).name(), QStringLiteral("#103d32"));
+    shootScreen(QStringLiteral("hand-sketch-point-entry-bar"));
+    click(finish);
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+
+    // The plot's object menu, opened from its row of the objects sheet.
+    click(waitShown(QStringLiteral("hs-tool-layers")));
+    click(waitShown(QStringLiteral("hs-object-plot-0")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-menu-কোণার নাম")), nullptr) << shownKeys();
+    pumpTurns(10);
+    const auto objectTiles = shownMenuIcons();
+    EXPECT_EQ(objectTiles.size(), 11u);
+    EXPECT_EQ(samePictures(objectTiles), "");
+    for (const auto& [key, picture] : objectTiles) {
+        if (key != QString::fromUtf8("hs-menu-মুছুন") || picture.isNull()) continue;
+        // The delete tile's icon is red: its darkest pixel has far more red than green.
+        QColor ink(0, 0, 0, 0);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (const QColor p = picture.pixelColor(x, y); p.alpha() > ink.alpha()) ink = p;
+        EXPECT_GT(ink.red(), ink.green() + 100) << ink.name().toStdString();
+    }
+    shoot(QStringLiteral("hand-sketch-object-menu"));
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+
+    // The point menu.
+    click(waitShown(QStringLiteral("hs-tool-points")));
+    ASSERT_NE(waitShown(QString::fromUtf8("hs-menu-পয়েন্ট সরান")), nullptr) << shownKeys();
+    pumpTurns(10);
+    const auto pointTiles = shownMenuIcons();
+    EXPECT_EQ(pointTiles.size(), 3u);
+    EXPECT_EQ(samePictures(pointTiles), "");
+    click(waitShown(QStringLiteral("hs-sheet-close")));
+    ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+}
+
+// The editor's sheets show their named icons: the close button of every sheet, the drawing
+// check's summary mark, the photo sheet's add-photo button, the measurement sheet's diagonal
+// button, the report details' chevron and the projects sheet's save and download buttons.
+TEST_F(SheetToolsProgramTest, TheHandSketchSheetsShowTheirIcons) {
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitRested(canvas));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->width() > 300 && canvas->height() > 300; }));
+    const QPoint c = canvas->rect().center();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        pumpTurns(4);
+    };
+    click(waitShown(QStringLiteral("hs-tool-plot")));
+    const QPoint corners[] = {c + QPoint(-120, -80), c + QPoint(120, -80), c + QPoint(120, 80),
+                              c + QPoint(-120, 80)};
+    for (const QPoint at : corners) tap(at);
+    tap(corners[0] + QPoint(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return autosavedCorners() == 4; }, 20000));
+
+    const auto closeSheet = [] {
+        auto* close = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-sheet-close")));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+        EXPECT_FALSE(iconPicture(close).isNull());
+        click(close);
+        ASSERT_TRUE(waitGone(QStringLiteral("hs-sheet")));
+        pumpTurns(4);
+    };
+    const auto labelPicture = [](const char* key) {
+        auto* label = qobject_cast<QLabel*>(waitShown(QString::fromLatin1(key)));
+        return label ? label->pixmap().toImage() : QImage();
+    };
+    const auto buttonPicture = [](const char* key) {
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        return button ? iconPicture(button) : QImage();
+    };
+
+    click(waitShown(QStringLiteral("hs-tool-check")));
+    EXPECT_FALSE(labelPicture("hs-check-summary-icon").isNull()) << shownKeys();
+    shoot(QStringLiteral("hand-sketch-check-sheet"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-tool-photo")));
+    EXPECT_FALSE(buttonPicture("hs-photo-pick").isNull()) << shownKeys();
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    tap(c);
+    click(waitShown(QStringLiteral("hs-selection-solve")));
+    auto* diagonal =
+        qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("hs-measure-add-diagonal")));
+    ASSERT_NE(diagonal, nullptr) << shownKeys();
+    EXPECT_EQ(diagonal->text(), QString::fromUtf8("কর্ণ যোগ করুন"));
+    EXPECT_FALSE(iconPicture(diagonal).isNull());
+    shoot(QStringLiteral("hand-sketch-measure-sheet"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-step-export")));
+    const QImage folded = labelPicture("hs-export-details-chevron");
+    EXPECT_FALSE(folded.isNull()) << shownKeys();
+    click(waitShown(QStringLiteral("hs-export-details")));
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage now = labelPicture("hs-export-details-chevron");
+        return !now.isNull() && now != folded;
+    })) << "the chevron does not turn when the details open";
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+
+    click(waitShown(QStringLiteral("hs-step-home")));
+    ASSERT_TRUE(pumpUntil([] { return findShown(QStringLiteral("hs-canvas")) == nullptr; }, 5000));
+    // The start page: the intro card's drawing icon and an icon tile on every action card.
+    EXPECT_FALSE(labelPicture("hs-start-intro-icon").isNull());
+    std::vector<std::pair<QString, QImage>> starts;
+    for (const char* key : {"hs-start-new-icon", "hs-start-photo-icon", "hs-start-restore-icon",
+                            "hs-start-projects-icon", "hs-start-open-icon"})
+        starts.emplace_back(QString::fromLatin1(key), labelPicture(key));
+    EXPECT_EQ(samePictures(starts), "");
+    shoot(QStringLiteral("hand-sketch-start-page"));
+    click(waitShown(QStringLiteral("hs-start-projects")));
+    EXPECT_FALSE(buttonPicture("hs-projects-save").isNull()) << shownKeys();
+    EXPECT_FALSE(buttonPicture("hs-projects-device").isNull());
+    EXPECT_NE(buttonPicture("hs-projects-save"), buttonPicture("hs-projects-device"));
+    shoot(QStringLiteral("hand-sketch-projects-sheet"));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+}
+
+// The canvas hint keeps to two lines in a narrow window, cut with an ellipsis, its whole text
+// in the tooltip; in a wide one it is whole.
+TEST_F(SheetToolsProgramTest, TheHandSketchHintKeepsToTwoLines) {
+    WindowSizeKeeper keeper;
+    ASSERT_NO_FATAL_FAILURE(openFromCatalogue(QStringLiteral("hand-sketch-to-digital-report")));
+    click(waitShown(QStringLiteral("hs-start-new")));
+    ASSERT_NE(waitShown(QStringLiteral("hs-canvas")), nullptr);
+    click(waitShown(QStringLiteral("hs-tool-select")));
+    const QString whole = QString::fromUtf8(
+        "নির্বাচন করুন • ফাঁকা জায়গায় ট্যাপ করলে নির্বাচন বাতিল • দীর্ঘক্ষণ চাপলে Edit/Delete");
+    // The widest window and the narrowest one the program allows.
+    for (const int width : {1280, 400}) {
+        SCOPED_TRACE(width);
+        programView()->resize(width, 800);
+        auto* hint = qobject_cast<QLabel*>(waitShown(QStringLiteral("hs-hint")));
+        ASSERT_NE(hint, nullptr);
+        QWidget* canvas = waitShown(QStringLiteral("hs-canvas"));
+        ASSERT_TRUE(pumpUntil([&] { return canvas->width() <= programView()->width(); }));
+        pumpTurns(10);
+        EXPECT_EQ(hint->toolTip().normalized(QString::NormalizationForm_C),
+                  whole.normalized(QString::NormalizationForm_C));
+        const QStringList lines = hint->text().split(QChar::LineSeparator);
+        EXPECT_LE(lines.size(), 2) << hint->text().toStdString();
+        const QFontMetrics metrics(hint->font());
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), hint->width() - 22) << line.toStdString();
+        if (metrics.horizontalAdvance(whole) > 2 * (hint->width() - 22)) {
+            EXPECT_TRUE(hint->text().endsWith(QChar(0x2026))) << hint->text().toStdString();
+        } else {
+            EXPECT_EQ(QString(hint->text())
+                          .replace(QChar::LineSeparator, ' ')
+                          .simplified()
+                          .normalized(QString::NormalizationForm_C),
+                      whole.normalized(QString::NormalizationForm_C));
+        }
+        // The hint stays clear of the zoom column on its right.
+        EXPECT_LE(hint->geometry().right(), canvas->width() - 62);
+        shootScreen(QStringLiteral("hand-sketch-hint-%1").arg(width));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "calculators/shares/explanation_card.h"
 #include "framework/keys.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
 #include "shell/panels/kit_text.h"
@@ -625,7 +626,7 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
     }
 
     auto* compute = new ToolPrimaryButton(QStringLiteral("হিসাব করে রিপোর্ট দেখুন"),
-                                          glyphIcon(KitGlyph::check, Qt::white),
+                                          namedFontIcon("calculate", Qt::white, 24),
                                           [this, node] { computeLaterPhase(node); });
     framework::setKey(compute, QStringLiteral("phase-compute-") + id);
     parts.push_back(compute);
@@ -688,11 +689,11 @@ QWidget* InheritanceScreenState::buildPhasePanel(const std::shared_ptr<EstateNod
                 QMargins(10, 8, 10, 8), QColor(0xF8, 0xFA, 0xFC)));
         }
         auto* pdf = new ToolSecondaryButton(QStringLiteral("এই ব্যক্তির আলাদা PDF"),
-                                            glyphIcon(KitGlyph::document),
+                                            namedFontIcon("picture_as_pdf", Qt::black, 24),
                                             [this, node] { exportNodeReport(node, false); });
         framework::setKey(pdf, QStringLiteral("phase-pdf-") + id);
         auto* shareButton =
-            new ToolSecondaryButton(QStringLiteral("শেয়ার"), glyphIcon(KitGlyph::forward),
+            new ToolSecondaryButton(QStringLiteral("শেয়ার"), namedFontIcon("share", Qt::black, 24),
                                     [this, node] { exportNodeReport(node, true); });
         framework::setKey(shareButton, QStringLiteral("phase-share-button-") + id);
         parts.push_back(row({pdf, shareButton}));

@@ -19,6 +19,7 @@
 #include "shell/common/bengali_qstring.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/choices.h"
 #include "shell/panels/kit_glyphs.h"
@@ -46,32 +47,11 @@ QString grouped(int decimals, double value) {
 }
 
 QIcon bulbIcon() {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kAmber, 3.4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawEllipse(QPointF(24, 19), 11, 11);
-    painter.drawLine(QPointF(19, 34), QPointF(29, 34));
-    painter.drawLine(QPointF(20, 40), QPointF(28, 40));
-    painter.end();
-    return QIcon(pixmap);
+    return namedFontIcon("lightbulb", kAmber, 48);
 }
 
-// A printer: the paper tray on top, the body, and the printed sheet coming out below.
 QIcon printIcon() {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 3.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(14, 6, 20, 10));
-    painter.drawRoundedRect(QRectF(6, 16, 36, 18), 3, 3);
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(14, 28, 20, 14));
-    painter.end();
-    return QIcon(pixmap);
+    return namedFontIcon("print", Qt::black, 48);
 }
 
 NoticeBox* amberNotice(const QString& text, const QString& key) {
@@ -337,7 +317,8 @@ QWidget* AnaGandaScreenState::buildDistribution() {
 
     QWidget* cardsHost = nullptr;
     cardHosts_[0] = emptyColumn(cardsHost, QStringLiteral("ana-dist-cards"));
-    auto* add = new ToolSecondaryButton(QString::fromUtf8(kAddRowLabel), glyphIcon(KitGlyph::plus),
+    auto* add = new ToolSecondaryButton(QString::fromUtf8(kAddRowLabel),
+                                        namedFontIcon("person_add", Qt::black, 24),
                                         [this] { addRow(distribution); });
     add->setObjectName(QStringLiteral("ana-dist-add"));
 
@@ -408,7 +389,8 @@ QWidget* AnaGandaScreenState::buildCheck() {
 
     QWidget* cardsHost = nullptr;
     cardHosts_[1] = emptyColumn(cardsHost, QStringLiteral("ana-check-cards"));
-    auto* add = new ToolSecondaryButton(QString::fromUtf8(kAddRowLabel), glyphIcon(KitGlyph::plus),
+    auto* add = new ToolSecondaryButton(QString::fromUtf8(kAddRowLabel),
+                                        namedFontIcon("person_add", Qt::black, 24),
                                         [this] { addRow(check); });
     add->setObjectName(QStringLiteral("ana-check-add"));
 

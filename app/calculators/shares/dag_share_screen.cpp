@@ -1,11 +1,11 @@
 #include "calculators/shares/dag_share_screen.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "calculators/shares/calculator_page_frame.h"
 #include "calculators/shares/explanation_card.h"
 #include "framework/keys.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/panels/kit_text.h"
 #include "shell/panels/number_inputs.h"
@@ -22,22 +22,7 @@ const QColor kRed(0xDC, 0x26, 0x26);
 const QColor kRedTint(0xFE, 0xF2, 0xF2);
 
 QIcon noticeIcon(bool error) {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(error ? kRed : kAmber, 3.4, Qt::SolidLine, Qt::RoundCap));
-    if (error) {
-        painter.drawEllipse(QPointF(24, 24), 17, 17);
-        painter.drawLine(QPointF(24, 15), QPointF(24, 26));
-        painter.drawPoint(QPointF(24, 33));
-    } else {
-        painter.drawEllipse(QPointF(24, 19), 11, 11);
-        painter.drawLine(QPointF(19, 34), QPointF(29, 34));
-        painter.drawLine(QPointF(20, 40), QPointF(28, 40));
-    }
-    painter.end();
-    return QIcon(pixmap);
+    return error ? namedFontIcon("error", kRed, 48) : namedFontIcon("lightbulb", kAmber, 48);
 }
 
 }  // namespace

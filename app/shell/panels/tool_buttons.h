@@ -13,11 +13,13 @@ namespace quillmark {
 // 19-pixel icon (in the colour, else ink), with a tooltip.
 class ToolIconButton : public PressableCard {
     Q_OBJECT
+    Q_PROPERTY(QIcon icon READ icon)
   public:
     ToolIconButton(const QIcon& icon, Callback onTap, const QString& tooltip,
                    std::optional<QColor> colour = std::nullopt, QWidget* parent = nullptr);
 
     QColor iconColour() const;
+    QIcon icon() const { return icon_; }
     void setIcon(const QIcon& icon);
     // The square's fill and border, for a button on a dark or coloured band where white would
     // hide a white icon.

@@ -18,6 +18,7 @@
 #include "framework/navigator.h"
 #include "shell/common/grouped_number_text.h"
 #include "shell/common/number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/how_to_sheet.h"
 #include "shell/kits/unsaved_work_guard.h"
 #include "storage/files/saved_exports.h"
@@ -35,13 +36,26 @@ namespace {
 constexpr const char* kTitle = "হাত নকশা to Digital রিপোর্ট";
 
 QPushButton* startAction(const QString& title, const QString& subtitle, const QString& key,
-                         bool highlighted, QWidget* parent) {
+                         bool highlighted, const char* icon, QWidget* parent) {
     auto* card = new QPushButton(parent);
     card->setObjectName(key);
     // The card's texts are labels inside it: the card itself is called by its title.
     card->setAccessibleName(title);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    // The icon tile: pale green with a green icon, or white on the highlighted card's green.
+    auto* tile = new QLabel(card);
+    tile->setObjectName(key + QStringLiteral("-icon"));
+    tile->setFixedSize(40, 40);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(
+        namedFontIcon(icon, highlighted ? QColor(Qt::white) : QColor(0x10, 0x3D, 0x32), 22)
+            .pixmap(22, 22));
+    tile->setStyleSheet(highlighted
+                            ? QStringLiteral("background:rgba(255,255,255,40);border-radius:12px;")
+                            : QStringLiteral("background:#E7F2EE;border-radius:12px;"));
+    row->addWidget(tile);
     auto* texts = new QVBoxLayout();
     auto* head = new QLabel(title, card);
     head->setObjectName(key + QStringLiteral("-title"));
@@ -57,12 +71,14 @@ QPushButton* startAction(const QString& title, const QString& subtitle, const QS
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);
-    auto* chevron = new QLabel(QStringLiteral("›"), card);
-    chevron->setStyleSheet(
-        QStringLiteral("font-size:20px;color:%1;")
-            .arg(highlighted ? QStringLiteral("white") : QStringLiteral("#4A5A70")));
+    auto* chevron = new QLabel(card);
+    chevron->setPixmap(namedFontIcon("chevron_right",
+                                     highlighted ? QColor(Qt::white) : QColor(0x4A, 0x5A, 0x70), 20)
+                           .pixmap(20, 20));
     row->addWidget(chevron);
-    card->setMinimumHeight(subtitle.isEmpty() ? 52 : 64);
+    for (QLabel* part : card->findChildren<QLabel*>())
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    card->setMinimumHeight(64);
     card->setStyleSheet(
         QStringLiteral("QPushButton{background:%1;border:1px solid %2;"
                        "border-radius:16px;text-align:left;}")
@@ -71,15 +87,25 @@ QPushButton* startAction(const QString& title, const QString& subtitle, const QS
     return card;
 }
 
-QPushButton* iconButton(const QString& glyph, const QString& tooltip, const QString& key,
+// The icon font's glyph `name` in `colour`, pale grey while its button is disabled.
+QIcon glyph(const char* name, const QColor& colour, int size) {
+    QIcon icon = namedFontIcon(name, colour, size);
+    icon.addPixmap(namedFontIcon(name, QColor(0xC5, 0xCC, 0xD6), size).pixmap(size, size),
+                   QIcon::Disabled);
+    return icon;
+}
+
+QPushButton* iconButton(const char* icon, const QString& tooltip, const QString& key,
                         QWidget* parent) {
-    auto* button = new QPushButton(glyph, parent);
+    auto* button = new QPushButton(parent);
+    button->setIcon(glyph(icon, QColor(0x0F, 0x1B, 0x2D), 20));
+    button->setIconSize(QSize(20, 20));
     button->setObjectName(key);
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setFixedSize(42, 42);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;border-radius:13px;"
-                       "font-size:17px;color:#0F1B2D;}QPushButton:disabled{color:#C5CCD6;}"));
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton{background:white;border:1px solid #E0E3DE;border-radius:13px;}"));
     return button;
 }
 
@@ -274,14 +300,14 @@ QWidget* HandSketchState::buildStartPage() {
     auto* header = new QWidget(page);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(10, 6, 10, 6);
-    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("ফিরে যান"),
+    auto* back = iconButton("arrow_back", QStringLiteral("ফিরে যান"),
                             QStringLiteral("hs-start-back"), header);
     QObject::connect(back, &QPushButton::clicked, back, [this] {
         if (auto* navigator = framework::Navigator::maybeOf(screen())) navigator->maybePop();
     });
     auto* title = new QLabel(QString::fromUtf8(kTitle), header);
     title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:#0F1B2D;"));
-    auto* help = iconButton(QStringLiteral("?"), QStringLiteral("সাহায্য"),
+    auto* help = iconButton("help_outline", QStringLiteral("সাহায্য"),
                             QStringLiteral("hs-start-help"), header);
     QObject::connect(help, &QPushButton::clicked, help, [this] { showHelp(); });
     headerRow->addWidget(back);
@@ -316,6 +342,10 @@ QWidget* HandSketchState::buildStartPage() {
                             intro);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color:#15803D;"));
+    auto* drawing = new QLabel(intro);
+    drawing->setObjectName(QStringLiteral("hs-start-intro-icon"));
+    drawing->setPixmap(namedFontIcon("draw", QColor(0x10, 0x3D, 0x32), 28).pixmap(28, 28));
+    introColumn->addWidget(drawing);
     introColumn->addWidget(headline);
     introColumn->addWidget(body);
     introColumn->addWidget(note);
@@ -323,24 +353,24 @@ QWidget* HandSketchState::buildStartPage() {
 
     auto* fresh = startAction(QStringLiteral("নতুন ড্রয়িং শুরু করুন"),
                               QStringLiteral("Manual plot ও dimension drawing"),
-                              QStringLiteral("hs-start-new"), true, list);
+                              QStringLiteral("hs-start-new"), true, "draw", list);
     QObject::connect(fresh, &QPushButton::clicked, fresh, [this] { editor_->startDrawing(false); });
     restoreCard_ = startAction(QStringLiteral("সর্বশেষ ড্রয়িং পুনরুদ্ধার করুন"), {},
-                               QStringLiteral("hs-start-restore"), false, list);
+                               QStringLiteral("hs-start-restore"), false, "restore", list);
     QObject::connect(restoreCard_, &QPushButton::clicked, restoreCard_,
                      [this] { editor_->restoreAutosave(); });
     auto* overPhoto = startAction(QStringLiteral("ছবির উপর আঁকুন"),
                                   QStringLiteral("কাগজের নকশার ছবি নিচে রেখে আঁকুন"),
-                                  QStringLiteral("hs-start-photo"), false, list);
+                                  QStringLiteral("hs-start-photo"), false, "add_a_photo", list);
     QObject::connect(overPhoto, &QPushButton::clicked, overPhoto,
                      [this] { editor_->startDrawing(true); });
     // Outputs and projects: the project list and opening a project file.
     auto* projects = startAction(QStringLiteral("Projects"), QStringLiteral("সর্বশেষ ২০টি"),
-                                 QStringLiteral("hs-start-projects"), false, list);
+                                 QStringLiteral("hs-start-projects"), false, "folder", list);
     QObject::connect(projects, &QPushButton::clicked, projects,
                      [this] { editor_->showProjects(); });
     auto* openFile = startAction(QStringLiteral("Device থেকে Project খুলুন"), {},
-                                 QStringLiteral("hs-start-open"), false, list);
+                                 QStringLiteral("hs-start-open"), false, "file_open", list);
     QObject::connect(openFile, &QPushButton::clicked, openFile,
                      [this] { editor_->openProjectFile(); });
     for (QWidget* card : {static_cast<QWidget*>(fresh), static_cast<QWidget*>(overPhoto),
@@ -368,26 +398,38 @@ QWidget* HandSketchState::buildEditorPage() {
     header->setFixedHeight(52);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 4, 8, 4);
-    auto* back = iconButton(QStringLiteral("←"), QStringLiteral("ফিরে যান"),
-                            QStringLiteral("hs-back"), header);
+    auto* back =
+        iconButton("arrow_back", QStringLiteral("ফিরে যান"), QStringLiteral("hs-back"), header);
     QObject::connect(back, &QPushButton::clicked, back, [this] { editor_->backToStart(); });
+    // The tool's small green tile with the drawing icon.
+    auto* tile = new QLabel(header);
+    tile->setObjectName(QStringLiteral("hs-header-tile"));
+    tile->setFixedSize(32, 32);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(namedFontIcon("draw", Qt::white, 18).pixmap(18, 18));
+    tile->setStyleSheet(QStringLiteral("background:#103D32;border-radius:9px;"));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(0);
     auto* title = new QLabel(QString::fromUtf8(kTitle), header);
     title->setStyleSheet(QStringLiteral("font-size:14px;font-weight:700;color:#0F1B2D;"));
+    auto* statusRow = new QHBoxLayout();
+    statusRow->setSpacing(3);
+    auto* phone = new QLabel(header);
+    phone->setObjectName(QStringLiteral("hs-autosave-icon"));
+    phone->setPixmap(namedFontIcon("phone_android", QColor(0x4A, 0x5A, 0x70), 12).pixmap(12, 12));
     status_ = new QLabel(header);
     status_->setObjectName(QStringLiteral("hs-autosave"));
     status_->setStyleSheet(QStringLiteral("font-size:11px;color:#4A5A70;"));
+    statusRow->addWidget(phone, 0, Qt::AlignVCenter);
+    statusRow->addWidget(status_, 1);
     titles->addWidget(title);
-    titles->addWidget(status_);
-    undo_ =
-        iconButton(QStringLiteral("↶"), QStringLiteral("Undo"), QStringLiteral("hs-undo"), header);
+    titles->addLayout(statusRow);
+    undo_ = iconButton("undo", QStringLiteral("Undo"), QStringLiteral("hs-undo"), header);
     QObject::connect(undo_, &QPushButton::clicked, undo_, [this] { editor_->undo(); });
-    redo_ =
-        iconButton(QStringLiteral("↷"), QStringLiteral("Redo"), QStringLiteral("hs-redo"), header);
+    redo_ = iconButton("redo", QStringLiteral("Redo"), QStringLiteral("hs-redo"), header);
     QObject::connect(redo_, &QPushButton::clicked, redo_, [this] { editor_->redo(); });
-    auto* more = iconButton(QStringLiteral("⋮"), QStringLiteral("মেনু"),
-                            QStringLiteral("hs-header-menu"), header);
+    auto* more =
+        iconButton("more_vert", QStringLiteral("মেনু"), QStringLiteral("hs-header-menu"), header);
     menu_ = new QMenu(more);
     const std::vector<std::tuple<QString, QString, std::function<void()>>> entries = {
         {QStringLiteral("Projects"), QStringLiteral("hs-header-projects"),
@@ -412,6 +454,7 @@ QWidget* HandSketchState::buildEditorPage() {
     QObject::connect(more, &QPushButton::clicked, more,
                      [this, more] { menu_->popup(more->mapToGlobal(QPoint(0, more->height()))); });
     row->addWidget(back);
+    row->addWidget(tile);
     row->addLayout(titles, 1);
     row->addWidget(undo_);
     row->addWidget(redo_);
@@ -430,9 +473,13 @@ QWidget* HandSketchState::buildEditorPage() {
         QStringLiteral("#hs-step-bar{background:white;border-top:1px solid #E0E3DE;}"));
     auto* stepRow = new QHBoxLayout(steps);
     stepRow->setContentsMargins(8, 6, 8, 6);
-    auto step = [steps](const QString& label, const QString& key, bool highlighted) {
+    auto step = [steps](const QString& label, const QString& key, bool highlighted,
+                        const char* icon) {
         auto* button = new QPushButton(label, steps);
         button->setObjectName(key);
+        button->setIcon(
+            namedFontIcon(icon, highlighted ? QColor(Qt::white) : QColor(0x0F, 0x1B, 0x2D), 20));
+        button->setIconSize(QSize(20, 20));
         button->setMinimumHeight(44);
         button->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;"
@@ -441,11 +488,12 @@ QWidget* HandSketchState::buildEditorPage() {
                      highlighted ? QStringLiteral("white") : QStringLiteral("#0F1B2D")));
         return button;
     };
-    auto* home = step(QStringLiteral("শুরু"), QStringLiteral("hs-step-home"), false);
+    auto* home = step(QStringLiteral("শুরু"), QStringLiteral("hs-step-home"), false, "home");
     QObject::connect(home, &QPushButton::clicked, home, [this] { editor_->backToStart(); });
-    auto* plot = step(QStringLiteral("নতুন প্লট"), QStringLiteral("hs-step-new"), true);
+    auto* plot = step(QStringLiteral("নতুন প্লট"), QStringLiteral("hs-step-new"), true, "add");
     QObject::connect(plot, &QPushButton::clicked, plot, [this] { editor_->startNewPlot(); });
-    auto* exportStep = step(QStringLiteral("Print/Save"), QStringLiteral("hs-step-export"), false);
+    auto* exportStep =
+        step(QStringLiteral("Print/Save"), QStringLiteral("hs-step-export"), false, "print");
     QObject::connect(exportStep, &QPushButton::clicked, exportStep,
                      [this] { editor_->openPrintSave(); });
     for (QWidget* b : {home, plot, exportStep}) stepRow->addWidget(b, 1);
@@ -553,13 +601,19 @@ QWidget* HandSketchState::resetBody(QWidget* parent, std::function<void(std::any
     warning->setStyleSheet(QStringLiteral(
         "#hs-reset-warning{background:#FEF2F2;border:1px solid #FECACA;border-radius:14px;}"));
     auto* warningColumn = new QVBoxLayout(warning);
-    auto* head = new QLabel(QStringLiteral("⚠ বর্তমান canvas খালি হবে"), warning);
+    auto* headRow = new QHBoxLayout();
+    auto* sign = new QLabel(warning);
+    sign->setObjectName(QStringLiteral("hs-reset-warning-icon"));
+    sign->setPixmap(namedFontIcon("warning", QColor(0xDC, 0x26, 0x26), 20).pixmap(20, 20));
+    auto* head = new QLabel(QStringLiteral("বর্তমান canvas খালি হবে"), warning);
     head->setStyleSheet(QStringLiteral("color:#B91C1C;font-weight:700;"));
+    headRow->addWidget(sign);
+    headRow->addWidget(head, 1);
     auto* text = new QLabel(QStringLiteral("Project তালিকায় copy থাকলেও গুরুত্বপূর্ণ Project "
                                            "device-এ রেখে Reset করা সবচেয়ে নিরাপদ।"),
                             warning);
     text->setWordWrap(true);
-    warningColumn->addWidget(head);
+    warningColumn->addLayout(headRow);
     warningColumn->addWidget(text);
     column->addWidget(warning);
     column->addWidget(makeSheetButton(
@@ -567,7 +621,7 @@ QWidget* HandSketchState::resetBody(QWidget* parent, std::function<void(std::any
         body));
     column->addWidget(makeSheetButton(
         QStringLiteral("Backup নিয়ে Reset"), [close] { close(std::string("backup")); },
-        QStringLiteral("hs-reset-backup"), body));
+        QStringLiteral("hs-reset-backup"), body, "file_download"));
     column->addWidget(makeSheetPrimaryButton(
         QStringLiteral("Reset"), [close] { close(std::string("reset")); },
         QStringLiteral("hs-reset-ok"), true, body));
@@ -601,7 +655,11 @@ QWidget* HandSketchState::objectsBody(QWidget* parent, std::function<void()> reb
             any = true;
             const QString key = QStringLiteral("hs-object-%1-%2").arg(q(kind)).arg(i);
             auto* row = new QHBoxLayout();
-            auto* label = new QPushButton(q(editor_->objectLabel(kind, i)), body);
+            // One line: a long name is cut with an ellipsis and shown whole in the tooltip.
+            const QString name = q(editor_->objectLabel(kind, i));
+            auto* label = new QPushButton(body);
+            label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, 300));
+            label->setToolTip(name);
             label->setObjectName(key);
             label->setFlat(true);
             label->setStyleSheet(QStringLiteral("text-align:left;"));
@@ -611,23 +669,36 @@ QWidget* HandSketchState::objectsBody(QWidget* parent, std::function<void()> reb
             });
             const bool visible = editor_->objectVisible(kind, i);
             const bool locked = editor_->objectLocked(kind, i);
-            auto* eye =
-                new QPushButton(visible ? QStringLiteral("👁") : QStringLiteral("⊘"), body);
+            // Slate for what is shown and open, grey for what is hidden, amber for a lock.
+            const QColor slate(0x64, 0x74, 0x8B), grey(0xA0, 0xAB, 0xBB), amber(0xB4, 0x53, 0x09);
+            const auto iconButton = [body](const char* icon, const QColor& colour,
+                                           const QString& tip) {
+                auto* button = new QPushButton(body);
+                button->setIcon(namedFontIcon(icon, colour, 20));
+                button->setIconSize(QSize(20, 20));
+                button->setToolTip(tip);
+                button->setAccessibleName(tip);
+                button->setFlat(true);
+                return button;
+            };
+            auto* eye = iconButton(visible ? "visibility" : "visibility_off",
+                                   visible ? slate : grey, QStringLiteral("Show/Hide"));
             eye->setObjectName(key + QStringLiteral("-visible"));
-            eye->setToolTip(QStringLiteral("Show/Hide"));
             QObject::connect(eye, &QPushButton::clicked, eye,
                              after([this, kind, i] { editor_->toggleObjectVisible(kind, i); }));
-            auto* lock = new QPushButton(locked ? QStringLiteral("🔒") : QStringLiteral("🔓"), body);
+            auto* lock = iconButton(locked ? "lock" : "lock_open", locked ? amber : slate,
+                                    QStringLiteral("Lock"));
             lock->setObjectName(key + QStringLiteral("-lock"));
-            lock->setToolTip(QStringLiteral("Lock"));
             QObject::connect(lock, &QPushButton::clicked, lock,
                              after([this, kind, i] { editor_->toggleObjectLocked(kind, i); }));
-            auto* up = new QPushButton(QStringLiteral("উপরে"), body);
+            auto* up = iconButton("arrow_upward", slate, QStringLiteral("উপরে"));
+            up->setText(QStringLiteral("উপরে"));
             up->setObjectName(key + QStringLiteral("-up"));
             up->setEnabled(i < count - 1);
             QObject::connect(up, &QPushButton::clicked, up,
                              after([this, kind, i] { editor_->moveObject(kind, i, 1); }));
-            auto* down = new QPushButton(QStringLiteral("নিচে"), body);
+            auto* down = iconButton("arrow_downward", slate, QStringLiteral("নিচে"));
+            down->setText(QStringLiteral("নিচে"));
             down->setObjectName(key + QStringLiteral("-down"));
             down->setEnabled(i > 0);
             QObject::connect(down, &QPushButton::clicked, down,

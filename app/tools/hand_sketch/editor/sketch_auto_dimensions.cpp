@@ -8,7 +8,9 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
+#include "shell/icons/font_icon.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 #include "tools/hand_sketch/editor/sketch_qt_text.h"
@@ -39,9 +41,12 @@ QPushButton* placementCard(const char* id, const char* icon, const char* title, 
                                              "#D5DAD3;border-radius:14px;}"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(10, 8, 10, 8);
-    auto* glyph = new QLabel(QString::fromUtf8(icon), card);
-    glyph->setStyleSheet(QStringLiteral("font-size:20px;background:transparent;color:%1;")
-                             .arg(current ? QStringLiteral("#103D32") : QStringLiteral("#4A5A70")));
+    auto* glyph = new QLabel(card);
+    glyph->setObjectName(QStringLiteral("hs-autodim-icon"));
+    glyph->setPixmap(
+        namedFontIcon(icon, current ? QColor(0x10, 0x3D, 0x32) : QColor(0x4A, 0x5A, 0x70), 20)
+            .pixmap(20, 20));
+    glyph->setStyleSheet(QStringLiteral("background:transparent;"));
     auto* head = new QLabel(QString::fromUtf8(title), card);
     head->setStyleSheet(QStringLiteral("font-weight:700;background:transparent;"));
     auto* sub = new QLabel(QString::fromUtf8(line), card);
@@ -188,7 +193,7 @@ framework::Future<void> SketchEditor::autoDimension() {
         column->addWidget(distance);
         auto* cards = new QHBoxLayout();
         cards->addWidget(placementCard(
-            "outside", "⇔", "Plot-এর বাইরে", "Boundary-এর বাইরের পাশে",
+            "outside", "open_in_full", "Plot-এর বাইরে", "Boundary-এর বাইরের পাশে",
             state->placement == "outside",
             [state, regenerate, rebuild] {
                 state->placement = "outside";
@@ -196,7 +201,8 @@ framework::Future<void> SketchEditor::autoDimension() {
             },
             body));
         cards->addWidget(placementCard(
-            "inside", "⇲", "Plot-এর ভিতরে", "Boundary-এর ভিতরের পাশে", state->placement == "inside",
+            "inside", "close_fullscreen", "Plot-এর ভিতরে", "Boundary-এর ভিতরের পাশে",
+            state->placement == "inside",
             [state, regenerate, rebuild] {
                 state->placement = "inside";
                 regenerate(rebuild);
@@ -206,14 +212,27 @@ framework::Future<void> SketchEditor::autoDimension() {
         auto* summary = new QLabel(body);
         summary->setObjectName(QStringLiteral("hs-autodim-summary"));
         auto summaryText = [state] {
-            return QStringLiteral("👁 ") +
-                   q(sketchBengaliDigits(std::to_string(state->count)) + "টি Dimension line · " +
+            return q(sketchBengaliDigits(std::to_string(state->count)) + "টি Dimension line · " +
                      (state->placement == "inside" ? "ভিতরের পাশে" : "বাইরের পাশে"));
         };
         summary->setText(summaryText());
-        summary->setStyleSheet(QStringLiteral(
-            "QLabel{background:#F4F6F3;border:1px solid #E0E3DE;border-radius:12px;padding:8px;}"));
-        column->addWidget(summary);
+        // The count on a grey box after an eye icon.
+        auto* box = new QWidget(body);
+        box->setObjectName(QStringLiteral("hs-autodim-summary-box"));
+        box->setAttribute(Qt::WA_StyledBackground, true);
+        box->setStyleSheet(
+            QStringLiteral("#hs-autodim-summary-box{background:#F4F6F3;"
+                           "border:1px solid #E0E3DE;border-radius:12px;}"));
+        auto* boxRow = new QHBoxLayout(box);
+        boxRow->setContentsMargins(10, 8, 10, 8);
+        boxRow->setSpacing(6);
+        auto* eye = new QLabel(box);
+        eye->setObjectName(QStringLiteral("hs-autodim-summary-icon"));
+        eye->setPixmap(namedFontIcon("visibility", QColor(0x4A, 0x5A, 0x70), 18).pixmap(18, 18));
+        summary->setParent(box);
+        boxRow->addWidget(eye);
+        boxRow->addWidget(summary, 1);
+        column->addWidget(box);
         if (auto* slider = distance->findChild<QSlider*>()) {
             const auto labels = distance->findChildren<QLabel*>();
             QLabel* shown = labels.size() >= 2 ? labels[1] : nullptr;
@@ -272,11 +291,13 @@ framework::Future<void> SketchEditor::openPointMenu() {
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         std::vector<SketchMenuEntry> tiles;
-        const std::pair<const char*, const char*> entries[] = {
-            {"পয়েন্ট সরান", "move"}, {"পয়েন্ট যোগ করুন", "add"}, {"পয়েন্ট মুছুন", "delete"}};
-        for (const auto& [label, answer] : entries)
+        const std::tuple<const char*, const char*, const char*> entries[] = {
+            {"পয়েন্ট সরান", "move", "open_with"},
+            {"পয়েন্ট যোগ করুন", "add", "add_circle_outline"},
+            {"পয়েন্ট মুছুন", "delete", "remove_circle_outline"}};
+        for (const auto& [label, answer, icon] : entries)
             tiles.push_back({QString::fromUtf8(label),
-                             [close, answer = std::string(answer)] { close(answer); }});
+                             [close, answer = std::string(answer)] { close(answer); }, icon});
         column->addWidget(makeSketchMenuSheet(tiles, body));
         auto* note = new QLabel(
             QStringLiteral("একাধিক প্লট থাকলে আগে সিলেক্ট টুল দিয়ে নির্দিষ্ট প্লট বেছে নিন।"), body);

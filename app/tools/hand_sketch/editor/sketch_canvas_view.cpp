@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +20,8 @@
 #include <functional>
 #include <optional>
 
+#include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
 #include "tools/hand_sketch/document/sketch_values.h"
 #include "tools/hand_sketch/editor/sketch_chip_button.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -29,14 +32,22 @@ namespace {
 
 constexpr int kLoupeSize = 150;
 
-QPushButton* roundButton(const QString& glyph, const QString& tooltip, QWidget* parent) {
-    auto* button = new QPushButton(glyph, parent);
+QPushButton* roundButton(const char* icon, const QString& tooltip, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setIcon(namedFontIcon(icon, QColor(0x0F, 0x1B, 0x2D), 22));
+    button->setIconSize(QSize(22, 22));
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setObjectName(QStringLiteral("hs-zoom-") + tooltip);
     button->setFixedSize(42, 42);
     button->setStyleSheet(
-        QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;border-radius:21px;"
-                       "font-size:18px;font-weight:700;color:#0F1B2D;}"));
+        QStringLiteral("QPushButton{background:white;border:1px solid #E0E3DE;border-radius:21px;}"
+                       "QPushButton:pressed{background:#F1F5F9;}"));
+    auto* shadow = new QGraphicsDropShadowEffect(button);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(15, 27, 45, 40));
+    button->setGraphicsEffect(shadow);
     return button;
 }
 
@@ -64,18 +75,21 @@ SketchCanvasView::SketchCanvasView(SketchEditor& editor, QWidget* parent)
 
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("hs-hint"));
-    hint_->setWordWrap(true);
+    QFont hintFont = hint_->font();
+    hintFont.setPixelSize(12);
+    hintFont.setWeight(QFont::DemiBold);
+    hint_->setFont(hintFont);
     hint_->setStyleSheet(QStringLiteral(
         "QLabel{background:rgba(255,255,255,242);border:1px solid #E0E3DE;border-radius:14px;"
-        "padding:6px 10px;font-size:12px;font-weight:600;color:#0F1B2D;}"));
+        "padding:6px 10px;color:#0F1B2D;}"));
 
     zoomColumn_ = new QWidget(this);
     auto* column = new QVBoxLayout(zoomColumn_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* zoomIn = roundButton(QStringLiteral("+"), QStringLiteral("Zoom in"), zoomColumn_);
-    auto* zoomOut = roundButton(QStringLiteral("−"), QStringLiteral("Zoom out"), zoomColumn_);
-    auto* fit = roundButton(QStringLiteral("⤢"), QStringLiteral("সম্পূর্ণ নকশা দেখুন"), zoomColumn_);
+    auto* zoomIn = roundButton("add", QStringLiteral("Zoom in"), zoomColumn_);
+    auto* zoomOut = roundButton("remove", QStringLiteral("Zoom out"), zoomColumn_);
+    auto* fit = roundButton("fit_screen", QStringLiteral("সম্পূর্ণ নকশা দেখুন"), zoomColumn_);
     zoomLabel_ = new QLabel(zoomColumn_);
     zoomLabel_->setObjectName(QStringLiteral("hs-zoom"));
     zoomLabel_->setAlignment(Qt::AlignCenter);
@@ -105,13 +119,20 @@ QWidget* SketchCanvasView::buildSelectionBar() {
     row->setContentsMargins(8, 6, 8, 6);
     selectionTitle_ = new QLabel(bar);
     selectionTitle_->setObjectName(QStringLiteral("hs-selection-title"));
-    selectionTitle_->setStyleSheet(QStringLiteral("font-size:13px;font-weight:700;"));
-    selectionTitle_->setMinimumWidth(40);
+    QFont titleFont = selectionTitle_->font();
+    titleFont.setPixelSize(13);
+    titleFont.setBold(true);
+    selectionTitle_->setFont(titleFont);
+
     row->addWidget(selectionTitle_);
     row->addWidget(buildSelectionChips(bar), 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), bar);
+    auto* close = new QPushButton(bar);
+    close->setIcon(namedFontIcon("close", QColor(0x4A, 0x5A, 0x70), 20));
+    close->setIconSize(QSize(20, 20));
     close->setObjectName(QStringLiteral("hs-selection-close"));
     close->setToolTip(QStringLiteral("নির্বাচন বাতিল"));
+    close->setAccessibleName(close->toolTip());
+    close->setFixedSize(32, 32);
     close->setFlat(true);
     connect(close, &QPushButton::clicked, this, [this] { editor_.closeSelection(); });
     row->addWidget(close);
@@ -172,8 +193,9 @@ QWidget* SketchCanvasView::buildSelectionChips(QWidget* bar) {
 }
 
 void SketchCanvasView::refreshView() {
-    hint_->setText(QString::fromStdString(editor_.hintText()));
-    hint_->setVisible(!hint_->text().isEmpty());
+    hintText_ = QString::fromStdString(editor_.hintText());
+    hint_->setToolTip(hintText_);
+    hint_->setVisible(!hintText_.isEmpty());
     // The zoom reads in ASCII digits, as the canvas controls of the other tools do.
     zoomLabel_->setText(QString::number(std::lround(editor_.document.zoom * 100)) +
                         QStringLiteral("%"));
@@ -189,11 +211,14 @@ void SketchCanvasView::refreshView() {
     const bool otherPanel = drafting || editor_.curveEdit.has_value() || comparing;
     const bool showBar = !otherPanel && plotSelected && doc.tool != "plot" && !editor_.compareIndex;
     selectionBar_->setVisible(showBar);
-    if (showBar)
-        selectionTitle_->setText(
+    if (showBar) {
+        selectionTitleText_ =
             QStringLiteral("প্লট ") +
             QString::fromStdString(sketchBengaliDigits(std::to_string(sel->index + 1))) +
-            QStringLiteral(" নির্বাচিত"));
+            QStringLiteral(" নির্বাচিত");
+        selectionTitle_->setToolTip(selectionTitleText_);
+        elideSelectionTitle();
+    }
     placeOverlays();
     update();
     // A drawing just opened (or started) is fitted or centred once the canvas has its size; when
@@ -214,12 +239,32 @@ void SketchCanvasView::placeOverlays() {
     const int w = width(), h = height();
     const int hintWidth = std::max(w - 10 - 62, 60);
     hint_->setFixedWidth(hintWidth);
+    elideHint();
     hint_->adjustSize();
     hint_->move(10, 10);
     zoomColumn_->adjustSize();
     zoomColumn_->move(w - 10 - zoomColumn_->width(), 10);
+    if (!selectionTitleText_.isEmpty()) elideSelectionTitle();
     const int barHeight = selectionBar_->sizeHint().height();
     selectionBar_->setGeometry(8, h - 8 - barHeight, std::max(w - 16, 40), barHeight);
+}
+
+void SketchCanvasView::elideHint() {
+    // The pill's padding and border take 22 px of its width.
+    const kit::ElidedLines lines =
+        kit::elidedLines(hintText_, hint_->font(), std::max(hint_->width() - 22, 20), 2);
+    hint_->setText(lines.lines.join(QChar::LineSeparator));
+}
+
+void SketchCanvasView::elideSelectionTitle() {
+    // The whole title where it fits; on a narrow bar it takes at most two fifths of it (the
+    // chips beside it scroll) and is cut with an ellipsis.
+    const QFontMetrics metrics = selectionTitle_->fontMetrics();
+    const int whole = metrics.horizontalAdvance(selectionTitleText_) + 2;
+    const int room = std::max(40, (width() - 16) * 2 / 5);
+    const int shown = std::min(whole, room);
+    selectionTitle_->setFixedWidth(shown);
+    selectionTitle_->setText(metrics.elidedText(selectionTitleText_, Qt::ElideRight, shown));
 }
 
 void SketchCanvasView::paintEvent(QPaintEvent*) {

@@ -32,6 +32,9 @@ class SketchCanvasView : public QWidget {
 
   private:
     void placeOverlays();
+    // The hint in at most two lines and the selection title in one, each cut with an ellipsis.
+    void elideHint();
+    void elideSelectionTitle();
     QWidget* buildSelectionBar();
     QWidget* buildSelectionChips(QWidget* bar);
 
@@ -41,6 +44,8 @@ class SketchCanvasView : public QWidget {
     QLabel* zoomLabel_ = nullptr;
     QWidget* selectionBar_ = nullptr;
     QLabel* selectionTitle_ = nullptr;
+    QString hintText_;
+    QString selectionTitleText_;
     bool layoutQueued_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "framework/motion.h"
 #include "framework/tween.h"
+#include "shell/icons/font_icon.h"
 
 namespace quillmark::sketch {
 
@@ -72,7 +73,15 @@ QColor SketchChipButton::fill() const {
     return colours_->fill.value();
 }
 
+void SketchChipButton::setIconName(const char* name) {
+    iconName_ = name;
+    setIconSize(QSize(17, 17));
+    applyColours();
+    updateGeometry();
+}
+
 void SketchChipButton::applyColours() {
+    if (iconName_) setIcon(namedFontIcon(iconName_, colours_->label.value(), 17));
     setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;"
                                  "border-radius:12px;padding:6px 12px;}")
                       .arg(colours_->fill.value().name(QColor::HexArgb),
@@ -81,7 +90,8 @@ void SketchChipButton::applyColours() {
 
 QSize SketchChipButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(label_) + 26, metrics.height() + 14};
+    const int icon = iconName_ ? 17 + 6 : 0;
+    return {metrics.horizontalAdvance(label_) + 26 + icon, std::max(metrics.height(), 17) + 14};
 }
 
 QSize SketchChipButton::minimumSizeHint() const {
@@ -95,7 +105,7 @@ void SketchChipButton::resizeEvent(QResizeEvent* event) {
 
 void SketchChipButton::elide() {
     // One line, cut with an ellipsis when the chip is narrower than its label.
-    const int room = std::max(width() - 24, 8);
+    const int room = std::max(width() - 24 - (iconName_ ? 17 + 6 : 0), 8);
     setText(QFontMetrics(font()).elidedText(label_, Qt::ElideRight, room));
 }
 

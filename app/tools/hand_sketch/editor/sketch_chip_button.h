@@ -1,7 +1,7 @@
 #pragma once
-// The chip of the editor's bottom panels: a 13 px bold one-line label on a light grey chip, or
-// on dark green with a white label when highlighted; the colours glide over 200 ms when the
-// highlight changes (at once when motion is off).
+// The chip of the editor's bottom panels: an optional 17 px icon and a 13 px bold one-line label
+// on a light grey chip, or on dark green with a white label and icon when highlighted; the
+// colours glide over 200 ms when the highlight changes (at once when motion is off).
 
 #include <QPushButton>
 #include <functional>
@@ -17,6 +17,8 @@ class SketchChipButton : public QPushButton {
     ~SketchChipButton() override;
 
     bool highlighted() const { return highlighted_; }
+    // Shows the icon font's glyph `name` before the label, in the label's colour.
+    void setIconName(const char* name);
     void setHighlighted(bool highlighted);
     // The chip's fill now (the animated value while a change runs).
     QColor fill() const;
@@ -38,6 +40,7 @@ class SketchChipButton : public QPushButton {
     struct Colours;
     std::unique_ptr<Colours> colours_;
     QString label_;
+    const char* iconName_ = nullptr;
     bool highlighted_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDoubleValidator>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,10 +11,15 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
 
 namespace quillmark::sketch {
 
@@ -77,9 +83,14 @@ std::vector<std::string> sketchSwatchesFor(const std::string& current) {
 }
 
 QPushButton* makeSheetPrimaryButton(const QString& label, std::function<void()> onPressed,
-                                    const QString& key, bool destructive, QWidget* parent) {
+                                    const QString& key, bool destructive, QWidget* parent,
+                                    const char* icon) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(key);
+    if (icon) {
+        button->setIcon(namedFontIcon(icon, Qt::white, 20));
+        button->setIconSize(QSize(20, 20));
+    }
     button->setMinimumHeight(50);
     button->setStyleSheet(
         QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:14px;"
@@ -92,9 +103,16 @@ QPushButton* makeSheetPrimaryButton(const QString& label, std::function<void()> 
 }
 
 QPushButton* makeSheetButton(const QString& label, std::function<void()> onPressed,
-                             const QString& key, QWidget* parent) {
+                             const QString& key, QWidget* parent, const char* icon) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(key.isEmpty() ? QStringLiteral("hs-sheet-") + label : key);
+    if (icon) {
+        QIcon shown = namedFontIcon(icon, QColor(0x10, 0x3D, 0x32), 19);
+        shown.addPixmap(namedFontIcon(icon, QColor(0x8B, 0x98, 0xAC), 19).pixmap(19, 19),
+                        QIcon::Disabled);
+        button->setIcon(shown);
+        button->setIconSize(QSize(19, 19));
+    }
     button->setMinimumHeight(46);
     button->setEnabled(static_cast<bool>(onPressed));
     button->setStyleSheet(QStringLiteral(
@@ -262,11 +280,13 @@ QWidget* makeSketchColorSwatches(const QString& title, const std::string& curren
         swatch->setCheckable(true);
         swatch->setChecked(selected);
         const QColor shown(QString::fromStdString(color));
-        if (selected) {
-            swatch->setText(QStringLiteral("✓"));
-        }
         const QString tick = sketchRelativeLuminance(shown) > 0.5 ? QStringLiteral("#103D32")
                                                                   : QStringLiteral("white");
+        if (selected) {
+            // A 16 px check mark, dark on a light swatch and white on a dark one.
+            swatch->setIcon(namedFontIcon("check", QColor(tick), 16));
+            swatch->setIconSize(QSize(16, 16));
+        }
         swatch->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;border:%2;border-radius:15px;color:%3;"
                            "font-weight:700;}")
@@ -284,6 +304,87 @@ QWidget* makeSketchColorSwatches(const QString& title, const std::string& curren
     return holder;
 }
 
+namespace {
+
+// A menu tile 2.6 times as wide as high: its icon, then its bold label in up to four lines.
+class SketchMenuTile : public QPushButton {
+  public:
+    SketchMenuTile(const SketchMenuEntry& entry, QWidget* parent)
+        : QPushButton(entry.label, parent), label_(entry.label) {
+        setObjectName(QStringLiteral("hs-menu-") + entry.label);
+        setToolTip(entry.label);
+        setAccessibleName(entry.label);
+        const bool destructive =
+            entry.label == QStringLiteral("মুছুন") || entry.label == QStringLiteral("পয়েন্ট মুছুন");
+        const QColor ink = destructive ? QColor(0xDC, 0x26, 0x26) : QColor(0x10, 0x3D, 0x32);
+        setStyleSheet(QStringLiteral(
+                          "QPushButton{background:%1;border:1px solid #E0E3DE;border-radius:12px;}")
+                          .arg(destructive ? QStringLiteral("#FEF2F2") : QStringLiteral("white")));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 6, 10, 6);
+        row->setSpacing(8);
+        icon_ = new QLabel(this);
+        icon_->setObjectName(QStringLiteral("hs-menu-icon"));
+        icon_->setPixmap(
+            namedFontIcon(entry.icon ? entry.icon : "more_horiz", ink, 20).pixmap(20, 20));
+        icon_->setFixedSize(20, 20);
+        text_ = new QLabel(this);
+        text_->setObjectName(QStringLiteral("hs-menu-label"));
+        QFont bold = text_->font();
+        bold.setPixelSize(13);
+        bold.setBold(true);
+        text_->setFont(bold);
+        text_->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ink.name()));
+        for (QLabel* part : {icon_, text_}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(icon_, 0, Qt::AlignVCenter);
+        row->addWidget(text_, 1, Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(heightFor(sizeHint().width()));
+        layLabel();
+    }
+    // 2.6 times as wide as high on a phone-wide sheet; on the wider sheets of a desktop window
+    // the tiles stop growing at 72 px, so that the object menu's eleven tiles still fit a
+    // window without scrolling.
+    static int heightFor(int width) {
+        return std::clamp(static_cast<int>(std::lround(width / 2.6)), 46, 72);
+    }
+    QSize sizeHint() const override { return {182, heightFor(182)}; }
+    QSize minimumSizeHint() const override { return {96, 46}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPushButton::resizeEvent(event);
+        // The height follows the width the grid's column gives the tile.
+        if (const int want = heightFor(width()); height() != want) setFixedHeight(want);
+        layLabel();
+    }
+    // The tile's ground and border only: its icon and label are drawn by the labels inside.
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    }
+
+  private:
+    void layLabel() {
+        // As many of the four lines as the tile's height holds, the last cut with an ellipsis.
+        const int room = std::max(width() - 12 - 10 - 20 - 8, 24);
+        const int lineHeight = std::max(QFontMetrics(text_->font()).lineSpacing(), 1);
+        const int lines = std::clamp((height() - 12) / lineHeight, 1, 4);
+        text_->setText(
+            kit::elidedLines(label_, text_->font(), room, lines).lines.join(QChar::LineSeparator));
+    }
+
+    QString label_;
+    QLabel* icon_ = nullptr;
+    QLabel* text_ = nullptr;
+};
+
+}  // namespace
+
 QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries, QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* grid = new QGridLayout(holder);
@@ -291,21 +392,16 @@ QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries, QWidge
     grid->setSpacing(8);
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const auto& entry = entries[i];
-        auto* tile = new QPushButton(entry.label, holder);
-        tile->setObjectName(QStringLiteral("hs-menu-") + entry.label);
-        tile->setMinimumHeight(46);
-        const bool destructive =
-            entry.label == QStringLiteral("মুছুন") || entry.label == QStringLiteral("পয়েন্ট মুছুন");
-        tile->setStyleSheet(
-            QStringLiteral("QPushButton{background:%1;border:1px solid #E0E3DE;border-radius:12px;"
-                           "font-weight:700;color:%2;}")
-                .arg(destructive ? QStringLiteral("#FEF2F2") : QStringLiteral("white"),
-                     destructive ? QStringLiteral("#DC2626") : QString::fromLatin1(kGreen)));
+        auto* tile = new SketchMenuTile(entry, holder);
         QObject::connect(tile, &QPushButton::clicked, tile, [action = entry.action] {
             if (action) action();
         });
         grid->addWidget(tile, i / 2, i % 2);
     }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    // Room the sheet gives beyond the tiles goes below them; the tiles keep their 8 px gaps.
+    grid->setRowStretch((static_cast<int>(entries.size()) + 1) / 2, 1);
     return holder;
 }
 
@@ -329,7 +425,10 @@ QWidget* makeSketchSheetFrame(const QString& title,
     auto* titleLabel = new QLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("hs-sheet-title"));
     titleLabel->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:#0F1B2D;"));
-    auto* closeButton = new QPushButton(QStringLiteral("✕"), card);
+    auto* closeButton = new QPushButton(card);
+    closeButton->setIcon(namedFontIcon("close", QColor(0x4A, 0x5A, 0x70), 20));
+    closeButton->setIconSize(QSize(20, 20));
+    closeButton->setAccessibleName(QStringLiteral("বন্ধ করুন"));
     closeButton->setObjectName(QStringLiteral("hs-sheet-close"));
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
     closeButton->setFlat(true);

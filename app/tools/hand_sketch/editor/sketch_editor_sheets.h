@@ -32,10 +32,12 @@ std::vector<std::string> sketchSwatchesFor(const std::string& current);
 // Full-width filled button (dark green, red when destructive).
 QPushButton* makeSheetPrimaryButton(const QString& label, std::function<void()> onPressed,
                                     const QString& key = {}, bool destructive = false,
-                                    QWidget* parent = nullptr);
-// Outlined button; disabled (grey) without a handler.
+                                    QWidget* parent = nullptr, const char* icon = nullptr);
+// Outlined button; disabled (grey) without a handler. `icon` names the icon font's glyph shown
+// before the label (20 px on the primary button, 19 px here).
 QPushButton* makeSheetButton(const QString& label, std::function<void()> onPressed,
-                             const QString& key = {}, QWidget* parent = nullptr);
+                             const QString& key = {}, QWidget* parent = nullptr,
+                             const char* icon = nullptr);
 struct SketchTextFieldOptions {
     QString label;
     QString hint;
@@ -69,6 +71,8 @@ QWidget* makeSketchColorSwatches(const QString& title, const std::string& curren
 struct SketchMenuEntry {
     QString label;
     std::function<void()> action;
+    // The icon font's glyph shown before the label.
+    const char* icon = nullptr;
 };
 QWidget* makeSketchMenuSheet(const std::vector<SketchMenuEntry>& entries,
                              QWidget* parent = nullptr);

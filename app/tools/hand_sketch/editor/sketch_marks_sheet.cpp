@@ -138,8 +138,8 @@ QWidget* makeSketchMarksPanel(SketchEditor& editor, int target, std::function<vo
         column->addLayout(chips);
         column->addSpacing(8);
         column->addWidget(makeSheetButton(
-            QStringLiteral("🏷 প্লটের নাম / দাগ"),
-            [close] { close("name"); }, QStringLiteral("hs-marks-name"), body));
+            QStringLiteral("প্লটের নাম / দাগ"), [close] { close("name"); },
+            QStringLiteral("hs-marks-name"), body, "badge"));
     }
     column->addSpacing(8);
     auto* scaleBar = makeSketchSwitchRow(

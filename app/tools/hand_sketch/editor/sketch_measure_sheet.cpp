@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "shell/common/grouped_number_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/panels/result_displays.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -248,12 +249,13 @@ framework::Future<void> SketchEditor::openMeasureSheet(int plot) {
                            QStringLiteral("hs-measure-diagonal-%1").arg(d++), page));
         }
         if (n >= 4)
-            column->addWidget(makeSheetButton(QStringLiteral("↗ কর্ণ যোগ করুন"), answer("diagonal"),
-                                              QStringLiteral("hs-measure-add-diagonal"), page));
+            column->addWidget(makeSheetButton(QStringLiteral("কর্ণ যোগ করুন"), answer("diagonal"),
+                                              QStringLiteral("hs-measure-add-diagonal"), page,
+                                              "north_east"));
         if (!isSolved(result)) {
-            auto* notice =
-                new NoticeBox(q(result.solution.message.value_or("মাপ মিলছে না")), QIcon(),
-                              QColor(0xDC, 0x26, 0x26), QColor(0xFE, 0xF2, 0xF2), page);
+            auto* notice = new NoticeBox(q(result.solution.message.value_or("মাপ মিলছে না")),
+                                         namedFontIcon("error", QColor(0xDC, 0x26, 0x26), 48),
+                                         QColor(0xDC, 0x26, 0x26), QColor(0xFE, 0xF2, 0xF2), page);
             notice->setObjectName(QStringLiteral("hs-measure-error"));
             column->addWidget(notice);
         } else {
@@ -277,7 +279,8 @@ framework::Future<void> SketchEditor::openMeasureSheet(int plot) {
                 auto* notice = new NoticeBox(
                     q("মাপগুলো পুরোপুরি মিলছে না — সর্বোচ্চ পার্থক্য " +
                       num2(result.solution.maxResidual) + " ফুট। বাড়তি মাপগুলো আরেকবার দেখুন।"),
-                    QIcon(), QColor(0xB4, 0x53, 0x09), QColor(0xFF, 0xFB, 0xEB), page);
+                    namedFontIcon("lightbulb", QColor(0xB4, 0x53, 0x09), 48),
+                    QColor(0xB4, 0x53, 0x09), QColor(0xFF, 0xFB, 0xEB), page);
                 notice->setObjectName(QStringLiteral("hs-measure-mismatch"));
                 column->addWidget(notice);
             }
@@ -289,11 +292,12 @@ framework::Future<void> SketchEditor::openMeasureSheet(int plot) {
                 line->setObjectName(QStringLiteral("hs-measure-fit"));
                 column->addWidget(line);
             }
-            column->addWidget(
-                makeSheetPrimaryButton(QStringLiteral("মাপমতো আকৃতি বসান"), answer("apply"),
-                                       QStringLiteral("hs-solve-apply"), false, page));
+            column->addWidget(makeSheetPrimaryButton(
+                QStringLiteral("মাপমতো আকৃতি বসান"), answer("apply"),
+                QStringLiteral("hs-solve-apply"), false, page, "auto_fix_high"));
             column->addWidget(makeSheetButton(QStringLiteral("তুলনা দেখুন"), answer("compare"),
-                                              QStringLiteral("hs-measure-compare"), page));
+                                              QStringLiteral("hs-measure-compare"), page,
+                                              "compare"));
             QStringList steps;
             for (const auto& step : measureExplanationSteps(result.solution)) steps << q(step);
             auto* explain = new CalculationStepsCard(steps, QStringLiteral("হিসাব কীভাবে হলো"),
@@ -473,9 +477,15 @@ SketchComparePanel::SketchComparePanel(SketchEditor& editor, QWidget* parent)
     const DrawnShapeFit fit = *editor_.compareFit;
 
     auto* header = new QHBoxLayout();
-    auto* title = new QLabel(QStringLiteral("⇄ তুলনা — হাতের নকশা ⇄ মাপের আকৃতি"), this);
+    auto* mark = new QLabel(this);
+    mark->setObjectName(QStringLiteral("hs-compare-icon"));
+    mark->setPixmap(namedFontIcon("compare", QColor(0x10, 0x3D, 0x32), 18).pixmap(18, 18));
+    header->addWidget(mark);
+    auto* title = new QLabel(QStringLiteral("তুলনা — হাতের নকশা ⇄ মাপের আকৃতি"), this);
     title->setStyleSheet(QStringLiteral("font-weight:700;font-size:14px;"));
-    auto* close = new QPushButton(QStringLiteral("✕"), this);
+    auto* close = new QPushButton(this);
+    close->setIcon(namedFontIcon("close", QColor(0x4A, 0x5A, 0x70), 20));
+    close->setIconSize(QSize(20, 20));
     close->setObjectName(QStringLiteral("hs-compare-close"));
     close->setToolTip(QStringLiteral("বন্ধ"));
     close->setFlat(true);
@@ -553,7 +563,7 @@ SketchComparePanel::SketchComparePanel(SketchEditor& editor, QWidget* parent)
         [owner] {
             if (owner->compareIndex) owner->applyMeasuredShape(*owner->compareIndex);
         },
-        QStringLiteral("hs-compare-apply"), false, this));
+        QStringLiteral("hs-compare-apply"), false, this, "auto_fix_high"));
 }
 
 }  // namespace quillmark::sketch

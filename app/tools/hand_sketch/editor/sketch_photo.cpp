@@ -90,7 +90,8 @@ framework::Future<void> SketchEditor::openUnderlaySheet() {
         const bool has = document.underlay.has_value();
         column->addWidget(makeSheetPrimaryButton(
             has ? QStringLiteral("অন্য ছবি বাছুন") : QStringLiteral("ছবি বাছুন"),
-            [close] { close(std::string("pick")); }, QStringLiteral("hs-photo-pick"), false, page));
+            [close] { close(std::string("pick")); }, QStringLiteral("hs-photo-pick"), false, page,
+            "add_a_photo"));
         if (!has) return page;
         const SketchUnderlay& u = *document.underlay;
         // A slider updates its own value text; rebuilding under the finger would drop the drag.
@@ -158,11 +159,11 @@ framework::Future<void> SketchEditor::openUnderlaySheet() {
         column->addWidget(makeSheetButton(
             QStringLiteral("ছবি সরান / বড়-ছোট করুন"),
             u.locked ? std::function<void()>() : [close] { close(std::string("move")); },
-            QStringLiteral("hs-photo-move"), page));
+            QStringLiteral("hs-photo-move"), page, "open_with"));
         column->addSpacing(8);
         column->addWidget(makeSheetButton(
             QStringLiteral("ছবি সরিয়ে দিন"), [close] { close(std::string("remove")); },
-            QStringLiteral("hs-photo-remove"), page));
+            QStringLiteral("hs-photo-remove"), page, "hide_image"));
         return page;
     };
     return showSheet("কাগজের নকশার ছবি", body).then(whileAlive([this](const std::any& result) {

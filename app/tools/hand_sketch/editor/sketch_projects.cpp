@@ -207,14 +207,14 @@ QWidget* makeSketchProjectsSheetBody(QWidget* parent, std::shared_ptr<SketchProj
                            [sheet] {
                                if (sheet->saveToList) sheet->saveToList();
                            },
-                           QStringLiteral("hs-projects-save"), body),
+                           QStringLiteral("hs-projects-save"), body, "save"),
                        1);
     buttons->addWidget(makeSheetButton(
                            q("Device-এ রাখুন"),
                            [sheet] {
                                if (sheet->keepOnDevice) sheet->keepOnDevice();
                            },
-                           QStringLiteral("hs-projects-device"), body),
+                           QStringLiteral("hs-projects-device"), body, "file_download"),
                        1);
     column->addLayout(buttons);
 
@@ -288,17 +288,22 @@ QWidget* makeSketchProjectsSheetBody(QWidget* parent, std::shared_ptr<SketchProj
             texts->addWidget(time);
             row->addLayout(texts, 1);
             auto* open = new QPushButton(q("খুলুন"), card);
+            open->setIcon(namedFontIcon("folder_open", QColor(0x10, 0x3D, 0x32), 18));
             open->setObjectName(QStringLiteral("hs-project-open-") + suffix);
             QObject::connect(open, &QPushButton::clicked, open, [sheet, entry] {
                 if (sheet->open) sheet->open(entry);
             });
-            auto* device = new QPushButton(QStringLiteral("⤓"), card);
+            auto* device = new QPushButton(card);
+            device->setIcon(namedFontIcon("file_download", QColor(0x4A, 0x5A, 0x70), 20));
+            device->setIconSize(QSize(20, 20));
             device->setObjectName(QStringLiteral("hs-project-device-") + suffix);
             device->setToolTip(q("Device-এ রাখুন"));
             QObject::connect(device, &QPushButton::clicked, device, [sheet, entry] {
                 if (sheet->saveEntry) sheet->saveEntry(entry);
             });
-            auto* remove = new QPushButton(QStringLiteral("🗑"), card);
+            auto* remove = new QPushButton(card);
+            remove->setIcon(namedFontIcon("delete_outline", QColor(0xDC, 0x26, 0x26), 20));
+            remove->setIconSize(QSize(20, 20));
             remove->setObjectName(QStringLiteral("hs-project-delete-") + suffix);
             remove->setToolTip(q("মুছুন"));
             remove->setStyleSheet(QStringLiteral("color:#DC2626;"));
@@ -323,16 +328,27 @@ QWidget* makeSketchCheckSheetBody(QWidget* parent, const std::vector<SketchIssue
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const bool clean = issues.empty();
-    auto* summary = new QLabel((clean ? QStringLiteral("✔  ") : QStringLiteral("⚠  ")) +
-                                   q(sketchCheckSummary(issues.size())),
-                               body);
+    // The summary card: a check on green when the drawing is clean, a warning on amber else.
+    auto* card = new QWidget(body);
+    card->setObjectName(QStringLiteral("hs-check-card"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(
+        clean ? QStringLiteral("#hs-check-card{background:#DCFCE7;border-radius:12px;}")
+              : QStringLiteral("#hs-check-card{background:#FEF3C7;border-radius:12px;}"));
+    auto* cardRow = new QHBoxLayout(card);
+    cardRow->setContentsMargins(12, 12, 12, 12);
+    cardRow->setSpacing(8);
+    const QColor ink = clean ? QColor(0x15, 0x80, 0x3D) : QColor(0x92, 0x40, 0x0E);
+    auto* sign = new QLabel(card);
+    sign->setObjectName(QStringLiteral("hs-check-summary-icon"));
+    sign->setPixmap(namedFontIcon(clean ? "check_circle" : "warning", ink, 20).pixmap(20, 20));
+    auto* summary = new QLabel(q(sketchCheckSummary(issues.size())), card);
     summary->setObjectName(QStringLiteral("hs-check-summary"));
     summary->setWordWrap(true);
-    summary->setStyleSheet(clean ? QStringLiteral("background:#DCFCE7;color:#15803D;border-radius:"
-                                                  "12px;padding:12px;font-weight:700;")
-                                 : QStringLiteral("background:#FEF3C7;color:#92400E;border-radius:"
-                                                  "12px;padding:12px;font-weight:700;"));
-    column->addWidget(summary);
+    summary->setStyleSheet(QStringLiteral("color:%1;font-weight:700;").arg(ink.name()));
+    cardRow->addWidget(sign, 0, Qt::AlignTop);
+    cardRow->addWidget(summary, 1);
+    column->addWidget(card);
     for (std::size_t i = 0; i < issues.size(); ++i) {
         auto* row = new QPushButton(q(issues[i].message), body);
         row->setIcon(namedFontIcon("place", QColor(0xDC, 0x26, 0x26), 18));

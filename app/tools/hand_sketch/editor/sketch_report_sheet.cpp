@@ -97,8 +97,11 @@ QWidget* makeSketchReportSheetBody(QWidget* parent, std::shared_ptr<SketchReport
     showSign(icon, QStringLiteral("description"), 20, QColor(0x0F, 0x1B, 0x2D));
     auto* heading = new QLabel(q("রিপোর্টের তথ্য (মৌজা, খতিয়ান, দাগ, মালিক)"), toggle);
     heading->setStyleSheet(QStringLiteral("font-weight:700;color:#0F1B2D;"));
-    auto* chevron =
-        new QLabel(state->detailsExpanded ? QStringLiteral("▴") : QStringLiteral("▾"), toggle);
+    auto* chevron = new QLabel(toggle);
+    chevron->setObjectName(QStringLiteral("hs-export-details-chevron"));
+    showSign(chevron,
+             state->detailsExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+             20, QColor(0x4A, 0x5A, 0x70));
     toggleRow->addWidget(icon);
     toggleRow->addWidget(heading, 1);
     toggleRow->addWidget(chevron);

@@ -15,8 +15,10 @@
 
 #include "framework/message_host.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "tools/hand_sketch/document/sketch_geometry.h"
 #include "tools/hand_sketch/document/sketch_solver.h"
+#include "tools/hand_sketch/editor/sketch_chip_button.h"
 #include "tools/hand_sketch/editor/sketch_curves.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
@@ -35,20 +37,6 @@ std::string fixed(double value, int decimals) {
     // "-0.00" reads as 0.
     if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
     return text;
-}
-
-QPushButton* chip(const QString& label, const QString& key, bool highlighted,
-                  std::function<void()> action, QWidget* parent) {
-    auto* button = new QPushButton(label, parent);
-    button->setObjectName(key);
-    button->setMinimumHeight(38);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid #CBD5E1;"
-                       "border-radius:12px;padding:4px 10px;font-weight:700;}")
-            .arg(highlighted ? QStringLiteral("#103D32") : QStringLiteral("white"),
-                 highlighted ? QStringLiteral("white") : QStringLiteral("#0F172A")));
-    QObject::connect(button, &QPushButton::clicked, button, std::move(action));
-    return button;
 }
 
 }  // namespace
@@ -253,13 +241,18 @@ QWidget* buildPointEntryBar(SketchEditor& editor, QWidget* parent) {
     bar->setObjectName(QStringLiteral("hs-point-entry-bar"));
     bar->setAttribute(Qt::WA_StyledBackground, true);
     bar->setStyleSheet(QStringLiteral(
-        "#hs-point-entry-bar{background:white;border:1px solid #E0E3DE;border-radius:16px;}"));
+        "#hs-point-entry-bar{background:white;border:1px solid #E0E3DE;border-radius:18px;}"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 6);
     SketchEditor* owner = &editor;
-    row->addWidget(chip(
-        QStringLiteral("✕ বাতিল"), QStringLiteral("hs-draft-cancel"), false,
-        [owner] { owner->discardDraft(); }, bar));
+    const auto iconChip = [bar](const QString& label, const char* icon, const QString& key,
+                                bool highlighted, std::function<void()> action) {
+        auto* chip = new SketchChipButton(label, std::move(action), key, highlighted, bar);
+        chip->setIconName(icon);
+        return chip;
+    };
+    row->addWidget(iconChip(QStringLiteral("বাতিল"), "close", QStringLiteral("hs-draft-cancel"),
+                            false, [owner] { owner->discardDraft(); }));
     const bool waiting = editor.document.pending.has_value();
     auto* count = new QLabel(
         waiting ? QStringLiteral("শেষ পয়েন্ট দিন")
@@ -270,13 +263,12 @@ QWidget* buildPointEntryBar(SketchEditor& editor, QWidget* parent) {
     count->setAlignment(Qt::AlignCenter);
     count->setStyleSheet(QStringLiteral("font-weight:700;font-size:14px;"));
     row->addWidget(count, 1);
-    row->addWidget(chip(
-        QStringLiteral("⌖ মান দিন"), QStringLiteral("hs-draft-value"), false,
-        [owner] { owner->openPrecisionInput(); }, bar));
+    row->addWidget(iconChip(QStringLiteral("মান দিন"), "push_pin", QStringLiteral("hs-draft-value"),
+                            false, [owner] { owner->openPrecisionInput(); }));
     if (!waiting)
-        row->addWidget(chip(
-            QStringLiteral("✓ প্লট শেষ করুন"), QStringLiteral("hs-draft-finish"), true,
-            [owner] { owner->finishPlot(); }, bar));
+        row->addWidget(iconChip(QStringLiteral("প্লট শেষ করুন"), "check",
+                                QStringLiteral("hs-draft-finish"), true,
+                                [owner] { owner->finishPlot(); }));
     return bar;
 }
 
@@ -360,7 +352,9 @@ static void refreshShapesButton(SketchEditor& editor, QWidget* canvas, bool noPa
         return;
     }
     if (!button) {
-        button = new QPushButton(QStringLiteral("⬚ Shapes"), canvas);
+        button = new QPushButton(QStringLiteral("Shapes"), canvas);
+        button->setIcon(namedFontIcon("category", Qt::white, 20));
+        button->setIconSize(QSize(20, 20));
         button->setObjectName(QStringLiteral("hs-shapes"));
         button->setToolTip(QStringLiteral("Preset Shapes"));
         button->setStyleSheet(

@@ -345,12 +345,12 @@ framework::Future<void> SketchEditor::openAdvancedDimension() {
         auto pick = [close](const char* tool) {
             return [close, tool] { close(std::string(tool)); };
         };
-        column->addWidget(
-            makeSketchMenuSheet({{QStringLiteral("Linear / Aligned"), pick("dimension")},
-                                 {QStringLiteral("Angular"), pick("angular")},
-                                 {QStringLiteral("Radius"), pick("radius")},
-                                 {QStringLiteral("Arc Length"), pick("arc")}},
-                                body));
+        column->addWidget(makeSketchMenuSheet(
+            {{QStringLiteral("Linear / Aligned"), pick("dimension"), "straighten"},
+             {QStringLiteral("Angular"), pick("angular"), "architecture"},
+             {QStringLiteral("Radius"), pick("radius"), "radio_button_unchecked"},
+             {QStringLiteral("Arc Length"), pick("arc"), "gesture"}},
+            body));
         auto* hint = new QLabel(QStringLiteral("Angular-এর জন্য corner point, Radius/Arc-এর জন্য "
                                                "curved boundary-তে tap করুন।"),
                                 body);

@@ -6,8 +6,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <chrono>
+#include <cmath>
+#include <map>
 
+#include "framework/motion.h"
 #include "shell/icons/font_icon.h"
+#include "shell/kits/elided_lines.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"
 #include "tools/hand_sketch/editor/sketch_editor_state.h"
 
@@ -80,11 +86,31 @@ SketchToolButton commandButton(const char* id, const char* label, const char* ic
     return {id, label, icon, std::move(action), active, false};
 }
 
-QString toolButtonStyle(bool active, bool warning) {
-    const char* fill = !active ? "transparent" : warning ? "#FEF2F2" : "#E7F2EE";
-    const char* border = !active ? "transparent" : warning ? "#DC2626" : "#103D32";
+QColor mix(const QColor& from, const QColor& to, double t) {
+    const auto at = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return QColor(at(from.red(), to.red()), at(from.green(), to.green()),
+                  at(from.blue(), to.blue()), at(from.alpha(), to.alpha()));
+}
+
+// The tile's colours `look` of the way from plain (0) to highlighted (1).
+struct ToolTileLook {
+    QColor fill, border, icon, label;
+};
+ToolTileLook toolTileLook(double look, bool warning) {
+    const QColor fill = warning ? QColor(0xFE, 0xF2, 0xF2) : QColor(0xE7, 0xF2, 0xEE);
+    const QColor border = warning ? QColor(0xDC, 0x26, 0x26) : QColor(0x10, 0x3D, 0x32);
+    const QColor plainIcon = warning ? QColor(0xB9, 0x1C, 0x1C) : QColor(0x4A, 0x5A, 0x70);
+    QColor clearFill = fill, clearBorder = border;
+    clearFill.setAlpha(0);
+    clearBorder.setAlpha(0);
+    return {mix(clearFill, fill, look), mix(clearBorder, border, look),
+            mix(plainIcon, border, look),
+            mix(QColor(0x4A, 0x5A, 0x70), QColor(0x10, 0x3D, 0x32), look)};
+}
+
+QString toolButtonStyle(const ToolTileLook& look) {
     return QStringLiteral("QPushButton{background:%1;border:1.2px solid %2;border-radius:12px;}")
-        .arg(QString::fromLatin1(fill), QString::fromLatin1(border));
+        .arg(look.fill.name(QColor::HexArgb), look.border.name(QColor::HexArgb));
 }
 
 }  // namespace
@@ -93,37 +119,38 @@ std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor) {
     const auto& doc = editor.document;
     const std::string& tool = doc.tool;
     std::vector<SketchToolButton> buttons;
-    buttons.push_back(toolButton(editor, "select", "সিলেক্ট", "↖"));
-    buttons.push_back(toolButton(editor, "pan", "প্যান", "✥"));
-    buttons.push_back(toolButton(editor, "plot", "প্লট আঁকুন", "⬠"));
+    buttons.push_back(toolButton(editor, "select", "সিলেক্ট", "near_me"));
+    buttons.push_back(toolButton(editor, "pan", "প্যান", "pan_tool"));
+    buttons.push_back(toolButton(editor, "plot", "প্লট আঁকুন", "pentagon"));
     if (tool == "plot" && doc.draft.size() >= 3)
         buttons.push_back(
-            commandButton("finish", "প্লট শেষ", "✔", [&editor] { editor.finishPlot(); }));
+            commandButton("finish", "প্লট শেষ", "check_circle", [&editor] { editor.finishPlot(); }));
     buttons.push_back(
-        commandButton("aids", "Drawing Aid", "⌗", [&editor] { editor.openDrawingAids(); }));
-    buttons.push_back(
-        commandButton("precision", "নির্ভুল ইনপুট", "⌖", [&editor] { editor.openPrecisionInput(); }));
-    buttons.push_back(toolButton(editor, "points", "Point", "⋯"));
-    buttons.push_back(toolButton(editor, "split", "প্লট ভাগ", "✂", true));
-    buttons.push_back(toolButton(editor, "edge", "বাহু", "▭", true));
-    buttons.push_back(toolButton(editor, "curve", "কার্ভ", "⌒"));
-    buttons.push_back(toolButton(editor, "hatch", "হ্যাচ", "▨"));
+        commandButton("aids", "Drawing Aid", "grid_on", [&editor] { editor.openDrawingAids(); }));
+    buttons.push_back(commandButton("precision", "নির্ভুল ইনপুট", "my_location",
+                                    [&editor] { editor.openPrecisionInput(); }));
+    buttons.push_back(toolButton(editor, "points", "Point", "scatter_plot"));
+    buttons.push_back(toolButton(editor, "split", "প্লট ভাগ", "content_cut", true));
+    buttons.push_back(toolButton(editor, "edge", "বাহু", "border_style", true));
+    buttons.push_back(toolButton(editor, "curve", "কার্ভ", "gesture"));
+    buttons.push_back(toolButton(editor, "hatch", "হ্যাচ", "texture"));
     buttons.push_back(toolButton(editor, "side", "বাহুর মাপ", "straighten"));
-    buttons.push_back(toolButton(editor, "dimension", "Dimension", "⟷"));
+    buttons.push_back(toolButton(editor, "dimension", "Dimension", "square_foot"));
     buttons.push_back(commandButton(
-        "advdim", "Dim +", "∡", [&editor] { editor.openAdvancedDimension(); },
+        "advdim", "Dim +", "architecture", [&editor] { editor.openAdvancedDimension(); },
         tool == "angular" || tool == "radius" || tool == "arc"));
+    buttons.push_back(commandButton("autodim", "Auto Dim", "auto_fix_high",
+                                    [&editor] { editor.autoDimension(); }));
+    buttons.push_back(toolButton(editor, "diagonal", "কর্ণ", "north_east"));
+    buttons.push_back(toolButton(editor, "line", "লাইন", "timeline"));
+    buttons.push_back(toolButton(editor, "text", "Text", "title"));
+    buttons.push_back(toolButton(editor, "leader", "Leader Note", "comment"));
     buttons.push_back(
-        commandButton("autodim", "Auto Dim", "↔", [&editor] { editor.autoDimension(); }));
-    buttons.push_back(toolButton(editor, "diagonal", "কর্ণ", "⤡"));
-    buttons.push_back(toolButton(editor, "line", "লাইন", "╱"));
-    buttons.push_back(toolButton(editor, "text", "Text", "T"));
-    buttons.push_back(toolButton(editor, "leader", "Leader Note", "↗"));
-    buttons.push_back(commandButton("modify", "Modify", "⟲", [&editor] { editor.openModify(); }));
+        commandButton("modify", "Modify", "open_with", [&editor] { editor.openModify(); }));
+    buttons.push_back(commandButton("check", "Drawing Check", "fact_check",
+                                    [&editor] { editor.runDrawingCheck(); }));
     buttons.push_back(
-        commandButton("check", "Drawing Check", "✓", [&editor] { editor.runDrawingCheck(); }));
-    buttons.push_back(
-        commandButton("font", "Font Size", "Aa", [&editor] { editor.editFontScale(); }));
+        commandButton("font", "Font Size", "format_size", [&editor] { editor.editFontScale(); }));
     buttons.push_back(
         commandButton("style", "Style", "palette", [&editor] { editor.editStyle(); }));
     // Second group, after the divider.
@@ -131,16 +158,16 @@ std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor) {
         button.group = 1;
         buttons.push_back(std::move(button));
     };
-    second(commandButton("solve", "মাপে আঁকুন", "architecture",
+    second(commandButton("solve", "মাপে আঁকুন", "design_services",
                          [&editor] { editor.openMeasureForTarget(); }));
     second(commandButton(
-        "compare", "তুলনা", "⧉", [&editor] { editor.toggleCompare(); },
+        "compare", "তুলনা", "compare", [&editor] { editor.toggleCompare(); },
         editor.compareIndex.has_value()));
     second(commandButton(
-        "marks", "মার্কিং", "⚑", [&editor] { editor.openMarksPanel(); }, tool == "mark"));
+        "marks", "মার্কিং", "flag", [&editor] { editor.openMarksPanel(); }, tool == "mark"));
     second(commandButton(
-        "photo", "ছবি", "🖼", [&editor] { editor.openUnderlaySheet(); }, tool == "underlay"));
-    second(commandButton("layers", "Layers", "☰", [&editor] {
+        "photo", "ছবি", "image", [&editor] { editor.openUnderlaySheet(); }, tool == "underlay"));
+    second(commandButton("layers", "Layers", "layers", [&editor] {
         if (editor.host().command) editor.host().command("openObjectsPanel");
     }));
     return buttons;
@@ -152,39 +179,68 @@ constexpr int kToolBarHeight = 62;
 }  // namespace
 
 QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<void()> onTap,
-                                  QWidget* parent) {
+                                  QWidget* parent, std::optional<bool> wasActive) {
     auto* tile = new QPushButton(parent);
     tile->setObjectName(QStringLiteral("hs-tool-") + QString::fromStdString(button.id));
     tile->setFixedSize(62, 56);
     tile->setToolTip(QString::fromStdString(button.label));
     tile->setProperty("active", button.active);
     tile->setProperty("warning", button.warning);
-    tile->setStyleSheet(toolButtonStyle(button.active, button.warning));
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
-    const char* iconColor = button.active ? (button.warning ? "#DC2626" : "#103D32")
-                                          : (button.warning ? "#B91C1C" : "#4A5A70");
     auto* icon = new QLabel(tile);
-    showSign(icon, QString::fromStdString(button.icon), 20, QColor(QString::fromLatin1(iconColor)));
     icon->setAlignment(Qt::AlignCenter);
-    // Two lines of the label ("Drawing Check") and the sign share the tile's 56 pixels.
+    // Two lines of the label ("Drawing Check") and the icon share the tile's 56 pixels.
     icon->setFixedHeight(22);
-    icon->setStyleSheet(
-        QStringLiteral("color:%1;font-size:18px;background:transparent;").arg(iconColor));
-    auto* label = new QLabel(QString::fromStdString(button.label), tile);
+    icon->setStyleSheet(QStringLiteral("background:transparent;"));
+    auto* label = new QLabel(tile);
     label->setObjectName(QStringLiteral("hs-tool-label"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
     label->setFixedHeight(28);
-    label->setStyleSheet(
-        QStringLiteral("color:%1;font-size:10px;font-weight:%2;"
-                       "background:transparent;")
-            .arg(button.active ? QStringLiteral("#103D32") : QStringLiteral("#4A5A70"),
-                 button.active ? QStringLiteral("700") : QStringLiteral("500")));
+    QFont labelFont = label->font();
+    labelFont.setPixelSize(10);
+    labelFont.setWeight(button.active ? QFont::Bold : QFont::Medium);
+    label->setFont(labelFont);
+    // At most two lines in the tile's width; a longer label ends in an ellipsis, whole in the
+    // tooltip.
+    const kit::ElidedLines lines =
+        kit::elidedLines(QString::fromStdString(button.label), labelFont, 58, 2);
+    label->setText(lines.lines.join(QChar::LineSeparator));
     for (QLabel* part : {icon, label}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(icon);
     column->addWidget(label);
+
+    const QString sign = QString::fromStdString(button.icon);
+    const bool warning = button.warning;
+    const auto apply = [tile, icon, label, sign, warning](double look) {
+        const ToolTileLook colours = toolTileLook(look, warning);
+        tile->setProperty("look", look);
+        tile->setStyleSheet(toolButtonStyle(colours));
+        showSign(icon, sign, 20, colours.icon);
+        label->setStyleSheet(
+            QStringLiteral("color:%1;background:transparent;").arg(colours.label.name()));
+    };
+    const double to = button.active ? 1.0 : 0.0;
+    const double from = wasActive ? (*wasActive ? 1.0 : 0.0) : to;
+    apply(from);
+    if (from != to) {
+        // The look glides to the new highlight; with motion off it is there at once.
+        auto* glide = new QVariantAnimation(tile);
+        glide->setObjectName(QStringLiteral("hs-tool-look"));
+        glide->setStartValue(from);
+        glide->setEndValue(to);
+        glide->setDuration(static_cast<int>(
+            framework::motionDurationOf(tile, std::chrono::milliseconds(180)).count()));
+        glide->setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(glide, &QVariantAnimation::valueChanged, tile,
+                         [apply](const QVariant& value) { apply(value.toDouble()); });
+        QObject::connect(glide, &QVariantAnimation::finished, tile, [apply, to] { apply(to); });
+        if (glide->duration() > 0)
+            glide->start();
+        else
+            apply(to);
+    }
     QObject::connect(tile, &QPushButton::clicked, tile, [onTap = std::move(onTap)] {
         if (onTap) onTap();
     });
@@ -222,6 +278,10 @@ SketchToolBar::SketchToolBar(SketchEditor& editor, QWidget* parent)
 }
 
 void SketchToolBar::refresh() {
+    // Which buttons were highlighted, so that a change of highlight glides.
+    std::map<std::string, bool> wasActive;
+    if (!shown_.empty())
+        for (const auto& b : buttons_) wasActive[b.id] = b.active;
     buttons_ = sketchToolButtons(editor_);
     // The bar is refreshed with every repaint of the editor; it is rebuilt only when a button
     // comes, goes or changes its highlight.
@@ -268,7 +328,7 @@ void SketchToolBar::refresh() {
                         return;
                     }
             },
-            strip));
+            strip, wasActive.count(id) ? std::optional<bool>(wasActive[id]) : std::nullopt));
     }
     row_->addStretch(1);
 }
@@ -285,19 +345,19 @@ std::string sketchObjectKindName(const std::string& kind) {
 std::vector<SketchObjectMenuEntry> sketchObjectMenuEntries(const std::string& kind) {
     std::vector<SketchObjectMenuEntry> entries;
     const bool plot = kind == "plot";
-    entries.push_back({"রং / Style", "style"});
-    entries.push_back({plot ? "প্লটের নাম" : "লেখা / মাপ এডিট", "edit"});
-    entries.push_back({"Move / Rotate / Copy", "modify"});
+    entries.push_back({"রং / Style", "style", "palette"});
+    entries.push_back({plot ? "প্লটের নাম" : "লেখা / মাপ এডিট", "edit", "edit_note"});
+    entries.push_back({"Move / Rotate / Copy", "modify", "open_with"});
     if (plot) {
-        entries.push_back({"পয়েন্ট এডিট", "points"});
-        entries.push_back({"প্লট দুই ভাগ", "split"});
-        entries.push_back({"বাহু Hide/Delete", "edge"});
-        entries.push_back({"Auto Dimension", "autodim"});
-        entries.push_back({"হ্যাচ", "hatch"});
-        entries.push_back({"মাপ অনুযায়ী আঁকুন", "solve"});
-        entries.push_back({"কোণার নাম", "corners"});
+        entries.push_back({"পয়েন্ট এডিট", "points", "scatter_plot"});
+        entries.push_back({"প্লট দুই ভাগ", "split", "content_cut"});
+        entries.push_back({"বাহু Hide/Delete", "edge", "visibility_off"});
+        entries.push_back({"Auto Dimension", "autodim", "straighten"});
+        entries.push_back({"হ্যাচ", "hatch", "texture"});
+        entries.push_back({"মাপ অনুযায়ী আঁকুন", "solve", "square_foot"});
+        entries.push_back({"কোণার নাম", "corners", "label"});
     }
-    entries.push_back({"মুছুন", "delete"});
+    entries.push_back({"মুছুন", "delete", "delete"});
     return entries;
 }
 
@@ -351,7 +411,7 @@ framework::Future<void> SketchEditor::openObjectMenu(const EditorSelection& targ
         std::vector<SketchMenuEntry> tiles;
         for (const auto& entry : entries)
             tiles.push_back({QString::fromStdString(entry.label),
-                             [close, answer = entry.answer] { close(answer); }});
+                             [close, answer = entry.answer] { close(answer); }, entry.icon});
         return makeSketchMenuSheet(tiles, parent);
     };
     return showSheet(title, builder)

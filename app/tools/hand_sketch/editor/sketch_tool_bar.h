@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,11 @@ struct SketchToolButton {
 std::vector<SketchToolButton> sketchToolButtons(SketchEditor& editor);
 
 // One tappable tile: the icon above the label, highlighted when active (red tint with warning).
+// A tile whose highlight differs from `wasActive` glides from the old look to the new over
+// 180 ms (its "look" property runs from 0, plain, to 1, highlighted).
 QPushButton* makeSketchToolButton(const SketchToolButton& button, std::function<void()> onTap,
-                                  QWidget* parent = nullptr);
+                                  QWidget* parent = nullptr,
+                                  std::optional<bool> wasActive = std::nullopt);
 
 // The tool bar (key "hs-toolbar"); `refresh` brings it up to the editor's state.
 class SketchToolBar : public QWidget {
@@ -54,6 +58,8 @@ std::string sketchObjectKindName(const std::string& kind);
 struct SketchObjectMenuEntry {
     std::string label;
     std::string answer;
+    // The icon font's glyph of the entry's tile.
+    const char* icon = nullptr;
 };
 // The object menu's entries for an object kind, in their order ("delete" last).
 std::vector<SketchObjectMenuEntry> sketchObjectMenuEntries(const std::string& kind);

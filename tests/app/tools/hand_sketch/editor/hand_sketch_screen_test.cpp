@@ -302,6 +302,22 @@ TEST(HandSketchScreen, ObjectsSheetHidesAndOrdersObjects) {
     EXPECT_EQ(page.find<QPushButton>("hs-object-plot-0")->text(), u("দ্বিতীয়"));
 }
 
+// A long object name keeps to one line in the objects sheet, cut with an ellipsis, whole in the
+// row's tooltip; a short one is shown whole.
+TEST(HandSketchScreen, ObjectsSheetCutsALongNameToOneLine) {
+    HandSketchPage page;
+    const std::string longName(120, 'W');
+    page.openWithPlots({squarePlot(0, 0, 10, "প্রথম"), squarePlot(20, 0, 10, longName)});
+    page.state->headerMenu()->findChild<QAction*>("hs-header-layers")->trigger();
+    pumpTurns();
+    auto* cut = page.find<QPushButton>("hs-object-plot-1");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->text().endsWith(QChar(0x2026))) << cut->text().toStdString();
+    EXPECT_LE(cut->fontMetrics().horizontalAdvance(cut->text()), 300);
+    EXPECT_EQ(cut->toolTip(), QString::fromStdString(longName));
+    EXPECT_EQ(page.find<QPushButton>("hs-object-plot-0")->text(), u("প্রথম"));
+}
+
 TEST(HandSketchScreen, ClosingWithinTheAutosaveDelayStillWrites) {
     HandSketchPage page;
     page.openWithPlots({});

@@ -220,8 +220,8 @@ TEST(SketchObjectMenu, TitleAndEntriesFollowTheKindAndTheLock) {
     const Case cases[] = {
         {"plot",
          "প্লট · Locked",
-         {"রং / Style", "প্লটের নাম", "Move / Rotate / Copy", "পয়েন্ট এডিট", "প্লট দুই ভাগ", "বাহু Hide/Delete",
-          "Auto Dimension", "হ্যাচ", "মাপ অনুযায়ী আঁকুন", "কোণার নাম", "মুছুন"}},
+         {"রং / Style", "প্লটের নাম", "Move / Rotate / Copy", "পয়েন্ট এডিট", "প্লট দুই ভাগ",
+          "বাহু Hide/Delete", "Auto Dimension", "হ্যাচ", "মাপ অনুযায়ী আঁকুন", "কোণার নাম", "মুছুন"}},
         {"line", "লাইন", {"রং / Style", "লেখা / মাপ এডিট", "Move / Rotate / Copy", "মুছুন"}},
         {"mark", "চিহ্ন", {"রং / Style", "লেখা / মাপ এডিট", "Move / Rotate / Copy", "মুছুন"}},
     };
@@ -618,13 +618,16 @@ TEST(SketchAutoDimension, SheetPreviewsAndKeepsTheResultWithOneUndoEntry) {
     EXPECT_EQ(f.sheet().title, "Auto Dimension");
     EXPECT_EQ(doc.dims.size(), 4u);  // preview of the selected plot
     EXPECT_EQ(f.find<QLabel>(u("hs-autodim-summary"))->text(),
-              u("👁 ৪টি Dimension line · বাইরের পাশে"));
+              u("৪টি Dimension line · বাইরের পাশে"));
+    // The eye before the count is an icon, not a sign in the text.
+    ASSERT_NE(f.find<QLabel>(u("hs-autodim-summary-icon")), nullptr);
+    EXPECT_FALSE(f.find<QLabel>(u("hs-autodim-summary-icon"))->pixmap().isNull());
     f.press(u("hs-opt-all"));
     EXPECT_EQ(doc.dims.size(), 8u);
     f.press(u("hs-autodim-inside"));
     EXPECT_TRUE(f.find<QPushButton>(u("hs-autodim-inside"))->isChecked());
     EXPECT_EQ(f.find<QLabel>(u("hs-autodim-summary"))->text(),
-              u("👁 ৮টি Dimension line · ভিতরের পাশে"));
+              u("৮টি Dimension line · ভিতরের পাশে"));
     f.find(u("hs-autodim-distance"))->findChild<QSlider*>()->setValue(90 - 18);
     EXPECT_EQ(std::abs(doc.dims[0].offset), 90);
     f.press(u("hs-autodim-ok"));
