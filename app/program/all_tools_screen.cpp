@@ -1,4 +1,4 @@
-#include "shell/catalogue/all_tools_screen.h"
+#include "program/all_tools_screen.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

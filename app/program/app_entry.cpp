@@ -1,4 +1,4 @@
-#include "shell/app_entry.h"
+#include "program/app_entry.h"
 
 #include <QApplication>
 #include <QFont>
@@ -10,9 +10,9 @@
 #include "embedding/engine.h"
 #include "framework/clear_fill_guard.h"
 #include "framework/message_host.h"
+#include "program/root_app.h"
 #include "shell/app_host.h"
 #include "shell/app_keys.h"
-#include "shell/root_app.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "shell/app_frame.h"
+#include "program/app_frame.h"
 
 #include <QLocale>
 #include <QPointer>

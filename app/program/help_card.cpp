@@ -1,4 +1,4 @@
-#include "shell/catalogue/help_card.h"
+#include "program/help_card.h"
 
 #include <QLabel>
 #include <QPainter>

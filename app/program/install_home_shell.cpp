@@ -1,6 +1,6 @@
-#include "shell/home/install_home_shell.h"
+#include "program/install_home_shell.h"
 
-#include "shell/gate/root_gate_environment.h"
+#include "program/gate/root_gate_environment.h"
 #include "shell/home/app_theme.h"
 #include "shell/home/main_navigation_shell.h"
 #include "shell/root_app_services.h"

@@ -1,4 +1,4 @@
-#include "shell/program_name_page.h"
+#include "program/program_name_page.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/launcher/release_disabled_overlay.h"
+#include "program/release_disabled_overlay.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shell/settings/release_warning.h"
+#include "program/release_warning.h"
 
 #include <QDateTime>
 #include <QFont>

@@ -1,14 +1,14 @@
-#include "shell/root_app.h"
+#include "program/root_app.h"
 
 #include <QVBoxLayout>
 
 #include "framework/keys.h"
 #include "framework/scope.h"
-#include "shell/app_frame.h"
+#include "program/app_frame.h"
+#include "program/program_name_page.h"
 #include "shell/app_keys.h"
 #include "shell/app_route_observer.h"
 #include "shell/bengali_backspace_action.h"
-#include "shell/program_name_page.h"
 #include "shell/root_app_services.h"
 
 namespace quillmark {

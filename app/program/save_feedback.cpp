@@ -1,4 +1,4 @@
-#include "shell/launcher/save_feedback.h"
+#include "program/save_feedback.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/settings/settings_install.h"
+#include "program/settings_install.h"
 
 #include "services/updates/release_check.h"
 #include "services/updates/release_polling.h"

@@ -1,4 +1,4 @@
-#include "shell/catalogue/tool_search_panel.h"
+#include "program/tool_search_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

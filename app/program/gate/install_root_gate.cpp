@@ -1,8 +1,8 @@
-#include "shell/gate/install_root_gate.h"
+#include "program/gate/install_root_gate.h"
 
+#include "program/gate/root_gate.h"
 #include "services/updates/push_registration.h"
 #include "shell/app_services.h"
-#include "shell/gate/root_gate.h"
 #include "shell/root_app_services.h"
 
 namespace quillmark {

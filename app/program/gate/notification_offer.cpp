@@ -1,4 +1,4 @@
-#include "shell/gate/notification_offer.h"
+#include "program/gate/notification_offer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

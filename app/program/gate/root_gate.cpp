@@ -1,4 +1,4 @@
-#include "shell/gate/root_gate.h"
+#include "program/gate/root_gate.h"
 
 #include <QDateTime>
 #include <QVBoxLayout>
@@ -6,6 +6,8 @@
 #include "framework/keys.h"
 #include "framework/message_host.h"
 #include "maps/base_map/map_hub_service.h"
+#include "program/gate/notification_offer.h"
+#include "program/gate/sign_out_hook.h"
 #include "services/client/app_connections_service.h"
 #include "services/client/future_steps.h"
 #include "services/client/http_client.h"
@@ -18,8 +20,6 @@
 #include "services/updates/update_checker.h"
 #include "shell/app_keys.h"
 #include "shell/frame/startup_veil.h"
-#include "shell/gate/notification_offer.h"
-#include "shell/gate/sign_out_hook.h"
 #include "shell/gate/update_sheet.h"
 #include "storage/workfolders/desk_prefs.h"
 

@@ -11,7 +11,7 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/screen.h"
-#include "shell/gate/root_gate_environment.h"
+#include "program/gate/root_gate_environment.h"
 
 namespace quillmark {
 

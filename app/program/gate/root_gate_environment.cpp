@@ -1,10 +1,10 @@
-#include "shell/gate/root_gate_environment.h"
+#include "program/gate/root_gate_environment.h"
 
 #include "framework/frame_scheduler.h"
+#include "program/program_name_page.h"
 #include "services/client/service_timers.h"
 #include "shell/app_observables.h"
 #include "shell/app_services.h"
-#include "shell/program_name_page.h"
 #include "storage/files/storage_folders.h"
 
 namespace quillmark {

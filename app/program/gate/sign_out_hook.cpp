@@ -1,4 +1,4 @@
-#include "shell/gate/sign_out_hook.h"
+#include "program/gate/sign_out_hook.h"
 
 namespace quillmark {
 
