@@ -8,10 +8,10 @@
 
 #include "framework/keys.h"
 #include "framework/message_host.h"
-#include "services/updates/platform_wording.h"
-#include "services/updates/release_status.h"
 #include "shell/app_keys.h"
 #include "shell/launcher/launcher_glyphs.h"
+#include "shell/seams/release_status.h"
+#include "shell/settings/platform_wording.h"
 #include "shell/settings/update_link.h"
 
 namespace quillmark {

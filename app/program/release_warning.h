@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/future.h"
-#include "services/client/clock.h"
-#include "services/updates/release_status.h"
+#include "shell/seams/clock.h"
+#include "shell/seams/release_status.h"
 
 class QWidget;
 

@@ -2,9 +2,9 @@
 
 #include "services/updates/release_check.h"
 #include "services/updates/release_polling.h"
-#include "services/updates/release_status.h"
 #include "shell/app_services.h"
 #include "shell/root_app_services.h"
+#include "shell/seams/release_status.h"
 #include "shell/settings/local_lists.h"
 #include "shell/settings/user_lists_reset.h"
 

@@ -9,8 +9,8 @@
 #include "framework/app_lifecycle.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/clock.h"
-#include "services/updates/release_status.h"
+#include "shell/seams/clock.h"
+#include "shell/seams/release_status.h"
 #include "storage/files/app_folders.h"
 
 class QWidget;

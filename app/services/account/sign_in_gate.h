@@ -9,7 +9,7 @@
 #include "framework/screen.h"
 #include "program/gate/root_gate_environment.h"
 #include "services/account/sign_in_screen.h"
-#include "services/client/auth_session.h"
+#include "shell/seams/auth_session.h"
 
 namespace quillmark {
 

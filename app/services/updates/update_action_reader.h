@@ -4,7 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-#include "services/updates/release_status.h"
+#include "shell/seams/release_status.h"
 
 namespace quillmark {
 

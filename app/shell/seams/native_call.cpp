@@ -1,4 +1,4 @@
-#include "services/client/native_call.h"
+#include "shell/seams/native_call.h"
 
 #include <exception>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "services/updates/release_status.h"
+#include "shell/seams/release_status.h"
 
 namespace quillmark {
 

@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

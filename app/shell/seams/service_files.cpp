@@ -1,4 +1,4 @@
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "services/updates/platform_wording.h"
+#include "shell/settings/platform_wording.h"
 
 #include "shell/settings/service_links.h"
 
