@@ -15,12 +15,12 @@
 #include "services/client/service_timers.h"
 #include "services/client/session_service.h"
 #include "services/updates/push_registration.h"
-#include "services/updates/update_check.h"
 #include "services/updates/update_checker.h"
 #include "shell/app_keys.h"
 #include "shell/frame/startup_veil.h"
 #include "shell/gate/update_sheet.h"
 #include "shell/seams/release_status.h"
+#include "shell/seams/update_check.h"
 #include "storage/workfolders/desk_prefs.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "services/updates/update_card_pieces.h"
+#include "shell/catalogue/update_card_pieces.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,4 +1,4 @@
-#include "services/updates/update_action_reader.h"
+#include "shell/seams/update_action_reader.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "services/updates/update_check.h"
+#include "shell/seams/update_check.h"
 
 namespace quillmark {
 
