@@ -4,11 +4,11 @@
 #include <exception>
 #include <optional>
 
-#include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
+#include "shell/seams/service_files.h"
 
 namespace quillmark::print_desk {
 

@@ -19,11 +19,11 @@
 #include "services/client/session_service.h"
 #include "services/updates/push_messaging.h"
 #include "services/updates/push_registration.h"
-#include "services/updates/release_status.h"
-#include "services/updates/update_check.h"
 #include "services/updates/update_checker.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "shell/prefs/measure_preferences_file.h"
+#include "shell/seams/release_status.h"
+#include "shell/seams/update_check.h"
 #include "shell/settings/user_lists_reset.h"
 #include "shell/tabs/tool_session_manager.h"
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "framework/keys.h"
+#include "program/app_entry.h"
 #include "runner/runner_window.h"
 #include "runner/window_placement.h"
-#include "shell/app_entry.h"
 
 using namespace quillmark::runner;
 using quillmark::embedding::EngineProject;
@@ -175,8 +175,9 @@ TEST_F(GuardedApplicationTest, TheAssembledProgramShowsItsErrorToastAndStaysUp) 
     failing->move(10, 10);
     failing->show();
     failing->raise();
-    QObject::connect(failing, &QPushButton::clicked,
-                     [] { throw std::logic_error("a workspace dialog needs a navigator above it"); });
+    QObject::connect(failing, &QPushButton::clicked, [] {
+        throw std::logic_error("a workspace dialog needs a navigator above it");
+    });
     const int before = app().caughtErrors();
     QTest::mouseClick(failing, Qt::LeftButton);
     EXPECT_EQ(app().caughtErrors(), before + 1);

@@ -39,6 +39,10 @@ class IncludeCheck(unittest.TestCase):
             origin: f"{include}\nint x;\n",
             "app/tools/beta/sheet.h": "#pragma once\n",
             "app/shell/kit.h": "#pragma once\n",
+            "app/services/client/session.h": "#pragma once\n",
+            "app/storage/files/atomic.h": "#pragma once\n",
+            "app/maps/base_map/tiles.h": "#pragma once\n",
+            "app/program/gate/root_gate.h": "#pragma once\n",
             "scripts/include-check-allow.txt": "",
         })
         with folder:
@@ -57,6 +61,54 @@ class IncludeCheck(unittest.TestCase):
         status, said = self.check('#include "../tools/beta/sheet.h"', origin="app/shell/x.cpp")
         self.assertEqual(status, 1, said)
         self.assertIn("app/shell/x.cpp -> app/tools/beta/sheet.h", said)
+
+    def test_the_ground_reaching_above_it_is_caught(self):
+        cases = [('#include "services/client/session.h"', "app/services/client/session.h"),
+                 ('#include "../../storage/files/atomic.h"', "app/storage/files/atomic.h"),
+                 ("#include <maps/base_map/tiles.h>", "app/maps/base_map/tiles.h"),
+                 ('#include "app/program/gate/root_gate.h"', "app/program/gate/root_gate.h")]
+        for include, target in cases:
+            with self.subTest(include=include):
+                status, said = self.check(include, origin="app/shell/home/home_screen.cpp")
+                self.assertEqual(status, 1, said)
+                self.assertIn(f"reaches above the ground: app/shell/home/home_screen.cpp -> {target}",
+                              said)
+
+    def test_a_tool_or_a_shared_area_reaching_into_the_frame_is_caught(self):
+        for origin in ["app/tools/alpha/screen.cpp", "app/freeform/x.cpp", "app/services/x/y.cpp",
+                       "app/storage/x/y.h", "app/export/x.cpp"]:
+            with self.subTest(origin=origin):
+                status, said = self.check('#include "program/gate/root_gate.h"', origin=origin)
+                self.assertEqual(status, 1, said)
+                self.assertIn(f"reaches into the program's frame: {origin} -> "
+                              "app/program/gate/root_gate.h", said)
+
+    def test_the_frame_and_the_floors_above_the_ground_include_downwards(self):
+        cases = [("app/program/root_app.cpp", '#include "services/client/session.h"'),
+                 ("app/program/root_app.cpp", '#include "gate/root_gate.h"'),
+                 ("app/program/gate/x.cpp", '#include "shell/kit.h"'),
+                 ("app/app_main.cpp", '#include "program/gate/root_gate.h"'),
+                 ("app/services/x/y.cpp", '#include "storage/files/atomic.h"'),
+                 ("app/maps/x/y.cpp", '#include "shell/kit.h"'),
+                 ("app/tools/alpha/screen.cpp", '#include "services/client/session.h"')]
+        for origin, include in cases:
+            with self.subTest(origin=origin, include=include):
+                status, said = self.check(include, origin=origin)
+                self.assertEqual(status, 0, said)
+
+    def test_an_allowed_crossing_up_passes_and_a_gone_one_fails(self):
+        for listed, present, expected in [(True, True, 0), (True, False, 1), (False, True, 1)]:
+            with self.subTest(listed=listed, present=present):
+                entry = "app/shell/x.cpp -> app/storage/files/atomic.h  # waits for a slot\n"
+                folder, root = tree({
+                    "app/shell/x.cpp": ('#include "storage/files/atomic.h"\n' if present else "") +
+                    "int x;\n",
+                    "app/storage/files/atomic.h": "#pragma once\n",
+                    "scripts/include-check-allow.txt": entry if listed else "",
+                })
+                with folder:
+                    status, said = run("include-check", "--root", str(root))
+                self.assertEqual(status, expected, said)
 
     def test_includes_of_shared_areas_and_outside_files_pass(self):
         for include in ['#include "shell/kit.h"', "#include <shell/kit.h>",

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "shell/common/store_file.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/store_saves.h"
 

@@ -12,7 +12,7 @@
 #include "community/experts/expert_records.h"
 #include "community/experts/services_tab_data.h"
 #include "framework/future.h"
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 class CommunityRestClient;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "services/client/clock.h"
 #include "services/client/community_json.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark::experts {
 

@@ -6,9 +6,9 @@
 #include "community/reviews/community_records.h"
 #include "services/client/future_steps.h"
 #include "services/client/rest_clients.h"
-#include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 #include "storage/workfolders/desk_prefs.h"
 

@@ -13,7 +13,7 @@
 #include "community/tutorials/tutorial_records.h"
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 #include "storage/files/app_folders.h"
 
 namespace quillmark {

@@ -9,8 +9,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "services/client/service_files.h"
 #include "shell/common/number_text.h"
+#include "shell/seams/service_files.h"
 
 namespace quillmark {
 

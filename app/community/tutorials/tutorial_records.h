@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

@@ -7,8 +7,8 @@
 #include "services/client/http_client.h"
 #include "services/client/qt_http_client.h"
 #include "services/client/service_endpoints.h"
-#include "services/client/service_files.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/service_files.h"
 
 namespace quillmark {
 

@@ -34,13 +34,13 @@
 #include "maps/archive/archive_screen_actions.h"
 #include "maps/archive/mouza_favorites.h"
 #include "maps/archive/mouza_saved_maps.h"
-#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_text.h"
 #include "shell/frame/app_style.h"
 #include "shell/frame/window_class.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/panels/tool_buttons.h"
 #include "shell/panels/tool_header_bar.h"
+#include "shell/settings/platform_wording.h"
 
 namespace quillmark {
 

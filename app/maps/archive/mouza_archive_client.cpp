@@ -10,9 +10,9 @@
 
 #include "maps/archive/mouza_favorites.h"
 #include "services/client/qt_http_client.h"
-#include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/store_saves.h"
 

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "services/client/qt_http_client.h"
-#include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {

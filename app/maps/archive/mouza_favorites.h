@@ -13,8 +13,8 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/auth_session.h"
 #include "services/client/http_client.h"
+#include "shell/seams/auth_session.h"
 #include "storage/files/app_folders.h"
 
 namespace quillmark {

@@ -9,9 +9,9 @@
 
 #include "maps/archive/mouza_archive_actions.h"
 #include "maps/archive/mouza_archive_client.h"
-#include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {

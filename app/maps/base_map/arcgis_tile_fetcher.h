@@ -16,8 +16,8 @@
 #include "framework/future.h"
 #include "maps/base_map/tile_http.h"
 #include "maps/model/tile_sources.h"
-#include "services/client/clock.h"
 #include "services/client/http_client.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 class TileCache;

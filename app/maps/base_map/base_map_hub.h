@@ -9,8 +9,8 @@
 
 #include "framework/listenable.h"
 #include "maps/base_map/map_hub_config.h"
-#include "services/client/clock.h"
 #include "shell/enums/map_enums.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 class MapHubService;

@@ -25,9 +25,9 @@
 #include "maps/base_map/tile_http.h"
 #include "maps/model/google_tiles_status.h"
 #include "maps/model/tile_sources.h"
-#include "services/client/clock.h"
 #include "services/client/http_client.h"
 #include "shell/enums/map_enums.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 class TileCache;

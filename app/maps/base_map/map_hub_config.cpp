@@ -7,9 +7,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "services/client/service_files.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
+#include "shell/seams/service_files.h"
 
 namespace quillmark {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "services/client/clock.h"
 #include "shell/enums/map_enums.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

@@ -11,7 +11,7 @@
 
 #include "framework/future.h"
 #include "maps/base_map/map_hub_config.h"
-#include "services/client/auth_session.h"
+#include "shell/seams/auth_session.h"
 
 namespace quillmark {
 

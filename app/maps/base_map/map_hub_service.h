@@ -17,9 +17,9 @@
 #include "framework/listenable.h"
 #include "maps/base_map/map_hub_config.h"
 #include "maps/base_map/map_hub_remote.h"
-#include "services/client/auth_session.h"
-#include "services/client/clock.h"
 #include "shell/enums/account_enums.h"
+#include "shell/seams/auth_session.h"
+#include "shell/seams/clock.h"
 #include "storage/files/app_folders.h"
 
 namespace quillmark {

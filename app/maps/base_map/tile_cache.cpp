@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <type_traits>
-#include <nlohmann/json.hpp>
 
-#include "services/client/service_files.h"
 #include "services/client/service_timers.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/app_folders.h"
 #include "storage/files/atomic_file.h"
 
@@ -223,8 +223,8 @@ decltype(auto) callWithoutValue(F& f, const Value&...) {
 // touching a destroyed cache. Each chain ends in a catch, so the failure goes no further.
 template <class F>
 auto TileCache::whileAlive(F f) const {
-    return [alive = std::weak_ptr<int>(alive_), f = std::move(f)](
-               const auto&... value) mutable -> decltype(auto) {
+    return [alive = std::weak_ptr<int>(alive_),
+            f = std::move(f)](const auto&... value) mutable -> decltype(auto) {
         if (alive.expired()) throw std::runtime_error("the tile cache is closed");
         if constexpr (std::is_invocable_v<F&, decltype(value)...>) {
             return f(value...);
@@ -432,7 +432,7 @@ framework::Future<void> TileCache::writeTile(const std::string& space, const std
     return load()
         .then(whileAlive([this] { return folder(); }))
         .then(whileAlive([this, cacheKey, bytes = std::move(bytes), etag = std::move(etag),
-               expires](const std::optional<std::string>& dir) {
+                          expires](const std::optional<std::string>& dir) {
             if (!dir) return;
             const std::int64_t expiresMillis = epochMillis(expires);
             const std::optional<std::string> file = encodeTileFile(bytes, etag, expiresMillis);

@@ -13,7 +13,7 @@
 #include "framework/screen.h"
 #include "framework/subscription.h"
 #include "services/account/account_icon.h"
-#include "services/client/auth_session.h"
+#include "shell/seams/auth_session.h"
 
 class QCheckBox;
 class QLabel;

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "framework/screen.h"
+#include "program/gate/root_gate_environment.h"
 #include "services/account/sign_in_screen.h"
-#include "services/client/auth_session.h"
-#include "shell/gate/root_gate_environment.h"
+#include "shell/seams/auth_session.h"
 
 namespace quillmark {
 

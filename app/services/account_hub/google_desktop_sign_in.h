@@ -18,8 +18,8 @@
 #include "services/account_hub/google_failure.h"
 #include "services/account_hub/loopback_server.h"
 #include "services/account_hub/oauth_tokens.h"
-#include "services/client/auth_session.h"
 #include "shell/enums/account_enums.h"
+#include "shell/seams/auth_session.h"
 
 namespace quillmark {
 

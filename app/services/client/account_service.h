@@ -13,9 +13,9 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/auth_session.h"
 #include "services/client/http_client.h"
 #include "services/client/service_errors.h"
+#include "shell/seams/auth_session.h"
 
 namespace quillmark {
 

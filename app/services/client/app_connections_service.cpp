@@ -5,9 +5,9 @@
 
 #include "services/client/future_steps.h"
 #include "services/client/http_client.h"
-#include "services/client/service_files.h"
 #include "services/client/service_timers.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "embedding/encodable_value.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "services/client/native_call.h"
+#include "shell/seams/native_call.h"
 #include "storage/files/app_folders.h"
 
 namespace quillmark {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

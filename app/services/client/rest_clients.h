@@ -17,10 +17,10 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/auth_session.h"
 #include "services/client/client_headers.h"
-#include "services/client/clock.h"
 #include "services/client/service_errors.h"
+#include "shell/seams/auth_session.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

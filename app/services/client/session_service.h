@@ -10,9 +10,9 @@
 #include <string>
 
 #include "framework/future.h"
-#include "services/client/auth_session.h"
-#include "services/client/clock.h"
-#include "services/client/native_call.h"
+#include "shell/seams/auth_session.h"
+#include "shell/seams/clock.h"
+#include "shell/seams/native_call.h"
 
 namespace quillmark {
 

@@ -5,8 +5,8 @@
 #include "services/client/qt_http_client.h"
 #include "services/client/record_fetch.h"
 #include "services/client/service_endpoints.h"
-#include "services/client/service_files.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 
 namespace quillmark {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "services/client/auth_session.h"
-#include "services/client/clock.h"
 #include "services/client/future_steps.h"
+#include "shell/seams/auth_session.h"
+#include "shell/seams/clock.h"
 #include "storage/files/app_folders.h"
 
 namespace quillmark {

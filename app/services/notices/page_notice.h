@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

@@ -2,7 +2,7 @@
 // Asking the native side to open the desktop's notification settings for the app.
 
 #include "framework/future.h"
-#include "services/client/native_call.h"
+#include "shell/seams/native_call.h"
 
 namespace quillmark {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "framework/future.h"
-#include "services/client/auth_session.h"
+#include "shell/seams/auth_session.h"
 
 namespace quillmark {
 

@@ -13,7 +13,7 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/auth_session.h"
+#include "shell/seams/auth_session.h"
 #include "storage/files/app_folders.h"
 
 namespace quillmark {

@@ -8,11 +8,11 @@
 
 #include "services/client/http_client.h"
 #include "services/client/service_endpoints.h"
-#include "services/updates/platform_wording.h"
-#include "services/updates/update_action_reader.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
+#include "shell/seams/update_action_reader.h"
+#include "shell/settings/platform_wording.h"
 #include "shell/settings/safe_links.h"
 #include "storage/files/atomic_file.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "services/updates/release_status.h"
+#include "shell/seams/release_status.h"
 #include "shell/settings/release_control_restore.h"
 #include "storage/files/app_folders.h"
 

@@ -12,9 +12,9 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/future.h"
-#include "services/updates/update_check.h"
 #include "services/updates/update_checker.h"
 #include "services/updates/windows_update_exception.h"
+#include "shell/seams/update_check.h"
 
 namespace quillmark {
 

@@ -15,8 +15,8 @@
 
 #include "framework/future.h"
 #include "services/client/client_headers.h"
-#include "services/client/clock.h"
-#include "services/updates/update_check.h"
+#include "shell/seams/clock.h"
+#include "shell/seams/update_check.h"
 #include "storage/files/app_folders.h"
 
 namespace quillmark {

@@ -15,10 +15,10 @@
 #include "framework/keys.h"
 #include "framework/navigator.h"
 #include "framework/theme.h"
-#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_dates.h"
 #include "shell/common/bengali_text.h"
 #include "shell/settings/link_launcher.h"
+#include "shell/settings/platform_wording.h"
 #include "shell/settings/service_links.h"
 
 namespace quillmark {
@@ -128,8 +128,7 @@ std::string updateOfferSubtitle(const AppUpdateEntry& entry) {
 }
 
 std::string updateErrorText(const std::string& code) {
-    if (code == "network")
-        return "নতুন সংস্করণ নামানো যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।";
+    if (code == "network") return "নতুন সংস্করণ নামানো যায়নি। ইন্টারনেট সংযোগ দেখে আবার চেষ্টা করুন।";
     if (code == "size" || code == "hash") {
         return "নামানো ফাইলটি সার্ভারের তথ্যের সাথে মেলেনি, তাই ইনস্টল করা হয়নি। আবার চেষ্টা "
                "করুন।";
@@ -326,9 +325,9 @@ QWidget* UpdateOfferBody::progressBlock() {
     framework::setKey(bar, QStringLiteral("update-progress-bar"));
     bar->setFixedHeight(8);
     bar->setTextVisible(false);
-    bar->setStyleSheet(QStringLiteral(
-        "QProgressBar{background:#E4ECE6;border:none;border-radius:4px;}"
-        "QProgressBar::chunk{background:#2F7A5F;border-radius:4px;}"));
+    bar->setStyleSheet(
+        QStringLiteral("QProgressBar{background:#E4ECE6;border:none;border-radius:4px;}"
+                       "QProgressBar::chunk{background:#2F7A5F;border-radius:4px;}"));
     switch (*phase_) {
         case UpdateInstallPhase::downloading: {
             const std::int64_t percent =
@@ -353,8 +352,7 @@ QWidget* UpdateOfferBody::progressBlock() {
             bar->setRange(0, 0);
             break;
         case UpdateInstallPhase::launching:
-            text = QStringLiteral(
-                "ইনস্টল শুরু হয়েছে। Quillmark এখন বন্ধ হয়ে নতুন সংস্করণে আপডেট হবে।");
+            text = QStringLiteral("ইনস্টল শুরু হয়েছে। Quillmark এখন বন্ধ হয়ে নতুন সংস্করণে আপডেট হবে।");
             bar->setRange(0, 1);
             bar->setValue(1);
             break;

@@ -19,8 +19,8 @@
 
 #include "framework/future.h"
 #include "framework/subscription.h"
-#include "services/updates/update_check.h"
 #include "services/updates/update_check_installer.h"
+#include "shell/seams/update_check.h"
 
 class QLabel;
 class QProgressBar;

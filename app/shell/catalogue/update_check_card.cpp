@@ -17,10 +17,10 @@
 #include "framework/theme.h"
 #include "framework/timer.h"
 #include "framework/tween.h"
-#include "services/updates/update_card_pieces.h"
 #include "shell/app_services.h"
 #include "shell/catalogue/catalogue_glyphs.h"
 #include "shell/catalogue/catalogue_widgets.h"
+#include "shell/catalogue/update_card_pieces.h"
 #include "shell/gate/update_sheet.h"
 #include "shell/settings/release_control_restore.h"
 

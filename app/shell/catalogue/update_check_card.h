@@ -13,8 +13,8 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/updates/update_check.h"
 #include "shell/enums/home_enums.h"
+#include "shell/seams/update_check.h"
 
 class QLabel;
 class QVariantAnimation;

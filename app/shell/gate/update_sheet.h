@@ -9,7 +9,7 @@
 
 #include "framework/future.h"
 #include "framework/modal_route.h"
-#include "services/updates/update_check.h"
+#include "shell/seams/update_check.h"
 
 namespace quillmark {
 

@@ -19,8 +19,8 @@
 
 #include "framework/future.h"
 #include "framework/listenable.h"
-#include "services/client/auth_session.h"
 #include "shell/home/home_screen.h"
+#include "shell/seams/auth_session.h"
 
 class QStackedWidget;
 

@@ -11,9 +11,9 @@
 #include "framework/keys.h"
 #include "framework/media_settings.h"
 #include "framework/motion.h"
-#include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "shell/frame/motion_level.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/store_saves.h"
 

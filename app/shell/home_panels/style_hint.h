@@ -12,8 +12,8 @@
 
 #include "framework/animation_controller.h"
 #include "framework/subscription.h"
-#include "services/client/clock.h"
 #include "shell/frame/arm_timer.h"
+#include "shell/seams/clock.h"
 #include "storage/files/app_folders.h"
 
 namespace quillmark {

@@ -9,10 +9,10 @@
 #include "framework/dialogs.h"
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "services/updates/platform_wording.h"
-#include "services/updates/release_status.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/launcher/launcher_glyphs.h"
+#include "shell/seams/release_status.h"
+#include "shell/settings/platform_wording.h"
 #include "shell/settings/update_link.h"
 
 namespace quillmark {

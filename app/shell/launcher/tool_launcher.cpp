@@ -8,7 +8,6 @@
 #include "framework/navigator.h"
 #include "framework/screen.h"
 #include "framework/theme.h"
-#include "services/updates/release_status.h"
 #include "shell/app_services.h"
 #include "shell/launcher/catalog_placeholder_screen.h"
 #include "shell/launcher/launcher_dialogs.h"
@@ -18,6 +17,7 @@
 #include "shell/registry/tool_scope.h"
 #include "shell/registry/tool_status.h"
 #include "shell/root_app_services.h"
+#include "shell/seams/release_status.h"
 #include "shell/settings/local_lists.h"
 #include "shell/tabs/tool_session_manager.h"
 

@@ -3,9 +3,9 @@
 #include <QTimer>
 #include <array>
 
-#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_qstring.h"
 #include "shell/panels/kit_style.h"
+#include "shell/settings/platform_wording.h"
 
 namespace quillmark {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "framework/background.h"
-#include "services/client/service_files.h"
 #include "shell/app_host.h"
+#include "shell/seams/service_files.h"
 
 // The library versions come from the build (pkg-config of the libraries actually linked).
 #ifndef QM_GEOS_VERSION

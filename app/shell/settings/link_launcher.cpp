@@ -1,7 +1,7 @@
 #include "shell/settings/link_launcher.h"
 
 #include "embedding/encodable_value.h"
-#include "services/client/native_call.h"
+#include "shell/seams/native_call.h"
 #include "shell/settings/safe_links.h"
 
 namespace quillmark {

@@ -8,11 +8,11 @@
 #include <optional>
 #include <sstream>
 
-#include "services/client/service_files.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/json_text.h"
 #include "shell/common/store_file.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 #include "storage/files/store_saves.h"
 

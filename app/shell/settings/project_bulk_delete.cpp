@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "embedding/encodable_value.h"
-#include "services/client/native_call.h"
 #include "shell/common/bengali_text.h"
+#include "shell/seams/native_call.h"
 #include "shell/settings/context_messages.h"
 
 namespace quillmark {

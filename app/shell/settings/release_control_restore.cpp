@@ -8,13 +8,13 @@
 
 #include "embedding/encodable_value.h"
 #include "services/client/client_headers.h"
-#include "services/client/native_call.h"
-#include "services/client/service_files.h"
-#include "services/updates/platform_wording.h"
-#include "services/updates/release_status.h"
-#include "services/updates/update_action_reader.h"
 #include "shell/app_services.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/native_call.h"
+#include "shell/seams/release_status.h"
+#include "shell/seams/service_files.h"
+#include "shell/seams/update_action_reader.h"
+#include "shell/settings/platform_wording.h"
 
 namespace quillmark {
 

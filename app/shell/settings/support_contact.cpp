@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_text.h"
 #include "shell/settings/context_messages.h"
 #include "shell/settings/link_launcher.h"
+#include "shell/settings/platform_wording.h"
 #include "shell/settings/safe_links.h"
 #include "shell/settings/service_links.h"
 

@@ -6,8 +6,8 @@
 
 #include "embedding/binary_messenger.h"
 #include "embedding/method_channel.h"
-#include "services/client/native_call.h"
 #include "shell/app_host.h"
+#include "shell/seams/native_call.h"
 
 namespace quillmark {
 

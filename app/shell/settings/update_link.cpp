@@ -1,7 +1,7 @@
 #include "shell/settings/update_link.h"
 
-#include "services/updates/platform_wording.h"
 #include "shell/settings/link_launcher.h"
+#include "shell/settings/platform_wording.h"
 #include "shell/settings/safe_links.h"
 
 namespace quillmark {

@@ -16,8 +16,8 @@
 #include "framework/future.h"
 #include "framework/listenable.h"
 #include "framework/navigator.h"
-#include "services/client/clock.h"
 #include "shell/launcher/screen_builder.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

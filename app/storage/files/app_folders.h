@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/future.h"
-#include "services/client/native_call.h"
+#include "shell/seams/native_call.h"
 
 namespace quillmark {
 

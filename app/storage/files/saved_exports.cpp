@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "framework/message_host.h"
-#include "services/updates/platform_wording.h"
 #include "shell/common/text_forms.h"
+#include "shell/settings/platform_wording.h"
 #include "storage/core/storage_errors.h"
 #include "storage/files/native_method.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "embedding/encodable_value.h"
-#include "services/client/native_call.h"
 #include "shell/common/number_text.h"
+#include "shell/seams/native_call.h"
 #include "shell/settings/project_bulk_delete.h"
 
 namespace quillmark {

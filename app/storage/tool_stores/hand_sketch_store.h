@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/future.h"
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 #include "storage/files/app_folders.h"
 #include "storage/tool_stores/sketch_document.h"
 

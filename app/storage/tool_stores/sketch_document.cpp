@@ -4,8 +4,8 @@
 #include <QString>
 #include <random>
 
-#include "services/client/service_files.h"
 #include "shell/common/bengali_text.h"
+#include "shell/seams/service_files.h"
 
 namespace quillmark {
 

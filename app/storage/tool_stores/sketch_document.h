@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "services/client/clock.h"
+#include "shell/seams/clock.h"
 
 namespace quillmark {
 

@@ -35,7 +35,7 @@ fuzz_build tool-documents "$work/tool_documents_fuzz" "$src/tests/app/fuzz/tool_
     $primer/measure_label_units.cpp $primer/measure_settings.cpp $app/cad/cad_view_edits.cpp
     $app/cad/cad_drawing_model.cpp $app/cad/cad_object_list.cpp $app/measuring/side_marks.cpp
     $app/services/client/measure_defaults_service.cpp
-    $app/services/client/service_files.cpp $app/storage/files/qmk_bundle_writer.cpp
+    $app/shell/seams/service_files.cpp $app/storage/files/qmk_bundle_writer.cpp
     $easy/easy_document.cpp $easy/easy_json_rules.cpp $easy/easy_view.cpp $easy/easy_view_settings.cpp
     $app/export/print_page/model/pd_document.cpp $common/pd_json.cpp
     $app/export/print_page/model/pd_payload.cpp

@@ -1,6 +1,6 @@
 // The root element and its frame: structure, keys, layers, going back, motion, theme switch,
 // route observer, the services it starts and stops, and the Bengali backspace wiring.
-#include "shell/app_frame.h"
+#include "program/app_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include "framework/media_settings.h"
 #include "framework/overlay_stack.h"
 #include "framework/text_field.h"
-#include "shell/app_entry.h"
+#include "program/app_entry.h"
+#include "program/root_app.h"
 #include "shell/app_keys.h"
 #include "shell/app_observables.h"
 #include "shell/app_route_observer.h"
-#include "shell/root_app.h"
 #include "shell/root_app_services.h"
 #include "shell/tabs/tab_commands.h"
 #include "tests/toolkit/framework/test_support.h"

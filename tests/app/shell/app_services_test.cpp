@@ -10,7 +10,7 @@
 #include "services/client/rest_clients.h"
 #include "services/client/session_service.h"
 #include "services/updates/push_registration.h"
-#include "services/updates/update_check.h"
+#include "shell/seams/update_check.h"
 #include "shell/tabs/tool_session_manager.h"
 #include "tests/toolkit/framework/test_support.h"
 
@@ -115,8 +115,8 @@ TEST_F(AppServicesTest, ServicesStartFromTheirStartingValues) {
 
     MapHubService& hub = mapHubService();
     // The mobile app's download page lies on the web host.
-    EXPECT_EQ(hub.config().value(), MapHubConfig::defaults("https://tiles.test",
-                                                           "https://service.test/app-download/"));
+    EXPECT_EQ(hub.config().value(),
+              MapHubConfig::defaults("https://tiles.test", "https://service.test/app-download/"));
     EXPECT_EQ(hub.config().value().pollSeconds, 300);
     EXPECT_FALSE(hub.policy().value().has_value());
     EXPECT_EQ(hub.activeProvider().value(), MapProvider::google);

@@ -13,12 +13,12 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "services/updates/platform_wording.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/json_limits.h"
 #include "shell/common/text_forms.h"
 #include "shell/icons/font_icon.h"
 #include "shell/kits/sheet_labels.h"
+#include "shell/settings/platform_wording.h"
 #include "storage/files/atomic_file.h"
 #include "tools/hand_sketch/document/sketch_outputs.h"
 #include "tools/hand_sketch/editor/sketch_editor_sheets.h"

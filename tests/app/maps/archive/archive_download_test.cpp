@@ -14,7 +14,7 @@
 #include "maps/archive/mouza_archive_client.h"
 #include "maps/archive/mouza_saved_maps.h"
 #include "services/client/qt_http_client.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/shell/settings/settings_test_support.h"
 #include "tests/app/storage/files/settle_file_writes.h"

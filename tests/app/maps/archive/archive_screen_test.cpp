@@ -31,7 +31,7 @@
 #include "maps/archive/mouza_saved_maps.h"
 #include "services/client/http_client.h"
 #include "services/client/qt_http_client.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/saved_exports.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/shell/settings/settings_test_support.h"

@@ -6,7 +6,7 @@
 
 #include "base_map_fixtures.h"
 #include "maps/base_map/map_hub_service.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/toolkit/framework/test_support.h"
 

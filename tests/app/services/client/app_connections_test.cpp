@@ -9,7 +9,7 @@
 
 #include "service_fakes.h"
 #include "services/client/app_connections_service.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;

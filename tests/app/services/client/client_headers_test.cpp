@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "service_client_fixture.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 
 using namespace quillmark;
 using quillmark::testing::awaitFuture;

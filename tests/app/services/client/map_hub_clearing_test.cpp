@@ -12,8 +12,7 @@
 #include "maps/base_map/tile_cache.h"
 #include "service_fakes.h"
 #include "services/client/map_hub_state.h"
-#include "services/client/service_files.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;
@@ -115,7 +114,8 @@ TEST(MapHubConfigParse, ReadsTheCacheFieldsWithinTheirLimits) {
 }
 
 TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
-    const MapHubConfig base = MapHubConfig::defaults("https://tiles.test", "https://maker.test/app-download/");
+    const MapHubConfig base =
+        MapHubConfig::defaults("https://tiles.test", "https://maker.test/app-download/");
     using P = MapProvider;
     const struct {
         const char* label;
@@ -125,15 +125,22 @@ TEST(MapHubConfigParse, ReadsTheProviderOrderAndSwitches) {
     } cases[] = {
         {"no order: google then arcgis", "{}", {P::google, P::arcgis}, true, true},
         {"unknown entries, none and repeats dropped",
-         R"({"order":["arcgis","none","google","arcgis","osm",3]})", {P::arcgis, P::google}, true,
+         R"({"order":["arcgis","none","google","arcgis","osm",3]})",
+         {P::arcgis, P::google},
+         true,
          true},
         {"an empty list stays empty", R"({"order":[]})", {}, true, true},
         {"a text instead of a list", R"({"order":"arcgis"})", {P::google, P::arcgis}, true, true},
         {"the texts true and false keep the default, 0 switches off",
          R"({"providers":{"google":{"enabled":"false"},"arcgis":{"enabled":0}}})",
-         {P::google, P::arcgis}, true, false},
-        {"booleans and 1", R"({"providers":{"google":{"enabled":false},"arcgis":{"enabled":"1"}}})",
-         {P::google, P::arcgis}, false, true},
+         {P::google, P::arcgis},
+         true,
+         false},
+        {"booleans and 1",
+         R"({"providers":{"google":{"enabled":false},"arcgis":{"enabled":"1"}}})",
+         {P::google, P::arcgis},
+         false,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

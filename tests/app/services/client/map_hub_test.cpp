@@ -7,7 +7,7 @@
 #include "maps/base_map/map_hub_service.h"
 #include "maps/base_map/tile_cache.h"
 #include "service_fakes.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "tests/toolkit/framework/test_support.h"
 
 using namespace quillmark;

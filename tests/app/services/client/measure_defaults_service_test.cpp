@@ -11,7 +11,7 @@
 
 #include "service_client_fixture.h"
 #include "service_fakes.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "storage/files/atomic_file.h"
 
 using namespace quillmark;

@@ -14,7 +14,7 @@
 #include "maps/archive/mouza_favorites.h"
 #include "maps/archive/mouza_saved_maps.h"
 #include "services/client/qt_http_client.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "test_await.h"
 
 using namespace quillmark;

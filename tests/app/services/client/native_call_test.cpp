@@ -1,6 +1,6 @@
 // Guarded native calls through the real embedding channels: a missing native side, a missing
 // handler, not-implemented and errors all yield nothing.
-#include "services/client/native_call.h"
+#include "shell/seams/native_call.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "services/client/app_connections_service.h"
 #include "services/client/auth_server.h"
 #include "services/updates/push_registration.h"
-#include "services/updates/release_status.h"
-#include "services/updates/update_check.h"
+#include "shell/seams/release_status.h"
+#include "shell/seams/update_check.h"
 #include "shell/settings/user_lists_reset.h"
 
 namespace quillmark::testing {

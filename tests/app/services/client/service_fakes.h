@@ -13,10 +13,10 @@
 
 #include "embedding/encodable_value.h"
 #include "framework/future.h"
-#include "services/client/clock.h"
 #include "services/client/http_client.h"
-#include "services/client/native_call.h"
 #include "services/client/service_timers.h"
+#include "shell/seams/clock.h"
+#include "shell/seams/native_call.h"
 
 namespace quillmark::testing {
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "services/client/service_files.h"
 #include "services/updates/update_check_installer.h"
+#include "shell/seams/service_files.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/services/client/test_await.h"
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "services/client/service_files.h"
 #include "services/updates/push_messaging.h"
+#include "shell/seams/service_files.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/toolkit/framework/test_support.h"
 

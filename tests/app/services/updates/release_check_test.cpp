@@ -10,9 +10,9 @@
 
 #include "services/client/http_client.h"
 #include "services/client/qt_http_client.h"
-#include "services/client/service_files.h"
-#include "services/updates/update_action_reader.h"
 #include "shell/app_services.h"
+#include "shell/seams/service_files.h"
+#include "shell/seams/update_action_reader.h"
 #include "shell/settings/release_control_restore.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/services/client/service_fakes.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "maps/base_map/tile_cache.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "tests/app/services/client/service_fakes.h"
 #include "tests/app/services/client/test_await.h"
 

@@ -1,7 +1,7 @@
 // The update card's pieces: the release-date text, the version rows with and without an offered
 // version, the reveal of the offered box, and what the status badge draws in each phase.
 
-#include "services/updates/update_card_pieces.h"
+#include "shell/catalogue/update_card_pieces.h"
 
 #include <gtest/gtest.h>
 

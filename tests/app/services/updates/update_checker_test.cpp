@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/client/qt_http_client.h"
-#include "services/client/service_files.h"
+#include "shell/seams/service_files.h"
 #include "tests/app/services/client/fake_web_service.h"
 #include "tests/app/services/client/test_await.h"
 

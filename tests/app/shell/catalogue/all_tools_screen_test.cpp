@@ -1,7 +1,7 @@
 // The all-tools page on narrow and wide windows: groups with their count pills, cards with
 // status chips, filter chips and side-pane tiles, the search, the empty state and opening a tool.
 
-#include "shell/catalogue/all_tools_screen.h"
+#include "program/all_tools_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -211,9 +211,9 @@ TEST(AllToolsScreen, CategoryTilesShowTheirStateInTheirTextColours) {
     maps = page.visible<CatalogueCategoryTile>(QStringLiteral("tools-category-ম্যাপ"));
     ASSERT_NE(maps, nullptr);
     EXPECT_EQ(colourOf(maps, "category-tile-label"), QColor(Qt::white));
-    EXPECT_EQ(colourOf(page.visible<CatalogueCategoryTile>("tools-category-all"),
-                       "category-tile-label"),
-              palette.ink);
+    EXPECT_EQ(
+        colourOf(page.visible<CatalogueCategoryTile>("tools-category-all"), "category-tile-label"),
+        palette.ink);
 }
 
 TEST(AllToolsScreen, TappingACardOpensItsTool) {

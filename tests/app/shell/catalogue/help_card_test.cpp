@@ -1,7 +1,7 @@
 // The getting-started help card: its texts, a dialog no wider than 560 on wide windows, a
 // bottom sheet on compact ones, and "সহায়তা নিন" closing the card before the chat opens.
 
-#include "shell/catalogue/help_card.h"
+#include "program/help_card.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tool search panel: matching as the user types, the count line, the empty result, the
 // pin state of the tiles, the dialog's columns and size, and opening the panel.
 
-#include "shell/catalogue/tool_search_panel.h"
+#include "program/tool_search_panel.h"
 
 #include <gtest/gtest.h>
 

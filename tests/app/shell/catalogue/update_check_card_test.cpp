@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-#include "services/updates/update_card_pieces.h"
+#include "shell/catalogue/update_card_pieces.h"
 #include "tests/app/shell/panels/kit_test_support.h"
 #include "tests/app/shell/settings/settings_test_support.h"
 

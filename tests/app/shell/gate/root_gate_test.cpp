@@ -8,9 +8,9 @@
 #include "embedding/method_channel.h"
 #include "framework/message_host.h"
 #include "gate_fixture.h"
+#include "program/program_name_page.h"
 #include "services/client/http_client.h"
 #include "services/client/service_reach.h"
-#include "shell/program_name_page.h"
 
 using namespace quillmark;
 using namespace std::chrono_literals;

@@ -16,12 +16,12 @@
 
 #include "framework/keys.h"
 #include "framework/navigator.h"
-#include "services/updates/release_status.h"
 #include "shell/app_services.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "shell/registry/tool_registry.h"
 #include "shell/registry/tool_status.h"
+#include "shell/seams/release_status.h"
 #include "shell/settings/local_lists.h"
 #include "shell/tabs/tool_session_manager.h"
 #include "storage/files/app_folders.h"

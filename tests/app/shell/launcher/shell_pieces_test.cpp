@@ -5,10 +5,10 @@
 
 #include "framework/message_host.h"
 #include "launcher_test_support.h"
+#include "program/release_disabled_overlay.h"
+#include "program/save_feedback.h"
 #include "shell/app_keys.h"
 #include "shell/launcher/launcher_dialogs.h"
-#include "shell/launcher/release_disabled_overlay.h"
-#include "shell/launcher/save_feedback.h"
 #include "shell/launcher/survey_file_chooser.h"
 
 using namespace quillmark;

@@ -8,10 +8,10 @@
 #include "framework/screen.h"
 #include "framework/theme.h"
 #include "launcher_test_support.h"
-#include "services/updates/platform_wording.h"
 #include "shell/launcher/launcher_dialogs.h"
 #include "shell/launcher/tool_route_page.h"
 #include "shell/registry/tool_scope.h"
+#include "shell/settings/platform_wording.h"
 
 using namespace quillmark;
 using namespace quillmark::testing;

@@ -2,9 +2,9 @@
 // channel's guard, and the update link opener with its download-page fallback.
 #include <gtest/gtest.h>
 
-#include "services/updates/platform_wording.h"
 #include "settings_test_support.h"
 #include "shell/settings/link_launcher.h"
+#include "shell/settings/platform_wording.h"
 #include "shell/settings/safe_links.h"
 #include "shell/settings/service_links.h"
 #include "shell/settings/update_link.h"

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/updates/platform_wording.h"
 #include "services/updates/release_polling.h"
-#include "services/updates/update_action_reader.h"
 #include "settings_test_support.h"
+#include "shell/seams/update_action_reader.h"
+#include "shell/settings/platform_wording.h"
 #include "shell/settings/release_control_restore.h"
 
 using namespace quillmark;

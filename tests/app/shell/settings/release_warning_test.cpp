@@ -1,6 +1,6 @@
 // The release warning dialog: at most once per rule in 30 minutes (injected clock), never while a
 // disable verdict is in force, its texts and keys, and its update button.
-#include "shell/settings/release_warning.h"
+#include "program/release_warning.h"
 
 #include <gtest/gtest.h>
 

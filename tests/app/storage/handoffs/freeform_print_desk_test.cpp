@@ -4,13 +4,13 @@
 #include <QLabel>
 
 #include "handoff_test_support.h"
-#include "services/updates/release_status.h"
 #include "shell/app_services.h"
 #include "shell/launcher/freeform_screen.h"
 #include "shell/launcher/tool_launcher.h"
 #include "shell/prefs/app_measure_preferences.h"
 #include "shell/registry/tool_registry.h"
 #include "shell/registry/tool_status.h"
+#include "shell/seams/release_status.h"
 #include "shell/tabs/tool_session_manager.h"
 
 namespace quillmark::testing {

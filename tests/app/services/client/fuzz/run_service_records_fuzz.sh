@@ -19,7 +19,7 @@ mkdir -p "$work/corpus" "$work/seeds"
 client="$src/app/services/client"
 # shellcheck disable=SC2086
 fuzz_build service-records "$work/service_records_fuzz" "$src/tests/app/services/client/fuzz/service_records_fuzz.cpp
-    $client/app_connections.cpp $client/map_hub_state.cpp $client/service_files.cpp
+    $client/app_connections.cpp $client/map_hub_state.cpp $src/app/shell/seams/service_files.cpp
     $src/app/shell/common/text_forms.cpp $src/app/shell/common/bengali_text.cpp" $libs
 
 printf '{"connections":{"revision":"7","google_desktop_client_id":"id","map_tiles_key":"k"},"fetched_at":"2026-03-01T10:20:30.123"}' >"$work/seeds/connections.json"

@@ -12,8 +12,8 @@
 
 #include "services/client/app_connections.h"
 #include "services/client/map_hub_state.h"
-#include "services/client/service_files.h"
 #include "shell/common/json_limits.h"
+#include "shell/seams/service_files.h"
 
 using namespace quillmark;
 

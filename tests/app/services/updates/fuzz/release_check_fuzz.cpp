@@ -11,8 +11,8 @@
 #include <string>
 
 #include "services/updates/release_check.h"
-#include "services/updates/update_action_reader.h"
 #include "shell/app_services.h"
+#include "shell/seams/update_action_reader.h"
 
 using namespace quillmark;
 

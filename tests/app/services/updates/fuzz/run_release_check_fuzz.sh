@@ -19,7 +19,7 @@ mkdir -p "$work/corpus" "$work/seeds" "$work/outside"
 updates="$src/app/services/updates"
 # shellcheck disable=SC2086
 fuzz_build release-check "$work/release_check_fuzz" "$src/tests/app/services/updates/fuzz/release_check_fuzz.cpp
-    $updates/release_check.cpp $updates/update_action_reader.cpp $updates/platform_wording.cpp
+    $updates/release_check.cpp $src/app/shell/seams/update_action_reader.cpp $src/app/shell/settings/platform_wording.cpp
     $src/app/shell/common/json_text.cpp $src/app/shell/common/number_text.cpp
     $src/app/shell/settings/safe_links.cpp $src/app/shell/settings/service_links.cpp" $libs
 
