@@ -1,9 +1,9 @@
-#include "freeform/geometry/point_in_polygon.h"
+#include "geometry/point_in_polygon.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point) {
     const std::size_t n = polygon.size();
@@ -50,4 +50,4 @@ bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point, doubl
     return inside;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -13,9 +13,9 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/project_document.h"
 #include "freeform/layers/outline_colors.h"
-#include "freeform/layers/road_geometry.h"
 #include "freeform/layers/road_guided_view.h"
 #include "freeform/layers/subplot_canvas_text.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "freeform/roads/road_display.h"
 #include "freeform/workspace/freeform_workspace.h"
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 

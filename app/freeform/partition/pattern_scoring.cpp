@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/pattern_generator.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/road_engine/road_network.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

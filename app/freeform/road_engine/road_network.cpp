@@ -13,10 +13,15 @@
 #include <numbers>
 #include <optional>
 
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
+
+using geometry::lengthOrOne;
+using geometry::SegmentProjection;
+
 namespace {
 
 // Widths that are NaN or negative count as 0.

@@ -5,7 +5,7 @@
 
 #include "freeform/groups/feature_tools.h"
 #include "freeform/groups/freeform_command_groups.h"
-#include "freeform/layers/road_geometry.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "freeform/roads/road_extension_bar.h"
 #include "freeform/roads/road_network_editor.h"
 #include "freeform/roads/road_pen.h"

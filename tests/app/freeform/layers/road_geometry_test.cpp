@@ -2,7 +2,7 @@
 // and junctions of networks, centre lines that follow a curved boundary side, curved centre
 // lines, end cap edges, fill colours, label scale and the land inside roads take.
 
-#include "freeform/layers/road_geometry.h"
+#include "freeform/road_engine/road_geometry.h"
 
 #include <cmath>
 
