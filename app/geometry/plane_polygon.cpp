@@ -4,19 +4,12 @@
 #include <cstddef>
 #include <limits>
 
+#include "geometry/pd_polygon.h"
+
 namespace quillmark::geometry {
 
 bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon) {
-    bool inside = false;
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const PlanePoint a = polygon[i];
-        const PlanePoint b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-            inside = !inside;
-        }
-    }
-    return inside;
+    return polygonContains(p, polygon);
 }
 
 std::array<double, 4> boundingBoxOf(std::span<const PlanePoint> points) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <map>
 
+#include "shell/common/area_format.h"
+
 namespace quillmark::freeform {
 
 namespace {
@@ -87,15 +89,8 @@ std::vector<PlanePoint> withoutSpurs(const std::vector<PlanePoint>& corners) {
 }  // namespace
 
 double shoelaceArea(const std::vector<PlanePoint>& points) {
-    const std::size_t n = points.size();
-    if (n < 3) return 0;
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const PlanePoint& p = points[i];
-        const PlanePoint& q = points[(i + 1) % n];
-        sum += p.x * q.y - q.x * p.y;
-    }
-    return sum / 2;
+    if (points.size() < 3) return 0;
+    return signedPolygonArea(points);
 }
 
 bool pointInFace(const std::vector<PlanePoint>& points, PlanePoint p) {

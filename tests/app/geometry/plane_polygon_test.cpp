@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "geometry/pd_polygon.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/proportional_division.h"
+
 namespace quillmark::geometry {
 namespace {
 
@@ -38,6 +42,36 @@ TEST(PlanePolygon, NothingIsInsideTooFewPoints) {
     EXPECT_FALSE(insidePolygon({0, 0}, one));
     const std::vector<PlanePoint> line{{0, 0}, {10, 0}};
     EXPECT_FALSE(insidePolygon({5, 0}, line));
+}
+
+// The crossing test has one rule whichever name a caller reaches it by: on the corners and sides
+// of a concave outline, where a second copy would first drift, every entry point gives the same
+// answer, and the ones inside and outside are the ones expected.
+TEST(PlanePolygon, EveryEntryPointKeepsOneCrossingRule) {
+    std::vector<PlanePoint> points;
+    for (const PlanePoint corner : kU) points.push_back(corner);
+    for (std::size_t i = 0; i < kU.size(); ++i) {
+        const PlanePoint a = kU[i];
+        const PlanePoint b = kU[(i + 1) % kU.size()];
+        points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+        points.push_back({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3});
+    }
+    for (double x = -1; x <= 31; x += 2.5) {
+        for (double y = -1; y <= 31; y += 2.5) points.push_back({x, y});
+    }
+    int inside = 0;
+    for (const PlanePoint p : points) {
+        const bool expected = insidePolygon(p, kU);
+        inside += expected ? 1 : 0;
+        EXPECT_EQ(polygonContains(p, kU), expected) << p.x << ", " << p.y;
+        EXPECT_EQ(pointInPolygon(kU, p), expected) << p.x << ", " << p.y;
+        EXPECT_EQ(pointInPolygonEvenOdd(p, kU), expected) << p.x << ", " << p.y;
+    }
+    // The inner points of the legs and the base, and the corners and sides the rule counts in.
+    EXPECT_GT(inside, 20);
+    EXPECT_LT(inside, static_cast<int>(points.size()) - 20);
+    EXPECT_TRUE(pointInPolygon(kU, {2, 20}));
+    EXPECT_FALSE(pointInPolygon(kU, {15, 20}));
 }
 
 }  // namespace
