@@ -20,10 +20,6 @@ constexpr std::array<const char*, 9> kAutoColors{"#ffffff", "#f87171", "#fbbf24"
                                                  "#34d399", "#60a5fa", "#818cf8",
                                                  "#f472b6", "#c084fc", "#94a3b8"};
 
-double dot(PlanePoint p, PlanePoint e) {
-    return p.x * e.x + p.y * e.y;
-}
-
 double absArea(std::span<const PlanePoint> points) {
     return std::abs(signedPolygonArea(points));
 }

@@ -23,10 +23,6 @@ constexpr double kCornerSine = 0.035;
 constexpr double kFrontageTolerance = 0.2;
 constexpr double kFrontageMinimum = 0.25;
 
-double dot(PlanePoint a, PlanePoint b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 double vectorLength(PlanePoint v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }

@@ -40,10 +40,6 @@ bool leftIsInner(const RoadModel& road) {
     return road.leftOffset > 0.001;
 }
 
-double cross(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 PlanePoint cyclicAt(std::span<const PlanePoint> points, int index) {
     const int n = static_cast<int>(points.size());
     return points[static_cast<std::size_t>(((index % n) + n) % n)];

@@ -29,10 +29,6 @@ double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
 }
 
-double cross(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 // Points not inside the outline (a point on an edge counts as inside) moved onto it.
 void pullInside(std::vector<PlanePoint>& points, std::span<const PlanePoint> outline) {
     for (PlanePoint& p : points) {

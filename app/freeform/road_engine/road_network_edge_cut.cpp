@@ -23,10 +23,6 @@ using geometry::SegmentProjection;
 
 namespace {
 
-double cross(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
 }

@@ -19,10 +19,6 @@ namespace quillmark::freeform {
 
 namespace {
 
-double distanceBetween(PlanePoint a, PlanePoint b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 // Points of a part closer than this to another edge of it touch it.
 constexpr double kSelfTouch = 1e-6;
 

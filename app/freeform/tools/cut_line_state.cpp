@@ -52,10 +52,6 @@ PlanePoint midpoint(PlanePoint a, PlanePoint b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-double dot(PlanePoint a, PlanePoint b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 // +1, or -1 when part ক's centroid lies on the positive side of the line's normal: a positive
 // step always moves the line away from part ক.
 double cutFineSign(FreeformWorkspace& workspace, const CutState& state) {
