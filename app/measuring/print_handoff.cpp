@@ -57,6 +57,18 @@ HandoffJson handoffStyleJson(const HandoffDimensionLook& look, bool hasDimension
     return s;
 }
 
+HandoffJson handoffHatch(const geometry::HatchSpec& spec, const std::string& color,
+                         double feetPerPixel, double lineWidth) {
+    HandoffJson out = HandoffJson::object();
+    out["pattern"] = spec.pattern;
+    out["color"] = color;
+    out["spacing"] = spec.spacingFt / feetPerPixel;
+    out["angles"] = spec.lineAngles();
+    out["opacity"] = spec.opacity;
+    out["lineWidth"] = lineWidth;
+    return out;
+}
+
 std::string plotIdentityText(const std::string& dagNo, const std::string& name,
                              const std::string& serial) {
     return !dagNo.empty() ? dagNo : !name.empty() ? name : serial;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "geometry/hatch_geometry.h"
+
 namespace quillmark::measuring {
 
 using HandoffJson = nlohmann::ordered_json;
@@ -40,6 +42,12 @@ struct HandoffDimensionLook {
 // mode ("primer") or left to Print Desk ("desk").
 HandoffJson handoffStyleJson(const HandoffDimensionLook& look, bool hasDimensions, double k,
                              double u);
+
+// The hatch block of a plot or circle as Print Desk paints it: the spec's pattern, angles and
+// opacity, its spacing in drawing pixels at `feetPerPixel`, and the colour and line width the mode
+// chose.
+HandoffJson handoffHatch(const geometry::HatchSpec& spec, const std::string& color,
+                         double feetPerPixel, double lineWidth);
 
 // The identity text of a numbered plot: its dag number, else its name, else its serial.
 std::string plotIdentityText(const std::string& dagNo, const std::string& name,

@@ -441,14 +441,8 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             const auto hatch = plot.effectiveHatch();
             if (hatch && (plot.circleData || plot.points.size() >= 3)) {
                 if (const auto spec = geometry::HatchSpec::fromJson(*hatch)) {
-                    PdJson angles = PdJson::array();
-                    for (double a : spec->lineAngles()) angles.push_back(a);
-                    shape["hatch"] = PdJson{{"pattern", spec->pattern},
-                                            {"color", spec->color.value_or(plot.color)},
-                                            {"spacing", spec->spacingFt / f},
-                                            {"angles", angles},
-                                            {"opacity", spec->opacity},
-                                            {"lineWidth", std::max(0.2, 0.5 * stroke)}};
+                    shape["hatch"] = measuring::handoffHatch(
+                        *spec, spec->color.value_or(plot.color), f, std::max(0.2, 0.5 * stroke));
                 }
             }
         }

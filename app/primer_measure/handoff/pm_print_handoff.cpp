@@ -250,19 +250,12 @@ std::optional<HandoffJson> printHatch(const MeasureItem& item, const Json& setti
     if (!hatch) return std::nullopt;
     const double widthFt =
         numberAt(item.data, "lineWidthFt").value_or(numberAt(settings, "lineWidthFt").value_or(0));
-    Json out = Json::object();
-    out["pattern"] = hatch->pattern;
-    if (hatch->color && !hatch->color->empty()) {
-        out["color"] = *hatch->color;
-    } else {
-        out["color"] =
-            nonEmptyTextOr(item.data, "color", nonEmptyTextOr(settings, "lineColor", kShapeColor));
-    }
-    out["spacing"] = hatch->spacingFt / fpp;
-    out["angles"] = hatch->lineAngles();
-    out["opacity"] = hatch->opacity;
-    out["lineWidth"] = std::max(0.2, widthFt / fpp * 0.5);
-    return out;
+    const std::string color =
+        hatch->color && !hatch->color->empty()
+            ? *hatch->color
+            : nonEmptyTextOr(item.data, "color",
+                             nonEmptyTextOr(settings, "lineColor", kShapeColor));
+    return measuring::handoffHatch(*hatch, color, fpp, std::max(0.2, widthFt / fpp * 0.5));
 }
 
 MeasurePoint polylineHalfwayPoint(const std::vector<MeasurePoint>& points) {
