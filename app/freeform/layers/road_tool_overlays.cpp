@@ -15,6 +15,7 @@
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/road_engine/road_geometry.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/plane_polygon.h"
 #include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {

@@ -244,11 +244,4 @@ double insideRoadsArea(std::span<const RoadModel> roads) {
     return std::max(total, 0.0);
 }
 
-PlanePoint vertexCentroid(std::span<const PlanePoint> points) {
-    if (points.empty()) return {};
-    PlanePoint sum;
-    for (const PlanePoint& p : points) sum = sum + p;
-    return sum * (1.0 / static_cast<double>(points.size()));
-}
-
 }  // namespace quillmark::freeform

@@ -114,7 +114,4 @@ std::string roadFillColorText(const std::optional<std::string>& colour, bool cus
 // pair of them shares; never below 0.
 double insideRoadsArea(std::span<const RoadModel> roads);
 
-// The mean of the points; (0, 0) for none.
-PlanePoint vertexCentroid(std::span<const PlanePoint> points);
-
 }  // namespace quillmark::freeform

@@ -12,6 +12,7 @@
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/plane_polygon.h"
 
 namespace quillmark::freeform {
 

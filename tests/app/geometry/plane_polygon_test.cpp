@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "geometry/pd_polygon.h"
@@ -72,6 +73,38 @@ TEST(PlanePolygon, EveryEntryPointKeepsOneCrossingRule) {
     EXPECT_LT(inside, static_cast<int>(points.size()) - 20);
     EXPECT_TRUE(pointInPolygon(kU, {2, 20}));
     EXPECT_FALSE(pointInPolygon(kU, {15, 20}));
+}
+
+// The centroid of the enclosed area, whichever way the outline runs, and none for an outline that
+// encloses nothing; the mean of the corners stands apart from it.
+TEST(PlanePolygon, AreaCentroidOfOutlinesAndNoneWithoutArea) {
+    const std::vector<PlanePoint> l{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};
+    const struct {
+        const char* name;
+        std::vector<PlanePoint> outline;
+        std::optional<PlanePoint> centroid;
+    } cases[] = {
+        {"rectangle", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, PlanePoint{2, 1}},
+        {"rectangle, clockwise", {{0, 0}, {0, 2}, {4, 2}, {4, 0}}, PlanePoint{2, 1}},
+        {"triangle", {{0, 0}, {6, 0}, {0, 3}}, PlanePoint{2, 1}},
+        // Two rectangles of 4 and 3 square units with centres (2, 0.5) and (0.5, 2.5).
+        {"L-shape", l, PlanePoint{(4 * 2 + 3 * 0.5) / 7, (4 * 0.5 + 3 * 2.5) / 7}},
+        {"points on a line", {{0, 0}, {1, 1}, {3, 3}}, std::nullopt},
+        {"one point", {{5, 5}}, std::nullopt},
+        {"no points", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = areaCentroid(c.outline);
+        ASSERT_EQ(got.has_value(), c.centroid.has_value()) << c.name;
+        if (!got) continue;
+        EXPECT_NEAR(got->x, c.centroid->x, 1e-12) << c.name;
+        EXPECT_NEAR(got->y, c.centroid->y, 1e-12) << c.name;
+    }
+    // The corners' mean of the L is not its area's centroid.
+    const PlanePoint mean = vertexCentroid(l);
+    EXPECT_NEAR(mean.x, 10.0 / 6, 1e-12);
+    EXPECT_NE(mean.x, areaCentroid(l)->x);
+    EXPECT_EQ(vertexCentroid({}), (PlanePoint{0, 0}));
 }
 
 }  // namespace
