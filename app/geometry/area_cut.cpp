@@ -4,19 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "shell/common/area_format.h"
+#include "geometry/plane_polygon.h"
 
 namespace quillmark::geometry {
-
-using freeform::signedPolygonArea;
-
-namespace {
-
-double absArea(std::span<const PlanePoint> points) {
-    return std::abs(signedPolygonArea(points));
-}
-
-}  // namespace
 
 std::vector<PlanePoint> clipPolygonHalfPlane(std::span<const PlanePoint> polygon,
                                              PlanePoint direction, bool keepLow, double c) {

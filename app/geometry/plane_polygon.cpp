@@ -6,11 +6,18 @@
 #include <limits>
 
 #include "geometry/pd_polygon.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::geometry {
 
+using freeform::signedPolygonArea;
+
 bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon) {
     return polygonContains(p, polygon);
+}
+
+double absArea(std::span<const PlanePoint> points) {
+    return std::abs(signedPolygonArea(points));
 }
 
 PlanePoint vertexCentroid(std::span<const PlanePoint> points) {

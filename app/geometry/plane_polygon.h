@@ -14,6 +14,9 @@ namespace quillmark::geometry {
 // Even-odd crossing test.
 bool insidePolygon(PlanePoint p, std::span<const PlanePoint> polygon);
 
+// The size of the area the closed outline encloses: |signed shoelace area|.
+double absArea(std::span<const PlanePoint> points);
+
 // The mean of the points; (0, 0) for none.
 PlanePoint vertexCentroid(std::span<const PlanePoint> points);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "geometry/plane_polygon.h"
 #include "geometry/point_in_polygon.h"
 #include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr std::array<const char*, 9> kAutoColors{"#ffffff", "#f87171", "#fbbf24",
                                                  "#34d399", "#60a5fa", "#818cf8",
                                                  "#f472b6", "#c084fc", "#94a3b8"};
-
-double absArea(std::span<const PlanePoint> points) {
-    return std::abs(signedPolygonArea(points));
-}
 
 struct PlacedShare {
     const AllocatedShare* share;

@@ -13,6 +13,7 @@
 #include "freeform/road_engine/road_curved_edges.h"
 #include "freeform/road_engine/road_land.h"
 #include "freeform/road_engine/road_network.h"
+#include "geometry/plane_polygon.h"
 #include "geometry/point_in_polygon.h"
 #include "geometry/polygon_helpers.h"
 #include "geometry/polygon_overlap.h"
@@ -26,10 +27,6 @@ namespace {
 
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
-}
-
-double absArea(std::span<const PlanePoint> points) {
-    return std::abs(signedPolygonArea(points));
 }
 
 bool isInside(const RoadModel& road) {
