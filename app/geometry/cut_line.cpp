@@ -10,10 +10,6 @@ namespace quillmark::geometry {
 
 namespace {
 
-double distanceBetween(PlanePoint a, PlanePoint b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 bool atEdgeEnd(double fraction) {
     return fraction < 1e-6 || fraction > 0.999999;
 }

@@ -9,15 +9,17 @@
 
 namespace quillmark::geometry {
 
-// The even-odd rule over the closed polygon (its last point joins its first).
-template <class P>
-bool polygonContains(const P& p, const std::vector<P>& polygon) {
+// The even-odd rule over the closed polygon (its last point joins its first): a horizontal ray
+// towards +x. The one crossing test of the plane polygons; `insidePolygon` and Freeform's
+// `pointInPolygon` take it for plane points. `Polygon` is any indexable list of points.
+template <class P, class Polygon>
+bool polygonContains(const P& p, const Polygon& polygon) {
     bool inside = false;
     const std::size_t n = polygon.size();
     if (n == 0) return false;
     for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const P& a = polygon[j];
-        const P& b = polygon[i];
+        const auto& a = polygon[j];
+        const auto& b = polygon[i];
         if ((b.y > p.y) != (a.y > p.y)) {
             const double x = (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x;
             if (p.x < x) inside = !inside;

@@ -25,4 +25,19 @@ inline double boundaryDistance(PlanePoint p, PlanePoint q) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The distance through std::hypot (safe from overflow; it may differ from `boundaryDistance` in
+// the last bit, so each caller keeps the one its results were compared by).
+inline double distanceBetween(PlanePoint a, PlanePoint b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The z of the cross product a x b: positive when b turns left of a (y up).
+inline double cross(PlanePoint a, PlanePoint b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+inline double dot(PlanePoint a, PlanePoint b) {
+    return a.x * b.x + a.y * b.y;
+}
+
 }  // namespace quillmark::geometry

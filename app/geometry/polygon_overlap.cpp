@@ -13,15 +13,11 @@ using freeform::signedPolygonArea;
 
 namespace {
 
-double crossProduct(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 // In or on the triangle: outside only when the point lies strictly on both sides of some edges.
 bool inOrOnTriangle(PlanePoint x, PlanePoint a, PlanePoint b, PlanePoint c) {
-    const double d1 = crossProduct(b - a, x - a);
-    const double d2 = crossProduct(c - b, x - b);
-    const double d3 = crossProduct(a - c, x - c);
+    const double d1 = cross(b - a, x - a);
+    const double d2 = cross(c - b, x - b);
+    const double d3 = cross(a - c, x - c);
     const bool negative = d1 < -1e-9 || d2 < -1e-9 || d3 < -1e-9;
     const bool positive = d1 > 1e-9 || d2 > 1e-9 || d3 > 1e-9;
     return !(negative && positive);
@@ -41,10 +37,10 @@ PlanePoint nearestOnSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
 std::optional<PlanePoint> segmentCrossing(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d) {
     const PlanePoint r = b - a;
     const PlanePoint s = d - c;
-    const double denominator = crossProduct(r, s);
+    const double denominator = cross(r, s);
     if (denominator == 0 || std::isnan(denominator)) return std::nullopt;
-    const double t = crossProduct(c - a, s) / denominator;
-    const double u = crossProduct(c - a, r) / denominator;
+    const double t = cross(c - a, s) / denominator;
+    const double u = cross(c - a, r) / denominator;
     if (t < 0 || t > 1 || u < 0 || u > 1) return std::nullopt;
     return a + r * t;
 }
@@ -109,7 +105,7 @@ std::vector<PlanePoint> clipPolygonByConvex(std::span<const PlanePoint> subject,
     for (std::size_t e = 0; e < m && !current.empty(); ++e) {
         const PlanePoint a = clip[e];
         const PlanePoint b = clip[(e + 1) % m];
-        const auto side = [&](PlanePoint x) { return crossProduct(b - a, x - a); };
+        const auto side = [&](PlanePoint x) { return cross(b - a, x - a); };
         std::vector<PlanePoint> next;
         next.reserve(current.size() + 1);
         const std::size_t n = current.size();
@@ -160,7 +156,7 @@ std::vector<std::vector<PlanePoint>> triangulatePolygon(std::span<const PlanePoi
             const PlanePoint a = polygon[prev];
             const PlanePoint b = polygon[cur];
             const PlanePoint c = polygon[next];
-            const double turn = crossProduct(b - a, c - a);
+            const double turn = cross(b - a, c - a);
             if (!(turn > 1e-9 || std::isnan(turn))) {
                 continue;
             }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "geometry/measure_geometry.h"
+#include "geometry/plane_polygon.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::geometry {
@@ -173,20 +174,7 @@ std::uint32_t nextPaletteColour(std::uint32_t colour) {
 }
 
 bool pointInPolygonEvenOdd(PlanePoint point, const std::vector<PlanePoint>& polygon) {
-    bool inside = false;
-    const std::size_t n = polygon.size();
-    if (n == 0) return false;
-    std::size_t j = n - 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        const PlanePoint a = polygon[i];
-        const PlanePoint b = polygon[j];
-        if ((a.y > point.y) != (b.y > point.y)) {
-            const double xCross = (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x;
-            if (point.x < xCross) inside = !inside;
-        }
-        j = i;
-    }
-    return inside;
+    return insidePolygon(point, polygon);
 }
 
 double pointToSegmentDistance(PlanePoint p, PlanePoint a, PlanePoint b) {

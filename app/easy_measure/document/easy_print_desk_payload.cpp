@@ -16,6 +16,7 @@
 #include "export/drawing/pd_payload_labels.h"
 #include "geometry/hatch_geometry.h"
 #include "geometry/pd_polygon.h"
+#include "measuring/print_handoff.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 
@@ -31,7 +32,7 @@ using printdesk::PdJson;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr const char* kShapeColour = "#dc2626";
+constexpr const char* kShapeColour = measuring::kHandoffShapeColor;
 
 LayoutPoint lp(const EasyPoint& p) {
     return {p.x, p.y};
@@ -118,13 +119,13 @@ double onScreenFactor(const EasyWorkspaceModel& model, const EasyPoint& a, const
 }  // namespace
 
 double payloadMargin(bool narrowed, double u) {
-    return narrowed ? std::max(30.0, 38 * u) : std::max(64.0, 80 * u);
+    return measuring::handoffMargin(narrowed, u);
 }
 double payloadStrokeWidth(double s) {
-    return 0.9448818897637795 / std::max(s, 0.000001) / 0.65;
+    return measuring::handoffStrokeWidth(s);
 }
 double dimensionLineWidthFor(double s) {
-    return 0.45354330708661417 / std::max(s, 0.000001) / 0.65;
+    return measuring::handoffDimensionLineWidth(s);
 }
 
 std::optional<double> payloadTrueScaleFactor(double feetPerPixel, double inPerMile) {
@@ -440,14 +441,8 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             const auto hatch = plot.effectiveHatch();
             if (hatch && (plot.circleData || plot.points.size() >= 3)) {
                 if (const auto spec = geometry::HatchSpec::fromJson(*hatch)) {
-                    PdJson angles = PdJson::array();
-                    for (double a : spec->lineAngles()) angles.push_back(a);
-                    shape["hatch"] = PdJson{{"pattern", spec->pattern},
-                                            {"color", spec->color.value_or(plot.color)},
-                                            {"spacing", spec->spacingFt / f},
-                                            {"angles", angles},
-                                            {"opacity", spec->opacity},
-                                            {"lineWidth", std::max(0.2, 0.5 * stroke)}};
+                    shape["hatch"] = measuring::handoffHatch(
+                        *spec, spec->color.value_or(plot.color), f, std::max(0.2, 0.5 * stroke));
                 }
             }
         }
@@ -478,23 +473,17 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             }
         };
         if (plot.isRoad()) {
-            const std::string text = !plot.dagNo.empty() ? plot.dagNo : plot.name;
+            const std::string text = measuring::roadIdentityText(plot.dagNo, plot.name);
             if (plot.showsNumber() && !text.empty()) identity(text, std::nullopt);
         } else {
             const std::string serialText = formatBengaliDigits(std::to_string(++serial));
-            const std::string dagText = !plot.dagNo.empty()  ? plot.dagNo
-                                        : !plot.name.empty() ? plot.name
-                                                             : serialText;
+            const std::string dagText =
+                measuring::plotIdentityText(plot.dagNo, plot.name, serialText);
             if (plot.showsNumber()) identity(dagText, serialText);
             const double sqft = plot.circleData
                                     ? std::numbers::pi * std::pow(plot.circleData->radiusPx * f, 2)
                                     : polygonAreaSqft(plot.points, f);
-            rows.push_back(
-                PdJson{{"serial", serialText},
-                       {"dag", !plot.dagNo.empty()  ? plot.dagNo
-                               : !plot.name.empty() ? plot.name
-                                                    : "—"},
-                       {"area", formatBengaliDigits(toStringAsFixed(sqft / 435.6, 3)) + " শতক"}});
+            rows.push_back(measuring::plotTableRow(serialText, plot.dagNo, plot.name, sqft));
         }
 
         // Side labels.
@@ -659,56 +648,19 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
     PdJson labels = layout.keptLabels(shapes);
 
     // 11. Style.
-    const bool hasDimensions = !dimensions.empty();
-    PdJson style{{"lineColor", kShapeColour},
-                 {"centerFontColor", "#111827"},
-                 {"sideFontColor", "#111827"},
-                 {"dimensionColor", settings.dimensionColor},
-                 {"fontFamily", "SolaimanLipi"},
-                 {"lineMul", 0.65},
-                 {"dimensionLineWidth", dimensionLineWidthFor(s)},
-                 {"centerFontMul", 1},
-                 {"sideFontMul", 1},
-                 {"sideLabelBackground", true},
-                 {"showPoints", false},
-                 {"cornerPointStyle", "tick"},
-                 {"showDimensions", true},
-                 {"showDiagonals", settings.showDiag},
-                 {"showPlotNumbers", true},
-                 {"plotIdentityMode", "dag"},
-                 {"sideLabelMode", "line"},
-                 {"shortLabelStrategy", "shrink"},
-                 {"sideFontSizing", "auto"},
-                 {"dimensionStyle", "cad"},
-                 {"dimensionEndStyle", "arrow"},
-                 {"dimensionSource", hasDimensions ? "primer" : "desk"},
-                 {"dimensionOffset", 14 * u},
-                 {"dimensionMaxOffset", 3 * 14 * u},
-                 {"dimensionArrowSize", std::max(1.0, 0.5 * 10 * u)},
-                 {"dimensionDensity", "smart"},
-                 {"dimensionTextBackground", false},
-                 {"dimensionTextHalo",
-                  settings.dimTextStroke ? settings.dimTextStrokeColor : std::string("none")},
-                 {"dimensionTextHaloRatio", 0.08},
-                 {"dimensionTextAbove", false}};
+    measuring::HandoffDimensionLook look;
+    look.color = settings.dimensionColor;
+    look.showDiagonals = settings.showDiag;
+    if (settings.dimTextStroke) look.haloColor = settings.dimTextStrokeColor;
+    look.textAbove = false;
+    PdJson style = measuring::handoffStyleJson(look, !dimensions.empty(), s, u);
 
-    PdJson handoff{{"qm_pd_version", "2.2"},
-                   {"source", "measure_primer"},
-                   {"ts", QDateTime::currentSecsSinceEpoch()},
-                   {"handoff", PdJson{{"token", ""}, {"sender", "measure_primer"}}},
-                   {"map", PdJson{{"feetPerPixel", f},
-                                  {"inPerMile", inPerMile},
-                                  {"scaleLabel", scaleCaption(f, inPerMile)}}},
-                   {"drawing", PdJson{{"W", W},
-                                      {"H", H},
-                                      {"mapImageDataUrl", nullptr},
-                                      {"shapes", shapes},
-                                      {"labels", labels},
-                                      {"dimensions", dimensions},
-                                      {"initialRotationDeg", rotationDeg}}},
-                   {"plotTable", PdJson{{"columns", PdJson::array({"ক্র", "দাগ", "জমির পরিমাণ"})},
-                                        {"rows", rows}}},
-                   {"style", style}};
+    PdJson handoff = measuring::handoffDocument(
+        QDateTime::currentSecsSinceEpoch(), std::nullopt,
+        measuring::handoffMapBlock(f, inPerMile, scaleCaption(f, inPerMile)),
+        measuring::handoffDrawingBlock(W, H, std::move(shapes), std::move(labels),
+                                       std::move(dimensions), rotationDeg),
+        std::move(rows), std::move(style));
 
     // 13. Selection.
     if (listed) {
@@ -724,10 +676,8 @@ std::optional<PdJson> primerDrawingToPayload(const EasyWorkspaceModel& model,
             if (i < 0 || static_cast<std::size_t>(i) >= drawing.savedLines.size()) continue;
             lineNames.push_back("লাইন " + std::to_string(i + 1));
         }
-        handoff["selection"] =
-            PdJson{{"selectedPlotIndexes", plotList}, {"selectedPlotCount", plotList.size()},
-                   {"selectedLineIndexes", lineList}, {"selectedLineCount", lineList.size()},
-                   {"plotNames", plotNames},          {"lineNames", lineNames}};
+        handoff["selection"] = measuring::handoffSelection(PdJson(plotList), std::move(plotNames),
+                                                           PdJson(lineList), std::move(lineNames));
     }
     return handoff;
 }

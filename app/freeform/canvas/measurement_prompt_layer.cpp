@@ -15,6 +15,7 @@
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/plane_polygon.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 
@@ -180,27 +181,15 @@ std::vector<int> tieTriangleVertices(const MeasurementPlan& plan) {
 
 PlanePoint polygonCentroid(const std::vector<PlanePoint>& points) {
     if (points.empty()) return {};
-    double twiceArea = 0;
-    double cx = 0;
-    double cy = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const PlanePoint p = points[i];
-        const PlanePoint q = points[(i + 1) % points.size()];
-        const double cross = p.x * q.y - q.x * p.y;
-        twiceArea += cross;
-        cx += (p.x + q.x) * cross;
-        cy += (p.y + q.y) * cross;
+    if (const auto centroid = areaCentroid(points)) return *centroid;
+    // An outline of no area: the mean of its corners, each coordinate divided by the count.
+    PlanePoint mean;
+    for (const PlanePoint& p : points) {
+        mean.x += p.x;
+        mean.y += p.y;
     }
-    if (std::abs(twiceArea) < 1e-12) {
-        PlanePoint mean;
-        for (const PlanePoint& p : points) {
-            mean.x += p.x;
-            mean.y += p.y;
-        }
-        const double count = static_cast<double>(points.size());
-        return {mean.x / count, mean.y / count};
-    }
-    return {cx / (3 * twiceArea), cy / (3 * twiceArea)};
+    const double count = static_cast<double>(points.size());
+    return {mean.x / count, mean.y / count};
 }
 
 PlanePoint angleHotspot(const std::vector<PlanePoint>& points, int i, double zoom) {

@@ -9,9 +9,9 @@
 #include "freeform/entry/local_number.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/curved_edge.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/grouped_number_text.h"
 

@@ -10,6 +10,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "geometry/plane_polygon.h"
 
 namespace quillmark::freeform {
 namespace {
@@ -135,23 +136,8 @@ double distanceToOutline(PlanePoint p, std::span<const PlanePoint> polygon) {
 
 PlanePoint labelAnchor(std::span<const PlanePoint> points) {
     if (points.empty()) return {0, 0};
-    const std::size_t n = points.size();
-    PlanePoint average;
-    for (const PlanePoint& p : points) average = average + p;
-    average = average * (1.0 / static_cast<double>(n));
-    double a2 = 0;
-    double cx = 0;
-    double cy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const PlanePoint p = points[i];
-        const PlanePoint q = points[(i + 1) % n];
-        const double c = p.x * q.y - q.x * p.y;
-        a2 += c;
-        cx += (p.x + q.x) * c;
-        cy += (p.y + q.y) * c;
-    }
-    const PlanePoint candidate =
-        std::abs(a2) >= 1e-12 ? PlanePoint{cx / (3 * a2), cy / (3 * a2)} : average;
+    const PlanePoint average = vertexCentroid(points);
+    const PlanePoint candidate = areaCentroid(points).value_or(average);
     if (insidePolygon(candidate, points)) return candidate;
     double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
     for (const PlanePoint& p : points) {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/measurement_keys.h"
+#include "geometry/point_in_polygon.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

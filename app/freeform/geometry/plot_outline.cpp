@@ -6,9 +6,11 @@
 #include <numbers>
 
 #include "freeform/geometry/curved_edge.h"
-#include "freeform/geometry/polygon_helpers.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -7,19 +7,21 @@
 #include <cmath>
 
 #include "freeform/canvas/canvas_paint_context.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/layers/road_captions.h"
-#include "freeform/layers/road_geometry.h"
 #include "freeform/layers/side_curved_captions.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentOverlap;
 
 namespace {
 

@@ -13,11 +13,12 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/project_document.h"
 #include "freeform/layers/outline_colors.h"
-#include "freeform/layers/road_geometry.h"
 #include "freeform/layers/road_guided_view.h"
 #include "freeform/layers/subplot_canvas_text.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "freeform/roads/road_display.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/measure_geometry.h"
 
 namespace quillmark::freeform {
 
@@ -28,10 +29,6 @@ std::vector<CanvasPoint> canvasPointsOf(const std::vector<PlanePoint>& points) {
     out.reserve(points.size());
     for (const PlanePoint& p : points) out.push_back({p.x, p.y});
     return out;
-}
-
-double cross(PlanePoint o, PlanePoint a, PlanePoint b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
 // A road of the document with its position in the document's item list.
@@ -102,14 +99,14 @@ std::vector<PlanePoint> roadPatchHull(const std::vector<PlanePoint>& points) {
               [](PlanePoint a, PlanePoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<PlanePoint> lower;
     for (const PlanePoint& p : distinct) {
-        while (lower.size() >= 2 && cross(lower[lower.size() - 2], lower.back(), p) <= 0) {
+        while (lower.size() >= 2 && orientation(lower[lower.size() - 2], lower.back(), p) <= 0) {
             lower.pop_back();
         }
         lower.push_back(p);
     }
     std::vector<PlanePoint> upper;
     for (auto it = distinct.rbegin(); it != distinct.rend(); ++it) {
-        while (upper.size() >= 2 && cross(upper[upper.size() - 2], upper.back(), *it) <= 0) {
+        while (upper.size() >= 2 && orientation(upper[upper.size() - 2], upper.back(), *it) <= 0) {
             upper.pop_back();
         }
         upper.push_back(*it);

@@ -9,13 +9,14 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/outline_canvas_text.h"
-#include "freeform/layers/road_geometry.h"
 #include "freeform/layers/side_curved_captions.h"
 #include "freeform/measure/measurement_keys.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/plane_polygon.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
 

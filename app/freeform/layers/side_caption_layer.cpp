@@ -7,7 +7,6 @@
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/geometry/edge_curve.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
@@ -19,6 +18,7 @@
 #include "freeform/measure/triangulation.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
 
 namespace quillmark::freeform::outline {
 namespace {

@@ -8,13 +8,13 @@
 #include "freeform/cad/layer_visibility.h"
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/geometry/geometry_cache.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/layers/outline_layer_support.h"
 #include "freeform/layers/side_curved_captions.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
 
 namespace quillmark::freeform {
 

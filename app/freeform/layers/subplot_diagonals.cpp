@@ -5,19 +5,16 @@
 #include <set>
 
 #include "freeform/geometry/geometry_cache.h"
+#include "geometry/measure_geometry.h"
 
 namespace quillmark::freeform {
 namespace {
 
-double crossOf(PlanePoint o, PlanePoint a, PlanePoint b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
 // Inside or on the triangle unless the three side tests have both signs strictly.
 bool inTriangle(PlanePoint p, PlanePoint a, PlanePoint b, PlanePoint c) {
-    const double d1 = crossOf(a, b, p);
-    const double d2 = crossOf(b, c, p);
-    const double d3 = crossOf(c, a, p);
+    const double d1 = orientation(a, b, p);
+    const double d2 = orientation(b, c, p);
+    const double d3 = orientation(c, a, p);
     const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
     const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
     return !(negative && positive);
@@ -69,7 +66,7 @@ std::vector<DiagonalPair> earClippingDiagonals(std::span<const PlanePoint> point
             const int prev = work[static_cast<std::size_t>((k - 1 + m) % m)];
             const int cur = work[static_cast<std::size_t>(k)];
             const int next = work[static_cast<std::size_t>((k + 1) % m)];
-            const double turn = crossOf(at(prev), at(cur), at(next));
+            const double turn = orientation(at(prev), at(cur), at(next));
             if (!(turn > 0) && !std::isnan(turn)) continue;
             bool empty = true;
             for (const int other : work) {

@@ -11,14 +11,14 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/layers/subplot_label_layout.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
 namespace {

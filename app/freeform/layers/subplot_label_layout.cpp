@@ -14,8 +14,6 @@
 #include "freeform/export/export_scene.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/subplot_canvas_text.h"
@@ -25,6 +23,8 @@
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/sub_plot_areas.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

@@ -29,10 +29,6 @@ PlanePoint leftNormalAt(const std::vector<PlanePoint>& path, std::size_t i) {
     return {-d.y / length, d.x / length};
 }
 
-double dot(PlanePoint a, PlanePoint b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 struct PathPoint {
     PlanePoint position;
     double angle = 0;

@@ -8,7 +8,7 @@
 #include "freeform/document/mouza_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/document/workspace_settings.h"
-#include "freeform/geometry/polygon_helpers.h"
+#include "freeform/geometry/pick_tolerance.h"
 #include "freeform/groups/feature_tools.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/workspace_side_records.h"
@@ -17,6 +17,7 @@
 #include "freeform/tools/draw_tool.h"
 #include "freeform/tools/snap_candidates.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

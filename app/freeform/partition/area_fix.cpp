@@ -9,18 +9,20 @@
 
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/partition_region.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/area_format.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {
 
+using geometry::plainHypot;
 using geometry::polygonOverlapArea;
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -12,29 +12,17 @@
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/partition/division_options.h"
+#include "geometry/area_cut.h"
 #include "geometry/plane_point.h"
 
 namespace quillmark::freeform {
 
+using geometry::clipPolygonHalfPlane;
+using geometry::cutPieceOfArea;
+using geometry::PolygonCut;
+
 // A piece of an equal-frontage division may miss its share by at most this (sq ft).
 inline constexpr double kEqualFrontageAreaTolerance = 0.01;
-
-// A polygon cut in two.
-struct PolygonCut {
-    std::vector<PlanePoint> piece;
-    std::vector<PlanePoint> rest;
-};
-
-// The part of the polygon whose projections on `direction` are at most c (keepLow) or at least c,
-// with points closer than 1e-6 to the point before them dropped.
-std::vector<PlanePoint> clipPolygonHalfPlane(std::span<const PlanePoint> polygon,
-                                             PlanePoint direction, bool keepLow, double c);
-
-// A piece of `area` square feet cut off the polygon by a line at right angles to the unit vector
-// `direction`, on the side of the smaller projections; the rest is the other side. An area at or
-// above the polygon's gives the whole polygon and an empty rest; an area at or below 0 an empty
-// piece.
-PolygonCut cutPieceOfArea(std::span<const PlanePoint> polygon, PlanePoint direction, double area);
 
 // The shares laid out in `rows` rows across `across` (the first row along the side that `across`
 // points away from) and pieces along `along` within each row, in list order or reversed. One

@@ -15,9 +15,8 @@
 #include "freeform/cad/division_scope_sheet.h"
 #include "freeform/canvas/tool_zoom.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "freeform/geometry/pick_tolerance.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/partition/auto_division_panel.h"
 #include "freeform/partition/partition_phase_state.h"
@@ -25,12 +24,16 @@
 #include "freeform/partition/pattern_preview.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/kit_style.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
 namespace quillmark::freeform {
+
+using geometry::plainHypot;
 
 namespace {
 

@@ -10,16 +10,19 @@
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/sub_plot.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
+
 namespace {
 
 constexpr const char* kGapCacheAttachment = "freeform-gap-warnings";

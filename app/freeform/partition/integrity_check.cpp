@@ -7,13 +7,13 @@
 #include "freeform/choice/workspace_calculation.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
@@ -21,6 +21,7 @@
 namespace quillmark::freeform {
 
 using geometry::polygonOverlapArea;
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -144,10 +144,6 @@ std::vector<std::vector<PlanePoint>> sidePathsAlongOutline(const PartitionRegion
     return paths;
 }
 
-double dot(PlanePoint a, PlanePoint b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 std::int64_t systemMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())

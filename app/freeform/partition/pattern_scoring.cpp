@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/partition_region.h"
 #include "freeform/partition/pattern_generator.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
 
@@ -22,10 +22,6 @@ constexpr double kFourSidedBonus = 10000;
 constexpr double kCornerSine = 0.035;
 constexpr double kFrontageTolerance = 0.2;
 constexpr double kFrontageMinimum = 0.25;
-
-double dot(PlanePoint a, PlanePoint b) {
-    return a.x * b.x + a.y * b.y;
-}
 
 double vectorLength(PlanePoint v) {
     return std::sqrt(v.x * v.x + v.y * v.y);

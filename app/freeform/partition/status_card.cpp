@@ -13,6 +13,7 @@
 #include "freeform/partition/integrity_check.h"
 #include "freeform/partition/partition_phase_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/partition_text_style.h"
@@ -35,15 +36,6 @@ constexpr int kShownIssues = 4;
 
 QString statusText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-double distanceToSegment(PlanePoint m, PlanePoint a, PlanePoint b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double q2 = dx * dx + dy * dy;
-    if (q2 < 1e-4) return boundaryDistance(m, a);
-    const double t = std::clamp(((m.x - a.x) * dx + (m.y - a.y) * dy) / q2, 0.0, 1.0);
-    return boundaryDistance(m, {a.x + t * dx, a.y + t * dy});
 }
 
 // The labels of the four values (total, allocated, roads, remaining), shown without their unit.
@@ -75,7 +67,7 @@ bool isRoadConnected(const SubPlot& plot, std::span<const SubPlot> plots) {
         for (const SubPlot* road : roads) {
             const std::size_t r = road->points.size();
             for (std::size_t j = 0; j < r; ++j) {
-                if (distanceToSegment(m, road->points[j], road->points[(j + 1) % r]) <
+                if (projectOntoSegment(m, road->points[j], road->points[(j + 1) % r]).distance <
                     kConnectionDistance) {
                     return true;
                 }

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/road_engine/road_network.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
@@ -38,10 +38,6 @@ std::optional<CurveStretch> stretchOf(const RoadNetwork& network,
 
 bool leftIsInner(const RoadModel& road) {
     return road.leftOffset > 0.001;
-}
-
-double cross(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
 }
 
 PlanePoint cyclicAt(std::span<const PlanePoint> points, int index) {

@@ -41,10 +41,6 @@ bool apart(const Box& a, const Box& b) {
     return a[2] < b[0] || b[2] < a[0] || a[3] < b[1] || b[3] < a[1];
 }
 
-double crossOf(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
-}
-
 // The polygon clockwise when it is convex (every corner turning the same way or running straight
 // on), else empty.
 std::vector<PlanePoint> convexClockwise(std::span<const PlanePoint> polygon) {
@@ -55,7 +51,7 @@ std::vector<PlanePoint> convexClockwise(std::span<const PlanePoint> polygon) {
         const PlanePoint a = polygon[i];
         const PlanePoint b = polygon[(i + 1) % n];
         const PlanePoint c = polygon[(i + 2) % n];
-        const double k = crossOf(b - a, c - b);
+        const double k = cross(b - a, c - b);
         const double size = std::hypot(b.x - a.x, b.y - a.y) * std::hypot(c.x - b.x, c.y - b.y);
         if (!(size > 0)) return {};  // a repeated corner
         if (std::abs(k) <= 1e-12 * size) {

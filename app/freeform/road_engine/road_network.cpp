@@ -13,19 +13,20 @@
 #include <numbers>
 #include <optional>
 
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
+
+using geometry::lengthOrOne;
+using geometry::SegmentProjection;
+
 namespace {
 
 // Widths that are NaN or negative count as 0.
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
-}
-
-double cross(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
 }
 
 // Points not inside the outline (a point on an edge counts as inside) moved onto it.

@@ -7,19 +7,21 @@
 #include <optional>
 
 #include "freeform/geometry/geometry_names.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/road_engine/road_land.h"
 #include "freeform/road_engine/road_network.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "geometry/polygon_overlap.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
-namespace {
 
-double cross(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
-}
+using geometry::lengthOrOne;
+using geometry::SegmentOverlap;
+using geometry::SegmentProjection;
+
+namespace {
 
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;

@@ -10,24 +10,23 @@
 
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/road_engine/road_curved_edges.h"
 #include "freeform/road_engine/road_land.h"
 #include "freeform/road_engine/road_network.h"
+#include "geometry/plane_polygon.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "geometry/polygon_overlap.h"
+#include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 
 using geometry::polygonOverlapArea;
+
 namespace {
 
 double usableWidth(double width) {
     return std::isnan(width) || width < 0 ? 0.0 : width;
-}
-
-double absArea(std::span<const PlanePoint> points) {
-    return std::abs(signedPolygonArea(points));
 }
 
 bool isInside(const RoadModel& road) {

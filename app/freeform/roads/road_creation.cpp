@@ -6,8 +6,7 @@
 
 #include "freeform/document/id_generator.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/polygon_helpers.h"
-#include "freeform/layers/road_geometry.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_display.h"
 #include "freeform/roads/road_pen.h"
@@ -15,6 +14,8 @@
 #include "freeform/roads/road_wizard.h"
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
+#include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

@@ -6,12 +6,14 @@
 #include <limits>
 #include <variant>
 
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::lengthOrOne;
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/document/plot_records.h"
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/palette_empty_space_roads.h"
 #include "freeform/road_engine/road_network.h"
@@ -17,6 +16,7 @@
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

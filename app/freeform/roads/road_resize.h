@@ -10,8 +10,8 @@
 #include <string>
 #include <variant>
 
-#include "freeform/layers/road_geometry.h"
 #include "freeform/partition/partition_scene.h"
+#include "freeform/road_engine/road_geometry.h"
 
 namespace quillmark {
 class FreeformWorkspace;

@@ -5,17 +5,20 @@
 #include <limits>
 #include <optional>
 
-#include "freeform/geometry/polygon_helpers.h"
-#include "freeform/layers/road_geometry.h"
 #include "freeform/partition/partition_scene.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "freeform/road_engine/road_land.h"
 #include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_creation.h"
 #include "freeform/roads/road_pen.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::lengthOrOne;
+using geometry::SegmentProjection;
 
 namespace {
 

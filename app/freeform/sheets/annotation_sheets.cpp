@@ -21,7 +21,6 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/curved_edge.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/panel/panel_kit.h"
@@ -36,6 +35,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 

@@ -7,12 +7,14 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_plan.h"
 #include "freeform/wizard/workspace_measurement.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 bool manualDiagonalsEditable(FreeformWorkspace& workspace) {
     if (workspace.phase() != FreeformWorkflow::inputting) return false;

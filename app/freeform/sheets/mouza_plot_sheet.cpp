@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/sheets/mouza_vertex_selection.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/layers/subplot_label_layout.h"
 #include "freeform/roads/road_edit_sheet.h"
@@ -14,8 +13,11 @@
 #include "freeform/tools/partition_tools.h"
 #include "freeform/tools/road_hit_test.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 namespace {
 

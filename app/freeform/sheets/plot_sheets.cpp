@@ -26,8 +26,6 @@
 #include "freeform/entry/local_number.h"
 #include "freeform/geometry/curved_edge.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/layers/outline_colors.h"
@@ -42,6 +40,8 @@
 #include "freeform/sheets/label_size_step.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
@@ -49,6 +49,8 @@
 #include "survey_points/survey_ordering.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "freeform/document/plot_records.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_names.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/anchored_endpoints.h"
 #include "freeform/wizard/calculation_step.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/measure_geometry.h"
+#include "geometry/point_in_polygon.h"
 #include "shell/common/bengali_text.h"
 
 namespace quillmark::freeform {

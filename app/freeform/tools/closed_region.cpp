@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <map>
 
+#include "shell/common/area_format.h"
+
 namespace quillmark::freeform {
 
 namespace {
@@ -18,10 +20,6 @@ constexpr double kOverlapLow = 0.00001;  // overlap ends strictly inside a segme
 constexpr double kOverlapHigh = 0.99999;
 constexpr double kFaceAreaFloor = 1e-10;
 constexpr double kEqualAreaTolerance = 1e-9;  // relative
-
-double crossZ(PlanePoint a, PlanePoint b) {
-    return a.x * b.y - a.y * b.x;
-}
 
 double vectorLength(PlanePoint v) {
     return std::hypot(v.x, v.y);
@@ -87,15 +85,8 @@ std::vector<PlanePoint> withoutSpurs(const std::vector<PlanePoint>& corners) {
 }  // namespace
 
 double shoelaceArea(const std::vector<PlanePoint>& points) {
-    const std::size_t n = points.size();
-    if (n < 3) return 0;
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const PlanePoint& p = points[i];
-        const PlanePoint& q = points[(i + 1) % n];
-        sum += p.x * q.y - q.x * p.y;
-    }
-    return sum / 2;
+    if (points.size() < 3) return 0;
+    return signedPolygonArea(points);
 }
 
 bool pointInFace(const std::vector<PlanePoint>& points, PlanePoint p) {
@@ -118,11 +109,11 @@ std::optional<std::pair<double, double>> segmentIntersection(PlanePoint p1, Plan
                                                              PlanePoint q1, PlanePoint q2) {
     const PlanePoint r = p2 - p1;
     const PlanePoint s = q2 - q1;
-    const double denominator = crossZ(r, s);
+    const double denominator = cross(r, s);
     if (!(std::abs(denominator) >= kParallel)) return std::nullopt;
     const PlanePoint qp = q1 - p1;
-    const double t = crossZ(qp, s) / denominator;
-    const double u = crossZ(qp, r) / denominator;
+    const double t = cross(qp, s) / denominator;
+    const double u = cross(qp, r) / denominator;
     const auto accepted = [](double v) { return v >= -kParamSlack && v <= 1 + kParamSlack; };
     if (!accepted(t) || !accepted(u)) return std::nullopt;
     return std::pair{std::clamp(t, 0.0, 1.0), std::clamp(u, 0.0, 1.0)};
@@ -160,9 +151,8 @@ std::vector<Segment> splitSegmentsAtCrossings(const std::vector<Segment>& segmen
                 cuts[j].push_back({u, at});
                 continue;
             }
-            if (std::abs(crossZ(r, s)) > kParallel) continue;  // the lines meet beyond the ends
-            if (std::abs(crossZ(sj.a - si.a, r)) >
-                std::max(vectorLength(r), 1.0) * kCollinearFactor)
+            if (std::abs(cross(r, s)) > kParallel) continue;  // the lines meet beyond the ends
+            if (std::abs(cross(sj.a - si.a, r)) > std::max(vectorLength(r), 1.0) * kCollinearFactor)
                 continue;  // parallel but apart
             // Collinear: each segment is cut where the other one ends inside it.
             for (const PlanePoint end : {sj.a, sj.b}) {

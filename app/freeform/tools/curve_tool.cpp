@@ -7,15 +7,17 @@
 #include "freeform/curvetool/curve_drag.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_cache.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/groups/workspace_side_records.h"
 #include "freeform/tools/draw_canvas_context.h"
 #include "freeform/tools/snap_candidates.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <numbers>
 
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/layers/subplot_canvas_text.h"
 #include "freeform/partition/partition_region.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/frame/app_style.h"
@@ -18,10 +18,6 @@
 namespace quillmark::freeform {
 
 namespace {
-
-double distanceBetween(PlanePoint a, PlanePoint b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
 
 // Points of a part closer than this to another edge of it touch it.
 constexpr double kSelfTouch = 1e-6;

@@ -13,11 +13,11 @@
 #include "freeform/canvas/canvas_paint_context.h"
 #include "freeform/canvas/measurement_prompt_layer.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/tools/cut_line_state.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

@@ -9,21 +9,25 @@
 #include "freeform/canvas/view_transform.h"
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
+#include "freeform/geometry/pick_tolerance.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/partition/auto_division_run.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/tools/cut_line_texts.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 
 // The canvas centroid helper lives with the measurement prompts.
 #include "freeform/canvas/measurement_prompt_layer.h"
 #include "freeform/canvas/tool_zoom.h"
 
 namespace quillmark::freeform {
+
+using geometry::plainHypot;
+using geometry::SegmentProjection;
 
 namespace {
 
@@ -46,10 +50,6 @@ bool cuttable(const SubPlot& plot) {
 
 PlanePoint midpoint(PlanePoint a, PlanePoint b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
-double dot(PlanePoint a, PlanePoint b) {
-    return a.x * b.x + a.y * b.y;
 }
 
 // +1, or -1 when part ক's centroid lies on the positive side of the line's normal: a positive

@@ -7,12 +7,12 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_names.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/tools/move_tool.h"
 #include "freeform/tools/side_point.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "geometry/measure_geometry.h"
+#include "geometry/point_in_polygon.h"
 
 namespace quillmark::freeform {
 namespace {

@@ -12,8 +12,6 @@
 #include "freeform/document/id_generator.h"
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
@@ -29,8 +27,12 @@
 #include "freeform/tools/draw_canvas_context.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::plainHypot;
 
 namespace {
 

@@ -5,13 +5,14 @@
 
 #include "freeform/groups/feature_tools.h"
 #include "freeform/groups/freeform_command_groups.h"
-#include "freeform/layers/road_geometry.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "freeform/roads/road_extension_bar.h"
 #include "freeform/roads/road_network_editor.h"
 #include "freeform/roads/road_pen.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/plane_polygon.h"
 
 namespace quillmark::freeform {
 

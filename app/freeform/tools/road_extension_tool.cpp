@@ -6,15 +6,17 @@
 #include <utility>
 
 #include "freeform/document/id_generator.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/road_engine/road_network.h"
 #include "freeform/roads/road_delete.h"
 #include "freeform/roads/road_results.h"
 #include "freeform/roads/road_tool_state.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "freeform/document/project_document.h"
 #include "freeform/export/export_geometry.h"
+#include "freeform/geometry/pick_tolerance.h"
 #include "freeform/workspace/freeform_workspace.h"
 
 namespace quillmark::freeform {

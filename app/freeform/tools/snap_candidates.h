@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/groups/workspace_side_records.h"
 #include "freeform/workspace/workspace_types.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
 

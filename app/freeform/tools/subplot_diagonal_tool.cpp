@@ -10,7 +10,6 @@
 
 #include "freeform/geometry/geometry_cache.h"
 #include "freeform/geometry/geometry_names.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/subplot_diagonals.h"
@@ -20,6 +19,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "geometry/measure_geometry.h"
+#include "geometry/point_in_polygon.h"
 #include "shell/common/bengali_text.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"

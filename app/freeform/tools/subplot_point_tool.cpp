@@ -12,7 +12,7 @@
 #include "freeform/document/workspace_settings.h"
 #include "freeform/geometry/boundary_geometry.h"
 #include "freeform/geometry/geometry_cache.h"
-#include "freeform/geometry/polygon_helpers.h"
+#include "freeform/geometry/pick_tolerance.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/groups/group_states.h"
@@ -23,8 +23,11 @@
 #include "freeform/tools/partition_tools.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
+#include "geometry/polygon_helpers.h"
 
 namespace quillmark::freeform {
+
+using geometry::SegmentProjection;
 
 namespace {
 

@@ -27,7 +27,7 @@ using printdesk::LayoutSegment;
 using printdesk::PayloadLabelLayout;
 using printdesk::PayloadLabelSpec;
 
-constexpr const char* kShapeColor = "#dc2626";
+constexpr const char* kShapeColor = measuring::kHandoffShapeColor;
 
 const Json& valueAt(const Json& map, const char* key) {
     static const Json kNull;
@@ -168,43 +168,11 @@ PdDimensionStyle printDimensionStyle(const Json& settings) {
 
 HandoffJson pdDrawingStyleJson(const PdDimensionStyle& style, bool hasDimensions, double k,
                                double u) {
-    const double kk = std::max(k, 1e-6);
-    Json s = Json::object();
-    s["lineColor"] = "#dc2626";
-    s["centerFontColor"] = "#111827";
-    s["sideFontColor"] = "#111827";
-    s["dimensionColor"] = style.color;
-    s["fontFamily"] = "SolaimanLipi";
-    s["lineMul"] = 0.65;
-    s["dimensionLineWidth"] = 0.45354330708661417 / kk / 0.65;
-    s["centerFontMul"] = 1;
-    s["sideFontMul"] = 1;
-    s["sideLabelBackground"] = true;
-    s["showPoints"] = false;
-    s["cornerPointStyle"] = "tick";
-    s["showDimensions"] = true;
-    s["showDiagonals"] = style.showDiagonals;
-    s["showPlotNumbers"] = true;
-    s["plotIdentityMode"] = "dag";
-    s["sideLabelMode"] = "line";
-    s["shortLabelStrategy"] = "shrink";
-    s["sideFontSizing"] = "auto";
-    s["dimensionStyle"] = "cad";
-    s["dimensionEndStyle"] = style.endStyle;
-    s["dimensionSource"] = hasDimensions ? "primer" : "desk";
-    s["dimensionOffset"] = 14 * u;
-    s["dimensionMaxOffset"] = 42 * u;
-    s["dimensionArrowSize"] = std::max(1.0, style.arrowRatio * 10 * u);
-    s["dimensionDensity"] = "smart";
-    s["dimensionTextBackground"] = false;
-    s["dimensionTextHalo"] = style.haloColor.value_or("none");
-    s["dimensionTextHaloRatio"] = style.haloRatio;
-    s["dimensionTextAbove"] = style.textAbove;
-    return s;
+    return measuring::handoffStyleJson(style, hasDimensions, k, u);
 }
 
 double drawingMargin(double u, bool partial) {
-    return partial ? std::max(30.0, 38 * u) : std::max(64.0, 80 * u);
+    return measuring::handoffMargin(partial, u);
 }
 
 std::optional<double> trueScalePageFactor(double feetPerPixel, double inPerMile) {
@@ -216,7 +184,7 @@ std::optional<double> trueScalePageFactor(double feetPerPixel, double inPerMile)
 }
 
 double pdStrokeWidth(double k) {
-    return 0.9448818897637795 / std::max(k, 1e-6) / 0.65;
+    return measuring::handoffStrokeWidth(k);
 }
 
 PageFit fitDrawingToPageBody(const std::optional<PageBodySize>& body, const ContentBounds& content,
@@ -282,19 +250,12 @@ std::optional<HandoffJson> printHatch(const MeasureItem& item, const Json& setti
     if (!hatch) return std::nullopt;
     const double widthFt =
         numberAt(item.data, "lineWidthFt").value_or(numberAt(settings, "lineWidthFt").value_or(0));
-    Json out = Json::object();
-    out["pattern"] = hatch->pattern;
-    if (hatch->color && !hatch->color->empty()) {
-        out["color"] = *hatch->color;
-    } else {
-        out["color"] =
-            nonEmptyTextOr(item.data, "color", nonEmptyTextOr(settings, "lineColor", kShapeColor));
-    }
-    out["spacing"] = hatch->spacingFt / fpp;
-    out["angles"] = hatch->lineAngles();
-    out["opacity"] = hatch->opacity;
-    out["lineWidth"] = std::max(0.2, widthFt / fpp * 0.5);
-    return out;
+    const std::string color =
+        hatch->color && !hatch->color->empty()
+            ? *hatch->color
+            : nonEmptyTextOr(item.data, "color",
+                             nonEmptyTextOr(settings, "lineColor", kShapeColor));
+    return measuring::handoffHatch(*hatch, color, fpp, std::max(0.2, widthFt / fpp * 0.5));
 }
 
 MeasurePoint polylineHalfwayPoint(const std::vector<MeasurePoint>& points) {
@@ -475,7 +436,7 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
 
         // The identity label and the plot table row.
         if (road) {
-            const std::string identity = dagNo.empty() ? name : dagNo;
+            const std::string identity = measuring::roadIdentityText(dagNo, name);
             if (showNumber && !identity.empty()) {
                 addLabel(identityPoint, identity, 0, "#111827", shapeIdx, 14 * u, "plotIdentity",
                          std::nullopt);
@@ -483,19 +444,15 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
         } else {
             ++numbered;
             const std::string serial = bengaliIntegerText(numbered);
-            const std::string identity = !dagNo.empty() ? dagNo : !name.empty() ? name : serial;
+            const std::string identity = measuring::plotIdentityText(dagNo, name, serial);
             if (showNumber) {
                 const std::size_t at = addLabel(identityPoint, identity, 0, "#111827", shapeIdx,
                                                 14 * u, "plotIdentity", std::nullopt);
                 layout.label(at)["serialText"] = serial;
                 layout.label(at)["dagText"] = identity;
             }
-            const std::string dag = !dagNo.empty() ? dagNo : !name.empty() ? name : "—";
-            rows.push_back(Json{{"serial", serial},
-                                {"dag", dag},
-                                {"area", formatBengaliDigits(toStringAsFixed(
-                                             handoffAreaSqft(item, fpp) / 435.6, 3)) +
-                                             " শতক"}});
+            rows.push_back(
+                measuring::plotTableRow(serial, dagNo, name, handoffAreaSqft(item, fpp)));
         }
 
         // Side labels.
@@ -629,30 +586,15 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
         labels.push_back(label);
     }
 
-    Json out = Json::object();
-    out["qm_pd_version"] = "2.2";
-    out["source"] = "measure_primer";
-    out["ts"] = nowMs.value_or(handoffNowMs());
-    out["title"] = document.name;
-    out["handoff"] = Json{{"token", ""}, {"sender", "measure_primer"}};
-    out["map"] = Json{{"feetPerPixel", fpp},
-                      {"inPerMile", inPerMile},
-                      {"scaleLabel", printScaleCaption(fpp, inPerMile)}};
-    Json drawing = Json::object();
-    drawing["W"] = bounds.maxX - bounds.minX + 2 * m;
-    drawing["H"] = bounds.maxY - bounds.minY + 2 * m;
-    drawing["mapImageDataUrl"] = nullptr;
-    drawing["shapes"] = std::move(shapes);
-    drawing["labels"] = std::move(labels);
     const bool hasDimensions = !dims.empty();
-    drawing["dimensions"] = std::move(dims);
-    drawing["initialRotationDeg"] = 0.0;
-    out["drawing"] = std::move(drawing);
-    out["plotTable"] =
-        Json{{"columns", Json::array({"ক্র", "দাগ", "জমির পরিমাণ"})}, {"rows", std::move(rows)}};
-    out["style"] = pdDrawingStyleJson(printDimensionStyle(settings), hasDimensions, k, u);
+    Json out = measuring::handoffDocument(
+        nowMs.value_or(handoffNowMs()), document.name,
+        measuring::handoffMapBlock(fpp, inPerMile, printScaleCaption(fpp, inPerMile)),
+        measuring::handoffDrawingBlock(bounds.maxX - bounds.minX + 2 * m,
+                                       bounds.maxY - bounds.minY + 2 * m, std::move(shapes),
+                                       std::move(labels), std::move(dims), 0.0),
+        std::move(rows), pdDrawingStyleJson(printDimensionStyle(settings), hasDimensions, k, u));
     if (partial) {
-        Json selection = Json::object();
         Json plotIndexes = Json::array(), plotNames = Json::array();
         for (std::size_t i : areas) {
             const MeasureItem& item = document.items[i];
@@ -669,13 +611,9 @@ std::optional<HandoffJson> buildPrimerPrintDeskHandoff(const MeasureDocument& do
             lineIndexes.push_back(i);
             lineNames.push_back("লাইন " + bengaliIntegerText(static_cast<std::int64_t>(i) + 1));
         }
-        selection["selectedPlotIndexes"] = std::move(plotIndexes);
-        selection["selectedPlotCount"] = areas.size();
-        selection["selectedLineIndexes"] = std::move(lineIndexes);
-        selection["selectedLineCount"] = lines.size();
-        selection["plotNames"] = std::move(plotNames);
-        selection["lineNames"] = std::move(lineNames);
-        out["selection"] = std::move(selection);
+        out["selection"] =
+            measuring::handoffSelection(std::move(plotIndexes), std::move(plotNames),
+                                        std::move(lineIndexes), std::move(lineNames));
     }
     return out;
 }

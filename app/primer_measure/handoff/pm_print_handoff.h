@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "measuring/print_handoff.h"
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_item_queries.h"
 
@@ -26,16 +27,9 @@ struct PageBodySize {
     double height = 0;
 };
 
-// The dimension look of the drawing as Print Desk's style takes it.
-struct PdDimensionStyle {
-    std::string color = "#2563eb";
-    std::string endStyle = "arrow";
-    double arrowRatio = 0.5;
-    bool showDiagonals = false;
-    std::optional<std::string> haloColor;
-    double haloRatio = 0.08;
-    bool textAbove = true;
-};
+// The dimension look of the drawing as Print Desk's style takes it (the form both measuring
+// modes write).
+using PdDimensionStyle = measuring::HandoffDimensionLook;
 PdDimensionStyle printDimensionStyle(const nlohmann::ordered_json& settings);
 
 // The element style map of the hand-off for the dimension look, page scale k and label unit u.

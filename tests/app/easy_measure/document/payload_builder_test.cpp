@@ -13,6 +13,7 @@
 #include "easy_measure/model/easy_workspace_model.h"
 #include "export/print_page/model/pd_layout.h"
 #include "shell/common/pd_json.h"
+#include "tests/support/golden_file.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::easy {
@@ -388,6 +389,77 @@ TEST_F(SurveyReportFromPayload, TrueScaleAndPrintRatioStayTheMapScale) {
     const printdesk::PdElement* g = grown.elementById("pd2-drawing-main");
     ASSERT_NE(g, nullptr);
     EXPECT_NEAR(printdesk::drawingScale(*g) / trueScale, 2, 1e-9);
+}
+
+// The whole hand-off of a drawing with every kind of thing it carries (polygon plots with a shared
+// side and diagonals, a circle plot, a hatched road, a plot with its own side scale, a dashed and a
+// plain line, free texts, a plot's dimension and a placed one, a loaded map at a printed scale and
+// a turned view), whole and narrowed, held byte for byte against the hand-off written before.
+TEST(PayloadGolden, WholeAndNarrowedHandOffsKeepTheirBytes) {
+    quillmark::testing::ensureApp();
+    EasyWorkspaceModel model;
+    EasyDrawing& d = model.drawing();
+    d.feetPerPixel = 0.75;
+    EasyPlot first = rectangle(0, 0, 120, 80, "ক");
+    first.dagNo = "১২";
+    first.hatch = normalizedHatchJson(Json{{"pattern", "cross"}, {"spacingFt", 6}});
+    d.plots.push_back(first);
+    EasyPlot pentagon;
+    pentagon.points = {{120, 0}, {220, 0}, {250, 50}, {210, 95}, {120, 80}};
+    pentagon.name = "খ";
+    pentagon.sideScale = SideLabelScale{1.4, 1.2};
+    d.plots.push_back(pentagon);
+    EasyPlot circle;
+    circle.circleData = CircleData{320, 40, 35};
+    circle.points = {{285, 40}, {355, 40}};
+    circle.dagNo = "৭";
+    d.plots.push_back(circle);
+    EasyPlot road = rectangle(0, 80, 250, 14);
+    road.role = "road";
+    road.dagNo = "R";
+    d.plots.push_back(road);
+    EasyPlot hidden = rectangle(400, 0, 40, 40, "গ");
+    hidden.labelsHidden = true;
+    d.plots.push_back(hidden);
+    EasyLine dashed;
+    dashed.points = {{0, -30}, {120, -30}, {220, -45}};
+    dashed.lineStyle = "dashed";
+    dashed.dashSpacing = 1.5;
+    d.savedLines.push_back(dashed);
+    EasyLine plain;
+    plain.points = {{0, 0}, {120, 0}};
+    d.savedLines.push_back(plain);
+    d.textObjects.push_back(EasyText{60, 40, "উত্তর", 18, "#b91c1c", true});
+    d.textObjects.push_back(EasyText{300, 120, "লুকানো", 20, "#111827", false});
+    EasyDimension ofPlot;
+    ofPlot.id = "dim-plot";
+    ofPlot.points = {{120, 0}, {220, 0}};
+    ofPlot.plotIdx = 1;
+    d.dimensions.push_back(ofPlot);
+    EasyDimension placed;
+    placed.id = "dim-placed";
+    placed.kind = "total";
+    placed.points = {{0, 110}, {250, 110}};
+    placed.manualPlacement = true;
+    placed.placementOffset = -18;
+    d.dimensions.push_back(placed);
+    model.maps.push_back(mapfolders::MapImageLayer{});
+    model.project.inchPerMile = 16;
+    model.view.rotation = 0.3;
+
+    const auto text = [](std::optional<PdJson> handoff) {
+        EXPECT_TRUE(handoff.has_value());
+        PdJson out = handoff.value_or(PdJson::object());
+        out["ts"] = 0;  // the clock's
+        return out.dump(1);
+    };
+    EXPECT_TRUE(golden::matchesGoldenFile(
+        text(primerDrawingToPayload(model, PayloadBodySize{794, 607}, std::nullopt, std::nullopt)),
+        "tests/app/easy_measure/document/golden/print_desk_payload.json"));
+    EXPECT_TRUE(golden::matchesGoldenFile(
+        text(primerDrawingToPayload(model, std::nullopt, std::vector<int>{0},
+                                    std::vector<int>{1, 2})),
+        "tests/app/easy_measure/document/golden/print_desk_payload_narrowed.json"));
 }
 
 }  // namespace

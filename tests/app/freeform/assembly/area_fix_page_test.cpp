@@ -9,19 +9,21 @@
 #include <sstream>
 
 #include "freeform/geometry/geometry_names.h"
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/measure/shape_solver.h"
 #include "freeform/partition/area_fix.h"
 #include "freeform/partition/area_rules.h"
 #include "freeform/partition/status_card.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "geometry/polygon_overlap.h"
+#include "shell/common/area_format.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 
 namespace quillmark::freeform::testing {
 
 using geometry::polygonOverlapArea;
+
 namespace {
 
 using quillmark::testing::pumpTurns;

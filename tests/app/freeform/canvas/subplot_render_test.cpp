@@ -5,12 +5,12 @@
 #include <variant>
 
 #include "freeform/canvas/freeform_canvas_painter.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/groups/group_states.h"
 #include "freeform/layers/subplot_label_layer.h"
 #include "freeform/layers/subplot_label_layout.h"
 #include "freeform/layers/subplot_tool_marks.h"
 #include "freeform/partition/partition_phase_state.h"
+#include "geometry/point_in_polygon.h"
 #include "subplot_test_support.h"
 
 namespace quillmark::freeform::subplottest {

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "freeform/document/project_document.h"
-#include "freeform/geometry/point_in_polygon.h"
+#include "geometry/point_in_polygon.h"
 
 namespace quillmark::freeform {
 namespace {

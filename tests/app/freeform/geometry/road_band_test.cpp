@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/road_engine/road_network.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "road_fixtures.h"
 
 namespace quillmark::freeform {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/road_engine/road_network.h"
+#include "geometry/polygon_helpers.h"
 #include "road_fixtures.h"
 
 namespace quillmark::freeform {

@@ -7,10 +7,10 @@
 #include <numbers>
 
 #include "freeform/canvas/annotation_sizing.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "freeform/layers/outline_canvas_text.h"
 #include "freeform/layers/outline_colors.h"
 #include "freeform/layers/text_path.h"
+#include "geometry/point_in_polygon.h"
 #include "outline_test_support.h"
 
 namespace quillmark::freeform {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "freeform/layers/road_geometry.h"
+#include "freeform/road_engine/road_geometry.h"
 #include "road_test_support.h"
 
 namespace quillmark::freeform::roadtest {

@@ -2,12 +2,13 @@
 // and junctions of networks, centre lines that follow a curved boundary side, curved centre
 // lines, end cap edges, fill colours, label scale and the land inside roads take.
 
-#include "freeform/layers/road_geometry.h"
+#include "freeform/road_engine/road_geometry.h"
 
 #include <cmath>
 
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/boundary_geometry.h"
+#include "geometry/plane_polygon.h"
 #include "road_test_support.h"
 
 namespace quillmark::freeform::roadtest {
@@ -375,6 +376,7 @@ TEST(InsideRoadsArea, SharedAreaCountedOnceAndOutsideRoadsLeftOut) {
 }
 
 TEST(VertexCentroid, MeanOfThePoints) {
+    using geometry::vertexCentroid;
     expectPoint(vertexCentroid(std::vector<PlanePoint>{{0, 0}, {4, 0}, {4, 2}, {0, 2}}), {2, 1});
     expectPoint(vertexCentroid({}), {0, 0});
 }

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "freeform/canvas/freeform_canvas_painter.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/layers/road_layers_install.h"
 #include "freeform/layers/road_tool_overlays.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 #include "tests/toolkit/framework/test_support.h"
 
 namespace quillmark::freeform::roadtest {

@@ -13,7 +13,7 @@
 #include <set>
 
 #include "division_test_support.h"
-#include "freeform/geometry/polygon_helpers.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 #include "tests/app/freeform/partition/geos_reference.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/polygon_helpers.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

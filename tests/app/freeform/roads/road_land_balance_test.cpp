@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "framework/keys.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/geometry/workspace_geometry.h"
 #include "freeform/groups/freeform_command_groups.h"
 #include "freeform/partition/area_rules.h"
@@ -36,6 +35,7 @@
 #include "freeform/roads/road_wizard.h"
 #include "freeform/roads/road_wizard_panel.h"
 #include "freeform/tools/road_pen_tool.h"
+#include "geometry/polygon_helpers.h"
 #include "tests/app/freeform/workspace/workspace_test_support.h"
 
 namespace quillmark::testing {

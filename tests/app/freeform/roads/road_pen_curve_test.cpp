@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "freeform/geometry/point_in_polygon.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_keys.h"
 #include "freeform/road_engine/road_curved_edges.h"
 #include "freeform/roads/road_creation.h"
+#include "geometry/point_in_polygon.h"
+#include "geometry/polygon_helpers.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {

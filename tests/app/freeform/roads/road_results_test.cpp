@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "freeform/document/id_generator.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/roads/road_drags.h"
 #include "freeform/roads/road_tool_state.h"
+#include "geometry/polygon_helpers.h"
 #include "scene_fixtures.h"
 
 namespace quillmark::freeform {

@@ -12,6 +12,7 @@
 #include "framework/keys.h"
 #include "framework/modal_route.h"
 #include "freeform/curvetool/curve_side_sheet.h"
+#include "freeform/geometry/pick_tolerance.h"
 #include "freeform/groups/workspace_side_records.h"
 #include "freeform/tools/curve_tool.h"
 #include "freeform/tools/draw_tool.h"

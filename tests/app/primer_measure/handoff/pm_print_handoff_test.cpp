@@ -9,6 +9,7 @@
 #include "primer_measure/document/measure_label_units.h"
 #include "primer_measure/document/measure_settings.h"
 #include "tests/app/primer_measure/handoff/handoff_items.h"
+#include "tests/support/golden_file.h"
 
 using namespace quillmark::primer;
 using Json = nlohmann::ordered_json;
@@ -309,4 +310,47 @@ TEST(PmPrintHandoff, UnreadableCircleGoesAsItsOutline) {
     EXPECT_EQ(shape["points"].size(), 4u);
     // 400 px² at 0.5 ft/px is 100 sq ft.
     EXPECT_EQ((*doc)["plotTable"]["rows"][0]["area"], "০.২৩০ শতক");
+}
+
+// The whole document of a drawing with every kind of thing it carries (plots with a shared side
+// and diagonals, a plot with a bulged side and a curve plot, a hatched circle, a road, a plot with
+// its own side scale, a dashed line and a curve line, texts, a plain, a placed and a total
+// dimension, a printed map scale), whole and partly sent, held byte for byte against the
+// document written before.
+TEST(PmPrintHandoff, WholeAndPartialDocumentsKeepTheirBytes) {
+    MeasureDocument d;
+    d.name = "গোল্ডেন";
+    d.feetPerPixel = 0.6;
+    d.drawingStyle = normalizeDrawingSettings(std::nullopt);
+    d.items.push_back(rectPlot(0, 0, 200, 150, {{"dagNo", "১২"}, {"name", "ক"}}));
+    d.items.push_back(measureItem("plot", {{200, 0}, {320, 0}, {360, 80}, {300, 150}, {200, 150}},
+                                  {{"name", "খ"},
+                                   {"edgeBulge", Json{{"1", 0.3}}},
+                                   {"sideScale", Json{{"text", 1.3}, {"line", 1.5}}}}));
+    d.items.push_back(measureItem("plot", {{0, 200}, {80, 180}, {160, 220}, {90, 300}},
+                                  {{"curve", true}, {"dagNo", "৯"}}));
+    d.items.push_back(measureItem("circle", {{400, 100}, {460, 100}, {430, 70}, {430, 130}},
+                                  {{"circleData", Json{{"cx", 430}, {"cy", 100}, {"radiusPx", 30}}},
+                                   {"hatch", Json{{"pattern", "cross"}, {"spacingFt", 8}}}}));
+    d.items.push_back(rectPlot(0, 150, 360, 175, {{"role", "road"}, {"dagNo", "R"}}));
+    d.items.push_back(
+        measureItem("line", {{0, -40}, {200, -40}, {320, -60}}, {{"lineStyle", "dashed"}}));
+    d.items.push_back(measureItem("line", {{0, 320}, {120, 350}, {240, 320}}, {{"curve", true}}));
+    d.items.push_back(measureItem("dimension", {{0, -80}, {200, -80}}, {{"id", "dim-a"}}));
+    d.items.push_back(
+        measureItem("dimension", {{200, -80}, {360, -80}}, {{"offset", -12}, {"kind", "total"}}));
+    d.items.push_back(measureItem("text", {{60, 60}}, {{"text", "উত্তর"}, {"color", "#b91c1c"}}));
+    d.items.push_back(measureItem("text", {{300, 300}}, {{"text", "  "}}));
+    d.items.push_back(rectPlot(500, 500, 540, 540, {{"visible", false}, {"name", "লুকানো"}}));
+
+    const auto text = [](const std::optional<Json>& doc) {
+        EXPECT_TRUE(doc.has_value());
+        return doc.value_or(Json::object()).dump(1);
+    };
+    EXPECT_TRUE(quillmark::golden::matchesGoldenFile(
+        text(buildPrimerPrintDeskHandoff(d, PageBodySize{794, 607}, {}, 16, 1700000000000)),
+        "tests/app/primer_measure/handoff/golden/print_desk_handoff.json"));
+    EXPECT_TRUE(quillmark::golden::matchesGoldenFile(
+        text(buildPrimerPrintDeskHandoff(d, std::nullopt, {1, 3, 6, 8, 11}, 0, 1700000000000)),
+        "tests/app/primer_measure/handoff/golden/print_desk_handoff_partial.json"));
 }

@@ -3,10 +3,9 @@
 
 #include <span>
 
-#include "freeform/geometry/geometry_names.h"
 #include "geometry/plane_point.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
 // Plain even-odd ray test (a horizontal ray towards +x); false for fewer than 3 points. A point
 // exactly on an edge counts as the crossing rule gives it.
@@ -18,4 +17,4 @@ bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point);
 bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point, double edgeTolerance,
                     bool onEdgeAnswer = false);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -11,20 +11,18 @@
 // point 0 is the left side at the start, 2n - 1 the right side at the start, n - 1 the left side
 // at the end and n the right side at the end; "left" is the normal (-dy, dx).
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/partition/partition_scene.h"
 #include "freeform/road_engine/road_curved_edges.h"
 #include "geometry/plane_point.h"
-
-namespace quillmark {
-class FreeformWorkspace;
-}
 
 namespace quillmark::freeform {
 
@@ -80,8 +78,15 @@ std::vector<RoadEnd> roadEndMarkers(std::span<const RoadModel> roads, int i);
 std::vector<RoadJunction> networkJunctions(std::span<const RoadModel> roads,
                                            const std::string& group);
 
-// The workspace's active item when it is a road record of the document, else -1.
-int activeRoadItem(const FreeformWorkspace& workspace);
+// The workspace's active item when it is a road record of the document, else -1. A template over
+// the workspace's public face (active item, document), so that the engine needs no link to it.
+template <class Workspace>
+int activeRoadItem(const Workspace& workspace) {
+    const int index = workspace.activeSubPlotIdx();
+    const auto& items = workspace.document().subPlots;
+    if (index < 0 || index >= static_cast<int>(items.size())) return -1;
+    return std::holds_alternative<RoadRecord>(items[static_cast<std::size_t>(index)]) ? index : -1;
+}
 
 // The centre line a drawn path really has: a two-point path whose both ends lie near the same
 // curved main side follows that curve (at least 13 points); otherwise the path, smoothed when
@@ -108,8 +113,5 @@ std::string roadFillColorText(const std::optional<std::string>& colour, bool cus
 // The land of the roads not lying outside: the sum of their outline areas less the area every
 // pair of them shares; never below 0.
 double insideRoadsArea(std::span<const RoadModel> roads);
-
-// The mean of the points; (0, 0) for none.
-PlanePoint vertexCentroid(std::span<const PlanePoint> points);
 
 }  // namespace quillmark::freeform

@@ -1,4 +1,4 @@
-#include "freeform/geometry/polygon_helpers.h"
+#include "geometry/polygon_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -187,4 +189,4 @@ TEST(PointsFromJsonList, ReadsMapsInOrder) {
 }
 
 }  // namespace
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -1,4 +1,4 @@
-#include "freeform/layers/road_geometry.h"
+#include "freeform/road_engine/road_geometry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,14 +9,14 @@
 #include "freeform/document/project_document.h"
 #include "freeform/geometry/geometry_names.h"
 #include "freeform/geometry/plot_outline.h"
-#include "freeform/geometry/polygon_helpers.h"
 #include "freeform/measure/measurement_keys.h"
-#include "freeform/workspace/freeform_workspace.h"
+#include "geometry/polygon_helpers.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/area_format.h"
 
 namespace quillmark::freeform {
 
+using geometry::lengthOrOne;
 using geometry::polygonOverlapArea;
 
 namespace {
@@ -139,13 +139,6 @@ std::vector<RoadJunction> networkJunctions(std::span<const RoadModel> roads,
     return junctions;
 }
 
-int activeRoadItem(const FreeformWorkspace& workspace) {
-    const int index = workspace.activeSubPlotIdx();
-    const auto& items = workspace.document().subPlots;
-    if (index < 0 || index >= static_cast<int>(items.size())) return -1;
-    return std::holds_alternative<RoadRecord>(items[static_cast<std::size_t>(index)]) ? index : -1;
-}
-
 std::vector<PlanePoint> centerlineOfPath(const RoadNetwork& network,
                                          std::span<const PlanePoint> path, bool smooth) {
     std::vector<PlanePoint> copy(path.begin(), path.end());
@@ -249,13 +242,6 @@ double insideRoadsArea(std::span<const RoadModel> roads) {
         }
     }
     return std::max(total, 0.0);
-}
-
-PlanePoint vertexCentroid(std::span<const PlanePoint> points) {
-    if (points.empty()) return {};
-    PlanePoint sum;
-    for (const PlanePoint& p : points) sum = sum + p;
-    return sum * (1.0 / static_cast<double>(points.size()));
 }
 
 }  // namespace quillmark::freeform

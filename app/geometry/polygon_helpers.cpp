@@ -1,19 +1,18 @@
-#include "freeform/geometry/polygon_helpers.h"
+#include "geometry/polygon_helpers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "shell/common/json_field_reader.h"
 
-namespace quillmark::freeform {
+namespace quillmark::geometry {
 
-double pickTolerance(bool coarse, double magnetLevel) {
-    const double level = std::isfinite(magnetLevel) ? std::clamp(magnetLevel, 1.0, 10.0) : 5.0;
-    return level / 10 * (coarse ? 44.0 : 20.0);
-}
+using Json = nlohmann::ordered_json;
+using freeform::numberOfKey;
 
 namespace {
 
@@ -275,4 +274,4 @@ std::vector<std::size_t> idleCorners(std::span<const PlanePoint> ring) {
     return dropped;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

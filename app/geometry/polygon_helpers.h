@@ -5,25 +5,20 @@
 // returns new lists and leaves its input alone.
 
 #include <array>
+#include <concepts>
+#include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <utility>
 #include <vector>
 
-#include "freeform/geometry/geometry_names.h"
-#include "freeform/geometry/point_in_polygon.h"
 #include "geometry/plane_point.h"
 #include "geometry/plane_polygon.h"
-#include "shell/common/area_format.h"  // PlanarPoint, Json
+#include "geometry/point_in_polygon.h"
 
-namespace quillmark::freeform {
-
-using geometry::boundingBoxOf;
-
-// The magnet radius in screen pixels: a tenth of the magnet level (held within 1..10; a level that
-// is not a number counts as the default 5) of 44 pixels for a finger or pen (`coarse`), of 20 for
-// a mouse.
-double pickTolerance(bool coarse, double magnetLevel);
+namespace quillmark::geometry {
 
 // The part of one segment that lies on another.
 struct SegmentOverlap {
@@ -83,8 +78,11 @@ std::optional<SegmentOverlap> collinearOverlap(PlanePoint a, PlanePoint b, Plane
 
 // Plane points of stored points (anything with x and y), in order.
 template <std::ranges::input_range R>
-requires PlanarPoint<std::ranges::range_value_t<R>> std::vector<PlanePoint> pointsFromJsonList(
-    const R& points) {
+requires requires(const std::ranges::range_value_t<R>& p) {
+    { p.x } -> std::convertible_to<double>;
+    { p.y } -> std::convertible_to<double>;
+}
+std::vector<PlanePoint> pointsFromJsonList(const R& points) {
     std::vector<PlanePoint> out;
     for (const auto& p : points) {
         out.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
@@ -93,7 +91,7 @@ requires PlanarPoint<std::ranges::range_value_t<R>> std::vector<PlanePoint> poin
 }
 // The same for a JSON list of {"x", "y"} maps: items that are not maps are skipped, a missing or
 // unreadable coordinate reads 0. Anything but a list gives an empty list.
-std::vector<PlanePoint> pointsFromJsonList(const Json& list);
+std::vector<PlanePoint> pointsFromJsonList(const nlohmann::ordered_json& list);
 
 // The diagonal of the bounding box, or `fallback` when that is 0 or NaN.
 double boundingDiagonal(std::span<const PlanePoint> points, double fallback = 100);
@@ -112,4 +110,4 @@ bool isSpikeCorner(std::span<const PlanePoint> ring, std::size_t i);
 // one after the other. An outline of 3 corners or fewer loses nothing.
 std::vector<std::size_t> idleCorners(std::span<const PlanePoint> ring);
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry

@@ -1,27 +1,17 @@
-#include "freeform/geometry/point_in_polygon.h"
+#include "geometry/point_in_polygon.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace quillmark::freeform {
+#include "geometry/plane_polygon.h"
+
+namespace quillmark::geometry {
 
 bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point) {
-    const std::size_t n = polygon.size();
-    if (n < 3) {
-        return false;
-    }
-    bool inside = false;
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const PlanePoint a = polygon[i];
-        const PlanePoint b = polygon[j];
-        if ((a.y > point.y) != (b.y > point.y)) {
-            const double crossX = (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x;
-            if (point.x < crossX) {
-                inside = !inside;
-            }
-        }
-    }
-    return inside;
+    // Two points or fewer enclose nothing; the crossing test gives false for them too, since
+    // every edge it meets it meets twice.
+    if (polygon.size() < 3) return false;
+    return insidePolygon(point, polygon);
 }
 
 bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point, double edgeTolerance,
@@ -50,4 +40,4 @@ bool pointInPolygon(std::span<const PlanePoint> polygon, PlanePoint point, doubl
     return inside;
 }
 
-}  // namespace quillmark::freeform
+}  // namespace quillmark::geometry
