@@ -104,7 +104,7 @@ const QStringList& latinTextsOnPurpose() {
                                       QStringLiteral("Style"),
                                       QStringLiteral("Layers"),
                                       QStringLiteral("Print/Save"),
-                                      QStringLiteral("⬚ Shapes"),
+                                      QStringLiteral("Shapes"),
                                       QStringLiteral("frame-points.csv"),
                                       QStringLiteral("BND"),
                                       QStringLiteral("Undo"),
@@ -133,7 +133,8 @@ QStringList textsWithLatinWords() {
         if (widget->objectName() == QStringLiteral("profile-email")) continue;
         if (widget->font().family().startsWith(QStringLiteral("Material Icons"))) continue;
         QString text = shownText(widget);
-        if (isIconName(text) || latinTextsOnPurpose().contains(text.trimmed())) continue;
+        // A label cut into two lines is the same text.
+        if (isIconName(text) || latinTextsOnPurpose().contains(text.simplified())) continue;
         for (const QString& phrase : latinPhrasesOnPurpose())
             text.replace(phrase, QStringLiteral(" "));
         // A web address is a name (the maker's site under the splash and in the privacy row).
