@@ -1,5 +1,7 @@
 #include "plugin/imaging/map_tile_rendering.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -530,6 +532,11 @@ struct MapTileJob {
             state->cancelledRequests.erase(request);
         }
         reply.send(std::move(answer));
+        // Each thread of the pool allocates from a heap of its own, and a strip's pictures and
+        // coded tiles, freed now, would stay in it: with every thread keeping what its last
+        // strip used, a map session held a few strips' worth of freed memory for nothing (a
+        // tenth of a TIFF sheet's session). Given back here, off the UI thread, between strips.
+        ::malloc_trim(0);
     }
 };
 
