@@ -2,7 +2,8 @@
 // spot as a binary PPM and fed through a pipe to both sides, so that each reads its rows as they
 // come and neither can map the whole file: a process of ours writes it through the streaming
 // writer (quality 90, no chroma subsampling, libjpeg's defaults otherwise: baseline, the
-// example Huffman tables, the integer DCT), its rows read and widened to RGBA on the writer's
+// example Huffman tables, the integer DCT; bands of 64 rows coded on the writer's thread and
+// one worker, joined by restart markers), its rows read and widened to RGBA on the writer's
 // own thread as the program makes its rows, and vips (its PPM loader reading from the pipe on
 // a worker thread of its own) at the same quality and subsampling and the same libjpeg
 // defaults; run alternately, with the median time, the processor time, peak memory, the ratios

@@ -301,7 +301,12 @@ bool JpegLevelReader::read(int scale, int64_t levelWidth, int64_t levelHeight, i
     // The decoded rows are kept at the decoder's whole crop width when that is small enough.
     const bool keep = size_t(h) * cropPixels * 4 <= kKeptBandBytes;
     bandScale_ = 0;
-    if (keep) band_.resize(size_t(h) * cropPixels * 4);
+    // The kept rows are this read's alone: room left over from a larger read before (a whole
+    // sheet's preview keeps up to 16 MB) goes back, so that a sheet read band by band afterwards
+    // holds its bands' size only, whatever the sheet's height.
+    const size_t keptBytes = keep ? size_t(h) * cropPixels * 4 : 0;
+    if (band_.capacity() > 2 * keptBytes) std::vector<uint8_t>().swap(band_);
+    if (keep) band_.resize(keptBytes);
     const JDIMENSION skip = static_cast<JDIMENSION>(y - nextRow_);
     // libjpeg-turbo 2.1 skips rows wrongly in some cases of halved or quartered decoding with
     // vertically halved chroma; there the rows are decoded and dropped instead.

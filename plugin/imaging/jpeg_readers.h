@@ -53,6 +53,8 @@ class JpegLevelReader {
 
     // How many times the decoder was started (from the top of the file) so far.
     int64_t starts() const { return starts_; }
+    // The bytes held for the kept rows of the last read.
+    size_t keptBytes() const { return band_.capacity(); }
 
     // The kept rows of the last read are at most this many bytes; a taller or wider request is
     // decoded straight into its output and keeps nothing.

@@ -118,8 +118,11 @@ void writeSourceTiff(Source& source, const std::u16string& path) {
     // The levels the map view kept (a preview's, a zoomed-out view's) would stay beside the
     // export's bands, and they grow with the sheet; the export needs none of them, and the view
     // decodes again what it asks for next.
+    // So would the rows a decoder kept of the preview, which the bands of a sheet whose chroma
+    // is halved do not even read through.
     for (const std::unique_ptr<RegionImage>& decoder : source.decoders) {
         if (const std::shared_ptr<LevelCache> cache = decoder->levelCache()) cache->dropLevels();
+        decoder->dropKeptRows();
     }
     // The next band is rendered on a thread of its own while this one is compressed and
     // written, the two steps taking about as long as each other; two bands are held at most.

@@ -1,5 +1,7 @@
 #include "plugin/imaging/map_tile_rendering.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -68,9 +70,8 @@ class BorrowedDecoder {
 
 // The stored rectangle of a TIFF source as the reader samples it: reduced by `reduction`, at
 // most 2048 pixels a side (a larger output is scaled up from that instead of being refused).
-// Without overlap the reader refuses the rectangle with its own message.
-std::vector<uint32_t> readTiffWords(Source& source, const PixelRect& stored, int32_t reduction,
-                                    int32_t limit, int32_t& readW, int32_t& readH) {
+void tiffReadSize(const PixelRect& stored, int32_t reduction, int32_t limit, int32_t& readW,
+                  int32_t& readH) {
     const int32_t most = std::min(limit, kTiffReadMaxSide);
     const auto side = [reduction, most](int32_t from, int32_t to) {
         const double extent = static_cast<double>(static_cast<int64_t>(to) - from);
@@ -78,6 +79,13 @@ std::vector<uint32_t> readTiffWords(Source& source, const PixelRect& stored, int
     };
     readW = side(stored.left, stored.right);
     readH = side(stored.top, stored.bottom);
+}
+
+// The sampled words of that rectangle. Without overlap the reader refuses the rectangle with its
+// own message.
+std::vector<uint32_t> readTiffWords(Source& source, const PixelRect& stored, int32_t reduction,
+                                    int32_t limit, int32_t& readW, int32_t& readH) {
+    tiffReadSize(stored, reduction, limit, readW, readH);
     return source.tiffSource->readRegion(stored.left, stored.top, stored.right, stored.bottom,
                                          readW, readH);
 }
@@ -87,37 +95,58 @@ bool opaqueWords(const std::vector<uint32_t>& words) {
                        [](uint32_t word) { return (word >> 24) == 0xFF; });
 }
 
+// A word that is not opaque met on the way through an opaque page's rows.
+struct NotOpaque {};
+
 // The PNG of a TIFF source's rectangle shown as stored, the same file as encodePng of
-// renderMapTileRegion's picture. When every pixel is opaque the sampled words go row by row
-// through the resize into the encoder, so that a 4,096 px preview scaled up from the reader's
-// 2,048 px is never held as a picture.
+// renderMapTileRegion's picture. A page without alpha goes row by row from the reader through
+// the resize into the encoder, so that neither the sampled words (16 MB for a 2,048 px read) nor
+// a 4,096 px preview scaled up from them is ever held whole; a page with alpha is read whole,
+// and its words sent row by row when they all turn out opaque.
 std::vector<uint8_t> tiffPng(Source& source, const PixelRect& stored, int32_t reduction,
                              int32_t outWidth, int32_t outHeight, int32_t limit) {
     int32_t readW = 0, readH = 0;
-    const std::vector<uint32_t> words =
-        readTiffWords(source, stored, reduction, limit, readW, readH);
-    if (!opaqueWords(words) || words.size() < size_t(readW) * size_t(readH)) {
-        RgbaImage image = premultipliedFromWords(words, readW, readH);
-        if (image.width != outWidth || image.height != outHeight) {
-            image = resizeBilinear(image, outWidth, outHeight);
+    tiffReadSize(stored, reduction, limit, readW, readH);
+    const auto opaqueRows = [readW, outWidth, outHeight, readH](const auto& wordsOf) {
+        const auto wordRow = [&wordsOf, readW](int32_t y, uint8_t* out) {
+            const uint32_t* word = wordsOf(y);
+            for (int32_t x = 0; x < readW; ++x, out += 4) {
+                if ((word[x] >> 24) != 0xFF) throw NotOpaque{};
+                out[0] = static_cast<uint8_t>((word[x] >> 16) & 0xFF);
+                out[1] = static_cast<uint8_t>((word[x] >> 8) & 0xFF);
+                out[2] = static_cast<uint8_t>(word[x] & 0xFF);
+                out[3] = 0xFF;
+            }
+        };
+        if (readW == outWidth && readH == outHeight) {
+            return encodeOpaquePngRows(outWidth, outHeight, PngEffort::fast, wordRow);
         }
-        return encodePng(image, PngEffort::fast);
-    }
-    const auto wordRow = [&words, readW](int32_t y, uint8_t* out) {
-        const uint32_t* word = words.data() + size_t(y) * size_t(readW);
-        for (int32_t x = 0; x < readW; ++x, out += 4) {
-            out[0] = static_cast<uint8_t>((word[x] >> 16) & 0xFF);
-            out[1] = static_cast<uint8_t>((word[x] >> 8) & 0xFF);
-            out[2] = static_cast<uint8_t>(word[x] & 0xFF);
-            out[3] = 0xFF;
-        }
+        BilinearRowResizer resizer(readW, readH, outWidth, outHeight, wordRow);
+        return encodeOpaquePngRows(outWidth, outHeight, PngEffort::fast,
+                                   [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
     };
-    if (readW == outWidth && readH == outHeight) {
-        return encodeOpaquePngRows(outWidth, outHeight, PngEffort::fast, wordRow);
+    {
+        const std::unique_ptr<TiffSource::Rows> rows = source.tiffSource->readRegionRows(
+            stored.left, stored.top, stored.right, stored.bottom, readW, readH);
+        if (rows->opaque()) {
+            try {
+                return opaqueRows([&rows](int32_t y) { return rows->row(y); });
+            } catch (const NotOpaque&) {
+                // Read whole below, as a page with alpha is.
+            }
+        }
     }
-    BilinearRowResizer resizer(readW, readH, outWidth, outHeight, wordRow);
-    return encodeOpaquePngRows(outWidth, outHeight, PngEffort::fast,
-                               [&resizer](int32_t y, uint8_t* row) { resizer.row(y, row); });
+    const std::vector<uint32_t> words = source.tiffSource->readRegion(
+        stored.left, stored.top, stored.right, stored.bottom, readW, readH);
+    if (opaqueWords(words) && words.size() >= size_t(readW) * size_t(readH)) {
+        return opaqueRows(
+            [&words, readW](int32_t y) { return words.data() + size_t(y) * size_t(readW); });
+    }
+    RgbaImage image = premultipliedFromWords(words, readW, readH);
+    if (image.width != outWidth || image.height != outHeight) {
+        image = resizeBilinear(image, outWidth, outHeight);
+    }
+    return encodePng(image, PngEffort::fast);
 }
 
 }  // namespace
@@ -503,6 +532,11 @@ struct MapTileJob {
             state->cancelledRequests.erase(request);
         }
         reply.send(std::move(answer));
+        // Each thread of the pool allocates from a heap of its own, and a strip's pictures and
+        // coded tiles, freed now, would stay in it: with every thread keeping what its last
+        // strip used, a map session held a few strips' worth of freed memory for nothing (a
+        // tenth of a TIFF sheet's session). Given back here, off the UI thread, between strips.
+        ::malloc_trim(0);
     }
 };
 

@@ -3,6 +3,7 @@
 // reduced level. JPEG and PNG decoders keep whole decoded levels in a LevelCache shared by the
 // decoders of one map, so most tiles are cut from memory instead of being decoded again.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,11 @@ class RegionImage {
                                                                     PngEffort effort);
     // The shared level cache; none for decoders that keep no levels (WebP).
     virtual std::shared_ptr<LevelCache> levelCache() const = 0;
+    // The rows a decoder keeps of its last read for the next one beside it (a whole sheet's
+    // preview keeps up to 16 MB of them), and letting go of them; a later read decodes them
+    // again.
+    virtual size_t keptRowBytes() { return 0; }
+    virtual void dropKeptRows() {}
 
     // Size of the stored image, before any orientation.
     int32_t width() const { return width_; }

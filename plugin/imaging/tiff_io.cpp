@@ -240,8 +240,16 @@ const uint32_t* TiffBlockCache::fetch(bool tiled, int32_t column, int32_t row, s
 
 // --- Region reading ----------------------------------------------------------------------------
 
-std::vector<uint32_t> readTiffRegion(TIFF* page, TiffBlockCache* cache, int32_t left, int32_t top,
-                                     int32_t right, int32_t bottom, int32_t outW, int32_t outH) {
+TiffRegionRead::TiffRegionRead(TIFF* page, TiffBlockCache* cache, int32_t left, int32_t top,
+                               int32_t right, int32_t bottom, int32_t outW, int32_t outH)
+    : page_(page),
+      cache_(cache),
+      left_(left),
+      top_(top),
+      right_(right),
+      bottom_(bottom),
+      outW_(outW),
+      outH_(outH) {
     int64_t width = 0;
     int64_t height = 0;
     if (page == nullptr || !pageSize(page, width, height) || left < 0 || left >= right ||
@@ -249,90 +257,122 @@ std::vector<uint32_t> readTiffRegion(TIFF* page, TiffBlockCache* cache, int32_t 
         outW > kMaxOutputSide || outH < 1 || outH > kMaxOutputSide) {
         fail("Invalid TIFF tile bounds");
     }
+    height_ = height;
 
-    const bool tiled = TIFFIsTiled(page) != 0;
-    int64_t blockWidth = 0;
-    int64_t blockHeight = 0;
-    if (tiled) {
+    tiled_ = TIFFIsTiled(page) != 0;
+    if (tiled_) {
         uint32_t tileWidth = 0;
         uint32_t tileLength = 0;
         TIFFGetField(page, TIFFTAG_TILEWIDTH, &tileWidth);
         TIFFGetField(page, TIFFTAG_TILELENGTH, &tileLength);
-        blockWidth = tileWidth;
-        blockHeight = tileLength;
+        blockWidth_ = tileWidth;
+        blockHeight_ = tileLength;
     } else {
         uint32_t rowsPerStrip = 0;
         TIFFGetFieldDefaulted(page, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-        blockWidth = width;
-        blockHeight = std::min<int64_t>(rowsPerStrip, height);
+        blockWidth_ = width;
+        blockHeight_ = std::min<int64_t>(rowsPerStrip, height);
     }
     // Tile sides are at most 2^32 - 1, so the product fits in 64 bits.
-    if (blockWidth == 0 || blockHeight == 0 ||
-        static_cast<uint64_t>(blockWidth) * static_cast<uint64_t>(blockHeight) * 4 >
+    if (blockWidth_ == 0 || blockHeight_ == 0 ||
+        static_cast<uint64_t>(blockWidth_) * static_cast<uint64_t>(blockHeight_) * 4 >
             kMaxBlockBytes) {
         fail("TIFF block exceeds safe decoding memory; resave using smaller strips or tiles");
     }
-    const auto blockBytes = static_cast<size_t>(blockWidth * blockHeight * 4);
+    blockBytes_ = static_cast<size_t>(blockWidth_ * blockHeight_ * 4);
     // The blocks the rectangle touches, and whether the cache keeps what it decodes of them: a
     // read of several blocks over more than half the budget (a preview or overview of a whole
     // sheet) would only push out the blocks that neighbouring tiles reuse, and hold the budget
     // for nothing.
-    const int64_t firstRow = blockHeight * (top / blockHeight);
-    const int64_t firstColumn = tiled ? blockWidth * (left / blockWidth) : 0;
-    const uint64_t touched = static_cast<uint64_t>(ceilDiv(bottom - firstRow, blockHeight)) *
-                             static_cast<uint64_t>(ceilDiv(right - firstColumn, blockWidth));
-    const bool keep =
-        cache != nullptr && (touched <= 1 || touched * blockBytes <= uint64_t(cache->budget()) / 2);
-
-    std::vector<uint32_t> output;
-    std::unique_ptr<uint32_t[]> buffer;
+    nextBlockRow_ = blockHeight_ * (top / blockHeight_);
+    firstColumn_ = tiled_ ? blockWidth_ * (left / blockWidth_) : 0;
+    const uint64_t touched = static_cast<uint64_t>(ceilDiv(bottom - nextBlockRow_, blockHeight_)) *
+                             static_cast<uint64_t>(ceilDiv(right - firstColumn_, blockWidth_));
+    keep_ = cache != nullptr &&
+            (touched <= 1 || touched * blockBytes_ <= uint64_t(cache->budget()) / 2);
     try {
-        output.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH));
-        if (!keep) buffer.reset(new uint32_t[blockBytes / sizeof(uint32_t)]);
+        if (!keep_) buffer_.reset(new uint32_t[blockBytes_ / sizeof(uint32_t)]);
     } catch (const std::bad_alloc&) {
         fail("TIFF tile memory unavailable");
     }
-
     // Blocks then come as bottom-up rasters with columns left to right whatever the file's own
     // orientation, which the caller gets separately from inspectTiff.
     TIFFSetField(page, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+}
 
-    const int64_t spanX = int64_t{right} - left;
-    const int64_t spanY = int64_t{bottom} - top;
-    for (int64_t bt = firstRow; bt < bottom; bt += blockHeight) {
-        const int64_t rows = tiled ? blockHeight : std::min(blockHeight, height - bt);
-        const int64_t v = top < bt ? ceilDiv((bt - top) * outH, spanY) : 0;
-        const int64_t w = bt + rows < bottom ? ceilDiv((bt + rows - top) * outH, spanY) : outH;
+TiffRegionRead::~TiffRegionRead() = default;
+
+int64_t TiffRegionRead::mostBandRows() const {
+    return std::min<int64_t>(outH_, ceilDiv(blockHeight_ * outH_, int64_t{bottom_} - top_) + 1);
+}
+
+bool TiffRegionRead::nextBand(int64_t& first, int64_t& end) {
+    const int64_t spanY = int64_t{bottom_} - top_;
+    for (; nextBlockRow_ < bottom_; nextBlockRow_ += blockHeight_) {
+        const int64_t bt = nextBlockRow_;
+        const int64_t rows = tiled_ ? blockHeight_ : std::min(blockHeight_, height_ - bt);
+        const int64_t v = top_ < bt ? ceilDiv((bt - top_) * outH_, spanY) : 0;
+        const int64_t w = bt + rows < bottom_ ? ceilDiv((bt + rows - top_) * outH_, spanY) : outH_;
         if (v >= w) continue;
-        for (int64_t bl = firstColumn; bl < right; bl += blockWidth) {
-            const int64_t c0 = left < bl ? ceilDiv((bl - left) * outW, spanX) : 0;
-            const int64_t c1 =
-                bl + blockWidth < right ? ceilDiv((bl + blockWidth - left) * outW, spanX) : outW;
-            if (c0 >= c1) continue;
+        bandRow_ = bt;
+        bandRows_ = rows;
+        bandFirst_ = v;
+        bandEnd_ = w;
+        first = v;
+        end = w;
+        nextBlockRow_ += blockHeight_;
+        return true;
+    }
+    return false;
+}
 
-            const auto column = static_cast<int32_t>(bl);
-            const auto row = static_cast<int32_t>(bt);
-            const uint32_t* block = nullptr;
-            if (keep) {
-                block = cache->fetch(tiled, column, row, blockBytes);
-            } else if (cache == nullptr || (block = cache->find(column, row)) == nullptr) {
-                if (!readBlock(page, tiled, column, row, buffer.get())) {
-                    fail("TIFF block decoding failed");
-                }
-                block = buffer.get();
+void TiffRegionRead::fillBand(uint32_t* out) {
+    const int64_t spanX = int64_t{right_} - left_;
+    const int64_t spanY = int64_t{bottom_} - top_;
+    const int64_t bt = bandRow_;
+    const int64_t rows = bandRows_;
+    for (int64_t bl = firstColumn_; bl < right_; bl += blockWidth_) {
+        const int64_t c0 = left_ < bl ? ceilDiv((bl - left_) * outW_, spanX) : 0;
+        const int64_t c1 =
+            bl + blockWidth_ < right_ ? ceilDiv((bl + blockWidth_ - left_) * outW_, spanX) : outW_;
+        if (c0 >= c1) continue;
+
+        const auto column = static_cast<int32_t>(bl);
+        const auto row = static_cast<int32_t>(bt);
+        const uint32_t* block = nullptr;
+        if (keep_) {
+            block = cache_->fetch(tiled_, column, row, blockBytes_);
+        } else if (cache_ == nullptr || (block = cache_->find(column, row)) == nullptr) {
+            if (!readBlock(page_, tiled_, column, row, buffer_.get())) {
+                fail("TIFF block decoding failed");
             }
+            block = buffer_.get();
+        }
 
-            for (int64_t i = v; i < w; ++i) {
-                const int64_t sy = top + spanY * i / outH;
-                const uint32_t* rasterRow = block + (rows - 1 - (sy - bt)) * blockWidth;
-                uint32_t* out = output.data() + i * outW;
-                for (int64_t j = c0; j < c1; ++j) {
-                    const int64_t sx = left + spanX * j / outW;
-                    out[j] = straightArgb(rasterRow[sx - bl]);
-                }
+        for (int64_t i = bandFirst_; i < bandEnd_; ++i) {
+            const int64_t sy = top_ + spanY * i / outH_;
+            const uint32_t* rasterRow = block + (rows - 1 - (sy - bt)) * blockWidth_;
+            uint32_t* line = out + (i - bandFirst_) * outW_;
+            for (int64_t j = c0; j < c1; ++j) {
+                const int64_t sx = left_ + spanX * j / outW_;
+                line[j] = straightArgb(rasterRow[sx - bl]);
             }
         }
     }
+}
+
+std::vector<uint32_t> readTiffRegion(TIFF* page, TiffBlockCache* cache, int32_t left, int32_t top,
+                                     int32_t right, int32_t bottom, int32_t outW, int32_t outH) {
+    TiffRegionRead read(page, cache, left, top, right, bottom, outW, outH);
+    std::vector<uint32_t> output;
+    try {
+        output.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH));
+    } catch (const std::bad_alloc&) {
+        fail("TIFF tile memory unavailable");
+    }
+    int64_t first = 0;
+    int64_t end = 0;
+    while (read.nextBand(first, end)) read.fillBand(output.data() + first * outW);
     return output;
 }
 
@@ -366,6 +406,51 @@ std::vector<uint32_t> TiffSource::readRegion(int32_t left, int32_t top, int32_t 
         impl_->cache.setPage(openTiffPage(impl_->path, impl_->page));
     }
     return readTiffRegion(impl_->cache.page(), &impl_->cache, left, top, right, bottom, outW, outH);
+}
+
+TiffSource::Rows::Rows(TiffSource& source, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                       int32_t outW, int32_t outH)
+    : guard_(source.lock_), outW_(outW), outH_(outH) {
+    if (source.impl_->cache.page() == nullptr) {
+        source.impl_->cache.setPage(openTiffPage(source.impl_->path, source.impl_->page));
+    }
+    TIFF* page = source.impl_->cache.page();
+    uint16_t extraSamples = 0;
+    const uint16_t* kinds = nullptr;
+    opaque_ =
+        TIFFGetField(page, TIFFTAG_EXTRASAMPLES, &extraSamples, &kinds) != 1 || extraSamples == 0;
+    read_ = std::make_unique<TiffRegionRead>(page, &source.impl_->cache, left, top, right, bottom,
+                                             outW, outH);
+    try {
+        band_.resize(static_cast<size_t>(read_->mostBandRows()) * static_cast<size_t>(outW));
+    } catch (const std::bad_alloc&) {
+        fail("TIFF tile memory unavailable");
+    }
+}
+
+TiffSource::Rows::~Rows() = default;
+
+const uint32_t* TiffSource::Rows::row(int32_t y) {
+    if (y < bandFirst_ || y >= outH_) throw std::logic_error("TIFF rows asked for out of order");
+    while (y >= bandEnd_) {
+        int64_t first = 0;
+        int64_t end = 0;
+        if (!read_->nextBand(first, end)) throw std::logic_error("TIFF rows ended early");
+        if (end - first > static_cast<int64_t>(band_.size() / static_cast<size_t>(outW_))) {
+            throw std::logic_error("TIFF band larger than planned");
+        }
+        std::fill(band_.begin(), band_.end(), 0u);
+        read_->fillBand(band_.data());
+        bandFirst_ = first;
+        bandEnd_ = end;
+    }
+    return band_.data() + (y - bandFirst_) * outW_;
+}
+
+std::unique_ptr<TiffSource::Rows> TiffSource::readRegionRows(int32_t left, int32_t top,
+                                                             int32_t right, int32_t bottom,
+                                                             int32_t outW, int32_t outH) {
+    return std::unique_ptr<Rows>(new Rows(*this, left, top, right, bottom, outW, outH));
 }
 
 // --- Writing -----------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 
 namespace quillmark {
 
+class TiffRegionRead;
+
 // The facts of one page, all doubles, in this order.
 struct TiffInfo {
     double width = 0;
@@ -46,6 +48,33 @@ class TiffSource {
 
     std::vector<uint32_t> readRegion(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                      int32_t outW, int32_t outH);
+
+    // The words readRegion gives, row by row, the rows asked for from the top down: only the
+    // output rows of one row of the page's blocks are held at a time. Holds the source (no
+    // other read runs) until dropped.
+    class Rows {
+      public:
+        ~Rows();
+        Rows(const Rows&) = delete;
+        Rows& operator=(const Rows&) = delete;
+        // Row y (outW words), valid until the next call; y at or after the last row asked for.
+        const uint32_t* row(int32_t y);
+        // Whether the page has no alpha, so that every word is opaque.
+        bool opaque() const { return opaque_; }
+
+      private:
+        friend class TiffSource;
+        Rows(TiffSource& source, int32_t left, int32_t top, int32_t right, int32_t bottom,
+             int32_t outW, int32_t outH);
+        std::lock_guard<std::mutex> guard_;
+        int32_t outW_, outH_;
+        bool opaque_ = false;
+        std::unique_ptr<TiffRegionRead> read_;
+        std::vector<uint32_t> band_;
+        int64_t bandFirst_ = 0, bandEnd_ = 0;
+    };
+    std::unique_ptr<Rows> readRegionRows(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                         int32_t outW, int32_t outH);
 
   private:
     struct Impl;

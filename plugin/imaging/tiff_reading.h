@@ -65,6 +65,41 @@ class TiffBlockCache {
     int64_t blocksRead_ = 0;
 };
 
+// One sampled read of the rectangle [left, right) x [top, bottom) of the open page to outW x
+// outH words, done a band of output rows at a time: each band is the output rows that one row of
+// the page's blocks gives, in order from the top. Checks the bounds and the block size, and sets
+// the page to hand its blocks over top-left first.
+class TiffRegionRead {
+  public:
+    TiffRegionRead(TIFF* page, TiffBlockCache* cache, int32_t left, int32_t top, int32_t right,
+                   int32_t bottom, int32_t outW, int32_t outH);
+    ~TiffRegionRead();
+    TiffRegionRead(const TiffRegionRead&) = delete;
+    TiffRegionRead& operator=(const TiffRegionRead&) = delete;
+
+    // The most output rows one band has.
+    int64_t mostBandRows() const;
+    // The next band's output rows [first, end); false after the last.
+    bool nextBand(int64_t& first, int64_t& end);
+    // Samples the band nextBand gave into `out` (its first row at `out`, rows outW words apart).
+    void fillBand(uint32_t* out);
+
+  private:
+    TIFF* page_;
+    TiffBlockCache* cache_;
+    int32_t left_, top_, right_, bottom_, outW_, outH_;
+    int64_t height_ = 0;
+    bool tiled_ = false;
+    int64_t blockWidth_ = 0;
+    int64_t blockHeight_ = 0;
+    size_t blockBytes_ = 0;
+    int64_t nextBlockRow_ = 0;
+    int64_t firstColumn_ = 0;
+    bool keep_ = false;
+    std::unique_ptr<uint32_t[]> buffer_;
+    int64_t bandRow_ = 0, bandRows_ = 0, bandFirst_ = 0, bandEnd_ = 0;
+};
+
 // The rectangle [left, right) x [top, bottom) of the open page sampled (nearest neighbour) to
 // outW x outH words 0xAARRGGBB with straight alpha, rows top down. Without a cache only the
 // touched blocks are decoded, one at a time, into one buffer; so are the blocks of a read that

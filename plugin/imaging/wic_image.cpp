@@ -74,6 +74,17 @@ void WicImage::releaseDecoder() {
     planar_ = false;
 }
 
+size_t WicImage::keptRowBytes() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return levelReader_ ? levelReader_->keptBytes() : 0;
+}
+
+void WicImage::dropKeptRows() {
+    std::lock_guard<std::mutex> guard(lock_);
+    // The reader goes with its rows: it holds no more than where it stopped in the file.
+    levelReader_.reset();
+}
+
 void WicImage::openDecoder() {
     const PagesBackAfter pagesBack(bytes_.get());
     releaseDecoder();

@@ -33,6 +33,8 @@ class WicImage : public RegionImage {
                                                             int32_t height,
                                                             PngEffort effort) override;
     std::shared_ptr<LevelCache> levelCache() const override { return cache_; }
+    size_t keptRowBytes() override;
+    void dropKeptRows() override;
 
     // The most a JPEG keeps of one level decoded whole (RGBA, or its planes): 16 million pixels,
     // a 4,000 x 4,000 level; the tiles of larger ones are decoded from the file.

@@ -3,15 +3,20 @@
 // clang-format off
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace quillmark::drawing_export {
 
@@ -277,14 +282,42 @@ int ScrJpegWriter::densityOf(double dpi) {
     return static_cast<int>(std::clamp(std::isfinite(dpi) ? std::round(dpi) : 1.0, 1.0, 65535.0));
 }
 
-void ScrJpegWriter::startLibjpeg(double dpi, int quality) {
+namespace {
+
+// A sink that gathers one band's coded bytes in memory, kept from band to band.
+class GatheringSink final : public ByteSink {
+  public:
+    void add(std::span<const std::uint8_t> bytes) override {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    }
+    void writeAt(std::int64_t, std::span<const std::uint8_t>) override {
+        throw std::logic_error("a band's bytes are not rewritten");
+    }
+    std::int64_t position() const override { return static_cast<std::int64_t>(bytes_.size()); }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// Rows coded as one band: eight rows of blocks, which keeps the restart interval of the widest
+// image libjpeg takes (8,188 blocks a row) within the format's 65,535 blocks.
+constexpr int kBandRows = 64;
+
+}  // namespace
+
+// The compressor's settings, the same for the whole image and for each band of it.
+std::unique_ptr<ScrJpegWriter::Encoder> ScrJpegWriter::createEncoder(ByteSink& sink, int width,
+                                                                     int height, double dpi,
+                                                                     int quality,
+                                                                     unsigned restartInterval) {
     auto encoder = std::make_unique<Encoder>();
     Encoder& e = *encoder;
     jpeg_compress_struct& info = e.info;
     info.err = jpeg_std_error(&e.errors.base);
     e.errors.base.error_exit = Encoder::errorExit;
     e.errors.base.emit_message = Encoder::noMessage;
-    e.sink = &sink_;
+    e.sink = &sink;
     e.destination.encoder = &e;
     e.destination.base.init_destination = Encoder::initDestination;
     e.destination.base.empty_output_buffer = Encoder::emptyBuffer;
@@ -293,8 +326,8 @@ void ScrJpegWriter::startLibjpeg(double dpi, int quality) {
     const bool ok = e.guarded([&] {
         jpeg_create_compress(&info);
         info.dest = &e.destination.base;
-        info.image_width = static_cast<JDIMENSION>(width_);
-        info.image_height = static_cast<JDIMENSION>(height_);
+        info.image_width = static_cast<JDIMENSION>(width);
+        info.image_height = static_cast<JDIMENSION>(height);
         info.input_components = 4;
         info.in_color_space = JCS_EXT_RGBA;  // the alpha byte is left out
         jpeg_set_defaults(&info);
@@ -311,15 +344,269 @@ void ScrJpegWriter::startLibjpeg(double dpi, int quality) {
         info.density_unit = 1;  // dots per inch
         info.X_density = static_cast<UINT16>(densityOf(dpi));
         info.Y_density = info.X_density;
-        jpeg_start_compress(&info, TRUE);
+        info.restart_interval = restartInterval;
     });
     if (!ok) e.fail();
-    // The file header so far goes out now, as the rows will.
-    const std::size_t used = e.buffer.size() - info.dest->free_in_buffer;
-    sink_.add(std::span<const std::uint8_t>(e.buffer.data(), used));
-    info.dest->next_output_byte = e.buffer.data();
-    info.dest->free_in_buffer = e.buffer.size();
-    encoder_ = std::move(encoder);
+    return encoder;
+}
+
+void ScrJpegWriter::startLibjpeg(double dpi, int quality) {
+    if (height_ <= kBandRows) {
+        encoder_ = createEncoder(sink_, width_, height_, dpi, quality, 0);
+        Encoder& e = *encoder_;
+        if (!e.guarded([&] { jpeg_start_compress(&e.info, TRUE); })) e.fail();
+        // The file header so far goes out now, as the rows will.
+        const std::size_t used = e.buffer.size() - e.info.dest->free_in_buffer;
+        sink_.add(std::span<const std::uint8_t>(e.buffer.data(), used));
+        e.info.dest->next_output_byte = e.buffer.data();
+        e.info.dest->free_in_buffer = e.buffer.size();
+        return;
+    }
+    startBands(dpi, quality);
+}
+
+// --- Bands coded on two threads ------------------------------------------------------------
+//
+// A taller image is coded in bands of kBandRows rows, each band as an image of its own by its
+// own compressor, and the bands' coded blocks joined with restart markers between them: a
+// restart sets the coder back to where a new image starts (the DC predictions at zero, the bits
+// flushed to a byte), so the joined file holds the same coefficients, and decodes to the same
+// pixels, as one compressor's file of the whole image. The writer's thread codes the even bands
+// and a worker the odd ones, while the writer's thread goes on taking rows.
+
+struct ScrJpegWriter::Bands {
+    struct Slot {
+        std::unique_ptr<Encoder> encoder;
+        GatheringSink coded;
+        std::vector<std::uint8_t> rows;
+        int rowCount = 0;
+        int index = 0;
+    };
+
+    Slot own;    // coded on the writer's thread
+    Slot other;  // coded on the worker
+    Slot* filling = &own;
+    int bandsTotal = 0;
+    int nextBand = 0;
+    std::size_t rowBytes = 0;
+
+    std::thread worker;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool queued = false;   // `other` waits for the worker or is being coded
+    bool pending = false;  // `other` holds a band not yet written
+    bool stopping = false;
+    std::exception_ptr workerFailure;
+    bool broken = false;
+
+    ~Bands() {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        worker.join();
+    }
+
+    void work() {
+        std::unique_lock guard(lock);
+        for (;;) {
+            changed.wait(guard, [this] { return queued || stopping; });
+            if (!queued) return;
+            guard.unlock();
+            std::exception_ptr failure;
+            try {
+                code(other);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            guard.lock();
+            workerFailure = failure;
+            queued = false;
+            changed.notify_all();
+        }
+    }
+
+    // Codes the slot's rows as an image of their own and keeps only its coded blocks: what
+    // comes after the scan's header and before the end of the image.
+    static void code(Slot& slot) {
+        Encoder& e = *slot.encoder;
+        std::vector<std::uint8_t>& coded = slot.coded.bytes();
+        coded.clear();
+        e.info.image_height = static_cast<JDIMENSION>(slot.rowCount);
+        std::array<JSAMPROW, kBandRows> rows{};
+        const std::size_t rowBytes = slot.rows.size() / kBandRows;
+        for (int i = 0; i < slot.rowCount; ++i) {
+            rows[static_cast<std::size_t>(i)] =
+                slot.rows.data() + static_cast<std::size_t>(i) * rowBytes;
+        }
+        const bool ok = e.guarded([&] {
+            jpeg_start_compress(&e.info, TRUE);
+            JDIMENSION done = 0;
+            while (done < e.info.image_height) {
+                const JDIMENSION written =
+                    jpeg_write_scanlines(&e.info, rows.data() + done, e.info.image_height - done);
+                if (written == 0) ERREXIT(&e.info, JERR_BAD_STATE);
+                done += written;
+            }
+            jpeg_finish_compress(&e.info);
+        });
+        if (!ok) e.fail();
+        const std::size_t start = scanDataStart(coded);
+        if (start == 0 || coded.size() < start + 2 || coded[coded.size() - 2] != 0xFF ||
+            coded.back() != 0xD9) {
+            throw std::runtime_error("JPEG encoder: a band came out malformed");
+        }
+        coded.erase(coded.end() - 2, coded.end());
+        coded.erase(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(start));
+    }
+
+    // Where the coded blocks start: past SOI and every marker segment up to and with SOS.
+    static std::size_t scanDataStart(const std::vector<std::uint8_t>& bytes) {
+        std::size_t at = 2;
+        while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+            const int marker = bytes[at + 1];
+            const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+            at += 2 + length;
+            if (marker == 0xDA) return at <= bytes.size() ? at : 0;
+        }
+        return 0;
+    }
+
+    // Hands `other` to the worker, started on its first band; without a thread to be had the
+    // writer's thread codes it itself.
+    void queueOther() {
+        if (!worker.joinable()) {
+            try {
+                worker = std::thread([this] { work(); });
+            } catch (const std::system_error&) {
+                code(other);
+                pending = true;
+                return;
+            }
+        }
+        {
+            std::lock_guard guard(lock);
+            queued = true;
+            pending = true;
+        }
+        changed.notify_all();
+    }
+
+    // Waits until the worker has coded `other`; its failure, if it failed.
+    void awaitOther() {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [this] { return !queued; });
+        if (workerFailure) {
+            std::exception_ptr failure = workerFailure;
+            workerFailure = nullptr;
+            std::rethrow_exception(failure);
+        }
+    }
+
+    // The band's coded blocks, and the restart marker after every band but the last.
+    void write(ByteSink& sink, Slot& slot) const {
+        sink.add(std::span<const std::uint8_t>(slot.coded.bytes()));
+        if (slot.index + 1 < bandsTotal) {
+            const std::uint8_t marker[2] = {0xFF, static_cast<std::uint8_t>(0xD0 + slot.index % 8)};
+            sink.add(std::span<const std::uint8_t>(marker, 2));
+        }
+    }
+
+    void writeOther(ByteSink& sink) {
+        if (!pending) return;
+        awaitOther();
+        pending = false;
+        write(sink, other);
+    }
+
+    // The band being filled is full: an even band is coded here and written after the odd band
+    // before it, an odd one goes to the worker.
+    void bandFilled(ByteSink& sink) {
+        Slot& slot = *filling;
+        slot.index = nextBand++;
+        if (&slot == &own) {
+            code(own);
+            writeOther(sink);
+            write(sink, own);
+            filling = &other;
+        } else {
+            queueOther();
+            filling = &own;
+        }
+        filling->rowCount = 0;
+    }
+};
+
+void ScrJpegWriter::startBands(double dpi, int quality) {
+    auto bands = std::make_unique<Bands>();
+    const int blocksPerRow = (width_ + 7) / 8;
+    const auto restart = static_cast<unsigned>(blocksPerRow * (kBandRows / 8));
+    // The file's header comes from a compressor of the whole image with the bands' restart
+    // interval; it writes SOS when it is first handed rows (none here), and codes nothing.
+    {
+        GatheringSink head;
+        std::unique_ptr<Encoder> header =
+            createEncoder(head, width_, height_, dpi, quality, restart);
+        Encoder& e = *header;
+        if (!e.guarded([&] {
+                jpeg_start_compress(&e.info, TRUE);
+                jpeg_write_scanlines(&e.info, nullptr, 0);
+                e.info.dest->term_destination(&e.info);
+                jpeg_abort_compress(&e.info);
+            })) {
+            e.fail();
+        }
+        if (Bands::scanDataStart(head.bytes()) != head.bytes().size()) {
+            throw std::runtime_error("JPEG encoder: the file header came out malformed");
+        }
+        sink_.add(std::span<const std::uint8_t>(head.bytes()));
+    }
+    bands->rowBytes = static_cast<std::size_t>(width_) * 4;
+    bands->bandsTotal = (height_ + kBandRows - 1) / kBandRows;
+    for (Bands::Slot* slot : {&bands->own, &bands->other}) {
+        slot->encoder = createEncoder(slot->coded, width_, kBandRows, dpi, quality, 0);
+        slot->rows.resize(bands->rowBytes * kBandRows);
+    }
+    bands_ = std::move(bands);
+}
+
+void ScrJpegWriter::appendBandRows(std::span<const std::uint8_t> rgba, int rowCount) {
+    Bands& b = *bands_;
+    if (b.broken) throw ImageWriterStateError("writer failed");
+    const int fitting = std::min(rowCount, height_ - rowsWritten_);
+    try {
+        for (int row = 0; row < fitting;) {
+            Bands::Slot& slot = *b.filling;
+            const int bandEnd = std::min(kBandRows, height_ - b.nextBand * kBandRows);
+            const int take = std::min(fitting - row, bandEnd - slot.rowCount);
+            std::copy_n(rgba.data() + static_cast<std::size_t>(row) * b.rowBytes,
+                        static_cast<std::size_t>(take) * b.rowBytes,
+                        slot.rows.data() + static_cast<std::size_t>(slot.rowCount) * b.rowBytes);
+            slot.rowCount += take;
+            row += take;
+            rowsWritten_ += take;
+            if (slot.rowCount == bandEnd) b.bandFilled(sink_);
+        }
+    } catch (...) {
+        b.broken = true;
+        throw;
+    }
+    if (fitting < rowCount) throw ImageWriterStateError("too many rows");
+}
+
+void ScrJpegWriter::finishBands() {
+    Bands& b = *bands_;
+    if (b.broken) throw ImageWriterStateError("writer failed");
+    try {
+        b.writeOther(sink_);
+        const std::uint8_t end[2] = {0xFF, 0xD9};
+        sink_.add(std::span<const std::uint8_t>(end, 2));
+    } catch (...) {
+        b.broken = true;
+        throw;
+    }
 }
 
 void ScrJpegWriter::writeOwnHeader(double dpi) {
@@ -364,6 +651,10 @@ void ScrJpegWriter::appendRows(std::span<const std::uint8_t> rgba, int rowCount)
     if (finished_) throw ImageWriterStateError("writer finished");
     requireRows(rgba, rowCount);
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    if (bands_) {
+        appendBandRows(rgba, rowCount);
+        return;
+    }
     if (encoder_) {
         if (encoder_->broken) throw ImageWriterStateError("writer failed");
         const int fitting = std::min(rowCount, height_ - rowsWritten_);
@@ -501,6 +792,11 @@ void ScrJpegWriter::finish() {
     if (rowsWritten_ < height_) {
         throw ImageWriterStateError("JPEG rows " + std::to_string(rowsWritten_) + "/" +
                                     std::to_string(height_));
+    }
+    if (bands_) {
+        finishBands();
+        finished_ = true;
+        return;
     }
     if (encoder_) {
         if (encoder_->broken) throw ImageWriterStateError("writer failed");

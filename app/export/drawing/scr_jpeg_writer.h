@@ -2,8 +2,9 @@
 // A baseline JPEG written as the rows come: Y, Cb and Cr without chroma subsampling, quantised
 // with the example tables scaled by the quality and Huffman-coded with the example tables.
 // libjpeg's encoder (SIMD where the machine has it) does the work and holds only a few rows of
-// blocks; a side beyond libjpeg's own limit of 65,500 (up to the format's 65,535) is coded here,
-// band of 8 rows by band, with the floating-point AAN DCT.
+// blocks; an image taller than one band of 64 rows is coded band by band on two threads, the
+// bands joined by restart markers; a side beyond libjpeg's own limit of 65,500 (up to the format's
+// 65,535) is coded here, band of 8 rows by band, with the floating-point AAN DCT.
 
 #include <array>
 #include <cstdint>
@@ -29,10 +30,19 @@ class ScrJpegWriter final : public StreamingImageWriter {
     const std::array<int, 64>& chrominanceTable() const { return chrominance_; }
 
     // Whether libjpeg's encoder writes this image (false only for a side beyond its limit).
-    bool usesLibjpeg() const { return encoder_ != nullptr; }
+    bool usesLibjpeg() const { return encoder_ != nullptr || bands_ != nullptr; }
+    // Whether the image is coded in bands on two threads (taller than one band).
+    bool codesInBands() const { return bands_ != nullptr; }
 
   private:
     struct Encoder;
+    struct Bands;
+
+    static std::unique_ptr<Encoder> createEncoder(ByteSink& sink, int width, int height, double dpi,
+                                                  int quality, unsigned restartInterval);
+    void startBands(double dpi, int quality);
+    void appendBandRows(std::span<const std::uint8_t> rgba, int rowCount);
+    void finishBands();
 
     static int densityOf(double dpi);
     void startLibjpeg(double dpi, int quality);
@@ -56,6 +66,8 @@ class ScrJpegWriter final : public StreamingImageWriter {
     std::vector<std::uint8_t> pending_;
     bool finished_ = false;
     std::unique_ptr<Encoder> encoder_;
+    // Declared last so that its worker stops before anything it might touch goes.
+    std::unique_ptr<Bands> bands_;
 };
 
 }  // namespace quillmark::drawing_export

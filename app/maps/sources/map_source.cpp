@@ -163,7 +163,7 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
 
     const auto finish = [=, onChange = std::move(onChange)](
                             const EncodableValue& answer) -> std::shared_ptr<MapSource> {
-        const std::optional<MapSourceInfo> info = readMapSourceInfo(answer);
+        std::optional<MapSourceInfo> info = readMapSourceInfo(answer);
         if (!info) throw MapSourceError(kMapOpenFailedMessage);
         QImage preview;
         try {
@@ -177,7 +177,8 @@ framework::Future<std::shared_ptr<MapSource>> MapSource::open(storage::PickedFil
         source->id_ = info->id;
         source->name_ = name;
         source->bytes_ = bytes;
-        source->previewBytes_ = info->preview;
+        // Taken, not copied: a sheet's preview is tens of megabytes.
+        source->previewBytes_ = std::move(info->preview);
         source->preview_ = preview;
         source->previewWidth_ = preview.width();
         source->previewHeight_ = preview.height();

@@ -370,6 +370,43 @@ TEST(JpegRegion, LevelRowsOfABandAreDecodedOnceForAllItsChunks) {
     }
 }
 
+TEST(JpegRegion, BandsReadAfterAWholeLevelHoldOnlyTheirOwnRows) {
+    // A sheet's preview reads a whole reduced level in one go and keeps its rows; an export
+    // then reads the full level band by band: its bands must not sit in the preview's room,
+    // which grows with the sheet's height.
+    for (const int height : {150, 600}) {
+        test::JpegSpec spec;
+        spec.width = 1100;
+        spec.height = height;
+        SCOPED_TRACE(height);
+        const Bytes jpeg = test::makeJpeg(spec, sheetPixel);
+        JpegHeader header;
+        ASSERT_TRUE(readJpegHeader(jpeg.data(), jpeg.size(), header));
+        const RgbaImage reduced = test::libjpegDecode(jpeg, 2);
+        const RgbaImage whole = test::libjpegDecode(jpeg, 1);
+        JpegLevelReader reader(jpeg.data(), jpeg.size(), header);
+        RgbaImage level = makeRgbaImage(reduced.width, reduced.height);
+        ASSERT_TRUE(reader.read(2, reduced.width, reduced.height, 0, 0, reduced.width,
+                                reduced.height, level.pixels.data(), size_t(level.width) * 4));
+        EXPECT_TRUE(test::samePixels(level, reduced));
+        EXPECT_GE(reader.keptBytes(), level.pixels.size());
+        const size_t bandBytes = size_t(32) * size_t(whole.width) * 4;
+        for (int top = 0; top < whole.height; top += 32) {
+            for (int left = 0; left < whole.width; left += 512) {
+                const PixelRect rect{left, top, std::min(whole.width, left + 512),
+                                     std::min(whole.height, top + 32)};
+                RgbaImage chunk = makeRgbaImage(rect.right - rect.left, rect.bottom - rect.top);
+                ASSERT_TRUE(reader.read(1, whole.width, whole.height, rect.left, rect.top,
+                                        chunk.width, chunk.height, chunk.pixels.data(),
+                                        size_t(chunk.width) * 4));
+                ASSERT_TRUE(test::samePixels(chunk, test::cropped(whole, rect)))
+                    << left << "," << top;
+                EXPECT_LE(reader.keptBytes(), 2 * bandBytes) << left << "," << top;
+            }
+        }
+    }
+}
+
 TEST(JpegRegion, PlaneRowsOfABandAreDecodedOnceForAllItsChunks) {
     for (const SheetLayout& layout : sheetLayouts()) {
         if (layout.spec.components != 3 || layout.spec.progressive) continue;

@@ -506,6 +506,45 @@ TEST(MapTiffExport, AJpegSheetDecodedChunkByChunkFromTheFileGivesTheCachedExport
     }
 }
 
+TEST(MapTiffExport, AJpegSheetsExportHoldsItsBandsNotThePreviewsRows) {
+    // A sheet's preview keeps the rows of its reduced level, which grow with the sheet's
+    // height; the export that follows holds its own bands only, whether it reads them through
+    // the same reader (4:4:4) or by planes (4:2:0), and writes the same file.
+    struct Layout {
+        const char* name;
+        int lumaH, lumaV;
+    };
+    for (const Layout& layout : {Layout{"4:4:4", 1, 1}, Layout{"4:2:0", 2, 2}}) {
+        SCOPED_TRACE(layout.name);
+        test::JpegSpec spec;
+        spec.width = 600;
+        spec.height = 4800;
+        spec.lumaH = layout.lumaH;
+        spec.lumaV = layout.lumaV;
+        const std::vector<uint8_t> jpeg = test::makeJpeg(spec, [](int x, int y, uint8_t* out) {
+            out[0] = uint8_t((x * 7 + y * 3) ^ (x >> 3));
+            out[1] = uint8_t((x * 13) ^ (y * 5));
+            out[2] = uint8_t((y * 11 + (x >> 1)) ^ 0x5A);
+        });
+        QTemporaryDir dir;
+        const std::string previewed = QFile::encodeName(dir.filePath("after.tif")).toStdString();
+        const std::string fresh = QFile::encodeName(dir.filePath("fresh.tif")).toStdString();
+        const std::shared_ptr<Source> source = jpegSource(jpeg, false);
+        RegionImage& decoder = *source->decoders.front();
+        // Reduced 64 times, from the decoder's eighth: its whole level (75 x 600) is kept.
+        ASSERT_FALSE(makePreview(*source, 64).empty());
+        EXPECT_GE(decoder.keptRowBytes(), size_t(75) * 600 * 4);
+        writeSourceTiff(*source, utf8ToWide(previewed));
+        const size_t band = size_t(kTiffBandRows) * 600 * 4;
+        EXPECT_LE(decoder.keptRowBytes(), 2 * band);
+        writeSourceTiff(*jpegSource(jpeg, false), utf8ToWide(fresh));
+        EXPECT_TRUE(readTiffScanlines(previewed).rgba == readTiffScanlines(fresh).rgba);
+        // The view reads the preview's rows again when it next asks for them.
+        ASSERT_FALSE(makePreview(*source, 64).empty());
+        EXPECT_GE(decoder.keptRowBytes(), size_t(75) * 600 * 4);
+    }
+}
+
 TEST(MapJpegRendering, AWholeSheetPreviewIsTheFileOfItsPictureAndKeepsNoLevel) {
     // The preview streams the decoder's rows through the resize into the encoder: the file must
     // be the one encodePng makes of the decoded and scaled picture, for a reduction the decoder

@@ -24,11 +24,13 @@
 #include <string>
 
 #include "embedding/method_channel.h"
+#include "plugin/core/channel_arguments.h"
 #include "plugin/desktop/storage_setup.h"
 #include "plugin/imaging/image_ops.h"
 #include "plugin/imaging/map_sources.h"
 #include "plugin/imaging/map_tiff_export.h"
 #include "plugin/imaging/map_tile_rendering.h"
+#include "plugin/imaging/tiff_io.h"
 #include "plugin/imaging/wic_pixel_formats.h"
 #include "plugin/pdf/pdf_document.h"
 #include "plugin/pdf/pdf_engine_api.h"
@@ -331,6 +333,113 @@ TEST_F(MapSourceChannel, TiffWiderThanTheReaderSamplesIsScaledUpNotRefused) {
     EXPECT_EQ(imageOf(tile.value).size(), QSize(3000, 16));
 }
 
+// What the plug-in renders of a PNG, worked out from Qt's own decoding of the same file: its
+// pixels premultiplied, as the plug-in holds pixels.
+RgbaImage premultipliedOf(const Bytes& png) {
+    const QImage decoded = QImage::fromData(png.data(), static_cast<int>(png.size()))
+                               .convertToFormat(QImage::Format_RGBA8888);
+    RgbaImage out = makeRgbaImage(decoded.width(), decoded.height());
+    for (int y = 0; y < decoded.height(); ++y) {
+        std::memcpy(out.pixels.data() + size_t(y) * size_t(decoded.width()) * 4,
+                    decoded.constScanLine(y), size_t(decoded.width()) * 4);
+    }
+    premultiplyRgba(out.pixels.data(), size_t(out.width) * size_t(out.height));
+    return out;
+}
+
+TEST_F(MapSourceChannel, ATiffPreviewHasThePixelsOfTheWholeSampledRead) {
+    // The preview as the reader's whole sampled read (every word at once) premultiplied and
+    // scaled gives it: pages without alpha go row by row through the resize into the encoder,
+    // pages with alpha, opaque or not, are read whole. Strips and tiles, scaled up from the
+    // reader's 2,048 px, as read and reduced, grey, RGB and both kinds of alpha.
+    struct Case {
+        const char* name;
+        tifftest::Fixture fixture;
+        int32_t previewMax;
+        bool translucent;
+    };
+    const auto strips = [](uint32_t w, uint32_t h, uint32_t rows, uint16_t samples) {
+        tifftest::Fixture f;
+        f.width = w;
+        f.height = h;
+        f.rowsPerStrip = rows;
+        f.samples = samples;
+        f.compression = COMPRESSION_LZW;
+        return f;
+    };
+    const auto tiles = [](uint32_t w, uint32_t h, uint32_t side, uint16_t samples) {
+        tifftest::Fixture f;
+        f.width = w;
+        f.height = h;
+        f.tiled = true;
+        f.tileWidth = side;
+        f.tileLength = side;
+        f.samples = samples;
+        f.compression = COMPRESSION_ADOBE_DEFLATE;
+        return f;
+    };
+    tifftest::Fixture associated = strips(700, 300, 16, 4);
+    associated.alphaKind = 1;
+    const Case cases[] = {
+        {"RGB strips scaled up", strips(3000, 1700, 7, 3), 4096, false},
+        {"RGB tiles scaled up", tiles(2500, 900, 64, 3), 4096, false},
+        {"RGB strips as read", strips(333, 201, 13, 3), 4096, false},
+        {"RGB tiles reduced", tiles(3900, 1000, 128, 3), 1024, false},
+        {"grey strips", strips(1200, 2200, 0, 1), 2048, false},
+        {"opaque alpha", strips(2100, 130, 9, 4), 4096, false},
+        {"translucent alpha", strips(900, 400, 32, 4), 4096, true},
+        {"associated alpha", associated, 4096, true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = QFile::encodeName(dir.filePath("sheet.tif")).toStdString();
+        const auto colour = [&c](uint32_t x, uint32_t y) {
+            std::array<uint8_t, 4> rgba = tifftest::positionColour(x, y);
+            rgba[3] = c.translucent ? uint8_t(40 + (x * 7 + y * 3) % 216) : 255;
+            return rgba;
+        };
+        ASSERT_TRUE(tifftest::writeFixture(path, c.fixture, colour));
+        const int32_t w = int32_t(c.fixture.width), h = int32_t(c.fixture.height);
+        const double scale = std::min(1.0, double(c.previewMax) / std::max(w, h));
+        const int32_t outW = std::max(1, int32_t(std::lround(scale * w)));
+        const int32_t outH = std::max(1, int32_t(std::lround(scale * h)));
+        const int32_t reduction = chooseReduction(w, h, outW, outH);
+        // The reader samples at most 2,048 px a side, and no more than the preview's own.
+        const int32_t most = std::min(c.previewMax, kTiffReadMaxSide);
+        const auto readSide = [reduction, most](int32_t extent) {
+            return std::clamp(int32_t(std::ceil(double(extent) / reduction)), 1, most);
+        };
+        const int32_t readW = readSide(w), readH = readSide(h);
+        const std::vector<uint32_t> words =
+            readTiffRegionOnce(utf8ToWide(path), 0, 0, 0, w, h, readW, readH);
+        RgbaImage want = makeRgbaImage(readW, readH);
+        for (size_t i = 0; i < words.size(); ++i) {
+            want.pixels[i * 4] = uint8_t(words[i] >> 16);
+            want.pixels[i * 4 + 1] = uint8_t(words[i] >> 8);
+            want.pixels[i * 4 + 2] = uint8_t(words[i]);
+            want.pixels[i * 4 + 3] = uint8_t(words[i] >> 24);
+        }
+        premultiplyRgba(want.pixels.data(), words.size());
+        if (readW != outW || readH != outH) want = resizeBilinear(want, outW, outH);
+
+        const Answer answer =
+            open(tifftest::readFile(path), {{"previewMax", EncodableValue(c.previewMax)}});
+        ASSERT_TRUE(answer.ok()) << answer.message;
+        const RgbaImage got = premultipliedOf(bytesOf(answer.at("preview")));
+        ASSERT_EQ(got.width, outW);
+        ASSERT_EQ(got.height, outH);
+        size_t differing = 0;
+        for (size_t i = 0; i < got.pixels.size(); ++i) {
+            // The file keeps straight colour: a translucent pixel comes back within rounding.
+            const int tolerance = c.translucent ? 2 : 0;
+            if (std::abs(int(got.pixels[i]) - int(want.pixels[i])) > tolerance) ++differing;
+        }
+        EXPECT_EQ(differing, 0u);
+        close(idOf(answer));
+    }
+}
+
 TEST_F(MapSourceChannel, TiffOfExactly128MiBOpensOneByteMoreFails) {
     Bytes bytes = tiffBytes({});
     bytes.resize(134217728, 0);
@@ -506,20 +615,6 @@ TEST_F(MapSourceChannel, AWholeSheetPreviewHoldsNeitherItsBlocksNorItsPicture) {
                                        std::to_string(preview.height()));
         },
         ::testing::ExitedWithCode(0), "");
-}
-
-// What the plug-in renders of a PNG, worked out from Qt's own decoding of the same file: its
-// pixels premultiplied, as the plug-in holds pixels.
-RgbaImage premultipliedOf(const Bytes& png) {
-    const QImage decoded = QImage::fromData(png.data(), static_cast<int>(png.size()))
-                               .convertToFormat(QImage::Format_RGBA8888);
-    RgbaImage out = makeRgbaImage(decoded.width(), decoded.height());
-    for (int y = 0; y < decoded.height(); ++y) {
-        std::memcpy(out.pixels.data() + size_t(y) * size_t(decoded.width()) * 4,
-                    decoded.constScanLine(y), size_t(decoded.width()) * 4);
-    }
-    premultiplyRgba(out.pixels.data(), size_t(out.width) * size_t(out.height));
-    return out;
 }
 
 // The reply pixels of a raw ("rgba") tile.

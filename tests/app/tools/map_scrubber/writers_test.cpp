@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
@@ -372,6 +377,102 @@ TEST(JpegWriter, SidesBeyondLibjpegAreCodedByTheWriterItself) {
     EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
     MemoryByteSink other;
     EXPECT_TRUE(ScrJpegWriter(other, 65500, 1, 300, 90).usesLibjpeg());
+}
+
+// The pixels as one libjpeg compressor codes the whole image with the writer's settings: the
+// file the writer made before it coded tall images in bands.
+std::vector<std::uint8_t> oneCompressorJpeg(const std::vector<std::uint8_t>& rgba, int width,
+                                            int height, int quality) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    for (int c = 0; c < info.num_components; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    info.dct_method = JDCT_ISLOW;
+    jpeg_start_compress(&info, TRUE);
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(rgba.data()) + info.next_scanline * rowBytes;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+// The restart markers (RST0 to RST7) in a file's coded data, and whether it declares an interval.
+std::pair<int, bool> restartMarkers(std::span<const std::uint8_t> bytes) {
+    int markers = 0;
+    bool interval = false;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] != 0xFF) continue;
+        if (bytes[i + 1] >= 0xD0 && bytes[i + 1] <= 0xD7) ++markers;
+        if (bytes[i + 1] == 0xDD) interval = true;
+    }
+    return {markers, interval};
+}
+
+TEST_F(WriterFiles, ATallImageCodedInBandsDecodesToTheSamePixelsAsOneCompressorsFile) {
+    // Heights on both sides of the 64-row bands (one band, a band and a row, whole bands, a
+    // short last band), widths of one pixel, of a part block and of whole blocks, handed over
+    // in bands of one row, of a band and a part and all at once.
+    struct Case {
+        int width, height, handed, quality;
+    };
+    for (const Case& c :
+         {Case{37, 64, 64, 90}, Case{37, 65, 1, 90}, Case{1, 203, 7, 75}, Case{120, 128, 128, 90},
+          Case{333, 64 * 9 + 3, 100, 100}, Case{16, 64 * 16, 64 * 16, 50}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in " +
+                     std::to_string(c.handed));
+        const auto pixels = patternRgba(c.width, c.height, false, unsigned(c.height));
+        MemoryByteSink sink;
+        ScrJpegWriter writer(sink, c.width, c.height, 300, c.quality);
+        EXPECT_EQ(writer.codesInBands(), c.height > 64);
+        writeAll(writer, pixels, c.handed);
+        const auto bands = sink.bytes();
+        const auto [markers, interval] = restartMarkers(bands);
+        EXPECT_EQ(markers, (c.height + 63) / 64 - 1);
+        EXPECT_EQ(interval, c.height > 64);
+
+        const auto reference = oneCompressorJpeg(pixels, c.width, c.height, c.quality);
+        QFile out(path("bands.jpg")), ref(path("one.jpg"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bands.data()), qint64(bands.size()));
+        out.close();
+        ASSERT_TRUE(ref.open(QIODevice::WriteOnly));
+        ref.write(reinterpret_cast<const char*>(reference.data()), qint64(reference.size()));
+        ref.close();
+        QByteArray decoded[2];
+        const QString files[2] = {path("bands.jpg"), path("one.jpg")};
+        for (int i = 0; i < 2; ++i) {
+            const QString ppm = path(i == 0 ? "bands.ppm" : "one.ppm");
+            if (auto check = runProgram("djpeg", {"-ppm", "-outfile", ppm, files[i]})) {
+                EXPECT_EQ(check->exitCode, 0) << check->output;
+                EXPECT_TRUE(check->output.empty()) << check->output;  // no corrupt data
+            } else {
+                ADD_FAILURE() << "djpeg is missing";
+            }
+            QFile read(ppm);
+            ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+            decoded[i] = read.readAll();
+        }
+        ASSERT_FALSE(decoded[1].isEmpty());
+        EXPECT_TRUE(decoded[0] == decoded[1]) << "the banded file decodes to other pixels";
+    }
 }
 
 // A sink that refuses everything after its first `room` bytes.

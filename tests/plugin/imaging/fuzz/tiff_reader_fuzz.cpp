@@ -6,6 +6,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       outW, outH);
         } catch (const std::runtime_error&) {
         }
+    }
+
+    // Row by row, as a preview is read: the same words as the whole read wherever that read
+    // succeeded (a damaged block fails both ways).
+    std::vector<uint32_t> whole;
+    try {
+        whole = source.readRegion(second.left, second.top, second.right, second.bottom, outW, outH);
+    } catch (const std::runtime_error&) {
+        whole.clear();
+    }
+    try {
+        const auto rows =
+            source.readRegionRows(second.left, second.top, second.right, second.bottom, outW, outH);
+        for (int32_t y = 0; y < outH; ++y) {
+            const uint32_t* row = rows->row(y);
+            QM_FUZZ_CHECK(whole.empty() ||
+                          std::equal(row, row + outW, whole.data() + size_t(y) * size_t(outW)));
+        }
+    } catch (const std::runtime_error&) {
     }
 
     // Bounds outside the page are refused.
