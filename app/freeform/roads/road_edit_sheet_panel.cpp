@@ -16,6 +16,7 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
@@ -42,6 +43,9 @@ class MenuRow : public QPushButton {
           glyph_(action.icon.value_or(MenuGlyph::chevron)),
           destructive_(action.destructive) {
         setObjectName(QString::fromStdString(action.key));
+        // The icon font's glyph the row paints, for those who read the row without its pixels.
+        if (const char* name = menuGlyphFontName(glyph_))
+            setProperty("iconName", QString::fromLatin1(name));
         setEnabled(static_cast<bool>(action.action));
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(kRowHeight);
@@ -285,7 +289,82 @@ framework::Future<std::any> showAnchoredPanel(QWidget* context, FreeformWorkspac
         std::move(menu), context, workspace, anchor, workspace.lastPressWasTouch()));
 }
 
+const char* menuGlyphFontName(MenuGlyph glyph) {
+    switch (glyph) {
+        case MenuGlyph::palette:
+            return "palette";
+        case MenuGlyph::texture:
+            return "texture";
+        case MenuGlyph::squareFoot:
+            return "square_foot";
+        case MenuGlyph::lock:
+            return "lock";
+        case MenuGlyph::lockOpen:
+            return "lock_open";
+        case MenuGlyph::rotateRight:
+            return "rotate_right";
+        case MenuGlyph::centerFocus:
+            return "center_focus_strong";
+        case MenuGlyph::bin:
+            return "delete";
+        case MenuGlyph::textDecrease:
+            return "text_decrease";
+        case MenuGlyph::textIncrease:
+            return "text_increase";
+        case MenuGlyph::fontSize:
+            return "format_size";
+        case MenuGlyph::restart:
+            return "restart_alt";
+        case MenuGlyph::add:
+            return "add";
+        case MenuGlyph::straighten:
+            return "straighten";
+        case MenuGlyph::addLocation:
+            return "add_location";
+        case MenuGlyph::labelOutline:
+            return "label_outline";
+        case MenuGlyph::gesture:
+            return "gesture";
+        case MenuGlyph::architecture:
+            return "architecture";
+        case MenuGlyph::swap:
+            return "swap_horiz";
+        case MenuGlyph::horizontalRule:
+            return "horizontal_rule";
+        case MenuGlyph::move:
+            return "open_with";
+        case MenuGlyph::textColour:
+            return "format_color_text";
+        case MenuGlyph::copy:
+            return "content_copy";
+        case MenuGlyph::selectAll:
+            return "select_all";
+        case MenuGlyph::doubleCheck:
+            return "done_all";
+        case MenuGlyph::keyboard:
+            return "keyboard";
+        case MenuGlyph::swapHorizontal:
+            return "swap_horiz";
+        case MenuGlyph::swapVertical:
+            return "swap_vert";
+        case MenuGlyph::sliders:
+            return "tune";
+        case MenuGlyph::circularArrows:
+            return "autorenew";
+        case MenuGlyph::check:
+            return "check";
+        default:
+            return nullptr;
+    }
+}
+
 void paintMenuGlyph(QPainter& painter, MenuGlyph glyph, const QRectF& box, const QColor& colour) {
+    if (const char* name = menuGlyphFontName(glyph)) {
+        const int side =
+            std::max(1, static_cast<int>(std::lround(std::min(box.width(), box.height()))));
+        namedFontIcon(name, colour, side).paint(&painter, box.toAlignedRect());
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double stroke = std::max(1.4, box.width() / 10.0);
@@ -359,6 +438,8 @@ void paintMenuGlyph(QPainter& painter, MenuGlyph glyph, const QRectF& box, const
             painter.drawPolygon(QPolygonF({at(box, 0.26, 0.26), at(box, 0.32, 0.88),
                                            at(box, 0.68, 0.88), at(box, 0.74, 0.26)}));
             painter.drawLine(at(box, 0.4, 0.12), at(box, 0.6, 0.12));
+            break;
+        default:
             break;
     }
     painter.restore();

@@ -477,41 +477,41 @@ ObjectSheet plotSheet(FreeformWorkspace& workspace, int plot) {
         formatAreaWithUnit(displayedArea(*cache, plot), plotAreaUnit(workspace, model)));
     const SubPlotRecord* record = recordAt(workspace.document(), plot);
     sheet.actions.push_back(action(
-        "নাম ও কালার এডিট", MenuGlyph::edit, "plot-sheet-name",
+        "নাম ও কালার এডিট", MenuGlyph::palette, "plot-sheet-name",
         onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(
                 c, [&ws, plot](QWidget* canvas) { (void)editPlotNameAndColour(canvas, ws, plot); });
         })));
     sheet.actions.push_back(action(
-        sheetLabel(QStringLiteral("plotSheet.hatch")).toStdString(), MenuGlyph::hub,
+        sheetLabel(QStringLiteral("plotSheet.hatch")).toStdString(), MenuGlyph::texture,
         "plot-sheet-hatch", onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(
                 c, [&ws, plot](QWidget* canvas) { (void)openSubPlotHatch(canvas, ws, plot); });
         })));
     sheet.actions.push_back(
-        action("ক্ষেত্রফল এডিট", MenuGlyph::ruler, "plot-sheet-area",
+        action("ক্ষেত্রফল এডিট", MenuGlyph::squareFoot, "plot-sheet-area",
                onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
                    withCanvasContext(
                        c, [&ws, plot](QWidget* canvas) { (void)editPlotArea(canvas, ws, plot); });
                })));
-    sheet.actions.push_back(action(model.areaLocked ? "ক্ষেত্রফল আনলক করুন" : "ক্ষেত্রফল লক করুন",
-                                   MenuGlyph::width, "plot-sheet-lock",
-                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
-                                       togglePlotAreaLock(ws, plot);
-                                   })));
-    sheet.actions.push_back(action("লেবেল ঘোরান", MenuGlyph::route, "plot-sheet-rotate",
+    sheet.actions.push_back(action(
+        model.areaLocked ? "ক্ষেত্রফল আনলক করুন" : "ক্ষেত্রফল লক করুন",
+        model.areaLocked ? MenuGlyph::lockOpen : MenuGlyph::lock, "plot-sheet-lock",
+        onWorkspace(workspace,
+                    [plot](FreeformWorkspace& ws, QWidget*) { togglePlotAreaLock(ws, plot); })));
+    sheet.actions.push_back(action("লেবেল ঘোরান", MenuGlyph::rotateRight, "plot-sheet-rotate",
                                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                                        startLabelRotation(ws, plot);
                                    })));
     if (record && record->labelOffset) {
         sheet.actions.push_back(
-            action("লেবেল পজিশন রিসেট", MenuGlyph::reset, "plot-sheet-label-reset",
+            action("লেবেল পজিশন রিসেট", MenuGlyph::centerFocus, "plot-sheet-label-reset",
                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                        resetPlotLabelPosition(ws, plot);
                    })));
     }
     sheet.actions.push_back(action(
-        "প্লট ডিলিট করুন", MenuGlyph::remove, "plot-sheet-delete",
+        "প্লট ডিলিট করুন", MenuGlyph::bin, "plot-sheet-delete",
         onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) { deletePlot(ws, plot); }),
         true));
     return sheet;
@@ -550,7 +550,7 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
             withCanvasContext(c, [&ws, open](QWidget* canvas) { open(canvas, ws); });
         });
     };
-    sheet.actions.push_back(action("লেবেল সরানোর মোড", MenuGlyph::route, "label-sheet-move",
+    sheet.actions.push_back(action("লেবেল সরানোর মোড", MenuGlyph::move, "label-sheet-move",
                                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                                        startLabelMove(ws, plot);
                                    })));
@@ -558,24 +558,24 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
                                    withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
                                        (void)editPlotNameAndColour(canvas, ws, plot);
                                    })));
-    sheet.actions.push_back(action("ক্ষেত্রফল এডিট", MenuGlyph::ruler, "label-sheet-area",
+    sheet.actions.push_back(action("ক্ষেত্রফল এডিট", MenuGlyph::squareFoot, "label-sheet-area",
                                    withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
                                        (void)editPlotArea(canvas, ws, plot);
                                    })));
-    sheet.actions.push_back(action("এই label ছোট করুন", MenuGlyph::minus, "label-sheet-smaller",
-                                   onWorkspace(workspace,
-                                               [plot](FreeformWorkspace& ws, QWidget*) {
-                                                   stepLocalLabelScale(ws, plot,
-                                                                       0.9090909090909091);
-                                               }),
-                                   false, true));
     sheet.actions.push_back(
-        action("এই label বড় করুন", MenuGlyph::plus, "label-sheet-larger",
+        action("এই label ছোট করুন", MenuGlyph::textDecrease, "label-sheet-smaller",
+               onWorkspace(workspace,
+                           [plot](FreeformWorkspace& ws, QWidget*) {
+                               stepLocalLabelScale(ws, plot, 0.9090909090909091);
+                           }),
+               false, true));
+    sheet.actions.push_back(
+        action("এই label বড় করুন", MenuGlyph::textIncrease, "label-sheet-larger",
                onWorkspace(workspace, [plot](FreeformWorkspace& ws,
                                              QWidget*) { stepLocalLabelScale(ws, plot, 1.1); }),
                false, true));
     sheet.actions.push_back(action(
-        "এই label-এর রঙ", MenuGlyph::hub, "label-sheet-colour",
+        "এই label-এর রঙ", MenuGlyph::textColour, "label-sheet-colour",
         withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
             const SubPlotRecord* now = recordAt(ws.document(), plot);
             if (!now) return;
@@ -589,7 +589,8 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
                     });
                 });
         })));
-    sheet.actions.push_back(action("Local font style reset", MenuGlyph::reset, "label-sheet-reset",
+    sheet.actions.push_back(action("Local font style reset", MenuGlyph::restart,
+                                   "label-sheet-reset",
                                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                                        if (!recordAt(ws.document(), plot)) return;
                                        ws.applyChange([plot](ProjectDocument& document) {
@@ -1021,23 +1022,23 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
     ObjectSheet sheet;
     sheet.infoLines.emplace_back("Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।");
     sheet.actions.push_back(
-        action("বাহুর পরিমাপ এডিট", MenuGlyph::ruler, "side-label-length",
+        action("বাহুর পরিমাপ এডিট", MenuGlyph::straighten, "side-label-length",
                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
                    withCanvasContext(
                        c, [&ws, side](QWidget* canvas) { promptSideLength(canvas, ws, side); });
                })));
     sheet.actions.push_back(action(
-        "এই label ছোট করুন", MenuGlyph::minus, "side-label-smaller",
+        "এই label ছোট করুন", MenuGlyph::textDecrease, "side-label-smaller",
         onWorkspace(workspace,
                     [side](FreeformWorkspace& ws, QWidget*) { stepSideLabel(ws, side, -1); }),
         false, true));
     sheet.actions.push_back(
-        action("এই label বড় করুন", MenuGlyph::plus, "side-label-larger",
+        action("এই label বড় করুন", MenuGlyph::textIncrease, "side-label-larger",
                onWorkspace(workspace,
                            [side](FreeformWorkspace& ws, QWidget*) { stepSideLabel(ws, side, 1); }),
                false, true));
     sheet.actions.push_back(action(
-        "এই label-এর রঙ", MenuGlyph::hub, "side-label-colour",
+        "এই label-এর রঙ", MenuGlyph::textColour, "side-label-colour",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(c, [&ws, side](QWidget* canvas) {
                 SubPlotRecord* record = recordAt(ws.document(), side.plot);
@@ -1058,18 +1059,18 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
                     });
             });
         })));
-    sheet.actions.push_back(action("সাইজ, রঙ ও অবস্থান reset", MenuGlyph::reset, "side-label-reset",
-                                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                       if (!recordAt(ws.document(), side.plot)) return;
-                                       ws.applyChange([side](ProjectDocument& document) {
-                                           SubPlotRecord* record = recordAt(document, side.plot);
-                                           if (!record) return;
-                                           const std::string key = sideStyleKey(*record, side.side);
-                                           std::erase_if(
-                                               record->edgeLabelStyles,
-                                               [&](const auto& e) { return e.first == key; });
-                                       });
-                                   })));
+    sheet.actions.push_back(
+        action("সাইজ, রঙ ও অবস্থান reset", MenuGlyph::restart, "side-label-reset",
+               onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                   if (!recordAt(ws.document(), side.plot)) return;
+                   ws.applyChange([side](ProjectDocument& document) {
+                       SubPlotRecord* record = recordAt(document, side.plot);
+                       if (!record) return;
+                       const std::string key = sideStyleKey(*record, side.side);
+                       std::erase_if(record->edgeLabelStyles,
+                                     [&](const auto& e) { return e.first == key; });
+                   });
+               })));
     return sheet;
 }
 
@@ -1085,18 +1086,18 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
     const PlotSide side = hit.side;
     const PlanePoint foot = hit.foot;
     sheet.actions.push_back(
-        action("বাহুর মাপ পরিবর্তন", MenuGlyph::ruler, "side-sheet-length",
+        action("বাহুর মাপ পরিবর্তন", MenuGlyph::straighten, "side-sheet-length",
                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
                    withCanvasContext(
                        c, [&ws, side](QWidget* canvas) { promptSideLength(canvas, ws, side); });
                })));
     sheet.actions.push_back(
-        action("পয়েন্ট তৈরি করুন", MenuGlyph::plus, "side-sheet-point",
+        action("পয়েন্ট তৈরি করুন", MenuGlyph::addLocation, "side-sheet-point",
                onWorkspace(workspace, [side, foot](FreeformWorkspace& ws, QWidget*) {
                    addPointOnSide(ws, side, foot);
                })));
     sheet.actions.push_back(
-        action("বাহুর লেবেল সেটিংস", MenuGlyph::edit, "side-sheet-label",
+        action("বাহুর লেবেল সেটিংস", MenuGlyph::labelOutline, "side-sheet-label",
                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
                    withCanvasContext(c, [&ws, side](QWidget* canvas) {
                        (void)presentObjectSheet(canvas, ws, sideLabelSheet(ws, side), std::nullopt);
@@ -1107,7 +1108,7 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
             std::find(model.straightCurveEdgeIndexes.begin(), model.straightCurveEdgeIndexes.end(),
                       side.side) != model.straightCurveEdgeIndexes.end();
         sheet.actions.push_back(
-            action(straight ? "মূল কার্ভ অনুসরণ করুন" : "কার্ভ বন্ধ করে সোজা রাখুন", MenuGlyph::route,
+            action(straight ? "মূল কার্ভ অনুসরণ করুন" : "কার্ভ বন্ধ করে সোজা রাখুন", MenuGlyph::gesture,
                    "side-sheet-main-curve",
                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                        applySubPlotEdit(ws, toggleFollowMainCurve(ws, side.plot, side.side));
@@ -1117,7 +1118,7 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
     if (curve == model.internalCurves.end()) {
         if (findSharedSide(cache->subPlots, side.plot, side.side, cache->geometry)) {
             sheet.actions.push_back(
-                action("বাহু বাঁকা করুন", MenuGlyph::route, "side-sheet-bend",
+                action("বাহু বাঁকা করুন", MenuGlyph::architecture, "side-sheet-bend",
                        onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                            applySubPlotEdit(ws, curveEdit(ws, "start", side.plot, side.side));
                        })));
@@ -1125,13 +1126,13 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
     } else {
         const bool arc = curve->second.type == CurveType::arc;
         sheet.actions.push_back(
-            action(arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::hub, "side-sheet-curve-type",
+            action(arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::swap, "side-sheet-curve-type",
                    onWorkspace(workspace, [side, arc](FreeformWorkspace& ws, QWidget*) {
                        applySubPlotEdit(
                            ws, curveEdit(ws, arc ? "parabolic" : "arc", side.plot, side.side));
                    })));
         sheet.actions.push_back(
-            action("অভ্যন্তরীণ কার্ভ সোজা করুন", MenuGlyph::width, "side-sheet-straighten",
+            action("অভ্যন্তরীণ কার্ভ সোজা করুন", MenuGlyph::horizontalRule, "side-sheet-straighten",
                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                        applySubPlotEdit(ws, curveEdit(ws, "reset", side.plot, side.side));
                    })));
@@ -1526,13 +1527,13 @@ ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner) {
     if (roadCut > 0.01)
         sheet.infoLines.push_back("রাস্তার জন্য কাটা: " + formatAreaWithUnit(roadCut));
     sheet.actions.push_back(action(
-        "কোণ এডিট করুন", MenuGlyph::edit, "corner-sheet-angle",
+        "কোণ এডিট করুন", MenuGlyph::architecture, "corner-sheet-angle",
         onWorkspace(workspace, [corner](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(
                 c, [&ws, corner](QWidget* canvas) { openCornerAngleEdit(canvas, ws, corner); });
         })));
     sheet.actions.push_back(action(
-        "পয়েন্ট ডিলিট করুন", MenuGlyph::remove, "corner-sheet-delete",
+        "পয়েন্ট ডিলিট করুন", MenuGlyph::bin, "corner-sheet-delete",
         onWorkspace(workspace,
                     [corner](FreeformWorkspace& ws, QWidget*) { deleteSubPlotPoint(ws, corner); }),
         true));
