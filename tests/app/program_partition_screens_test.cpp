@@ -718,5 +718,39 @@ TEST_F(ProgramPartitionScreensTest, TheLiveFontBarLeadsWithItsIcon) {
     EXPECT_TRUE(waitGone(QStringLiteral("live-font-bar")));
 }
 
+// The workspace settings sheet opened from the header's gear: its on/off rows are switches, the
+// graph background on and the screen ruler off; a click on the ruler's switch turns it on and a
+// second one off again.
+TEST_F(ProgramPartitionScreensTest, TheSettingsSheetsOnOffRowsAreSwitches) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-settings"))));
+    QWidget* magnet = waitShown(QStringLiteral("magnet-bar"));
+    ASSERT_NE(magnet, nullptr) << shownKeys();
+    shootPage(QStringLiteral("settings-page"), QStringLiteral("magnet-bar"));
+    for (const char* name : {"dimension-only", "auto-boundary-dimension", "detailed-area",
+                             "point-names", "grid", "ruler"}) {
+        SCOPED_TRACE(name);
+        QWidget* row = findKeyed(QStringLiteral("switch-") + QString::fromLatin1(name));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->inherits("quillmark::kit::ToggleSwitch"));
+    }
+    EXPECT_TRUE(switchShowsOn(findKeyed(QStringLiteral("switch-grid"))));
+    QWidget* ruler = findKeyed(QStringLiteral("switch-ruler"));
+    ASSERT_NE(ruler, nullptr);
+    for (QWidget* w = ruler->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(ruler);
+            break;
+        }
+    }
+    pumpTurns(4);
+    EXPECT_FALSE(switchShowsOn(ruler));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(ruler));
+    EXPECT_TRUE(pumpUntil([&] { return switchShowsOn(ruler); })) << "the ruler stays off";
+    shoot(QStringLiteral("settings-ruler-on"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(ruler));
+    EXPECT_TRUE(pumpUntil([&] { return !switchShowsOn(ruler); })) << "the ruler stays on";
+}
+
 }  // namespace
 }  // namespace quillmark::program_test
