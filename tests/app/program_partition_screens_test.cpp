@@ -611,6 +611,51 @@ TEST_F(ProgramPartitionScreensTest, ThePlotSheetRowsShowTheIconsOfTheirActions) 
     EXPECT_EQ(oneSpelling(lock->text()), oneSpelling(QStringLiteral("ক্ষেত্রফল লক করুন")));
 }
 
+// The plot's name and colour dialog: the nine swatches stand whole inside the dialog, wrapped
+// where the width needs it; the chosen one is ringed in blue and grows to 1.1 times its size,
+// the others keep a thin grey ring; "সেভ করুন" is the filled green button.
+TEST_F(ProgramPartitionScreensTest, TheNameDialogsChosenSwatchIsRingedAndGrows) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    ASSERT_NO_FATAL_FAILURE(longPressFirstPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-name"))));
+    QWidget* field = waitShown(QStringLiteral("plot-name-field"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    QWidget* dialog = field->parentWidget();
+    ASSERT_TRUE(waitRested(dialog));
+    const QColor blue(0x25, 0x63, 0xEB);
+    for (const char* chosen : {"#60a5fa", "#f472b6"}) {
+        SCOPED_TRACE(chosen);
+        ASSERT_NO_FATAL_FAILURE(
+            pressThroughWindow(waitShown(QStringLiteral("swatch-") + QString::fromLatin1(chosen))));
+        pumpTurns(4);
+        for (const char* colour : {"#ffffff", "#f87171", "#fbbf24", "#34d399", "#60a5fa", "#818cf8",
+                                   "#f472b6", "#c084fc", "#94a3b8"}) {
+            SCOPED_TRACE(colour);
+            QWidget* swatch = waitShown(QStringLiteral("swatch-") + QString::fromLatin1(colour));
+            ASSERT_NE(swatch, nullptr);
+            const QRect inDialog(swatch->mapTo(dialog, QPoint(0, 0)), swatch->size());
+            EXPECT_TRUE(dialog->rect().contains(inDialog)) << "the swatch is cut off";
+            const bool isChosen = std::string(colour) == chosen;
+            if (isChosen) {
+                EXPECT_TRUE(pumpUntil([&] {
+                    return std::abs(swatch->property("scale").toDouble() - 1.1) < 1e-9;
+                })) << "the chosen swatch does not grow";
+            } else {
+                EXPECT_DOUBLE_EQ(swatch->property("scale").toDouble(), 1.0);
+            }
+            EXPECT_EQ(paintsColour(swatch, blue), isChosen) << "the blue ring";
+        }
+    }
+    shoot(QStringLiteral("plot-name-dialog"));
+    QWidget* save = waitShown(QStringLiteral("plot-name-save"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_GT(shareOfColour(save, QColor(0x10, 0x3D, 0x32)), 0.5)
+        << "the save button is not filled";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(save));
+    EXPECT_TRUE(waitGone(QStringLiteral("plot-name-field")));
+}
+
 // The text panel opened from the partition rail: its title leads with a text icon, the help lines
 // stand in a box with an information icon, "ডিলিট" carries a bin and the save button a check; bold
 // and zoom-with-plan are switches. Switching bold off and saving stores a plain text: chosen again

@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,7 +47,9 @@
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/kits/panel_controls.h"
 #include "shell/kits/sheet_labels.h"
+#include "shell/kits/wrap_layout.h"
 #include "survey_points/survey_ordering.h"
 
 namespace quillmark::freeform {
@@ -143,34 +147,74 @@ const std::vector<std::string>& plotSwatchColours() {
     return colours;
 }
 
+namespace {
+
+// One round swatch: a 30-pixel circle in its colour, ringed 1 px light grey, or, when chosen,
+// ringed 3 px blue and grown to 1.1 times its size over 120 ms. The cell leaves room for the
+// grown circle.
+class PlotSwatch : public QAbstractButton {
+  public:
+    static constexpr int kDiameter = 30;
+    static constexpr int kCell = 33;
+
+    PlotSwatch(const QColor& fill, bool selected, QWidget* parent)
+        : QAbstractButton(parent), fill_(fill), selected_(selected) {
+        setFixedSize(kCell, kCell);
+        setCursor(Qt::PointingHandCursor);
+        setCheckable(true);
+        setChecked(selected);
+        setProperty("scale", 1.0);
+        if (!selected) return;
+        auto* grow = new QVariantAnimation(this);
+        grow->setStartValue(1.0);
+        grow->setEndValue(1.1);
+        grow->setDuration(120);
+        grow->setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(grow, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            setProperty("scale", v.toDouble());
+            update();
+        });
+        grow->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double ring = selected_ ? 3.0 : 1.0;
+        const double diameter = kDiameter * property("scale").toDouble();
+        QRectF circle(0, 0, diameter - ring, diameter - ring);
+        circle.moveCenter(QRectF(rect()).center());
+        painter.setBrush(fill_);
+        painter.setPen(QPen(selected_ ? QColor(0x25, 0x63, 0xEB) : QColor(0xCB, 0xD5, 0xE1), ring));
+        painter.drawEllipse(circle);
+    }
+
+  private:
+    QColor fill_;
+    bool selected_;
+};
+
+}  // namespace
+
 QWidget* colourSwatchRow(const std::string& current, std::function<void(const std::string&)> picked,
                          QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
+    // The cells are wider than the circles by the grown swatch's margin: the circles stand 8 px
+    // apart, in as many lines as the width needs.
+    constexpr int kGap = 8 - (PlotSwatch::kCell - PlotSwatch::kDiameter);
+    auto* layout = new ::quillmark::kit::WrapLayout(row, kGap, kGap, Qt::AlignLeft);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
     const std::string chosen = lowered(current);
     for (const std::string& colour : plotSwatchColours()) {
-        auto* swatch = new QPushButton(row);
-        framework::setKey(swatch, u("swatch-" + colour));
-        const bool selected = colour == chosen;
-        const int size = selected ? 33 : 30;
-        swatch->setFixedSize(size, size);
         const auto parsed = parseCssColor(colour);
         const QColor fill = parsed ? QColor::fromRgba(*parsed) : QColor(0x0F, 0x1B, 0x2D);
-        swatch->setStyleSheet(
-            QStringLiteral("QPushButton{background:%1;border-radius:%2px;"
-                           "border:%3px solid %4;}")
-                .arg(fill.name())
-                .arg(size / 2)
-                .arg(selected ? 3 : 1)
-                .arg(selected ? QStringLiteral("#2563EB") : QStringLiteral("#CBD5E1")));
-        swatch->setCheckable(true);
-        swatch->setChecked(selected);
-        QObject::connect(swatch, &QPushButton::clicked, row, [picked, colour] { picked(colour); });
+        auto* swatch = new PlotSwatch(fill, colour == chosen, row);
+        framework::setKey(swatch, u("swatch-" + colour));
+        QObject::connect(swatch, &QAbstractButton::clicked, row,
+                         [picked, colour] { picked(colour); });
         layout->addWidget(swatch);
     }
-    layout->addStretch(1);
     return row;
 }
 
@@ -260,14 +304,14 @@ QWidget* nameColourBody(QWidget* parent, std::shared_ptr<NameColourAnswer> state
         opacityValue->setText(u(formatBengaliDigits(value) + "%"));
     });
     column->addWidget(slider);
-    auto* save = new QPushButton(QStringLiteral("সেভ করুন"), body);
-    framework::setKey(save, QStringLiteral("plot-name-save"));
-    QObject::connect(save, &QPushButton::clicked, body, [body, field, state] {
-        NameColourAnswer answer = *state;
-        answer.name = field->text().toStdString();
-        framework::closeModal(body, std::any(answer));
-    });
-    column->addWidget(save);
+    column->addWidget(new FilledActionButton(
+        QStringLiteral("plot-name-save"), QStringLiteral("সেভ করুন"),
+        [body, field, state] {
+            NameColourAnswer answer = *state;
+            answer.name = field->text().toStdString();
+            framework::closeModal(body, std::any(answer));
+        },
+        {}, std::nullopt, 40, body));
     return body;
 }
 
@@ -342,13 +386,14 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
             });
     }
     column->addLayout(chips);
-    auto* save = new QPushButton(QStringLiteral("সেভ করুন"), body);
-    framework::setKey(save, QStringLiteral("plot-area-save"));
-    QObject::connect(save, &QPushButton::clicked, body, [body, field, state] {
-        framework::closeModal(
-            body, std::any(AreaAnswer{parseLocalNumber(field->text().toStdString()), state->unit}));
-    });
-    column->addWidget(save);
+    column->addWidget(new FilledActionButton(
+        QStringLiteral("plot-area-save"), QStringLiteral("সেভ করুন"),
+        [body, field, state] {
+            framework::closeModal(
+                body,
+                std::any(AreaAnswer{parseLocalNumber(field->text().toStdString()), state->unit}));
+        },
+        {}, std::nullopt, 40, body));
     return body;
 }
 
