@@ -656,6 +656,45 @@ TEST_F(ProgramPartitionScreensTest, TheNameDialogsChosenSwatchIsRingedAndGrows) 
     EXPECT_TRUE(waitGone(QStringLiteral("plot-name-field")));
 }
 
+// The magnet snap panel opened from the partition rail leads with the magnet in dark green while
+// snapping is on and in grey once it is off; its close button is 36 pixels square.
+TEST_F(ProgramPartitionScreensTest, TheSnapPanelLeadsWithItsMagnet) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-snap"))));
+    QWidget* panel = waitShown(QStringLiteral("magnet-snap-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+    QWidget* close = waitShown(QStringLiteral("snap-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->size(), QSize(36, 36));
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ"));
+    struct State {
+        const char* status;
+        QColor colour;
+    };
+    for (const State state :
+         {State{"চালু আছে", QColor(0x10, 0x3D, 0x32)}, State{"বন্ধ আছে", QColor(0x8B, 0x98, 0xAC)}}) {
+        SCOPED_TRACE(state.status);
+        EXPECT_TRUE(pumpUntil([&] {
+            auto* status = qobject_cast<QLabel*>(findShown(QStringLiteral("snap-status")));
+            return status &&
+                   oneSpelling(status->text()) == oneSpelling(QString::fromUtf8(state.status));
+        }));
+        QWidget* icon = waitShown(QStringLiteral("snap-icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(findShown(QStringLiteral("magnet-snap-panel"))->isAncestorOf(icon));
+        EXPECT_TRUE(paintsColour(icon, state.colour)) << "the magnet's colour";
+        EXPECT_LT(icon->mapTo(programView(), QPoint(0, 0)).x(),
+                  findShown(QStringLiteral("snap-status"))->mapTo(programView(), QPoint(0, 0)).x());
+        shoot(QStringLiteral("snap-panel-") + QString::number(state.colour.red()));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("snap-toggle"))));
+    }
+    EXPECT_TRUE(pumpUntil([] {
+        auto* status = qobject_cast<QLabel*>(findShown(QStringLiteral("snap-status")));
+        return status && oneSpelling(status->text()) == oneSpelling(QStringLiteral("চালু আছে"));
+    })) << "snapping is back on";
+}
+
 // The text panel opened from the partition rail: its title leads with a text icon, the help lines
 // stand in a box with an information icon, "ডিলিট" carries a bin and the save button a check; bold
 // and zoom-with-plan are switches. Switching bold off and saving stores a plain text: chosen again
