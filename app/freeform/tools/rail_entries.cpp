@@ -1,6 +1,5 @@
 #include "freeform/tools/rail_entries.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +46,7 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
@@ -378,10 +378,20 @@ QWidget* sourcePlotsContent(FreeformWorkspace& workspace,
     summary->setWordWrap(true);
     column->addWidget(summary);
 
-    auto* toggle = new QCheckBox(QStringLiteral("মূল প্লটের রেখা দেখান"), body);
+    // A switch row: the title over its grey line, the switch at the end.
+    auto* switchRow = new QHBoxLayout();
+    auto* words = new QVBoxLayout();
+    words->setSpacing(1);
+    words->addWidget(
+        partitionLabel(QStringLiteral("মূল প্লটের রেখা দেখান"), 13, 700, panel_colors::kInk, body));
+    words->addWidget(partitionLabel(QStringLiteral("ড্যাশ দেওয়া বেগুনি রেখা"), 11, 500,
+                                    panel_colors::kMuted, body));
+    switchRow->addLayout(words, 1);
+    auto* toggle = new ::quillmark::kit::ToggleSwitch(showSourcePlots(workspace.document()),
+                                                      panel_colors::kAccent, body);
     framework::setKey(toggle, QStringLiteral("source-plots-toggle"));
-    toggle->setChecked(showSourcePlots(workspace.document()));
-    QObject::connect(toggle, &QCheckBox::toggled, body, [ref](bool on) {
+    toggle->setAccessibleName(QStringLiteral("মূল প্লটের রেখা দেখান"));
+    toggle->setOnToggle([ref, toggle](bool on) {
         FreeformWorkspace* ws = ref.get();
         if (!ws) return;
         ws->applyChange(
@@ -391,10 +401,10 @@ QWidget* sourcePlotsContent(FreeformWorkspace& workspace,
             },
             false);
         ws->refreshSelection();
+        toggle->setOn(showSourcePlots(ws->document()));
     });
-    column->addWidget(toggle);
-    column->addWidget(partitionLabel(QStringLiteral("ড্যাশ দেওয়া বেগুনি রেখা"), 11, 500,
-                                     panel_colors::kMuted, body));
+    switchRow->addWidget(toggle, 0, Qt::AlignVCenter);
+    column->addLayout(switchRow);
 
     const std::vector<SourcePlotShare> shares = sourcePlotShares(workspace, sources);
     const std::string unit = workspace.settings().measurementLiveAreaUnit;
