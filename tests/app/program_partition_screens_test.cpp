@@ -765,6 +765,61 @@ TEST_F(ProgramPartitionScreensTest, TheTextPanelShowsItsIconsAndSwitches) {
     EXPECT_TRUE(pumpUntil([&] { return switchShowsOn(bold); }));
 }
 
+// A long press on a free text opens its sheet, whose rows carry the icons of what they do: a
+// turning arrow for the rotation, a copy, select-all and double-check for the selections, and a
+// red bin for deletion.
+TEST_F(ProgramPartitionScreensTest, TheTextSheetRowsShowTheIconsOfTheirActions) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-text"))));
+    QWidget* panel = waitShown(QStringLiteral("text-annotation-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+    auto* content = qobject_cast<QPlainTextEdit*>(waitShown(QStringLiteral("text-content")));
+    ASSERT_NE(content, nullptr);
+    content->setFocus();
+    QTest::keyClicks(content, QStringLiteral("Lot 9"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("text-save"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("text-annotation-panel")));
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    std::optional<QPoint> at;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const PaintedText& text : paintedTexts(canvas)) {
+            // The painter lays the text out word by word.
+            if (text.text.trimmed() == QStringLiteral("Lot"))
+                at = text.box.boundingRect().center().toPoint();
+        }
+        return at.has_value();
+    })) << "the saved text is not painted: "
+        << [&] {
+               QStringList all;
+               for (const PaintedText& text : paintedTexts(canvas)) all << text.text;
+               return all.join(QStringLiteral(" | ")).toStdString();
+           }();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, *at);
+    pumpUntil([] { return findShown(QStringLiteral("workspace-menu-panel")) != nullptr; }, 3000);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, *at);
+    pumpTurns(4);
+    QWidget* sheet = waitShown(QStringLiteral("workspace-menu-panel"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    struct Row {
+        const char* key;
+        const char* icon;
+    };
+    for (const Row row :
+         {Row{"text-sheet-rotate", "rotate_right"}, Row{"text-sheet-duplicate", "content_copy"},
+          Row{"text-sheet-multi", "select_all"}, Row{"text-sheet-all", "done_all"},
+          Row{"text-sheet-delete", "delete"}}) {
+        SCOPED_TRACE(row.key);
+        QWidget* shown = waitShown(QString::fromLatin1(row.key));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->property("iconName").toString(), QString::fromLatin1(row.icon));
+    }
+    EXPECT_TRUE(
+        paintsColour(waitShown(QStringLiteral("text-sheet-delete")), QColor(0xDC, 0x26, 0x26)));
+    shoot(QStringLiteral("text-sheet"));
+}
+
 // The font command's bar opened from the partition rail leads with its format-size icon in
 // green, and "Auto" carries a magic wand.
 TEST_F(ProgramPartitionScreensTest, TheLiveFontBarLeadsWithItsIcon) {
