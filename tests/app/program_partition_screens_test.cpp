@@ -817,6 +817,18 @@ TEST_F(ProgramPartitionScreensTest, TheTextSheetRowsShowTheIconsOfTheirActions) 
     }
     EXPECT_TRUE(
         paintsColour(waitShown(QStringLiteral("text-sheet-delete")), QColor(0xDC, 0x26, 0x26)));
+    // The title stands in a light header box, and the rows follow it closely.
+    QWidget* title = waitShown(QStringLiteral("workspace-menu-title"));
+    ASSERT_NE(title, nullptr);
+    QWidget* header = title->parentWidget();
+    ASSERT_NE(header, nullptr);
+    EXPECT_GT(shareOfColour(header, QColor(0xF4, 0xF6, 0xF2)), 0.4) << "no light header box";
+    QWidget* first = waitShown(QStringLiteral("text-sheet-edit"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_LE(first->mapTo(sheet, QPoint(0, 0)).y() -
+                  (header->mapTo(sheet, QPoint(0, 0)).y() + header->height()),
+              12)
+        << "a gap between the header and the rows";
     shoot(QStringLiteral("text-sheet"));
 }
 

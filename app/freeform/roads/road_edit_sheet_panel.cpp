@@ -1,5 +1,6 @@
 #include "freeform/roads/road_edit_sheet_panel.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -206,31 +207,46 @@ void WorkspaceMenuView::rebuildRows() {
         if (QWidget* widget = item->widget()) widget->deleteLater();
         delete item;
     }
-    if (menu_.title) {
-        auto* title = new QLabel(QString::fromStdString(*menu_.title), this);
-        title->setObjectName(QStringLiteral("workspace-menu-title"));
-        QFont font = title->font();
-        font.setPixelSize(14);
-        font.setBold(true);
-        title->setFont(font);
-        title->setContentsMargins(16, 6, 16, 4);
-        layout->addWidget(title);
-    }
-    for (const std::string& line : menu_.infoLines) {
-        auto* info = new QLabel(QString::fromStdString(line), this);
-        info->setWordWrap(true);
-        QFont font = info->font();
-        font.setPixelSize(12);
-        info->setFont(font);
-        info->setStyleSheet(QStringLiteral("color: #4a5a70;"));
-        info->setContentsMargins(16, 0, 16, 2);
-        layout->addWidget(info);
+    // The title and the information lines stand in a light header box above the rows.
+    if (menu_.title || !menu_.infoLines.empty()) {
+        auto* header = new QFrame(this);
+        header->setObjectName(QStringLiteral("workspace-menu-header"));
+        header->setStyleSheet(
+            QStringLiteral("QFrame#workspace-menu-header{background:#F4F6F2;border-radius:12px;}"));
+        auto* lines = new QVBoxLayout(header);
+        lines->setContentsMargins(12, 8, 12, 8);
+        lines->setSpacing(2);
+        if (menu_.title) {
+            auto* title = new QLabel(QString::fromStdString(*menu_.title), header);
+            title->setObjectName(QStringLiteral("workspace-menu-title"));
+            QFont font = title->font();
+            font.setPixelSize(14);
+            font.setBold(true);
+            title->setFont(font);
+            lines->addWidget(title);
+        }
+        for (const std::string& line : menu_.infoLines) {
+            auto* info = new QLabel(QString::fromStdString(line), header);
+            info->setWordWrap(true);
+            QFont font = info->font();
+            font.setPixelSize(12);
+            info->setFont(font);
+            info->setStyleSheet(QStringLiteral("color: #4a5a70;"));
+            lines->addWidget(info);
+        }
+        auto* holder = new QWidget(this);
+        auto* inset = new QVBoxLayout(holder);
+        inset->setContentsMargins(8, 0, 8, 6);
+        inset->addWidget(header);
+        layout->addWidget(holder);
     }
     for (std::size_t i = 0; i < menu_.actions.size(); ++i) {
         auto* row = new MenuRow(menu_.actions[i], this);
         connect(row, &QPushButton::clicked, this, [this, i] { runAction(i); });
         layout->addWidget(row);
     }
+    // Height the panel gives beyond the rows stays below them.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout)) column->addStretch(1);
     updateGeometry();
 }
 
