@@ -695,6 +695,47 @@ TEST_F(ProgramPartitionScreensTest, TheSnapPanelLeadsWithItsMagnet) {
     })) << "snapping is back on";
 }
 
+// The plot's area dialog: the six unit chips stand whole inside the dialog, the chosen one is
+// filled dark green, and a tap on another chip moves the mark there.
+TEST_F(ProgramPartitionScreensTest, TheAreaDialogsUnitChipsFitAndMarkTheChoice) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    ASSERT_NO_FATAL_FAILURE(longPressFirstPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-area"))));
+    QWidget* field = waitShown(QStringLiteral("plot-area-field"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    QWidget* dialog = field->parentWidget();
+    ASSERT_TRUE(waitRested(dialog));
+    EXPECT_TRUE(field->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly))
+        << "the field asks for no number keyboard";
+    const QColor green(0x10, 0x3D, 0x32);
+    for (const char* chosen : {"decimal", "sqft"}) {
+        SCOPED_TRACE(chosen);
+        if (std::string(chosen) != "decimal") {
+            ASSERT_NO_FATAL_FAILURE(pressThroughWindow(
+                waitShown(QStringLiteral("plot-area-unit-") + QString::fromLatin1(chosen))));
+        }
+        for (const char* unit : {"decimal", "sqft", "acre", "katha", "bigha", "hectare"}) {
+            SCOPED_TRACE(unit);
+            QWidget* chip =
+                waitShown(QStringLiteral("plot-area-unit-") + QString::fromLatin1(unit));
+            ASSERT_NE(chip, nullptr);
+            const QRect inDialog(chip->mapTo(dialog, QPoint(0, 0)), chip->size());
+            EXPECT_TRUE(dialog->rect().contains(inDialog)) << "the chip is cut off";
+            auto* button = qobject_cast<QAbstractButton*>(chip);
+            ASSERT_NE(button, nullptr);
+            EXPECT_GE(chip->width(), button->fontMetrics().horizontalAdvance(button->text()) + 16)
+                << "the label does not fit its chip";
+            if (std::string(unit) == chosen) {
+                EXPECT_GT(shareOfColour(chip, green), 0.3) << "the chosen chip is not marked";
+            } else {
+                EXPECT_LT(shareOfColour(chip, green), 0.1) << "another chip is marked";
+            }
+        }
+    }
+    shoot(QStringLiteral("plot-area-dialog"));
+}
+
 // The text panel opened from the partition rail: its title leads with a text icon, the help lines
 // stand in a box with an information icon, "ডিলিট" carries a bin and the save button a check; bold
 // and zoom-with-plan are switches. Switching bold off and saving stores a plain text: chosen again

@@ -357,13 +357,23 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
     auto* field =
         new QLineEdit(u(toStringAsFixed(state->value / squareFeetPerUnit(state->unit), 3)), body);
     framework::setKey(field, QStringLiteral("plot-area-field"));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     column->addWidget(field);
     column->addWidget(new QLabel(QStringLiteral("ক্ষেত্রফলের একক"), body));
-    auto* chips = new QHBoxLayout();
+    auto* chipRow = new QWidget(body);
+    auto* chips = new ::quillmark::kit::WrapLayout(chipRow, 6, 6, Qt::AlignLeft);
+    chips->setContentsMargins(0, 0, 0, 0);
     std::vector<std::pair<AreaUnit, QPushButton*>> chipButtons;
     for (const AreaUnit unit : {AreaUnit::decimal, AreaUnit::sqft, AreaUnit::acre, AreaUnit::katha,
                                 AreaUnit::bigha, AreaUnit::hectare}) {
-        auto* chip = new QPushButton(u(std::string(areaUnitLabel(unit))), body);
+        auto* chip = new QPushButton(u(std::string(areaUnitLabel(unit))), chipRow);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setMinimumHeight(32);
+        chip->setStyleSheet(QStringLiteral(
+            "QPushButton{background:white;color:#0F1B2D;border:1px solid #E0E3DE;"
+            "border-radius:16px;padding:4px 12px;font-weight:600;}"
+            "QPushButton:checked{background:#103D32;color:white;border-color:#103D32;"
+            "font-weight:700;}"));
         chip->setCheckable(true);
         chip->setChecked(unit == state->unit);
         framework::setKey(chip, u("plot-area-unit-" + std::string(areaUnitKey(unit))));
@@ -385,7 +395,7 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
                 for (auto& [other, button] : chipButtons) button->setChecked(other == unit);
             });
     }
-    column->addLayout(chips);
+    column->addWidget(chipRow);
     column->addWidget(new FilledActionButton(
         QStringLiteral("plot-area-save"), QStringLiteral("সেভ করুন"),
         [body, field, state] {
