@@ -768,6 +768,32 @@ TEST_F(ProgramPartitionScreensTest, TheTextPanelShowsItsIconsAndSwitches) {
     EXPECT_TRUE(scale->inherits("quillmark::kit::ToggleSwitch")) << "zoom is not a switch";
     EXPECT_TRUE(switchShowsOn(bold));
     EXPECT_TRUE(switchShowsOn(scale));
+    // The alignment is one segmented control: its three segments touch inside one frame, the
+    // chosen one filled green; a tap moves the fill.
+    QWidget* segments = waitShown(QStringLiteral("text-align"));
+    ASSERT_NE(segments, nullptr);
+    const QColor green(0x10, 0x3D, 0x32);
+    for (const char* chosen : {"center", "right"}) {
+        SCOPED_TRACE(chosen);
+        if (std::string(chosen) != "center") {
+            ASSERT_NO_FATAL_FAILURE(pressThroughWindow(
+                waitShown(QStringLiteral("text-align-") + QString::fromLatin1(chosen))));
+        }
+        int rightOfLast = -1;
+        for (const char* value : {"left", "center", "right"}) {
+            SCOPED_TRACE(value);
+            QWidget* segment =
+                waitShown(QStringLiteral("text-align-") + QString::fromLatin1(value));
+            ASSERT_NE(segment, nullptr);
+            EXPECT_TRUE(segments->isAncestorOf(segment));
+            const int left = segment->mapTo(segments, QPoint(0, 0)).x();
+            if (rightOfLast >= 0) {
+                EXPECT_LE(left - rightOfLast, 1) << "a gap between segments";
+            }
+            rightOfLast = left + segment->width();
+            EXPECT_EQ(shareOfColour(segment, green) > 0.3, std::string(value) == chosen);
+        }
+    }
     shoot(QStringLiteral("text-panel"));
 
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(bold));

@@ -236,21 +236,33 @@ TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
     sizeRow->addWidget(size_);
     sizeRow->addSpacing(12);
     sizeRow->addWidget(caption("অবস্থান"));
+    // One segmented control: the three segments side by side in one rounded frame.
+    auto* segments = new QFrame(this);
+    framework::setKey(segments, QStringLiteral("text-align"));
+    segments->setStyleSheet(QStringLiteral(
+        "QFrame#text-align{background:white;border:1px solid #E0E3DE;border-radius:9px;}"
+        "QPushButton{background:transparent;color:#0F1B2D;border:none;border-radius:7px;"
+        "padding:4px 10px;font-weight:700;}"
+        "QPushButton:checked{background:#103D32;color:white;}"));
+    auto* segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(2, 2, 2, 2);
+    segmentRow->setSpacing(0);
     const std::pair<const char*, const char*> alignments[] = {
         {"left", "বামে"}, {"center", "মাঝে"}, {"right", "ডানে"}};
     for (const auto& [value, label] : alignments) {
-        QPushButton* button =
-            chip(QString::fromUtf8(label),
-                 QStringLiteral("text-align-") + QString::fromLatin1(value), this);
+        auto* button = new QPushButton(QString::fromUtf8(label), segments);
+        framework::setKey(button, QStringLiteral("text-align-") + QString::fromLatin1(value));
+        button->setCursor(Qt::PointingHandCursor);
         button->setCheckable(true);
         const std::string align = value;
         connect(button, &QPushButton::clicked, this, [this, align] {
             values_.align = align;
             showValues();
         });
-        sizeRow->addWidget(button);
+        segmentRow->addWidget(button);
         aligns_.push_back(button);
     }
+    sizeRow->addWidget(segments);
     sizeRow->addStretch(1);
     column->addLayout(sizeRow);
 
