@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <map>
@@ -38,7 +39,7 @@ bool paintsColour(QWidget* widget, const QColor& colour) {
     return false;
 }
 
-// The hatch sheet of a plot shows its texture icon in the header and a check on "প্রয়োগ"; once
+// The hatch sheet of a plot shows its texture icon in the header and a check on "প্রয়োগ"; once
 // the plot has a hatch, "হ্যাচ সরান" carries its colour-reset icon in red; the summary sheet opened
 // from the status card carries its list icon beside the title.
 TEST_F(ProgramPartitionScreensTest, TheHatchSheetAndTheSummaryShowTheirIcons) {
@@ -410,7 +411,7 @@ TEST_F(ProgramPartitionScreensTest, ASavedProjectsRowShowsItsFourIconButtons) {
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(
         row->findChild<QAbstractButton*>(QStringLiteral("project-open-") + name)));
     EXPECT_TRUE(waitGone(QStringLiteral("project-sheet")));
-    EXPECT_TRUE(toastShows(QStringLiteral("\"") + name + QStringLiteral("\" প্রজেক্ট লোড হয়েছে।")));
+    EXPECT_TRUE(toastShows(QStringLiteral("\"") + name + QStringLiteral("\" প্রজেক্ট লোড হয়েছে।")));
 }
 
 // The automatic division's grid priorities are check chips: each shows a box, empty until it is
@@ -521,6 +522,452 @@ TEST_F(ProgramPartitionScreensTest, TheCutBarsTurnAndResetButtonsShowIcons) {
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-reset"))));
     ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("line-cut-cancel"))));
     EXPECT_TRUE(waitGone(QStringLiteral("line-cut-bar")));
+}
+
+// The share of the picture of `widget` near `colour` (each channel within 24).
+double shareOfColour(QWidget* widget, const QColor& colour) {
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    long near = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 24 &&
+                std::abs(c.green() - colour.green()) < 24 &&
+                std::abs(c.blue() - colour.blue()) < 24)
+                ++near;
+        }
+    }
+    const long all = static_cast<long>(picture.width()) * picture.height();
+    return all > 0 ? static_cast<double>(near) / static_cast<double>(all) : 0;
+}
+
+// Whether the switch `widget` shows on: its track filled dark green.
+bool switchShowsOn(QWidget* widget) {
+    return shareOfColour(widget, QColor(0x10, 0x3D, 0x32)) > 0.3;
+}
+
+// A long press inside the first divided plot, which opens its sheet.
+void longPressFirstPlot() {
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    std::optional<QPoint> inside;
+    for (const PaintedText& text : paintedTexts(canvas)) {
+        if (oneSpelling(text.text.trimmed()) == oneSpelling(QStringLiteral("প্লট ১")))
+            inside = text.box.boundingRect().center().toPoint() + QPoint(0, 40);
+    }
+    ASSERT_TRUE(inside) << "the first plot's name is not painted";
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
+    pumpUntil([] { return findShown(QStringLiteral("workspace-menu-panel")) != nullptr; }, 3000);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, *inside);
+    pumpTurns(4);
+    QWidget* panel = waitShown(QStringLiteral("workspace-menu-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+}
+
+// The plot sheet's rows carry the icons of what they do: a palette for name and colour, a
+// texture for the hatch, a square-foot ruler for the area, an open lock to unlock the area the
+// division locked (a closed one to lock it again), a turning arrow for the label and a bin in
+// red for deletion; each is painted before its label.
+TEST_F(ProgramPartitionScreensTest, ThePlotSheetRowsShowTheIconsOfTheirActions) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    ASSERT_NO_FATAL_FAILURE(longPressFirstPlot());
+    struct Row {
+        const char* key;
+        const char* icon;
+    };
+    for (const Row row :
+         {Row{"plot-sheet-name", "palette"}, Row{"plot-sheet-hatch", "texture"},
+          Row{"plot-sheet-area", "square_foot"}, Row{"plot-sheet-lock", "lock_open"},
+          Row{"plot-sheet-rotate", "rotate_right"}, Row{"plot-sheet-delete", "delete"}}) {
+        SCOPED_TRACE(row.key);
+        QWidget* shown = waitShown(QString::fromLatin1(row.key));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->property("iconName").toString(), QString::fromLatin1(row.icon));
+        // The icon's ink stands left of the label, in the row's first 44 pixels.
+        const QImage picture = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < std::min(44, picture.width()); ++x)
+                if (qGray(picture.pixel(x, y)) < 160) ++ink;
+        }
+        EXPECT_GT(ink, 20) << "no icon is painted";
+    }
+    EXPECT_TRUE(
+        paintsColour(waitShown(QStringLiteral("plot-sheet-delete")), QColor(0xDC, 0x26, 0x26)))
+        << "the delete row in red";
+    shoot(QStringLiteral("plot-sheet"));
+    auto* lock = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("plot-sheet-lock")));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(oneSpelling(lock->text()), oneSpelling(QStringLiteral("ক্ষেত্রফল আনলক করুন")));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(lock));
+    EXPECT_TRUE(toastShows(QStringLiteral("ক্ষেত্রফল আনলক করা হয়েছে।")));
+    ASSERT_TRUE(waitGone(QStringLiteral("workspace-menu-panel")));
+    ASSERT_NO_FATAL_FAILURE(longPressFirstPlot());
+    lock = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("plot-sheet-lock")));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->property("iconName").toString(), QStringLiteral("lock"));
+    EXPECT_EQ(oneSpelling(lock->text()), oneSpelling(QStringLiteral("ক্ষেত্রফল লক করুন")));
+}
+
+// The plot's name and colour dialog: the nine swatches stand whole inside the dialog, wrapped
+// where the width needs it; the chosen one is ringed in blue and grows to 1.1 times its size,
+// the others keep a thin grey ring; "সেভ করুন" is the filled green button.
+TEST_F(ProgramPartitionScreensTest, TheNameDialogsChosenSwatchIsRingedAndGrows) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    ASSERT_NO_FATAL_FAILURE(longPressFirstPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-name"))));
+    QWidget* field = waitShown(QStringLiteral("plot-name-field"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    QWidget* dialog = field->parentWidget();
+    ASSERT_TRUE(waitRested(dialog));
+    const QColor blue(0x25, 0x63, 0xEB);
+    for (const char* chosen : {"#60a5fa", "#f472b6"}) {
+        SCOPED_TRACE(chosen);
+        ASSERT_NO_FATAL_FAILURE(
+            pressThroughWindow(waitShown(QStringLiteral("swatch-") + QString::fromLatin1(chosen))));
+        pumpTurns(4);
+        for (const char* colour : {"#ffffff", "#f87171", "#fbbf24", "#34d399", "#60a5fa", "#818cf8",
+                                   "#f472b6", "#c084fc", "#94a3b8"}) {
+            SCOPED_TRACE(colour);
+            QWidget* swatch = waitShown(QStringLiteral("swatch-") + QString::fromLatin1(colour));
+            ASSERT_NE(swatch, nullptr);
+            const QRect inDialog(swatch->mapTo(dialog, QPoint(0, 0)), swatch->size());
+            EXPECT_TRUE(dialog->rect().contains(inDialog)) << "the swatch is cut off";
+            const bool isChosen = std::string(colour) == chosen;
+            if (isChosen) {
+                EXPECT_TRUE(pumpUntil([&] {
+                    return std::abs(swatch->property("scale").toDouble() - 1.1) < 1e-9;
+                })) << "the chosen swatch does not grow";
+            } else {
+                EXPECT_DOUBLE_EQ(swatch->property("scale").toDouble(), 1.0);
+            }
+            EXPECT_EQ(paintsColour(swatch, blue), isChosen) << "the blue ring";
+        }
+    }
+    shoot(QStringLiteral("plot-name-dialog"));
+    QWidget* save = waitShown(QStringLiteral("plot-name-save"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_GT(shareOfColour(save, QColor(0x10, 0x3D, 0x32)), 0.5)
+        << "the save button is not filled";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(save));
+    EXPECT_TRUE(waitGone(QStringLiteral("plot-name-field")));
+}
+
+// The magnet snap panel opened from the partition rail leads with the magnet in dark green while
+// snapping is on and in grey once it is off; its close button is 36 pixels square.
+TEST_F(ProgramPartitionScreensTest, TheSnapPanelLeadsWithItsMagnet) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-snap"))));
+    QWidget* panel = waitShown(QStringLiteral("magnet-snap-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+    QWidget* close = waitShown(QStringLiteral("snap-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->size(), QSize(36, 36));
+    EXPECT_EQ(close->toolTip(), QStringLiteral("বন্ধ"));
+    struct State {
+        const char* status;
+        QColor colour;
+    };
+    for (const State state :
+         {State{"চালু আছে", QColor(0x10, 0x3D, 0x32)}, State{"বন্ধ আছে", QColor(0x8B, 0x98, 0xAC)}}) {
+        SCOPED_TRACE(state.status);
+        EXPECT_TRUE(pumpUntil([&] {
+            auto* status = qobject_cast<QLabel*>(findShown(QStringLiteral("snap-status")));
+            return status &&
+                   oneSpelling(status->text()) == oneSpelling(QString::fromUtf8(state.status));
+        }));
+        QWidget* icon = waitShown(QStringLiteral("snap-icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(findShown(QStringLiteral("magnet-snap-panel"))->isAncestorOf(icon));
+        EXPECT_TRUE(paintsColour(icon, state.colour)) << "the magnet's colour";
+        EXPECT_LT(icon->mapTo(programView(), QPoint(0, 0)).x(),
+                  findShown(QStringLiteral("snap-status"))->mapTo(programView(), QPoint(0, 0)).x());
+        shoot(QStringLiteral("snap-panel-") + QString::number(state.colour.red()));
+        ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("snap-toggle"))));
+    }
+    EXPECT_TRUE(pumpUntil([] {
+        auto* status = qobject_cast<QLabel*>(findShown(QStringLiteral("snap-status")));
+        return status && oneSpelling(status->text()) == oneSpelling(QStringLiteral("চালু আছে"));
+    })) << "snapping is back on";
+}
+
+// The plot's area dialog: the six unit chips stand whole inside the dialog, the chosen one is
+// filled dark green, and a tap on another chip moves the mark there.
+TEST_F(ProgramPartitionScreensTest, TheAreaDialogsUnitChipsFitAndMarkTheChoice) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(divideFiveCornersAmongThree());
+    ASSERT_NO_FATAL_FAILURE(longPressFirstPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("plot-sheet-area"))));
+    QWidget* field = waitShown(QStringLiteral("plot-area-field"));
+    ASSERT_NE(field, nullptr) << shownKeys();
+    QWidget* dialog = field->parentWidget();
+    ASSERT_TRUE(waitRested(dialog));
+    EXPECT_TRUE(field->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly))
+        << "the field asks for no number keyboard";
+    const QColor green(0x10, 0x3D, 0x32);
+    for (const char* chosen : {"decimal", "sqft"}) {
+        SCOPED_TRACE(chosen);
+        if (std::string(chosen) != "decimal") {
+            ASSERT_NO_FATAL_FAILURE(pressThroughWindow(
+                waitShown(QStringLiteral("plot-area-unit-") + QString::fromLatin1(chosen))));
+        }
+        for (const char* unit : {"decimal", "sqft", "acre", "katha", "bigha", "hectare"}) {
+            SCOPED_TRACE(unit);
+            QWidget* chip =
+                waitShown(QStringLiteral("plot-area-unit-") + QString::fromLatin1(unit));
+            ASSERT_NE(chip, nullptr);
+            const QRect inDialog(chip->mapTo(dialog, QPoint(0, 0)), chip->size());
+            EXPECT_TRUE(dialog->rect().contains(inDialog)) << "the chip is cut off";
+            auto* button = qobject_cast<QAbstractButton*>(chip);
+            ASSERT_NE(button, nullptr);
+            EXPECT_GE(chip->width(), button->fontMetrics().horizontalAdvance(button->text()) + 16)
+                << "the label does not fit its chip";
+            if (std::string(unit) == chosen) {
+                EXPECT_GT(shareOfColour(chip, green), 0.3) << "the chosen chip is not marked";
+            } else {
+                EXPECT_LT(shareOfColour(chip, green), 0.1) << "another chip is marked";
+            }
+        }
+    }
+    shoot(QStringLiteral("plot-area-dialog"));
+}
+
+// The text panel opened from the partition rail: its title leads with a text icon, the help lines
+// stand in a box with an information icon, "ডিলিট" carries a bin and the save button a check; bold
+// and zoom-with-plan are switches. Switching bold off and saving stores a plain text: chosen again
+// from the list, the panel shows the switch off.
+TEST_F(ProgramPartitionScreensTest, TheTextPanelShowsItsIconsAndSwitches) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-text"))));
+    QWidget* panel = waitShown(QStringLiteral("text-annotation-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+    QWidget* titleIcon = waitShown(QStringLiteral("text-panel-icon"));
+    ASSERT_NE(titleIcon, nullptr);
+    EXPECT_TRUE(panel->isAncestorOf(titleIcon));
+    EXPECT_TRUE(paintsColour(titleIcon, QColor(0x10, 0x3D, 0x32))) << "the text icon in green";
+    QWidget* infoIcon = waitShown(QStringLiteral("text-info-icon"));
+    ASSERT_NE(infoIcon, nullptr);
+    EXPECT_TRUE(findShown(QStringLiteral("text-info"))->isAncestorOf(infoIcon));
+    EXPECT_TRUE(paintsColour(infoIcon, QColor(0x4F, 0x46, 0xE5))) << "the information icon";
+    for (const char* key : {"text-delete", "text-save"}) {
+        SCOPED_TRACE(key);
+        auto* button = qobject_cast<QAbstractButton*>(waitShown(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+    }
+    QWidget* bold = waitShown(QStringLiteral("text-bold"));
+    QWidget* scale = waitShown(QStringLiteral("text-scale-with-plan"));
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_TRUE(bold->inherits("quillmark::kit::ToggleSwitch")) << "bold is not a switch";
+    EXPECT_TRUE(scale->inherits("quillmark::kit::ToggleSwitch")) << "zoom is not a switch";
+    EXPECT_TRUE(switchShowsOn(bold));
+    EXPECT_TRUE(switchShowsOn(scale));
+    // The alignment is one segmented control: its three segments touch inside one frame, the
+    // chosen one filled green; a tap moves the fill.
+    QWidget* segments = waitShown(QStringLiteral("text-align"));
+    ASSERT_NE(segments, nullptr);
+    const QColor green(0x10, 0x3D, 0x32);
+    for (const char* chosen : {"center", "right"}) {
+        SCOPED_TRACE(chosen);
+        if (std::string(chosen) != "center") {
+            ASSERT_NO_FATAL_FAILURE(pressThroughWindow(
+                waitShown(QStringLiteral("text-align-") + QString::fromLatin1(chosen))));
+        }
+        int rightOfLast = -1;
+        for (const char* value : {"left", "center", "right"}) {
+            SCOPED_TRACE(value);
+            QWidget* segment =
+                waitShown(QStringLiteral("text-align-") + QString::fromLatin1(value));
+            ASSERT_NE(segment, nullptr);
+            EXPECT_TRUE(segments->isAncestorOf(segment));
+            const int left = segment->mapTo(segments, QPoint(0, 0)).x();
+            if (rightOfLast >= 0) {
+                EXPECT_LE(left - rightOfLast, 1) << "a gap between segments";
+            }
+            rightOfLast = left + segment->width();
+            EXPECT_EQ(shareOfColour(segment, green) > 0.3, std::string(value) == chosen);
+        }
+    }
+    shoot(QStringLiteral("text-panel"));
+
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(bold));
+    EXPECT_TRUE(pumpUntil([&] { return !switchShowsOn(bold); })) << "bold is still on";
+    EXPECT_TRUE(switchShowsOn(scale));
+    auto* content = qobject_cast<QPlainTextEdit*>(waitShown(QStringLiteral("text-content")));
+    ASSERT_NE(content, nullptr);
+    content->setFocus();
+    QTest::keyClicks(content, QStringLiteral("Lot 7"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("text-save"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("text-annotation-panel")));
+    EXPECT_TRUE(toastShows(QStringLiteral("টেক্সট যোগ/আপডেট করা হয়েছে।")));
+    shoot(QStringLiteral("text-saved"));
+    // The saved text is chosen for moving; Escape ends that and brings the rail back.
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    QTest::keyClick(canvas, Qt::Key_Escape);
+
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-text"))));
+    panel = waitShown(QStringLiteral("text-annotation-panel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitRested(panel));
+    bold = waitShown(QStringLiteral("text-bold"));
+    ASSERT_NE(bold, nullptr);
+    EXPECT_TRUE(switchShowsOn(bold)) << "a new text starts bold";
+    QWidget* items = waitShown(QStringLiteral("text-item-select"));
+    ASSERT_NE(items, nullptr);
+    content = qobject_cast<QPlainTextEdit*>(waitShown(QStringLiteral("text-content")));
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->toPlainText().isEmpty());
+    items->setFocus();
+    QTest::keyClick(items, Qt::Key_Down);
+    EXPECT_TRUE(pumpUntil([&] { return content->toPlainText() == QStringLiteral("Lot 7"); }));
+    EXPECT_TRUE(pumpUntil([&] { return !switchShowsOn(bold); })) << "the saved text is bold";
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(bold));
+    EXPECT_TRUE(pumpUntil([&] { return switchShowsOn(bold); }));
+}
+
+// A long press on a free text opens its sheet, whose rows carry the icons of what they do: a
+// turning arrow for the rotation, a copy, select-all and double-check for the selections, and a
+// red bin for deletion.
+TEST_F(ProgramPartitionScreensTest, TheTextSheetRowsShowTheIconsOfTheirActions) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("part-text"))));
+    QWidget* panel = waitShown(QStringLiteral("text-annotation-panel"));
+    ASSERT_NE(panel, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(panel));
+    auto* content = qobject_cast<QPlainTextEdit*>(waitShown(QStringLiteral("text-content")));
+    ASSERT_NE(content, nullptr);
+    content->setFocus();
+    QTest::keyClicks(content, QStringLiteral("Lot 9"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("text-save"))));
+    ASSERT_TRUE(waitGone(QStringLiteral("text-annotation-panel")));
+    QWidget* canvas = freeformCanvas();
+    ASSERT_NE(canvas, nullptr);
+    std::optional<QPoint> at;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const PaintedText& text : paintedTexts(canvas)) {
+            // The painter lays the text out word by word.
+            if (text.text.trimmed() == QStringLiteral("Lot"))
+                at = text.box.boundingRect().center().toPoint();
+        }
+        return at.has_value();
+    })) << "the saved text is not painted: "
+        << [&] {
+               QStringList all;
+               for (const PaintedText& text : paintedTexts(canvas)) all << text.text;
+               return all.join(QStringLiteral(" | ")).toStdString();
+           }();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, *at);
+    pumpUntil([] { return findShown(QStringLiteral("workspace-menu-panel")) != nullptr; }, 3000);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, *at);
+    pumpTurns(4);
+    QWidget* sheet = waitShown(QStringLiteral("workspace-menu-panel"));
+    ASSERT_NE(sheet, nullptr) << shownKeys();
+    struct Row {
+        const char* key;
+        const char* icon;
+    };
+    for (const Row row :
+         {Row{"text-sheet-rotate", "rotate_right"}, Row{"text-sheet-duplicate", "content_copy"},
+          Row{"text-sheet-multi", "select_all"}, Row{"text-sheet-all", "done_all"},
+          Row{"text-sheet-delete", "delete"}}) {
+        SCOPED_TRACE(row.key);
+        QWidget* shown = waitShown(QString::fromLatin1(row.key));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->property("iconName").toString(), QString::fromLatin1(row.icon));
+    }
+    EXPECT_TRUE(
+        paintsColour(waitShown(QStringLiteral("text-sheet-delete")), QColor(0xDC, 0x26, 0x26)));
+    // The title stands in a light header box, and the rows follow it closely.
+    QWidget* title = waitShown(QStringLiteral("workspace-menu-title"));
+    ASSERT_NE(title, nullptr);
+    QWidget* header = title->parentWidget();
+    ASSERT_NE(header, nullptr);
+    EXPECT_GT(shareOfColour(header, QColor(0xF4, 0xF6, 0xF2)), 0.4) << "no light header box";
+    QWidget* first = waitShown(QStringLiteral("text-sheet-edit"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_LE(first->mapTo(sheet, QPoint(0, 0)).y() -
+                  (header->mapTo(sheet, QPoint(0, 0)).y() + header->height()),
+              12)
+        << "a gap between the header and the rows";
+    shoot(QStringLiteral("text-sheet"));
+}
+
+// The font command's bar opened from the partition rail leads with its format-size icon in
+// green, and "Auto" carries a magic wand.
+TEST_F(ProgramPartitionScreensTest, TheLiveFontBarLeadsWithItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("rail-part-font"))));
+    QWidget* bar = waitShown(QStringLiteral("live-font-bar"));
+    ASSERT_NE(bar, nullptr) << shownKeys();
+    ASSERT_TRUE(waitRested(bar));
+    QWidget* icon = waitShown(QStringLiteral("live-font-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(bar->isAncestorOf(icon));
+    EXPECT_TRUE(paintsColour(icon, QColor(0x10, 0x3D, 0x32))) << "the format-size icon in green";
+    QWidget* close = waitShown(QStringLiteral("live-font-close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_LT(icon->mapTo(bar, QPoint(0, 0)).x(), close->mapTo(bar, QPoint(0, 0)).x());
+    auto* automatic = qobject_cast<QAbstractButton*>(waitShown(QStringLiteral("live-font-auto")));
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_FALSE(automatic->icon().isNull()) << "the magic wand on Auto";
+    // One frame in line grey around the bar, not a frame inside a frame: along the row through
+    // the icon, from the bar's left edge to the icon, the grey is crossed once.
+    const QImage picture = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int row = icon->mapTo(bar, icon->rect().center()).y();
+    int crossings = 0;
+    bool inGrey = false;
+    for (int x = 0; x < icon->mapTo(bar, QPoint(0, 0)).x(); ++x) {
+        const QColor c = picture.pixelColor(x, row);
+        const bool grey = std::abs(c.red() - 0xE0) < 12 && std::abs(c.green() - 0xE3) < 12 &&
+                          std::abs(c.blue() - 0xDE) < 12;
+        if (grey && !inGrey) ++crossings;
+        inGrey = grey;
+    }
+    EXPECT_EQ(crossings, 1) << "frames crossed left of the icon";
+    shoot(QStringLiteral("live-font-bar"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(close));
+    EXPECT_TRUE(waitGone(QStringLiteral("live-font-bar")));
+}
+
+// The workspace settings sheet opened from the header's gear: its on/off rows are switches, the
+// graph background on and the screen ruler off; a click on the ruler's switch turns it on and a
+// second one off again.
+TEST_F(ProgramPartitionScreensTest, TheSettingsSheetsOnOffRowsAreSwitches) {
+    ASSERT_NO_FATAL_FAILURE(openFiveCornerPlot());
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(waitShown(QStringLiteral("header-settings"))));
+    QWidget* magnet = waitShown(QStringLiteral("magnet-bar"));
+    ASSERT_NE(magnet, nullptr) << shownKeys();
+    shootPage(QStringLiteral("settings-page"), QStringLiteral("magnet-bar"));
+    for (const char* name : {"dimension-only", "auto-boundary-dimension", "detailed-area",
+                             "point-names", "grid", "ruler"}) {
+        SCOPED_TRACE(name);
+        QWidget* row = findKeyed(QStringLiteral("switch-") + QString::fromLatin1(name));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->inherits("quillmark::kit::ToggleSwitch"));
+    }
+    EXPECT_TRUE(switchShowsOn(findKeyed(QStringLiteral("switch-grid"))));
+    QWidget* ruler = findKeyed(QStringLiteral("switch-ruler"));
+    ASSERT_NE(ruler, nullptr);
+    for (QWidget* w = ruler->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(ruler);
+            break;
+        }
+    }
+    pumpTurns(4);
+    EXPECT_FALSE(switchShowsOn(ruler));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(ruler));
+    EXPECT_TRUE(pumpUntil([&] { return switchShowsOn(ruler); })) << "the ruler stays off";
+    shoot(QStringLiteral("settings-ruler-on"));
+    ASSERT_NO_FATAL_FAILURE(pressThroughWindow(ruler));
+    EXPECT_TRUE(pumpUntil([&] { return !switchShowsOn(ruler); })) << "the ruler stays on";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
@@ -192,6 +193,7 @@ LiveFontBarSetup fontCommandBarSetup() {
     setup.autoKey = QStringLiteral("live-font-auto");
     setup.okKey = QStringLiteral("live-font-ok");
     setup.hintBesideClose = true;
+    setup.withIcons = true;
     setup.typedPercent = true;
     setup.captionRows = true;
     setup.autoHeight = 40;
@@ -237,16 +239,17 @@ LiveFontBar::LiveFontBar(FreeformWorkspace& workspace, LiveFontBarSetup setup, Q
     }
 
     auto* actions = new QHBoxLayout();
-    actions->addWidget(new OutlineActionButton(
-                           setup_.autoKey, QStringLiteral("Auto"),
-                           [this] {
-                               if (workspace_.isDisposed()) return;
-                               applyAutoAnnotationScale(
-                                   workspace_,
-                                   setup_.autoReadsTouch && workspace_.lastPressWasTouch());
-                           },
-                           {}, setup_.autoHeight, false, this),
-                       1);
+    actions->addWidget(
+        new OutlineActionButton(
+            setup_.autoKey, QStringLiteral("Auto"),
+            [this] {
+                if (workspace_.isDisposed()) return;
+                applyAutoAnnotationScale(workspace_,
+                                         setup_.autoReadsTouch && workspace_.lastPressWasTouch());
+            },
+            setup_.withIcons ? namedFontIcon("auto_fix_high", panel_colors::kMuted, 18) : QIcon(),
+            setup_.autoHeight, false, this),
+        1);
     actions->addWidget(new FilledActionButton(
                            setup_.okKey, QStringLiteral("ঠিক আছে"), [this] { close(true); }, {},
                            std::nullopt, 40, this),
@@ -264,6 +267,14 @@ void LiveFontBar::buildHeader(QVBoxLayout* column) {
     auto* closeButton = new BarCloseButton([this] { close(false); }, setup_.closeKey, this);
     closeButton->setToolTip(QStringLiteral("বন্ধ করুন"));
     closeButton->setAccessibleName(QStringLiteral("বন্ধ করুন"));
+    if (setup_.withIcons) {
+        auto* icon = new QLabel(this);
+        framework::setKey(icon, QStringLiteral("live-font-icon"));
+        icon->setPixmap(namedFontIcon("format_size", panel_colors::kAccent, 20).pixmap(20, 20));
+        icon->setFixedSize(20, 20);
+        header->addWidget(icon, 0, Qt::AlignTop);
+        header->addSpacing(4);
+    }
     if (setup_.hintBesideClose) {
         auto* words = new QVBoxLayout();
         words->addWidget(
@@ -422,6 +433,8 @@ void LiveFontBar::close(bool confirmed) {
 }
 
 void LiveFontBar::paintEvent(QPaintEvent*) {
+    // Inside a sheet the sheet draws the one frame.
+    if (!setup_.selfShown) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(panel_colors::kLine, 1.0));

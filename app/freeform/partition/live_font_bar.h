@@ -81,6 +81,8 @@ struct LiveFontBarSetup {
     // The header: the title over the hint, beside the close button (the font command's bar),
     // or the title beside the close button with the hint on a line of its own.
     bool hintBesideClose = false;
+    // A format-size icon leads the header and "Auto" carries a magic wand.
+    bool withIcons = false;
     bool typedPercent = false;
     // The caption size rows of the roads and of the dimensions.
     bool captionRows = false;

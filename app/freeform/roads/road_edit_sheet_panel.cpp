@@ -1,5 +1,6 @@
 #include "freeform/roads/road_edit_sheet_panel.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,7 @@
 #include "freeform/dialogs/workspace_dialogs.h"
 #include "freeform/partition/palette_tool_button.h"
 #include "freeform/workspace/freeform_workspace.h"
+#include "shell/icons/font_icon.h"
 #include "shell/kits/panel_controls.h"
 
 namespace quillmark::freeform {
@@ -42,6 +44,9 @@ class MenuRow : public QPushButton {
           glyph_(action.icon.value_or(MenuGlyph::chevron)),
           destructive_(action.destructive) {
         setObjectName(QString::fromStdString(action.key));
+        // The icon font's glyph the row paints, for those who read the row without its pixels.
+        if (const char* name = menuGlyphFontName(glyph_))
+            setProperty("iconName", QString::fromLatin1(name));
         setEnabled(static_cast<bool>(action.action));
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(kRowHeight);
@@ -202,31 +207,46 @@ void WorkspaceMenuView::rebuildRows() {
         if (QWidget* widget = item->widget()) widget->deleteLater();
         delete item;
     }
-    if (menu_.title) {
-        auto* title = new QLabel(QString::fromStdString(*menu_.title), this);
-        title->setObjectName(QStringLiteral("workspace-menu-title"));
-        QFont font = title->font();
-        font.setPixelSize(14);
-        font.setBold(true);
-        title->setFont(font);
-        title->setContentsMargins(16, 6, 16, 4);
-        layout->addWidget(title);
-    }
-    for (const std::string& line : menu_.infoLines) {
-        auto* info = new QLabel(QString::fromStdString(line), this);
-        info->setWordWrap(true);
-        QFont font = info->font();
-        font.setPixelSize(12);
-        info->setFont(font);
-        info->setStyleSheet(QStringLiteral("color: #4a5a70;"));
-        info->setContentsMargins(16, 0, 16, 2);
-        layout->addWidget(info);
+    // The title and the information lines stand in a light header box above the rows.
+    if (menu_.title || !menu_.infoLines.empty()) {
+        auto* header = new QFrame(this);
+        header->setObjectName(QStringLiteral("workspace-menu-header"));
+        header->setStyleSheet(
+            QStringLiteral("QFrame#workspace-menu-header{background:#F4F6F2;border-radius:12px;}"));
+        auto* lines = new QVBoxLayout(header);
+        lines->setContentsMargins(12, 8, 12, 8);
+        lines->setSpacing(2);
+        if (menu_.title) {
+            auto* title = new QLabel(QString::fromStdString(*menu_.title), header);
+            title->setObjectName(QStringLiteral("workspace-menu-title"));
+            QFont font = title->font();
+            font.setPixelSize(14);
+            font.setBold(true);
+            title->setFont(font);
+            lines->addWidget(title);
+        }
+        for (const std::string& line : menu_.infoLines) {
+            auto* info = new QLabel(QString::fromStdString(line), header);
+            info->setWordWrap(true);
+            QFont font = info->font();
+            font.setPixelSize(12);
+            info->setFont(font);
+            info->setStyleSheet(QStringLiteral("color: #4a5a70;"));
+            lines->addWidget(info);
+        }
+        auto* holder = new QWidget(this);
+        auto* inset = new QVBoxLayout(holder);
+        inset->setContentsMargins(8, 0, 8, 6);
+        inset->addWidget(header);
+        layout->addWidget(holder);
     }
     for (std::size_t i = 0; i < menu_.actions.size(); ++i) {
         auto* row = new MenuRow(menu_.actions[i], this);
         connect(row, &QPushButton::clicked, this, [this, i] { runAction(i); });
         layout->addWidget(row);
     }
+    // Height the panel gives beyond the rows stays below them.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout)) column->addStretch(1);
     updateGeometry();
 }
 
@@ -285,7 +305,82 @@ framework::Future<std::any> showAnchoredPanel(QWidget* context, FreeformWorkspac
         std::move(menu), context, workspace, anchor, workspace.lastPressWasTouch()));
 }
 
+const char* menuGlyphFontName(MenuGlyph glyph) {
+    switch (glyph) {
+        case MenuGlyph::palette:
+            return "palette";
+        case MenuGlyph::texture:
+            return "texture";
+        case MenuGlyph::squareFoot:
+            return "square_foot";
+        case MenuGlyph::lock:
+            return "lock";
+        case MenuGlyph::lockOpen:
+            return "lock_open";
+        case MenuGlyph::rotateRight:
+            return "rotate_right";
+        case MenuGlyph::centerFocus:
+            return "center_focus_strong";
+        case MenuGlyph::bin:
+            return "delete";
+        case MenuGlyph::textDecrease:
+            return "text_decrease";
+        case MenuGlyph::textIncrease:
+            return "text_increase";
+        case MenuGlyph::fontSize:
+            return "format_size";
+        case MenuGlyph::restart:
+            return "restart_alt";
+        case MenuGlyph::add:
+            return "add";
+        case MenuGlyph::straighten:
+            return "straighten";
+        case MenuGlyph::addLocation:
+            return "add_location";
+        case MenuGlyph::labelOutline:
+            return "label_outline";
+        case MenuGlyph::gesture:
+            return "gesture";
+        case MenuGlyph::architecture:
+            return "architecture";
+        case MenuGlyph::swap:
+            return "swap_horiz";
+        case MenuGlyph::horizontalRule:
+            return "horizontal_rule";
+        case MenuGlyph::move:
+            return "open_with";
+        case MenuGlyph::textColour:
+            return "format_color_text";
+        case MenuGlyph::copy:
+            return "content_copy";
+        case MenuGlyph::selectAll:
+            return "select_all";
+        case MenuGlyph::doubleCheck:
+            return "done_all";
+        case MenuGlyph::keyboard:
+            return "keyboard";
+        case MenuGlyph::swapHorizontal:
+            return "swap_horiz";
+        case MenuGlyph::swapVertical:
+            return "swap_vert";
+        case MenuGlyph::sliders:
+            return "tune";
+        case MenuGlyph::circularArrows:
+            return "autorenew";
+        case MenuGlyph::check:
+            return "check";
+        default:
+            return nullptr;
+    }
+}
+
 void paintMenuGlyph(QPainter& painter, MenuGlyph glyph, const QRectF& box, const QColor& colour) {
+    if (const char* name = menuGlyphFontName(glyph)) {
+        const int side =
+            std::max(1, static_cast<int>(std::lround(std::min(box.width(), box.height()))));
+        namedFontIcon(name, colour, side).paint(&painter, box.toAlignedRect());
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double stroke = std::max(1.4, box.width() / 10.0);
@@ -359,6 +454,8 @@ void paintMenuGlyph(QPainter& painter, MenuGlyph glyph, const QRectF& box, const
             painter.drawPolygon(QPolygonF({at(box, 0.26, 0.26), at(box, 0.32, 0.88),
                                            at(box, 0.68, 0.88), at(box, 0.74, 0.26)}));
             painter.drawLine(at(box, 0.4, 0.12), at(box, 0.6, 0.12));
+            break;
+        default:
             break;
     }
     painter.restore();

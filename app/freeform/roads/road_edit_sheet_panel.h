@@ -38,8 +38,43 @@ enum class MenuGlyph {
     route,
     width,
     scissors,
-    remove
+    remove,
+    // Glyphs of the icon font (freeform menu rows name them by what they mean).
+    palette,
+    texture,
+    squareFoot,
+    lock,
+    lockOpen,
+    rotateRight,
+    centerFocus,
+    bin,
+    textDecrease,
+    textIncrease,
+    fontSize,
+    restart,
+    add,
+    straighten,
+    addLocation,
+    labelOutline,
+    gesture,
+    architecture,
+    swap,
+    horizontalRule,
+    move,
+    textColour,
+    copy,
+    selectAll,
+    doubleCheck,
+    keyboard,
+    swapHorizontal,
+    swapVertical,
+    sliders,
+    circularArrows,
+    check
 };
+
+// The icon font's name of `glyph`; none for the glyphs drawn as strokes.
+const char* menuGlyphFontName(MenuGlyph glyph);
 
 struct WorkspaceMenuAction {
     std::string label;

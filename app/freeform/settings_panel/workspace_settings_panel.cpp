@@ -1,6 +1,5 @@
 #include "freeform/settings_panel/workspace_settings_panel.h"
 
-#include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "freeform/settings_panel/settings_actions.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/wrap_layout.h"
 
 namespace quillmark::freeform {
@@ -239,18 +239,12 @@ struct WorkspaceSettingsPanel::Impl {
             texts->addWidget(descriptionLabel);
         }
         layout->addLayout(texts, 1);
-        auto* box = new QCheckBox(row);
+        auto* box = new ::quillmark::kit::ToggleSwitch(current(), kAccent, row);
         framework::setKey(box, QStringLiteral("switch-") + name);
         box->setAccessibleName(title);
-        box->setCursor(Qt::PointingHandCursor);
         layout->addWidget(box, 0, Qt::AlignVCenter);
-        QObject::connect(box, &QCheckBox::clicked, box, [this, change](bool checked) {
-            act([change, checked] { change(checked); })();
-        });
-        refreshers.push_back([box, current] {
-            const QSignalBlocker block(box);
-            box->setChecked(current());
-        });
+        box->setOnToggle([this, change](bool on) { act([change, on] { change(on); })(); });
+        refreshers.push_back([box, current] { box->setOn(current()); });
         return row;
     }
 

@@ -159,18 +159,18 @@ std::optional<ObjectSheet> textSheetAt(FreeformWorkspace& workspace, const Canva
     sheet.actions.push_back(
         action("সাইজ বাড়ান", MenuGlyph::plus, "text-sheet-larger", step(2), false, true));
     sheet.actions.push_back(
-        action("রোটেশন ও ডিগ্রী", MenuGlyph::route, "text-sheet-rotate", openPanel));
+        action("রোটেশন ও ডিগ্রী", MenuGlyph::rotateRight, "text-sheet-rotate", openPanel));
     sheet.actions.push_back(action(
-        "ডুপ্লিকেট করুন", MenuGlyph::addRoad, "text-sheet-duplicate",
+        "ডুপ্লিকেট করুন", MenuGlyph::copy, "text-sheet-duplicate",
         onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) { duplicateText(ws, id); })));
-    sheet.actions.push_back(action("একাধিক টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-multi",
+    sheet.actions.push_back(action("একাধিক টেক্সট নির্বাচন", MenuGlyph::selectAll, "text-sheet-multi",
                                    onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) {
                                        setTextMultiSelect(ws, true);
                                    })));
     sheet.actions.push_back(action(
-        "সব টেক্সট নির্বাচন", MenuGlyph::hub, "text-sheet-all",
+        "সব টেক্সট নির্বাচন", MenuGlyph::doubleCheck, "text-sheet-all",
         onWorkspace(workspace, [](FreeformWorkspace& ws, QWidget*) { selectAllTexts(ws); })));
-    sheet.actions.push_back(action("টেক্সট ডিলিট করুন", MenuGlyph::remove, "text-sheet-delete",
+    sheet.actions.push_back(action("টেক্সট ডিলিট করুন", MenuGlyph::bin, "text-sheet-delete",
                                    onWorkspace(workspace,
                                                [id](FreeformWorkspace& ws, QWidget*) {
                                                    const int now = customTextIndexOf(ws, id);
@@ -306,7 +306,7 @@ std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
         sheet.title = length ? formatLength(*length, displayUnit(workspace)) : std::string("?");
     }
     sheet.actions.push_back(action(
-        "নিজের feet-inch মান লিখুন", MenuGlyph::edit, "dimension-sheet-value",
+        "নিজের feet-inch মান লিখুন", MenuGlyph::keyboard, "dimension-sheet-value",
         onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(
                 context, [&ws, id](QWidget* canvas) { (void)editDimensionValue(canvas, ws, id); });
@@ -329,7 +329,7 @@ std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
                     [id](FreeformWorkspace& ws, QWidget*) { stepDimensionFontSize(ws, id, 1); }),
         false, true));
     sheet.actions.push_back(action(
-        "এই dimension-এর রঙ", MenuGlyph::hub, "dimension-sheet-colour",
+        "এই dimension-এর রঙ", MenuGlyph::palette, "dimension-sheet-colour",
         onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, id](QWidget* canvas) {
                 const int now = dimensionIndexOf(ws, id);
@@ -347,16 +347,16 @@ std::optional<ObjectSheet> dimensionSheetAt(FreeformWorkspace& workspace,
                     });
             });
         })));
-    sheet.actions.push_back(action("অন্য পাশে নিন", MenuGlyph::width, "dimension-sheet-flip",
-                                   onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
-                                       flipDimensionSide(ws, id);
-                                   })));
-    sheet.actions.push_back(action("ডুপ্লিকেট করুন", MenuGlyph::addRoad, "dimension-sheet-duplicate",
+    sheet.actions.push_back(
+        action("অন্য পাশে নিন", MenuGlyph::swapHorizontal, "dimension-sheet-flip",
+               onWorkspace(workspace,
+                           [id](FreeformWorkspace& ws, QWidget*) { flipDimensionSide(ws, id); })));
+    sheet.actions.push_back(action("ডুপ্লিকেট করুন", MenuGlyph::copy, "dimension-sheet-duplicate",
                                    onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) {
                                        duplicateDimension(ws, id);
                                    })));
     sheet.actions.push_back(action(
-        "ডাইমেনশন ডিলিট করুন", MenuGlyph::remove, "dimension-sheet-delete",
+        "ডাইমেনশন ডিলিট করুন", MenuGlyph::bin, "dimension-sheet-delete",
         onWorkspace(workspace, [id](FreeformWorkspace& ws, QWidget*) { deleteDimension(ws, id); }),
         true));
     return sheet;
@@ -408,7 +408,7 @@ std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
         sheet.infoLines.push_back("Segment: " + formatLength(length, displayUnit(workspace)));
         sheet.infoLines.emplace_back("সবুজ হাতল ধরে শুধু এই endpoint সরান");
         sheet.actions.push_back(
-            action("ঠিক আছে", MenuGlyph::chevron, "cad-endpoint-ok", [](QWidget*) {}));
+            action("ঠিক আছে", MenuGlyph::check, "cad-endpoint-ok", [](QWidget*) {}));
         return sheet;
     }
     const double radius = 22 / usableZoom(workspace);
@@ -435,7 +435,7 @@ std::optional<ObjectSheet> cadPointSheetAt(FreeformWorkspace& workspace,
         boundary.label && !boundary.label->empty() ? *boundary.label : std::string("Boundary");
     sheet.title = label + " · Point " + formatBengaliDigits(bestPoint + 1);
     sheet.actions.push_back(
-        action("Polyline point ডিলিট করুন", MenuGlyph::remove, "cad-boundary-point-delete",
+        action("Polyline point ডিলিট করুন", MenuGlyph::bin, "cad-boundary-point-delete",
                onWorkspace(workspace,
                            [bestBoundary, bestPoint](FreeformWorkspace& ws, QWidget*) {
                                deleteCadBoundaryPoint(ws, bestBoundary, bestPoint);
@@ -475,7 +475,7 @@ std::optional<ObjectSheet> drawnPointSheetAt(FreeformWorkspace& workspace,
     ObjectSheet sheet;
     sheet.title = "Point " + formatBengaliDigits(found + 1);
     sheet.actions.push_back(action(
-        "Point ডিলিট করুন", MenuGlyph::remove, "drawn-point-delete",
+        "Point ডিলিট করুন", MenuGlyph::bin, "drawn-point-delete",
         onWorkspace(workspace,
                     [found](FreeformWorkspace& ws, QWidget*) { deleteDrawnPoint(ws, found); }),
         true));
@@ -656,7 +656,7 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
             })));
     }
     sheet.actions.push_back(
-        action("কার্ভ সেটিংস খুলুন", MenuGlyph::edit, "curve-sheet-settings",
+        action("কার্ভ সেটিংস খুলুন", MenuGlyph::sliders, "curve-sheet-settings",
                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
                    withCanvasContext(context, [&ws, side](QWidget* canvas) {
                        (void)ws.runCommand("curves.openSettings", canvas, std::any(side));
@@ -664,15 +664,15 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
                })));
     sheet.actions.push_back(action(
         curve->type == "parabolic" ? "Circular Arc মডেলে বদলান" : "Parabolic মডেলে বদলান",
-        MenuGlyph::reset, "curve-sheet-model",
+        MenuGlyph::circularArrows, "curve-sheet-model",
         onWorkspace(workspace,
                     [side](FreeformWorkspace& ws, QWidget*) { toggleCurveModel(ws, side); })));
-    sheet.actions.push_back(action("Curve-এর দিক উল্টান", MenuGlyph::width, "curve-sheet-flip",
-                                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                       flipCurveSide(ws, side);
-                                   })));
+    sheet.actions.push_back(
+        action("Curve-এর দিক উল্টান", MenuGlyph::swapVertical, "curve-sheet-flip",
+               onWorkspace(workspace,
+                           [side](FreeformWorkspace& ws, QWidget*) { flipCurveSide(ws, side); })));
     sheet.actions.push_back(action(
-        "লেবেলের আকার", MenuGlyph::plus, "curve-sheet-label-size",
+        "লেবেলের আকার", MenuGlyph::fontSize, "curve-sheet-label-size",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
                 std::vector<std::tuple<QString, QString, std::any, QString>> options;
@@ -692,7 +692,7 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
             });
         })));
     sheet.actions.push_back(action(
-        "লেবেলের রং", MenuGlyph::hub, "curve-sheet-label-colour",
+        "লেবেলের রং", MenuGlyph::palette, "curve-sheet-label-colour",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* context) {
             withCanvasContext(context, [&ws, side](QWidget* canvas) {
                 std::vector<std::tuple<QString, QString, std::any, QString>> options;
@@ -725,7 +725,7 @@ std::optional<ObjectSheet> curvedSideSheetAt(FreeformWorkspace& workspace,
                    })));
     }
     sheet.actions.push_back(action(
-        "Curve সরিয়ে সোজা করুন", MenuGlyph::remove, "curve-sheet-remove",
+        "Curve সরিয়ে সোজা করুন", MenuGlyph::horizontalRule, "curve-sheet-remove",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) { removeCurve(ws, side); }),
         true));
     return sheet;

@@ -115,15 +115,15 @@ std::optional<ObjectSheet> mainSideSheetAt(FreeformWorkspace& workspace,
             (void)promptMeasurement(canvas, *ws, sideKey(side));
         });
     });
-    row(kMainSideSmallerLabel, MenuGlyph::minus, kMainSideSmallerKey, true,
+    row(kMainSideSmallerLabel, MenuGlyph::textDecrease, kMainSideSmallerKey, true,
         [ws, side](QWidget*) { stepMainSideLabelSize(*ws, side, -1); });
-    row(kMainSideLargerLabel, MenuGlyph::plus, kMainSideLargerKey, true,
+    row(kMainSideLargerLabel, MenuGlyph::textIncrease, kMainSideLargerKey, true,
         [ws, side](QWidget*) { stepMainSideLabelSize(*ws, side, 1); });
-    row(kMainSidesSmallerLabel, MenuGlyph::minus, kMainSidesSmallerKey, true,
+    row(kMainSidesSmallerLabel, MenuGlyph::fontSize, kMainSidesSmallerKey, true,
         [ws](QWidget*) { stepAllMainSideLabelSizes(*ws, -1); });
-    row(kMainSidesLargerLabel, MenuGlyph::plus, kMainSidesLargerKey, true,
+    row(kMainSidesLargerLabel, MenuGlyph::fontSize, kMainSidesLargerKey, true,
         [ws](QWidget*) { stepAllMainSideLabelSizes(*ws, 1); });
-    row(kMainSideResetLabel, MenuGlyph::reset, kMainSideResetKey, false,
+    row(kMainSideResetLabel, MenuGlyph::restart, kMainSideResetKey, false,
         [ws, side](QWidget*) { resetMainSideLabelStyle(*ws, side); });
     return sheet;
 }

@@ -55,7 +55,7 @@ std::optional<ObjectSheet> manualDiagonalSheetAt(FreeformWorkspace& workspace,
         sheet.title = diagonal.label;
         SheetAction remove;
         remove.label = kManualDiagonalDeleteLabel;
-        remove.icon = MenuGlyph::remove;
+        remove.icon = MenuGlyph::bin;
         remove.destructive = true;
         remove.key = kManualDiagonalDeleteKey;
         remove.action = [ws = &workspace, key = diagonal.key](QWidget*) {

@@ -189,7 +189,7 @@ std::optional<ObjectSheet> mouzaPlotSheetAt(FreeformWorkspace& workspace,
         sheet.infoLines.emplace_back(kMouzaGripHint);
         SheetAction remove;
         remove.label = kMouzaPointDeleteLabel;
-        remove.icon = MenuGlyph::remove;
+        remove.icon = MenuGlyph::bin;
         remove.destructive = true;
         remove.key = kMouzaPointDeleteKey;
         remove.action = [ws, plotIndex = hit->plot, plotId, vertex = hit->vertex](QWidget*) {
@@ -206,7 +206,7 @@ std::optional<ObjectSheet> mouzaPlotSheetAt(FreeformWorkspace& workspace,
         sheet.title = "Plot " + plot.label.value_or("");
         SheetAction add;
         add.label = kMouzaPointAddLabel;
-        add.icon = MenuGlyph::plus;
+        add.icon = MenuGlyph::add;
         add.key = kMouzaPointAddKey;
         add.action = [ws, plotIndex = hit->plot, plotId = plot.id, side = hit->side,
                       foot = hit->foot](QWidget*) {

@@ -79,7 +79,11 @@ std::string sheetGlyphName(MenuGlyph glyph) {
             return "scissors";
         case MenuGlyph::remove:
             return "remove";
+        default:
+            break;
     }
+    // The icon font's glyphs go by their font names.
+    if (const char* name = menuGlyphFontName(glyph)) return name;
     return "chevron";
 }
 

@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,7 +47,9 @@
 #include "shell/common/area_format.h"
 #include "shell/common/bengali_text.h"
 #include "shell/common/number_text.h"
+#include "shell/kits/panel_controls.h"
 #include "shell/kits/sheet_labels.h"
+#include "shell/kits/wrap_layout.h"
 #include "survey_points/survey_ordering.h"
 
 namespace quillmark::freeform {
@@ -145,34 +149,74 @@ const std::vector<std::string>& plotSwatchColours() {
     return colours;
 }
 
+namespace {
+
+// One round swatch: a 30-pixel circle in its colour, ringed 1 px light grey, or, when chosen,
+// ringed 3 px blue and grown to 1.1 times its size over 120 ms. The cell leaves room for the
+// grown circle.
+class PlotSwatch : public QAbstractButton {
+  public:
+    static constexpr int kDiameter = 30;
+    static constexpr int kCell = 33;
+
+    PlotSwatch(const QColor& fill, bool selected, QWidget* parent)
+        : QAbstractButton(parent), fill_(fill), selected_(selected) {
+        setFixedSize(kCell, kCell);
+        setCursor(Qt::PointingHandCursor);
+        setCheckable(true);
+        setChecked(selected);
+        setProperty("scale", 1.0);
+        if (!selected) return;
+        auto* grow = new QVariantAnimation(this);
+        grow->setStartValue(1.0);
+        grow->setEndValue(1.1);
+        grow->setDuration(120);
+        grow->setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(grow, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            setProperty("scale", v.toDouble());
+            update();
+        });
+        grow->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double ring = selected_ ? 3.0 : 1.0;
+        const double diameter = kDiameter * property("scale").toDouble();
+        QRectF circle(0, 0, diameter - ring, diameter - ring);
+        circle.moveCenter(QRectF(rect()).center());
+        painter.setBrush(fill_);
+        painter.setPen(QPen(selected_ ? QColor(0x25, 0x63, 0xEB) : QColor(0xCB, 0xD5, 0xE1), ring));
+        painter.drawEllipse(circle);
+    }
+
+  private:
+    QColor fill_;
+    bool selected_;
+};
+
+}  // namespace
+
 QWidget* colourSwatchRow(const std::string& current, std::function<void(const std::string&)> picked,
                          QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
+    // The cells are wider than the circles by the grown swatch's margin: the circles stand 8 px
+    // apart, in as many lines as the width needs.
+    constexpr int kGap = 8 - (PlotSwatch::kCell - PlotSwatch::kDiameter);
+    auto* layout = new ::quillmark::kit::WrapLayout(row, kGap, kGap, Qt::AlignLeft);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
     const std::string chosen = lowered(current);
     for (const std::string& colour : plotSwatchColours()) {
-        auto* swatch = new QPushButton(row);
-        framework::setKey(swatch, u("swatch-" + colour));
-        const bool selected = colour == chosen;
-        const int size = selected ? 33 : 30;
-        swatch->setFixedSize(size, size);
         const auto parsed = parseCssColor(colour);
         const QColor fill = parsed ? QColor::fromRgba(*parsed) : QColor(0x0F, 0x1B, 0x2D);
-        swatch->setStyleSheet(
-            QStringLiteral("QPushButton{background:%1;border-radius:%2px;"
-                           "border:%3px solid %4;}")
-                .arg(fill.name())
-                .arg(size / 2)
-                .arg(selected ? 3 : 1)
-                .arg(selected ? QStringLiteral("#2563EB") : QStringLiteral("#CBD5E1")));
-        swatch->setCheckable(true);
-        swatch->setChecked(selected);
-        QObject::connect(swatch, &QPushButton::clicked, row, [picked, colour] { picked(colour); });
+        auto* swatch = new PlotSwatch(fill, colour == chosen, row);
+        framework::setKey(swatch, u("swatch-" + colour));
+        QObject::connect(swatch, &QAbstractButton::clicked, row,
+                         [picked, colour] { picked(colour); });
         layout->addWidget(swatch);
     }
-    layout->addStretch(1);
     return row;
 }
 
@@ -262,14 +306,14 @@ QWidget* nameColourBody(QWidget* parent, std::shared_ptr<NameColourAnswer> state
         opacityValue->setText(u(formatBengaliDigits(value) + "%"));
     });
     column->addWidget(slider);
-    auto* save = new QPushButton(QStringLiteral("সেভ করুন"), body);
-    framework::setKey(save, QStringLiteral("plot-name-save"));
-    QObject::connect(save, &QPushButton::clicked, body, [body, field, state] {
-        NameColourAnswer answer = *state;
-        answer.name = field->text().toStdString();
-        framework::closeModal(body, std::any(answer));
-    });
-    column->addWidget(save);
+    column->addWidget(new FilledActionButton(
+        QStringLiteral("plot-name-save"), QStringLiteral("সেভ করুন"),
+        [body, field, state] {
+            NameColourAnswer answer = *state;
+            answer.name = field->text().toStdString();
+            framework::closeModal(body, std::any(answer));
+        },
+        {}, std::nullopt, 40, body));
     return body;
 }
 
@@ -315,13 +359,23 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
     auto* field =
         new QLineEdit(u(toStringAsFixed(state->value / squareFeetPerUnit(state->unit), 3)), body);
     framework::setKey(field, QStringLiteral("plot-area-field"));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     column->addWidget(field);
     column->addWidget(new QLabel(QStringLiteral("ক্ষেত্রফলের একক"), body));
-    auto* chips = new QHBoxLayout();
+    auto* chipRow = new QWidget(body);
+    auto* chips = new ::quillmark::kit::WrapLayout(chipRow, 6, 6, Qt::AlignLeft);
+    chips->setContentsMargins(0, 0, 0, 0);
     std::vector<std::pair<AreaUnit, QPushButton*>> chipButtons;
     for (const AreaUnit unit : {AreaUnit::decimal, AreaUnit::sqft, AreaUnit::acre, AreaUnit::katha,
                                 AreaUnit::bigha, AreaUnit::hectare}) {
-        auto* chip = new QPushButton(u(std::string(areaUnitLabel(unit))), body);
+        auto* chip = new QPushButton(u(std::string(areaUnitLabel(unit))), chipRow);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setMinimumHeight(32);
+        chip->setStyleSheet(QStringLiteral(
+            "QPushButton{background:white;color:#0F1B2D;border:1px solid #E0E3DE;"
+            "border-radius:16px;padding:4px 12px;font-weight:600;}"
+            "QPushButton:checked{background:#103D32;color:white;border-color:#103D32;"
+            "font-weight:700;}"));
         chip->setCheckable(true);
         chip->setChecked(unit == state->unit);
         framework::setKey(chip, u("plot-area-unit-" + std::string(areaUnitKey(unit))));
@@ -343,14 +397,15 @@ QWidget* areaBody(QWidget* parent, std::shared_ptr<AreaDialogState> state) {
                 for (auto& [other, button] : chipButtons) button->setChecked(other == unit);
             });
     }
-    column->addLayout(chips);
-    auto* save = new QPushButton(QStringLiteral("সেভ করুন"), body);
-    framework::setKey(save, QStringLiteral("plot-area-save"));
-    QObject::connect(save, &QPushButton::clicked, body, [body, field, state] {
-        framework::closeModal(
-            body, std::any(AreaAnswer{parseLocalNumber(field->text().toStdString()), state->unit}));
-    });
-    column->addWidget(save);
+    column->addWidget(chipRow);
+    column->addWidget(new FilledActionButton(
+        QStringLiteral("plot-area-save"), QStringLiteral("সেভ করুন"),
+        [body, field, state] {
+            framework::closeModal(
+                body,
+                std::any(AreaAnswer{parseLocalNumber(field->text().toStdString()), state->unit}));
+        },
+        {}, std::nullopt, 40, body));
     return body;
 }
 
@@ -479,41 +534,41 @@ ObjectSheet plotSheet(FreeformWorkspace& workspace, int plot) {
         formatAreaWithUnit(displayedArea(*cache, plot), plotAreaUnit(workspace, model)));
     const SubPlotRecord* record = recordAt(workspace.document(), plot);
     sheet.actions.push_back(action(
-        "নাম ও কালার এডিট", MenuGlyph::edit, "plot-sheet-name",
+        "নাম ও কালার এডিট", MenuGlyph::palette, "plot-sheet-name",
         onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(
                 c, [&ws, plot](QWidget* canvas) { (void)editPlotNameAndColour(canvas, ws, plot); });
         })));
     sheet.actions.push_back(action(
-        sheetLabel(QStringLiteral("plotSheet.hatch")).toStdString(), MenuGlyph::hub,
+        sheetLabel(QStringLiteral("plotSheet.hatch")).toStdString(), MenuGlyph::texture,
         "plot-sheet-hatch", onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(
                 c, [&ws, plot](QWidget* canvas) { (void)openSubPlotHatch(canvas, ws, plot); });
         })));
     sheet.actions.push_back(
-        action("ক্ষেত্রফল এডিট", MenuGlyph::ruler, "plot-sheet-area",
+        action("ক্ষেত্রফল এডিট", MenuGlyph::squareFoot, "plot-sheet-area",
                onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget* c) {
                    withCanvasContext(
                        c, [&ws, plot](QWidget* canvas) { (void)editPlotArea(canvas, ws, plot); });
                })));
-    sheet.actions.push_back(action(model.areaLocked ? "ক্ষেত্রফল আনলক করুন" : "ক্ষেত্রফল লক করুন",
-                                   MenuGlyph::width, "plot-sheet-lock",
-                                   onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
-                                       togglePlotAreaLock(ws, plot);
-                                   })));
-    sheet.actions.push_back(action("লেবেল ঘোরান", MenuGlyph::route, "plot-sheet-rotate",
+    sheet.actions.push_back(action(
+        model.areaLocked ? "ক্ষেত্রফল আনলক করুন" : "ক্ষেত্রফল লক করুন",
+        model.areaLocked ? MenuGlyph::lockOpen : MenuGlyph::lock, "plot-sheet-lock",
+        onWorkspace(workspace,
+                    [plot](FreeformWorkspace& ws, QWidget*) { togglePlotAreaLock(ws, plot); })));
+    sheet.actions.push_back(action("লেবেল ঘোরান", MenuGlyph::rotateRight, "plot-sheet-rotate",
                                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                                        startLabelRotation(ws, plot);
                                    })));
     if (record && record->labelOffset) {
         sheet.actions.push_back(
-            action("লেবেল পজিশন রিসেট", MenuGlyph::reset, "plot-sheet-label-reset",
+            action("লেবেল পজিশন রিসেট", MenuGlyph::centerFocus, "plot-sheet-label-reset",
                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                        resetPlotLabelPosition(ws, plot);
                    })));
     }
     sheet.actions.push_back(action(
-        "প্লট ডিলিট করুন", MenuGlyph::remove, "plot-sheet-delete",
+        "প্লট ডিলিট করুন", MenuGlyph::bin, "plot-sheet-delete",
         onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) { deletePlot(ws, plot); }),
         true));
     return sheet;
@@ -552,7 +607,7 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
             withCanvasContext(c, [&ws, open](QWidget* canvas) { open(canvas, ws); });
         });
     };
-    sheet.actions.push_back(action("লেবেল সরানোর মোড", MenuGlyph::route, "label-sheet-move",
+    sheet.actions.push_back(action("লেবেল সরানোর মোড", MenuGlyph::move, "label-sheet-move",
                                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                                        startLabelMove(ws, plot);
                                    })));
@@ -560,24 +615,24 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
                                    withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
                                        (void)editPlotNameAndColour(canvas, ws, plot);
                                    })));
-    sheet.actions.push_back(action("ক্ষেত্রফল এডিট", MenuGlyph::ruler, "label-sheet-area",
+    sheet.actions.push_back(action("ক্ষেত্রফল এডিট", MenuGlyph::squareFoot, "label-sheet-area",
                                    withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
                                        (void)editPlotArea(canvas, ws, plot);
                                    })));
-    sheet.actions.push_back(action("এই label ছোট করুন", MenuGlyph::minus, "label-sheet-smaller",
-                                   onWorkspace(workspace,
-                                               [plot](FreeformWorkspace& ws, QWidget*) {
-                                                   stepLocalLabelScale(ws, plot,
-                                                                       0.9090909090909091);
-                                               }),
-                                   false, true));
     sheet.actions.push_back(
-        action("এই label বড় করুন", MenuGlyph::plus, "label-sheet-larger",
+        action("এই label ছোট করুন", MenuGlyph::textDecrease, "label-sheet-smaller",
+               onWorkspace(workspace,
+                           [plot](FreeformWorkspace& ws, QWidget*) {
+                               stepLocalLabelScale(ws, plot, 0.9090909090909091);
+                           }),
+               false, true));
+    sheet.actions.push_back(
+        action("এই label বড় করুন", MenuGlyph::textIncrease, "label-sheet-larger",
                onWorkspace(workspace, [plot](FreeformWorkspace& ws,
                                              QWidget*) { stepLocalLabelScale(ws, plot, 1.1); }),
                false, true));
     sheet.actions.push_back(action(
-        "এই label-এর রঙ", MenuGlyph::hub, "label-sheet-colour",
+        "এই label-এর রঙ", MenuGlyph::textColour, "label-sheet-colour",
         withContext([plot](QWidget* canvas, FreeformWorkspace& ws) {
             const SubPlotRecord* now = recordAt(ws.document(), plot);
             if (!now) return;
@@ -591,7 +646,8 @@ ObjectSheet plotLabelSheet(FreeformWorkspace& workspace, int plot) {
                     });
                 });
         })));
-    sheet.actions.push_back(action("Local font style reset", MenuGlyph::reset, "label-sheet-reset",
+    sheet.actions.push_back(action("Local font style reset", MenuGlyph::restart,
+                                   "label-sheet-reset",
                                    onWorkspace(workspace, [plot](FreeformWorkspace& ws, QWidget*) {
                                        if (!recordAt(ws.document(), plot)) return;
                                        ws.applyChange([plot](ProjectDocument& document) {
@@ -1023,23 +1079,23 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
     ObjectSheet sheet;
     sheet.infoLines.emplace_back("Label ধরে টেনে প্রয়োজনমতো সরানো যাবে।");
     sheet.actions.push_back(
-        action("বাহুর পরিমাপ এডিট", MenuGlyph::ruler, "side-label-length",
+        action("বাহুর পরিমাপ এডিট", MenuGlyph::straighten, "side-label-length",
                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
                    withCanvasContext(
                        c, [&ws, side](QWidget* canvas) { promptSideLength(canvas, ws, side); });
                })));
     sheet.actions.push_back(action(
-        "এই label ছোট করুন", MenuGlyph::minus, "side-label-smaller",
+        "এই label ছোট করুন", MenuGlyph::textDecrease, "side-label-smaller",
         onWorkspace(workspace,
                     [side](FreeformWorkspace& ws, QWidget*) { stepSideLabel(ws, side, -1); }),
         false, true));
     sheet.actions.push_back(
-        action("এই label বড় করুন", MenuGlyph::plus, "side-label-larger",
+        action("এই label বড় করুন", MenuGlyph::textIncrease, "side-label-larger",
                onWorkspace(workspace,
                            [side](FreeformWorkspace& ws, QWidget*) { stepSideLabel(ws, side, 1); }),
                false, true));
     sheet.actions.push_back(action(
-        "এই label-এর রঙ", MenuGlyph::hub, "side-label-colour",
+        "এই label-এর রঙ", MenuGlyph::textColour, "side-label-colour",
         onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(c, [&ws, side](QWidget* canvas) {
                 SubPlotRecord* record = recordAt(ws.document(), side.plot);
@@ -1060,18 +1116,18 @@ ObjectSheet sideLabelSheet(FreeformWorkspace& workspace, PlotSide side) {
                     });
             });
         })));
-    sheet.actions.push_back(action("সাইজ, রঙ ও অবস্থান reset", MenuGlyph::reset, "side-label-reset",
-                                   onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
-                                       if (!recordAt(ws.document(), side.plot)) return;
-                                       ws.applyChange([side](ProjectDocument& document) {
-                                           SubPlotRecord* record = recordAt(document, side.plot);
-                                           if (!record) return;
-                                           const std::string key = sideStyleKey(*record, side.side);
-                                           std::erase_if(
-                                               record->edgeLabelStyles,
-                                               [&](const auto& e) { return e.first == key; });
-                                       });
-                                   })));
+    sheet.actions.push_back(
+        action("সাইজ, রঙ ও অবস্থান reset", MenuGlyph::restart, "side-label-reset",
+               onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
+                   if (!recordAt(ws.document(), side.plot)) return;
+                   ws.applyChange([side](ProjectDocument& document) {
+                       SubPlotRecord* record = recordAt(document, side.plot);
+                       if (!record) return;
+                       const std::string key = sideStyleKey(*record, side.side);
+                       std::erase_if(record->edgeLabelStyles,
+                                     [&](const auto& e) { return e.first == key; });
+                   });
+               })));
     return sheet;
 }
 
@@ -1087,18 +1143,18 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
     const PlotSide side = hit.side;
     const PlanePoint foot = hit.foot;
     sheet.actions.push_back(
-        action("বাহুর মাপ পরিবর্তন", MenuGlyph::ruler, "side-sheet-length",
+        action("বাহুর মাপ পরিবর্তন", MenuGlyph::straighten, "side-sheet-length",
                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
                    withCanvasContext(
                        c, [&ws, side](QWidget* canvas) { promptSideLength(canvas, ws, side); });
                })));
     sheet.actions.push_back(
-        action("পয়েন্ট তৈরি করুন", MenuGlyph::plus, "side-sheet-point",
+        action("পয়েন্ট তৈরি করুন", MenuGlyph::addLocation, "side-sheet-point",
                onWorkspace(workspace, [side, foot](FreeformWorkspace& ws, QWidget*) {
                    addPointOnSide(ws, side, foot);
                })));
     sheet.actions.push_back(
-        action("বাহুর লেবেল সেটিংস", MenuGlyph::edit, "side-sheet-label",
+        action("বাহুর লেবেল সেটিংস", MenuGlyph::labelOutline, "side-sheet-label",
                onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget* c) {
                    withCanvasContext(c, [&ws, side](QWidget* canvas) {
                        (void)presentObjectSheet(canvas, ws, sideLabelSheet(ws, side), std::nullopt);
@@ -1109,7 +1165,7 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
             std::find(model.straightCurveEdgeIndexes.begin(), model.straightCurveEdgeIndexes.end(),
                       side.side) != model.straightCurveEdgeIndexes.end();
         sheet.actions.push_back(
-            action(straight ? "মূল কার্ভ অনুসরণ করুন" : "কার্ভ বন্ধ করে সোজা রাখুন", MenuGlyph::route,
+            action(straight ? "মূল কার্ভ অনুসরণ করুন" : "কার্ভ বন্ধ করে সোজা রাখুন", MenuGlyph::gesture,
                    "side-sheet-main-curve",
                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                        applySubPlotEdit(ws, toggleFollowMainCurve(ws, side.plot, side.side));
@@ -1119,7 +1175,7 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
     if (curve == model.internalCurves.end()) {
         if (findSharedSide(cache->subPlots, side.plot, side.side, cache->geometry)) {
             sheet.actions.push_back(
-                action("বাহু বাঁকা করুন", MenuGlyph::route, "side-sheet-bend",
+                action("বাহু বাঁকা করুন", MenuGlyph::architecture, "side-sheet-bend",
                        onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                            applySubPlotEdit(ws, curveEdit(ws, "start", side.plot, side.side));
                        })));
@@ -1127,13 +1183,13 @@ ObjectSheet sideSheet(FreeformWorkspace& workspace, const PlotSideHit& hit) {
     } else {
         const bool arc = curve->second.type == CurveType::arc;
         sheet.actions.push_back(
-            action(arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::hub, "side-sheet-curve-type",
+            action(arc ? "পরাবৃত্ত করুন" : "বৃত্তাংশ করুন", MenuGlyph::swap, "side-sheet-curve-type",
                    onWorkspace(workspace, [side, arc](FreeformWorkspace& ws, QWidget*) {
                        applySubPlotEdit(
                            ws, curveEdit(ws, arc ? "parabolic" : "arc", side.plot, side.side));
                    })));
         sheet.actions.push_back(
-            action("অভ্যন্তরীণ কার্ভ সোজা করুন", MenuGlyph::width, "side-sheet-straighten",
+            action("অভ্যন্তরীণ কার্ভ সোজা করুন", MenuGlyph::horizontalRule, "side-sheet-straighten",
                    onWorkspace(workspace, [side](FreeformWorkspace& ws, QWidget*) {
                        applySubPlotEdit(ws, curveEdit(ws, "reset", side.plot, side.side));
                    })));
@@ -1528,13 +1584,13 @@ ObjectSheet cornerSheet(FreeformWorkspace& workspace, PlotCorner corner) {
     if (roadCut > 0.01)
         sheet.infoLines.push_back("রাস্তার জন্য কাটা: " + formatAreaWithUnit(roadCut));
     sheet.actions.push_back(action(
-        "কোণ এডিট করুন", MenuGlyph::edit, "corner-sheet-angle",
+        "কোণ এডিট করুন", MenuGlyph::architecture, "corner-sheet-angle",
         onWorkspace(workspace, [corner](FreeformWorkspace& ws, QWidget* c) {
             withCanvasContext(
                 c, [&ws, corner](QWidget* canvas) { openCornerAngleEdit(canvas, ws, corner); });
         })));
     sheet.actions.push_back(action(
-        "পয়েন্ট ডিলিট করুন", MenuGlyph::remove, "corner-sheet-delete",
+        "পয়েন্ট ডিলিট করুন", MenuGlyph::bin, "corner-sheet-delete",
         onWorkspace(workspace,
                     [corner](FreeformWorkspace& ws, QWidget*) { deleteSubPlotPoint(ws, corner); }),
         true));

@@ -1,9 +1,11 @@
 #include "freeform/tools/rail_entries.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,6 +46,7 @@
 #include "freeform/workspace/workspace_ref.h"
 #include "geometry/polygon_overlap.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
@@ -124,6 +127,33 @@ RailItem snapEntry(FreeformWorkspace& workspace, std::string id, std::set<Freefo
 
 // --- the magnet snap panel ---
 
+// The horseshoe magnet of the rail's snap entry, as a `size` pixel picture in `colour`: stroked
+// on a 24-unit grid like the rail's glyphs.
+QPixmap magnetPicture(const QColor& colour, int size) {
+    constexpr qreal kRatio = 2.0;
+    QPixmap pixmap(static_cast<int>(size * kRatio), static_cast<int>(size * kRatio));
+    pixmap.setDevicePixelRatio(kRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    p.setPen(QPen(colour, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath outer;
+    outer.moveTo(4, 3.5);
+    outer.lineTo(4, 12);
+    outer.arcTo(QRectF(4, 4, 16, 16), 180, 180);
+    outer.lineTo(20, 3.5);
+    outer.lineTo(15.5, 3.5);
+    outer.lineTo(15.5, 12);
+    outer.arcTo(QRectF(8.5, 8.5, 7, 7), 0, -180);
+    outer.lineTo(8.5, 3.5);
+    outer.closeSubpath();
+    p.drawPath(outer);
+    p.drawLine(QPointF(4, 8), QPointF(8.5, 8));
+    p.drawLine(QPointF(15.5, 8), QPointF(20, 8));
+    return pixmap;
+}
+
 QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
     const WorkspaceRef ref(workspace);
     const WorkspaceSettings& settings = workspace.settings();
@@ -135,6 +165,11 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
     column->setSpacing(10);
 
     auto* header = new QHBoxLayout();
+    auto* magnet = new QLabel(panel);
+    framework::setKey(magnet, QStringLiteral("snap-icon"));
+    magnet->setPixmap(magnetPicture(QColor::fromRgba(on ? kSnapOnColour : kSnapOffColour), 18));
+    magnet->setFixedSize(18, 18);
+    header->addWidget(magnet);
     header->addWidget(
         partitionLabel(QStringLiteral("ম্যাগনেট স্ন্যাপ"), 15, 800, panel_colors::kInk, panel), 1);
     auto* status =
@@ -144,6 +179,7 @@ QWidget* buildMagnetSnapPanel(FreeformWorkspace& workspace, QWidget* parent) {
     header->addWidget(status);
     auto* close = new BarCloseButton([panel] { framework::closeModal(panel); },
                                      QStringLiteral("snap-close"), panel);
+    close->setFixedSize(36, 36);
     header->addWidget(close);
     column->addLayout(header);
 
@@ -342,10 +378,20 @@ QWidget* sourcePlotsContent(FreeformWorkspace& workspace,
     summary->setWordWrap(true);
     column->addWidget(summary);
 
-    auto* toggle = new QCheckBox(QStringLiteral("মূল প্লটের রেখা দেখান"), body);
+    // A switch row: the title over its grey line, the switch at the end.
+    auto* switchRow = new QHBoxLayout();
+    auto* words = new QVBoxLayout();
+    words->setSpacing(1);
+    words->addWidget(
+        partitionLabel(QStringLiteral("মূল প্লটের রেখা দেখান"), 13, 700, panel_colors::kInk, body));
+    words->addWidget(partitionLabel(QStringLiteral("ড্যাশ দেওয়া বেগুনি রেখা"), 11, 500,
+                                    panel_colors::kMuted, body));
+    switchRow->addLayout(words, 1);
+    auto* toggle = new ::quillmark::kit::ToggleSwitch(showSourcePlots(workspace.document()),
+                                                      panel_colors::kAccent, body);
     framework::setKey(toggle, QStringLiteral("source-plots-toggle"));
-    toggle->setChecked(showSourcePlots(workspace.document()));
-    QObject::connect(toggle, &QCheckBox::toggled, body, [ref](bool on) {
+    toggle->setAccessibleName(QStringLiteral("মূল প্লটের রেখা দেখান"));
+    toggle->setOnToggle([ref, toggle](bool on) {
         FreeformWorkspace* ws = ref.get();
         if (!ws) return;
         ws->applyChange(
@@ -355,10 +401,10 @@ QWidget* sourcePlotsContent(FreeformWorkspace& workspace,
             },
             false);
         ws->refreshSelection();
+        toggle->setOn(showSourcePlots(ws->document()));
     });
-    column->addWidget(toggle);
-    column->addWidget(partitionLabel(QStringLiteral("ড্যাশ দেওয়া বেগুনি রেখা"), 11, 500,
-                                     panel_colors::kMuted, body));
+    switchRow->addWidget(toggle, 0, Qt::AlignVCenter);
+    column->addLayout(switchRow);
 
     const std::vector<SourcePlotShare> shares = sourcePlotShares(workspace, sources);
     const std::string unit = workspace.settings().measurementLiveAreaUnit;

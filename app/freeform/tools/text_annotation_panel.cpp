@@ -1,6 +1,5 @@
 #include "freeform/tools/text_annotation_panel.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "embedding/gcc_false_positive.h"
 #include "framework/keys.h"
@@ -29,6 +29,8 @@
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_ref.h"
 #include "shell/common/bengali_text.h"
+#include "shell/icons/font_icon.h"
+#include "shell/kits/kit_controls.h"
 #include "shell/kits/panel_controls.h"
 #include "shell/kits/partition_text_style.h"
 
@@ -73,6 +75,41 @@ QString rotationChipKey(double amount) {
     std::snprintf(buffer, sizeof buffer, "%.1f", std::abs(amount));
     return QStringLiteral("text-rot") + (amount < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
            QString::fromLatin1(buffer);
+}
+
+// The icon `name` as a fixed square label.
+QLabel* iconLabel(const char* name, const QColor& colour, int size, const char* key,
+                  QWidget* parent) {
+    auto* label = new QLabel(parent);
+    framework::setKey(label, QString::fromLatin1(key));
+    label->setPixmap(namedFontIcon(name, colour, size).pixmap(size, size));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+// A row of a bold title (and a grey line under it) with an on/off switch at its end, keyed
+// `key`; a tap on the switch reports the opposite of what it shows.
+::quillmark::kit::ToggleSwitch* switchRow(QVBoxLayout* column, const QString& key,
+                                          const QString& title, const QString& subtitle,
+                                          std::function<void(bool)> onToggle) {
+    QWidget* owner = column->parentWidget();
+    auto* row = new QHBoxLayout();
+    auto* words = new QVBoxLayout();
+    words->setSpacing(1);
+    words->addWidget(partitionLabel(title, 13, 700, panel_colors::kInk, owner));
+    if (!subtitle.isEmpty()) {
+        QLabel* line = partitionLabel(subtitle, 11, 500, panel_colors::kMuted, owner);
+        line->setWordWrap(true);
+        words->addWidget(line);
+    }
+    row->addLayout(words, 1);
+    auto* toggle = new ::quillmark::kit::ToggleSwitch(true, panel_colors::kAccent, owner);
+    framework::setKey(toggle, key);
+    toggle->setAccessibleName(title);
+    toggle->setOnToggle(std::move(onToggle));
+    row->addWidget(toggle, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    return toggle;
 }
 
 }  // namespace
@@ -161,8 +198,12 @@ TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
     const auto caption = [this](const char* words) {
         return partitionLabel(QString::fromUtf8(words), 12, 700, panel_colors::kMuted, this);
     };
-    column->addWidget(
-        partitionLabel(QStringLiteral("পরিকল্পনায় টেক্সট"), 16, 900, panel_colors::kInk, this));
+    auto* title = new QHBoxLayout();
+    title->setSpacing(8);
+    title->addWidget(iconLabel("text_fields", panel_colors::kAccent, 22, "text-panel-icon", this));
+    title->addWidget(
+        partitionLabel(QStringLiteral("পরিকল্পনায় টেক্সট"), 16, 900, panel_colors::kInk, this), 1);
+    column->addLayout(title);
 
     column->addWidget(caption("যোগ করা টেক্সট এডিট করুন"));
     items_ = new QComboBox(this);
@@ -195,28 +236,41 @@ TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
     sizeRow->addWidget(size_);
     sizeRow->addSpacing(12);
     sizeRow->addWidget(caption("অবস্থান"));
+    // One segmented control: the three segments side by side in one rounded frame.
+    auto* segments = new QFrame(this);
+    framework::setKey(segments, QStringLiteral("text-align"));
+    segments->setStyleSheet(QStringLiteral(
+        "QFrame#text-align{background:white;border:1px solid #E0E3DE;border-radius:9px;}"
+        "QPushButton{background:transparent;color:#0F1B2D;border:none;border-radius:7px;"
+        "padding:4px 10px;font-weight:700;}"
+        "QPushButton:checked{background:#103D32;color:white;}"));
+    auto* segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(2, 2, 2, 2);
+    segmentRow->setSpacing(0);
     const std::pair<const char*, const char*> alignments[] = {
         {"left", "বামে"}, {"center", "মাঝে"}, {"right", "ডানে"}};
     for (const auto& [value, label] : alignments) {
-        QPushButton* button =
-            chip(QString::fromUtf8(label),
-                 QStringLiteral("text-align-") + QString::fromLatin1(value), this);
+        auto* button = new QPushButton(QString::fromUtf8(label), segments);
+        framework::setKey(button, QStringLiteral("text-align-") + QString::fromLatin1(value));
+        button->setCursor(Qt::PointingHandCursor);
         button->setCheckable(true);
         const std::string align = value;
         connect(button, &QPushButton::clicked, this, [this, align] {
             values_.align = align;
             showValues();
         });
-        sizeRow->addWidget(button);
+        segmentRow->addWidget(button);
         aligns_.push_back(button);
     }
+    sizeRow->addWidget(segments);
     sizeRow->addStretch(1);
     column->addLayout(sizeRow);
 
-    bold_ = new QCheckBox(QStringLiteral("বোল্ড টেক্সট"), this);
-    framework::setKey(bold_, QStringLiteral("text-bold"));
-    connect(bold_, &QCheckBox::toggled, this, [this](bool on) { values_.bold = on; });
-    column->addWidget(bold_);
+    bold_ = switchRow(column, QStringLiteral("text-bold"), QStringLiteral("বোল্ড টেক্সট"), {},
+                      [this](bool on) {
+                          values_.bold = on;
+                          showValues();
+                      });
 
     column->addWidget(caption("রোটেশন ডিগ্রী"));
     rotation_ = new framework::TextField(this);
@@ -255,32 +309,43 @@ TextAnnotationPanel::TextAnnotationPanel(FreeformWorkspace& workspace,
     }
     column->addLayout(chips);
 
-    scale_ = new QCheckBox(QStringLiteral("নকশার সঙ্গে টেক্সট জুম হবে"), this);
-    framework::setKey(scale_, QStringLiteral("text-scale-with-plan"));
-    connect(scale_, &QCheckBox::toggled, this, [this](bool on) { values_.scaleWithPlan = on; });
-    column->addWidget(scale_);
-    column->addWidget(partitionLabel(QStringLiteral("প্রিন্টে সঠিক অনুপাতের জন্য এটি চালু রাখুন।"), 11,
-                                     500, panel_colors::kMuted, this));
+    scale_ = switchRow(column, QStringLiteral("text-scale-with-plan"),
+                       QStringLiteral("নকশার সঙ্গে টেক্সট জুম হবে"),
+                       QStringLiteral("প্রিন্টে সঠিক অনুপাতের জন্য এটি চালু রাখুন।"), [this](bool on) {
+                           values_.scaleWithPlan = on;
+                           showValues();
+                       });
 
+    auto* infoBox = new QFrame(this);
+    framework::setKey(infoBox, QStringLiteral("text-info"));
+    infoBox->setStyleSheet(QStringLiteral(
+        "QFrame#text-info{background:#EEF2FF;border:1px solid #C7D2FE;border-radius:10px;}"));
+    auto* infoRow = new QHBoxLayout(infoBox);
+    infoRow->setContentsMargins(10, 8, 10, 8);
+    infoRow->setSpacing(8);
+    infoRow->addWidget(iconLabel("info", QColor(0x4F, 0x46, 0xE5), 18, "text-info-icon", infoBox),
+                       0, Qt::AlignTop);
     auto* info = partitionLabel(
         QStringLiteral("নতুন টেক্সট ক্যানভাসের মাঝখানে বসবে; জুম/প্রিন্টেও অবস্থান ঠিক থাকবে।\n"
                        "ক্যানভাসে টেক্সটে ট্যাপ করে এডিট/ডিলিট করুন, টেনে সরান, আর নিচের ডান "
                        "হ্যান্ডেল টেনে সাইজ বদলান।\n"
                        "উপরের বেগুনি গোল হ্যান্ডেল টেনে হাতে রোটেট করুন, অথবা ডিগ্রী লিখুন।"),
-        11, 500, panel_colors::kMuted, this);
+        11, 500, panel_colors::kInk, infoBox);
     info->setWordWrap(true);
-    column->addWidget(info);
+    infoRow->addWidget(info, 1);
+    column->addWidget(infoBox);
 
     auto* footer = new QHBoxLayout();
     auto* remover = new OutlineActionButton(
-        QStringLiteral("text-delete"), QStringLiteral("ডিলিট"), [this] { remove(); }, {}, 40, true,
-        this);
+        QStringLiteral("text-delete"), QStringLiteral("ডিলিট"), [this] { remove(); },
+        namedFontIcon("delete", panel_colors::kDanger, 18), 40, true, this);
     delete_ = remover;
     footer->addWidget(remover);
-    footer->addWidget(new FilledActionButton(
-                          QStringLiteral("text-save"), QStringLiteral("টেক্সট যোগ / সেভ"),
-                          [this] { save(); }, {}, std::nullopt, 40, this),
-                      1);
+    footer->addWidget(
+        new FilledActionButton(
+            QStringLiteral("text-save"), QStringLiteral("টেক্সট যোগ / সেভ"), [this] { save(); },
+            namedFontIcon("check", Qt::white, 18), std::nullopt, 40, this),
+        1);
     column->addLayout(footer);
 
     selectText(std::move(textId), false);
@@ -340,10 +405,8 @@ void TextAnnotationPanel::showValues() {
     }
     for (QPushButton* align : aligns_)
         align->setChecked(align->objectName() == QStringLiteral("text-align-") + qs(values_.align));
-    const QSignalBlocker boldBlock(bold_);
-    bold_->setChecked(values_.bold);
-    const QSignalBlocker scaleBlock(scale_);
-    scale_->setChecked(values_.scaleWithPlan);
+    bold_->setOn(values_.bold);
+    scale_->setOn(values_.scaleWithPlan);
     delete_->setEnabled(selected_.has_value());
 }
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,6 +24,10 @@ class FreeformWorkspace;
 
 namespace quillmark::framework {
 class TextField;
+}
+
+namespace quillmark::kit {
+class ToggleSwitch;
 }
 
 namespace quillmark::freeform {
@@ -80,8 +83,8 @@ class TextAnnotationPanel : public QWidget {
     QPlainTextEdit* content_ = nullptr;
     framework::TextField* size_ = nullptr;
     framework::TextField* rotation_ = nullptr;
-    QCheckBox* bold_ = nullptr;
-    QCheckBox* scale_ = nullptr;
+    ::quillmark::kit::ToggleSwitch* bold_ = nullptr;
+    ::quillmark::kit::ToggleSwitch* scale_ = nullptr;
     QPushButton* delete_ = nullptr;
     QWidget* colourSlot_ = nullptr;
     kit::ColourSwatchRow* colourRow_ = nullptr;

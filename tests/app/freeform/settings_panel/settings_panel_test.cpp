@@ -23,6 +23,7 @@
 #include "freeform/store/project_store.h"
 #include "freeform/workspace/freeform_workspace.h"
 #include "freeform/workspace/workspace_settings_store.h"
+#include "shell/kits/kit_controls.h"
 #include "tests/app/shell/kits/kit_fixture.h"
 
 namespace quillmark::freeform {
@@ -73,6 +74,8 @@ class SettingsPanelTest : public KitFixture {
     }
     bool checked(const QString& key) {
         auto* button = control(key);
+        if (auto* toggle = qobject_cast<::quillmark::kit::OnOffControl*>(button))
+            return toggle->isOn();
         return button && button->isChecked();
     }
     QString text(const QString& key) {

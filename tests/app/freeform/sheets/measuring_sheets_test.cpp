@@ -92,8 +92,9 @@ TEST_F(MeasuringSheetsTest, MainSideSheetHasTheHintAndSixRows) {
                                         "main-side-label-larger", "main-sides-label-smaller",
                                         "main-sides-label-larger", "main-side-label-reset"}));
     const std::vector<bool> keepOpen = {false, true, true, true, true, false};
-    const std::vector<MenuGlyph> glyphs = {MenuGlyph::edit,  MenuGlyph::minus, MenuGlyph::plus,
-                                           MenuGlyph::minus, MenuGlyph::plus,  MenuGlyph::reset};
+    const std::vector<MenuGlyph> glyphs = {MenuGlyph::edit,         MenuGlyph::textDecrease,
+                                           MenuGlyph::textIncrease, MenuGlyph::fontSize,
+                                           MenuGlyph::fontSize,     MenuGlyph::restart};
     for (std::size_t i = 0; i < sheet->actions.size(); ++i) {
         EXPECT_EQ(sheet->actions[i].keepOpen, keepOpen[i]) << i;
         EXPECT_FALSE(sheet->actions[i].destructive) << i;
@@ -254,7 +255,7 @@ TEST_F(ManualDiagonalSheetTest, OffersDeletionWhileNotConfirmed) {
     EXPECT_EQ(labelsOf(*sheet), std::vector<std::string>{"কর্ণ মুছুন"});
     EXPECT_EQ(keysOf(*sheet), std::vector<std::string>{"manual-diagonal-delete"});
     EXPECT_TRUE(sheet->actions[0].destructive);
-    EXPECT_EQ(sheet->actions[0].icon, std::optional(MenuGlyph::remove));
+    EXPECT_EQ(sheet->actions[0].icon, std::optional(MenuGlyph::bin));
 
     const std::size_t depth = undoDepth();
     press(*sheet, "manual-diagonal-delete");

@@ -72,7 +72,7 @@ TEST_F(TracingSheetTest, CornerSheetShowsTheAngleAndSelectsTheTracedVertex) {
         EXPECT_EQ(keysOf(*sheet), std::vector<std::string>{"mouza-point-delete"});
         EXPECT_TRUE(sheet->actions[0].destructive);
         EXPECT_FALSE(sheet->actions[0].keepOpen);
-        EXPECT_EQ(sheet->actions[0].icon, std::optional(freeform::MenuGlyph::remove));
+        EXPECT_EQ(sheet->actions[0].icon, std::optional(freeform::MenuGlyph::bin));
         EXPECT_EQ(selected(), std::optional(c.vertex));
     }
 }
@@ -120,7 +120,7 @@ TEST_F(TracingSheetTest, AddingAPointOnALineSplitsTheSide) {
     EXPECT_EQ(labelsOf(*sheet), std::vector<std::string>{"নতুন point যোগ করুন"});
     EXPECT_EQ(keysOf(*sheet), std::vector<std::string>{"mouza-point-add"});
     EXPECT_FALSE(sheet->actions[0].destructive);
-    EXPECT_EQ(sheet->actions[0].icon, std::optional(freeform::MenuGlyph::plus));
+    EXPECT_EQ(sheet->actions[0].icon, std::optional(freeform::MenuGlyph::add));
 
     press(*sheet, "mouza-point-add");
     ASSERT_EQ(plot(0).points.size(), 5u);

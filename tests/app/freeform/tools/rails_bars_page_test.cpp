@@ -5,7 +5,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -30,6 +29,7 @@
 #include "freeform/tools/text_annotation_panel.h"
 #include "freeform/workspace/workspace_attachments.h"
 #include "shell/common/bengali_text.h"
+#include "shell/kits/kit_controls.h"
 #include "tests/app/freeform/assembly/divider_page.h"
 #include "tests/app/freeform/support/unknown_commands.h"
 #include "tests/app/freeform/tools/field_typing.h"
@@ -384,12 +384,14 @@ TEST_F(FreeformRailPage, AMergedPlotPreviewsWhatEachPlotTookOfItsSources) {
     EXPECT_EQ(lines.filter(QStringLiteral("  দাগ 101 থেকে ")).size(), 2)
         << lines.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("থেকে")).size(), 3) << "A from both, ভাগ ২ from one";
-    auto* toggle = findShown<QCheckBox>(QStringLiteral("source-plots-toggle"));
-    ASSERT_NE(toggle, nullptr);
+    auto* toggle = findShown<::quillmark::kit::ToggleSwitch>(QStringLiteral("source-plots-toggle"));
+    ASSERT_NE(toggle, nullptr) << "the source lines are not shown by a switch";
+    EXPECT_TRUE(toggle->isOn());
     const std::size_t undoDepth = ws->undoHistory().undoStack().size();
-    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(8, toggle->height() / 2));
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
     quillmark::testing::pumpTurns(3);
     EXPECT_EQ(ws->document().unknownKeys.value("showSourcePlots", true), false);
+    EXPECT_FALSE(toggle->isOn()) << "the switch does not show the change";
     EXPECT_EQ(ws->undoHistory().undoStack().size(), undoDepth);
     closeDialogs();
     EXPECT_FALSE(rail("part-source-plots")->spec().selected);
