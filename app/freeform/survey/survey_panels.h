@@ -177,7 +177,7 @@ class SurveyFileSummaryCard : public QFrame {
     QLabel* name_ = nullptr;
     QLabel* line_ = nullptr;
     QWidget* chips_ = nullptr;
-    kit::WrapLayout* chipLayout_ = nullptr;
+    ::quillmark::kit::WrapLayout* chipLayout_ = nullptr;
 };
 
 // --- Boundary statistics ------------------------------------------------------------------------
