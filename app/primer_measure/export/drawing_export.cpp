@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "cad/cad_view_edits.h"
+#include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/measure_auto_dimensions.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_item_queries.h"

@@ -160,7 +160,7 @@ TEST_F(ProjectZipTest, BareJsonAndForeignZipAndDamagedZip) {
 }
 
 TEST_F(ProjectZipTest, OversizedFileIsRefusedBeforeReading) {
-    std::vector<std::uint8_t> huge(storage::kLegacyMaxInputBytes + 1, ' ');
+    std::vector<std::uint8_t> huge(cad::kLegacyMaxInputBytes + 1, ' ');
     huge[0] = 'P';
     huge[1] = 'K';
     EXPECT_THROW(readQmeText(huge), EasyProjectZipError);

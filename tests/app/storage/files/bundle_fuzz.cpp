@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const quillmark::storage::ZipFormatError&) {
     }
     try {
-        const auto project = quillmark::storage::importLegacyQmeBytes(
+        const auto project = quillmark::cad::importLegacyQmeBytes(
             std::span(data, size), [] { return std::string("00000000000000000000000000000000"); });
         if (!project.is_object() || project["version"] != "qmk-measure-v1") __builtin_trap();
     } catch (const quillmark::storage::StorageFormatError&) {
