@@ -32,6 +32,6 @@ framework::Future<std::optional<primer::BoundaryChoice>> chooseSurveyBoundary(
 
 // The step for `file` just placed on the workspace's drawing; answers whether a plot was closed.
 framework::Future<bool> offerPlacedSurveyBoundary(EasyWorkspace& workspace,
-                                                  const freeform::survey::ParsedPointFile& file);
+                                                  const survey::ParsedPointFile& file);
 
 }  // namespace quillmark::easy

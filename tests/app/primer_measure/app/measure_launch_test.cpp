@@ -248,8 +248,8 @@ TEST_F(MeasureLaunch, APointFileFromOutsideRunsTheSurveyImport) {
     const std::vector<std::uint8_t> bytes(csv.begin(), csv.end());
     PrimerMeasureArguments arguments;
     arguments.surveySourceBytes = bytes;
-    arguments.surveyImport = SurveyImport{std::any(freeform::survey::readSurveyPointBytes(bytes)),
-                                          QStringLiteral("৪টি পয়েন্ট")};
+    arguments.surveyImport =
+        SurveyImport{std::any(survey::readSurveyPointBytes(bytes)), QStringLiteral("৪টি পয়েন্ট")};
     arguments.name = QStringLiteral("field");  // the router hands the file's stem
     arguments.writable = false;
     MeasureEditorState& state = launch(std::move(arguments));

@@ -12,7 +12,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Four corners of a 30 × 20 field and a fifth point inside it, easting and northing in feet.
-std::vector<primer::SurveyPoint> fieldPoints() {
+std::vector<survey::SurveyPoint> fieldPoints() {
     return {{"P1", 1000, 500, std::nullopt, "", "", std::nullopt, std::nullopt},
             {"P2", 1030, 500, std::nullopt, "", "", std::nullopt, std::nullopt},
             {"P3", 1030, 520, 4.5, "খুঁটি", "", std::nullopt, std::nullopt},

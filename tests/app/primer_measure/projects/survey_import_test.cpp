@@ -59,8 +59,8 @@ class SurveyImportTest : public ScreenFixture {
             offeredName = initial;
             return framework::readyFuture(nameAnswer);
         };
-        s.importDialog = [this](QWidget*, std::optional<freeform::survey::ParsedPointTable> table,
-                                freeform::survey::ParsedPointFile parsed,
+        s.importDialog = [this](QWidget*, std::optional<survey::ParsedPointTable> table,
+                                survey::ParsedPointFile parsed,
                                 std::optional<std::vector<std::uint8_t>>) {
             dialogHadTable = table.has_value();
             if (!acceptColumns) {
@@ -185,7 +185,7 @@ TEST_F(SurveyImportTest, PointFileBecomesTheSurveyDrawingOfANewProject) {
 TEST_F(SurveyImportTest, BoundaryThroughThePointsLiesOnTheDrawnPoints) {
     ASSERT_EQ(run(), std::optional<bool>(true));
     const cad::CadDrawing drawing = cad::cadDrawingFromStored(*editor->cadDrawing);
-    const std::vector<primer::SurveyPoint> points = primer::measureSurveyPoints(*editor);
+    const std::vector<survey::SurveyPoint> points = primer::measureSurveyPoints(*editor);
     ASSERT_EQ(points.size(), 4u);
     const std::optional<primer::PlaneRing> ring =
         primer::boundaryPoints(*editor, points, {0, 1, 2, 3});
@@ -212,7 +212,7 @@ TEST_F(SurveyImportTest, AChosenOrderBecomesTheBoundaryPlotOnThePoints) {
     ASSERT_TRUE(pumpUntil([&] { return editor->document.items.size() == 1; }));
     const auto& plot = editor->document.items.front();
     EXPECT_EQ(plot.kind, "plot");
-    const std::vector<primer::SurveyPoint> points = primer::measureSurveyPoints(*editor);
+    const std::vector<survey::SurveyPoint> points = primer::measureSurveyPoints(*editor);
     const std::optional<primer::PlaneRing> ring =
         primer::boundaryPoints(*editor, points, {0, 1, 2, 3});
     ASSERT_TRUE(ring.has_value());

@@ -91,7 +91,7 @@ class SurveyBoundary : public SurveyFixture {
         QTest::mouseClick(button, Qt::LeftButton);
         pumpTurns();
     }
-    std::vector<primer::SurveyPoint> points;
+    std::vector<survey::SurveyPoint> points;
 };
 
 TEST_F(SurveyBoundary, PickingShowsSidesAndAreaAndMakesALine) {

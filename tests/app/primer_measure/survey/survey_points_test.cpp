@@ -29,7 +29,7 @@ namespace quillmark::testing {
 namespace {
 
 using primer::NewSurveyPointFields;
-using primer::SurveyPoint;
+using survey::SurveyPoint;
 using Json = nlohmann::ordered_json;
 
 TEST(SurveyPointName, ProposedName) {
@@ -142,7 +142,7 @@ TEST_F(SurveyPoints, PanelRowsUpToFiveHundred) {
         SCOPED_TRACE(count);
         std::vector<SurveyPoint> many;
         for (std::size_t i = 0; i < count; ++i) many.push_back(point(std::to_string(i + 1), i, i));
-        editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(many);
+        editor->document.projectMap["surveyPoints"] = survey::surveyPointsJson(many);
         editor->document.projectMap.erase("surveyCrs");
         shown = panel();
         const std::size_t rows = std::min<std::size_t>(count, 500);
@@ -211,7 +211,7 @@ TEST_F(SurveyPoints, AddRefusedWithoutSurvey) {
 
 TEST_F(SurveyPoints, DeleteRemovesEveryDuplicateInOneStep) {
     points.push_back(point("2", 5, 5));
-    editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(points);
+    editor->document.projectMap["surveyPoints"] = survey::surveyPointsJson(points);
     primer::deleteSurveyPoint(*state, "nope");
     EXPECT_TRUE(undoLabels().empty());
 

@@ -14,7 +14,7 @@ namespace {
 
 using namespace quillmark;
 using namespace quillmark::testing;
-using primer::SurveyPoint;
+using survey::SurveyPoint;
 using Json = nlohmann::ordered_json;
 
 // A 30 x 20 rectangle in survey units, corners listed out of order.
@@ -32,7 +32,7 @@ class SurveyBoundary : public PrimerFixture {
         editor->autosaveDelay = std::chrono::seconds(60);
         editor->documentOpen = true;
         editor->cadDrawing = Json{{"layers", Json::array({"SURVEY_POINTS"})}};
-        editor->document.projectMap["surveyPoints"] = primer::surveyPointsJson(kCorners);
+        editor->document.projectMap["surveyPoints"] = survey::surveyPointsJson(kCorners);
     }
     void clearMessage() {
         host->removeCurrentSnackBar();
