@@ -22,8 +22,8 @@
 
 namespace quillmark::easy {
 
-using printdesk::PdDocument;
-using printdesk::PdElement;
+using print_page::PdDocument;
+using print_page::PdElement;
 using printdesk::PdJson;
 
 namespace {
@@ -116,7 +116,7 @@ double clampReportFactor(double value) {
 PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
                                      const PrintReportSelection& selection,
                                      const PrintReportSettings& settings) {
-    printdesk::PdDocumentInit init;
+    print_page::PdDocumentInit init;
     init.header = PdJson{
         {"template", PdJson{{"id", "bd-royal-a4"}}},
         {"flowBodyRect", PdJson::array({0, 0, kSurveyReportBodyWidth, kSurveyReportBodyHeight})},
@@ -132,8 +132,8 @@ PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
         chosenPlotIndexes(model, selection));
     if (!handoff) return document;
     (*handoff)["map"]["scaleLabel"] = "";
-    const auto intake = printdesk::importHandoffInto(document, *handoff);
-    if (intake.kind == printdesk::PdIntakeKind::invalid) return document;
+    const auto intake = print_page::importHandoffInto(document, *handoff);
+    if (intake.kind == PdIntakeKind::invalid) return document;
 
     PdElement* element = document.elementById(kDrawingElementId);
     if (!element) return document;
@@ -185,7 +185,7 @@ SurveyReportFrame surveyReportFrame(const EasyWorkspaceModel& model,
     if (const PdElement* element = document.elementById(kDrawingElementId)) {
         const auto trueScale = printdesk::looseDouble(element->at("trueScale"));
         if (trueScale && *trueScale > 0) {
-            const double ratio = printdesk::drawingScale(*element) / *trueScale;
+            const double ratio = print_page::drawingScale(*element) / *trueScale;
             frame.texts.push_back(
                 {"প্রিন্ট স্কেল: মূলের " + formatBengaliDigits(twoDigitsFixed(ratio)) + " গুণ", 148, 328,
                  "left", 28, 600, "#334155"});
@@ -232,7 +232,7 @@ void renderSurveyReportPage(QPainter& painter, const EasyWorkspaceModel& model,
     }
 
     if (!document.elements.empty()) {
-        const printdesk::PageRecording recording = printdesk::recordPage(document);
+        const print_page::PageRecording recording = print_page::recordPage(document);
         painter.save();
         QPainterPath clip;
         clip.addRect(QRectF(140, 390, 2200, 2658));
@@ -240,10 +240,10 @@ void renderSurveyReportPage(QPainter& painter, const EasyWorkspaceModel& model,
         painter.translate(140, 390);
         painter.scale(kSurveyReportBodyScale, kSurveyReportBodyScale);
         // Without an image source the page's pictures stay unpainted; paths and texts are drawn.
-        printdesk::replayVectorOps(painter, recording.ops,
-                                   printdesk::PdImageLookup([](const std::string&) {
-                                       return static_cast<const QImage*>(nullptr);
-                                   }));
+        print_page::replayVectorOps(painter, recording.ops,
+                                    print_page::PdImageLookup([](const std::string&) {
+                                        return static_cast<const QImage*>(nullptr);
+                                    }));
         painter.restore();
     }
 

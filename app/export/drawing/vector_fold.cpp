@@ -11,7 +11,7 @@
 #include "shell/images/image_decoding.h"
 #include "shell/images/pd_data_url.h"
 
-namespace quillmark::printdesk {
+namespace quillmark::drawing_export {
 
 namespace {
 
@@ -47,7 +47,7 @@ PdfTextAlign writerAlign(PdTextAlign align) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> imageBytesOfSource(const std::string& key) {
-    const std::optional<DataUrlContent> content = readDataUrl(key);
+    const std::optional<printdesk::DataUrlContent> content = printdesk::readDataUrl(key);
     if (!content || content->bytes.empty()) return std::nullopt;
     if (writerDecodes(content->bytes)) {
         return std::vector<std::uint8_t>(content->bytes.begin(), content->bytes.end());
@@ -114,4 +114,4 @@ void recordCanvas(DrawingRecording& recording, const VectorOpList& ops,
     for (std::size_t open = opacity.size(); open > 1; --open) recording.restore();
 }
 
-}  // namespace quillmark::printdesk
+}  // namespace quillmark::drawing_export

@@ -12,13 +12,13 @@
 
 namespace quillmark {
 
-using printdesk::PdVecPoint;
-using printdesk::PdVecRect;
-using printdesk::VectorCanvas;
+using drawing_export::PdVecPoint;
+using drawing_export::PdVecRect;
+using drawing_export::VectorCanvas;
 using svgtext::isSpace;
 using svgtext::startsWith;
 using svgtext::trim;
-namespace vpath = printdesk::vpath;
+namespace vpath = drawing_export::vpath;
 
 namespace {
 

@@ -196,7 +196,8 @@ std::optional<ArgbColour> parseSvgColour(std::optional<std::string_view> text,
     const std::string value = lower(trim(*text));
     if (value.empty() || value == "none" || startsWith(value, "url(")) return std::nullopt;
     if (value == "currentcolor") return currentColour.value_or(kOpaqueBlack);
-    if (value[0] == '#') return printdesk::parseHexColour(printdesk::PdJson(value), kOpaqueBlack);
+    if (value[0] == '#')
+        return drawing_export::parseHexColour(printdesk::PdJson(value), kOpaqueBlack);
     if (const auto colour = rgbFunction(value)) return colour;
     for (const NamedColour& named : kColourTable) {
         if (named.name == value) return named.colour;

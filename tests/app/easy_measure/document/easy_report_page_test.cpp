@@ -20,7 +20,7 @@ namespace quillmark::easy {
 namespace {
 
 using namespace report_test;
-using printdesk::PdDocument;
+using print_page::PdDocument;
 using printdesk::PdJson;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -93,7 +93,7 @@ TEST_F(SurveyReportPage, WithoutPlotsThePageHasNoDrawingButKeepsItsBody) {
 TEST_F(SurveyReportPage, TheDrawingGrowsAboutItsCentreAndTakesTheFactors) {
     addPlots();
     const PdDocument plain = buildSurveyReportDocument(model, allPlots(), {});
-    const printdesk::PdElement* base = plain.elementById("pd2-drawing-main");
+    const print_page::PdElement* base = plain.elementById("pd2-drawing-main");
     ASSERT_NE(base, nullptr);
     const double w = base->at("w").get<double>();
     const double h = base->at("h").get<double>();
@@ -107,7 +107,7 @@ TEST_F(SurveyReportPage, TheDrawingGrowsAboutItsCentreAndTakesTheFactors) {
     settings.sideLabelScale = 0.5;
     settings.lineScale = 0.05;
     const PdDocument grown = buildSurveyReportDocument(model, allPlots(), settings);
-    const printdesk::PdElement* e = grown.elementById("pd2-drawing-main");
+    const print_page::PdElement* e = grown.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     EXPECT_DOUBLE_EQ(e->at("w").get<double>(), w * 8);
     EXPECT_DOUBLE_EQ(e->at("h").get<double>(), h * 8);
@@ -136,7 +136,7 @@ TEST_F(SurveyReportPage, LabelPositionRewritesEverySideLabel) {
         PrintReportSettings settings;
         settings.sideLabelPosition = c.position;
         const PdDocument document = buildSurveyReportDocument(model, allPlots(), settings);
-        const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+        const print_page::PdElement* e = document.elementById("pd2-drawing-main");
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->text("sideLabelMode"), c.mode);
         EXPECT_FALSE(e->at("sideLabelPerPlot").get<bool>());
@@ -174,7 +174,7 @@ TEST_F(SurveyReportPage, APlotThatHidesItsLabelsKeepsOutlineAndRowButNoLabels) {
     addPlots();
     model.drawing().plots[0].labelsHidden = true;
     const PdDocument document = buildSurveyReportDocument(model, allPlots(), {});
-    const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+    const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     const PdJson& raw = *e->rawPayload();
     ASSERT_EQ(raw.at("shapes").size(), 2u);
@@ -188,7 +188,7 @@ TEST_F(SurveyReportPage, APlotThatHidesItsLabelsKeepsOutlineAndRowButNoLabels) {
     }
     EXPECT_GT(secondPlotLabels, 0);
     // Both plots keep their row in the plot table.
-    const printdesk::PdElement* table = nullptr;
+    const print_page::PdElement* table = nullptr;
     for (const auto& element : document.elements) {
         if (element.type() == "table") table = &element;
     }
@@ -210,7 +210,7 @@ TEST_F(SurveyReportPage, RoadsTakeNoSerialAndPlotsAreNamedByDagNumberFirst) {
     for (const char* id : {"plot:0", "plot:1", "plot:2", "plot:3"}) model.selection.add(id);
 
     const PdDocument document = buildSurveyReportDocument(model, allPlots(), {});
-    const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+    const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     const PdJson& raw = *e->rawPayload();
     EXPECT_EQ(printdesk::jsonText(raw.at("shapes")[0], "plotRole"), "road");
@@ -230,7 +230,7 @@ TEST_F(SurveyReportPage, RoadsTakeNoSerialAndPlotsAreNamedByDagNumberFirst) {
     ASSERT_EQ(identities.count(2), 1u);
     EXPECT_EQ(printdesk::jsonText(identities[2], "text"), "২");
 
-    const printdesk::PdElement* table = nullptr;
+    const print_page::PdElement* table = nullptr;
     for (const auto& element : document.elements) {
         if (element.type() == "table") table = &element;
     }
@@ -325,13 +325,13 @@ TEST_F(SurveyReportPage, MapScaleLinesWithAMapLayer) {
 
         // With a map scale the drawing has a true scale, and the print scale line tells the
         // drawing's size against it.
-        const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+        const print_page::PdElement* e = document.elementById("pd2-drawing-main");
         ASSERT_NE(e, nullptr);
         const double trueScale = printdesk::looseDoubleOr(e->at("trueScale"), 0);
         ASSERT_GT(trueScale, 0);
         const ReportText* print = textStartingWith(frame, "প্রিন্ট স্কেল: মূলের ");
         ASSERT_NE(print, nullptr);
-        const double ratio = printdesk::drawingScale(*e) / trueScale;
+        const double ratio = print_page::drawingScale(*e) / trueScale;
         EXPECT_EQ(print->text,
                   "প্রিন্ট স্কেল: মূলের " + formatBengaliDigits(toStringAsFixed(ratio, 2)) + " গুণ");
         EXPECT_EQ(print->y, 328);

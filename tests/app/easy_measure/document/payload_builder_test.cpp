@@ -345,8 +345,8 @@ class SurveyReportFromPayload : public PayloadBuilder {
 TEST_F(SurveyReportFromPayload, CarriesDimensionsHatchesAndTheCollisionPass) {
     model.drawing().dimensions[0].plotIdx = 0;
     const PrintReportSelection selection = chosen({"plot:0", "plot:1"});
-    const printdesk::PdDocument document = buildSurveyReportDocument(model, selection, {});
-    const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+    const print_page::PdDocument document = buildSurveyReportDocument(model, selection, {});
+    const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     const PdJson& raw = *e->rawPayload();
     ASSERT_EQ(raw.at("shapes").size(), 2u);  // no lines in the report
@@ -368,8 +368,8 @@ TEST_F(SurveyReportFromPayload, TrueScaleAndPrintRatioStayTheMapScale) {
     model.drawing().plots[0] = rectangle(0, 0, 700, 300, "ক");
     model.drawing().plots[1] = rectangle(700, 0, 400, 300, "খ");
     const PrintReportSelection selection = chosen({"plot:0", "plot:1"});
-    const printdesk::PdDocument document = buildSurveyReportDocument(model, selection, {});
-    const printdesk::PdElement* e = document.elementById("pd2-drawing-main");
+    const print_page::PdDocument document = buildSurveyReportDocument(model, selection, {});
+    const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     // Page units per foot: 96 per inch at 16 inches to the mile, whatever the canvas unit.
     const double trueScale = printdesk::looseDoubleOr(e->at("trueScale"), 0);
@@ -384,10 +384,10 @@ TEST_F(SurveyReportFromPayload, TrueScaleAndPrintRatioStayTheMapScale) {
     EXPECT_TRUE(found);
     PrintReportSettings twice;
     twice.scale = 2;
-    const printdesk::PdDocument grown = buildSurveyReportDocument(model, selection, twice);
-    const printdesk::PdElement* g = grown.elementById("pd2-drawing-main");
+    const print_page::PdDocument grown = buildSurveyReportDocument(model, selection, twice);
+    const print_page::PdElement* g = grown.elementById("pd2-drawing-main");
     ASSERT_NE(g, nullptr);
-    EXPECT_NEAR(printdesk::drawingScale(*g) / trueScale, 2, 1e-9);
+    EXPECT_NEAR(print_page::drawingScale(*g) / trueScale, 2, 1e-9);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "canvas_test_support.h"
 #include "export/print_page/model/pd_files.h"
 #include "export/print_page/model/pd_merge_keys.h"
+#include "tools/print_desk/print_page_names.h"
 #include "tools/print_desk/screen/pd_label_drag.h"
 
 using namespace pdcanvas;
