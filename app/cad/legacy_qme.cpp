@@ -13,9 +13,6 @@ namespace quillmark::cad {
 using storage::decodeStrictJsonObject;
 using storage::newProjectId;
 using storage::StorageFormatError;
-using storage::ZipEntry;
-using storage::ZipFormatError;
-using storage::ZipReader;
 
 namespace {
 

@@ -26,7 +26,7 @@ using drawing_export::LayoutPoint;
 using drawing_export::LayoutSegment;
 using drawing_export::PayloadLabelLayout;
 using drawing_export::PayloadLabelSpec;
-using printdesk::PdJson;
+using loose_json::PdJson;
 
 namespace {
 

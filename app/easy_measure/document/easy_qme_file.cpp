@@ -56,8 +56,8 @@ std::optional<std::string> readQmeText(std::span<const std::uint8_t> bytes) {
     }
     if (bytes.size() < 4 || bytes[0] != 'P' || bytes[1] != 'K') return strictUtf8(bytes);
     try {
-        const storage::ZipReader zip(bytes, cad::kLegacyMaxZipEntries);
-        for (const storage::ZipEntry& entry : zip.entries()) {
+        const ZipReader zip(bytes, cad::kLegacyMaxZipEntries);
+        for (const ZipEntry& entry : zip.entries()) {
             if (entry.isFolder()) continue;
             if (!QString::fromStdString(entry.name).toLower().endsWith(QStringLiteral(".qme"))) {
                 continue;
@@ -70,7 +70,7 @@ std::optional<std::string> readQmeText(std::span<const std::uint8_t> bytes) {
             return strictUtf8(content);
         }
         return std::nullopt;
-    } catch (const storage::ZipFormatError& error) {
+    } catch (const ZipFormatError& error) {
         throw EasyProjectZipError(error.what());
     }
 }

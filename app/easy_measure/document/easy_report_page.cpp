@@ -22,9 +22,9 @@
 
 namespace quillmark::easy {
 
+using loose_json::PdJson;
 using print_page::PdDocument;
 using print_page::PdElement;
-using printdesk::PdJson;
 
 namespace {
 
@@ -56,7 +56,7 @@ std::vector<int> chosenPlotIndexes(const EasyWorkspaceModel& model,
 }
 
 double number(const PdElement& element, const char* key, double fallback) {
-    return printdesk::looseDoubleOr(element.at(key), fallback);
+    return loose_json::looseDoubleOr(element.at(key), fallback);
 }
 
 std::string twoDigitsFixed(double value) {
@@ -148,7 +148,7 @@ PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
     element->set("y", cy - h * k / 2);
     element->set("centerMul", clampReportFactor(settings.centerTextScale));
     element->set("sideMul", clampReportFactor(settings.sideLabelScale));
-    element->set("lineMul", printdesk::looseDoubleNonZeroOr(element->at("lineMul"), 1) *
+    element->set("lineMul", loose_json::looseDoubleNonZeroOr(element->at("lineMul"), 1) *
                                 clampReportFactor(settings.lineScale));
 
     const std::string& mode = settings.sideLabelPosition;
@@ -158,7 +158,7 @@ PdDocument buildSurveyReportDocument(const EasyWorkspaceModel& model,
     if (PdJson* raw = element->rawPayload()) {
         if (raw->contains("labels") && (*raw)["labels"].is_array()) {
             for (PdJson& label : (*raw)["labels"]) {
-                if (!label.is_object() || printdesk::jsonText(label, "kind") != "seg") continue;
+                if (!label.is_object() || loose_json::jsonText(label, "kind") != "seg") continue;
                 label.erase("sideMode");
                 label["placement"] = mode == "line" ? std::string("middle") : mode;
             }
@@ -183,7 +183,7 @@ SurveyReportFrame surveyReportFrame(const EasyWorkspaceModel& model,
     frame.texts.push_back({mainScale, 148, 288, "left", 32, 600, "#1F2937"});
 
     if (const PdElement* element = document.elementById(kDrawingElementId)) {
-        const auto trueScale = printdesk::looseDouble(element->at("trueScale"));
+        const auto trueScale = loose_json::looseDouble(element->at("trueScale"));
         if (trueScale && *trueScale > 0) {
             const double ratio = print_page::drawingScale(*element) / *trueScale;
             frame.texts.push_back(

@@ -6,19 +6,19 @@
 
 namespace quillmark::drawing_export {
 
-using printdesk::deepEqualsJson;
-using printdesk::jsonAt;
-using printdesk::jsonListOrEmpty;
-using printdesk::jsonMapOrEmpty;
-using printdesk::jsonRoundTripCopy;
-using printdesk::jsonText;
-using printdesk::looseDouble;
-using printdesk::looseDoubleNonZeroOr;
-using printdesk::looseDoubleOr;
-using printdesk::looseTruth;
-using printdesk::parseJsonObject;
-using printdesk::PdJson;
-using printdesk::putKey;
-using printdesk::tryJsonDecode;
+using loose_json::deepEqualsJson;
+using loose_json::jsonAt;
+using loose_json::jsonListOrEmpty;
+using loose_json::jsonMapOrEmpty;
+using loose_json::jsonRoundTripCopy;
+using loose_json::jsonText;
+using loose_json::looseDouble;
+using loose_json::looseDoubleNonZeroOr;
+using loose_json::looseDoubleOr;
+using loose_json::looseTruth;
+using loose_json::parseJsonObject;
+using loose_json::PdJson;
+using loose_json::putKey;
+using loose_json::tryJsonDecode;
 
 }  // namespace quillmark::drawing_export

@@ -7,24 +7,24 @@
 
 namespace quillmark::print_page {
 
+using loose_json::deepEqualsJson;
+using loose_json::jsonAt;
+using loose_json::jsonListOrEmpty;
+using loose_json::jsonMapOrEmpty;
+using loose_json::jsonRoundTripCopy;
+using loose_json::jsonText;
+using loose_json::looseDouble;
+using loose_json::looseDoubleNonZeroOr;
+using loose_json::looseDoubleOr;
+using loose_json::looseTruth;
+using loose_json::parseJsonObject;
+using loose_json::PdJson;
+using loose_json::putKey;
+using loose_json::tryJsonDecode;
 using printdesk::DataUrlContent;
-using printdesk::deepEqualsJson;
 using printdesk::imageSizeOfDataUrl;
 using printdesk::isSvgDataUrl;
-using printdesk::jsonAt;
-using printdesk::jsonListOrEmpty;
-using printdesk::jsonMapOrEmpty;
-using printdesk::jsonRoundTripCopy;
-using printdesk::jsonText;
-using printdesk::looseDouble;
-using printdesk::looseDoubleNonZeroOr;
-using printdesk::looseDoubleOr;
-using printdesk::looseTruth;
-using printdesk::parseJsonObject;
-using printdesk::PdJson;
 using printdesk::PixelSize;
-using printdesk::putKey;
 using printdesk::readDataUrl;
-using printdesk::tryJsonDecode;
 
 }  // namespace quillmark::print_page

@@ -22,7 +22,7 @@ namespace quillmark {
 namespace {
 
 // The hand-off a sender passes: a JSON value, or nothing (an empty or foreign argument).
-std::optional<printdesk::PdJson> handoffFrom(const std::any& arguments) {
+std::optional<loose_json::PdJson> handoffFrom(const std::any& arguments) {
     if (const auto* json = std::any_cast<nlohmann::ordered_json>(&arguments)) return *json;
     if (const auto* maybe = std::any_cast<std::optional<nlohmann::ordered_json>>(&arguments)) {
         return *maybe;

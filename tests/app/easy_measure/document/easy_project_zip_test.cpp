@@ -131,7 +131,7 @@ TEST(ProjectZipNames, RotationIsBroughtIntoHalfTurns) {
 
 TEST_F(ProjectZipTest, BundleHoldsOneQmeEntryReadableByTheShellReader) {
     const auto zip = packQmeZip("রামপুর মৌজা", "{\"version\":\"qme-v2\"}");
-    const storage::ZipReader reader(zip, 10);
+    const ZipReader reader(zip, 10);
     ASSERT_EQ(reader.entries().size(), 1u);
     EXPECT_EQ(reader.entries()[0].name, "রামপুর মৌজা.qme");
     const auto content = reader.read(reader.entries()[0]);
@@ -144,7 +144,7 @@ TEST_F(ProjectZipTest, BareJsonAndForeignZipAndDamagedZip) {
     // A ZIP whose only entry is no ".qme" has no project text.
     auto zip = packQmeZip("x", "{}");
     {
-        const storage::ZipReader reader(zip, 10);
+        const ZipReader reader(zip, 10);
         (void)reader;
     }
     // Rename the entry in both headers: "x.qme" -> "x.jsn".

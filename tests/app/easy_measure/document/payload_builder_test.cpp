@@ -18,8 +18,8 @@
 namespace quillmark::easy {
 namespace {
 
-using printdesk::jsonText;
-using printdesk::PdJson;
+using loose_json::jsonText;
+using loose_json::PdJson;
 
 EasyPlot rectangle(double x, double y, double w, double h, std::string name = {}) {
     EasyPlot plot;
@@ -257,7 +257,7 @@ TEST_F(PayloadBuilder, TwoPointPlotHiddenLabelsAndFreeTexts) {
     EXPECT_TRUE(drawing.at("shapes")[1].at("labelsHidden").get<bool>());
     int twoSides = 0;
     for (const PdJson& label : drawing.at("labels")) {
-        const int shape = printdesk::looseDoubleOr(printdesk::jsonAt(label, "shapeIdx"), -1);
+        const int shape = loose_json::looseDoubleOr(loose_json::jsonAt(label, "shapeIdx"), -1);
         EXPECT_NE(shape, 1) << jsonText(label, "text");
         if (shape == 3 && jsonText(label, "kind") == "seg") ++twoSides;
         if (!label.contains("kind")) {
@@ -372,7 +372,7 @@ TEST_F(SurveyReportFromPayload, TrueScaleAndPrintRatioStayTheMapScale) {
     const print_page::PdElement* e = document.elementById("pd2-drawing-main");
     ASSERT_NE(e, nullptr);
     // Page units per foot: 96 per inch at 16 inches to the mile, whatever the canvas unit.
-    const double trueScale = printdesk::looseDoubleOr(e->at("trueScale"), 0);
+    const double trueScale = loose_json::looseDoubleOr(e->at("trueScale"), 0);
     EXPECT_NEAR(trueScale / model.drawing().feetPerPixel, 96 * 16 / 5280.0, 1e-12);
     // The drawing prints at its map scale, and twice as large at a drawing scale of 2.
     const SurveyReportFrame frame =

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto bundle = quillmark::storage::readQmkBundleBytes(std::span(data, size));
         if (!bundle.manifest.is_object() || !bundle.document.is_object()) __builtin_trap();
     } catch (const quillmark::storage::StorageFormatError&) {
-    } catch (const quillmark::storage::ZipFormatError&) {
+    } catch (const quillmark::ZipFormatError&) {
     }
     try {
         const auto project = quillmark::cad::importLegacyQmeBytes(

@@ -17,7 +17,7 @@ namespace {
 // Whether a value has the shape of a layout snapshot: exactly the keys "elements" (a list),
 // "header" and "footer" (maps), "bodyScale" (a number), "paper" (a text), "landscape" (a flag)
 // and "padTitle" (a text).
-bool isLayoutSnapshot(const quillmark::printdesk::PdJson& value) {
+bool isLayoutSnapshot(const quillmark::loose_json::PdJson& value) {
     if (!value.is_object() || value.size() != 7) return false;
     const auto has = [&](const char* key) { return value.contains(key); };
     return has("elements") && value["elements"].is_array() && has("header") &&
