@@ -20,10 +20,10 @@ namespace quillmark::easy {
 
 namespace {
 
-using primer::BoundaryChoice;
-using primer::PlanePoint;
+using primer_store::BoundaryChoice;
+using primer_store::PlanePoint;
 
-class WorkspaceBoundaryScreen : public primer::EasyBoundaryScreen {
+class WorkspaceBoundaryScreen : public primer_store::EasyBoundaryScreen {
   public:
     explicit WorkspaceBoundaryScreen(EasyWorkspace& workspace)
         : workspace_(&workspace), alive_(mountedProbe(workspace)) {}
@@ -90,9 +90,9 @@ QWidget* autoPlotQuestion(bool hasCandidates, int pointCount) {
 
 }  // namespace
 
-std::shared_ptr<primer::EasyBoundaryScreen> easyBoundaryScreen(EasyWorkspace& workspace) {
+std::shared_ptr<primer_store::EasyBoundaryScreen> easyBoundaryScreen(EasyWorkspace& workspace) {
     // The steps hold the screen weakly: the workspace keeps it for as long as it is shown.
-    std::shared_ptr<primer::EasyBoundaryScreen>& kept = workspace.boundaryScreenSlot();
+    std::shared_ptr<primer_store::EasyBoundaryScreen>& kept = workspace.boundaryScreenSlot();
     if (!kept) kept = std::make_shared<WorkspaceBoundaryScreen>(workspace);
     return kept;
 }
@@ -142,18 +142,18 @@ framework::Future<std::optional<BoundaryChoice>> chooseSurveyBoundary(
 
 framework::Future<bool> offerPlacedSurveyBoundary(EasyWorkspace& workspace,
                                                   const survey::ParsedPointFile& file) {
-    primer::EasySurvey survey;
+    primer_store::EasySurvey survey;
     for (const survey::ParsedPoint& point : file.points) {
         survey.points.push_back({point.code, point.name, {point.x, point.y}});
     }
     QPointer<QWidget> context(workspace.screen());
-    primer::EasyBoundaryServices services;
+    primer_store::EasyBoundaryServices services;
     services.chooseBoundary = [context](const std::vector<std::string>& codes,
                                         const std::vector<std::string>& names,
                                         const std::vector<PlanePoint>& positions) {
         return chooseSurveyBoundary(context, codes, names, positions);
     };
-    return primer::offerEasySurveyBoundary(easyBoundaryScreen(workspace), survey, services);
+    return primer_store::offerEasySurveyBoundary(easyBoundaryScreen(workspace), survey, services);
 }
 
 }  // namespace quillmark::easy

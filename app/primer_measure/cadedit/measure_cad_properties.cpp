@@ -19,6 +19,7 @@
 #include "primer_measure/document/measure_history.h"
 #include "primer_measure/document/measure_item_labels.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/partition/editor_sheets.h"
 #include "shell/kits/app_dialogs.h"
 #include "shell/kits/dialog_frame.h"

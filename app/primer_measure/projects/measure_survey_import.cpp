@@ -16,6 +16,7 @@
 #include "primer_measure/document/measure_document.h"
 #include "primer_measure/document/measure_editor_state.h"
 #include "primer_measure/document/measure_tools.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/maps/measure_survey_editing.h"
 #include "primer_measure/survey/survey_points_panel.h"
 #include "shell/common/bengali_text.h"

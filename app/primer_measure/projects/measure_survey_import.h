@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/future.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/survey/survey_point_names.h"
 #include "storage/files/file_picking.h"
 #include "storage/primer_store/survey_boundary.h"

@@ -17,6 +17,7 @@
 #include "primer_measure/document/cad_edit_names.h"
 #include "primer_measure/document/let_run.h"
 #include "primer_measure/document/measure_history.h"
+#include "primer_measure/document/store_names.h"
 #include "primer_measure/export/drawing_export.h"
 #include "primer_measure/maps/measure_map_panel.h"
 #include "primer_measure/partition/editor_sheets.h"

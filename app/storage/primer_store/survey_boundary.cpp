@@ -13,7 +13,7 @@
 #include "storage/files/native_method.h"
 #include "storage/primer_store/measure_restore.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 using framework::Future;
 using framework::readyFuture;
@@ -184,4 +184,4 @@ Future<bool> confirmBoundaryOutline(
     return answer.future();
 }
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -18,7 +18,7 @@
 #include "storage/primer_store/polygon_check.h"
 #include "survey_points/survey_points.h"
 
-namespace quillmark::primer {
+namespace quillmark::primer_store {
 
 inline constexpr const char* kBoundaryName = "জরিপের সীমানা";
 inline constexpr const char* kBoundaryInvalid = "সীমানার ক্রমে ছেদ বা ভুল আছে। পয়েন্টের ক্রম ঠিক করুন।";
@@ -74,4 +74,4 @@ framework::Future<bool> confirmBoundaryOutline(
     const std::function<framework::Future<PolygonInspection>(PlaneRing)>& inspect,
     std::function<bool()> shown, std::function<QWidget*()> view);
 
-}  // namespace quillmark::primer
+}  // namespace quillmark::primer_store

@@ -320,10 +320,10 @@ struct FolderFake {
             const std::size_t n = calls.size();
             calls.push_back({fileName, existing});
             if (n < refuse.size() && refuse[n]) {
-                return framework::Future<primer::SavedProjectDocument>::failed(
+                return framework::Future<primer_store::SavedProjectDocument>::failed(
                     std::make_exception_ptr(std::runtime_error("refused")));
             }
-            primer::SavedProjectDocument doc;
+            primer_store::SavedProjectDocument doc;
             doc.uri = "content://doc/" + std::to_string(n);
             doc.path = "Quillmark/Projects/" + fileName;
             return framework::readyFuture(doc);

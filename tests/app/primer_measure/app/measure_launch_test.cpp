@@ -12,6 +12,7 @@
 #include "primer_measure/app/measure_dxf_arguments.h"
 #include "primer_measure/app/measure_editor_wiring.h"
 #include "primer_measure/canvas/measure_canvas_view.h"
+#include "primer_measure/document/store_names.h"
 #include "storage/handoffs/external_file_router.h"
 #include "storage/primer_store/measure_saving.h"
 #include "survey_points/survey_point_file.h"
@@ -391,7 +392,7 @@ TEST_F(MeasureLaunch, DxfWithMapsSavesTheNativePageTiffOfAPdfLayer) {
     const std::size_t savedBefore = exportSaves().size();
     runExport();
     ASSERT_TRUE(pumpUntil([&] { return e.lastError.has_value() && !e.busy; }, 5000));
-    EXPECT_EQ(*e.lastError, u8(primer::kTaskFailedMessage));
+    EXPECT_EQ(*e.lastError, u8(primer_store::kTaskFailedMessage));
     EXPECT_EQ(exportSaves().size(), savedBefore);
     EXPECT_EQ(callsOf("exportMapTiff").size(), 1u);
 }

@@ -88,7 +88,7 @@ class SurveyPoints : public SurveyFixture {
                   point("3", 1030, 2040)};
         openSurvey(points);
     }
-    std::vector<SurveyPoint> stored() const { return primer::measureSurveyPoints(*editor); }
+    std::vector<SurveyPoint> stored() const { return primer_store::measureSurveyPoints(*editor); }
     std::vector<std::string> storedIds() const {
         std::vector<std::string> ids;
         for (const SurveyPoint& p : stored()) ids.push_back(p.id);
@@ -407,9 +407,11 @@ TEST(SurveyCsv, FieldsQuotedAndLatitudeColumns) {
 
 TEST_F(SurveyPoints, CsvAndDxfExportsReadByGdal) {
     if (QStandardPaths::findExecutable("ogrinfo").isEmpty()) QM_OUTSIDE_TOOL_MISSING("ogrinfo");
-    auto made = primer::createSurveyPlot(*state, {0, 1, 2}, points, true, [](primer::PlaneRing) {
-        return framework::readyFuture(primer::PolygonInspection{true, 0, 0, {}, std::nullopt});
-    });
+    auto made =
+        primer::createSurveyPlot(*state, {0, 1, 2}, points, true, [](primer_store::PlaneRing) {
+            return framework::readyFuture(
+                primer_store::PolygonInspection{true, 0, 0, {}, std::nullopt});
+        });
     ASSERT_TRUE(pumpUntil([&] { return made.isCompleted(); }));
     ASSERT_TRUE(made.value());
     editor->document.name = "জরিপ";
