@@ -1,6 +1,6 @@
 #pragma once
-// The loose JSON readers and the data URL reader (app/shell) the page document reads its records
-// and pictures with, under the names the page code uses without their namespace.
+// The loose JSON readers (app/shell/common) the page document reads its records with, under the
+// names the page code uses without their namespace, and the data URL reader it reads pictures with.
 
 #include "shell/common/pd_json.h"
 #include "shell/images/pd_data_url.h"
@@ -21,10 +21,5 @@ using loose_json::parseJsonObject;
 using loose_json::PdJson;
 using loose_json::putKey;
 using loose_json::tryJsonDecode;
-using printdesk::DataUrlContent;
-using printdesk::imageSizeOfDataUrl;
-using printdesk::isSvgDataUrl;
-using printdesk::PixelSize;
-using printdesk::readDataUrl;
 
 }  // namespace quillmark::print_page
